@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts heap allocations (operator new in every form and, outside sanitizer builds, malloc,
+// calloc and realloc) made by the calling thread while a scope is alive. Link the object
+// library tessaly_alloc_counter into a test executable to enable it.
+namespace tessaly::test
+{
+class AllocationScope
+{
+public:
+    AllocationScope();
+    ~AllocationScope();
+
+    AllocationScope(const AllocationScope&) = delete;
+    AllocationScope& operator=(const AllocationScope&) = delete;
+
+    // Allocations made on this thread since the scope began.
+    std::size_t count() const;
+
+private:
+    std::size_t startCount;
+    bool wasArmed;
+};
+
+// True when malloc-family calls are counted as well as operator new.
+bool countsMallocCalls();
+} // namespace tessaly::test

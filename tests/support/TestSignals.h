@@ -1,0 +1,23 @@
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+// Reference signals and plain reference computations for numeric tests.
+namespace tessaly::test
+{
+std::vector<double> sine(double frequencyHz, double sampleRate, int frames, double amplitude = 1.0, double phase = 0.0);
+
+// Uniform white noise in [-amplitude, amplitude] from a fixed seed, reproducible across runs.
+std::vector<double> noise(int frames, std::uint32_t seed, double amplitude = 1.0);
+
+// Direct O(N^2) discrete Fourier transform in long double: forward without scaling,
+// inverse with 1/N.
+std::vector<std::complex<double>> naiveDft(const std::vector<std::complex<double>>& x, bool inverse);
+
+double energy(const double* x, int n);
+
+// Largest |a - b| over the pair, divided by the largest |b| (or 1 when b is all zero).
+double relativeError(const std::vector<std::complex<double>>& a, const std::vector<std::complex<double>>& b);
+} // namespace tessaly::test
