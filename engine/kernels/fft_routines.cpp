@@ -404,6 +404,18 @@ void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, doub
                                     sinForward, cosTableInverse, sinInverse);
 }
 
+int genfir_radix2_complex(const double* x, int nx, int n, const double* cosTable, const double* sinTable, double* y)
+{
+    if (!genfir_is_power_of_two(n) || n > GENFIR_FFT_MAX_LENGTH)
+        return 0;
+    const int used = nx < 0 ? 0 : (nx < n ? nx : n);
+    if (y != x)
+        std::memcpy(y, x, sizeof(double) * 2 * (size_t) used);
+    std::memset(y + 2 * used, 0, sizeof(double) * 2 * (size_t) (n - used));
+    radix2InPlace(y, n, cosTable, sinTable, 1);
+    return n;
+}
+
 int genfirpv1_binary_expand_op(double* out, const double* a, int aLength, const double* b, int bLengthMinusOne)
 {
     const int bLength = bLengthMinusOne + 1;

@@ -84,6 +84,12 @@ void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, doub
 int genfirpv1_binary_expand_op(double* out, const double* a, int aLength, const double* b, int bLengthMinusOne);
 int genfirhcv2_binary_expand_op(double* out, const double* a, int aLength, const double* b, int bLengthMinusOne);
 
+/* Radix-2 transform of a complex sequence, n a power of two (1..65536), with the tables of an
+ * n-point transform passed in: the first min(nx, n) values of x are placed in bit-reversed order
+ * (missing values are zero), the direction is that of the sine table, no scaling. y receives n
+ * complex values; x and y may be the same array. Returns n. */
+int genfir_radix2_complex(const double* x, int nx, int n, const double* cosTable, const double* sinTable, double* y);
+
 /* ---- Whole transforms for the design kernels -------------------------------------------- */
 
 /* Scratch for genfir_real_transform and genfir_complex_transform of any length up to 65536:

@@ -310,3 +310,28 @@ TEST(WholeTransforms, LengthsOutsideTheRangeWriteNothing)
     for (double v : y)
         EXPECT_EQ(v, 42.0);
 }
+
+TEST(NamedTransformRoutines, TableDrivenComplexRadix2)
+{
+    const int n = 32;
+    std::vector<double> c(n / 2 + 1), s(n / 2 + 1), si(n / 2 + 1);
+    genfir_make_twiddle_tables(n, c.data(), s.data(), si.data());
+    const auto z = complexNoise(n, 21);
+    auto padded = z;
+    std::fill(padded.begin() + 20, padded.end(), Complex {});
+
+    std::vector<double> y(2 * n);
+    const auto x = interleave(z);
+    EXPECT_EQ(genfir_radix2_complex(x.data(), 20, n, c.data(), s.data(), y.data()), n);
+    EXPECT_LT(relativeError(toComplex(y), naiveDft(padded, false)), 1e-14);
+
+    // In place, inverse direction, unscaled.
+    auto inPlace = x;
+    genfir_radix2_complex(inPlace.data(), n, n, c.data(), si.data(), inPlace.data());
+    auto expected = naiveDft(z, true);
+    for (auto& v : expected)
+        v *= (double) n;
+    EXPECT_LT(relativeError(toComplex(inPlace), expected), 1e-14);
+
+    EXPECT_EQ(genfir_radix2_complex(x.data(), n, 24, c.data(), s.data(), y.data()), 0);
+}

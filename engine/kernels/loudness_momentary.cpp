@@ -1,0 +1,232 @@
+#include "engine/kernels/loudness_momentary.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0, 48000.0, 88200.0, 96000.0,
+                                               176400.0, 192000.0, 352800.0, 384000.0};
+
+// K-weighting at 48 kHz: the pre-filter and the revised low-frequency B-curve.
+constexpr double kStage1At48k[6] = {1.53512485958697, -2.69169618940638, 1.19839281085285,
+                                    1.0, -1.69065929318241, 0.73248077421585};
+constexpr double kStage2At48k[6] = {1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
+
+constexpr double kSilence = -100.0;
+
+bool stable(const double* c)
+{
+    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[4]) &&
+           std::isfinite(c[5]) && std::fabs(c[5]) < 1.0 && std::fabs(c[4]) < 1.0 + c[5];
+}
+
+void initialiseFilter(ldmom_Filter* f, double rate)
+{
+    f->rate = rate;
+    std::memcpy(f->stage1, kStage1At48k, sizeof(kStage1At48k));
+    std::memcpy(f->stage2, kStage2At48k, sizeof(kStage2At48k));
+    ldmom_convertToFs(f->stage1, rate);
+    ldmom_convertToFs(f->stage2, rate);
+    std::memset(f->states, 0, sizeof(f->states));
+    f->setupState = LDMOM_FILTER_LIVE;
+    f->terminated = 0;
+}
+
+ldmom_Filter* selectFilter(loudness_momentary_State* st, double sampleRate)
+{
+    for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+        if (sampleRate == kRates[i])
+        {
+            ldmom_Filter* f = &st->filters[i];
+            if (f->setupState != LDMOM_FILTER_LIVE)
+                initialiseFilter(f, kRates[i]);
+            return f;
+        }
+
+    ldmom_Filter* other = &st->otherRate;
+    if (other->setupState != LDMOM_FILTER_LIVE || other->rate != sampleRate)
+        initialiseFilter(other, sampleRate);
+    if (stable(other->stage1) && stable(other->stage2))
+        return other;
+    // Too low a rate for the weighting to exist there: use the last instance instead.
+    ldmom_Filter* last = &st->filters[LDMOM_FILTER_RATES - 1];
+    if (last->setupState != LDMOM_FILTER_LIVE)
+        initialiseFilter(last, kRates[LDMOM_FILTER_RATES - 1]);
+    return last;
+}
+
+// Filters count samples of one channel through both stages, adding each z^2 / w to the
+// channel's running sum in turn (so the sums do not depend on how the stream is split).
+void filterAndIntegrate(ldmom_Filter* f, int channel, const double* x, int count, double w, double& runningSum)
+{
+    const double* p = f->stage1;
+    const double* q = f->stage2;
+    double* s = f->states[channel];
+    double s11 = s[0], s12 = s[1], s21 = s[2], s22 = s[3];
+    double sum = runningSum;
+    for (int i = 0; i < count; ++i)
+    {
+        const double in = std::isfinite(x[i]) ? x[i] : 0.0;
+        const double y = p[0] * in + s11;
+        s11 = p[1] * in - p[4] * y + s12;
+        s12 = p[2] * in - p[5] * y;
+        const double z = q[0] * y + s21;
+        s21 = q[1] * y - q[4] * z + s22;
+        s22 = q[2] * y - q[5] * z;
+        sum += z * z / w;
+    }
+    if (std::isfinite(s11) && std::isfinite(s12) && std::isfinite(s21) && std::isfinite(s22) && std::isfinite(sum))
+    {
+        s[0] = s11;
+        s[1] = s12;
+        s[2] = s21;
+        s[3] = s22;
+        runningSum = sum;
+    }
+    else
+    {
+        // Samples beyond any meaningful level overflowed the weighting: drop this piece and
+        // restart the weighting from silence, so nothing non-finite stays in the state.
+        s[0] = s[1] = s[2] = s[3] = 0.0;
+    }
+}
+
+void resetWindow(loudness_momentary_State* st)
+{
+    st->hopCount = 0.0;
+    st->nextSlot = 1;
+    st->completedHops = 0.0;
+    st->runningSum[0] = st->runningSum[1] = 0.0;
+    std::memset(st->ring, 0, sizeof(st->ring));
+    st->reading = kSilence;
+}
+
+void setWindowLength(loudness_momentary_State* st, double sampleRate)
+{
+    const double h = std::floor(sampleRate * 0.10000000000000003);
+    st->hop = h > 1.0 ? h : 1.0;
+    st->windowDivisor = st->hop * 3.999999999999999;
+}
+} // namespace
+
+extern "C" {
+
+void ldmom_convertToFs(double c[6], double sampleRate)
+{
+    if (sampleRate == 48000.0)
+        return;
+    const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[4], a2 = c[5];
+    const double den = (a2 + 1.0) * (a1 - 2.0) - a1 * (a2 - 1.0);
+    const double r = ((a2 + 1.0) * (-2.0 - a1) - a1 * (1.0 - a2)) / den;
+    const double d = ((a1 - 2.0) * (1.0 - a2) - (a2 - 1.0) * (-2.0 - a1)) / den;
+    const double v = r + d + 1.0;
+    const double sr = std::sqrt(r);
+    const double K = std::tan((48000.0 / sampleRate) * std::atan(sr));
+    const double K2 = K * K;
+    const double VlK2 = (b0 + b1 + b2) * (v / 4.0) / r * K2;
+    const double Vh = (b0 - b1 + b2) * (v / 4.0);
+    const double u = K / (sr / d);
+    const double band = (b0 - b2) * (v / 2.0) / d * u;
+    const double D = K2 + u + 1.0;
+    c[0] = (VlK2 + Vh + band) / D;
+    c[1] = 2.0 * (VlK2 - Vh) / D;
+    c[2] = (VlK2 + Vh - band) / D;
+    c[3] = 1.0;
+    c[4] = 2.0 * (K2 - 1.0) / D;
+    c[5] = (K2 + 1.0 - u) / D;
+}
+
+double loudness_momentary(loudness_momentary_Handle* handle, const double* samples, const int size[2],
+                          double sampleRate)
+{
+    loudness_momentary_State* st = handle->state;
+    const int n = size[0];
+    if (n <= 0 || !std::isfinite(sampleRate) || !(sampleRate > 0.0))
+        return st->reading;
+
+    if (!st->filtersSetUp)
+    {
+        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+        {
+            st->filters[i].setupState = LDMOM_FILTER_NOT_SET_UP;
+            st->filters[i].rate = kRates[i];
+        }
+        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
+        st->filtersSetUp = 1;
+    }
+    if (!st->windowSetUp)
+    {
+        setWindowLength(st, sampleRate);
+        st->windowSetUp = 1;
+    }
+    if (sampleRate != st->previousSampleRate)
+    {
+        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+            if (st->filters[i].setupState == LDMOM_FILTER_LIVE)
+                initialiseFilter(&st->filters[i], kRates[i]);
+        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
+        setWindowLength(st, sampleRate);
+        resetWindow(st);
+        st->previousSampleRate = sampleRate;
+    }
+
+    ldmom_Filter* f = selectFilter(st, sampleRate);
+    const double* left = samples;
+    const double* right = samples + n;
+    int done = 0;
+    while (done < n)
+    {
+        const double remainingInHop = st->hop - st->hopCount;
+        const int take = remainingInHop < (double) (n - done) ? (int) remainingInHop : n - done;
+        filterAndIntegrate(f, 0, left + done, take, st->windowDivisor, st->runningSum[0]);
+        filterAndIntegrate(f, 1, right + done, take, st->windowDivisor, st->runningSum[1]);
+        st->hopCount += take;
+        done += take;
+        if (st->hopCount >= st->hop)
+        {
+            const int slot = st->nextSlot - 1;
+            st->ring[0][slot] = st->runningSum[0];
+            st->ring[1][slot] = st->runningSum[1];
+            if (st->completedHops + 1.0 >= 4.0)
+            {
+                double S = 0.0;
+                for (int c = 0; c < 2; ++c)
+                    for (int k = 0; k < 4; ++k)
+                        S += st->ring[c][k];
+                st->reading = S > 0.0 ? -0.691 + 10.0 * std::log10(S) : kSilence;
+            }
+            st->runningSum[0] = st->runningSum[1] = 0.0;
+            st->hopCount = 0.0;
+            st->nextSlot = st->nextSlot >= 4 ? 1 : st->nextSlot + 1;
+            st->completedHops += 1.0;
+        }
+    }
+    return st->reading;
+}
+
+void loudness_momentary_terminate(loudness_momentary_State* state)
+{
+    for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+    {
+        state->filters[i].terminated = 1;
+        if (state->filters[i].setupState == LDMOM_FILTER_LIVE)
+            state->filters[i].setupState = LDMOM_FILTER_RELEASED;
+    }
+    state->otherRate.terminated = 1;
+    if (state->otherRate.setupState == LDMOM_FILTER_LIVE)
+        state->otherRate.setupState = LDMOM_FILTER_RELEASED;
+}
+
+void loudness_momentary_rearm(loudness_momentary_State* state)
+{
+    for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+        state->filters[i].setupState = LDMOM_FILTER_RELEASED;
+    state->otherRate.setupState = LDMOM_FILTER_RELEASED;
+    state->filtersSetUp = 0;
+    state->windowSetUp = 0;
+    state->previousSampleRate = -1.0;
+    resetWindow(state);
+}
+
+} // extern "C"

@@ -1,0 +1,68 @@
+#include "engine/kernels/momentary_loudness_meter.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ONYR_LoudnessMomentary
+{
+MomentaryLoudnessMeter::MomentaryLoudnessMeter() : handle{&state}
+{
+    std::memset(&state, 0, sizeof(state));
+    std::memset(conversion, 0, sizeof(conversion));
+}
+
+MomentaryLoudnessMeter::~MomentaryLoudnessMeter()
+{
+    release();
+}
+
+void MomentaryLoudnessMeter::rearm()
+{
+    loudness_momentary_rearm(&state);
+    live = true;
+    lastReading = -100.0f;
+}
+
+void MomentaryLoudnessMeter::prepare(double newSampleRate)
+{
+    sampleRate = std::isfinite(newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    if (live)
+        loudness_momentary_terminate(&state);
+    rearm();
+}
+
+void MomentaryLoudnessMeter::release()
+{
+    if (live)
+    {
+        loudness_momentary_terminate(&state);
+        live = false;
+    }
+    lastReading = -100.0f;
+}
+
+float MomentaryLoudnessMeter::processSamples(const float* left, const float* right, int numSamples)
+{
+    if (left == nullptr || numSamples <= 0)
+        return lastReading;
+    if (!live)
+        rearm();
+    if (right == nullptr)
+        right = left;
+
+    double reading = lastReading;
+    for (int offset = 0; offset < numSamples; offset += LDMOM_MAX_FRAMES)
+    {
+        const int n = numSamples - offset < LDMOM_MAX_FRAMES ? numSamples - offset : LDMOM_MAX_FRAMES;
+        for (int i = 0; i < n; ++i)
+        {
+            conversion[i] = left[offset + i];
+            conversion[n + i] = right[offset + i];
+        }
+        const int size[2] = {n, 2};
+        reading = loudness_momentary(&handle, conversion, size, sampleRate);
+    }
+    lastReading = std::isfinite(reading) ? static_cast<float>(reading) : -100.0f;
+    return lastReading;
+}
+} // namespace ONYR_LoudnessMomentary

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/kernels/loudness_momentary.h"
+
+namespace ONYR_LoudnessMomentary
+{
+// Momentary loudness of a stereo float stream: owns one kernel state block and feeds it in
+// chunks of at most 512 frames. Used from one thread at a time; allocates nothing after
+// construction.
+class MomentaryLoudnessMeter
+{
+public:
+    MomentaryLoudnessMeter();
+    ~MomentaryLoudnessMeter();
+
+    MomentaryLoudnessMeter(const MomentaryLoudnessMeter&) = delete;
+    MomentaryLoudnessMeter& operator=(const MomentaryLoudnessMeter&) = delete;
+
+    // Takes the rate when it is positive and finite (48000 Hz otherwise), terminates a live
+    // state block, re-arms it and resets the reading to -100.
+    void prepare(double sampleRate);
+
+    // Terminates a live state block; the reading becomes -100.
+    void release();
+
+    // Measures numSamples frames and returns the reading after them (LUFS, -100 for silence and
+    // until the first 400 ms window has filled). A null left pointer or numSamples <= 0 returns
+    // the last reading without processing; a null right pointer measures the left channel as
+    // both channels.
+    float processSamples(const float* left, const float* right, int numSamples);
+
+    float getLastReading() const { return lastReading; }
+    double getSampleRate() const { return sampleRate; }
+    bool isLive() const { return live; }
+
+private:
+    void rearm();
+
+    loudness_momentary_State state;
+    loudness_momentary_Handle handle;
+    double conversion[2 * LDMOM_MAX_FRAMES];
+    double sampleRate = 48000.0;
+    float lastReading = -100.0f;
+    bool live = false;
+};
+} // namespace ONYR_LoudnessMomentary

@@ -1,0 +1,294 @@
+#include "engine/kernels/sos_runtime_filter.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+void fillSectionStates(sosprocv2_SectionState* sections, double value)
+{
+    for (int k = 0; k < SOSPROCV2_SECTIONS; ++k)
+    {
+        sections->states[k][0] = value;
+        sections->states[k][1] = value;
+    }
+}
+
+bool sectionStatesFinite(const sosprocv2_SectionState* sections)
+{
+    for (int k = 0; k < SOSPROCV2_SECTIONS; ++k)
+        if (!std::isfinite(sections->states[k][0]) || !std::isfinite(sections->states[k][1]))
+            return false;
+    return true;
+}
+
+bool samplesFinite(const double* x, int count)
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite &= std::isfinite(x[i]);
+    return finite;
+}
+
+struct Section
+{
+    double b0, b1, b2, a1, a2, s1, s2;
+};
+
+inline Section loadSection(const sosprocv2_SectionState* st, const double* num, const double* den, int k)
+{
+    return {num[k], num[SOSPROCV2_SECTIONS + k], num[2 * SOSPROCV2_SECTIONS + k], den[SOSPROCV2_SECTIONS + k],
+            den[2 * SOSPROCV2_SECTIONS + k], st->states[k][0], st->states[k][1]};
+}
+
+inline void storeSection(sosprocv2_SectionState* st, const Section& s, int k)
+{
+    st->states[k][0] = s.s1;
+    st->states[k][1] = s.s2;
+}
+
+inline double runSection(Section& s, double x)
+{
+    const double y = s.b0 * x + s.s1;
+    s.s1 = s.b1 * x - s.a1 * y + s.s2;
+    s.s2 = s.b2 * x - s.a2 * y;
+    return y;
+}
+
+// Both channels through their cascades in place. Per channel and sample this is exactly the
+// arithmetic of sosprocv2_b_SystemCore_step; the two channels and each pair of consecutive
+// sections (the second one sample behind the first) are interleaved so that four independent
+// recursions are in flight at once.
+void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
+                  const double* numL, const double* denL, const double* numR, const double* denR)
+{
+    for (sosprocv2_SectionState* st : {left, right})
+        if (!st->isInitialized)
+        {
+            fillSectionStates(st, st->initialValue);
+            st->isInitialized = 1;
+        }
+    if (count <= 0)
+        return;
+
+    int k = 0;
+    for (; k + 1 < SOSPROCV2_SECTIONS; k += 2)
+    {
+        Section lA = loadSection(left, numL, denL, k), lB = loadSection(left, numL, denL, k + 1);
+        Section rA = loadSection(right, numR, denR, k), rB = loadSection(right, numR, denR, k + 1);
+        double pl = runSection(lA, xl[0]);
+        double pr = runSection(rA, xr[0]);
+        for (int i = 1; i < count; ++i)
+        {
+            const double al = runSection(lA, xl[i]);
+            const double ar = runSection(rA, xr[i]);
+            xl[i - 1] = runSection(lB, pl);
+            xr[i - 1] = runSection(rB, pr);
+            pl = al;
+            pr = ar;
+        }
+        xl[count - 1] = runSection(lB, pl);
+        xr[count - 1] = runSection(rB, pr);
+        storeSection(left, lA, k);
+        storeSection(left, lB, k + 1);
+        storeSection(right, rA, k);
+        storeSection(right, rB, k + 1);
+    }
+    for (; k < SOSPROCV2_SECTIONS; ++k)
+    {
+        Section l = loadSection(left, numL, denL, k), r = loadSection(right, numR, denR, k);
+        for (int i = 0; i < count; ++i)
+        {
+            xl[i] = runSection(l, xl[i]);
+            xr[i] = runSection(r, xr[i]);
+        }
+        storeSection(left, l, k);
+        storeSection(right, r, k);
+    }
+}
+
+// Copies frames [offset, offset + count) of both channels of a channel-major block of n frames
+// into a packed channel-major block of count frames, taking non-finite samples as 0.
+void gatherChunk(const double* block, int n, int offset, int count, double* packed)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const double* src = block + static_cast<long>(c) * n + offset;
+        double* dst = packed + static_cast<long>(c) * count;
+        for (int i = 0; i < count; ++i)
+            dst[i] = std::isfinite(src[i]) ? src[i] : 0.0;
+    }
+}
+
+void scatterChunk(const double* packed, int count, int available, double* block, int n, int offset)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const double* src = packed + static_cast<long>(c) * available;
+        double* dst = block + static_cast<long>(c) * n + offset;
+        const int copied = available < count ? available : count;
+        std::memcpy(dst, src, sizeof(double) * static_cast<size_t>(copied));
+        for (int i = copied; i < count; ++i)
+            dst[i] = 0.0;
+    }
+}
+} // namespace
+
+extern "C" {
+
+void sosprocv2_b_SystemCore_step(sosprocv2_SectionState* sections, const double* input, int count,
+                                 const double numerator[93], const double denominator[93], double* output,
+                                 int outputSize[2])
+{
+    if (count < 0)
+        count = 0;
+    if (!sections->isInitialized)
+    {
+        fillSectionStates(sections, sections->initialValue);
+        sections->isInitialized = 1;
+    }
+    if (output != input && count > 0)
+        std::memmove(output, input, sizeof(double) * static_cast<size_t>(count));
+
+    // Each section filters the whole block before the next one: the same arithmetic, in the
+    // same order per sample, as running all sections per sample.
+    for (int k = 0; k < SOSPROCV2_SECTIONS; ++k)
+    {
+        const double b0 = numerator[k];
+        const double b1 = numerator[SOSPROCV2_SECTIONS + k];
+        const double b2 = numerator[2 * SOSPROCV2_SECTIONS + k];
+        const double a1 = denominator[SOSPROCV2_SECTIONS + k];
+        const double a2 = denominator[2 * SOSPROCV2_SECTIONS + k];
+        double s1 = sections->states[k][0];
+        double s2 = sections->states[k][1];
+        for (int i = 0; i < count; ++i)
+        {
+            const double x = output[i];
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            output[i] = y;
+        }
+        sections->states[k][0] = s1;
+        sections->states[k][1] = s2;
+    }
+    outputSize[0] = count;
+    outputSize[1] = 1;
+}
+
+void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int inputSize[2],
+                   const double leftNumerator[93], const double leftDenominator[93],
+                   const double rightNumerator[93], const double rightDenominator[93], double* output,
+                   double sampleRate, double oversample, int outputSize[2])
+{
+    hc_process_v2_State* st = handle->state;
+    const int n = inputSize[0] > 0 ? inputSize[0] : 0;
+
+    if (!st->isSetUp)
+    {
+        sosprocv2_converter_bank_install(&st->converters);
+        st->left.isInitialized = 0;
+        st->left.initialValue = 0.0;
+        st->right.isInitialized = 0;
+        st->right.initialValue = 0.0;
+        st->isSetUp = 1;
+    }
+
+    if (sampleRate != st->previousSampleRate || oversample != st->previousOversample)
+    {
+        sosprocv2_converter_bank_reset(&st->converters);
+        if (st->left.isInitialized)
+            fillSectionStates(&st->left, st->left.initialValue);
+        if (st->right.isInitialized)
+            fillSectionStates(&st->right, st->right.initialValue);
+        st->previousSampleRate = sampleRate;
+        st->previousOversample = oversample;
+    }
+
+    const double rounded = std::round(oversample);
+    sosprocv2_Interpolator* up = nullptr;
+    sosprocv2_Decimator* down = nullptr;
+    if (rounded >= 1.0)
+    {
+        up = sosprocv2_converter_bank_up(&st->converters, sampleRate);
+        down = sosprocv2_converter_bank_down(&st->converters, sampleRate);
+    }
+
+    for (int offset = 0; offset < n; offset += SOSPROCV2_CHUNK_FRAMES)
+    {
+        const int count = n - offset < SOSPROCV2_CHUNK_FRAMES ? n - offset : SOSPROCV2_CHUNK_FRAMES;
+        gatherChunk(input, n, offset, count, st->baseBlock);
+
+        double* work = st->baseBlock;
+        int frames = count;
+        int size[2] = {count, 2};
+        if (up != nullptr)
+        {
+            sosprocv2_SampleRateConverter_s(up, st->baseBlock, size, st->highBlock, size);
+            work = st->highBlock;
+            frames = size[0];
+        }
+
+        filterStereo(&st->left, &st->right, work, work + frames, frames, leftNumerator, leftDenominator,
+                     rightNumerator, rightDenominator);
+
+        bool silenced[2] = {false, false};
+        sosprocv2_SectionState* channels[2] = {&st->left, &st->right};
+        for (int c = 0; c < 2; ++c)
+        {
+            if (sectionStatesFinite(channels[c]) && samplesFinite(work + static_cast<long>(c) * frames, frames))
+                continue;
+            fillSectionStates(channels[c], 0.0);
+            std::memset(work + static_cast<long>(c) * frames, 0, sizeof(double) * static_cast<size_t>(frames));
+            silenced[c] = true;
+        }
+
+        const double* result = work;
+        int available = frames;
+        if (up != nullptr && down != nullptr)
+        {
+            int highSize[2] = {frames, 2};
+            sosprocv2_c_SampleRateConverter(down, work, highSize, st->lowBlock, size);
+            result = st->lowBlock;
+            available = size[0];
+            // The decimator's own history holds only finite samples; silence the whole chunk
+            // of a channel whose sections failed.
+            for (int c = 0; c < 2; ++c)
+                if (silenced[c])
+                    std::memset(st->lowBlock + static_cast<long>(c) * available, 0,
+                                sizeof(double) * static_cast<size_t>(available));
+        }
+        scatterChunk(result, count, available, output, n, offset);
+    }
+
+    outputSize[0] = n;
+    outputSize[1] = 2;
+}
+
+void hc_process_v2_terminate(hc_process_v2_State* state)
+{
+    sosprocv2_converter_bank_terminate(&state->converters);
+}
+
+void crossfeed_process_terminate(sosprocv2_ConverterBank* converters)
+{
+    sosprocv2_converter_bank_terminate(converters);
+}
+
+void hc_process_v2_rearm(hc_process_v2_State* state)
+{
+    sosprocv2_ConverterBank* bank = &state->converters;
+    sosprocv2_Interpolator* ups[4] = {&bank->up44100, &bank->up48000, &bank->up88200, &bank->up96000};
+    sosprocv2_Decimator* downs[4] = {&bank->down44100, &bank->down48000, &bank->down88200, &bank->down96000};
+    for (int i = 0; i < 4; ++i)
+    {
+        ups[i]->setupState = SOSPROCV2_CONVERTER_RELEASED;
+        downs[i]->setupState = SOSPROCV2_CONVERTER_RELEASED;
+    }
+    state->isSetUp = 0;
+    state->previousSampleRate = -1.0;
+    state->previousOversample = -1.0;
+}
+
+} // extern "C"
