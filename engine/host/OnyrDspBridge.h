@@ -1,0 +1,203 @@
+#pragma once
+// Host side of the DSP engine: owns the engine state, keeps the engine's parameter rows in step
+// with the parameter trees, serialises the writers of the parameter ring, opens the engine to the
+// audio thread block by block and carries filter designs to the engine through the install thread.
+
+#include "engine/onyr_dsp.h"
+#include "engine/onyr_dsp_state.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <pthread.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+extern "C" {
+/** The engine's latency by stage, in samples. */
+typedef struct onyr_dsp_latency_breakdown
+{
+    int32_t limiter_lookahead;
+    int32_t hearing_correction;
+    int32_t post_dsp;
+    int32_t crossfeed;
+    int32_t engine_total;
+} onyr_dsp_latency_breakdown;
+}
+
+class ParameterRouter;
+
+class OnyrDspBridge : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** A recursive mutex with priority inheritance. */
+    class PiMutex
+    {
+    public:
+        PiMutex();
+        ~PiMutex();
+        PiMutex(const PiMutex&) = delete;
+        PiMutex& operator=(const PiMutex&) = delete;
+        void lock();
+        bool tryLock();
+        void unlock();
+
+    private:
+        pthread_mutex_t mutex;
+    };
+
+    struct Binding
+    {
+        juce::AudioProcessorValueTreeState* tree = nullptr;
+        juce::String identifier;
+        int32_t index = -1;
+        std::atomic<float>* rawValue = nullptr;
+    };
+
+    /** Ends the audio thread's hold on the engine. */
+    struct AudioScope
+    {
+        OnyrDspBridge* bridge = nullptr;
+        bool held = false;
+        ~AudioScope();
+    };
+
+    /** Single-writer, single-reader latest-value mailbox of three slots. */
+    template <typename T>
+    struct LatestBox
+    {
+        LatestBox();
+        T& writerSlot() { return slots[static_cast<size_t>(writer)]; }
+        void publish();
+        /** True when a fresh job was taken; slots[reader] then holds it. */
+        bool take();
+        T& readerSlot() { return slots[static_cast<size_t>(reader)]; }
+
+        std::unique_ptr<T[]> slots;
+        std::atomic<int32_t> shared{1};
+        int32_t writer = 0;
+        int32_t reader = 2;
+    };
+
+    struct SosJob
+    {
+        int32_t sequence;
+        bool installedDirectly;
+        onyr_dsp_sos_coeffs set;
+    };
+
+    struct FirJob
+    {
+        int32_t sequence;
+        onyr_dsp_fir_response response;
+    };
+
+    struct StageInstalls
+    {
+        LatestBox<SosJob> sos;
+        LatestBox<FirJob> fir;
+        std::atomic<int32_t> posted{0};
+        std::atomic<int32_t> installed{0};
+        bool hasSos = false;
+        bool hasFir = false;
+    };
+
+    class InstallThread : public juce::Thread
+    {
+    public:
+        explicit InstallThread(OnyrDspBridge& owner);
+        void run() override;
+
+    private:
+        OnyrDspBridge& bridge;
+    };
+
+    /** Trees indexed by the table's tree column; any may be null. */
+    OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree, juce::AudioProcessorValueTreeState* hearingCorrectionTree,
+                  juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree);
+    ~OnyrDspBridge() override;
+
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+    void resyncAllParameters();
+
+    /** Re-sends the macro router; also the router's change notification. */
+    void resyncMacroRouter();
+    void routerStateChanged();
+    /** Flattens the router into the engine's record; without a router the record is empty. */
+    void buildRouterState(onyr_dsp_macro_router& record) const;
+    bool beginAudioBlock();
+    bool latencyBreakdown(onyr_dsp_latency_breakdown& out) const;
+
+    /** Builds a fresh engine state; the caller holds audioMutex and then installMutex. */
+    void initialiseLocked();
+    /** Switches the engine off; the caller holds audioMutex and then installMutex. */
+    void releaseEngineLocked();
+
+    void setSosCoefficients(onyr_dsp_sos_stage stage, const std::array<double, 93>& b0, const std::array<double, 93>& a0,
+                            const std::array<double, 93>& b1, const std::array<double, 93>& a1, double sampleRate,
+                            bool installNow);
+    void setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left, const std::vector<float>& right,
+                               double sampleRate, int latency, int designTagA, int designTagB, bool installNow);
+    /** The caller holds installMutex. */
+    void drainInstallsLocked();
+
+    /** Posts an engine command (ring kind 2) under spinLock; false when not posted. */
+    bool postCommand(int32_t index, double value);
+
+    /** Engine row of an identifier, by a scan of the table; -1 when none. */
+    static int32_t findRow(const juce::String& identifier);
+
+    std::function<void()> overflowCallback;
+    std::array<juce::AudioProcessorValueTreeState*, 4> trees{};
+    ParameterRouter* router = nullptr;
+    PiMutex audioMutex;
+    PiMutex installMutex;
+    juce::SpinLock spinLock;
+    std::unique_ptr<std::byte[]> stateStorage;
+    onyr_dsp_state* state = nullptr;
+    std::atomic<bool> enabled{false};
+    std::atomic<bool> live{false};
+    std::atomic<bool> overflowed{false};
+    std::atomic<bool> resyncRequested{false};
+    std::atomic<bool> resyncPending{false};
+    double sampleRate = 0.0;
+    int32_t maxBlockSize = 0;
+    int32_t numChannels = 2;
+    bool prepared = false;
+    std::vector<Binding> bindings;
+    std::array<StageInstalls, 2> installs;
+    int32_t jobSequence = 0;
+    std::unique_ptr<InstallThread> installThread;
+    std::vector<float> scratchLeft;
+    std::vector<float> scratchRight;
+    int32_t blockSize = 0;
+
+private:
+    enum class Entry
+    {
+        waitOnMessageThread,
+        alwaysWait
+    };
+
+    /** Takes spinLock by the producer rule; false when a try failed (resyncRequested set). */
+    bool enterProducer(Entry entry);
+    /** Sends one value inside spinLock; false when the ring is full. */
+    bool sendLocked(int32_t index, double value);
+    /** Overflow handling of a writer: releases spinLock and reports once. */
+    void overflowFromWriter();
+    /** Sends every bound value inside spinLock; false when the ring filled. */
+    bool sendAllLocked();
+    double clampForRow(int32_t row, double value) const;
+
+    void installRouterLocked(const onyr_dsp_macro_router& record);
+    void installSosIntoEngine(onyr_dsp_sos_stage stage, const SosJob& job);
+    void reinstallAfterInitialisation(int stage);
+    static void raiseInstalled(std::atomic<int32_t>& installed, int32_t sequence);
+
+    std::array<juce::RangedAudioParameter*, ONYR_PARAM_COUNT> rowParameters{};
+};

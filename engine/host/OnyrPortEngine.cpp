@@ -1,0 +1,260 @@
+#include "engine/host/OnyrPortEngine.h"
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+struct MeterContext
+{
+    OnyrPortEngine* engine;
+    juce::AudioBuffer<float>* inputCopy;
+    juce::AudioBuffer<float>* outputCopy;
+    bool bypassed;
+};
+
+float stateCodeFor(ONYRLimiterAudioProcessor& processor)
+{
+    int phase = -1;
+    const int overridePhase = processor.adaptiveOverridePhase.load(std::memory_order_acquire);
+    const int adaptivePhase = processor.adaptivePhase.load(std::memory_order_acquire);
+    if (processor.adaptivePhaseOverride.load(std::memory_order_acquire) && overridePhase < 3)
+        phase = overridePhase;
+    else if (adaptivePhase <= 2)
+        phase = adaptivePhase;
+    // 0 "BASELINE", 1 "RAMP", 2 "HOLD"; anything else is unnamed.
+    if (phase == 1)
+        return 0.0f;
+    if (phase == 2)
+        return 1.0f;
+    return 3.0f;
+}
+
+} // namespace
+
+OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
+    : processor(owner),
+      bridge(&owner.getMainTree(), owner.getConvolutionTree(), owner.getCrossfeedTree(), owner.getPostDSPTree())
+{
+    bridge.overflowCallback = [this] { notifyOverflow(); };
+
+    auto offline = [this] { return processor.isNonRealtime(); };
+    if (auto* convolution = processor.getConvolutionProcessor())
+    {
+        convolution->onSosDesign = [this, offline](const std::array<double, 93>& b0, const std::array<double, 93>& a0,
+                                                   const std::array<double, 93>& b1, const std::array<double, 93>& a1,
+                                                   double rate) {
+            bridge.setSosCoefficients(ONYR_DSP_STAGE_HEARING_CORRECTION, b0, a0, b1, a1, rate, offline());
+        };
+        convolution->onFirDesign = [this, offline](const std::vector<float>& left, const std::vector<float>& right,
+                                                   double rate, int latency, int tagA, int tagB) {
+            bridge.setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, left, right, rate, latency, tagA, tagB,
+                                         offline());
+        };
+    }
+    if (auto* postDsp = processor.getPostDSPEQProcessor())
+    {
+        postDsp->onSosDesigned = [this, offline](const std::array<double, 93>& b0, const std::array<double, 93>& a0,
+                                                 const std::array<double, 93>& b1, const std::array<double, 93>& a1,
+                                                 double rate) {
+            bridge.setSosCoefficients(ONYR_DSP_STAGE_POST_DSP, b0, a0, b1, a1, rate, offline());
+        };
+        postDsp->onFirDesigned = [this, offline](const std::vector<float>& left, const std::vector<float>& right,
+                                                 double rate, int latency, int, int) {
+            bridge.setFirImpulseResponse(ONYR_DSP_STAGE_POST_DSP, left, right, rate, latency, 0, 0, offline());
+        };
+    }
+}
+
+OnyrPortEngine::~OnyrPortEngine()
+{
+    if (auto* convolution = processor.getConvolutionProcessor())
+    {
+        convolution->onSosDesign = nullptr;
+        convolution->onFirDesign = nullptr;
+    }
+    if (auto* postDsp = processor.getPostDSPEQProcessor())
+    {
+        postDsp->onSosDesigned = nullptr;
+        postDsp->onFirDesigned = nullptr;
+    }
+}
+
+void OnyrPortEngine::notifyOverflow()
+{
+    if (overflowNotified.exchange(true))
+        return;
+    processor.triggerAsyncUpdate();
+}
+
+bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::AudioBuffer<float>& workBuffer,
+                                  const MultibandParameterSnapshot& snapshot, bool bypassed, bool, float)
+{
+    if (processor.coreEngineSelected.load(std::memory_order_acquire) != 1)
+        return false;
+    if (!bridge.live.load(std::memory_order_acquire))
+        return false;
+    if (!bridge.beginAudioBlock())
+    {
+        if (bridge.overflowed.load(std::memory_order_acquire))
+            notifyOverflow();
+        return false;
+    }
+    OnyrDspBridge::AudioScope scope{&bridge, true};
+    onyr_dsp_state* state = bridge.state;
+    if (state == nullptr || !onyr::isReady(state))
+        return false;
+
+    const bool offline = processor.isNonRealtime();
+    auto& control = state->control;
+    control.demoTrim = processor.onboardingDemoGainActive.load(std::memory_order_acquire) ? 1 : 0;
+    control.offline = offline ? 1 : 0;
+    control.simplePin = processor.crossfeedSimplePinActive.load(std::memory_order_acquire) ? 1 : 0;
+    control.bypassOffline = offline && processor.bypassOnOfflineRender.load(std::memory_order_acquire) ? 1 : 0;
+    control.fastMath = fastMath.load(std::memory_order_acquire) ? 1 : 0;
+    control.limiterGate = 1;
+    control.crossfeedGate = 1;
+    control.postDspGate = 1;
+
+    const int n = workBuffer.getNumSamples();
+    processor.engineBlockSize.store(n, std::memory_order_release);
+    processor.engineBlockStartMs.store(juce::Time::getMillisecondCounterHiRes(), std::memory_order_release);
+
+    if (!bypassed && processor.designSuspend.load(std::memory_order_acquire) == 0)
+    {
+        if (auto* convolution = processor.getConvolutionProcessor())
+            convolution->serviceDesignPipeline();
+        if (auto* postDsp = processor.getPostDSPEQProcessor())
+            postDsp->serviceDesignPipeline();
+    }
+
+    inputCopy.makeCopyOf(workBuffer, true);
+    outputCopy.makeCopyOf(workBuffer, true);
+    MeterContext context{this, &inputCopy, &outputCopy,
+                         snapshot.bypass > 0.5f || (offline && processor.bypassOnOfflineRender.load())};
+
+    auto meterCallback = [](void* contextPointer, int start, const onyr_dsp_block_meters& meters) {
+        auto& ctx = *static_cast<MeterContext*>(contextPointer);
+        auto& out = *ctx.outputCopy;
+        auto& in = *ctx.inputCopy;
+        const int f = meters.frames;
+        if (out.getNumChannels() >= 1 && meters.outputLeft != nullptr && f >= 1 && start + f <= out.getNumSamples())
+        {
+            out.copyFrom(0, start, meters.outputLeft, f);
+            for (int ch = 1; ch < out.getNumChannels(); ++ch)
+                if (meters.outputRight != nullptr)
+                    out.copyFrom(ch, start, meters.outputRight, f);
+        }
+        if (f < 1 || in.getNumChannels() < 1 || out.getNumChannels() < 1 || start + f > out.getNumSamples()
+            || start + f > in.getNumSamples())
+            return;
+
+        auto& processor = ctx.engine->processor;
+        const float* inL = in.getReadPointer(0, start);
+        const float* inR = in.getNumChannels() > 1 ? in.getReadPointer(1, start) : inL;
+        const float* outL = out.getReadPointer(0, start);
+        const float* outR = out.getNumChannels() > 1 ? out.getReadPointer(1, start) : outL;
+        const float stateCode = stateCodeFor(processor);
+        const int32_t pulse = meters.resultPulse
+                              | static_cast<int32_t>(processor.adaptivePendingPulse.exchange(0, std::memory_order_acq_rel));
+        const float readoutA = processor.adaptiveReadouts[0].load(std::memory_order_acquire);
+        const float readoutB = processor.adaptiveReadouts[1].load(std::memory_order_acquire);
+        const float readoutC = processor.adaptiveReadouts[2].load(std::memory_order_acquire);
+
+        for (int i = 0; i < f; ++i)
+        {
+            const int64_t index = processor.visualisationSampleCounter.fetch_add(1, std::memory_order_acq_rel);
+            const float oL = ctx.bypassed ? inL[i] : outL[i];
+            const float oR = ctx.bypassed ? inR[i] : outR[i];
+            const float gL = ctx.bypassed || meters.gainCurveLeft == nullptr ? 1.0f : meters.gainCurveLeft[i];
+            const float gR = ctx.bypassed || meters.gainCurveRight == nullptr ? 1.0f : meters.gainCurveRight[i];
+            processor.levelFeed.push([&](LevelFeedEntry& e) {
+                e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = oL; e.outRight = oR; e.gainLeft = gL; e.gainRight = gR;
+            });
+            processor.levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
+                e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = oL; e.outRight = oR; e.gainLeft = gL; e.gainRight = gR;
+                e.sampleIndex = index;
+            });
+            processor.adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
+                const bool b = ctx.bypassed;
+                e.publishedDrive = b ? 0.0f : meters.publishedDrive;
+                e.readoutA = b ? 0.0f : readoutA;
+                e.readoutB = b ? 0.0f : readoutB;
+                e.stateCode = b ? 3.0f : stateCode;
+                e.sampleIndex = index;
+                e.liveGain = b ? 0.0f : meters.liveGain;
+                e.laneAGainB = b ? 0.0f : meters.laneAGainB;
+                e.laneBGainA = b ? 0.0f : meters.laneBGainA;
+                e.laneBGainB = b ? 0.0f : meters.laneBGainB;
+                e.laneCGainA = b ? 0.0f : meters.laneCGainA;
+                e.laneCGainB = b ? 0.0f : meters.laneCGainB;
+                e.laneAAccelA = b ? 0.0f : meters.laneAAccelA;
+                e.laneAAccelB = b ? 0.0f : meters.laneAAccelB;
+                e.laneBAccelA = b ? 0.0f : meters.laneBAccelA;
+                e.laneBAccelB = b ? 0.0f : meters.laneBAccelB;
+                e.laneCAccelA = b ? 0.0f : meters.laneCAccelA;
+                e.laneCAccelB = b ? 0.0f : meters.laneCAccelB;
+                e.resultPulse = b ? 0 : pulse;
+                e.status = b ? 0 : meters.status;
+                e.readoutC = b ? 0.0f : readoutC;
+                e.derivationCode = b ? 0 : meters.derivationCode;
+                e.running = static_cast<uint8_t>(b ? 0 : meters.running);
+                e.laneBWarming = static_cast<uint8_t>(b ? 0 : meters.laneBWarming);
+                e.laneBRamping = static_cast<uint8_t>(b ? 0 : meters.laneBRamping);
+                e.laneBSteps = b ? 0 : meters.laneBSteps;
+                e.busy = static_cast<uint8_t>(b ? 0 : meters.busy);
+            });
+        }
+    };
+    void (*callback)(void*, int, const onyr_dsp_block_meters&) = meterCallback;
+
+    if (workBuffer.getNumChannels() >= 1 && n >= 1)
+    {
+        const bool stereo = workBuffer.getNumChannels() > 1;
+        const int chunk = std::max(bridge.blockSize, 1);
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int len = std::min(n - start, chunk);
+            const float* in[2] = {workBuffer.getReadPointer(0, start),
+                                  stereo ? workBuffer.getReadPointer(1, start) : workBuffer.getReadPointer(0, start)};
+            float* out[2] = {bridge.scratchLeft.data(), bridge.scratchRight.data()};
+            onyr_dsp_process(state, in, out, len);
+            workBuffer.copyFrom(0, start, bridge.scratchLeft.data(), len);
+            if (stereo)
+                workBuffer.copyFrom(1, start, bridge.scratchRight.data(), len);
+            if (onyr::isReady(state))
+            {
+                const onyr_dsp_block_meters meters = state->meters;
+                callback(&context, start, meters);
+            }
+        }
+    }
+
+    const int workChannels = workBuffer.getNumChannels();
+    for (int ch = 0; ch < hostBuffer.getNumChannels() && workChannels > 0; ++ch)
+        hostBuffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0,
+                            std::min(n, hostBuffer.getNumSamples()));
+
+    const int total = onyr::isReady(state) ? state->hostLatency : 0;
+    onyr_dsp_latency_breakdown breakdown{};
+    if (!bypassed && snapshot.limiter_bypass <= 0.5f && bridge.latencyBreakdown(breakdown))
+    {
+        processor.lookaheadLatency = breakdown.limiter_lookahead;
+        processor.correctionLatency = breakdown.hearing_correction;
+        processor.postEqLatency = breakdown.post_dsp;
+        processor.crossfeedLatency = breakdown.crossfeed;
+    }
+    processor.engineHostLatency.store(total, std::memory_order_release);
+    processor.requestedLatency.store(total, std::memory_order_release);
+    processor.publishedLatency.store(total, std::memory_order_release);
+    if (total != processor.reportedLatency.load(std::memory_order_acquire))
+    {
+        processor.reportedLatency.store(total, std::memory_order_release);
+        if (!processor.latencyUpdatePending.exchange(true))
+            processor.triggerAsyncUpdate();
+    }
+    return true;
+}

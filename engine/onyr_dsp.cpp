@@ -1,0 +1,1256 @@
+#include "engine/onyr_dsp.h"
+
+#include "engine/onyr_dsp_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace
+{
+
+using namespace onyr;
+
+constexpr float kFloatMin = 1.17549435e-38f;
+constexpr float kFloatEpsilon = 1.1920929e-7f;
+
+/** Flushes denormals to zero while alive and restores the previous mode afterwards. */
+class DenormalScope
+{
+public:
+    DenormalScope()
+    {
+#if defined(__x86_64__) || defined(__SSE__)
+        saved = _mm_getcsr();
+        _mm_setcsr(saved | 0x8040u);
+#elif defined(__aarch64__)
+        uint64_t fpcr;
+        asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+        saved = fpcr;
+        fpcr |= (uint64_t{1} << 24);
+        asm volatile("msr fpcr, %0" : : "r"(fpcr));
+#endif
+    }
+    ~DenormalScope()
+    {
+#if defined(__x86_64__) || defined(__SSE__)
+        _mm_setcsr(static_cast<unsigned int>(saved));
+#elif defined(__aarch64__)
+        asm volatile("msr fpcr, %0" : : "r"(saved));
+#endif
+    }
+    DenormalScope(const DenormalScope&) = delete;
+    DenormalScope& operator=(const DenormalScope&) = delete;
+
+private:
+#if defined(__aarch64__)
+    uint64_t saved = 0;
+#else
+    unsigned int saved = 0;
+#endif
+};
+
+bool ready(const onyr_dsp_state* s)
+{
+    return s != nullptr && (s->flags.load(std::memory_order_acquire) & ONYR_DSP_FLAG_READY) != 0;
+}
+
+float dbToGain(float db)
+{
+    return db <= -100.0f ? 0.0f : std::pow(10.0f, 0.05f * db);
+}
+
+int roundHalfAway(float v)
+{
+    return static_cast<int>(std::round(v));
+}
+
+bool valuesEqual(double current, double next)
+{
+    const float a = static_cast<float>(current);
+    const float b = static_cast<float>(next);
+    if (std::isfinite(a) && std::isfinite(b))
+    {
+        const float d = std::fabs(a - b);
+        return d <= kFloatMin || d <= std::max(std::fabs(a), std::fabs(b)) * kFloatEpsilon;
+    }
+    return a == b;
+}
+
+void setInput(onyr_dsp_state* s, int row, double v)
+{
+    s->inputValues[row].store(v, std::memory_order_relaxed);
+}
+
+void valuesWithModifiers(const onyr_dsp_state* s, double* out)
+{
+    std::memcpy(out, s->currentValues, sizeof(double) * ONYR_PARAM_COUNT);
+    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
+        applyMacroModifiers(out, s->router);
+}
+
+void requestReset(onyr_dsp_state* s)
+{
+    s->resetRequest.pending = true;
+    s->resetRequest.level = static_cast<int32_t>(s->currentValues[ONYR_PARAM_reset_level]);
+}
+
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven);
+
+void reconcileCrossfeedSimplePin(onyr_dsp_state* s)
+{
+    if (s->control.simplePin == 0)
+        return;
+    if (roundHalfAway(static_cast<float>(s->currentValues[ONYR_PARAM_editor_mode])) != 1)
+        return;
+    if (static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_insertion_point])) != 1)
+    {
+        setInput(s, ONYR_PARAM_cf_insertion_point, 1.0);
+        handleParamChange(s, ONYR_PARAM_cf_insertion_point, 1.0, false);
+    }
+    if (static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_Regulate])) != 0)
+    {
+        setInput(s, ONYR_PARAM_cf_Regulate, 0.0);
+        handleParamChange(s, ONYR_PARAM_cf_Regulate, 0.0, false);
+    }
+}
+
+void applyToggleTargets(onyr_dsp_state* s, int toggle)
+{
+    const bool on = s->router.toggleStates[toggle] > 0.5f;
+    for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+    {
+        const auto& slot = s->router.record.toggleSlots[toggle * ONYR_ROUTER_SLOTS + i];
+        if (slot.parameterIndex < 0 || slot.parameterIndex >= ONYR_PARAM_COUNT || slot.enabled == 0)
+            continue;
+        const bool inverted = slot.parameterIndex == ONYR_PARAM_limiter_bypass;
+        const double target = on != inverted ? 1.0 : 0.0;
+        setInput(s, slot.parameterIndex, target);
+        handleParamChange(s, slot.parameterIndex, target, true);
+    }
+}
+
+bool isEnabledToggleTarget(const onyr_dsp_state* s, int toggle, int row)
+{
+    for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+    {
+        const auto& slot = s->router.record.toggleSlots[toggle * ONYR_ROUTER_SLOTS + i];
+        if (slot.parameterIndex == row && slot.enabled != 0)
+            return true;
+    }
+    return false;
+}
+
+void followToggle(onyr_dsp_state* s, int toggle)
+{
+    int implied = -1;
+    for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+    {
+        const auto& slot = s->router.record.toggleSlots[toggle * ONYR_ROUTER_SLOTS + i];
+        if (slot.parameterIndex < 0 || slot.parameterIndex >= ONYR_PARAM_COUNT || slot.enabled == 0)
+            continue;
+        const bool high = s->currentValues[slot.parameterIndex] > 0.5;
+        const int state = (high != (slot.parameterIndex == ONYR_PARAM_limiter_bypass)) ? 1 : 0;
+        if (implied < 0)
+            implied = state;
+        else if (implied != state)
+            return;
+    }
+    if (implied < 0)
+        return;
+    const double v = implied != 0 ? 1.0 : 0.0;
+    s->router.toggleStates[toggle] = static_cast<float>(v);
+    const int toggleRow = ONYR_PARAM_macro_toggle_1 + toggle;
+    setInput(s, toggleRow, v);
+    handleParamChange(s, toggleRow, v, false);
+}
+
+void mirrorOnLanes(onyr_dsp_state* s, int32_t generations)
+{
+    if (s->adaptive.lanesHeld)
+        return;
+    for (auto& lane : s->adaptive.lanes)
+        lane.mirrorReevaluation(generations);
+}
+
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven)
+{
+    if (row < 0 || row >= ONYR_PARAM_COUNT || !std::isfinite(value))
+        return;
+    const onyr_param_row& info = onyr_param_table[row];
+    if (info.min != ONYR_PARAM_NONE && info.max != ONYR_PARAM_NONE)
+        value = std::clamp(value, info.min, info.max);
+
+    if (!s->force[row] && valuesEqual(s->currentValues[row], value))
+        return;
+    s->force[row] = false;
+
+    if (row >= ONYR_PARAM_macro_knob_0 && row <= ONYR_PARAM_macro_toggle_2)
+    {
+        s->currentValues[row] = value;
+        if (row <= ONYR_PARAM_macro_knob_3)
+        {
+            s->router.knobValues[row - ONYR_PARAM_macro_knob_0] = static_cast<float>(value);
+            s->router.recompute();
+            s->adaptive.status.rederiveRequest.store(true, std::memory_order_release);
+        }
+        else if (row <= ONYR_PARAM_macro_bipolar_3)
+        {
+            const int k = row - ONYR_PARAM_macro_bipolar_0;
+            const int32_t bipolar = value > 0.5 ? 1 : 0;
+            if (bipolar != s->router.record.bipolar[k])
+            {
+                s->router.record.bipolar[k] = bipolar;
+                const double neutral = bipolar != 0 ? 0.5 : 0.0;
+                setInput(s, ONYR_PARAM_macro_knob_0 + k, neutral);
+                handleParamChange(s, ONYR_PARAM_macro_knob_0 + k, neutral, false);
+            }
+            s->router.recompute();
+        }
+        else
+        {
+            const int toggle = row - ONYR_PARAM_macro_toggle_1;
+            s->router.toggleStates[toggle] = static_cast<float>(value);
+            applyToggleTargets(s, toggle);
+            s->router.recompute();
+            s->adaptive.status.rederiveRequest.store(true, std::memory_order_release);
+        }
+        s->dirty = true;
+        return;
+    }
+
+    s->currentValues[row] = value;
+
+    if (!toggleDriven)
+        for (int toggle = 0; toggle < ONYR_ROUTER_TOGGLES; ++toggle)
+            if (isEnabledToggleTarget(s, toggle, row))
+                followToggle(s, toggle);
+
+    if (row == ONYR_PARAM_cf_targetSampleRate)
+        s->crossfeed.reprepareRequest = true;
+
+    if (ONYR_PARAM_MAIN_LISTENER[row] == 0)
+        return;
+
+    if (row == ONYR_PARAM_cf_insertion_point || row == ONYR_PARAM_cf_Regulate)
+    {
+        reconcileCrossfeedSimplePin(s);
+        return;
+    }
+
+    double copy[ONYR_PARAM_COUNT];
+    valuesWithModifiers(s, copy);
+    const int32_t g0 = s->limiter.runtime.resetGeneration;
+    s->limiter.onParamSideEffects(row, copy[row], copy);
+    const int32_t g1 = s->limiter.runtime.resetGeneration;
+    if (g1 > g0)
+        mirrorOnLanes(s, g1 - g0);
+
+    auto& status = s->adaptive.status;
+    switch (row)
+    {
+    case ONYR_PARAM_adaptTargetPercent:
+    case ONYR_PARAM_adaptVelocityFloor:
+    case ONYR_PARAM_macro_enabled:
+        status.rederiveRequest.store(true, std::memory_order_release);
+        break;
+    case ONYR_PARAM_tone:
+    case ONYR_PARAM_typeLimiter1Slot1:
+    case ONYR_PARAM_typeLimiter2Slot1:
+        requestReset(s);
+        if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
+            status.restartRequest.store(true, std::memory_order_release);
+        break;
+    case ONYR_PARAM_inputLevelingEnabled:
+        if (value > 0.5)
+        {
+            if (static_cast<float>(s->currentValues[row]) > 0.5f)
+                status.analysisRequest.store(true, std::memory_order_release);
+        }
+        else
+        {
+            s->adaptive.resetShadowAnalysisState();
+        }
+        break;
+    case ONYR_PARAM_editor_mode:
+        reconcileCrossfeedSimplePin(s);
+        break;
+    case ONYR_PARAM_force_reset:
+        if (value > 0.5)
+        {
+            requestReset(s);
+            s->resetRequest.keepSafetyState = false;
+            setInput(s, ONYR_PARAM_force_reset, 0.0);
+            return;
+        }
+        break;
+    default:
+        if (row >= ONYR_PARAM_adaptAccelThreshold && row <= ONYR_PARAM_adaptWeightCMomentary)
+            status.rederiveRequest.store(true, std::memory_order_release);
+        break;
+    }
+    s->dirty = true;
+}
+
+void takeRouter(onyr_dsp_state* s)
+{
+    if ((s->routerShared.load(std::memory_order_acquire) & 4) != 0)
+        s->routerReader = s->routerShared.exchange(s->routerReader, std::memory_order_acq_rel) & 3;
+    s->router.installSanitised(s->routerSlots[s->routerReader]);
+    for (int k = 0; k < ONYR_ROUTER_KNOBS; ++k)
+    {
+        const double v = s->router.record.bipolar[k] != 0 ? 1.0 : 0.0;
+        setInput(s, ONYR_PARAM_macro_bipolar_0 + k, v);
+        handleParamChange(s, ONYR_PARAM_macro_bipolar_0 + k, v, false);
+    }
+    for (int toggle = 0; toggle < ONYR_ROUTER_TOGGLES; ++toggle)
+        applyToggleTargets(s, toggle);
+    s->router.recompute();
+}
+
+void runCommand(onyr_dsp_state* s, int32_t index, double value)
+{
+    switch (index)
+    {
+    case ONYR_CMD_REEVALUATE:
+        s->limiter.requestReevaluation();
+        mirrorOnLanes(s, 1);
+        break;
+    case ONYR_CMD_RESET_RUNTIME:
+        s->limiter.resetLocalDspRuntimeState();
+        mirrorOnLanes(s, 1);
+        break;
+    case ONYR_CMD_CROSSFEED_REPREPARE:
+        s->crossfeed.reprepareRequest = true;
+        break;
+    case ONYR_CMD_RESET_REQUEST:
+    {
+        if (!std::isfinite(value))
+            break;
+        const int32_t v = static_cast<int32_t>(value);
+        s->resetRequest.pending = true;
+        s->resetRequest.level = v >> 1;
+        s->resetRequest.keepSafetyState = (v & 1) != 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void drainRing(onyr_dsp_state* s)
+{
+    const uint32_t write = s->ringWrite.load(std::memory_order_acquire);
+    uint32_t read = s->ringRead.load(std::memory_order_relaxed);
+    while (read != write)
+    {
+        const onyr_dsp_param_event e = s->ring[read % ONYR_DSP_RING_SIZE];
+        switch (e.kind)
+        {
+        case ONYR_EVENT_PARAM:
+            handleParamChange(s, e.index, e.value, false);
+            break;
+        case ONYR_EVENT_ROUTER:
+            takeRouter(s);
+            break;
+        case ONYR_EVENT_COMMAND:
+            runCommand(s, e.index, e.value);
+            break;
+        default:
+            break;
+        }
+        ++read;
+        s->ringRead.store(read, std::memory_order_release);
+    }
+}
+
+void reclaimFirSlots(onyr_dsp_state* s, int stage)
+{
+    auto& bank = s->firBank[stage];
+    const int32_t pending = bank.pending.load(std::memory_order_acquire);
+    const uint32_t freeMask = bank.freeMask.load(std::memory_order_acquire);
+    for (int slot = 0; slot < ONYR_DSP_FIR_SLOTS; ++slot)
+    {
+        if (slot == bank.current || slot == pending || (freeMask & (1u << slot)) != 0)
+            continue;
+        const FirSpectra* spectra = &bank.slots[slot];
+        if (s->firStage[stage].references(spectra))
+            continue;
+        bank.freeMask.fetch_or(1u << slot, std::memory_order_acq_rel);
+    }
+}
+
+void handOverFir(onyr_dsp_state* s, int stage, int slot)
+{
+    auto& bank = s->firBank[stage];
+    if (stage == ONYR_DSP_STAGE_HEARING_CORRECTION)
+    {
+        s->firStage[stage].handOver(&bank.slots[slot], true);
+        s->firStage[stage].reset();
+    }
+    else
+    {
+        s->firStage[stage].handOver(&bank.slots[slot], false);
+    }
+    bank.valid = true;
+    bank.repost = false;
+    ++bank.handOverCount;
+}
+
+void takeSos(onyr_dsp_state* s, int stage)
+{
+    auto& box = s->sosMailbox[stage];
+    if ((box.shared.load(std::memory_order_acquire) & 4) == 0)
+        return;
+    box.reader = box.shared.exchange(box.reader, std::memory_order_acq_rel) & 3;
+    box.current = box.slots[box.reader];
+    box.valid = true;
+    s->filterKind[stage] = 1;
+}
+
+void takeFir(onyr_dsp_state* s, int stage)
+{
+    auto& bank = s->firBank[stage];
+    const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
+    if (old < 0)
+        return;
+    bank.current = old;
+    handOverFir(s, stage, old);
+    s->filterKind[stage] = 2;
+    s->sosMailbox[stage].valid = false;
+}
+
+void takeInstalls(onyr_dsp_state* s, int stage)
+{
+    auto& box = s->sosMailbox[stage];
+    auto& bank = s->firBank[stage];
+    if (box.rearm)
+    {
+        box.valid = true;
+        box.rearm = false;
+    }
+    if (bank.repost && bank.current >= 0)
+    {
+        bank.repost = false;
+        handOverFir(s, stage, bank.current);
+    }
+    const uint32_t sosStamp = static_cast<uint32_t>(box.installStamp.load(std::memory_order_acquire));
+    const uint32_t firStamp = static_cast<uint32_t>(bank.installStamp.load(std::memory_order_acquire));
+    if (sosStamp < firStamp)
+    {
+        takeSos(s, stage);
+        takeFir(s, stage);
+    }
+    else
+    {
+        takeFir(s, stage);
+        takeSos(s, stage);
+    }
+}
+
+void restartBypassTransition(onyr_dsp_state* s)
+{
+    s->bypass.wasBypassed = s->currentValues[ONYR_PARAM_bypass] != 0.0;
+    s->bypass.position = 0;
+    s->bypass.holdLength = 0;
+    s->bypass.fadeLength = 0;
+    std::memset(s->fadeCopy, 0, sizeof(s->fadeCopy));
+}
+
+void applyResetLadder(onyr_dsp_state* s, int level, bool keepSafety, const double* values)
+{
+    if (level >= 1)
+    {
+        s->limiter.clearLookaheadLines();
+        s->limiter.markSimpleWindowsForRebuild();
+    }
+    if (level >= 2)
+    {
+        s->limiter.releaseResources(keepSafety, values);
+        s->dirty = true;
+        s->sosStage[ONYR_DSP_STAGE_POST_DSP].reset();
+        s->firStage[ONYR_DSP_STAGE_POST_DSP].reset();
+    }
+    if (level >= 3)
+    {
+        const auto keep = s->limiter.runtime;
+        s->limiter.init(s->sampleRate, s->maxBlock, values);
+        s->limiter.runtime.maxFilterMode = keep.maxFilterMode;
+        s->limiter.runtime.modeChangePending = keep.modeChangePending;
+        s->limiter.runtime.settleCounter = keep.settleCounter;
+        s->limiter.runtime.settleTarget = keep.settleTarget;
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            auto& box = s->sosMailbox[stage];
+            if (box.valid)
+            {
+                box.valid = false;
+                box.rearm = true;
+            }
+            s->sosStage[stage].reset();
+            s->firStage[stage].prepare(s->maxBlock, s->sampleRate);
+            auto& bank = s->firBank[stage];
+            if (bank.current >= 0)
+            {
+                bank.valid = false;
+                bank.repost = true;
+            }
+        }
+        s->crossfeed.prepare();
+        std::memset(s->dryRing, 0, sizeof(s->dryRing));
+        s->dryWrite = 0;
+        restartBypassTransition(s);
+        s->hostLatency = hostLatency(s, values);
+        s->dirty = true;
+        s->adaptive.prepare(s->sampleRate, s->maxBlock);
+        if (s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
+            s->adaptive.status.analysisRequest.store(true, std::memory_order_release);
+    }
+}
+
+void applyLaneLadder(onyr_dsp_state* s, ShadowLane& lane, int level, bool keepSafety, const double* values)
+{
+    if (level >= 1)
+    {
+        lane.core.clearLookaheadLines();
+        lane.core.markSimpleWindowsForRebuild();
+    }
+    if (level >= 2)
+    {
+        lane.core.releaseResources(keepSafety, values);
+        lane.refreshPending = true;
+    }
+    if (level >= 3)
+    {
+        if (lane.sampleRate > 0.0 && lane.maxBlock >= 1)
+            lane.prepare(lane.sampleRate, lane.maxBlock);
+        lane.core.refreshDerived(values);
+    }
+    (void) s;
+}
+
+void serviceResetRequest(onyr_dsp_state* s)
+{
+    auto& request = s->resetRequest;
+    if (!request.pending)
+        return;
+    request.pending = false;
+    const int level = request.level;
+    const bool keepSafety = request.keepSafetyState;
+    request.keepSafetyState = true;
+    if (level == 0)
+        return;
+
+    auto& adaptive = s->adaptive;
+    const bool wereHeld = adaptive.lanesHeld;
+    adaptive.lanesHeld = true;
+    restartBypassTransition(s);
+
+    double values[ONYR_PARAM_COUNT];
+    valuesWithModifiers(s, values);
+    if (level > 0)
+        applyResetLadder(s, level, keepSafety, values);
+
+    for (auto& lane : adaptive.lanes)
+        lane.parametersPending = false;
+    adaptive.lanesHeld = wereHeld;
+    if (!wereHeld)
+    {
+        for (auto& lane : adaptive.lanes)
+        {
+            lane.parametersValid = false;
+            if (level > 0)
+                applyLaneLadder(s, lane, level, keepSafety, values);
+        }
+    }
+}
+
+void computeBlockGains(onyr_dsp_state* s)
+{
+    const double* e = s->effectiveValues;
+    auto& g = s->gains;
+    g.inputDb = static_cast<float>(e[ONYR_PARAM_input]);
+    g.outputDb = static_cast<float>(e[ONYR_PARAM_output]);
+    g.thresholdDb = static_cast<float>(e[ONYR_PARAM_threshold]);
+    g.channelLink = static_cast<float>(e[ONYR_PARAM_ch_link]);
+    const bool offlineBypass = s->control.offline != 0 && s->control.bypassOffline != 0;
+    const bool adaptiveOn = e[ONYR_PARAM_inputLevelingEnabled] != 0.0 && e[ONYR_PARAM_bypass] == 0.0 && !offlineBypass;
+    g.adaptiveDb = adaptiveOn ? s->adaptive.status.publishedDrive.load(std::memory_order_acquire) : 0.0f;
+    g.driveDb = static_cast<float>(e[ONYR_PARAM_drive]) + g.adaptiveDb;
+    auto passType = [](double v) {
+        const int t = static_cast<int>(v);
+        return (t < 0 || t > 3) ? 0 : t;
+    };
+    g.passType1 = passType(e[ONYR_PARAM_typeLimiter1Slot1]);
+    g.passType2 = passType(e[ONYR_PARAM_typeLimiter2Slot1]);
+    g.bypass = e[ONYR_PARAM_bypass] != 0.0;
+    g.limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
+    g.inputGain = dbToGain(g.inputDb);
+    g.driveGain = dbToGain(g.driveDb);
+    g.outputGain = dbToGain(g.outputDb);
+    g.thresholdGain = dbToGain(g.thresholdDb);
+    g.inverseDriveGain = g.driveDb >= 100.0f ? 0.0f : std::pow(10.0f, -0.05f * g.driveDb);
+    g.thresholdOverDrive = g.thresholdGain * g.inverseDriveGain;
+    g.driveGainCopy = g.driveGain;
+    g.ceiling = 0.98855311f;
+    g.unity = 1.0f;
+}
+
+void runDryDelay(onyr_dsp_state* s, const float* left, const float* right, int n)
+{
+    const int d = std::clamp<int32_t>(s->hostLatency, 0, ONYR_DSP_MAX_DRY_DELAY);
+    const float* in[2] = {left, right};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* ring = s->dryRing[ch];
+        float* out = s->alignedDry[ch];
+        int p = s->dryWrite;
+        for (int i = 0; i < n; ++i)
+        {
+            ring[p] = in[ch][i];
+            int r = p - d;
+            if (r < 0)
+                r += ONYR_DSP_DRY_RING;
+            out[i] = ring[r];
+            p = p > ONYR_DSP_DRY_RING - 2 ? 0 : p + 1;
+        }
+    }
+    s->dryWrite = static_cast<int32_t>((s->dryWrite + n) % ONYR_DSP_DRY_RING);
+}
+
+void settleModeSelection(onyr_dsp_state* s, int n)
+{
+    auto& rt = s->limiter.runtime;
+    if (rt.modeChangePending == 1)
+    {
+        rt.settleCounter = 0;
+        rt.settleTarget = std::max(static_cast<int32_t>(std::lround(1.5 * s->limiter.sampleRate)), 1);
+        rt.maxFilterMode = 4;
+        rt.modeChangePending = 2;
+    }
+    else if (rt.modeChangePending != 0)
+    {
+        rt.settleCounter += n;
+        if (rt.settleCounter >= rt.settleTarget)
+        {
+            rt.maxFilterMode = s->limiter.chooseMaxFilterMode(s->effectiveValues);
+            rt.modeChangePending = 0;
+        }
+    }
+}
+
+void fillMeters(onyr_dsp_state* s, int n, bool engineBypassed)
+{
+    auto& m = s->meters;
+    auto& st = s->adaptive.status;
+    m.frames = n;
+    m.gainCurveLeft = s->gainLeft;
+    m.gainCurveRight = s->gainRight;
+    m.publishedDrive = st.publishedDrive.load(std::memory_order_acquire);
+    m.reserved0 = 0.0f;
+    m.reserved1 = 0.0f;
+    m.constant = 3.0f;
+    const int32_t adaptiveState = st.state.load(std::memory_order_acquire);
+    const bool liveSuppressed = s->effectiveValues[ONYR_PARAM_adaptShadowAnalysisMode] > 0.0 && adaptiveState != 0
+                                && adaptiveState != 1 && adaptiveState != 2;
+    m.liveGain = liveSuppressed ? 0.0f : st.liveGain.load(std::memory_order_acquire);
+    m.laneAGainB = m.laneAAccelA = m.laneAAccelB = 0.0f;
+    m.laneBGainA = m.laneBGainB = m.laneBAccelA = m.laneBAccelB = 0.0f;
+    m.laneCGainA = m.laneCGainB = m.laneCAccelA = m.laneCAccelB = 0.0f;
+    m.resultPulse = st.resultPulse.exchange(false, std::memory_order_acq_rel) ? 2 : 0;
+    m.status = st.status.load(std::memory_order_acquire);
+    m.reserved2 = 0;
+    const int32_t kind = st.resultKind.load(std::memory_order_acquire);
+    m.derivationCode = kind == 1 ? 2 : (kind == 2 || kind == 3) ? 4 : 0;
+    m.running = st.running ? 1 : 0;
+    m.laneBWarming = 0;
+    m.laneBRamping = 0;
+    m.laneBSteps = 0;
+    m.busy = (adaptiveState != 0 && adaptiveState != 5) ? 1 : (st.running ? 1 : m.laneBRamping);
+    m.outputLeft = s->meterLeft;
+    m.outputRight = s->meterRight;
+    m.engineBypassed = engineBypassed ? 1 : 0;
+    (void) n;
+}
+
+} // namespace
+
+namespace onyr
+{
+
+int32_t resamplerLatency(double sampleRate)
+{
+    const long r = std::lround(sampleRate);
+    if (r == 44100 || r == 48000)
+        return 35;
+    if (r == 88200 || r == 96000)
+        return 13;
+    return 0;
+}
+
+int32_t hostLatency(const onyr_dsp_state* s, const double* v)
+{
+    if (s == nullptr || v == nullptr)
+        return 0;
+    const double rate = s->sampleRate;
+    float ms = 0.0f;
+    if (s->control.limiterGate != 0)
+    {
+        switch (static_cast<int>(v[ONYR_PARAM_typeLimiter1Slot1]))
+        {
+        case 1: ms = static_cast<float>(v[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
+        case 2: ms = static_cast<float>(v[ONYR_PARAM_standardLookaheadL1S1]); break;
+        case 3: ms = static_cast<float>(v[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+        default: ms = static_cast<float>(v[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+        }
+    }
+    const double lmax = std::ceil(rate * 15.0 / 1000.0);
+    const float lrFloat = ms * static_cast<float>(rate) / 1000.0f + 0.5f;
+    const int32_t lr = std::isfinite(lrFloat) ? static_cast<int32_t>(std::clamp(lrFloat, -1.0e9f, 1.0e9f)) : 1;
+    const int32_t lmaxInt = std::max(static_cast<int32_t>(lmax), 1);
+    const int32_t lookahead = std::clamp(lr, 1, lmaxInt);
+
+    int32_t hc = 0;
+    if (v[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
+    {
+        const auto& bank = s->firBank[0];
+        if (s->filterKind[0] == 2)
+        {
+            if (bank.valid && bank.current >= 0 && v[ONYR_PARAM_useSOSFilters] == 0.0
+                && bank.slots[bank.current].designTagA == static_cast<int32_t>(v[ONYR_PARAM_firSize])
+                && bank.slots[bank.current].designTagB == static_cast<int32_t>(v[ONYR_PARAM_stdHq]))
+                hc = bank.slots[bank.current].latency;
+        }
+        else if (s->filterKind[0] == 1)
+        {
+            hc = static_cast<int32_t>(v[ONYR_PARAM_sosOversample]) >= 1 ? resamplerLatency(rate) : 0;
+        }
+    }
+
+    int32_t post = 0;
+    if (s->control.postDspGate != 0 && v[ONYR_PARAM_postdsp_enabled] != 0.0)
+    {
+        const auto& bank = s->firBank[1];
+        if (s->filterKind[1] == 2)
+        {
+            if (bank.valid && bank.current >= 0)
+                post = bank.slots[bank.current].latency;
+        }
+        else if (s->filterKind[1] == 1)
+        {
+            if (s->sosMailbox[1].valid && static_cast<int32_t>(v[ONYR_PARAM_postdsp_sos_oversample]) >= 1)
+                post = resamplerLatency(rate);
+        }
+    }
+
+    int32_t crossfeed = 0;
+    const double* c = s->currentValues;
+    if (s->control.crossfeedGate != 0 && static_cast<float>(c[ONYR_PARAM_cf_enabled]) > 0.5f)
+    {
+        if (!s->crossfeed.armed)
+            crossfeed = 0;
+        else if (c[ONYR_PARAM_cf_bypass] > 0.5)
+            crossfeed = 1;
+        else if (static_cast<int32_t>(c[ONYR_PARAM_cf_targetSampleRate]) >= 1)
+            crossfeed = 1 + resamplerLatency(rate);
+        else
+            crossfeed = 1;
+    }
+    return hc + post + crossfeed + lookahead;
+}
+
+bool isReady(const onyr_dsp_state* state)
+{
+    return ready(state);
+}
+
+void markReady(onyr_dsp_state* state)
+{
+    state->flags.fetch_or(ONYR_DSP_FLAG_READY, std::memory_order_release);
+}
+
+void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int channelCount)
+{
+    // Value-initialisation zeroes the whole record, then gives every component its defaults.
+    new (s) onyr_dsp_state();
+
+    s->sampleRate = sampleRate;
+    s->maxBlock = maxBlock;
+    s->channelCount = channelCount > 1 ? 2 : 1;
+
+    for (int row = 0; row < ONYR_PARAM_COUNT; ++row)
+    {
+        const double d = onyr_param_table[row].defaultValue;
+        const double v = d == ONYR_PARAM_NONE ? 0.0 : d;
+        s->inputValues[row].store(v, std::memory_order_relaxed);
+        s->currentValues[row] = v;
+        s->effectiveValues[row] = v;
+        s->force[row] = true;
+    }
+    s->ringWrite.store(0, std::memory_order_relaxed);
+    s->ringRead.store(0, std::memory_order_relaxed);
+
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        auto& box = s->sosMailbox[stage];
+        box.shared.store(1, std::memory_order_relaxed);
+        box.writer = 0;
+        box.reader = 2;
+        box.valid = false;
+        box.rearm = false;
+        box.installStamp.store(0, std::memory_order_relaxed);
+        s->sosStage[stage].reset();
+
+        auto& bank = s->firBank[stage];
+        bank.pending.store(-1, std::memory_order_relaxed);
+        bank.freeMask.store(0xFu, std::memory_order_relaxed);
+        bank.current = -1;
+        bank.valid = false;
+        bank.repost = false;
+        bank.handOverCount = 0;
+        bank.installStamp.store(0, std::memory_order_relaxed);
+    }
+    for (int stage = 0; stage < 2; ++stage)
+        s->firStage[stage].prepare(s->maxBlock, sampleRate);
+
+    s->router.clear();
+    for (int k = 0; k < ONYR_ROUTER_KNOBS; ++k)
+    {
+        s->router.record.bipolar[k] = s->currentValues[ONYR_PARAM_macro_bipolar_0 + k] > 0.5 ? 1 : 0;
+        s->router.knobValues[k] = static_cast<float>(s->currentValues[ONYR_PARAM_macro_knob_0 + k]);
+    }
+    s->router.toggleStates[0] = static_cast<float>(s->currentValues[ONYR_PARAM_macro_toggle_1]);
+    s->router.toggleStates[1] = static_cast<float>(s->currentValues[ONYR_PARAM_macro_toggle_2]);
+    s->router.recompute();
+    s->routerShared.store(1, std::memory_order_relaxed);
+    s->routerWriter = 0;
+    s->routerReader = 2;
+
+    s->control = onyr_dsp_block_control{0, 0, 1, 0, 1, 1, 1, 0};
+    s->resetRequest = onyr_dsp_reset_request{false, 0, true};
+
+    for (auto& lane : s->adaptive.lanes)
+        lane.construct(s->currentValues);
+    s->limiter.init(sampleRate, s->maxBlock, s->currentValues);
+    s->adaptive.prepare(sampleRate, s->maxBlock);
+    if (s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
+        s->adaptive.status.analysisRequest.store(true, std::memory_order_release);
+
+    s->crossfeed.armed = true;
+    s->crossfeed.prepare();
+    s->hostLatency = hostLatency(s, s->currentValues);
+    s->dryWrite = 0;
+    restartBypassTransition(s);
+    s->dirty = true;
+}
+
+void resetStateStages(onyr_dsp_state* s)
+{
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        s->sosStage[stage].reset();
+        s->firStage[stage].reset();
+    }
+    s->limiter.init(s->sampleRate, s->maxBlock, s->currentValues);
+    s->adaptive.prepare(s->sampleRate, s->maxBlock);
+    if (s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
+        s->adaptive.status.analysisRequest.store(true, std::memory_order_release);
+    s->crossfeed.prepare();
+    std::memset(s->dryRing, 0, sizeof(s->dryRing));
+    std::memset(s->alignedDry, 0, sizeof(s->alignedDry));
+    s->dryWrite = 0;
+    restartBypassTransition(s);
+}
+
+bool pushEvent(onyr_dsp_state* s, int32_t kind, int32_t index, double value)
+{
+    const uint32_t write = s->ringWrite.load(std::memory_order_relaxed);
+    const uint32_t read = s->ringRead.load(std::memory_order_acquire);
+    if (write - read >= static_cast<uint32_t>(ONYR_DSP_RING_SIZE))
+        return false;
+    s->ring[write % ONYR_DSP_RING_SIZE] = onyr_dsp_param_event{kind, index, value};
+    s->ringWrite.store(write + 1, std::memory_order_release);
+    return true;
+}
+
+void publishSosSet(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_sos_coeffs& set)
+{
+    auto& box = s->sosMailbox[stage];
+    box.slots[box.writer] = set;
+    box.writer = box.shared.exchange(box.writer | 4, std::memory_order_acq_rel) & 3;
+    const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    box.installStamp.store(stamp, std::memory_order_release);
+}
+
+} // namespace onyr
+
+extern "C" {
+
+void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const* output, int frames)
+{
+    if (!ready(s) || frames < 1 || input == nullptr || output == nullptr)
+        return;
+    const int n = std::min(frames, s->maxBlock);
+    const bool mono = s->channelCount < 2;
+    const float* inL = input[0];
+    const float* inR = mono ? input[0] : input[1];
+
+    reconcileCrossfeedSimplePin(s);
+    drainRing(s);
+    reclaimFirSlots(s, 0);
+    reclaimFirSlots(s, 1);
+    takeInstalls(s, 0);
+    takeInstalls(s, 1);
+    serviceResetRequest(s);
+
+    auto& status = s->adaptive.status;
+    if (status.restartRequest.exchange(false, std::memory_order_acq_rel))
+    {
+        status.running = false;
+        status.active = false;
+    }
+
+    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
+    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
+        applyMacroModifiers(s->effectiveValues, s->router);
+    const double* e = s->effectiveValues;
+
+    s->limiter.runtime.forceSimplePass = s->control.limiterGate == 0;
+    s->limiter.runtime.fastMath = s->control.fastMath != 0;
+    for (auto& lane : s->adaptive.lanes)
+    {
+        lane.core.runtime.forceSimplePass = s->control.limiterGate == 0;
+        lane.core.runtime.fastMath = s->control.fastMath != 0;
+    }
+
+    if (s->history.clearPending)
+    {
+        s->history.clearPending = false;
+        s->history.count = 0;
+        for (auto& lane : s->adaptive.lanes)
+            lane.storedPassCount = 0;
+        status.rederiveRequest.store(false, std::memory_order_release);
+    }
+    else
+    {
+        for (auto& lane : s->adaptive.lanes)
+            lane.storedPassCount = 0;
+    }
+
+    if (s->history.rederiveDone)
+    {
+        s->history.rederiveDone = false;
+        if (status.resultSessionId.load(std::memory_order_acquire) != 0)
+        {
+            const float base = s->history.derivedScore > 0.0f ? s->history.derivedScore
+                                                                : status.score.load(std::memory_order_acquire);
+            const float drive = base * std::clamp(static_cast<float>(e[ONYR_PARAM_adaptTargetPercent]), 0.0f, 2.0f);
+            status.publishedDrive.store(drive, std::memory_order_release);
+            status.liveGain.store(drive, std::memory_order_release);
+            status.score.store(base, std::memory_order_release);
+        }
+    }
+    for (auto& lane : s->adaptive.lanes)
+        lane.parametersPending = true;
+    s->limiter.runtime.buffDefense = e[ONYR_PARAM_buff_defense] != 0.0;
+
+    computeBlockGains(s);
+
+    std::memcpy(s->mainLeft, inL, sizeof(float) * static_cast<size_t>(n));
+    std::memcpy(s->mainRight, inR, sizeof(float) * static_cast<size_t>(n));
+    runDryDelay(s, inL, inR, n);
+
+    const bool engineBypassed = e[ONYR_PARAM_bypass] != 0.0 || (s->control.offline != 0 && s->control.bypassOffline != 0);
+    bool fadeRuns = false;
+    auto& bt = s->bypass;
+    if (engineBypassed)
+    {
+        bt.position = 0;
+        bt.holdLength = 0;
+        bt.fadeLength = 0;
+    }
+    else
+    {
+        if (bt.wasBypassed)
+        {
+            const double rate = s->sampleRate > 0.0 ? s->sampleRate : 48000.0;
+            bt.holdLength = std::max(static_cast<int32_t>(0.5 + 0.02 * rate), 1);
+            bt.fadeLength = std::max(static_cast<int32_t>(0.5 + 0.05 * rate), 1);
+            bt.position = 0;
+        }
+        if (bt.position < bt.holdLength + bt.fadeLength)
+        {
+            std::memcpy(s->fadeCopy[0], s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
+            std::memcpy(s->fadeCopy[1], s->alignedDry[1], sizeof(float) * static_cast<size_t>(n));
+            fadeRuns = true;
+        }
+    }
+
+    {
+        DenormalScope denormals;
+        settleModeSelection(s, n);
+        if (s->dirty)
+        {
+            s->limiter.refreshDerived(e);
+            s->dirty = false;
+            s->limiter.driveReadout.valid = false;
+        }
+
+        if (engineBypassed)
+        {
+            std::memcpy(s->mainLeft, s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
+            std::memcpy(s->mainRight, s->alignedDry[1], sizeof(float) * static_cast<size_t>(n));
+            std::fill(s->gainLeft, s->gainLeft + n, 1.0f);
+            std::fill(s->gainRight, s->gainRight + n, 1.0f);
+        }
+        else
+        {
+            const bool limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
+            if (!limiterBypass)
+                s->hostLatency = hostLatency(s, e);
+
+            if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
+            {
+                SosRouting routing;
+                routing.midSide = static_cast<int>(e[ONYR_PARAM_stereoMode]) == 0;
+                routing.angleMode = e[ONYR_PARAM_msMode] > 0.5;
+                routing.angle = static_cast<float>(e[ONYR_PARAM_msAngle]);
+                routing.blend = static_cast<float>(e[ONYR_PARAM_msBlend]);
+                if (e[ONYR_PARAM_useSOSFilters] != 0.0 && s->filterKind[0] == 1)
+                {
+                    if (s->sosMailbox[0].valid)
+                        s->sosStage[0].process(s->mainLeft, s->mainRight, n, s->sosMailbox[0].current, s->sampleRate,
+                                               static_cast<int>(e[ONYR_PARAM_sosOversample]), routing);
+                }
+                else
+                {
+                    auto& fir = s->firStage[0];
+                    fir.beginBlock();
+                    fir.processChannel(0, s->mainLeft, n, s->fft[0], s->fft[1]);
+                    fir.processChannel(1, s->mainRight, n, s->fft[0], s->fft[1]);
+                }
+            }
+
+            const int insertion = static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_insertion_point]));
+            const bool cfEnabled = static_cast<float>(s->currentValues[ONYR_PARAM_cf_enabled]) > 0.5f;
+            if (insertion == 1 && s->control.crossfeedGate != 0)
+                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
+
+            if (limiterBypass)
+            {
+                const float g = s->gains.outputGain;
+                for (int i = 0; i < n; ++i)
+                {
+                    s->mainLeft[i] *= g;
+                    s->mainRight[i] *= g;
+                }
+                std::fill(s->gainLeft, s->gainLeft + n, 1.0f);
+                std::fill(s->gainRight, s->gainRight + n, 1.0f);
+            }
+            else
+            {
+                s->limiter.processNormalImpl(s->mainLeft, s->mainRight, inL, inR, n, e, s->gains, s->gainLeft,
+                                             s->gainRight);
+            }
+
+            if (insertion != 1 && s->control.crossfeedGate != 0)
+                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
+
+            if (s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0)
+            {
+                std::memcpy(s->wetLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+                std::memcpy(s->wetRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
+                if (s->filterKind[1] == 1 && s->sosMailbox[1].valid)
+                {
+                    s->sosStage[1].process(s->wetLeft, s->wetRight, n, s->sosMailbox[1].current, s->sampleRate,
+                                           static_cast<int>(e[ONYR_PARAM_postdsp_sos_oversample]), SosRouting{});
+                }
+                else if (s->filterKind[1] == 2 && s->firBank[1].valid)
+                {
+                    auto& fir = s->firStage[1];
+                    fir.beginBlock();
+                    fir.processChannel(0, s->wetLeft, n, s->fft[0], s->fft[1]);
+                    fir.processChannel(1, s->wetRight, n, s->fft[0], s->fft[1]);
+                }
+                const float gainDb = static_cast<float>(e[ONYR_PARAM_postdsp_gain_db]);
+                if (std::fabs(gainDb) > 0.01f)
+                {
+                    const float g = std::pow(10.0f, gainDb / 20.0f);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        s->wetLeft[i] *= g;
+                        s->wetRight[i] *= g;
+                    }
+                }
+                const float w = std::clamp(0.01f * static_cast<float>(e[ONYR_PARAM_postdsp_wet_dry]), 0.0f, 1.0f);
+                if (w >= 0.9999f)
+                {
+                    std::memcpy(s->mainLeft, s->wetLeft, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(s->mainRight, s->wetRight, sizeof(float) * static_cast<size_t>(n));
+                }
+                else if (w > 0.0001f)
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        s->mainLeft[i] += w * (s->wetLeft[i] - s->mainLeft[i]);
+                        s->mainRight[i] += w * (s->wetRight[i] - s->mainRight[i]);
+                    }
+                }
+            }
+
+            if (e[ONYR_PARAM_inputLevelingEnabled] != 0.0)
+            {
+                if (status.analysisRequest.exchange(false, std::memory_order_acq_rel))
+                {
+                    status.running = true;
+                    status.active = true;
+                    status.status.store(1, std::memory_order_release);
+                    s->history.clearPending = true;
+                }
+            }
+            else if (status.analysisRequest.load(std::memory_order_acquire) || status.running)
+            {
+                status.analysisRequest.store(false, std::memory_order_release);
+                status.restartRequest.store(false, std::memory_order_release);
+                status.running = false;
+                status.active = false;
+                status.resultSessionId.store(0, std::memory_order_release);
+                status.score.store(0.0f, std::memory_order_release);
+                status.status.store(0, std::memory_order_release);
+                s->history.clearPending = true;
+                s->adaptive.resetShadowAnalysisState();
+            }
+        }
+    }
+
+    std::memcpy(s->meterLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+    std::memcpy(s->meterRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
+    fillMeters(s, n, engineBypassed);
+
+    // No shadow lane runs in this call; the comparison reports only the leveling switch.
+    std::memset(&s->laneComparison, 0, sizeof(s->laneComparison));
+    s->laneComparison.inputLevelingEnabled = e[ONYR_PARAM_inputLevelingEnabled] != 0.0 ? 1 : 0;
+
+    if (fadeRuns)
+    {
+        const int total = bt.holdLength + bt.fadeLength;
+        const int count = std::min(total - bt.position, n);
+        for (int k = 0; k < count; ++k)
+        {
+            const int q = bt.position + k;
+            const float g = q < bt.holdLength
+                                ? 0.0f
+                                : std::clamp(static_cast<float>(q - bt.holdLength + 1) / static_cast<float>(bt.fadeLength),
+                                             0.0f, 1.0f);
+            s->mainLeft[k] = s->fadeCopy[0][k] + g * (s->mainLeft[k] - s->fadeCopy[0][k]);
+            s->mainRight[k] = s->fadeCopy[1][k] + g * (s->mainRight[k] - s->fadeCopy[1][k]);
+        }
+        bt.position += count;
+        if (bt.position >= total)
+        {
+            bt.position = 0;
+            bt.holdLength = 0;
+            bt.fadeLength = 0;
+        }
+    }
+    bt.wasBypassed = engineBypassed;
+
+    const float demoDb = static_cast<float>(e[ONYR_PARAM_demoOutputGain]);
+    if (s->control.demoTrim != 0 && s->control.offline == 0 && demoDb < 0.0f)
+    {
+        const float g = demoDb <= -100.0f ? 0.0f : std::pow(10.0f, 0.05f * demoDb);
+        for (int i = 0; i < n; ++i)
+        {
+            s->mainLeft[i] *= g;
+            s->mainRight[i] *= g;
+        }
+    }
+
+    std::memcpy(output[0], s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+    for (int ch = 1; ch < s->channelCount; ++ch)
+        std::memcpy(output[ch], s->mainRight, sizeof(float) * static_cast<size_t>(n));
+}
+
+void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, float* const* output, int frames)
+{
+    if (!ready(s) || frames < 1 || input == nullptr || output == nullptr)
+        return;
+    const int n = std::min(frames, s->maxBlock);
+    const float* inL = input[0];
+    const float* inR = s->channelCount < 2 ? input[0] : input[1];
+    runDryDelay(s, inL, inR, n);
+    std::memcpy(output[0], s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
+    for (int ch = 1; ch < s->channelCount; ++ch)
+        std::memcpy(output[ch], s->alignedDry[1], sizeof(float) * static_cast<size_t>(n));
+}
+
+void onyr_dsp_set_fir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+{
+    if (!ready(s) || response == nullptr || response->tapCount < 1 || response->tapCount > ONYR_DSP_MAX_FIR_TAPS)
+        return;
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return;
+    auto& bank = s->firBank[stage];
+
+    int slot = -1;
+    for (;;)
+    {
+        uint32_t mask = bank.freeMask.load(std::memory_order_acquire);
+        if (mask == 0)
+        {
+            const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
+            if (old < 0)
+                return;
+            slot = old;
+            break;
+        }
+        const int bit = __builtin_ctz(mask);
+        if (bank.freeMask.compare_exchange_weak(mask, mask & ~(1u << bit), std::memory_order_acq_rel))
+        {
+            slot = bit;
+            break;
+        }
+    }
+
+    auto& spectra = bank.slots[slot];
+    spectra.tapCount = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
+    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? 128 : 0;
+    int hop = 1;
+    while (hop < std::max(s->maxBlock, 1))
+        hop <<= 1;
+    spectra.headHop = hop;
+    spectra.headSize = hop <= 128 ? 4 * hop : 2 * hop;
+    spectra.tailSegments = 0;
+    if (stage == ONYR_DSP_STAGE_POST_DSP && spectra.tapCount > 128)
+        spectra.tailSegments = (spectra.tapCount - 128 + 127) / 128;
+    spectra.sampleRate = response->sampleRate;
+    spectra.latency = std::max(response->latency, 0);
+    spectra.designTagA = response->designTagA;
+    spectra.designTagB = response->designTagB;
+
+    const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    spectra.installStamp = static_cast<uint32_t>(stamp);
+    bank.installStamp.store(stamp, std::memory_order_release);
+
+    const int32_t previous = bank.pending.exchange(slot, std::memory_order_acq_rel);
+    if (previous >= 0)
+        bank.freeMask.fetch_or(1u << previous, std::memory_order_acq_rel);
+}
+
+int onyr_dsp_set_macro_router(onyr_dsp_state* s, const onyr_dsp_macro_router* record)
+{
+    if (!ready(s) || record == nullptr)
+        return -1;
+    s->routerSlots[s->routerWriter] = *record;
+    s->routerWriter = s->routerShared.exchange(s->routerWriter | 4, std::memory_order_acq_rel) & 3;
+    if (!pushEvent(s, ONYR_EVENT_ROUTER, 0, 0.0))
+        return -2;
+    return 0;
+}
+
+} // extern "C"
