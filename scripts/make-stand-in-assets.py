@@ -1,0 +1,569 @@
+#!/usr/bin/env python3
+"""Writes the stand-in resources that the build embeds (resources/).
+
+The product's own pictures, sounds and data tables are not part of this tree. This script writes
+small files with the same resource names, formats and image sizes, so that every lookup by name
+works and every reader can be exercised. Run it again after changing it; its output is committed.
+
+    python3 scripts/make-stand-in-assets.py [--out resources]
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import struct
+import wave
+import zlib
+
+LANGS = ["en", "ru", "jp", "pt", "de", "es", "fr"]
+
+# ---------------------------------------------------------------------------------------------
+# Locale tables
+# ---------------------------------------------------------------------------------------------
+
+# Rows with a known wording, per language in the order of LANGS.
+MAIN_ROWS = {
+    "common_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "common_back": ["Back", "Назад", "戻る", "Voltar", "Zurück", "Atrás", "Retour"],
+    "error_please_enter_digits": ["Please enter all 6 digits", "Введите все 6 цифр", "6桁すべてを入力してください",
+                                  "Digite todos os 6 dígitos", "Bitte alle 6 Ziffern eingeben",
+                                  "Introduce los 6 dígitos", "Veuillez saisir les 6 chiffres"],
+    "inbox_title": ["Inbox", "Входящие", "受信箱", "Caixa de entrada", "Posteingang", "Bandeja de entrada",
+                    "Boîte de réception"],
+    "ai_panel_status_ready": ["Ready", "Готово", "準備完了", "Pronto", "Bereit", "Listo", "Prêt"],
+    "ai_panel_state_error": ["Could not read current plugin state. Please try again.",
+                             "Не удалось прочитать текущее состояние плагина. Попробуйте ещё раз.",
+                             "現在のプラグインの状態を読み取れませんでした。もう一度お試しください。",
+                             "Não foi possível ler o estado atual do plugin. Tente novamente.",
+                             "Der aktuelle Plugin-Zustand konnte nicht gelesen werden. Bitte erneut versuchen.",
+                             "No se pudo leer el estado actual del plugin. Inténtalo de nuevo.",
+                             "Impossible de lire l'état actuel du plugin. Veuillez réessayer."],
+    "migration_dialog_title": ["Migrations", "Миграции", "移行", "Migrações", "Migrationen", "Migraciones",
+                               "Migrations"],
+    "presetsettings_title": ["PRESET SETTINGS", "НАСТРОЙКИ ПРЕСЕТОВ", "プリセット設定", "CONFIGURAÇÕES DE PRESET",
+                             "PRESET-EINSTELLUNGEN", "AJUSTES DE PRESET", "PARAMÈTRES DES PRESETS"],
+    "controlpanel_global_threshold": ["GLOBAL THRESHOLD", "ОБЩИЙ ПОРОГ", "グローバルしきい値", "LIMIAR GLOBAL",
+                                      "GLOBALE SCHWELLE", "UMBRAL GLOBAL", "SEUIL GLOBAL"],
+    "error_verification_resent": ["Verification code resent to your email",
+                                  "Код подтверждения повторно отправлен на вашу почту",
+                                  "確認コードをメールに再送信しました",
+                                  "Código de verificação reenviado para o seu e-mail",
+                                  "Bestätigungscode erneut an Ihre E-Mail gesendet",
+                                  "Código de verificación reenviado a tu correo",
+                                  "Code de vérification renvoyé à votre e-mail"],
+    "onboarding_guide_offline_play_nudge": ["You are offline. Press play to keep listening.",
+                                            "Нет сети. Нажмите «Play», чтобы продолжить прослушивание.",
+                                            "オフラインです。再生を押して聴き続けてください。",
+                                            "Você está offline. Toque em reproduzir para continuar ouvindo.",
+                                            None,
+                                            "Estás sin conexión. Pulsa reproducir para seguir escuchando.",
+                                            "Vous êtes hors ligne. Appuyez sur lecture pour continuer l'écoute."],
+    "onboarding_guide_offline_sync_prompt": ["Sync resumes when you are back online.",
+                                             "Синхронизация продолжится, когда появится сеть.",
+                                             "オンラインに戻ると同期が再開されます。",
+                                             "A sincronização continua quando você voltar a ficar online.",
+                                             None,
+                                             "La sincronización se reanuda cuando vuelvas a estar en línea.",
+                                             "La synchronisation reprend dès que vous êtes de nouveau en ligne."],
+    "tooltip_verticaltabbar_learn": ["Guided walkthroughs and tutorials", None, None, None, None, None, None],
+    "controlpanel_bypass": [None, None, "バイパス", None, None, None, None],
+    "shared_label_bypass": [None, None, "バイパス", None, None, None, None],
+}
+
+HEARING_ROWS = {
+    "common_ok": ["OK", "ОК", "OK", "OK", "OK", "Aceptar", "OK"],
+    "common_submit": ["Submit", "Отправить", "送信", "Enviar", "Absenden", "Enviar", "Envoyer"],
+    "dialog_error_title": ["Error", "Ошибка", "エラー", "Erro", "Fehler", "Error", "Erreur"],
+    "sample_extraction_error_title": ["Sample Extraction Failed", "Не удалось извлечь сэмплы",
+                                      "サンプルの展開に失敗しました", "Falha na extração das amostras",
+                                      "Entpacken der Samples fehlgeschlagen", "Error al extraer las muestras",
+                                      "Échec de l'extraction des échantillons"],
+    "sample_error_directory_failed": ["Failed to create sample directory:", "Не удалось создать папку сэмплов:",
+                                      "サンプルフォルダーを作成できませんでした:",
+                                      "Falha ao criar a pasta de amostras:",
+                                      "Sample-Ordner konnte nicht erstellt werden:",
+                                      "No se pudo crear la carpeta de muestras:",
+                                      "Impossible de créer le dossier des échantillons :"],
+    "results_title": ["CONGRATULATIONS!", "ПОЗДРАВЛЯЕМ!", "おめでとうございます！", "PARABÉNS!",
+                      "HERZLICHEN GLÜCKWUNSCH!", "¡ENHORABUENA!", "FÉLICITATIONS !"],
+    "error_verification_resent": ["Verification code resent", "Код отправлен повторно", "確認コードを再送信しました",
+                                  "Código reenviado", "Code erneut gesendet", "Código reenviado", "Code renvoyé"],
+    "sample_error_report_hint": [None, None, "問題が解決しない場合はレポートを送信してください。", None, None, None, None],
+}
+
+TUTORIAL_ROWS = {
+    "demo_wt_simple_carousel_intro_1": ["This is the DSP control carousel.", "Это карусель управления DSP.",
+                                        "これはDSPコントロールのカルーセルです。",
+                                        "Este é o carrossel de controles DSP.", "Das ist das DSP-Bedienkarussell.",
+                                        "Este es el carrusel de controles DSP.",
+                                        "Voici le carrousel des commandes DSP."],
+}
+
+PROTIP_ROWS = {
+    "protip_streaming_normalization_title": [
+        "Turn off loudness normalization in your streaming app",
+        "Отключите нормализацию громкости в стриминговом приложении",
+        "ストリーミングアプリの音量ノーマライズをオフにしましょう",
+        "Desative a normalização de volume no app de streaming",
+        "Lautheitsnormalisierung in der Streaming-App ausschalten",
+        "Desactiva la normalización de volumen en tu app de streaming",
+        "Désactivez la normalisation du volume dans votre app de streaming"],
+    "protip_streaming_normalization_body": [
+        "Normalization changes the level of every track and works against your drive setting.",
+        "Нормализация меняет уровень каждого трека и мешает настройке драйва.",
+        "ノーマライズは曲ごとに音量を変え、ドライブ設定の効果を弱めます。",
+        "A normalização muda o nível de cada faixa e atrapalha o ajuste de drive.",
+        "Die Normalisierung ändert den Pegel jedes Titels und wirkt Ihrer Drive-Einstellung entgegen.",
+        "La normalización cambia el nivel de cada pista y contrarresta tu ajuste de drive.",
+        "La normalisation modifie le niveau de chaque morceau et contrarie votre réglage de drive."],
+    "protip_learn_walkthroughs_title": [
+        "Guided walkthroughs are under LEARN", "Пошаговые обзоры находятся в разделе LEARN",
+        "ガイド付きツアーはLEARNにあります", "Os tutoriais guiados ficam em LEARN",
+        "Geführte Touren finden Sie unter LEARN", "Los recorridos guiados están en LEARN",
+        "Les visites guidées se trouvent dans LEARN"],
+    "protip_learn_walkthroughs_body": [
+        "Step-by-step tours show every part of the interface.",
+        "Пошаговые туры показывают каждую часть интерфейса.",
+        "ステップごとのツアーで画面のすべての部分を紹介します。",
+        "Tours passo a passo mostram cada parte da interface.",
+        "Schritt-für-Schritt-Touren zeigen jeden Teil der Oberfläche.",
+        "Los recorridos paso a paso muestran cada parte de la interfaz.",
+        "Des visites pas à pas présentent chaque partie de l'interface."],
+    "protip_learn_walkthroughs_action": ["Open LEARN", "Открыть LEARN", "LEARNを開く", "Abrir LEARN",
+                                         "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
+}
+
+LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
+
+
+def stand_in_text(key):
+    """Readable stand-in wording for a key without a known text."""
+    words = key.replace("demo_wt_", "").split("_")
+    return " ".join(words).capitalize() + "."
+
+
+def rows_for(table, index):
+    out = {}
+    for key, texts in table.items():
+        if texts[index] is not None:
+            out[key] = texts[index]
+    return out
+
+
+def locale_tables(tutorial_keys):
+    tables = {}
+    shared_tutorial = tutorial_keys[:15]     # the main table also holds the first tutorial texts
+    for i, code in enumerate(LANGS):
+        tutorial = {"_comment": "Walkthrough narration, %s" % LANG_NAMES[i], "_version": "1"}
+        for key in tutorial_keys:
+            tutorial[key] = TUTORIAL_ROWS.get(key, [stand_in_text(key)] * 7)[i]
+
+        main = {"_comment": "User-interface texts, %s" % LANG_NAMES[i], "_version": "1"}
+        main.update(rows_for(MAIN_ROWS, i))
+        for key in shared_tutorial:
+            main[key] = tutorial[key]
+
+        hearing = {"_metadata": {"language": code, "type": "ui", "version": "1",
+                                 "description": "Hearing-test texts, %s" % LANG_NAMES[i]},
+                   "comment_section_common": "Common buttons and dialogs"}
+        hearing.update(rows_for(HEARING_ROWS, i))
+
+        protips = {"_comment": "Pro tips, %s" % LANG_NAMES[i], "_version": "1"}
+        protips.update(rows_for(PROTIP_ROWS, i))
+
+        tables["%s.json" % code] = main
+        tables["ty_%sui.json" % code] = hearing
+        tables["%stutorial.json" % code] = tutorial
+        tables["%sprotips.json" % code] = protips
+    return tables
+
+
+PROTIPS_INDEX = {
+    "_comment": "Pro tips shown in the inbox. Texts live in the <lang>protips tables.",
+    "_how_to_add": "Add an entry to tips and the keys protip_<id>_title, protip_<id>_body "
+                   "(and protip_<id>_action when action_panel is set) to every language.",
+    "_fields": "id, note, products, devices, action_panel (optional)",
+    "_version": "1",
+    "tips": [
+        {"id": "streaming_normalization", "note": "Loudness normalization fights the drive setting",
+         "products": ["OnyrOne"], "devices": ["desktop", "plugin"]},
+        {"id": "learn_walkthroughs", "note": "Point to the LEARN walkthroughs",
+         "products": ["OnyrOne"], "devices": ["desktop", "plugin", "mobile"], "action_panel": "panel.learn"},
+    ],
+}
+
+# ---------------------------------------------------------------------------------------------
+# Data tables
+# ---------------------------------------------------------------------------------------------
+
+ASCENDING = [125, 250, 500, 750, 1000, 1400, 2000, 2500, 3000, 3525, 3800, 4000, 4200, 4800, 5000, 5550, 6000,
+             6200, 7000, 7750, 8000, 8500, 9000, 10000, 10800, 11200, 12000, 12500, 13400, 14000, 14500, 15000,
+             16000, 17000, 18000, 19000, 20000]
+TEST_ORDER = [1000, 125, 500, 250, 10000, 2000, 4000, 6000, 8000, 9000, 11200, 12500, 20000, 14000, 18000, 16000,
+              3525, 3800, 4200, 3000, 4800, 5000, 2500, 5550, 6200, 7000, 750, 1400, 7750, 8500, 13400, 14500,
+              15000, 17000, 19000, 10800, 12000]
+HEADPHONES = ["Apple AirPods Generation 3", "Apple AirPods Pro Generation 1", "Apple AirPods Pro Generation 2",
+              "Apple AirPods Pro Max Generation 1", "Beats Studio 3", "Jabra Elite 7 Pro", "JBL LiveFree 2",
+              "Kef Mu3", "Sennheiser Momentum True Wireless 2", "Sennheiser Momentum True Wireless 3",
+              "Sennheiser Momentum 4", "Sony WF-1000XM4", "Sony WF-1000XM5", "Sony WH-1000XM5",
+              "Anker Soundcore Liberty 3 Pro", "Technics AZ100", "Technics AZ80", "Technics AZ60",
+              "Skullcandy Crusher 1080", "UNKNOWN UNKNOWN"]
+PHONES = [("IOS", "iPhone 15"), ("ANDROID", "Pixel 7")]
+
+# frequency -> starting levels for the row keys 2.5, 4, 5, 7, 8, 11, 16, 17, 24, 27
+PHON_ROW_KEYS = ["2.5", "4", "5", "7", "8", "11", "16", "17", "24", "27"]
+PHON_LEVELS = {
+    1000: [37, 39, 42, 44, 46, 48, 51, 52, 55, 57], 125: [54, 56, 58, 60, 62, 64, 69, 70, 74, 76],
+    500: [36, 38, 40, 42, 44, 46, 52, 53, 56, 58], 250: [41, 44, 47, 49, 51, 54, 58, 59, 62, 64],
+    10000: [49, 52, 53, 56, 58, 60, 64, 65, 68, 70], 2000: [33, 35, 36, 38, 40, 42, 48, 48, 52, 55],
+    4000: [36, 38, 38, 40, 40, 42, 47, 48, 52, 54], 6000: [43, 46, 47, 50, 52, 54, 58, 59, 63, 64],
+    8000: [48, 51, 53, 55, 57, 59, 64, 65, 68, 71], 9000: [49, 52, 54, 56, 58, 60, 65, 66, 69, 72],
+    11200: [50, 53, 55, 57, 59, 61, 65, 66, 69, 71], 12500: [55, 58, 60, 62, 64, 66, 70, 71, 74, 76],
+    20000: [87, 90, 93, 97, 99, 100, 103, 104, 106, 106], 14000: [61, 64, 66, 68, 70, 72, 76, 77, 81, 83],
+    18000: [82, 85, 88, 91, 92, 93, 96, 97, 100, 100], 16000: [82, 85, 86, 88, 89, 90, 93, 93, 95, 95],
+    3525: [32, 34, 34, 36, 38, 40, 44, 44, 48, 50], 3800: [35, 37, 37, 39, 41, 43, 47, 48, 52, 51],
+    4200: [38, 40, 40, 41, 41, 43, 49, 49, 53, 55], 3000: [27, 29, 29, 31, 33, 35, 38, 39, 44, 49],
+    4800: [40, 42, 42, 44, 46, 48, 52, 53, 56, 57], 5000: [41, 42, 44, 46, 48, 50, 54, 55, 58, 60],
+    2500: [29, 31, 31, 33, 35, 37, 42, 43, 47, 52], 5550: [43, 46, 48, 50, 52, 54, 58, 59, 62, 64],
+    6200: [40, 42, 44, 46, 48, 50, 54, 55, 58, 59], 7000: [46, 48, 50, 52, 54, 56, 60, 61, 64, 65],
+    750: [32, 34, 37, 39, 41, 43, 47, 48, 51, 54], 1400: [37, 39, 41, 43, 45, 47, 52, 53, 56, 58],
+    7750: [44, 46, 48, 50, 52, 54, 58, 59, 62, 65], 8500: [48, 50, 52, 54, 56, 58, 63, 64, 67, 69],
+    13400: [52, 55, 57, 59, 61, 63, 67, 68, 71, 73], 14500: [60, 64, 65, 67, 69, 71, 75, 76, 79, 81],
+    15000: [67, 70, 72, 74, 76, 78, 77, 78, 81, 83], 17000: [82, 85, 86, 88, 89, 90, 93, 94, 96, 97],
+    19000: [82, 85, 88, 92, 94, 95, 98, 99, 101, 101], 10800: [44, 47, 49, 51, 53, 55, 59, 60, 63, 65],
+    12000: [47, 50, 52, 54, 56, 58, 62, 63, 67, 69],
+}
+
+BOM = "\ufeff"
+
+
+def fmt(v):
+    return ("%.3f" % v).rstrip("0").rstrip(".")
+
+
+def csv_adjustment():
+    lines = ["Device_os,Frequency," + ",".join(str(f) for f in ASCENDING)]
+    for os_name in ("IOS", "ANDROID"):
+        lines.append(os_name + ",Adjustment," + ",".join(fmt((k + 1) / 1000) for k in range(len(ASCENDING))))
+    return BOM + "\n".join(lines) + "\n"
+
+
+def csv_device_table(frequencies, value_for):
+    lines = ["Device_os,Device_name,Frequency," + ",".join(str(f) for f in frequencies)]
+    for os_name, phone in PHONES:
+        for h, name in enumerate(HEADPHONES):
+            lines.append(",".join([os_name, phone, name] + [fmt(value_for(os_name, h, f)) for f in frequencies]))
+    return BOM + "\n".join(lines) + "\n"
+
+
+def max_output(os_name, h, f):
+    # A smooth stand-in response: 108 dB at 1 kHz, falling off above 8 kHz.
+    level = 108.0 + 4.0 * math.sin(h + f / 3000.0) - max(0.0, (f - 8000) / 12000.0) * 30.0
+    return round(max(60.0, min(124.0, level)), 1)
+
+
+def max_gain(os_name, h, f):
+    if f >= 17000 and h in (11, 12, 13):
+        return 0.05
+    return 0.98
+
+
+def csv_phon():
+    lines = ["Frequency," + ",".join(str(f) for f in TEST_ORDER)]
+    for r, key in enumerate(PHON_ROW_KEYS):
+        lines.append(key + "," + ",".join(str(PHON_LEVELS[f][r]) for f in TEST_ORDER))
+    return "\n".join(lines) + "\n"
+
+
+def device_index():
+    devices = []
+    sources = ["Reference rig A", "Reference rig B"]
+    for i, name in enumerate(HEADPHONES[:-1]):
+        manufacturer, model = name.split(" ", 1)
+        devices.append({"id": i, "manufacturer": manufacturer, "model": model, "source": sources[i % 2],
+                        "fullName": name})
+    return devices
+
+
+def walkthrough(script_id, title):
+    return {
+        "scriptId": script_id,
+        "title": title,
+        "apiVersion": 1,
+        "settings": {"overlayAlpha": 0.6, "overlayMode": "spotlight"},
+        "steps": [
+            {"stepId": "welcome", "label": "Welcome.", "durationMs": 1500},
+            {"stepId": "finish", "label": "That is all for now.", "waitForUser": True},
+        ],
+    }
+
+
+WALKTHROUGHS = [
+    ("walkthrough_simple_quick_start", "Quick start"),
+    ("walkthrough_essentials_first_open", "Essentials: first look"),
+    ("walkthrough_quick_start", "Quick start (advanced)"),
+    ("walkthrough_essentials_quick_start", "Essentials quick start"),
+    ("walkthrough_navigation_advanced", "Navigating the advanced view"),
+    ("walkthrough_essentials_graduation", "Essentials: next steps"),
+]
+
+# ---------------------------------------------------------------------------------------------
+# Images and sounds
+# ---------------------------------------------------------------------------------------------
+
+
+def png(width, height, alpha, colour):
+    """A PNG of the given size: a vertical gradient from the colour to black (compresses well)."""
+    channels = 4 if alpha else 3
+    rows = []
+    for y in range(height):
+        shade = 1.0 - 0.5 * y / max(1, height - 1)
+        px = bytes(int(c * shade) for c in colour[:3]) + (bytes([colour[3]]) if alpha else b"")
+        rows.append(b"\x00" + px * width)
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def svg(width, height, body):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %s %s">%s</svg>\n' % (width, height, body))
+
+
+def wav(path, seconds, sample_width, frequency):
+    rate = 44100
+    frames = int(rate * seconds)
+    rng = random.Random(7)
+    limit = (1 << (8 * sample_width - 1)) - 1
+    data = bytearray()
+    for n in range(frames):
+        for ch in range(2):
+            v = 0.25 * math.sin(2 * math.pi * frequency * (1 + 0.5 * ch) * n / rate) + 0.02 * (rng.random() - 0.5)
+            data += int(v * limit).to_bytes(sample_width, "little", signed=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(sample_width)
+        w.setframerate(rate)
+        w.writeframes(bytes(data))
+
+
+IMAGES = {
+    # name: (width, height, alpha, colour)
+    "hero_wave.png": (3510, 477, True, (60, 110, 200, 200)),
+    "hero_wave_2.png": (2688, 721, True, (80, 60, 190, 200)),
+    "hero_wave_3.png": (2688, 752, True, (40, 150, 170, 200)),
+    "hero_wave_4.png": (3038, 1248, True, (120, 70, 160, 200)),
+    "crossfeed_bg_base.png": (1520, 1354, False, (20, 24, 36, 255)),
+    "crossfeed_bg_layer_a.png": (1520, 1354, True, (70, 90, 160, 120)),
+    "crossfeed_bg_layer_b.png": (1520, 1354, True, (160, 90, 70, 90)),
+    "ty_wordmark.png": (1189, 249, True, (240, 240, 250, 255)),
+    "ty_marketing.png": (900, 506, False, (30, 60, 110, 255)),
+}
+FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
+                  "powerful"]
+
+SVGS = {
+    "logo_mark.svg": svg("255.94", "53.4",
+                         '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#5b8cff"/>'
+                         '<stop offset="1" stop-color="#b06bff"/></linearGradient></defs>'
+                         '<path fill="url(#g)" d="M0 26.7 L40 0 L80 26.7 L40 53.4 Z M100 10 H255.94 V43.4 H100 Z"/>'),
+    "report_card_icon_a.svg": svg(41, 42, '<circle cx="20.5" cy="21" r="18" fill="#5b8cff"/>'),
+    "report_card_icon_b.svg": svg(42, 42, '<rect x="4" y="4" width="34" height="34" rx="6" fill="#b06bff"/>'),
+    "refresh_icon.svg": ('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">'
+                         '<path fill="#FFFFFF" d="M24 8a16 16 0 1 0 16 16h-4a12 12 0 1 1-12-12v6l8-8-8-8z"/>'
+                         '</svg>\n'),
+}
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as f:
+        f.write(data)
+
+
+def write_json(path, value):
+    write(path, json.dumps(value, ensure_ascii=False, indent=2) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "resources"))
+    out = os.path.abspath(parser.parse_args().out)
+
+    for name, table in locale_tables(TUTORIAL_KEYS).items():
+        write_json(os.path.join(out, "locales", name), table)
+    write_json(os.path.join(out, "data", "protips-index.json"), PROTIPS_INDEX)
+    write_json(os.path.join(out, "data", "device_index.json"), device_index())
+    write(os.path.join(out, "data", "adjustment_factor_data.csv"), csv_adjustment())
+    write(os.path.join(out, "data", "maximum_gain_data.csv"), csv_device_table(ASCENDING, max_gain))
+    write(os.path.join(out, "data", "maximum_output_data.csv"), csv_device_table(TEST_ORDER, max_output))
+    write(os.path.join(out, "data", "phon_model_data.csv"), csv_phon())
+    for script_id, title in WALKTHROUGHS:
+        write_json(os.path.join(out, "walkthroughs", script_id + ".json"), walkthrough(script_id, title))
+
+    for name, (w, h, alpha, colour) in IMAGES.items():
+        write(os.path.join(out, "images", name), png(w, h, alpha, colour))
+    for i, style in enumerate(FITTING_STYLES):
+        colour = (40 + 19 * i, 200 - 13 * i, 120 + 9 * i, 255)
+        write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))
+    for name, text in SVGS.items():
+        write(os.path.join(out, "images", name), text)
+
+    os.makedirs(os.path.join(out, "audio"), exist_ok=True)
+    wav(os.path.join(out, "audio", "demo_track.wav"), 0.5, 2, 220.0)
+    wav(os.path.join(out, "audio", "sound_check_clip.wav"), 0.25, 3, 440.0)
+
+
+# Keys of the walkthrough narration tables, in every language.
+TUTORIAL_KEYS = [
+    "demo_wt_simple_welcome",
+    "demo_wt_simple_carousel_intro_1",
+    "demo_wt_simple_carousel_intro_2",
+    "demo_wt_simple_first_card",
+    "demo_wt_simple_hero_device",
+    "demo_wt_simple_hero_remote_1",
+    "demo_wt_simple_hero_remote_2",
+    "demo_wt_simple_profile_labels_1",
+    "demo_wt_simple_profile_labels_2",
+    "demo_wt_simple_top_panel_intro",
+    "demo_wt_simple_audio_settings_button",
+    "demo_wt_simple_bypass_label_1",
+    "demo_wt_simple_bypass_label_2",
+    "demo_wt_simple_macro_bypass_1",
+    "demo_wt_simple_macro_bypass_2",
+    "demo_wt_simple_mood_buttons_intro",
+    "demo_wt_simple_mood_onboarding",
+    "demo_wt_simple_mood_double_tap",
+    "demo_wt_simple_mood_save",
+    "demo_wt_simple_drive_stepper_1",
+    "demo_wt_simple_drive_stepper_2",
+    "demo_wt_simple_intensity_stepper_1",
+    "demo_wt_simple_intensity_stepper_2",
+    "demo_wt_simple_intensity_stepper_3",
+    "demo_wt_simple_smooth_stepper_1",
+    "demo_wt_simple_smooth_stepper_2",
+    "demo_wt_simple_limiter_preset_stepper_1",
+    "demo_wt_simple_limiter_preset_stepper_2",
+    "demo_wt_simple_swipe_to_advanced",
+    "demo_wt_simple_advanced_card_intro",
+    "demo_wt_simple_stereo_buttons",
+    "demo_wt_simple_correction_stepper",
+    "demo_wt_simple_ms_width_toggle_1",
+    "demo_wt_simple_ms_width_toggle_2",
+    "demo_wt_simple_preset_button",
+    "demo_wt_simple_swipe_to_crossfeed",
+    "demo_wt_simple_crossfeed_intro_1",
+    "demo_wt_simple_crossfeed_intro_2",
+    "demo_wt_simple_swipe_to_filter_graph",
+    "demo_wt_simple_filter_graph_card",
+    "demo_wt_simple_swipe_back_home",
+    "demo_wt_simple_ai_button_spotlight",
+    "demo_wt_simple_ai_panel_explain",
+    "demo_wt_simple_ai_agent_types_1",
+    "demo_wt_simple_ai_agent_types_2",
+    "demo_wt_simple_now_playing_highlight_1",
+    "demo_wt_simple_now_playing_highlight_2",
+    "demo_wt_simple_player_expanded_view",
+    "demo_wt_simple_home_button_highlight",
+    "demo_wt_simple_show_queue_button",
+    "demo_wt_simple_show_library_button",
+    "demo_wt_simple_show_player_nav_group",
+    "demo_wt_simple_devices_tab_spotlight_1",
+    "demo_wt_simple_devices_tab_spotlight_2",
+    "demo_wt_simple_devices_tab_spotlight_3",
+    "demo_wt_simple_sync_button_spotlight",
+    "demo_wt_simple_sync_panel_explain",
+    "demo_wt_simple_hearing_tab_spotlight",
+    "demo_wt_simple_hearing_test_button",
+    "demo_wt_simple_onboarding_button",
+    "demo_wt_simple_learn_button_1",
+    "demo_wt_simple_learn_button_2",
+    "demo_wt_simple_account_tab_spotlight",
+    "demo_wt_simple_account_top_bar_buttons",
+    "demo_wt_simple_open_settings_panel",
+    "demo_wt_simple_finish_1",
+    "demo_wt_simple_finish_2",
+    "demo_wt_intro_modular",
+    "demo_wt_setup_peak_detect",
+    "demo_wt_choose_algorithms",
+    "demo_wt_add_second_pass",
+    "demo_wt_finish_safety",
+    "demo_wt_safety_multiband",
+    "demo_wt_load_preset",
+    "demo_wt_raise_drive",
+    "demo_wt_zero_db_limit",
+    "demo_wt_watch_waveform",
+    "demo_wt_limiting_test",
+    "demo_wt_multiband_control",
+    "demo_wt_graphs_panel",
+    "demo_wt_help_tooltips",
+    "demo_wt_disable_tooltips",
+    "demo_wt_nav_intro_advanced_default",
+    "demo_wt_nav_show_ui_selector",
+    "demo_wt_nav_simple_view_intro",
+    "demo_wt_nav_simple_view_tabs",
+    "demo_wt_nav_simple_view_controls",
+    "demo_wt_nav_simple_view_navigate_back",
+    "demo_wt_nav_intro_navigation_panel",
+    "demo_wt_nav_nav_input_panel",
+    "demo_wt_nav_nav_eq_panel",
+    "demo_wt_nav_nav_limiter_panel",
+    "demo_wt_nav_nav_crossfeed_panel",
+    "demo_wt_nav_nav_postdspeq_panel",
+    "demo_wt_nav_nav_macro_panel",
+    "demo_wt_nav_nav_macro_editor",
+    "demo_wt_nav_nav_multi_panel",
+    "demo_wt_nav_nav_test_panel",
+    "demo_wt_nav_nav_meter_panel",
+    "demo_wt_nav_nav_help_panel",
+    "demo_wt_nav_nav_data_panel",
+    "demo_wt_nav_intro_vertical_tab_bar",
+    "demo_wt_nav_spotlight_setup_tab",
+    "demo_wt_nav_setup_module_view",
+    "demo_wt_nav_setup_exit_button",
+    "demo_wt_nav_spotlight_hearing_tab",
+    "demo_wt_nav_hearing_module_view",
+    "demo_wt_nav_tessaly_exit_button",
+    "demo_wt_nav_ai_module_view",
+    "demo_wt_nav_ai_help_panel",
+    "demo_wt_nav_player_module_view",
+    "demo_wt_nav_device_module_view",
+    "demo_wt_nav_sync_module_view",
+    "demo_wt_nav_learn_module_highlight",
+    "demo_wt_nav_manual_module_highlight",
+    "demo_wt_nav_language_control",
+    "demo_wt_nav_account_control",
+    "demo_wt_nav_background_control",
+    "demo_wt_nav_sync_shortcut_control",
+    "demo_wt_nav_audio_settings_control",
+    "demo_wt_nav_desktop_navigation_complete",
+    "demo_wt_hearing_audio_settings",
+    "demo_wt_hearing_spotlight_setup_tab",
+    "demo_wt_hearing_onboarding_landing",
+    "demo_wt_hearing_accuracy_path",
+    "demo_wt_hearing_quick_path",
+    "demo_wt_hearing_instant_path",
+    "demo_wt_hearing_onboarding_audio_settings",
+    "demo_wt_hearing_onboarding_audio_help",
+    "demo_wt_hearing_restart_onboarding",
+    "demo_wt_hearing_exit_onboarding",
+    "demo_wt_hearing_onboarding_scope",
+    "demo_wt_hearing_spotlight_hearing_tab",
+    "demo_wt_hearing_tessaly_home_view",
+    "demo_wt_hearing_start_test_home",
+    "demo_wt_hearing_results_after_test",
+    "demo_wt_hearing_spotlight_preset_button",
+    "demo_wt_hearing_open_preset_browser",
+    "demo_wt_hearing_export_preset",
+]
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "common/LocaleStrings.h"
+#include "common/TooltipStrings.h"
+#include "tests/common/LanguageTreeFixture.h"
+
+#include <set>
+#include <cstring>
+#include <limits>
+#include <string>
+
+using tessaly::test::LanguageTreeProcessor;
+
+namespace
+{
+struct ParameterChangeCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged(int, float) override { ++changes; }
+    void parameterGestureChanged(int, bool) override {}
+    int changes = 0;
+};
+}
+
+TEST(FixedTextTables, EveryTableHoldsSevenNonEmptyTextsAndNamesAreUnique)
+{
+    EXPECT_EQ(LocaleStrings::allTables().size(), 140u);
+    EXPECT_EQ(TooltipStrings::allTables().size(), 55u);
+
+    std::set<std::string> names;
+    for (const auto* tables : {&LocaleStrings::allTables(), &TooltipStrings::allTables()})
+        for (const auto& [name, table] : *tables)
+        {
+            EXPECT_TRUE(names.insert(name).second) << name;
+            for (int i = 0; i < LocaleStrings::numLanguages; ++i)
+            {
+                ASSERT_NE(table[i], nullptr) << name << " " << i;
+                EXPECT_GT(std::strlen(table[i]), 0u) << name << " " << i;
+                EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(table[i], 100000)) << name << " " << i;
+            }
+        }
+}
+
+TEST(FixedTextTables, TheLanguageParameterChoosesTheEntry)
+{
+    auto p = LanguageTreeProcessor::withLanguageParameter();
+    auto& tree = p->tree;
+
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree), "SAVE");
+    const char* expectedSave[] = {"SAVE", "СОХРАНИТЬ", "セーブ", "SALVAR", "SPEICHERN", "GUARDAR", "SAUVEGARDER"};
+    const char* expectedLeft[] = {"L", "Л", "左", "E", "L", "I", "G"};
+    for (int i = 0; i < 7; ++i)
+    {
+        LocaleStrings::setLanguageForAllParams(tree, i);
+        EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(tree), i);
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree), juce::String::fromUTF8(expectedSave[i]));
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, tree), juce::String::fromUTF8(expectedLeft[i]));
+    }
+    LocaleStrings::setLanguageForAllParams(tree, 0);
+    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::history_clear, tree), "Clear the play history.");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetcategory_graphs_full, tree),
+              juce::String::fromUTF8("Graphs · Full Panel"));
+}
+
+TEST(FixedTextTables, TreeWithoutAnIntegerLanguageParameterGivesEnglish)
+{
+    auto p = LanguageTreeProcessor::withoutLanguageParameter();
+    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(p->tree), 0);
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, p->tree), "L");
+    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::queue_clear, p->tree), "Clear all tracks from the queue.");
+
+    // A float parameter of that name is not the language parameter.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"current_language", 1}, "Current Language",
+                                                           0.0f, 6.0f, 2.0f));
+    LanguageTreeProcessor floatTree(std::move(layout));
+    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(floatTree.tree), 0);
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, floatTree.tree), "L");
+}
+
+TEST(FixedTextTables, SetLanguageIgnoresIndicesOutsideTheListAndNotifiesTheHost)
+{
+    auto p = LanguageTreeProcessor::withLanguageParameter();
+    auto* param = p->tree.getParameter("current_language");
+    ASSERT_NE(param, nullptr);
+    ParameterChangeCounter counter;
+    param->addListener(&counter);
+
+    LocaleStrings::setLanguageForAllParams(p->tree, 3);
+    EXPECT_EQ(counter.changes, 1);
+    for (int bad : {7, -1, 100, std::numeric_limits<int>::min()})
+    {
+        LocaleStrings::setLanguageForAllParams(p->tree, bad);
+        EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(p->tree), 3) << bad;
+    }
+    EXPECT_EQ(counter.changes, 1);
+
+    LocaleStrings::setLanguageForAllParams(p->tree, 6);
+    EXPECT_FLOAT_EQ(param->getValue(), 1.0f);
+    EXPECT_EQ(counter.changes, 2);
+    param->removeListener(&counter);
+
+    // A tree without the parameter is left alone.
+    auto q = LanguageTreeProcessor::withoutLanguageParameter();
+    LocaleStrings::setLanguageForAllParams(q->tree, 2);
+    EXPECT_FLOAT_EQ(q->tree.getParameter("drive")->getValue(), 0.0f);
+}
+
+TEST(FixedTextTables, MissingEntriesFallBackToEnglishThenToTheLastResort)
+{
+    auto p = LanguageTreeProcessor::withLanguageParameter();
+    LocaleStrings::setLanguageForAllParams(p->tree, 4);
+
+    const char* partial[7] = {"English", "ru", nullptr, "pt", nullptr, "es", "fr"};
+    EXPECT_EQ(LocaleStrings::getLocalizedText(partial, p->tree), "English");
+    EXPECT_EQ(TooltipStrings::getTooltipText(partial, p->tree), "English");
+
+    const char* empty[7] = {nullptr, "ru", nullptr, "pt", nullptr, "es", "fr"};
+    EXPECT_EQ(LocaleStrings::getLocalizedText(empty, p->tree), "FALLBACK");
+    EXPECT_EQ(TooltipStrings::getTooltipText(empty, p->tree), "No tooltip available");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(nullptr, p->tree), "FALLBACK");
+}

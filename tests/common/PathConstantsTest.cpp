@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "common/PathConstants.h"
+#include "tests/common/TempHome.h"
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+using tessaly::test::TempHome;
+
+juce::String rel(const juce::File& f, const juce::File& base)
+{
+    return f.getRelativePathFrom(base);
+}
+
+// Every folder or file below root, as paths relative to it.
+juce::StringArray everythingBelow(const juce::File& root)
+{
+    juce::StringArray out;
+    for (const auto& entry : juce::RangedDirectoryIterator(root, true, "*", juce::File::findFilesAndDirectories))
+        out.add(entry.getFile().getRelativePathFrom(root));
+    out.sort(false);
+    return out;
+}
+
+const std::vector<std::function<void()>>& allEnsureFunctions()
+{
+    static const std::vector<std::function<void()>> fns{
+        PathConstants::ensureStateDirectoryExists,        PathConstants::ensureAppDataDirectoryExists,
+        PathConstants::ensureSharedDirectoryExists,       PathConstants::ensureSharedPresetDirectoryExists,
+        PathConstants::ensureSharedQuozDirectoryExists,   PathConstants::ensureSharedMobileDirectoryExists,
+        PathConstants::ensureSharedMacroDirectoryExists,  PathConstants::ensureSharedMetaDirectoryExists,
+        PathConstants::ensureSharedCrossfeedDirectoryExists, PathConstants::ensureSharedPostDSPEQDirectoryExists,
+        PathConstants::ensureSharedGraphsDirectoryExists, PathConstants::ensureSharedColorDirectoryExists,
+    };
+    return fns;
+}
+}
+
+TEST(PathConstants, ComposesTheProductAndSharedTreesUnderTheHomeMusicFolder)
+{
+    TempHome env;
+    const auto base = env.musicCorvane();
+
+    const std::vector<std::pair<juce::File, const char*>> cases{
+        {PathConstants::getProductDirectory(), "product/TESSALY"},
+        {PathConstants::getFreeTokenDataFile(), "product/TESSALY/data/token_data.json"},
+        {PathConstants::getDemoAudioDirectory(), "product/TESSALY/data/demo_audio"},
+        {PathConstants::TessalyData::testsDirFile(), "product/TESSALY/data/tests"},
+        {PathConstants::getSharedDirectory(), "shared"},
+        {PathConstants::getSharedQuozDirectory(), "shared/preset/OnyrOne"},
+        {PathConstants::getSharedQuozFullFactoryDirectory(), "shared/preset/OnyrOne/FACTORY/FULL"},
+        {PathConstants::getSharedQuozFullUserDirectory(), "shared/preset/OnyrOne/USER/FULL"},
+        {PathConstants::getSharedMobileUserDirectory(), "shared/preset/OnyrOne/USER/MOBILE"},
+        {PathConstants::getSharedMacroFactoryDirectory(), "shared/preset/OnyrOne/FACTORY/MACRO"},
+        {PathConstants::getSharedMacroUserDirectory(), "shared/preset/OnyrOne/USER/MACRO"},
+        {PathConstants::getSharedMetaFactoryDirectory(), "shared/preset/OnyrOne/FACTORY/META"},
+        {PathConstants::getSharedMetaUserDirectory(), "shared/preset/OnyrOne/USER/META"},
+        {PathConstants::getSharedLimiterPresetDirectory(), "shared/preset/Limiter"},
+        {PathConstants::getLimiterPresetDirectoryRealPath(), "shared/preset/Limiter"},
+        {PathConstants::getEQPresetDirectoryRealPath(), "shared/preset/Eq"},
+        {PathConstants::getSharedCrossfeedPresetDirectory(), "shared/preset/Crossfeed"},
+        {PathConstants::getSharedPostDSPEQPresetDirectory(), "shared/preset/CorrectiveEq"},
+        {PathConstants::getSharedGraphsPresetDirectory(), "shared/preset/Graphs"},
+        {PathConstants::getSharedGraphsFactoryDirectory("FULL"), "shared/preset/Graphs/FACTORY/FULL"},
+        {PathConstants::getSharedGraphsUserDirectory("SPLIT"), "shared/preset/Graphs/USER/SPLIT"},
+        {PathConstants::getSharedColorPresetDirectory(), "shared/preset/Color"},
+        {PathConstants::getSharedColorUserDirectory(), "shared/preset/Color/USER/COLOR"},
+        {PathConstants::CloudSync::getServerDirectory(), "shared/lib/profile/Server"},
+        {PathConstants::CloudSync::getSyncedProfileDirectory(), "shared/lib/profile/Server/synced"},
+        {PathConstants::OnyrExport::getLocalProfileDirectory(), "shared/lib/profile/User/default"},
+    };
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ(rel(file, base), juce::String(expected)) << file.getFullPathName();
+
+    // Getters only compose: nothing was created.
+    EXPECT_EQ(everythingBelow(env.root), juce::StringArray{"home"});
+}
+
+TEST(PathConstants, RealPathOfTheProductIsUnderUsersEvenWhenNothingExists)
+{
+    TempHome env;
+    EXPECT_EQ(PathConstants::getProductDirectoryRealPath(),
+              env.realHome().getChildFile("Music/corvane/product/TESSALY"));
+    EXPECT_FALSE(env.usersParent.exists());
+}
+
+TEST(PathConstants, PreferredRootSwitchesToRealHomeOnceItsSharedFolderExists)
+{
+    TempHome env;
+    const auto homeCandidate = env.musicCorvane().getChildFile("shared/preset/Graphs");
+    const auto realShared = env.realHome().getChildFile("Music/corvane/shared");
+
+    EXPECT_EQ(PathConstants::getSharedGraphsPresetDirectory(), homeCandidate);
+
+    ASSERT_TRUE(realShared.createDirectory());
+    EXPECT_EQ(PathConstants::getSharedGraphsPresetDirectory(), realShared.getChildFile("preset/Graphs"));
+    EXPECT_FALSE(realShared.getChildFile("preset/Graphs").exists());
+    // The home-only limiter getter is not subject to the rule.
+    EXPECT_EQ(PathConstants::getSharedLimiterPresetDirectory(),
+              env.musicCorvane().getChildFile("shared/preset/Limiter"));
+
+    // With the real-home shared folder present, the ensure functions of the preferred-root
+    // branches create there, while the shared "preset" folder still goes to the home root.
+    PathConstants::ensureSharedColorDirectoryExists();
+    EXPECT_TRUE(realShared.getChildFile("preset/Color/USER/COLOR").isDirectory());
+    EXPECT_TRUE(env.musicCorvane().getChildFile("shared/preset").isDirectory());
+    EXPECT_FALSE(env.musicCorvane().getChildFile("shared/preset/Color").exists());
+}
+
+TEST(PathConstants, PreferredRootTakesAnExistingRealHomeCandidate)
+{
+    TempHome env;
+    const auto candidate = env.realHome().getChildFile("Music/corvane/shared/preset/OnyrOne");
+    ASSERT_TRUE(candidate.createDirectory());
+    EXPECT_EQ(PathConstants::getSharedQuozDirectory(), candidate);
+    EXPECT_EQ(PathConstants::getSharedQuozFullUserDirectory(), candidate.getChildFile("USER/FULL"));
+}
+
+TEST(PathConstants, EnsureGraphsOnAnEmptyDiskCreatesTheWholeBranchAndIsIdempotent)
+{
+    TempHome env;
+    PathConstants::ensureSharedGraphsDirectoryExists();
+
+    const juce::StringArray expected{
+        "home", "home/Music", "home/Music/corvane", "home/Music/corvane/shared",
+        "home/Music/corvane/shared/preset", "home/Music/corvane/shared/preset/Graphs",
+        "home/Music/corvane/shared/preset/Graphs/FACTORY", "home/Music/corvane/shared/preset/Graphs/FACTORY/FULL",
+        "home/Music/corvane/shared/preset/Graphs/FACTORY/SPLIT", "home/Music/corvane/shared/preset/Graphs/USER",
+        "home/Music/corvane/shared/preset/Graphs/USER/FULL", "home/Music/corvane/shared/preset/Graphs/USER/SPLIT",
+    };
+    EXPECT_EQ(everythingBelow(env.root), expected);
+    EXPECT_TRUE(PathConstants::getSharedGraphsUserDirectory("SPLIT").isDirectory());
+
+    PathConstants::ensureSharedGraphsDirectoryExists();
+    EXPECT_EQ(everythingBelow(env.root), expected);
+}
+
+TEST(PathConstants, OnyrOneBranchesAreFactoryOrUserFirst)
+{
+    TempHome env;
+    PathConstants::ensureSharedMobileDirectoryExists();
+    PathConstants::ensureSharedMacroDirectoryExists();
+    PathConstants::ensureSharedMetaDirectoryExists();
+    const auto quoz = env.musicCorvane().getChildFile("shared/preset/OnyrOne");
+    for (const char* branch : {"FACTORY", "USER"})
+        for (const char* kind : {"FULL", "MOBILE", "MACRO", "META"})
+            EXPECT_TRUE(quoz.getChildFile(branch).getChildFile(kind).isDirectory()) << branch << "/" << kind;
+    EXPECT_FALSE(quoz.getChildFile("FULL").exists());
+    // No function here creates the profile library.
+    EXPECT_FALSE(env.musicCorvane().getChildFile("shared/lib").exists());
+}
+
+TEST(PathConstants, EveryEnsureFunctionStaysInsideTheChosenRoots)
+{
+    TempHome env;
+    for (const auto& fn : allEnsureFunctions())
+        fn();
+
+    for (const auto& path : everythingBelow(env.root))
+        EXPECT_TRUE(path == "home" || path == "home/Music" || path.startsWith("home/Music/corvane"))
+            << path;
+    EXPECT_FALSE(env.usersParent.exists());
+    EXPECT_TRUE(env.musicCorvane().getChildFile("product/TESSALY/state").isDirectory());
+    EXPECT_TRUE(env.musicCorvane().getChildFile("product/TESSALY/data").isDirectory());
+    EXPECT_FALSE(env.musicCorvane().getChildFile("product/TESSALY/data/tests").exists());
+}
+
+TEST(PathConstants, HostileLoginNameNeverLeadsOutOfTheRoots)
+{
+    for (const char* login : {"../../escape", "..", "", "/abs", "a/b", "~root"})
+    {
+        TempHome env(login);
+        EXPECT_EQ(PathConstants::getRealHomeRoot(), PathConstants::getHomeRoot()) << login;
+        for (const auto& fn : allEnsureFunctions())
+            fn();
+        for (const auto& path : everythingBelow(env.root))
+            EXPECT_TRUE(path.startsWith("home")) << login << ": " << path;
+        EXPECT_FALSE(env.root.getParentDirectory().getChildFile("escape").exists());
+    }
+}
+
+TEST(PathConstants, ManualFileFollowsTheRealHomePageOnlyWhenItIsAFile)
+{
+    TempHome env;
+    const auto homeManual = env.musicCorvane().getChildFile("product/TESSALY/data/manual");
+    const auto realManual = env.realHome().getChildFile("Music/corvane/product/TESSALY/data/manual");
+    const auto name = juce::String("Tessaly_UserManual_en_Embed.html");
+
+    EXPECT_EQ(PathConstants::getManualFileForLanguage("en"), homeManual.getChildFile(name));
+
+    ASSERT_TRUE(realManual.getChildFile(name).createDirectory());    // a folder of that name
+    EXPECT_EQ(PathConstants::getManualFileForLanguage("en"), homeManual.getChildFile(name));
+
+    ASSERT_TRUE(realManual.getChildFile(name).deleteRecursively());
+    ASSERT_TRUE(realManual.getChildFile(name).replaceWithText("<html/>"));
+    EXPECT_EQ(PathConstants::getManualFileForLanguage("en"), realManual.getChildFile(name));
+
+    EXPECT_EQ(PathConstants::getManualFileForLanguage("").getFileName(), "Tessaly_UserManual__Embed.html");
+}
+
+TEST(PathConstants, PathLikeValuesStayInsideTheirFolder)
+{
+    TempHome env;
+    const auto manualDir = env.musicCorvane().getChildFile("product/TESSALY/data/manual");
+    for (const char* language : {"../../../../etc/passwd", "/etc/passwd", "..\\..", "en/../../x", "~/x"})
+        EXPECT_EQ(PathConstants::getManualFileForLanguage(language).getParentDirectory(), manualDir) << language;
+
+    const auto graphsUser = env.musicCorvane().getChildFile("shared/preset/Graphs/USER");
+    for (const char* kind : {"..", "../../..", "/tmp", "", ".", "A/B", "~"})
+        EXPECT_EQ(PathConstants::getSharedGraphsUserDirectory(kind).getParentDirectory(), graphsUser) << kind;
+    EXPECT_EQ(PathConstants::getSharedGraphsUserDirectory(nullptr).getParentDirectory(), graphsUser);
+}
+
+TEST(PathConstants, SafeChildFileRejectsEscapingNames)
+{
+    const juce::File folder("/tmp/tessaly_folder");
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "~", "~/x", "x\ny"})
+    {
+        EXPECT_FALSE(PathConstants::isSafeChildName(bad)) << bad;
+        EXPECT_FALSE(PathConstants::safeChildFile(folder, bad).has_value()) << bad;
+    }
+    for (const char* good : {"preset.xml", "..hidden", "a..b", "Tessaly_UserManual_en_Embed.html", "Ünïcode name"})
+    {
+        const auto f = PathConstants::safeChildFile(folder, juce::String::fromUTF8(good));
+        ASSERT_TRUE(f.has_value()) << good;
+        EXPECT_EQ(f->getParentDirectory(), folder);
+    }
+    EXPECT_FALSE(PathConstants::safeChildFile(juce::File(), "x").has_value());
+}
+
+TEST(PathConstants, CreationThatFailsIsNotReportedAndLaterStepsStillRun)
+{
+    TempHome env;
+    // A plain file where the "state" folder belongs: counts as existing, nothing is attempted.
+    const auto product = env.musicCorvane().getChildFile("product/TESSALY");
+    ASSERT_TRUE(product.createDirectory());
+    ASSERT_TRUE(product.getChildFile("state").replaceWithText("not a folder"));
+    PathConstants::ensureStateDirectoryExists();
+    EXPECT_TRUE(product.getChildFile("state").existsAsFile());
+    EXPECT_EQ(product.getChildFile("state").loadFileAsString(), "not a folder");
+}
