@@ -1,17 +1,114 @@
 #include "engine/FirStage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
 namespace onyr
 {
 
+namespace
+{
+int powerOfTwoAtLeast(int n)
+{
+    int p = 1;
+    while (p < n && p < UniformEngine::maxHop)
+        p <<= 1;
+    return p;
+}
+
+bool isNonFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7fffffffu) > 0x7f7fffffu;
+}
+} // namespace
+
+void FirChannelState::clear()
+{
+    head.clear();
+    tail.clear();
+    history[0] = history[1] = history[2] = 0.0f;
+}
+
+int FirStage::headHopFor(int maxBlockFramesIn)
+{
+    return powerOfTwoAtLeast(std::clamp(maxBlockFramesIn, 1, maxBlockFrames));
+}
+
 void FirStage::prepare(int maxBlockIn, double sampleRateIn)
 {
-    maxBlock = maxBlockIn;
+    maxBlock = std::clamp(maxBlockIn, 1, maxBlockFrames);
     sampleRate = sampleRateIn;
-    reset();
+    current = previous = pending = nullptr;
+    hold = 0;
+    activeBank = 0;
+    fading[0] = fading[1] = false;
+    switchCount = 0;
+    const int hop = headHop();
+    for (auto& bank : channels)
+        for (auto& channelState : bank)
+        {
+            channelState.head.configure(hop, 0, nullptr);
+            channelState.tail.configure(tailHop, 0, nullptr);
+            channelState.history[0] = channelState.history[1] = channelState.history[2] = 0.0f;
+        }
+    const int fadeLength = sampleRate > 0.0 ? static_cast<int>(std::floor(0.05 * sampleRate)) : 0;
+    for (auto& fade : fades)
+        fade = Fade{fadeLength, 0, 1.0f, 1.0f, 0.0f};
+
+    const long rate = std::lround(sampleRate);
+    std::fill(std::begin(fallbackTaps), std::end(fallbackTaps), 0.0f);
+    switch (rate)
+    {
+    case 48000:
+        fallbackTaps[0] = 0.7669379f;
+        fallbackCount = 1;
+        break;
+    case 88200:
+        fallbackTaps[0] = 0.1464466f;
+        fallbackTaps[1] = 0.3661165f;
+        fallbackCount = 2;
+        break;
+    case 96000:
+        fallbackTaps[0] = 0.11781937f;
+        fallbackTaps[1] = 0.31696326f;
+        fallbackCount = 2;
+        break;
+    case 176400:
+        fallbackTaps[0] = 0.024407769f;
+        fallbackTaps[1] = 0.09013322f;
+        fallbackTaps[2] = 0.15006581f;
+        fallbackTaps[3] = 0.16025452f;
+        fallbackCount = 4;
+        break;
+    case 192000:
+        fallbackTaps[0] = 0.019510403f;
+        fallbackTaps[1] = 0.074018106f;
+        fallbackTaps[2] = 0.12878436f;
+        fallbackTaps[3] = 0.14711124f;
+        fallbackCount = 4;
+        break;
+    default:
+        fallbackTaps[0] = 1.0f;
+        fallbackCount = 1;
+        break;
+    }
 }
 
 void FirStage::reset()
 {
+    for (auto& fade : fades)
+    {
+        fade.gain = 1.0f;
+        fade.endGain = 1.0f;
+        fade.remaining = 0;
+    }
+    channels[activeBank][0].clear();
+    channels[activeBank][1].clear();
+    fading[0] = fading[1] = false;
     previous = nullptr;
 }
 
@@ -21,26 +118,259 @@ void FirStage::handOver(const FirSpectra* response, bool holdIn)
     hold = holdIn ? 1 : 0;
 }
 
-void FirStage::beginBlock()
+void FirStage::configureChannel(FirChannelState& channelState, const FirSpectra* response, int channel)
 {
-    if (pending != nullptr)
+    const int hop = headHop();
+    const int size = UniformEngine::fftSizeForHop(hop);
+    // A slot cut for another transform layout (the engine was re-prepared with another block
+    // since) is not played: the stage runs its fallback filter until the slot is cut again.
+    const bool usable = response != nullptr && (response->headSize == 0 || response->headSize == size);
+    if (!usable)
     {
-        previous = hold != 0 ? nullptr : current;
-        current = pending;
-        pending = nullptr;
+        channelState.head.configure(hop, 0, nullptr);
+        channelState.tail.configure(tailHop, 0, nullptr);
     }
-    // The crossfade from the previous response completes within one block here.
-    previous = nullptr;
+    else
+    {
+        channelState.head.configure(hop, response->headSegments, channel == 0 ? response->headLeft : response->headRight);
+        const int tail = powerOfTwoAtLeast(std::max<int>(response->headLengthLimit, 1));
+        if (response->tailSegments > 0)
+            channelState.tail.configure(tail, response->tailSegments,
+                                        channel == 0 ? response->tailLeft : response->tailRight);
+        else
+            channelState.tail.configure(tail, 0, nullptr);
+    }
+    channelState.history[0] = channelState.history[1] = channelState.history[2] = 0.0f;
 }
 
-void FirStage::processChannel(int, float*, int, RealFFT&, RealFFT&)
+void FirStage::beginBlock()
 {
-    // Partitioned convolution is not wired in yet: the stage passes its input through.
+    if (pending != nullptr && !fading[0] && !fading[1] && hold == 0)
+    {
+        activeBank ^= 1;
+        previous = current;
+        current = pending;
+        pending = nullptr;
+        ++switchCount;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            configureChannel(channels[activeBank][channel], current, channel);
+            Fade& fade = fades[channel];
+            if (fade.length > 0)
+            {
+                fade.gain = 1.0f;
+                fade.endGain = 0.0f;
+                fade.remaining = fade.length;
+                fade.step = -1.0f / static_cast<float>(fade.length);
+                fading[channel] = true;
+            }
+            else
+            {
+                // No fade at all: the new response plays at once and nothing stays marked.
+                fade.gain = 0.0f;
+                fade.endGain = 0.0f;
+                fade.remaining = 0;
+                fading[channel] = false;
+            }
+        }
+    }
+    if (hold > 0)
+        --hold;
+}
+
+void FirStage::runFallback(FirChannelState& channelState, const float* input, float* output, int n)
+{
+    float* h = channelState.history;
+    if (fallbackCount <= 1)
+    {
+        const float tap = fallbackTaps[0];
+        if (tap == 1.0f)
+        {
+            if (input != output)
+                std::memcpy(output, input, sizeof(float) * static_cast<size_t>(n));
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                output[i] = tap * input[i];
+        }
+        return;
+    }
+    const float t0 = fallbackTaps[0], t1 = fallbackTaps[1], t2 = fallbackTaps[2], t3 = fallbackTaps[3];
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = input[i];
+        output[i] = t0 * x + t1 * h[0] + t2 * h[1] + t3 * h[2];
+        h[2] = h[1];
+        h[1] = h[0];
+        h[0] = x;
+    }
+}
+
+void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
+                         int n, RealFFT& headFft, RealFFT& tailFft)
+{
+    if (n < 1)
+        return;
+    if (response == nullptr || response->headSegments == 0 || channelState.head.segments == 0)
+    {
+        runFallback(channelState, input, output, n);
+        return;
+    }
+    UniformEngine& tail = channelState.tail;
+    const bool hasTail = response->tailSegments > 0 && tail.segments > 0;
+    if (hasTail)
+    {
+        // The tail runs one tail hop late, which is exactly the offset of its first tap.
+        int position = 0;
+        while (position < n)
+        {
+            const int piece = std::min(n - position, tail.hop - tail.fill);
+            std::memcpy(tail.inputFrame + tail.fill, input + position, sizeof(float) * static_cast<size_t>(piece));
+            std::memcpy(channelState.tailOutput + position, tail.outputFrame + tail.fill,
+                        sizeof(float) * static_cast<size_t>(piece));
+            tail.fill += piece;
+            position += piece;
+            if (tail.fill >= tail.hop)
+            {
+                tail.convolveBlock(tailFft, true);
+                for (int j = 0; j < tail.hop; ++j)
+                    tail.outputFrame[j] += tail.overlap[j];
+                tail.finishHop();
+            }
+        }
+    }
+    channelState.head.processSamples(input, output, n, headFft);
+    if (hasTail)
+        for (int i = 0; i < n; ++i)
+            output[i] += channelState.tailOutput[i];
+}
+
+void FirStage::processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft,
+                              RealFFT& tailFft)
+{
+    if (channel < 0 || channel > 1 || n < 1)
+        return;
+    const int chunkLimit = std::max<int>(maxBlock, 1);
+    Fade& fade = fades[channel];
+    int done = 0;
+    while (done < n)
+    {
+        const int m = std::min(n - done, chunkLimit);
+        const float* x = input + done;
+        float* y = output + done;
+        FirChannelState& active = channels[activeBank][channel];
+        if (fade.remaining <= 0)
+        {
+            runEngine(active, current, x, y, m, headFft, tailFft);
+        }
+        else
+        {
+            for (int k = 0; k < m; ++k)
+            {
+                if (fade.remaining > 0)
+                {
+                    const bool last = fade.remaining == 1;
+                    --fade.remaining;
+                    fade.gain = last ? fade.endGain : fade.gain + fade.step;
+                }
+                else
+                {
+                    fade.gain = fade.endGain;
+                }
+                gainScratch[k] = fade.gain;
+            }
+            FirChannelState& other = channels[activeBank ^ 1][channel];
+            const FirSpectra* outgoing = fading[channel] ? previous : nullptr;
+            runEngine(other, outgoing, x, fadeScratch, m, headFft, tailFft);
+            runEngine(active, current, x, y, m, headFft, tailFft);
+            for (int k = 0; k < m; ++k)
+            {
+                const float g = gainScratch[k];
+                y[k] = fadeScratch[k] * g + y[k] * (1.0f - g);
+            }
+            if (fade.remaining <= 0)
+                fading[channel] = false;
+        }
+
+        bool bad = false;
+        for (int k = 0; k < m; ++k)
+            if (isNonFinite(y[k]))
+            {
+                bad = true;
+                break;
+            }
+        if (bad)
+        {
+            std::memset(y, 0, sizeof(float) * static_cast<size_t>(m));
+            fade.gain = 1.0f;
+            fade.endGain = 1.0f;
+            fade.remaining = 0;
+            active.clear();
+            fading[channel] = false;
+        }
+        done += m;
+    }
 }
 
 bool FirStage::references(const FirSpectra* slot) const
 {
-    return slot != nullptr && (slot == current || slot == pending || slot == previous);
+    if (slot == nullptr)
+        return false;
+    if (slot == current || slot == pending)
+        return true;
+    return slot == previous && (fading[0] || fading[1]);
+}
+
+void hcFirProcess(FirStage& stage, RealFFT& headFft, RealFFT& tailFft, float* left, float* right, int n,
+                  const SosRouting& routing)
+{
+    stage.beginBlock();
+    n = std::min(n, FirStage::maxBlockFrames);
+    if (n < 1)
+        return;
+    if (!routing.midSide)
+    {
+        stage.processChannel(0, left, left, n, headFft, tailFft);
+        stage.processChannel(1, right, right, n, headFft, tailFft);
+        return;
+    }
+    float* mid = stage.midScratch;
+    float* side = stage.sideScratch;
+    if (!routing.angleMode)
+    {
+        constexpr float k = 0.70710677f;
+        for (int i = 0; i < n; ++i)
+        {
+            mid[i] = (left[i] + right[i]) * k;
+            side[i] = (left[i] - right[i]) * k;
+        }
+        stage.processChannel(0, mid, mid, n, headFft, tailFft);
+        stage.processChannel(1, side, side, n, headFft, tailFft);
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (mid[i] + side[i]) * k;
+            right[i] = (mid[i] - side[i]) * k;
+        }
+        return;
+    }
+    const float t = std::clamp(routing.angle, 0.0f, 1.0f) * 0.5f * 1.5707964f;
+    const float b = std::clamp(routing.blend, -1.0f, 1.0f);
+    const float c = std::cos(t);
+    const float s = std::sin(t);
+    const float sideGain = (1.0f + b) * s;
+    for (int i = 0; i < n; ++i)
+    {
+        mid[i] = (left[i] + right[i]) * c;
+        side[i] = (left[i] - right[i]) * s;
+    }
+    stage.processChannel(0, mid, mid, n, headFft, tailFft);
+    stage.processChannel(1, side, side, n, headFft, tailFft);
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = mid[i] * c + sideGain * side[i];
+        right[i] = mid[i] * c - sideGain * side[i];
+    }
 }
 
 } // namespace onyr

@@ -1,34 +1,96 @@
 #pragma once
-// Uniform partitioned FIR stage of the engine: runs the current response slot and fades between
-// responses.
+// Uniform partitioned FIR stage of the engine: runs the current response slot on two channels
+// without added latency and fades linearly from the previous response to a new one, each on its
+// own bank of convolvers. Without a response it runs a short fallback filter chosen by the rate.
 
 #include "engine/FirSpectra.h"
 #include "engine/RealFFT.h"
+#include "engine/SosRouting.h"
+#include "engine/UniformEngine.h"
+
+#include <cstdint>
 
 namespace onyr
 {
 
+/** Everything one channel of one bank needs. */
+struct FirChannelState
+{
+    UniformEngine head;
+    UniformEngine tail;
+    float tailOutput[UniformEngine::maxHop];
+    float history[3] = {0.0f, 0.0f, 0.0f};
+
+    void clear();
+};
+
 class FirStage
 {
 public:
+    static constexpr int maxBlockFrames = 8192;
+    static constexpr int tailHop = 128;
+
+    struct Fade
+    {
+        int32_t length = 0;
+        int32_t remaining = 0;
+        float gain = 1.0f;
+        float endGain = 1.0f;
+        float step = 0.0f;
+    };
+
     void prepare(int maxBlock, double sampleRate);
     void reset();
 
-    /** Takes a new response; with hold set the previous one is dropped at once. */
+    /** Hands a response to the stage; it switches in at a later beginBlock. With hold set the
+        switch waits one further block. */
     void handOver(const FirSpectra* response, bool hold);
 
     void beginBlock();
-    void processChannel(int channel, float* samples, int n, RealFFT& a, RealFFT& b);
 
-    /** True while the slot is the current, pending or fading-out response of this stage. */
+    /** One channel through one response, or through the fallback filter when there is none. */
+    void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
+                   int n, RealFFT& headFft, RealFFT& tailFft);
+
+    /** One channel with crossfade and the non-finite guard; input and output may be the same. */
+    void processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft, RealFFT& tailFft);
+
+    /** True while the slot is the current or pending response, or the previous one during a fade. */
     bool references(const FirSpectra* slot) const;
 
-    const FirSpectra* current = nullptr;
-    const FirSpectra* pending = nullptr;
-    const FirSpectra* previous = nullptr;
-    int hold = 0;
-    int maxBlock = 0;
+    /** Hop of the head engines: the power of two at or above the maximum block. */
+    int headHop() const { return headHopFor(maxBlock); }
+    static int headHopFor(int maxBlock);
+
+    int32_t maxBlock = 0;
     double sampleRate = 0.0;
+    const FirSpectra* current = nullptr;
+    const FirSpectra* previous = nullptr;
+    const FirSpectra* pending = nullptr;
+    int32_t hold = 0;
+    int32_t activeBank = 0;
+    bool fading[2] = {false, false};
+    int32_t switchCount = 0;
+    FirChannelState channels[2][2]; // [bank][channel]
+    Fade fades[2];
+    float fallbackTaps[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    int32_t fallbackCount = 1;
+
+    // Scratch of the audio thread: the previous response's output during a fade, the fade gains,
+    // and the mid and side signals of the routing front end.
+    float fadeScratch[maxBlockFrames];
+    float gainScratch[maxBlockFrames];
+    float midScratch[maxBlockFrames];
+    float sideScratch[maxBlockFrames];
+
+private:
+    void configureChannel(FirChannelState& channelState, const FirSpectra* response, int channel);
+    void runFallback(FirChannelState& channelState, const float* input, float* output, int n);
 };
+
+/** The hearing-correction entry: begins the block and runs both channels in place with
+    left/right or mid/side routing. n is at most 8192. */
+void hcFirProcess(FirStage& stage, RealFFT& headFft, RealFFT& tailFft, float* left, float* right, int n,
+                  const SosRouting& routing);
 
 } // namespace onyr

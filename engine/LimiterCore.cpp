@@ -1,23 +1,277 @@
 #include "engine/LimiterCore.h"
 
+#include "engine/FastDbTables.h"
 #include "engine/onyr_param_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace onyr
 {
 
-void LimiterCore::init(double rate, int block, const double* params)
+namespace
 {
-    sampleRate = rate;
-    maxBlockSize = block;
-    clearLookaheadLines();
-    markSimpleWindowsForRebuild();
-    sampleCounter = 0;
-    driveReadout = DriveReductionReadout{};
-    (void) params;
+constexpr double kLn9 = 2.1972245773362196;
+constexpr float kStandardDefaultSmoothOmega = 4192.4375f;
+
+/** ms → samples: max(1, trunc(fs·m/1000 + 0.5)) with m narrowed to single precision. */
+int32_t msToSamples(double fs, double ms)
+{
+    const double m = static_cast<float>(ms);
+    const double v = fs * m / 1000.0 + 0.5;
+    if (!(v >= 2.0))
+        return 1;
+    return v > 1.0e9 ? 1000000000 : static_cast<int32_t>(v);
 }
 
-void LimiterCore::refreshDerived(const double*)
+/** Single-precision ms → samples of the block setup. */
+int lookaheadCount(double fs, double ms)
 {
+    const float v = static_cast<float>(fs) * static_cast<float>(ms) / 1000.0f + 0.5f;
+    if (!(v >= 1.0f))
+        return 1;
+    return v > 1.0e9f ? 1000000000 : static_cast<int>(v);
+}
+
+/** c(t) = exp(-1/(fs·t·0.001)), written only when t > 0. */
+void timeConstant(float& coefficient, double fs, double ms)
+{
+    if (ms > 0.0)
+        coefficient = static_cast<float>(std::exp(-1.0 / (fs * ms * 0.001)));
+}
+
+float timeConstantValue(double fs, double ms)
+{
+    return static_cast<float>(std::exp(-1.0 / (fs * ms * 0.001)));
+}
+
+double riseConstant(double fs, double ms)
+{
+    return ms > 0.0 ? std::exp(-kLn9 / (ms * 0.001 * fs)) : 0.0;
+}
+
+/** The Onyr detector smoothing low-pass at f Hz with quality Q. */
+void onyrLowPass(SmoothingBiquad& f, double fs, double cutoff, double slope)
+{
+    const double limited = std::clamp(cutoff, 1.0, 0.45 * fs);
+    const float q = slope > 0.0 ? static_cast<float>(0.7071 + slope / 20.0) : 0.7071f;
+    const float d = 1.0f / static_cast<float>(std::tan(M_PI * limited / fs));
+    const float b0 = 1.0f / (1.0f + d / q + d * d);
+    f.b0 = b0;
+    f.b1 = 2.0f * b0;
+    f.b2 = b0;
+    f.a1 = 2.0f * b0 * (1.0f - d * d);
+    f.a2 = b0 * (1.0f - d / q + d * d);
+    f.z1 = 0.0f;
+    f.z2 = 0.0f;
+}
+
+float standardSmoothOmega(double amount)
+{
+    if (amount < 0.005)
+        return 94247.78f;
+    return static_cast<float>(2.0 * M_PI * (20.0 + 5000.0 * (1.0 - std::pow(amount, 0.2))));
+}
+
+/** The Standard envelope smoothing low-pass at ω rad/s; the filter history stays. */
+void standardLowPass(SmoothingFilterDF1& f, double fs, float omega)
+{
+    const double w = std::min(static_cast<double>(omega) / fs, 0.98 * M_PI);
+    const double sn = std::sin(w);
+    const double cs = std::cos(w);
+    const double alpha = sn / 1.414;
+    f.b0 = static_cast<float>((1.0 - cs) / (2.0 * (1.0 + alpha)));
+    f.b1 = static_cast<float>((1.0 - cs) / (1.0 + alpha));
+    f.b2 = f.b0;
+    f.a1 = static_cast<float>(-2.0 * cs / (1.0 + alpha));
+    f.a2 = static_cast<float>((1.0 - alpha) / (1.0 + alpha));
+}
+
+void clearSliding(SlidingMax<kSlidingWindow>& q)
+{
+    q.clear();
+}
+
+void clearFront(DetectorFrontEnd& f)
+{
+    std::memset(f.ring, 0, sizeof(f.ring));
+    f.writeIndex[0] = f.writeIndex[1] = 0;
+    clearSliding(f.windowMax[0]);
+    clearSliding(f.windowMax[1]);
+}
+
+void clearShortMax(ShortWindowMax& q)
+{
+    q.head = 0;
+    q.count = 0;
+    q.sequence = 0;
+}
+
+void clearDF1State(SmoothingFilterDF1& f)
+{
+    f.x1 = f.x2 = f.y1 = f.y2 = 0.0f;
+}
+
+void clearOnyrLanes(OnyrSlot& s)
+{
+    for (auto& lane : s.lanes)
+    {
+        std::memset(lane.ring, 0, sizeof(lane.ring));
+        lane.writeIndex = 0;
+        clearSliding(lane.windowMax);
+        lane.maxFilter.clearState();
+    }
+}
+
+void clearStandardLanes(StandardSlot& s)
+{
+    for (auto& lane : s.lanes)
+    {
+        std::memset(lane.ring, 0, sizeof(lane.ring));
+        lane.writeIndex = 0;
+        clearSliding(lane.windowMax);
+        lane.maxFilter.clearState();
+        lane.envelope.level = 0.0f;
+        lane.peakEnergy = 0.0f;
+        lane.meanEnergy = 0.0f;
+        clearDF1State(lane.smoothing);
+    }
+    s.laneWarmUp = 0;
+}
+
+void clearEnhancedLanes(EnhancedSlot& s)
+{
+    for (auto& lane : s.lanes)
+    {
+        std::memset(lane.ring, 0, sizeof(lane.ring));
+        lane.writeIndex = 0;
+        clearSliding(lane.windowMax);
+        clearShortMax(lane.shortMax);
+        lane.holdCount = 0;
+        lane.heldValue = 0.0f;
+        std::memset(lane.averageRing, 0, sizeof(lane.averageRing));
+        lane.averageIndex = 0;
+        lane.averageSum = 0.0f;
+        lane.level = 0.0f;
+    }
+    s.laneWarmUp = 0;
+}
+
+void clearOnyrSlot(OnyrSlot& s)
+{
+    clearFront(s.front);
+    for (auto& e : s.envelope)
+        e.level = 0.0f;
+    std::memset(s.detector, 0, sizeof(s.detector));
+    s.warmUp = 0;
+    for (auto& m : s.maxFilter)
+        m.clearState();
+    for (auto& f : s.smoothing)
+        f.z1 = f.z2 = 0.0f;
+    clearOnyrLanes(s);
+}
+
+void clearStandardSlot(StandardSlot& s)
+{
+    clearFront(s.front);
+    for (auto& e : s.envelope)
+        e.level = 0.0f;
+    std::memset(s.detector, 0, sizeof(s.detector));
+    std::memset(s.peakEnergy, 0, sizeof(s.peakEnergy));
+    std::memset(s.meanEnergy, 0, sizeof(s.meanEnergy));
+    s.warmUp = 0;
+    for (auto& f : s.smoothing)
+        clearDF1State(f);
+    for (auto& m : s.maxFilter)
+        m.clearState();
+    clearStandardLanes(s);
+}
+
+void clearEnhancedDetectors(EnhancedSlot& s)
+{
+    std::memset(s.averageRing, 0, sizeof(s.averageRing));
+    s.averageIndex[0] = s.averageIndex[1] = 0;
+    s.averageSum[0] = s.averageSum[1] = 0.0f;
+    clearShortMax(s.shortMax[0]);
+    clearShortMax(s.shortMax[1]);
+    s.holdCount[0] = s.holdCount[1] = 0;
+    s.heldValue[0] = s.heldValue[1] = 0.0f;
+}
+
+void clearEnhancedSlot(EnhancedSlot& s)
+{
+    clearFront(s.front);
+    s.warmUp = 0;
+    clearEnhancedDetectors(s);
+    s.level[0] = s.level[1] = 0.0f;
+    clearEnhancedLanes(s);
+}
+
+/** Crest adaptation of refreshDerived for a channel or lane with running statistics P and M. */
+void crestRefresh(EnvelopeState& env, float peak, float mean, double fs, double attackMs, double releaseMs,
+                  bool autoAttack, bool autoRelease)
+{
+    const float crest = mean > 0.0f ? std::sqrt(peak / mean) : 1.0f;
+    if (!(crest > 0.0f))
+        return;
+    const double a = 2.0 * attackMs / crest;
+    if (autoAttack)
+        env.attack = timeConstantValue(fs, std::max(a, 0.05));
+    if (autoRelease)
+        env.release = timeConstantValue(fs, std::max(2.0 * releaseMs / crest - a, 0.05));
+}
+
+template <bool fast>
+inline float linToDbForm(float x)
+{
+    if constexpr (fast)
+        return fastdb::linToDb(x);
+    else
+        return 20.0f * std::log10(x);
+}
+
+template <bool fast>
+inline float dbToLinForm(float d)
+{
+    if constexpr (fast)
+        return fastdb::dbToLin(d);
+    else
+        return std::pow(10.0f, d / 20.0f);
+}
+
+/** The 0.5 dB soft knee of the output stage: the ceiling gain for a level S_dB. */
+template <bool fast>
+inline float kneeGain(float sDb, float cDb)
+{
+    const float u = sDb - cDb;
+    float yDb = sDb;
+    if (2.0f * std::fabs(u) <= 0.5f)
+        yDb = sDb - (u + 0.25f) * (u + 0.25f);
+    else if (2.0f * u > 0.5f)
+        yDb = cDb;
+    return std::min(dbToLinForm<fast>(yDb - sDb), 1.0f);
+}
+
+inline float cachedCeilingDb(float ceiling, float& key, float& cached, bool& valid)
+{
+    if (!valid || key != ceiling)
+    {
+        cached = 20.0f * std::log10(std::max(ceiling + 1e-10f, 1e-10f));
+        key = ceiling;
+        valid = true;
+    }
+    return cached;
+}
+} // namespace
+
+LimiterCore::LimiterCore()
+{
+    for (auto& state : simpleState)
+        state.dirty = true;
+    softSafety.ringLength = SoftSafetyMVP2::kRingCapacity;
+    softSafety.smoothedCrestRatio = 1.0f;
+    simpleSidechain.envelopeResetPending = true;
 }
 
 void LimiterCore::requestReevaluation()
@@ -33,13 +287,442 @@ int32_t LimiterCore::chooseMaxFilterMode(const double* params) const
         return 3;
     if (params == nullptr)
         return 0;
-    const int type1 = static_cast<int>(params[ONYR_PARAM_typeLimiter1Slot1]);
-    const int type2 = static_cast<int>(params[ONYR_PARAM_typeLimiter2Slot1]);
-    if ((type1 == 3 || type2 == 3) && sampleRate >= 96000.0)
+    const int t1 = static_cast<int>(params[ONYR_PARAM_typeLimiter1Slot1]);
+    const int t2 = static_cast<int>(params[ONYR_PARAM_typeLimiter2Slot1]);
+    const bool pass2 = params[ONYR_PARAM_enabledSimpleLimiter2Slot1] != 0.0;
+    const bool usesEnhanced = t1 == 3 || (pass2 && t2 == 3);
+    const bool usesStandard = t1 == 2 || (pass2 && t2 == 2);
+    if (usesEnhanced && sampleRate >= 96000.0)
         return 1;
-    if ((type1 == 2 || type2 == 2) && sampleRate > 48000.0)
+    if (sampleRate > 48000.0 && usesStandard)
         return 2;
     return 0;
+}
+
+bool LimiterCore::usesMaxFilter(const double* params) const
+{
+    return runtime.maxFilterForced || params[ONYR_PARAM_isOnyrMaxFilter] != 0.0 || runtime.maxFilterMode != 0;
+}
+
+void LimiterCore::clearLookaheadLines()
+{
+    std::memset(lookaheadSamples, 0, sizeof(lookaheadSamples));
+    for (auto& line : lines)
+    {
+        std::memset(line.samples, 0, sizeof(line.samples));
+        line.writePosition = 0;
+    }
+}
+
+void LimiterCore::markSimpleWindowsForRebuild()
+{
+    for (auto& cursor : windowCursor)
+        cursor = kStaleCursor;
+}
+
+void LimiterCore::clearSimpleState(SimpleLimiterState& state)
+{
+    state.attackCoef = 0.0;
+    state.releaseCoef = 0.0;
+    state.gainDbLeft = 0.0;
+    state.gainDbRight = 0.0;
+    state.initialised = false;
+    state.dirty = true;
+}
+
+void LimiterCore::clearSlots()
+{
+    for (auto& s : onyrSlot)
+        clearOnyrSlot(s);
+    for (auto& s : standardSlot)
+        clearStandardSlot(s);
+    for (auto& s : enhancedSlot)
+        clearEnhancedSlot(s);
+    std::memset(simpleLaneBank.ring, 0, sizeof(simpleLaneBank.ring));
+    std::memset(simpleLaneBank.position, 0, sizeof(simpleLaneBank.position));
+    for (auto& q : simpleLaneBank.windowMax)
+        clearSliding(q);
+    clearSliding(simpleWindow[0]);
+    clearSliding(simpleWindow[1]);
+}
+
+void LimiterCore::clearLevellerRuntime()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        leveller.followerA[c] = 0.0f;
+        leveller.followerB[c] = 0.0f;
+        leveller.levelGain[c] = 1.0f;
+        leveller.ceilingGain[c] = 1.0f;
+    }
+    leveller.ceilingCacheValid = false;
+    softSafety.clearRuntime();
+    softSafety.ceilingCacheValid = false;
+}
+
+void LimiterCore::clearFullBandMaxFilters()
+{
+    for (auto& s : onyrSlot)
+        for (auto& m : s.maxFilter)
+            m.clearState();
+    for (auto& s : standardSlot)
+        for (auto& m : s.maxFilter)
+            m.clearState();
+}
+
+void LimiterCore::configureOnyrMaxFilters(int length, int hold)
+{
+    for (auto& s : onyrSlot)
+        for (auto& m : s.maxFilter)
+            m.configure(length, hold);
+    for (auto& s : standardSlot)
+        for (auto& m : s.maxFilter)
+            m.configure(length, hold);
+    for (auto& lane : onyrSlot[0].lanes)
+        lane.maxFilter.configure(length, hold);
+    for (auto& lane : standardSlot[0].lanes)
+        lane.maxFilter.configure(length, hold);
+}
+
+void LimiterCore::clearMultibandLanes()
+{
+    clearOnyrLanes(onyrSlot[0]);
+    clearStandardLanes(standardSlot[0]);
+    clearEnhancedLanes(enhancedSlot[0]);
+    std::memset(simpleLaneBank.ring, 0, sizeof(simpleLaneBank.ring));
+    std::memset(simpleLaneBank.position, 0, sizeof(simpleLaneBank.position));
+    for (auto& q : simpleLaneBank.windowMax)
+        clearSliding(q);
+    for (int k = 2; k < 10; ++k)
+        windowCursor[k] = kStaleCursor;
+}
+
+MultibandTiming LimiterCore::simpleSidechainTiming(const double* params) const
+{
+    return deriveMultibandTiming(static_cast<float>(params[ONYR_PARAM_attackSimpleLimiter1Slot1]),
+                                 static_cast<float>(params[ONYR_PARAM_releaseSimpleLimiter1Slot1]), params);
+}
+
+void LimiterCore::init(double rate, int block, const double* params)
+{
+    maxBlockSize = block;
+    staleSettingMarker = block + static_cast<int32_t>(rate * 0.02);
+    sampleCounter = 0;
+    sampleRate = rate;
+
+    clearLookaheadLines();
+    markSimpleWindowsForRebuild();
+    lastFullBandPass = -2;
+
+    clearSlots();
+    for (auto& s : onyrSlot)
+        for (auto& m : s.maxFilter)
+            m.configure(20, 10);
+    for (auto& s : standardSlot)
+        for (auto& m : s.maxFilter)
+            m.configure(20, 10);
+
+    for (auto& state : simpleState)
+        clearSimpleState(state);
+
+    leveller = ClassicLeveller{};
+    leveller.ready = true;
+
+    auto& ss = softSafety;
+    ss.window = 16;
+    ss.overlap = 4;
+    ss.hop = 12;
+    ss.rmsSmoother = 0.1f;
+    ss.peakSmoother = 0.1f;
+    ss.minGainDb = -12.0f;
+    ss.maxGainDb = 12.0f;
+    ss.ceiling = 1.0f;
+    ss.limiterRelease = 0.01f;
+    ss.crestComp = 0.8f;
+    ss.crestBias = 1.0f;
+    ss.crestExponent = 0.0f;
+    ss.deadbandDb = 0.0f;
+    ss.holdMs = 0.0f;
+    ss.holdSamples = 0;
+    ss.referenceMode = 0;
+    ss.sampleRate = rate;
+    ss.ringLength = SoftSafetyMVP2::kRingCapacity;
+    ss.clearRuntime();
+    ss.maxStepDb = static_cast<float>(24.0 / rate);
+    ss.ready = true;
+    ss.ceilingCacheValid = false;
+
+    for (auto& xo : crossover)
+    {
+        xo.clearState();
+        xo.sampleRate = rate;
+        xo.applyCoefficientUpdateNow();
+        xo.frequency[0] = 160.0f;
+        xo.frequency[1] = 800.0f;
+        xo.frequency[2] = 4000.0f;
+        xo.coefficientsDirty = true;
+    }
+
+    multiband = MultibandCache{};
+    clearMultibandLanes();
+    const float omega = kStandardDefaultSmoothOmega;
+    for (auto& lane : standardSlot[0].lanes)
+    {
+        standardLowPass(lane.smoothing, rate, omega);
+        lane.maxFilter.configure(64, 48);
+        if (params != nullptr)
+        {
+            timeConstant(lane.envelope.attack, rate, params[ONYR_PARAM_standardAttackL1S1]);
+            timeConstant(lane.envelope.release, rate, params[ONYR_PARAM_standardReleaseL1S1]);
+        }
+    }
+
+    if (params != nullptr)
+    {
+        const auto length = static_cast<int32_t>(params[ONYR_PARAM_enhancedMaxFilterLengthL1S1]);
+        const auto size = static_cast<int32_t>(params[ONYR_PARAM_enhancedRunningAvgSizeL1S1]);
+        enhancedSlot[0].cachedLength = length;
+        enhancedSlot[0].cachedAverageSize = size;
+        enhancedLaneCache[0] = length;
+        enhancedLaneCache[1] = size;
+        resetSimpleMultibandSidechainState(simpleSidechainTiming(params));
+    }
+    driveReadout = DriveReductionReadout{};
+}
+
+void LimiterCore::refreshDerived(const double* params)
+{
+    if (params == nullptr)
+        return;
+    const double* P = params;
+    const double fs = sampleRate;
+
+    // 1. Rate mode.
+    if (!(runtime.maxFilterMode == 4 && runtime.modeChangePending != 0))
+        runtime.maxFilterMode = chooseMaxFilterMode(P);
+
+    // 2. Look-ahead lengths.
+    const int32_t lengths[8] = {
+        msToSamples(fs, P[ONYR_PARAM_lookaheadLimiter1Slot1]),
+        msToSamples(fs, P[ONYR_PARAM_lookaheadLimiter2Slot1]),
+        msToSamples(fs, runtime.forceSimplePass ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]),
+        msToSamples(fs, P[ONYR_PARAM_lookaheadSimpleLimiter2Slot1]),
+        msToSamples(fs, P[ONYR_PARAM_standardLookaheadL1S1]),
+        msToSamples(fs, P[ONYR_PARAM_standardLookaheadL2S1]),
+        msToSamples(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]),
+        msToSamples(fs, P[ONYR_PARAM_enhancedLookaheadL2S1]),
+    };
+    for (int k = 0; k < 8; ++k)
+    {
+        if (lengths[k] == lookaheadSamples[k])
+            continue;
+        lookaheadSamples[k] = lengths[k];
+        switch (k)
+        {
+        case kOnyr1: onyrSlot[0].warmUp = 0; break;
+        case kOnyr2: onyrSlot[1].warmUp = 0; break;
+        case kStandard1: standardSlot[0].warmUp = 0; break;
+        case kStandard2: standardSlot[1].warmUp = 0; break;
+        case kEnhanced1: enhancedSlot[0].warmUp = 0; break;
+        case kEnhanced2: enhancedSlot[1].warmUp = 0; break;
+        default: break;
+        }
+    }
+
+    // 3. Safety limiter coefficients.
+    auto& safety = simpleState[2];
+    if (safety.dirty)
+    {
+        safety.attackCoef = riseConstant(fs, P[ONYR_PARAM_safety_attack]);
+        safety.releaseCoef = riseConstant(fs, P[ONYR_PARAM_safety_release]);
+        safety.dirty = false;
+    }
+
+    // 4. Onyr max filter.
+    const int L = std::clamp(static_cast<int>(std::clamp(P[ONYR_PARAM_onyrMaxFilterBufferLength], -1.0e6, 1.0e6)), 1,
+                             kMaxFilterCapacity);
+    const int H = std::max(1, static_cast<int>(std::clamp(P[ONYR_PARAM_onyrMaxFilterHoldSamples], -1.0e6, 1.0e6)));
+    const bool maxFilter = runtime.maxFilterForced || P[ONYR_PARAM_isOnyrMaxFilter] != 0.0 || runtime.maxFilterMode != 0;
+    if (maxFilter)
+        configureOnyrMaxFilters(L, H);
+
+    // 5. Algorithms of the two passes.
+    int a = 0;
+    if (runtime.forceSimplePass)
+        a = 1;
+    else
+    {
+        const int t = static_cast<int>(P[ONYR_PARAM_typeLimiter1Slot1]);
+        a = (t >= 1 && t <= 3) ? t : 0;
+    }
+    const int t2 = static_cast<int>(P[ONYR_PARAM_typeLimiter2Slot1]);
+    const int b = (t2 >= 0 && t2 <= 3) ? t2 : 0;
+
+    // 6. Onyr pass 1.
+    if (a == 0)
+    {
+        auto& s = onyrSlot[0];
+        for (auto& env : s.envelope)
+        {
+            timeConstant(env.attack, fs, P[ONYR_PARAM_attackLimiter1Slot1]);
+            timeConstant(env.release, fs, P[ONYR_PARAM_releaseLimiter1Slot1]);
+        }
+        if (P[ONYR_PARAM_maxFilterEnableLimiter1Slot1] != 0.0)
+            for (auto& f : s.smoothing)
+                onyrLowPass(f, fs, P[ONYR_PARAM_maxFilterCutoffLimiter1Slot1], P[ONYR_PARAM_maxFilterSlopeLimiter1Slot1]);
+    }
+
+    // 7. Onyr pass 2.
+    if (b == 0)
+    {
+        auto& s = onyrSlot[1];
+        for (int c = 0; c < 2; ++c)
+        {
+            timeConstant(s.envelope[c].attack, fs, P[ONYR_PARAM_attackLimiter2Slot1]);
+            timeConstant(s.envelope[c].release, fs, P[ONYR_PARAM_releaseLimiter2Slot1]);
+        }
+        if (P[ONYR_PARAM_maxFilterEnableLimiter2Slot1] != 0.0)
+            for (int c = 0; c < 2; ++c)
+                onyrLowPass(s.smoothing[c], fs, P[ONYR_PARAM_maxFilterCutoffLimiter2Slot1],
+                            P[ONYR_PARAM_maxFilterSlopeLimiter2Slot1]);
+    }
+
+    // 8. Standard pass 1 with its lanes.
+    if (a == 2)
+    {
+        auto& s = standardSlot[0];
+        const double A = P[ONYR_PARAM_standardAttackL1S1];
+        const double R = P[ONYR_PARAM_standardReleaseL1S1];
+        const bool autoA = P[ONYR_PARAM_standardAutoEnvEnabledL1S1] != 0.0;
+        const bool autoR = P[ONYR_PARAM_standardAutoReleaseEnabledL1S1] != 0.0;
+        for (int c = 0; c < 2; ++c)
+        {
+            timeConstant(s.envelope[c].attack, fs, A);
+            timeConstant(s.envelope[c].release, fs, R);
+            crestRefresh(s.envelope[c], s.peakEnergy[c], s.meanEnergy[c], fs, A, R, autoA, autoR);
+        }
+        const bool perBand = P[ONYR_PARAM_attackReleaseScaleNew] != 0.0;
+        const MultibandTiming timing = deriveMultibandTiming(static_cast<float>(A), static_cast<float>(R), P);
+        const double sa = std::clamp(P[ONYR_PARAM_freq_attack_scale], 0.0, 1.0);
+        const double sr = std::clamp(P[ONYR_PARAM_freq_release_scale], 0.0, 1.0);
+        for (int j = 0; j < 8; ++j)
+        {
+            auto& lane = s.lanes[j];
+            double la = A;
+            double lr = R;
+            if (perBand)
+            {
+                const double scale = timing.bandScale[j / 2];
+                la = A / std::max(1.0 + (scale - 1.0) * sa, 0.1);
+                lr = R / std::max(1.0 + (scale - 1.0) * sr, 0.1);
+            }
+            timeConstant(lane.envelope.attack, fs, la);
+            timeConstant(lane.envelope.release, fs, lr);
+            crestRefresh(lane.envelope, lane.peakEnergy, lane.meanEnergy, fs, la, lr, autoA, autoR);
+        }
+        const float omega = standardSmoothOmega(P[ONYR_PARAM_standardSmoothAmountL1S1]);
+        for (auto& f : s.smoothing)
+            standardLowPass(f, fs, omega);
+        for (auto& lane : s.lanes)
+            standardLowPass(lane.smoothing, fs, omega);
+        for (auto& m : s.maxFilter)
+            m.configure(L, H);
+        for (auto& lane : s.lanes)
+            lane.maxFilter.configure(L, H);
+    }
+
+    // 9. Standard pass 2.
+    if (b == 2)
+    {
+        auto& s = standardSlot[1];
+        const double A = P[ONYR_PARAM_standardAttackL2S1];
+        const double R = P[ONYR_PARAM_standardReleaseL2S1];
+        const bool autoA = P[ONYR_PARAM_standardAutoEnvEnabledL2S1] != 0.0;
+        const bool autoR = P[ONYR_PARAM_standardAutoReleaseEnabledL2S1] != 0.0;
+        for (int c = 0; c < 2; ++c)
+        {
+            timeConstant(s.envelope[c].attack, fs, A);
+            timeConstant(s.envelope[c].release, fs, R);
+            crestRefresh(s.envelope[c], s.peakEnergy[c], s.meanEnergy[c], fs, A, R, autoA, autoR);
+        }
+        const float omega = standardSmoothOmega(P[ONYR_PARAM_standardSmoothAmountL2S1]);
+        for (auto& f : s.smoothing)
+            standardLowPass(f, fs, omega);
+        for (auto& m : s.maxFilter)
+            m.configure(L, H);
+    }
+
+    // 10. Simple states follow their times at the next sample.
+    for (auto& state : simpleState)
+        state.dirty = true;
+    simpleSidechain.envelopeResetPending = true;
+
+    // 11. Four-band path.
+    if (P[ONYR_PARAM_tone] != 0.0)
+    {
+        for (auto& xo : crossover)
+        {
+            xo.coefficientsDirty = true;
+            xo.resetPending = true;
+        }
+        if (multiband.multibandResetRequest)
+        {
+            multiband.multibandResetRequest = false;
+            clearMultibandLanes();
+        }
+    }
+
+    // 12. Classic leveller settings.
+    leveller.rmsSmoother = static_cast<float>(P[ONYR_PARAM_outputRmsSmoother]);
+    leveller.peakSmoother = static_cast<float>(P[ONYR_PARAM_outputPeakSmoother]);
+    leveller.minGainDb = static_cast<float>(P[ONYR_PARAM_outMinGainDb]);
+    leveller.maxGainDb = static_cast<float>(P[ONYR_PARAM_outMaxGainDb]);
+    leveller.release = static_cast<float>(P[ONYR_PARAM_outputLimiterRelease]);
+    leveller.crestComp = static_cast<float>(P[ONYR_PARAM_outCrestComp]);
+    leveller.blockSize = static_cast<int32_t>(P[ONYR_PARAM_outputBlockSize]);
+    leveller.overlap = static_cast<int32_t>(P[ONYR_PARAM_outputOverlap]);
+
+    // 13. Soft-safety settings.
+    auto& ss = softSafety;
+    ss.window = std::max(1, static_cast<int32_t>(P[ONYR_PARAM_outputBlockSize]));
+    ss.overlap = std::max(0, static_cast<int32_t>(P[ONYR_PARAM_outputOverlap]));
+    ss.hop = std::max(1, ss.window - ss.overlap);
+    ss.rmsSmoother = static_cast<float>(P[ONYR_PARAM_softSafetyRmsSmootherMVP2]);
+    ss.peakSmoother = static_cast<float>(P[ONYR_PARAM_softSafetyPeakSmootherMVP2]);
+    ss.minGainDb = static_cast<float>(P[ONYR_PARAM_outMinGainDb]);
+    ss.maxGainDb = static_cast<float>(P[ONYR_PARAM_outMaxGainDb]);
+    ss.limiterRelease = std::clamp(static_cast<float>(P[ONYR_PARAM_softSafetyLimiterReleaseMVP2]), 0.0f, 1.0f);
+    ss.crestComp = static_cast<float>(P[ONYR_PARAM_outCrestComp]);
+    ss.crestBias = static_cast<float>(P[ONYR_PARAM_softSafetyCrestBias]);
+    ss.crestExponent = static_cast<float>(P[ONYR_PARAM_softSafetyExploitAmount]);
+    ss.deadbandDb = std::max(0.0f, static_cast<float>(P[ONYR_PARAM_softSafetyDeadband]));
+    ss.holdMs = std::max(0.0f, static_cast<float>(P[ONYR_PARAM_softSafetyHoldMs]));
+    ss.holdSamples = static_cast<int32_t>(0.001 * ss.holdMs * fs);
+    ss.referenceMode = std::clamp(static_cast<int32_t>(P[ONYR_PARAM_softSafetyReferenceMode]), 0, 2);
+
+    // 14. Enhanced setting caches.
+    const int32_t pairs[2][2] = {
+        {static_cast<int32_t>(P[ONYR_PARAM_enhancedMaxFilterLengthL1S1]),
+         static_cast<int32_t>(P[ONYR_PARAM_enhancedRunningAvgSizeL1S1])},
+        {static_cast<int32_t>(P[ONYR_PARAM_enhancedMaxFilterLengthL2S1]),
+         static_cast<int32_t>(P[ONYR_PARAM_enhancedRunningAvgSizeL2S1])},
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& s = enhancedSlot[k];
+        if (s.cachedLength != pairs[k][0] || s.cachedAverageSize != pairs[k][1])
+        {
+            s.cachedLength = pairs[k][0];
+            s.cachedAverageSize = pairs[k][1];
+            clearEnhancedDetectors(s);
+        }
+    }
+    if (enhancedLaneCache[0] != pairs[0][0] || enhancedLaneCache[1] != pairs[0][1])
+    {
+        enhancedLaneCache[0] = pairs[0][0];
+        enhancedLaneCache[1] = pairs[0][1];
+        clearEnhancedLanes(enhancedSlot[0]);
+    }
 }
 
 void LimiterCore::onParamSideEffects(int row, double value, const double* params)
@@ -47,14 +730,35 @@ void LimiterCore::onParamSideEffects(int row, double value, const double* params
     switch (row)
     {
     case ONYR_PARAM_tone:
+        multiband.multibandResetRequest = true;
         if (value > 0.5)
             requestReevaluation();
+        for (auto& xo : crossover)
+        {
+            xo.coefficientsDirty = true;
+            xo.resetPending = true;
+        }
+        if (params != nullptr)
+            resetSimpleMultibandSidechainState(simpleSidechainTiming(params));
         break;
     case ONYR_PARAM_typeLimiter1Slot1:
+        multiband.multibandResetRequest = true;
+        requestReevaluation();
+        break;
     case ONYR_PARAM_typeLimiter2Slot1:
         requestReevaluation();
         break;
     case ONYR_PARAM_safety_enabled:
+        if (value > 0.5)
+            requestReevaluation();
+        clearSimpleState(simpleState[2]);
+        simpleState[2].initialised = true;
+        break;
+    case ONYR_PARAM_safety_attack:
+    case ONYR_PARAM_safety_release:
+    case ONYR_PARAM_safety_knee:
+        simpleState[2].dirty = true;
+        break;
     case ONYR_PARAM_outputLevelingEnabled:
         if (value > 0.5)
             requestReevaluation();
@@ -65,48 +769,568 @@ void LimiterCore::onParamSideEffects(int row, double value, const double* params
         if (value > 0.5)
             requestReevaluation();
         break;
+    case ONYR_PARAM_onyrMaxFilterBufferLength:
+    case ONYR_PARAM_onyrMaxFilterHoldSamples:
+        clearFullBandMaxFilters();
+        break;
     default:
         break;
     }
 }
 
-void LimiterCore::releaseResources(bool keepSafetyState, const double*)
+void LimiterCore::releaseResources(bool keepSafetyState, const double* params)
 {
+    if (params != nullptr)
+        resetSimpleMultibandSidechainState(simpleSidechainTiming(params));
+    for (auto& xo : crossover)
+    {
+        xo.coefficientsDirty = true;
+        xo.resetPending = true;
+    }
+    clearSlots();
     markSimpleWindowsForRebuild();
+    lastFullBandPass = -2;
+    clearSimpleState(simpleState[1]);
     if (!keepSafetyState)
+    {
+        clearSimpleState(simpleState[2]);
         ++safetyResets;
+    }
+    for (auto& s : enhancedSlot)
+    {
+        s.cachedLength = staleSettingMarker;
+        s.cachedAverageSize = staleSettingMarker;
+    }
+    enhancedLaneCache[0] = staleSettingMarker;
+    enhancedLaneCache[1] = staleSettingMarker;
+    clearLevellerRuntime();
+    std::memset(lookaheadSamples, 0, sizeof(lookaheadSamples));
 }
 
 void LimiterCore::resetLocalDspRuntimeState()
 {
     markSimpleWindowsForRebuild();
-    for (auto& position : lookaheadWritePosition)
-        position = 0;
+    for (auto& line : lines)
+        line.writePosition = 0;
+    for (auto& s : onyrSlot)
+        s.front.writeIndex[0] = s.front.writeIndex[1] = 0;
+    for (auto& s : standardSlot)
+        s.front.writeIndex[0] = s.front.writeIndex[1] = 0;
+    for (auto& s : enhancedSlot)
+        s.front.writeIndex[0] = s.front.writeIndex[1] = 0;
+    for (auto& lane : onyrSlot[0].lanes)
+        lane.writeIndex = 0;
+    for (auto& lane : standardSlot[0].lanes)
+        lane.writeIndex = 0;
+    for (auto& lane : enhancedSlot[0].lanes)
+        lane.writeIndex = 0;
+    std::memset(simpleLaneBank.position, 0, sizeof(simpleLaneBank.position));
+    clearFullBandMaxFilters();
+    for (auto& lane : onyrSlot[0].lanes)
+        lane.maxFilter.clearState();
+    for (auto& lane : standardSlot[0].lanes)
+        lane.maxFilter.clearState();
+    for (auto& xo : crossover)
+    {
+        xo.coefficientsDirty = true;
+        xo.resetPending = true;
+    }
     requestReevaluation();
 }
 
-void LimiterCore::clearLookaheadLines()
+float LimiterCore::simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, const float* ring, int index,
+                                   int window) noexcept
 {
-    for (auto& position : lookaheadWritePosition)
-        position = 0;
+    return onyr::simpleWindowMax(queue, cursor, sampleCounter, ring, index, window);
 }
 
-void LimiterCore::markSimpleWindowsForRebuild()
+void LimiterCore::updateMultibandCacheRealtime(float passThreshold, float driveGain, float toneBalance, int kind,
+                                               bool useMath, float driveReductionScale, const double* params) noexcept
 {
-    for (auto& cursor : windowCursor)
-        cursor = ~uint64_t{0};
+    updateMultibandCache(multiband, driveReadout, passThreshold, driveGain, toneBalance, kind, useMath,
+                         driveReductionScale, params);
 }
 
-void LimiterCore::processNormalImpl(float*, float*, const float*, const float*, int n, const double*,
-                                    const BlockGains&, float* gainLeft, float* gainRight)
+void LimiterCore::prepareMultibandInputs(MBInputs& out, const float* lr, float fallbackThreshold, bool enabled,
+                                         int kind) noexcept
 {
-    // The passes are not wired in yet: the core leaves the signal unchanged and reports unity gain.
+    onyr::prepareMultibandInputs(multiband, crossover, out, lr, fallbackThreshold, enabled, kind);
+}
+
+void LimiterCore::reconstructMultibandOutput(const float* lr, const MBPassResult& result, float toneBalance,
+                                             float frequencyResponse, float freqPower, int method, float* gainOut,
+                                             float* out) noexcept
+{
+    onyr::reconstructMultibandOutput(multiband, lr, result, toneBalance, frequencyResponse, freqPower, method, gainOut,
+                                     out);
+}
+
+void LimiterCore::resetSimpleMultibandSidechainState(const MultibandTiming& timing) noexcept
+{
+    resetSimpleMultibandSidechain(simpleSidechain, timing, sampleRate);
+}
+
+template <bool fast>
+void LimiterCore::softSafetyStage(float* y, const float* ref, float* v) noexcept
+{
+    auto& ss = softSafety;
+    if (!ss.ready || ss.ringLength < 1)
+    {
+        v[0] *= std::min(ss.ceilingGain[0], 1.0f);
+        v[1] *= std::min(ss.ceilingGain[1], 1.0f);
+        return;
+    }
+    const int length = std::min(ss.ringLength, SoftSafetyMVP2::kRingCapacity);
+    int pos = ss.writePos;
+    if (pos < 0 || pos >= length)
+        pos = 0;
+    ss.ring[0][pos] = ref[0];
+    ss.ring[1][pos] = ref[1];
+    ss.ring[2][pos] = y[0];
+    ss.ring[3][pos] = y[1];
+    ss.writePos = (pos + 1) % length;
+    if (++ss.sampleCount >= ss.hop)
+    {
+        ss.sampleCount = 0;
+        ss.performAnalysis();
+    }
+
+    const float diff = ss.targetGainDb - ss.currentGainDb;
+    if (std::fabs(diff) > ss.maxStepDb)
+        ss.currentGainDb += diff > 0.0f ? ss.maxStepDb : -ss.maxStepDb;
+    else
+        ss.currentGainDb = ss.targetGainDb;
+    const float level = dbToLinForm<fast>(ss.currentGainDb);
+    y[0] *= level;
+    y[1] *= level;
+
+    const float s = std::max(std::fabs(y[0]), std::fabs(y[1]));
+    const float sDb = linToDbForm<fast>(std::max(s + 1e-10f, 1e-10f));
+    const float cDb = cachedCeilingDb(ss.ceiling, ss.cachedCeilingKey, ss.cachedCeilingDb, ss.ceilingCacheValid);
+    const float g = kneeGain<fast>(sDb, cDb);
+    const float c = ss.limiterRelease;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        ss.ceilingGain[ch] = std::min(c * ss.ceilingGain[ch] + (1.0f - c) * g, g);
+        y[ch] *= ss.ceilingGain[ch];
+        v[ch] *= std::min(ss.ceilingGain[ch], 1.0f);
+    }
+}
+
+template <bool fast>
+void LimiterCore::classicStage(float* y, const float* reference, float* v) noexcept
+{
+    auto& lv = leveller;
+    if (!lv.ready)
+    {
+        v[0] *= std::min(lv.ceilingGain[0], 1.0f);
+        v[1] *= std::min(lv.ceilingGain[1], 1.0f);
+        return;
+    }
+    const float k = lv.rmsSmoother;
+    const float q = lv.peakSmoother;
+    const float lo = std::min(lv.minGainDb, lv.maxGainDb);
+    const float hi = std::max(lv.minGainDb, lv.maxGainDb);
+    const float cDb = cachedCeilingDb(lv.ceiling, lv.cachedCeilingKey, lv.cachedCeilingDb, lv.ceilingCacheValid);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float a = std::fabs(y[ch]);
+        lv.followerB[ch] = (1.0f - k) * a + k * lv.followerB[ch];
+        lv.followerA[ch] = (1.0f - k) * std::fabs(reference[ch]) + k * lv.followerA[ch];
+        float p = a / (a + 1e-10f);
+        p = p / (p + 1e-10f);
+        const float r = (lv.followerA[ch] / (lv.followerB[ch] + 1e-10f)) * ((p - 1.0f) * lv.crestComp + 1.0f) + 1e-10f;
+        float rDb = linToDbForm<fast>(std::max(r, 1e-10f));
+        rDb = std::min(std::max(rDb, lo), hi);
+        lv.levelGain[ch] = (1.0f - q) * dbToLinForm<fast>(rDb) + q * lv.levelGain[ch];
+        if (!std::isfinite(lv.levelGain[ch]))
+            lv.levelGain[ch] = 1.0f;
+        y[ch] *= lv.levelGain[ch];
+
+        const float sDb = linToDbForm<fast>(std::max(std::fabs(y[ch]) + 1e-10f, 1e-10f));
+        const float g = kneeGain<fast>(sDb, cDb);
+        const float c = lv.release;
+        lv.ceilingGain[ch] = std::min((1.0f - c) * g + c * lv.ceilingGain[ch], g);
+        y[ch] *= lv.ceilingGain[ch];
+        v[ch] *= std::min(lv.ceilingGain[ch], 1.0f);
+    }
+}
+
+void LimiterCore::processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
+                                    const double* params, const BlockGains& gains, float* gainLeft, float* gainRight)
+{
+    if (runtime.fastMath)
+        processNormalImpl<true>(left, right, dryLeft, dryRight, n, params, gains, gainLeft, gainRight);
+    else
+        processNormalImpl<false>(left, right, dryLeft, dryRight, n, params, gains, gainLeft, gainRight);
+}
+
+template <bool fast>
+void LimiterCore::processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
+                                    const double* params, const BlockGains& gains, float* gainLeft, float* gainRight)
+{
+    if (n <= 0 || left == nullptr || right == nullptr || params == nullptr)
+        return;
+    const double* P = params;
+    const double fs = sampleRate;
+    auto passType = [](int t) { return (t < 0 || t > 3) ? 0 : t; };
+
+    // Block setup.
+    const bool force = runtime.forceSimplePass;
+    const int p1 = force ? 1 : passType(gains.passType1);
+    const bool multibandOn = !force && P[ONYR_PARAM_tone] != 0.0;
+    const bool pass2On = !force && P[ONYR_PARAM_enabledSimpleLimiter2Slot1] != 0.0;
+    const int p2 = passType(gains.passType2);
+    const bool useMaxFilter = usesMaxFilter(P);
+
+    const int onyr1 = lookaheadCount(fs, P[ONYR_PARAM_lookaheadLimiter1Slot1]);
+    const int onyr2 = lookaheadCount(fs, P[ONYR_PARAM_lookaheadLimiter2Slot1]);
+    const int std1 = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL1S1]);
+    const int std2 = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL2S1]);
+    const int enh1 = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]);
+    const int enh2 = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL2S1]);
+    const double simpleMs = force ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1];
+    const double hRaw = fs * simpleMs / 1000.0 + 0.5;
+    const int H = hRaw > 1.0e9 ? 1000000000 : (hRaw > 0.0 ? static_cast<int>(hRaw) : 0);
+    const int I = std::max(H, 1);
+
+    int offset = 1;
+    switch (p1)
+    {
+    case 0: offset = std::min(onyr1, kLookaheadRing - 1); break;
+    case 1: offset = std::min(I, kLookaheadRing - 1); break;
+    case 2: offset = std::min(std1, kLookaheadRing - 1); break;
+    default: offset = std::min(enh1, kLookaheadRing - 1); break;
+    }
+
+    auto thresholdGain = [](double x) { return x > -100.0 ? static_cast<float>(std::pow(10.0, x / 20.0)) : 0.0f; };
+    const float onyrThreshold2 = thresholdGain(P[ONYR_PARAM_thresholdLimiter2Slot1]);
+    const float standardThreshold2 = thresholdGain(P[ONYR_PARAM_standardThresholdL2S1]);
+    const float enhancedThreshold2 = thresholdGain(P[ONYR_PARAM_enhancedThresholdL2S1]);
+    const float passThreshold = gains.thresholdOverDrive;
+    double simpleThreshold2Db = 0.0;
+    if (pass2On && p2 == 1)
+        simpleThreshold2Db = 20.0 * std::log10(std::pow(10.0, P[ONYR_PARAM_thresholdSimpleLimiter2Slot1] / 20.0));
+    double simpleThreshold1Db = 0.0;
+    if (p1 == 1 && !multibandOn)
+        simpleThreshold1Db = 20.0 * std::log10(static_cast<double>(passThreshold));
+
+    const float simpleAttack1 = static_cast<float>(P[ONYR_PARAM_attackSimpleLimiter1Slot1] / 1000.0);
+    const float simpleRelease1 = static_cast<float>(P[ONYR_PARAM_releaseSimpleLimiter1Slot1] / 1000.0);
+    const float simpleAttack2 = static_cast<float>(P[ONYR_PARAM_attackSimpleLimiter2Slot1] / 1000.0);
+    const float simpleRelease2 = static_cast<float>(P[ONYR_PARAM_releaseSimpleLimiter2Slot1] / 1000.0);
+    const float safetyAttack = static_cast<float>(P[ONYR_PARAM_safety_attack] / 1000.0);
+    const float safetyRelease = static_cast<float>(P[ONYR_PARAM_safety_release] / 1000.0);
+
+    auto crestSmoothing = [fs](double transMs) {
+        return static_cast<float>(std::exp(-1000.0 / (fs * transMs)));
+    };
+    const float crestD1 = p1 == 2 ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL1S1]) : 0.0f;
+    const float crestD2 = (pass2On && p2 == 2) ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL2S1]) : 0.0f;
+
+    auto holdCount = [fs](double ms) {
+        const double v = fs * ms / 1000.0 + 0.5;
+        return v > 0.0 ? static_cast<int>(std::min(v, 1.0e9)) : 0;
+    };
+    const int hold1 = holdCount(P[ONYR_PARAM_enhancedMaxFilterHoldL1S1]);
+    const int hold2 = holdCount(P[ONYR_PARAM_enhancedMaxFilterHoldL2S1]);
+    EnhCoeffs enhanced1{};
+    EnhCoeffs enhanced2{};
+    if (!multibandOn && p1 == 3)
+        enhanced1 = enhancedCoeffs(static_cast<float>(P[ONYR_PARAM_enhancedAttackL1S1]),
+                                   static_cast<float>(P[ONYR_PARAM_enhancedReleaseL1S1]), fs);
+    if (pass2On && p2 == 3)
+        enhanced2 = enhancedCoeffs(static_cast<float>(P[ONYR_PARAM_enhancedAttackL2S1]),
+                                   static_cast<float>(P[ONYR_PARAM_enhancedReleaseL2S1]), fs);
+
+    if (!multibandOn && p1 == 0)
+        for (int c = 0; c < 2; ++c)
+        {
+            timeConstant(onyrSlot[0].envelope[c].attack, fs, P[ONYR_PARAM_attackLimiter1Slot1]);
+            timeConstant(onyrSlot[0].envelope[c].release, fs, P[ONYR_PARAM_releaseLimiter1Slot1]);
+        }
+    if (pass2On && p2 == 0)
+        for (int c = 0; c < 2; ++c)
+        {
+            timeConstant(onyrSlot[1].envelope[c].attack, fs, P[ONYR_PARAM_attackLimiter2Slot1]);
+            timeConstant(onyrSlot[1].envelope[c].release, fs, P[ONYR_PARAM_releaseLimiter2Slot1]);
+        }
+
+    const bool perBand = P[ONYR_PARAM_attackReleaseScaleNew] != 0.0;
+    MultibandTiming timing{};
+    EnhMultibandCoeffs enhancedBands{};
+    const float toneBalance = static_cast<float>(P[ONYR_PARAM_tone_balance]);
+    const float frequencyResponse = static_cast<float>(P[ONYR_PARAM_frequency_response]);
+    const float freqPower = static_cast<float>(P[ONYR_PARAM_reconstruction_freq_power]);
+    const int method = static_cast<int>(P[ONYR_PARAM_reconstruction_method]);
+    if (multibandOn)
+    {
+        updateMultibandCacheRealtime(passThreshold, gains.driveGainCopy, toneBalance, p1,
+                                     P[ONYR_PARAM_useMathFunctions] != 0.0,
+                                     static_cast<float>(P[ONYR_PARAM_driveReductionScale]), P);
+        double ta = P[ONYR_PARAM_attackLimiter1Slot1];
+        double tr = P[ONYR_PARAM_releaseLimiter1Slot1];
+        if (p1 == 1)
+        {
+            ta = P[ONYR_PARAM_attackSimpleLimiter1Slot1];
+            tr = P[ONYR_PARAM_releaseSimpleLimiter1Slot1];
+        }
+        else if (p1 == 2)
+        {
+            ta = P[ONYR_PARAM_standardAttackL1S1];
+            tr = P[ONYR_PARAM_standardReleaseL1S1];
+        }
+        else if (p1 == 3)
+        {
+            ta = P[ONYR_PARAM_enhancedAttackL1S1];
+            tr = P[ONYR_PARAM_enhancedReleaseL1S1];
+        }
+        timing = deriveMultibandTiming(static_cast<float>(ta), static_cast<float>(tr), P);
+        if (p1 == 0)
+            setOnyrMultibandEnvelopes(onyrSlot[0], timing, perBand, fs);
+        if (p1 == 3)
+            enhancedBands = enhancedMultibandCoeffs(timing, perBand, fs);
+    }
+
+    const float link = gains.channelLink;
+    const float inputGain = gains.inputGain;
+    const float driveGain = gains.driveGainCopy;
+    const float outputGain = gains.outputGain;
+    const float ceiling = gains.ceiling;
+    const float unity = gains.unity;
+    const float tone = static_cast<float>(P[ONYR_PARAM_tone]);
+    const bool smoothing1 = P[ONYR_PARAM_maxFilterEnableLimiter1Slot1] != 0.0;
+    const bool smoothing2 = P[ONYR_PARAM_maxFilterEnableLimiter2Slot1] != 0.0;
+    const float simpleKnee1 = static_cast<float>(P[ONYR_PARAM_kneeWidthSimpleLimiter1Slot1]);
+    const float simpleKnee2 = static_cast<float>(P[ONYR_PARAM_kneeWidthSimpleLimiter2Slot1]);
+    const float safetyKnee = static_cast<float>(P[ONYR_PARAM_safety_knee]);
+    const int crestSource1 = static_cast<int>(P[ONYR_PARAM_standardAutoEnvModeL1S1]);
+    const int crestSource2 = static_cast<int>(P[ONYR_PARAM_standardAutoEnvModeL2S1]);
+    const float stdAttack1 = static_cast<float>(P[ONYR_PARAM_standardAttackL1S1]);
+    const float stdRelease1 = static_cast<float>(P[ONYR_PARAM_standardReleaseL1S1]);
+    const float stdAttack2 = static_cast<float>(P[ONYR_PARAM_standardAttackL2S1]);
+    const float stdRelease2 = static_cast<float>(P[ONYR_PARAM_standardReleaseL2S1]);
+    const bool stdAutoA1 = P[ONYR_PARAM_standardAutoEnvEnabledL1S1] != 0.0;
+    const bool stdAutoR1 = P[ONYR_PARAM_standardAutoReleaseEnabledL1S1] != 0.0;
+    const bool stdAutoA2 = P[ONYR_PARAM_standardAutoEnvEnabledL2S1] != 0.0;
+    const bool stdAutoR2 = P[ONYR_PARAM_standardAutoReleaseEnabledL2S1] != 0.0;
+    const int enhLength1 = static_cast<int>(P[ONYR_PARAM_enhancedMaxFilterLengthL1S1]);
+    const int enhLength2 = static_cast<int>(P[ONYR_PARAM_enhancedMaxFilterLengthL2S1]);
+    const int enhAvg1 = static_cast<int>(P[ONYR_PARAM_enhancedRunningAvgSizeL1S1]);
+    const int enhAvg2 = static_cast<int>(P[ONYR_PARAM_enhancedRunningAvgSizeL2S1]);
+    const float enhWeight1 = static_cast<float>(P[ONYR_PARAM_enhancedRunningAvgWeightL1S1]);
+    const float enhWeight2 = static_cast<float>(P[ONYR_PARAM_enhancedRunningAvgWeightL2S1]);
+    const bool outputStage = P[ONYR_PARAM_outputLevelingEnabled] != 0.0;
+    const bool softForm = static_cast<int>(P[ONYR_PARAM_softSafetyAlgorithm]) == 1;
+    const bool dryReference = static_cast<int>(P[ONYR_PARAM_softSafetyReferenceMode]) == 1;
+    const bool safetyOn = P[ONYR_PARAM_safety_enabled] != 0.0;
+    const int simpleWindowLength = std::min(I + 1, kLookaheadRing);
+    LookaheadLine& outLine = lines[p1];
+
+    // A full-band pass that did not run in the last block has not seen the samples still waiting
+    // in its delay line; replay them through its detector so that they leave the line limited.
+    // The Simple pass needs no replay: its window search reads the delay line itself.
+    if (!multibandOn && p1 != 1 && lastFullBandPass != -2 && lastFullBandPass != p1)
+    {
+        for (int k = offset; k >= 1; --k)
+        {
+            const int index = (outLine.writePosition - k + kLookaheadRing) % kLookaheadRing;
+            const StereoSample in{inputGain * outLine.samples[0][index], inputGain * outLine.samples[1][index]};
+            if (p1 == 0)
+                onyrPass(in, passThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter);
+            else if (p1 == 2)
+                standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0], useMaxFilter,
+                             stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
+            else
+                enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1, enhWeight1,
+                             enhanced1, enhancedSlot[0]);
+        }
+    }
+    lastFullBandPass = multibandOn ? -1 : p1;
+
     for (int i = 0; i < n; ++i)
     {
-        gainLeft[i] = 1.0f;
-        gainRight[i] = 1.0f;
+        const float x[2] = {left[i], right[i]};
+        for (auto& line : lines)
+        {
+            int w = line.writePosition;
+            if (w < 0 || w >= kLookaheadRing)
+                w = line.writePosition = 0;
+            line.samples[0][w] = x[0];
+            line.samples[1][w] = x[1];
+        }
+        const float u[2] = {inputGain * x[0], inputGain * x[1]};
+        const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
+        const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
+
+        // Pass 1.
+        float g1[2] = {1.0f, 1.0f};
+        float o1[2];
+        if (multibandOn)
+        {
+            MBInputs inputs;
+            prepareMultibandInputs(inputs, u, passThreshold, tone != 0.0f, p1);
+            MBPassResult bands;
+            switch (p1)
+            {
+            case 0:
+                onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter, perBand,
+                          bands);
+                break;
+            case 1:
+                onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
+                                  simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs, bands);
+                break;
+            case 2:
+                standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
+                              useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
+                break;
+            default:
+                enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
+                              enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
+                break;
+            }
+            reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
+        }
+        else
+        {
+            PassResult r{1.0f, 1.0f};
+            const StereoSample in{u[0], u[1]};
+            switch (p1)
+            {
+            case 0:
+                r = onyrPass(in, passThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter);
+                break;
+            case 1:
+            {
+                StereoSample level = in;
+                if (H >= 2)
+                {
+                    auto& line = lines[1];
+                    const int w = line.writePosition;
+                    float m[2];
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        if (H < kSlidingWindow)
+                        {
+                            m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
+                                                   simpleWindowLength);
+                        }
+                        else
+                        {
+                            float best = 0.0f;
+                            int p = w;
+                            for (int k = 0; k < simpleWindowLength; ++k)
+                            {
+                                const float a = std::fabs(line.samples[c][p]);
+                                if (a > best)
+                                    best = a;
+                                p = p == 0 ? kLookaheadRing - 1 : p - 1;
+                            }
+                            m[c] = best;
+                        }
+                    }
+                    level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                }
+                r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1, link,
+                                     simpleState[0], fs);
+                break;
+            }
+            case 2:
+                r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0], useMaxFilter,
+                                 stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
+                break;
+            default:
+                r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1, enhWeight1,
+                                 enhanced1, enhancedSlot[0]);
+                break;
+            }
+            g1[0] = r.left;
+            g1[1] = r.right;
+            o1[0] = g1[0] * D[0] * driveGain * unity;
+            o1[1] = g1[1] * D[1] * driveGain * unity;
+        }
+
+        // Pass 2.
+        float v[2] = {g1[0], g1[1]};
+        if (pass2On)
+        {
+            simpleState[1].dirty = true;
+            const StereoSample in{o1[0], o1[1]};
+            PassResult r{1.0f, 1.0f};
+            switch (p2)
+            {
+            case 0:
+                r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
+                break;
+            case 1:
+                r = simplePass<fast>(in, simpleThreshold2Db, simpleKnee2, simpleAttack2, simpleRelease2, link,
+                                     simpleState[1], fs);
+                break;
+            case 2:
+                r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
+                                 useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
+                break;
+            default:
+                r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
+                                 enhWeight2, enhanced2, enhancedSlot[1]);
+                break;
+            }
+            v[0] *= r.left;
+            v[1] *= r.right;
+        }
+
+        float y[2] = {ceiling * driveGain * inputGain * D[0] * v[0], ceiling * driveGain * inputGain * D[1] * v[1]};
+
+        // Output stage.
+        if (outputStage)
+        {
+            if (softForm)
+            {
+                float ref[2] = {y[0], y[1]};
+                if (dryReference && dryLeft != nullptr && dryRight != nullptr)
+                {
+                    ref[0] = dryLeft[i];
+                    ref[1] = dryRight[i];
+                }
+                softSafetyStage<fast>(y, ref, v);
+            }
+            else
+            {
+                const float reference[2] = {inputGain * D[0], inputGain * D[1]};
+                classicStage<fast>(y, reference, v);
+            }
+        }
+
+        // Safety limiter.
+        if (safetyOn)
+        {
+            const PassResult g = simplePass<fast>(StereoSample{y[0], y[1]}, 0.0, safetyKnee, safetyAttack,
+                                                  safetyRelease, link, simpleState[2], fs);
+            y[0] *= g.left;
+            y[1] *= g.right;
+            v[0] *= g.left;
+            v[1] *= g.right;
+        }
+
+        left[i] = outputGain * y[0];
+        right[i] = outputGain * y[1];
+        if (gainLeft != nullptr)
+        {
+            gainLeft[i] = v[0];
+            if (gainRight != nullptr)
+                gainRight[i] = v[1];
+        }
+
+        for (auto& line : lines)
+            line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
+        ++sampleCounter;
     }
-    sampleCounter += static_cast<uint64_t>(n);
 }
+
+template void LimiterCore::processNormalImpl<false>(float*, float*, const float*, const float*, int, const double*,
+                                                     const BlockGains&, float*, float*);
+template void LimiterCore::processNormalImpl<true>(float*, float*, const float*, const float*, int, const double*,
+                                                    const BlockGains&, float*, float*);
 
 } // namespace onyr

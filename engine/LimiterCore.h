@@ -1,9 +1,15 @@
 #pragma once
-// The engine's limiter core: input and drive gain, two limiter passes, output stage, safety
-// limiter and output gain. One instance runs in the engine and one in each shadow lane.
+// The engine's limiter core: input and drive gain, two limiter passes of four algorithms (full
+// band or over four bands), the output stage (classic leveller or soft safety), the safety
+// limiter and the output gain. One instance runs in the engine and one in each shadow lane; it
+// is a fixed-size value inside the engine's state record and never allocates.
 
 #include "engine/BlockGains.h"
 #include "engine/DriveReductionCurves.h"
+#include "engine/LimiterPasses.h"
+#include "engine/MultibandCrossover.h"
+#include "engine/PeakDetectors.h"
+#include "engine/SoftSafetyMVP2.h"
 
 #include <cstdint>
 
@@ -13,6 +19,7 @@ namespace onyr
 /** Run-time control words of a limiter core. */
 struct CoreRuntimeControl
 {
+    /** 0 none, 1 Enhanced at 96 kHz or above, 2 Standard above 48 kHz, 3 above 196 kHz, 4 pending. */
     int32_t maxFilterMode = 0;
     int32_t modeChangePending = 0;
     int32_t settleCounter = 0;
@@ -24,38 +31,138 @@ struct CoreRuntimeControl
     bool fastMath = false;
 };
 
+/** A pair of raw input rings that one algorithm's gain is applied to. */
+struct LookaheadLine
+{
+    float samples[2][kLookaheadRing] = {};
+    int32_t writePosition = 0;
+};
+
+/** The classic output leveller: followers, level and ceiling gains and its settings. */
+struct ClassicLeveller
+{
+    float followerA[2] = {};
+    float followerB[2] = {};
+    float levelGain[2] = {1.0f, 1.0f};
+    float ceilingGain[2] = {1.0f, 1.0f};
+    bool ready = false;
+    float cachedCeilingDb = 0.0f;
+    float cachedCeilingKey = 0.0f;
+    bool ceilingCacheValid = false;
+    float rmsSmoother = 0.95f;
+    float peakSmoother = 0.9f;
+    float minGainDb = -12.0f;
+    float maxGainDb = 12.0f;
+    float ceiling = 1.0f;
+    float release = 0.99f;
+    float crestComp = 0.5f;
+    int32_t blockSize = 16;
+    int32_t overlap = 16;
+};
+
 class LimiterCore
 {
 public:
-    LimiterCore() = default;
+    /** Slot indices of lookaheadSamples. */
+    enum LookaheadSlot
+    {
+        kOnyr1 = 0,
+        kOnyr2,
+        kSimple1,
+        kSimple2,
+        kStandard1,
+        kStandard2,
+        kEnhanced1,
+        kEnhanced2
+    };
 
+    LimiterCore();
+
+    /** Prepares for a rate and maximum block; clears all run-time state. */
     void init(double sampleRate, int maxBlockSize, const double* params);
+    /** Recomputes every value derived from the parameter array. */
     void refreshDerived(const double* params);
+    /** What one parameter change invalidates. */
     void onParamSideEffects(int row, double value, const double* params);
+    /** Clears the run-time state of every stage; the safety limiter's too unless kept. */
     void releaseResources(bool keepSafetyState, const double* params);
+    /** Resets positions, window cursors and max filters; keeps contents, envelopes and coefficients. */
     void resetLocalDspRuntimeState();
 
     /** A re-evaluation request: mode 4, change pending, next reset generation. */
     void requestReevaluation();
     /** The rate-mode rule: which reason, if any, forces the Onyr max filter. */
     int32_t chooseMaxFilterMode(const double* params) const;
+    /** Whether the passes use the Onyr max filter this block. */
+    bool usesMaxFilter(const double* params) const;
 
+    /** Zeroes the look-ahead lengths, the look-ahead lines and their write positions. */
     void clearLookaheadLines();
+    /** Sets every window cursor to the rebuild value. */
     void markSimpleWindowsForRebuild();
 
-    /** Runs the core in place over n frames and writes the applied gain per sample. */
+    /** Runs the core in place over n frames; writes the applied gain per sample when gainLeft is set. */
+    template <bool fast>
+    void processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
+                           const double* params, const BlockGains& gains, float* gainLeft, float* gainRight);
+    /** The same, in the form that runtime.fastMath selects. */
     void processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                            const double* params, const BlockGains& gains, float* gainLeft, float* gainRight);
 
+    float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, const float* ring, int index,
+                          int window) noexcept;
+
+    void updateMultibandCacheRealtime(float passThreshold, float driveGain, float toneBalance, int kind, bool useMath,
+                                      float driveReductionScale, const double* params) noexcept;
+    void prepareMultibandInputs(MBInputs& out, const float* lr, float fallbackThreshold, bool enabled,
+                                int kind) noexcept;
+    void reconstructMultibandOutput(const float* lr, const MBPassResult& result, float toneBalance,
+                                    float frequencyResponse, float freqPower, int method, float* gainOut,
+                                    float* out) noexcept;
+    void resetSimpleMultibandSidechainState(const MultibandTiming& timing) noexcept;
+
     double sampleRate = 48000.0;
     int32_t maxBlockSize = 512;
-    int32_t lookaheadWritePosition[4] = {};
-    uint64_t windowCursor[10] = {};
+    int32_t lookaheadSamples[8] = {};
+    LookaheadLine lines[4];
+    OnyrSlot onyrSlot[2];
+    StandardSlot standardSlot[2];
+    EnhancedSlot enhancedSlot[2];
+    /** Simple pass 1, Simple pass 2, safety limiter. */
+    SimpleLimiterState simpleState[3];
+    ClassicLeveller leveller;
+    SoftSafetyMVP2 softSafety;
     CoreRuntimeControl runtime;
     DriveReductionReadout driveReadout;
+    Crossover crossover[4];
+    MultibandCache multiband;
+    SimpleLaneBank simpleLaneBank;
+    SimpleMultibandSidechain simpleSidechain;
+    SlidingMax<kSlidingWindow> simpleWindow[2];
+    /** Simple pass 1 and pass 2 windows, then the eight Simple band lanes. */
+    uint64_t windowCursor[10] = {};
+    uint64_t sampleCounter = 0;
+    int32_t staleSettingMarker = 0;
     /** How often the safety limiter's state has been cleared by releaseResources. */
     int32_t safetyResets = 0;
-    uint64_t sampleCounter = 0;
+    /** Second cache of the Enhanced pass-1 (length, average size) pair, for its band lanes. */
+    int32_t enhancedLaneCache[2] = {};
+    /** Full-band pass-1 algorithm of the last block; -1 multiband, -2 none since a reset. */
+    int32_t lastFullBandPass = -2;
+
+private:
+    void clearSlots();
+    void clearSimpleState(SimpleLimiterState& state);
+    void clearLevellerRuntime();
+    void configureOnyrMaxFilters(int length, int hold);
+    void clearFullBandMaxFilters();
+    void clearMultibandLanes();
+    MultibandTiming simpleSidechainTiming(const double* params) const;
+
+    template <bool fast>
+    void softSafetyStage(float* y, const float* ref, float* v) noexcept;
+    template <bool fast>
+    void classicStage(float* y, const float* reference, float* v) noexcept;
 };
 
 } // namespace onyr

@@ -376,12 +376,14 @@ void reclaimFirSlots(onyr_dsp_state* s, int stage)
     const uint32_t freeMask = bank.freeMask.load(std::memory_order_acquire);
     for (int slot = 0; slot < ONYR_DSP_FIR_SLOTS; ++slot)
     {
-        if (slot == bank.current || slot == pending || (freeMask & (1u << slot)) != 0)
+        const uint32_t bit = 1u << slot;
+        if ((bank.takenMask & bit) == 0 || slot == bank.current || slot == pending || (freeMask & bit) != 0)
             continue;
         const FirSpectra* spectra = &bank.slots[slot];
         if (s->firStage[stage].references(spectra))
             continue;
-        bank.freeMask.fetch_or(1u << slot, std::memory_order_acq_rel);
+        bank.takenMask &= ~bit;
+        bank.freeMask.fetch_or(bit, std::memory_order_acq_rel);
     }
 }
 
@@ -420,6 +422,7 @@ void takeFir(onyr_dsp_state* s, int stage)
     if (old < 0)
         return;
     bank.current = old;
+    bank.takenMask |= 1u << old;
     handOverFir(s, stage, old);
     s->filterKind[stage] = 2;
     s->sosMailbox[stage].valid = false;
@@ -814,6 +817,7 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
         bank.repost = false;
         bank.handOverCount = 0;
         bank.installStamp.store(0, std::memory_order_relaxed);
+        bank.takenMask = 0;
     }
     for (int stage = 0; stage < 2; ++stage)
         s->firStage[stage].prepare(s->maxBlock, sampleRate);
@@ -841,6 +845,7 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
     if (s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
         s->adaptive.status.analysisRequest.store(true, std::memory_order_release);
 
+    s->crossfeed.bindKernelState();
     s->crossfeed.armed = true;
     s->crossfeed.prepare();
     s->hostLatency = hostLatency(s, s->currentValues);
@@ -1029,10 +1034,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 }
                 else
                 {
-                    auto& fir = s->firStage[0];
-                    fir.beginBlock();
-                    fir.processChannel(0, s->mainLeft, n, s->fft[0], s->fft[1]);
-                    fir.processChannel(1, s->mainRight, n, s->fft[0], s->fft[1]);
+                    hcFirProcess(s->firStage[0], s->fft[0], s->fft[1], s->mainLeft, s->mainRight, n, routing);
                 }
             }
 
@@ -1074,8 +1076,8 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 {
                     auto& fir = s->firStage[1];
                     fir.beginBlock();
-                    fir.processChannel(0, s->wetLeft, n, s->fft[0], s->fft[1]);
-                    fir.processChannel(1, s->wetRight, n, s->fft[0], s->fft[1]);
+                    fir.processChannel(0, s->wetLeft, s->wetLeft, n, s->fft[0], s->fft[1]);
+                    fir.processChannel(1, s->wetRight, s->wetRight, n, s->fft[0], s->fft[1]);
                 }
                 const float gainDb = static_cast<float>(e[ONYR_PARAM_postdsp_gain_db]);
                 if (std::fabs(gainDb) > 0.01f)
@@ -1218,16 +1220,30 @@ void onyr_dsp_set_fir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_ds
     }
 
     auto& spectra = bank.slots[slot];
-    spectra.tapCount = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
-    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? 128 : 0;
-    int hop = 1;
-    while (hop < std::max(s->maxBlock, 1))
-        hop <<= 1;
+    const int taps = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
+    spectra.tapCount = taps;
+    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : 0;
+    const int hop = FirStage::headHopFor(s->maxBlock);
+    const int size = UniformEngine::fftSizeForHop(hop);
     spectra.headHop = hop;
-    spectra.headSize = hop <= 128 ? 4 * hop : 2 * hop;
+    spectra.headSize = size;
+    // Hearing correction: one level over all taps. Post-DSP: the first 128 taps at the block's
+    // hop, the rest as a tail at hop 128 with 512-point transforms.
+    const int head = stage == ONYR_DSP_STAGE_POST_DSP ? std::min(taps, FirStage::tailHop) : taps;
+    int segments = 0;
+    FirSpectra::segmentize(response->left, head, hop, size, spectra.headLeft, segments, s->fft[2]);
+    FirSpectra::segmentize(response->right, head, hop, size, spectra.headRight, segments, s->fft[2]);
+    spectra.headSegments = segments;
     spectra.tailSegments = 0;
-    if (stage == ONYR_DSP_STAGE_POST_DSP && spectra.tapCount > 128)
-        spectra.tailSegments = (spectra.tapCount - 128 + 127) / 128;
+    if (taps > head)
+    {
+        const int tailSize = UniformEngine::fftSizeForHop(FirStage::tailHop);
+        FirSpectra::segmentize(response->left + head, taps - head, FirStage::tailHop, tailSize, spectra.tailLeft,
+                               segments, s->fft[2]);
+        FirSpectra::segmentize(response->right + head, taps - head, FirStage::tailHop, tailSize, spectra.tailRight,
+                               segments, s->fft[2]);
+        spectra.tailSegments = segments;
+    }
     spectra.sampleRate = response->sampleRate;
     spectra.latency = std::max(response->latency, 0);
     spectra.designTagA = response->designTagA;

@@ -51,6 +51,9 @@ struct onyr_dsp_fir_bank
     bool repost;
     int32_t handOverCount;
     std::atomic<int32_t> installStamp;
+    // Slots the audio thread has taken from pending and not yet returned; only these are given
+    // back to the free mask, never a slot the installer has claimed and is still filling.
+    uint32_t takenMask;
 };
 
 struct onyr_dsp_reset_request

@@ -1,10 +1,686 @@
 #include "processor/ConvolutionProcessor.h"
 
+#include "processor/LargeStackThread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kSosChunk = 512;
+
+struct StereoForm
+{
+    int kind = 0; // 0 as it is, 1 rotated mid/side, 2 plain mid/side
+    double cosTheta = 0, sinTheta = 0, sideGain = 1;
+};
+
+StereoForm stereoFormOf(const ConvolutionParameterSnapshot& s)
+{
+    StereoForm f;
+    if (s.stereoMode.load() != 0)
+        return f;
+    if (s.msMode.load() == 1)
+    {
+        const float angle = s.msAngle.load();
+        const float blend = s.msBlend.load();
+        const double theta = angle < 0.0f ? 0.0 : std::min(angle, 1.0f) * juce::MathConstants<double>::pi / 4.0;
+        f.kind = 1;
+        f.cosTheta = std::cos(theta);
+        f.sinTheta = std::sin(theta);
+        f.sideGain = blend < -1.0f ? 0.0 : 1.0 + std::min(blend, 1.0f);
+        return f;
+    }
+    f.kind = 2;
+    return f;
+}
+
+inline void encode(const StereoForm& f, double l, double r, double& a, double& b)
+{
+    switch (f.kind)
+    {
+        case 1: a = (l + r) * f.cosTheta; b = (l - r) * f.sinTheta; break;
+        case 2: a = (l + r) * 0.70710677; b = (l - r) * 0.70710677; break;
+        default: a = l; b = r; break;
+    }
+}
+
+inline void decode(const StereoForm& f, double a, double b, double& l, double& r)
+{
+    switch (f.kind)
+    {
+        case 1:
+            l = a * f.cosTheta + f.sideGain * f.sinTheta * b;
+            r = a * f.cosTheta - f.sideGain * f.sinTheta * b;
+            break;
+        case 2: l = (a + b) * 0.70710677; r = (a - b) * 0.70710677; break;
+        default: l = a; r = b; break;
+    }
+}
+
+// A convolution with the impulse response already in force, built on the worker.
+std::unique_ptr<juce::dsp::Convolution> makeReadyConvolution(const std::vector<float>& ir, double rate, int block,
+                                                             const std::atomic<bool>& stop)
+{
+    auto conv = std::make_unique<juce::dsp::Convolution>();
+    conv->prepare({rate, (juce::uint32) block, 1});
+    juce::AudioBuffer<float> buffer(1, (int) ir.size());
+    std::copy(ir.begin(), ir.end(), buffer.getWritePointer(0));
+    conv->loadImpulseResponse(std::move(buffer), rate, juce::dsp::Convolution::Stereo::no,
+                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    // The convolution builds its engine on its own loader thread and takes it over while it
+    // processes; run silence through it here until it has, so the audio thread gets it ready.
+    juce::AudioBuffer<float> silence(1, block);
+    juce::dsp::AudioBlock<float> audioBlock(silence);
+    for (int i = 0; i < 5000 && !stop.load(); ++i)
+    {
+        silence.clear();
+        conv->process(juce::dsp::ProcessContextReplacing<float>(audioBlock));
+        if (conv->getCurrentIRSize() > 1 || ir.size() <= 1)
+            break;
+        juce::Thread::sleep(1);
+    }
+    conv->reset();
+    return conv;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool ConvolutionProcessor::RetireRing::push(PendingIR* p)
+{
+    const auto w = write.load(std::memory_order_relaxed);
+    if (w - read.load(std::memory_order_acquire) >= (uint32_t) capacity)
+        return false;
+    slots[w % capacity].store(p, std::memory_order_relaxed);
+    write.store(w + 1, std::memory_order_release);
+    return true;
+}
+
+ConvolutionProcessor::PendingIR* ConvolutionProcessor::RetireRing::pop()
+{
+    const auto r = read.load(std::memory_order_relaxed);
+    if (r == write.load(std::memory_order_acquire))
+        return nullptr;
+    auto* p = slots[r % capacity].exchange(nullptr, std::memory_order_relaxed);
+    read.store(r + 1, std::memory_order_release);
+    return p;
+}
+
+void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const int chunk = std::min(blockSize, (int) scratch.size());
+    if (active == nullptr || chunk <= 0)
+    {
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * (size_t) n);
+        return;
+    }
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int m = std::min(chunk, n - start);
+        std::memcpy(scratch.data(), in + start, sizeof(float) * (size_t) m);
+        float* channels[1] = {scratch.data()};
+        juce::dsp::AudioBlock<float> block(channels, 1, (size_t) m);
+        active->process(juce::dsp::ProcessContextReplacing<float>(block));
+        bool finite = true;
+        for (int i = 0; i < m && finite; ++i)
+            finite = std::isfinite(scratch[(size_t) i]);
+        if (finite)
+            std::memcpy(out + start, scratch.data(), sizeof(float) * (size_t) m);
+        else
+        {
+            std::fill(out + start, out + start + m, 0.0f);
+            active->reset();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const juce::StringArray& ConvolutionProcessor::getListenedParameterIDs()
+{
+    static const juce::StringArray ids = [] {
+        juce::StringArray a {"hearingCorrectionEnabled", "filterGraphData", "htMode", "htBlend", "htSubProfile0",
+                             "htSubProfile1", "mbeSelector", "firSize", "stdHq", "stereoMode", "globCorrUp",
+                             "globCorrDown", "maxCorrDb", "maxStereoCorr", "globLrMono", "msBlend", "msAngle",
+                             "msMode", "smooth", "outlierThresholdDb", "lowFreqMode", "useSOSFilters",
+                             "sosOversample", "sosFreqSpacing"};
+        for (const char* f : ConvolutionParameterSnapshot::familyNames)
+        {
+            a.add(juce::String("numBand") + f);
+            for (int d = 0; d < 5; ++d)
+                a.add(juce::String("cvBandFreq") + f + juce::String(d));
+            for (int b = 0; b < 6; ++b)
+                for (int p = 0; p < 3; ++p)
+                    a.add(juce::String("bandParam") + f + "B" + juce::String(b) + "P" + juce::String(p));
+        }
+        return a;
+    }();
+    return ids;
+}
+
 ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& treeIn) : tree(treeIn)
 {
+    sosState = std::make_unique<hc_process_v2_State>();
+    std::memset(sosState.get(), 0, sizeof(hc_process_v2_State));
+    sosHandle.state = sosState.get();
+    hc_process_v2_rearm(sosState.get());
+    sosStateInitialised.store(true);
+    sosIn.assign(2 * kSosChunk, 0.0);
+    sosOut.assign(2 * kSosChunk, 0.0);
+    leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
+    rightConvolver.scratch.assign((size_t) blockSize, 0.0f);
+    midSide.assign(2 * (size_t) blockSize, 0.0f);
+
+    manager = std::make_unique<ConvolutionParameterManager>();
+    managerPtr = manager.get();
+    manager->stopRequested.store(false);
+    manager->startThread();
+    redesignRequested.store(false);
+
+    for (const auto& id : getListenedParameterIDs())
+        if (tree.getParameter(id) != nullptr)
+            tree.addParameterListener(id, this);
+
+    workerStarted = LargeStackThread::create(workerThread, [this] { workerLoop(); });
+}
+
+ConvolutionProcessor::~ConvolutionProcessor()
+{
+    stopWorker.store(true);
+    wakeWorker();
+    if (workerStarted)
+        pthread_join(workerThread, nullptr);
+
+    for (const auto& id : getListenedParameterIDs())
+        tree.removeParameterListener(id, this);
+
+    manager.reset();
+    managerPtr = nullptr;
+
+    leftConvolver.active = nullptr;
+    rightConvolver.active = nullptr;
+    if (sosStateInitialised.exchange(false))
+        hc_process_v2_terminate(sosState.get());
+
+    delete pending.exchange(nullptr);
+    delete installed;
+    while (auto* p = retired.pop())
+        delete p;
+}
+
+void ConvolutionProcessor::wakeWorker()
+{
+    wakeCounter.fetch_add(1, std::memory_order_release);
+    wakeCounter.notify_one();
+}
+
+void ConvolutionProcessor::initializeParameterManager()
+{
+    if (manager == nullptr)
+        return;
+    manager->onSnapshotChanged = [this] { redesignRequested.store(true, std::memory_order_release); };
+    manager->onProfileLoaded = [this] {
+        if (onProfilesReloaded)
+            onProfilesReloaded();
+    };
+    manager->initializeFromVTS(tree);
+    for (const auto& id : getListenedParameterIDs())
+        if (auto* value = tree.getRawParameterValue(id))
+            manager->updateConvolutionParameters(id, value->load());
+}
+
+void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
+{
+    if (managerPtr != nullptr && managerPtr->updateConvolutionParameters(id, value))
+    {
+        const int family = ConvolutionParameterManager::familyOfIdentifier(id);
+        if (family >= 0)
+            managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
+    }
+    if (id == "hearingCorrectionEnabled")
+        updateEnabled(value > 0.5f);
+    if ((id == "firSize" || id == "stdHq" || id == "useSOSFilters") && onLatencyChanged)
+        onLatencyChanged();
+    redesignRequested.store(true, std::memory_order_release);
+}
+
+void ConvolutionProcessor::updateEnabled(bool nowEnabled)
+{
+    if (enabled.exchange(nowEnabled) != nowEnabled && onLatencyChanged)
+        onLatencyChanged();
+}
+
+void ConvolutionProcessor::prepareToPlay(double rate, int block)
+{
+    sampleRate = rate;
+    blockSize = std::max(block, 1);
+    for (auto& ring : snapshotOutputs)
+        if (auto* r = ring.load())
+            r->clear();
+    if (auto* r = snapshotInput.load())
+        r->clear();
+
+    // The audio thread is stopped here: the installed FIR pair and a waiting design can go.
+    leftConvolver.active = nullptr;
+    rightConvolver.active = nullptr;
+    delete installed;
+    installed = nullptr;
+    delete pending.exchange(nullptr);
+    leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
+    rightConvolver.scratch.assign((size_t) blockSize, 0.0f);
+    leftConvolver.blockSize = rightConvolver.blockSize = 0;
+    midSide.assign(2 * (size_t) blockSize, 0.0f);
+    convolverLatency.store(0);
+
+    sosActive = false;
+    if (sosStateInitialised.load())
+        hc_process_v2_terminate(sosState.get());
+    hc_process_v2_rearm(sosState.get());
+    sosStateInitialised.store(true);
+
+    if (managerPtr != nullptr)
+    {
+        managerPtr->sampleRate.store(rate);
+        redesignRequested.store(true, std::memory_order_release);
+    }
+}
+
+void ConvolutionProcessor::submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot)
+{
+    snapshot.copyTo(submitted);
+    submittedRate.store(sampleRate);
+    submittedBlockSize.store(blockSize);
+    designGeneration.fetch_add(1, std::memory_order_acq_rel);
+    wakeWorker();
+}
+
+void ConvolutionProcessor::workerLoop()
+{
+    juce::Thread::setCurrentThreadName("ConvolutionProcessor::IRCompute");
+    auto local = std::make_unique<ConvolutionParameterSnapshot>();
+    uint64_t taken = 0;
+    while (!stopWorker.load())
+    {
+        const int seen = wakeCounter.load(std::memory_order_acquire);
+        while (auto* p = retired.pop())
+            delete p;
+        const uint64_t generation = designGeneration.load(std::memory_order_acquire);
+        if (generation != taken)
+        {
+            taken = generation;
+            submitted.copyTo(*local);
+            processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation);
+            continue;
+        }
+        if (stopWorker.load())
+            break;
+        wakeCounter.wait(seen, std::memory_order_acquire);
+    }
+    while (auto* p = retired.pop())
+        delete p;
+}
+
+void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int block,
+                                         uint64_t generation)
+{
+    const auto params = ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(snapshot);
+    auto record = std::make_unique<PendingIR>();
+    const auto status = HearingCorrectionDesign::design(snapshot, params, rate, record->result);
+    completedDesignCount.fetch_add(1);
+    if (status != HearingCorrectionDesign::Status::ok || generation < designGeneration.load() || stopWorker.load())
+        return;
+
+    auto& r = record->result;
+    if (r.mode == 0)
+    {
+        if (!r.irLeft.empty())
+            record->left.convolution = makeReadyConvolution(r.irLeft, r.irSampleRate, block, stopWorker);
+        if (!r.irRight.empty())
+            record->right.convolution = makeReadyConvolution(r.irRight, r.irSampleRate, block, stopWorker);
+        for (auto* e : {&record->left, &record->right})
+        {
+            e->blockSize = block;
+            e->latency = e->convolution != nullptr ? e->convolution->getLatency() : 0;
+        }
+        if (generation < designGeneration.load() || stopWorker.load())
+            return;
+    }
+    record->generation = generation;
+    publish(std::move(record));
+}
+
+void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
+{
+    auto& r = record->result;
+    {
+        std::lock_guard<std::mutex> lock(irMutex);
+        irLeftCopy = r.irLeft;
+        irRightCopy = r.irRight;
+        irSampleRate = r.irSampleRate;
+        hasImpulseResponse.store(!irLeftCopy.empty() || !irRightCopy.empty());
+    }
+    {
+        std::lock_guard<std::mutex> lock(targetMutex);
+        const bool significant =
+            std::any_of(r.targetLeft.begin(), r.targetLeft.end(), [](float v) { return std::fabs(v) > 0.01f; });
+        if (significant || !hasTargetResponse.load())
+        {
+            targetFreq = r.targetFreq;
+            targetLeft = r.targetLeft;
+            targetRight = r.targetRight;
+            hasTargetResponse.store(true);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(filterMutex);
+        if (!r.filterLeft.empty())
+        {
+            filterFreq = r.filterFreqLeft;
+            filterLeft = r.filterLeft;
+            filterRight = r.filterRight;
+            hasFilterResponse.store(true);
+        }
+        else
+        {
+            filterFreq.clear();
+            filterLeft.clear();
+            filterRight.clear();
+            hasFilterResponse.store(false);
+        }
+    }
+    delete pending.exchange(record.release(), std::memory_order_acq_rel);
+}
+
+void ConvolutionProcessor::retire(PendingIR* record)
+{
+    if (record == nullptr)
+        return;
+    retired.push(record); // room was checked before the record was taken
+    wakeWorker();
+}
+
+void ConvolutionProcessor::applyPendingIR()
+{
+    if (pending.load(std::memory_order_acquire) == nullptr || !retired.hasRoom())
+        return;
+    PendingIR* record = pending.exchange(nullptr, std::memory_order_acq_rel);
+    if (record == nullptr)
+        return;
+    if (record->generation == 0)
+    {
+        retire(record);
+        return;
+    }
+    const auto& r = record->result;
+    const int previous = reportedLatency.load();
+    if (r.mode == 1)
+    {
+        sosLeftB = r.sosLeftB;
+        sosLeftA = r.sosLeftA;
+        sosRightB = r.sosRightB;
+        sosRightA = r.sosRightA;
+        sosActive = true;
+        sosInstalled.store(true);
+        if (onSosDesign)
+            onSosDesign(sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate);
+        designLatency.store(std::max(r.latency, 0));
+        convolverLatency.store(0);
+        reportedLatency.store(designLatency.load());
+        installedGenerationValue.store(record->generation);
+        retire(record);
+    }
+    else
+    {
+        sosInstalled.store(false);
+        sosActive = false;
+        if (sosStateInitialised.load())
+            hc_process_v2_terminate(sosState.get());
+        hc_process_v2_rearm(sosState.get());
+        sosStateInitialised.store(true);
+
+        leftConvolver.active = record->left.convolution.get();
+        leftConvolver.blockSize = record->left.blockSize;
+        rightConvolver.active = record->right.convolution.get();
+        rightConvolver.blockSize = record->right.blockSize;
+        PendingIR* old = installed;
+        installed = record;
+        retire(old);
+
+        const int firSize = managerPtr != nullptr ? managerPtr->snapshot.firSize.load() : -1;
+        const int stdHq = managerPtr != nullptr ? managerPtr->snapshot.stdHq.load() : -1;
+        if (onFirDesign)
+            onFirDesign(r.irLeft, r.irRight, r.irSampleRate, r.latency, firSize, stdHq);
+        designLatency.store(std::max(r.latency, 0));
+        convolverLatency.store(std::max({record->left.latency, record->right.latency, 0}));
+        if (managerPtr != nullptr)
+        {
+            cachedLatency.store(designLatency.load());
+            cachedFirSize.store(firSize);
+            cachedStdHq.store(stdHq);
+        }
+        reportedLatency.store(designLatency.load() + convolverLatency.load());
+        installedGenerationValue.store(record->generation);
+    }
+    if (reportedLatency.load() != previous && onLatencyChanged)
+        onLatencyChanged();
+}
+
+void ConvolutionProcessor::buildBlockSnapshot(ConvolutionParameterSnapshot& s)
+{
+    if (managerPtr != nullptr)
+        managerPtr->snapshot.copyTo(s);
+    const auto* modifiers = macroModifiers.load(std::memory_order_acquire);
+    if (macroModifiersEnabled.load() && modifiers != nullptr && applyConvolutionMacroModifiers)
+        applyConvolutionMacroModifiers(s, *modifiers);
 }
 
 void ConvolutionProcessor::serviceDesignPipeline()
 {
-    // No design worker yet: nothing is ever pending.
+    if (snapshotInput.load() != nullptr)
+        return;
+    const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+    applyPendingIR();
+    buildBlockSnapshot(blockSnapshot);
+    if (due)
+        submitIRComputeTask(blockSnapshot);
+    updateEnabled(blockSnapshot.hearingCorrectionEnabled.load() != 0);
+}
+
+void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
+{
+    const ConvolutionParameterSnapshot* snapshot = nullptr;
+    if (auto* ring = snapshotInput.load(std::memory_order_acquire))
+    {
+        applyPendingIR();
+        bool got = false;
+        while (ring->pop(followerSnapshot))
+            got = true;
+        if (!got)
+            return;
+        const bool own = redesignRequested.exchange(false, std::memory_order_acq_rel);
+        if (own || followerSnapshot.redesignRequested.load() != 0)
+            submitIRComputeTask(followerSnapshot);
+        snapshot = &followerSnapshot;
+    }
+    else
+    {
+        const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+        applyPendingIR();
+        buildBlockSnapshot(blockSnapshot);
+        blockSnapshot.redesignRequested.store(due ? 1 : 0);
+        for (auto& out : snapshotOutputs)
+            if (auto* ring = out.load(std::memory_order_acquire))
+                ring->push(blockSnapshot);
+        if (due)
+            submitIRComputeTask(blockSnapshot);
+        snapshot = &blockSnapshot;
+    }
+
+    updateEnabled(snapshot->hearingCorrectionEnabled.load() != 0);
+    if (!enabled.load())
+        return;
+    filterBlock(buffer, *snapshot);
+}
+
+void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    if (!buffer.hasBeenCleared())
+        for (int ch = 2; ch < channels; ++ch)
+            buffer.clear(ch, 0, n);
+    const StereoForm form = stereoFormOf(s);
+
+    if (s.useSOSFilters.load() != 0 && sosInstalled.load())
+    {
+        if (!sosActive || n <= 0 || channels < 2)
+            return;
+        float* l = buffer.getWritePointer(0);
+        float* r = buffer.getWritePointer(1);
+        const double oversample = s.sosOversample.load();
+        for (int start = 0; start < n; start += kSosChunk)
+        {
+            const int m = std::min(kSosChunk, n - start);
+            for (int i = 0; i < m; ++i)
+                encode(form, l[start + i], r[start + i], sosIn[(size_t) i], sosIn[(size_t) (m + i)]);
+            const int inSize[2] = {m, 2};
+            int outSize[2] = {0, 0};
+            hc_process_v2(&sosHandle, sosIn.data(), inSize, sosLeftB.data(), sosLeftA.data(), sosRightB.data(),
+                          sosRightA.data(), sosOut.data(), sampleRate, oversample, outSize);
+            const int k = std::min(m, outSize[0]);
+            for (int i = 0; i < k; ++i)
+            {
+                double a, b;
+                decode(form, sosOut[(size_t) i], sosOut[(size_t) (outSize[0] + i)], a, b);
+                l[start + i] = (float) a;
+                r[start + i] = (float) b;
+            }
+        }
+        return;
+    }
+
+    if (channels >= 2 && form.kind != 0)
+    {
+        float* l = buffer.getWritePointer(0);
+        float* r = buffer.getWritePointer(1);
+        const int chunk = std::max(1, (int) midSide.size() / 2);
+        float* mid = midSide.data();
+        float* side = midSide.data() + chunk;
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int m = std::min(chunk, n - start);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                encode(form, l[start + i], r[start + i], a, b);
+                mid[i] = (float) a;
+                side[i] = (float) b;
+            }
+            leftConvolver.process(mid, mid, m);
+            rightConvolver.process(side, side, m);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                decode(form, mid[i], side[i], a, b);
+                l[start + i] = (float) a;
+                r[start + i] = (float) b;
+            }
+        }
+        return;
+    }
+    if (channels >= 1)
+        leftConvolver.process(buffer.getReadPointer(0), buffer.getWritePointer(0), n);
+    if (channels >= 2)
+        rightConvolver.process(buffer.getReadPointer(1), buffer.getWritePointer(1), n);
+}
+
+int ConvolutionProcessor::getLatencySamples() const
+{
+    if (!enabled.load())
+        return 0;
+    if (managerPtr == nullptr)
+        return reportedLatency.load();
+    int design = 0;
+    const auto& s = managerPtr->snapshot;
+    if (sosInstalled.load())
+        design = HearingCorrectionDesign::sosSrcLatencySamples(s.sosOversample.load(), std::round(sampleRate));
+    else if (s.useSOSFilters.load() != 0 || s.firSize.load() != cachedFirSize.load()
+             || s.stdHq.load() != cachedStdHq.load())
+        design = -1;
+    else
+        design = cachedLatency.load();
+    return std::max(design, 0) + std::max(convolverLatency.load(), 0);
+}
+
+void ConvolutionProcessor::reloadProfilesFromVTS(bool markRedesign)
+{
+    if (managerPtr != nullptr)
+    {
+        managerPtr->loadProfileFromVTS(0, tree);
+        managerPtr->loadProfileFromVTS(1, tree);
+        if (markRedesign)
+            redesignRequested.store(true, std::memory_order_release);
+    }
+    if (onProfilesReloaded)
+        onProfilesReloaded();
+}
+
+bool ConvolutionProcessor::getTargetResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const
+{
+    std::lock_guard<std::mutex> lock(targetMutex);
+    if (!hasTargetResponse.load())
+        return false;
+    f = targetFreq;
+    l = targetLeft;
+    r = targetRight;
+    return true;
+}
+
+bool ConvolutionProcessor::getFilterResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const
+{
+    std::lock_guard<std::mutex> lock(filterMutex);
+    if (!hasFilterResponse.load())
+        return false;
+    f = filterFreq;
+    l = filterLeft;
+    r = filterRight;
+    return true;
+}
+
+bool ConvolutionProcessor::getImpulseResponse(std::vector<float>& l, std::vector<float>& r, float& rate) const
+{
+    std::lock_guard<std::mutex> lock(irMutex);
+    if (!hasImpulseResponse.load())
+        return false;
+    l = irLeftCopy;
+    r = irRightCopy;
+    rate = irSampleRate;
+    return true;
+}
+
+bool ConvolutionProcessor::getHearingTestProfileData(std::vector<float>& f, std::vector<float>& l,
+                                                     std::vector<float>& r) const
+{
+    f.clear();
+    l.clear();
+    r.clear();
+    if (managerPtr == nullptr)
+        return false;
+    const auto& s = managerPtr->snapshot;
+    const int count = s.profileCount[0].load();
+    if (count < 1 || count > ConvolutionParameterSnapshot::maxProfilePoints)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        f.push_back(s.profileFrequencies[0][i].load());
+        l.push_back(s.profileLeftDb[0][i].load());
+        r.push_back(s.profileRightDb[0][i].load());
+    }
+    return true;
 }

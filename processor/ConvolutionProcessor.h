@@ -1,14 +1,30 @@
 #pragma once
-// The hearing-correction processor: designs the correction filter from its tree and hands each
-// finished design to whoever listens.
+// The hearing-correction processor: mirrors its tree into a snapshot, designs the correction
+// (FIR pair or second-order sections) on a large-stack worker whenever the settings or the
+// hearing profiles change, hands each finished design to the audio thread and the engine without
+// locking or allocating there, and filters blocks of the in-processor chain.
+
+#include "processor/ConvolutionParameterManager.h"
+#include "processor/ConvolutionSnapshotRing.h"
+#include "processor/HearingCorrectionDesign.h"
+
+#include "engine/kernels/sos_runtime_filter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
-class ConvolutionProcessor
+struct MacroModifierSnapshot;
+
+class ConvolutionProcessor : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     using SosDesignCallback = std::function<void(const std::array<double, 93>&, const std::array<double, 93>&,
@@ -17,13 +33,148 @@ public:
         std::function<void(const std::vector<float>&, const std::vector<float>&, double, int, int, int)>;
 
     explicit ConvolutionProcessor(juce::AudioProcessorValueTreeState& tree);
+    ~ConvolutionProcessor() override;
 
-    /** Applies a finished design, if any, on the audio thread; called once per engine block. */
+    /** The 216 identifiers the processor follows (the tree's globals without "gridWarp", and the
+     *  24 identifiers of each band family). */
+    static const juce::StringArray& getListenedParameterIDs();
+
+    void initializeParameterManager();
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void prepareToPlay(double sampleRate, int blockSize);
+    /** In-processor chain: filters the block in place. */
+    void processBlock(juce::AudioBuffer<float>& buffer);
+    /** Engine path, once per block: installs a finished design and submits the next. */
     void serviceDesignPipeline();
+    /** Installs the finished design, if any (audio thread). */
+    void applyPendingIR();
+    /** Queues a design of the snapshot; the audio thread never waits for it. */
+    void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
+
+    int getLatencySamples() const;
+    void reloadProfilesFromVTS(bool markRedesign);
+
+    bool getTargetResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+    bool getFilterResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+    bool getImpulseResponse(std::vector<float>& l, std::vector<float>& r, float& rate) const;
+    bool getHearingTestProfileData(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+
+    ConvolutionParameterManager* getManager() const { return managerPtr; }
+    bool isSosInstalled() const { return sosInstalled.load(); }
+    bool isEnabled() const { return enabled.load(); }
+    /** Generation of the design the audio path runs now (0 before the first install). */
+    uint64_t installedGeneration() const { return installedGenerationValue.load(); }
+    uint64_t submittedGeneration() const { return designGeneration.load(); }
+    /** Designs finished (published or discarded as stale) by the worker. */
+    uint64_t completedDesigns() const { return completedDesignCount.load(); }
 
     SosDesignCallback onSosDesign;
     FirDesignCallback onFirDesign;
+    std::function<void()> onLatencyChanged;
+    std::function<void()> onProfilesReloaded;
+
+    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
+    std::atomic<bool> macroModifiersEnabled {false};
+    /** Hooks the macro application in (set by the owner); null applies nothing. */
+    std::function<void(ConvolutionParameterSnapshot&, const MacroModifierSnapshot&)> applyConvolutionMacroModifiers;
+
+    std::atomic<ConvolutionSnapshotRing*> snapshotOutputs[3] = {};
+    std::atomic<ConvolutionSnapshotRing*> snapshotInput {nullptr};
 
 private:
+    struct FirEngine
+    {
+        std::unique_ptr<juce::dsp::Convolution> convolution;
+        int blockSize = 0;
+        int latency = 0;
+    };
+
+    // One finished design on its way to the audio thread; freed by the worker after use.
+    struct PendingIR
+    {
+        HearingCorrectionFilterResult result;
+        uint64_t generation = 0;
+        FirEngine left, right;
+    };
+
+    // The FIR pair in use by the audio thread (owned through the installed record).
+    struct ChannelConvolver
+    {
+        juce::dsp::Convolution* active = nullptr;
+        int blockSize = 0;
+        std::vector<float> scratch;
+        void process(const float* in, float* out, int n);
+    };
+
+    // Lock-free single-producer (audio) single-consumer (worker) list of records to free.
+    struct RetireRing
+    {
+        static constexpr int capacity = 16;
+        std::atomic<PendingIR*> slots[capacity] = {};
+        std::atomic<uint32_t> write {0}, read {0};
+        bool hasRoom() const { return write.load() - read.load(std::memory_order_acquire) < (uint32_t) capacity; }
+        bool push(PendingIR* p);
+        PendingIR* pop();
+    };
+
+    void workerLoop();
+    void processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int blockSize, uint64_t generation);
+    void publish(std::unique_ptr<PendingIR> record);
+    void retire(PendingIR* record);
+    void wakeWorker();
+    void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
+    void updateEnabled(bool nowEnabled);
+    void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+
     juce::AudioProcessorValueTreeState& tree;
+    std::unique_ptr<ConvolutionParameterManager> manager;
+    ConvolutionParameterManager* managerPtr = nullptr;
+
+    std::atomic<bool> redesignRequested {false};
+    std::atomic<bool> enabled {true};
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+
+    // Design hand-over.
+    ConvolutionParameterSnapshot submitted;
+    std::atomic<double> submittedRate {48000.0};
+    std::atomic<int> submittedBlockSize {512};
+    std::atomic<uint64_t> designGeneration {0};
+    std::atomic<uint64_t> installedGenerationValue {0};
+    std::atomic<uint64_t> completedDesignCount {0};
+    std::atomic<int> wakeCounter {0};
+    std::atomic<bool> stopWorker {false};
+    pthread_t workerThread {};
+    bool workerStarted = false;
+    std::atomic<PendingIR*> pending {nullptr};
+    PendingIR* installed = nullptr; // audio thread only
+    RetireRing retired;
+
+    // Graph data.
+    mutable std::mutex targetMutex, filterMutex, irMutex;
+    std::vector<float> targetFreq, targetLeft, targetRight;
+    std::atomic<bool> hasTargetResponse {false};
+    std::vector<float> filterFreq, filterLeft, filterRight;
+    std::atomic<bool> hasFilterResponse {false};
+    std::vector<float> irLeftCopy, irRightCopy;
+    float irSampleRate = 48000.0f;
+    std::atomic<bool> hasImpulseResponse {false};
+
+    // Run-time state.
+    ChannelConvolver leftConvolver, rightConvolver;
+    std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+    bool sosActive = false;
+    std::atomic<bool> sosInstalled {false};
+    std::unique_ptr<hc_process_v2_State> sosState;
+    hc_process_v2_Handle sosHandle {};
+    std::atomic<bool> sosStateInitialised {false};
+    std::vector<double> sosIn, sosOut;
+    std::vector<float> midSide;
+    ConvolutionParameterSnapshot blockSnapshot;
+    ConvolutionParameterSnapshot followerSnapshot;
+
+    std::atomic<int> designLatency {0};
+    std::atomic<int> convolverLatency {0};
+    std::atomic<int> reportedLatency {0};
+    std::atomic<int> cachedLatency {-1}, cachedFirSize {-1}, cachedStdHq {-1};
 };

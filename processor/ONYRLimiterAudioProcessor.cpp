@@ -1,26 +1,19 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include "app/MasterEditor.h"
 #include "engine/host/OnyrPortEngine.h"
+#include "processor/ConvolutionValueTreeState.h"
+#include "processor/CrossfeedValueTreeState.h"
+#include "processor/MacroModifierApplication.h"
+#include "processor/PostDSPEQParameterKinds.h"
+#include "migration/Migrations.h"
+#include "net/TaskManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-
-class PostDSPEQMetaAudioParameterChoice : public juce::AudioParameterChoice
-{
-public:
-    using juce::AudioParameterChoice::AudioParameterChoice;
-    bool isMetaParameter() const override { return true; }
-};
-
-class PostDSPEQMetaAudioParameterBool : public juce::AudioParameterBool
-{
-public:
-    using juce::AudioParameterBool::AudioParameterBool;
-    bool isMetaParameter() const override { return true; }
-};
 
 juce::AudioProcessorValueTreeState::ParameterLayout createPostDspLayout()
 {
@@ -50,14 +43,32 @@ juce::AudioProcessorValueTreeState::ParameterLayout createPostDspLayout()
     return layout;
 }
 
-float rawValue(const juce::AudioProcessorValueTreeState& tree, const char* identifier, float fallback)
-{
-    if (const auto* value = tree.getRawParameterValue(identifier))
-        return value->load(std::memory_order_acquire);
-    return fallback;
-}
-
 } // namespace
+
+/** The self-test's view of the in-processor chain. */
+class ONYRLimiterAudioProcessor::SelfTestChainAdapter : public SelfTestChain
+{
+public:
+    explicit SelfTestChainAdapter(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
+
+    double selfTestSampleRate() const override { return processor.getSampleRate(); }
+    int selfTestBlockSize() const override { return processor.getBlockSize(); }
+    bool selfTestChainPrepared() const override { return processor.workBuffer.getNumSamples() > 0; }
+    void setLiveProcessingSuspended(bool suspended) override { processor.suspendProcessing(suspended); }
+    void beginSelfTestRender() override
+    {
+        processor.captureEffectiveSnapshot(snapshot);
+        processor.updateAllParameters(snapshot);
+    }
+    void renderSelfTestBlock(juce::AudioBuffer<float>& block) override
+    {
+        processor.renderSelfTestThroughChain(block, snapshot);
+    }
+
+private:
+    ONYRLimiterAudioProcessor& processor;
+    MultibandParameterSnapshot snapshot;
+};
 
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -65,56 +76,494 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
+    resetLoudnessReadouts();
+    // The network and account dispatchers live while any processor lives.
+    TaskManager::getInstance().addRef();
+
+    crossfeedTree = CrossfeedValueTreeState::create(*this);
+    if (crossfeedTree != nullptr)
+    {
+        crossfeedManager = std::make_unique<CrossfeedParameterManager>();
+        crossfeedManager->initializeFromVTS(*crossfeedTree);
+        crossfeedProcessor = std::make_unique<CrossfeedProcessor>(*crossfeedTree, *crossfeedManager);
+    }
+    if (crossfeedTree != nullptr)
+        for (const char* id : {"cf_insertion_point", "cf_Regulate"})
+            if (crossfeedTree->getParameter(id) != nullptr)
+                crossfeedTree->addParameterListener(id, this);
+
+    convolutionTree = ConvolutionValueTreeState::create(*this);
+    convolutionProcessor = std::make_unique<ConvolutionProcessor>(*convolutionTree);
+    convolutionProcessor->initializeParameterManager();
+
+    tessalyProcessor = std::make_unique<TessalyProcessor>();
+    musicPlayer = std::make_unique<AudioPlayerProcessor>();
+    onboardingPlayer = std::make_unique<AudioPlayerProcessor>();
+    PlayerController::getInstance().claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), false);
+    PlayerController::getInstance().addListener(this);
+
     postDspTree = std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS",
                                                                        createPostDspLayout());
     postDspProcessor = std::make_unique<PostDSPEQProcessor>(*postDspTree);
+
+    // Macro router: display names, its listeners, then its modifiers published to every reader.
+    parameterRouter = std::make_unique<ParameterRouter>(parameters, convolutionTree.get(), crossfeedTree.get(),
+                                                        postDspTree.get());
+    parameterRouter->buildRegistry();
+    for (int i = 0; i < 6; ++i)
+        parameters.state.setProperty("macro_display_name_" + juce::String(i),
+                                     ParameterRouter::getDefaultDisplayName(i), nullptr);
+    for (const auto& id : ParameterRouter::controlParameterIDs())
+        if (parameters.getParameter(id) != nullptr)
+            parameters.addParameterListener(id, parameterRouter.get());
+    {
+        juce::AudioProcessorValueTreeState* routerTrees[] = {&parameters, convolutionTree.get(), crossfeedTree.get(),
+                                                             postDspTree.get()};
+        for (const auto& entry : parameterRouter->getRegistry())
+            if (auto* tree = routerTrees[entry.tree])
+                tree->addParameterListener(entry.paramID, parameterRouter.get());
+    }
+    parameterRouter->syncMacroControlStateFromVTS();
+    const MacroModifierSnapshot* modifiers = &parameterRouter->getModifierSnapshot();
+    macroModifiers.store(modifiers);
+    convolutionProcessor->macroModifiers.store(modifiers);
+    convolutionProcessor->applyConvolutionMacroModifiers = [](ConvolutionParameterSnapshot& snapshot,
+                                                              const MacroModifierSnapshot& map) {
+        ::applyConvolutionMacroModifiers(snapshot, map);
+    };
+    postDspProcessor->macroModifiers.store(modifiers);
+    postDspProcessor->applyPostDspMacroModifiers = [](PostDSPEQParameterSnapshot& snapshot,
+                                                      const MacroModifierSnapshot& map) {
+        ::applyPostDSPEQMacroModifiers(snapshot, map);
+    };
+    if (crossfeedProcessor != nullptr)
+    {
+        crossfeedProcessor->macroModifiers.store(modifiers);
+        crossfeedProcessor->applyCrossfeedMacroModifiers = [](CrossfeedParameterSnapshot& snapshot,
+                                                              const MacroModifierSnapshot& map) {
+            ::applyCrossfeedMacroModifiers(snapshot, map);
+        };
+    }
+
     portEngine = std::make_unique<OnyrPortEngine>(*this);
-    syncCoreEngineFromState();
+
+    if (!parameterRouter->hasAnyAssignments())
+    {
+        parameterRouter->loadBuiltInDefaults();
+        parameters.state.setProperty("macro_router_state", parameterRouter->serializeToBlob(), nullptr);
+    }
+    writeStateDefaults();
+
+    // Every main-tree parameter except the few that only the router and the views follow.
+    const auto& unlistened = unlistenedParameterIDs();
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+        {
+            const auto id = ranged->getParameterID();
+            if (parameters.getParameter(id) == ranged && !unlistened.contains(id))
+                parameters.addParameterListener(id, this);
+        }
+
+    // Initial hand-over; the rest take effect through the listeners and the snapshot defaults.
+    if (auto* macroEnabled = parameters.getRawParameterValue("macro_enabled"))
+    {
+        const bool enabled = macroEnabled->load() > 0.5f;
+        parameterUpdateManager.updateParameter("macro_enabled", enabled ? 1.0f : 0.0f);
+        convolutionProcessor->macroModifiersEnabled.store(enabled);
+        postDspProcessor->macroEnabled.store(enabled);
+        if (crossfeedProcessor != nullptr)
+            crossfeedProcessor->macroModifiersActive.store(enabled);
+    }
+    for (const char* id :
+         {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
+          "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode", "softSafetyDeadband",
+          "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias", "softSafetyExploitAmount",
+          "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb", "thresholdLimiter2Slot1",
+          "standardThresholdL2S1", "enhancedThresholdL2S1"})
+        if (auto* value = parameters.getRawParameterValue(id))
+            parameterUpdateManager.updateParameter(id, value->load());
+
+    visualisationEngine = std::make_unique<ONYRVisualization::ONYRVisualizationEngine>();
+    selfTestChain = std::make_unique<SelfTestChainAdapter>(*this);
+    createShadowLanes();
+
+    parameters.state.addListener(this);
+    listeningToTrees = true;
+
+    // Stored-data migrations run at once, then the inbox starts on their registry.
+    Migration::Context context;
+    context.productName = "Tessaly";
+    context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
+    context.getStateProperty = [this](const juce::String& name) { return parameters.state.getProperty(name); };
+    context.setStateProperty = [this](const juce::String& name, const juce::var& value) {
+        parameters.state.setProperty(name, value, nullptr);
+    };
+    context.hasSyncedThisRun = [this] {
+        return static_cast<juce::int64>(parameters.state.getProperty("profile_sync_last_success_ms", 0))
+               >= creationTimeMs;
+    };
+    Migration::registerAllMigrations(migrationRegistry, context);
+    Migration::refreshAndRunAutomatic(migrationRegistry);
+
+    Inbox::Registry::Config inboxConfig;
+    inboxConfig.product = "Tessaly";
+    inboxConfig.version = "0.9.26";
+    inboxConfig.platform = "desktop";
+    inboxConfig.isSignedIn = [] { return Migration::isSignedInFromToken(); };
+    inboxConfig.locale = [this] {
+        const auto* language = parameters.getRawParameterValue("current_language");
+        return juce::String(language != nullptr ? static_cast<int>(language->load()) : 0);
+    };
+    inboxRegistry = std::make_unique<Inbox::Registry>(migrationRegistry, std::move(inboxConfig));
 }
 
 ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
 {
-    cancelPendingUpdate();
+    selfTest.waitForCompletion();
+    // The engine reads every tree and the router: it goes first.
     portEngine.reset();
+    aliveFlag->store(false, std::memory_order_release);
+    if (listeningToTrees)
+    {
+        parameters.state.removeListener(this);
+        listeningToTrees = false;
+    }
+    cancelPendingUpdate();
+    PlayerController::getInstance().removeListener(this);
+    PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            if (parameters.getParameter(ranged->getParameterID()) == ranged)
+                parameters.removeParameterListener(ranged->getParameterID(), this);
+    if (crossfeedTree != nullptr)
+        for (const char* id : {"cf_insertion_point", "cf_Regulate"})
+            crossfeedTree->removeParameterListener(id, this);
+    // The stages outlive the router: they stop reading its modifiers first.
+    macroModifiers.store(nullptr);
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->macroModifiers.store(nullptr);
+    if (postDspProcessor != nullptr)
+        postDspProcessor->macroModifiers.store(nullptr);
+    if (crossfeedProcessor != nullptr)
+        crossfeedProcessor->macroModifiers.store(nullptr);
+    TaskManager::getInstance().release();
 }
 
-MultibandParameterSnapshot ONYRLimiterAudioProcessor::captureEffectiveSnapshot() const
+juce::AudioProcessorEditor* ONYRLimiterAudioProcessor::createEditor()
 {
-    MultibandParameterSnapshot snapshot;
-    snapshot.bypass = rawValue(parameters, "bypass", 0.0f);
-    snapshot.limiter_bypass = rawValue(parameters, "limiter_bypass", 0.0f);
-    snapshot.nav4_button = rawValue(parameters, "nav4_button", 0.0f);
-    snapshot.demoOutputGain = rawValue(parameters, "demoOutputGain", 0.0f);
-    return snapshot;
+    return new MasterEditor(*this);
+}
+
+const juce::StringArray& ONYRLimiterAudioProcessor::unlistenedParameterIDs()
+{
+    static const juce::StringArray ids{
+        "current_language", "graph_inspector_active", "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
+        "macro_bipolar_3", "nav10_button", "nav11_button", "onboarding_completed", "polar_sample_3d",
+        "polar_sample_perspective", "polar_sample_pitch", "polar_sample_roll", "polar_sample_yaw",
+        "reserveStereoMode", "reserveTestButton"};
+    return ids;
+}
+
+void ONYRLimiterAudioProcessor::writeStateDefaults()
+{
+    auto& state = parameters.state;
+    state.setProperty("profile_sync_last_attempt_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
+    state.setProperty("profile_sync_last_success_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
+    state.setProperty("profile_sync_last_error", juce::String(), nullptr);
+    state.setProperty("cloud_sync_mode", true, nullptr);
+    state.setProperty("mood_macro_override", 1, nullptr);
+    state.setProperty("graph_layout_defaults_revision", graphLayoutDefaultsRevision, nullptr);
+    state.setProperty("background_default_revision", backgroundDefaultRevision, nullptr);
+    state.setProperty("cf_simple_pin", 1, nullptr);
+    if (!state.hasProperty("core_engine"))
+        state.setProperty("core_engine", 1, nullptr);
+    syncCoreEngineFromState();
+    state.setProperty("theme_auto_mode", 0, nullptr);
+    state.setProperty("bypass_on_offline_render", true, nullptr);
+    bypassOnOfflineRender.store(true);
+    state.setProperty("aiAgentMode", 0, nullptr);
+    state.setProperty("player_playlist_index", -1, nullptr);
+    state.setProperty("player_position_seconds", 0.0, nullptr);
+    state.setProperty("player_selected_index", -1, nullptr);
+    state.setProperty("player_panel_collapsed", true, nullptr);
+    state.setProperty("player_expanded", false, nullptr);
+}
+
+void ONYRLimiterAudioProcessor::applyRevisionDefaults()
+{
+    auto& state = parameters.state;
+    if (state.getProperty("graph_layout_defaults_revision").toString() != graphLayoutDefaultsRevision)
+    {
+        state.setProperty("ui_editor_right_column_width", 600, nullptr);
+        state.setProperty("graph_layout_defaults_revision", graphLayoutDefaultsRevision, nullptr);
+    }
+}
+
+void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    parameterUpdateManager.updateParameter(parameterID, newValue);
+    if (parameterID == "macro_enabled")
+    {
+        const bool enabled = newValue > 0.5f;
+        if (convolutionProcessor != nullptr)
+            convolutionProcessor->macroModifiersEnabled.store(enabled);
+        if (postDspProcessor != nullptr)
+            postDspProcessor->macroEnabled.store(enabled);
+        if (crossfeedProcessor != nullptr)
+            crossfeedProcessor->macroModifiersActive.store(enabled);
+    }
+}
+
+void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != parameters.state)
+        return;
+    if (property == juce::Identifier("core_engine"))
+        syncCoreEngineFromState();
+    else if (property == juce::Identifier("bypass_on_offline_render"))
+        bypassOnOfflineRender.store(static_cast<bool>(tree.getProperty(property, true)));
+    else if (property == juce::Identifier("cf_simple_pin"))
+        crossfeedSimplePinActive.store(static_cast<bool>(tree.getProperty(property, true)));
+}
+
+void ONYRLimiterAudioProcessor::requestReset(ResetLevel level, bool keepsState)
+{
+    resetRequestLevel.store(static_cast<int>(level));
+    resetRequestKeepsState.store(keepsState);
+    resetRequested.store(true);
+}
+
+void ONYRLimiterAudioProcessor::captureEffectiveSnapshot(MultibandParameterSnapshot& out) const
+{
+    parameterUpdateManager.getSnapshot().copyTo(out);
+    if (!out.macro_enabled.load())
+        return;
+    if (const auto* modifiers = macroModifiers.load(std::memory_order_acquire))
+        applyMacroModifiers(out, *modifiers);
 }
 
 void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
+    isPreparing.store(true);
     const int block = std::max(samplesPerBlock, 1);
+    preparedSampleRate.store(sampleRate);
+
+    if (visualisationEngine == nullptr)
+        visualisationEngine = std::make_unique<ONYRVisualization::ONYRVisualizationEngine>();
+    visualisationEngine->startProcessing(sampleRate, &levelFeed, &levelIndexFeed);
+
+    MultibandParameterSnapshot snapshot;
+    captureEffectiveSnapshot(snapshot);
+
+    // Bypass ring and fade buffers; every buffer keeps its memory when already large enough.
+    const int outs = std::max(1, getTotalNumOutputChannels());
     const int channels = std::max({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
-    workBuffer.setSize(channels, block);
-    bypassAlignedBuffer.setSize(channels, block);
-    bypassRing.setSize(channels, ONYR_DSP_MAX_DRY_DELAY + ONYR_DSP_MAX_BLOCK + 1);
+    unbypassHoldBuffer.setSize(outs, block, false, true, true);
+    unbypassHoldBuffer.clear();
+    previousBlockBypassed = snapshot.bypass.load();
+    unbypassFadePosition = unbypassHoldSamples = unbypassFadeSamples = 0;
+    bypassRingLength = sampleRate > 0.0
+                           ? block + 65572 + static_cast<int>(std::ceil(sampleRate * 15.0 / 1000.0)) + 1
+                           : block + 65573;
+    bypassRing.setSize(outs, bypassRingLength, false, true, true);
     bypassRing.clear();
     bypassRingWriteIndex = 0;
+    bypassAlignedBuffer.setSize(outs, block, false, true, true);
+    bypassAlignedBuffer.clear();
 
-    if (portEngine != nullptr)
+    workBuffer.setSize(channels, block, false, true, true);
+    preparedBlockCapacity = block;
+
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->prepareToPlay(sampleRate, block);
+    if (crossfeedManager != nullptr && crossfeedProcessor != nullptr)
     {
-        portEngine->inputCopy.setSize(channels, block);
-        portEngine->outputCopy.setSize(channels, block);
+        crossfeedManager->stopRequested.store(false);
+        if (!crossfeedManager->isThreadRunning())
+            crossfeedManager->startThread();
+        crossfeedProcessor->hostSampleRate.store(sampleRate);
+        crossfeedProcessor->resetState();
+    }
+    if (postDspProcessor != nullptr)
+        postDspProcessor->prepareToPlay(sampleRate, block);
+    if (tessalyProcessor != nullptr)
+        tessalyProcessor->prepareToPlay(sampleRate, block);
+    if (musicPlayer != nullptr)
+        musicPlayer->prepareToPlay(sampleRate, block);
+    if (onboardingPlayer != nullptr)
+        onboardingPlayer->prepareToPlay(sampleRate, block);
+
+    prepareLimiterChain(sampleRate, block, snapshot);
+    updateAllParameters(snapshot);
+
+    inputLoudnessMeter.prepare(sampleRate, block);
+    outputLoudnessMeter.prepare(sampleRate, block);
+    inputMomentaryMeter.prepare(sampleRate);
+    outputMomentaryMeter.prepare(sampleRate);
+
+    if (!resetGuard && portEngine != nullptr)
+    {
+        const int engineChannels = std::max(1, getTotalNumOutputChannels());
+        const int copyChannels = std::max({2, engineChannels, getTotalNumInputChannels()});
+        portEngine->inputCopy.setSize(copyChannels, block, false, true, true);
+        portEngine->outputCopy.setSize(copyChannels, block, false, true, true);
         auto& bridge = portEngine->bridge;
         bridge.audioMutex.lock();
         bridge.installMutex.lock();
         bridge.sampleRate = sampleRate;
-        bridge.maxBlockSize = samplesPerBlock;
-        bridge.numChannels = std::max(1, std::max(getTotalNumInputChannels(), getTotalNumOutputChannels()));
+        bridge.maxBlockSize = block;
+        bridge.numChannels = engineChannels;
         bridge.prepared = true;
         if (bridge.enabled.load())
             bridge.initialiseLocked();
         bridge.installMutex.unlock();
         bridge.audioMutex.unlock();
     }
+
     preparedOnce.store(true);
+    computeLatency(sampleRate, snapshot);
+}
+
+void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const MultibandParameterSnapshot& snapshot)
+{
+    latencySampleRate.store(sampleRate);
+    if (sampleRate <= 0.0)
+    {
+        lookaheadLatency = 0;
+    }
+    else
+    {
+        float ms;
+        switch (snapshot.typeLimiter1Slot1.load())
+        {
+        case 1: ms = snapshot.lookaheadSimpleLimiter1Slot1.load(); break;
+        case 2: ms = snapshot.standardLookaheadL1S1.load(); break;
+        case 3: ms = snapshot.enhancedLookaheadL1S1.load(); break;
+        default: ms = snapshot.lookaheadLimiter1Slot1.load(); break;
+        }
+        const int cap = std::max(1, static_cast<int>(std::ceil(sampleRate * 15.0 / 1000.0)));
+        const float samples = static_cast<float>(sampleRate) * ms / 1000.0f + 0.5f;
+        const int lookahead = std::isfinite(samples) ? static_cast<int>(std::clamp(samples, 1.0f, 1.0e7f)) : 1;
+        lookaheadLatency = std::min(cap, std::max(1, lookahead));
+    }
+    correctionLatency = convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
+    postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
+    crossfeedLatency = 0; // no crossfeed stage in the in-processor chain yet
+
+    const int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
+    requestedLatency.store(total);
+    publishedLatency.store(total);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        reportedLatency.store(total);
+        isPreparing.store(false);
+        setLatencySamples(total);
+        return;
+    }
+    isPreparing.store(false);
+    latencyUpdatePending.store(true);
+    triggerAsyncUpdate();
+}
+
+void ONYRLimiterAudioProcessor::releaseResources()
+{
+    releaseResources(false, true);
+    inputLoudnessMeter.release();
+    outputLoudnessMeter.release();
+}
+
+bool ONYRLimiterAudioProcessor::startSelfTest(float frequencyHz)
+{
+    return selfTest.startSelfTest(frequencyHz, *selfTestChain);
+}
+
+void ONYRLimiterAudioProcessor::resetLoudnessReadouts()
+{
+    const float reset[kLoudnessReadouts] = {-100.0f, -100.0f, -100.0f, 0.0f, -100.0f, -100.0f};
+    for (int i = 0; i < kLoudnessReadouts; ++i)
+    {
+        inputLoudnessReadouts[i].store(reset[i]);
+        outputLoudnessReadouts[i].store(reset[i]);
+    }
+}
+
+void ONYRLimiterAudioProcessor::serveMeteringReset()
+{
+    if (!meteringResetRequested.exchange(false))
+        return;
+    inputLoudnessMeter.resetMeasurement();
+    outputLoudnessMeter.resetMeasurement();
+    inputMomentaryMeter.prepare(inputMomentaryMeter.getSampleRate());
+    outputMomentaryMeter.prepare(outputMomentaryMeter.getSampleRate());
+    resetLoudnessReadouts();
+}
+
+void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& input,
+                                                const juce::AudioBuffer<float>& output,
+                                                const MultibandParameterSnapshot& snapshot)
+{
+    if (output.getNumSamples() == 0 || input.getNumChannels() == 0 || output.getNumChannels() == 0)
+        return;
+    const int n = std::min(input.getNumSamples(), output.getNumSamples());
+    const float* inL = input.getReadPointer(0);
+    const float* inR = input.getNumChannels() > 1 ? input.getReadPointer(1) : inL;
+    const float* outL = output.getReadPointer(0);
+    const float* outR = output.getNumChannels() > 1 ? output.getReadPointer(1) : outL;
+    const bool loudness = snapshot.loudnessMeterEnabled > 0.5f;
+    const bool leveling = snapshot.inputLevelingEnabled > 0.5f;
+
+    if (loudness)
+        inputLoudnessMeter.pushSamples(inL, inR, n);
+    else if (leveling)
+        inputMomentaryMeter.processSamples(inL, inR, n);
+
+    if (visualisationEngine != nullptr && visualisationEngine->isRunning())
+        for (int i = 0; i < n; ++i)
+            visualisationEngine->pushAudioFrame(inL[i], inR[i]);
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    if (loudness)
+    {
+        outputLoudnessMeter.pushSamples(outL, outR, n);
+        auto publish = [](const LoudnessMeterModule& m, std::atomic<float>* readouts) {
+            constexpr auto relaxed = std::memory_order_relaxed;
+            auto larger = [](const std::atomic<float>(&pair)[2]) {
+                return std::max(pair[0].load(std::memory_order_relaxed), pair[1].load(std::memory_order_relaxed));
+            };
+            readouts[0].store(larger(m.momentaryLoudness), relaxed);
+            readouts[1].store(larger(m.shortTermLoudness), relaxed);
+            readouts[2].store(larger(m.integratedLoudness), relaxed);
+            readouts[3].store(larger(m.loudnessRange), relaxed);
+            readouts[4].store(m.truePeak[0].load(relaxed), relaxed);
+            readouts[5].store(m.truePeak[1].load(relaxed), relaxed);
+        };
+        publish(inputLoudnessMeter, inputLoudnessReadouts);
+        publish(outputLoudnessMeter, outputLoudnessReadouts);
+    }
+    else if (leveling)
+    {
+        const float in[kLoudnessReadouts] = {inputMomentaryMeter.getLastReading(), -100.0f, -100.0f, 0.0f, -100.0f,
+                                              -100.0f};
+        const float out[kLoudnessReadouts] = {outputMomentaryMeter.processSamples(outL, outR, n), -100.0f, -100.0f,
+                                               0.0f, -100.0f, -100.0f};
+        for (int i = 0; i < kLoudnessReadouts; ++i)
+        {
+            inputLoudnessReadouts[i].store(in[i], relaxed);
+            outputLoudnessReadouts[i].store(out[i], relaxed);
+        }
+    }
+}
+
+void ONYRLimiterAudioProcessor::finishBlock(juce::AudioBuffer<float>& buffer, bool timing)
+{
+    if (selfTest.isRunning())
+        buffer.clear();
+    if (timing)
+    {
+        glitchMonitor.analyzeOutputBuffer(buffer);
+        glitchMonitor.endProcessingTimeMeasurement(buffer, getSampleRate());
+    }
 }
 
 void ONYRLimiterAudioProcessor::syncCoreEngineFromState()
@@ -125,7 +574,7 @@ void ONYRLimiterAudioProcessor::syncCoreEngineFromState()
     const bool engineSelected = mode == 1 || mode == 2;
     coreEngineSelected.store(engineSelected ? 1 : 0);
     crossfeedSimplePinActive.store(static_cast<bool>(parameters.state.getProperty("cf_simple_pin", true)));
-    bypassOnOfflineRender.store(static_cast<bool>(parameters.state.getProperty("bypass_on_offline_render", false)));
+    bypassOnOfflineRender.store(static_cast<bool>(parameters.state.getProperty("bypass_on_offline_render", true)));
     if (portEngine == nullptr)
         return;
     portEngine->fastMath.store(mode == 2);
@@ -157,58 +606,328 @@ void ONYRLimiterAudioProcessor::beginSettlingTransition()
     postEngineCommand(ONYR_CMD_REEVALUATE, 0.0);
 }
 
-void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // A host block longer than the prepared size runs as consecutive slices of at most that size,
+    // so nothing on the block path has to grow.
+    const int n = buffer.getNumSamples();
+    const int capacity = preparedBlockCapacity;
+    if (capacity <= 0 || n <= capacity)
+    {
+        processBlockSlice(buffer, midi);
+        return;
+    }
+    for (int start = 0; start < n; start += capacity)
+    {
+        juce::AudioBuffer<float> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       std::min(capacity, n - start));
+        processBlockSlice(slice, midi);
+    }
+}
+
+void ONYRLimiterAudioProcessor::serveDeepReset()
+{
+    if (!resetRequested.exchange(false))
+        return;
+    const int level = resetRequestLevel.load();
+    const bool keepsState = resetRequestKeepsState.exchange(true);
+    if (level == static_cast<int>(ResetLevel::None))
+        return;
+    const bool guardWasSet = resetGuard;
+    resetGuard = true;
+    previousBlockBypassed = parameterUpdateManager.getSnapshot().bypass.load();
+    if (!unbypassHoldBuffer.hasBeenCleared())
+        unbypassHoldBuffer.clear();
+    unbypassFadePosition = unbypassHoldSamples = unbypassFadeSamples = 0;
+    if (level != static_cast<int>(ResetLevel::Minimal))
+        releaseResources(keepsState, false);
+    if (level == static_cast<int>(ResetLevel::Full))
+    {
+        const double rate = preparedSampleRate.load();
+        if (rate > 0.0 && preparedBlockCapacity >= 1)
+            prepareToPlay(rate, preparedBlockCapacity);
+        MultibandParameterSnapshot fresh;
+        captureEffectiveSnapshot(fresh);
+        updateAllParameters(fresh);
+    }
+    resetGuard = guardWasSet;
+}
+
+void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (isPreparing.load())
+        return;
+    serveDeepReset();
+    serveMeteringReset();
+
+    if (tessalyProcessor != nullptr && hearingTestActive.load())
+    {
+        buffer.clear();
+        tessalyProcessor->processBlock(buffer, midi);
+        if (selfTest.isRunning())
+            buffer.clear();
+        return;
+    }
+
     if (!preparedOnce.load(std::memory_order_acquire) || workBuffer.getNumSamples() == 0)
         return;
-    const auto snapshot = captureEffectiveSnapshot();
-    const bool bypassed = snapshot.bypass > 0.5f || (isNonRealtime() && bypassOnOfflineRender.load());
-    float inputPeak = 0.0f;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        inputPeak = std::max(inputPeak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
-    workBuffer.makeCopyOf(buffer, true);
 
-    if (portEngine != nullptr && portEngine->processBlock(buffer, workBuffer, snapshot, bypassed, false, inputPeak))
-        return;
-    // The in-processor chain is not part of this build yet: the block passes through unchanged.
-}
+    MultibandParameterSnapshot snapshot;
+    captureEffectiveSnapshot(snapshot);
+    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load());
+    const bool timing = snapshot.nav4_button.load();
+    if (timing)
+        glitchMonitor.beginProcessingTimeMeasurement();
 
-void ONYRLimiterAudioProcessor::copyBypassThroughLatencyRing(juce::AudioBuffer<float>& buffer)
-{
-    const int length = bypassRing.getNumSamples();
     const int n = buffer.getNumSamples();
-    if (length == 0)
-        return;
-    const int delay = std::clamp(reportedLatency.load(), 0, length - 1);
-    const int channels = std::min(buffer.getNumChannels(), bypassRing.getNumChannels());
-    int writeIndex = bypassRingWriteIndex;
+    const int channels = buffer.getNumChannels();
+    float blockInputPeak = 0.0f;
     for (int ch = 0; ch < channels; ++ch)
+        blockInputPeak = std::max(blockInputPeak, buffer.getMagnitude(ch, 0, n));
+
+    // The working signal: the device input, or one of the two players (the input is discarded).
+    workBuffer.setSize(channels, n, false, false, true);
+    const bool fromPlayer = onboardingPlayerActive.load() || demoPlayerActive.load();
+    if (!fromPlayer)
     {
-        float* ring = bypassRing.getWritePointer(ch);
-        float* data = buffer.getWritePointer(ch);
-        int w = bypassRingWriteIndex;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[w] = data[i];
-            int r = w - delay;
-            if (r < 0)
-                r += length;
-            data[i] = ring[r];
-            w = w + 1 == length ? 0 : w + 1;
-        }
-        writeIndex = w;
+        for (int ch = 0; ch < channels; ++ch)
+            workBuffer.copyFrom(ch, 0, buffer, ch, 0, n);
     }
-    bypassRingWriteIndex = writeIndex;
+    else
+    {
+        workBuffer.clear();
+        AudioPlayerProcessor* player = onboardingPlayerActive.load() ? onboardingPlayer.get() : musicPlayer.get();
+        if (player != nullptr)
+        {
+            player->processBlock(workBuffer, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                blockInputPeak = std::max(blockInputPeak, workBuffer.getMagnitude(ch, 0, n));
+        }
+    }
+
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    if (portEngine != nullptr
+        && portEngine->processBlock(buffer, workBuffer, snapshot, bypassed, timing, blockInputPeak))
+    {
+        feedBlockMeters(portEngine->inputCopy, portEngine->outputCopy, snapshot);
+        if (!bypassed)
+            pushDisplayFrames(portEngine->outputCopy);
+        if (timing)
+            recordEngineLoad(startMs, n);
+        finishBlock(buffer, timing);
+        recordBlockDiagnostics(buffer, blockInputPeak);
+        return;
+    }
+
+    runInProcessorPath(buffer, midi, snapshot, bypassed, timing);
+    recordBlockDiagnostics(buffer, blockInputPeak);
 }
 
-void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                                   const MultibandParameterSnapshot& snapshot, bool bypassed,
+                                                   bool timing)
 {
+    const int n = workBuffer.getNumSamples();
+    const int workChannels = workBuffer.getNumChannels();
+    feedBypassLatencyRing(workBuffer);
+
+    // Un-bypass fade: 20 ms of the aligned dry signal, then 50 ms linear to the processed one.
+    if (bypassed)
+    {
+        unbypassFadePosition = unbypassHoldSamples = unbypassFadeSamples = 0;
+    }
+    else if (previousBlockBypassed)
+    {
+        const double rate = getSampleRate() > 0.0 ? getSampleRate()
+                            : preparedSampleRate.load() > 0.0 ? preparedSampleRate.load()
+                                                              : 48000.0;
+        unbypassHoldSamples = std::max(1, static_cast<int>(0.02 * rate + 0.5));
+        unbypassFadeSamples = std::max(1, static_cast<int>(0.05 * rate + 0.5));
+        unbypassFadePosition = 0;
+    }
+    const bool fadeActive = unbypassFadePosition < unbypassHoldSamples + unbypassFadeSamples;
+    if (fadeActive)
+    {
+        unbypassHoldBuffer.setSize(workChannels, n, false, false, true);
+        const bool alignedUsable = bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n
+                                   && bypassAlignedBuffer.getNumChannels() > 0;
+        for (int c = 0; c < workChannels; ++c)
+        {
+            if (!alignedUsable)
+                unbypassHoldBuffer.copyFrom(c, 0, workBuffer, c, 0, n);
+            else if (bypassAlignedBuffer.hasBeenCleared())
+                unbypassHoldBuffer.clear(c, 0, n);
+            else
+                unbypassHoldBuffer.copyFrom(c, 0, bypassAlignedBuffer,
+                                            std::min(c, bypassAlignedBuffer.getNumChannels() - 1), 0, n);
+        }
+    }
+
+    processBlockInternal(workBuffer, midi, snapshot);
+
+    // Bypassed: the chain ran (its state stays current) but the aligned dry signal is heard.
+    if (bypassed && bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
+    {
+        const int shared = std::min(workChannels, bypassAlignedBuffer.getNumChannels());
+        for (int c = 0; c < shared; ++c)
+        {
+            if (bypassAlignedBuffer.hasBeenCleared())
+                workBuffer.clear(c, 0, n);
+            else
+                workBuffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
+        }
+    }
+
+    if (fadeActive && unbypassHoldBuffer.getNumSamples() >= n)
+    {
+        const int hold = unbypassHoldSamples;
+        const int fade = unbypassFadeSamples;
+        const int count = std::min(hold + fade - unbypassFadePosition, n);
+        const int shared = std::min(unbypassHoldBuffer.getNumChannels(), workChannels);
+        for (int c = 0; c < shared; ++c)
+        {
+            const float* held = unbypassHoldBuffer.getReadPointer(c);
+            float* work = workBuffer.getWritePointer(c);
+            for (int k = 0; k < count; ++k)
+            {
+                const int p = unbypassFadePosition + k;
+                const float g = p < hold ? 0.0f
+                                         : std::clamp(static_cast<float>(p - hold + 1) / static_cast<float>(fade),
+                                                      0.0f, 1.0f);
+                work[k] = held[k] + (work[k] - held[k]) * g;
+            }
+        }
+        unbypassFadePosition += count;
+        if (unbypassFadePosition >= hold + fade)
+            unbypassFadePosition = unbypassHoldSamples = unbypassFadeSamples = 0;
+    }
+
+    const float trimDb = snapshot.demoOutputGain.load();
+    if (onboardingDemoGainActive.load() && !isNonRealtime() && trimDb < 0.0f)
+        workBuffer.applyGain(trimDb <= -100.0f ? 0.0f : std::pow(10.0f, trimDb * 0.05f));
+
+    for (int ch = 0; ch < buffer.getNumChannels() && workChannels > 0; ++ch)
+        buffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0, std::min(n, buffer.getNumSamples()));
+    previousBlockBypassed = bypassed;
+    finishBlock(buffer, timing);
+}
+
+void ONYRLimiterAudioProcessor::pushDisplayFrames(const juce::AudioBuffer<float>& output)
+{
+    if (output.getNumChannels() < 1)
+        return;
+    const float* left = output.getReadPointer(0);
+    const float* right = output.getNumChannels() > 1 ? output.getReadPointer(1) : left;
+    for (int i = 0; i < output.getNumSamples(); ++i)
+        for (auto& ring : displaySampleRings)
+            ring.push(left[i], right[i]);
+}
+
+void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
+{
+    const double rate = getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate.load();
+    if (rate <= 0.0 || numSamples <= 0)
+        return;
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
+    const double budget = numSamples / rate * 1000.0;
+    const double load = elapsed / budget * 100.0;
+    engineLoadPercent.store(load);
+    engineLoadLatestPercent.store(load);
+    engineBlockMs.store(elapsed);
+    if (load > engineLoadPeakPercent.load())
+        engineLoadPeakPercent.store(load);
+    engineOverloaded.store(load >= 90.0);
+    std::lock_guard<std::mutex> lock(engineLoadMutex);
+    engineLoadHistory[static_cast<size_t>(engineLoadHistoryIndex)] = load;
+    double sum = 0.0;
+    for (double value : engineLoadHistory)
+        sum += value;
+    engineLoadAveragePercent.store(sum / 100.0);
+    engineLoadHistoryIndex = (engineLoadHistoryIndex + 1) % 100;
+}
+
+void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak)
+{
+    const uint64_t block = blockCounter.fetch_add(1) + 1;
+    lastBlockMs.store(juce::Time::getMillisecondCounter());
+    float peak = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = std::max(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
+    outputPeak.store(peak);
+    inputPeak.store(blockInputPeak);
+    if (peak < 1.0e-4f)
+    {
+        const uint64_t runBefore = silentBlockRun.fetch_add(1);
+        silentBlockTotal.fetch_add(1);
+        if (runBefore == 0 && blockInputPeak > 0.01f && !silenceEventLatched.load())
+        {
+            silenceEventLatched.store(true);
+            silenceEventInputPeak.store(blockInputPeak);
+            silenceEventOutputPeak.store(peak);
+            silenceEventBlock.store(block);
+        }
+    }
+    else
+    {
+        silentBlockRun.store(0);
+    }
+}
+
+void ONYRLimiterAudioProcessor::feedBypassLatencyRing(const juce::AudioBuffer<float>& block)
+{
+    const int n = block.getNumSamples();
+    if (bypassRingLength < 1 || bypassRing.getNumSamples() < bypassRingLength || n == 0)
+        return;
+    const int delay = std::clamp(reportedLatency.load(), 0, bypassRingLength - 1);
+    const int ringChannels = bypassRing.getNumChannels();
+    if (bypassAlignedBuffer.getNumChannels() != ringChannels || bypassAlignedBuffer.getNumSamples() != n)
+        bypassAlignedBuffer.setSize(ringChannels, n, false, false, true);
+    const int shared = std::min(ringChannels, block.getNumChannels());
+    for (int c = 0; c < shared; ++c)
+    {
+        const float* in = block.getReadPointer(c);
+        float* ring = bypassRing.getWritePointer(c);
+        float* aligned = bypassAlignedBuffer.getWritePointer(c);
+        int i = bypassRingWriteIndex;
+        for (int k = 0; k < n; ++k)
+        {
+            ring[i] = in[k];
+            int r = i - delay;
+            if (r < 0)
+                r += bypassRingLength;
+            aligned[k] = ring[r];
+            i = i + 1 == bypassRingLength ? 0 : i + 1;
+        }
+    }
+    for (int c = shared; c < ringChannels; ++c)
+        bypassAlignedBuffer.clear(c, 0, n);
+    bypassRingWriteIndex = (bypassRingWriteIndex + n) % bypassRingLength;
+}
+
+void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    const int capacity = preparedBlockCapacity;
+    if (capacity > 0 && n > capacity)
+    {
+        for (int start = 0; start < n; start += capacity)
+        {
+            juce::AudioBuffer<float> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                           std::min(capacity, n - start));
+            processBlockBypassed(slice, midi);
+        }
+        return;
+    }
+
+    const int inputChannels = getMainBusNumInputChannels();
+    for (int ch = inputChannels; ch < std::min(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear(ch, 0, n);
+
     if (portEngine != nullptr && coreEngineSelected.load() == 1)
     {
         auto& bridge = portEngine->bridge;
         if (bridge.live.load(std::memory_order_acquire) && bridge.beginAudioBlock())
         {
-            const int n = buffer.getNumSamples();
             const int chunk = std::max(bridge.blockSize, 1);
             const bool stereo = buffer.getNumChannels() > 1;
             for (int start = 0; start < n && buffer.getNumChannels() > 0; start += chunk)
@@ -226,15 +945,34 @@ void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& b
             return;
         }
     }
-    copyBypassThroughLatencyRing(buffer);
+
+    if (bypassRingLength < 1)
+        return;
+    feedBypassLatencyRing(buffer);
+    if (bypassAlignedBuffer.getNumSamples() < n)
+        return;
+    const int shared = std::min({bypassAlignedBuffer.getNumChannels(), buffer.getNumChannels(), inputChannels});
+    for (int c = 0; c < shared; ++c)
+    {
+        if (bypassAlignedBuffer.hasBeenCleared())
+            buffer.clear(c, 0, n);
+        else
+            buffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
+    }
 }
 
 void ONYRLimiterAudioProcessor::handleAsyncUpdate()
 {
-    const int latency = reportedLatency.load();
-    if (latency != getLatencySamples())
-        setLatencySamples(latency);
-    latencyUpdatePending.store(false);
+    if (latencyUpdatePending.exchange(false) && latencySampleRate.load() > 0.0)
+    {
+        const int latency = requestedLatency.load();
+        if (latency >= 0)
+        {
+            reportedLatency.store(latency);
+            if (latency != getLatencySamples())
+                setLatencySamples(latency);
+        }
+    }
     if (portEngine == nullptr)
         return;
     portEngine->overflowNotified.store(false);
@@ -276,6 +1014,18 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         if (auto* element = xml->getChildByName("PostDSPEQState"))
             if (auto* first = element->getFirstChildElement())
                 postDspTree->replaceState(juce::ValueTree::fromXml(*first));
+    if (postDspTree != nullptr && postDspProcessor != nullptr)
+    {
+        // The stored headphone curve comes back with the tree and is designed again.
+        postDspProcessor->getManager().initializeFromVTS(*postDspTree);
+        postDspProcessor->reloadCorrectionFromVTS(true);
+    }
+    applyRevisionDefaults();
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            if (parameters.getParameter(ranged->getParameterID()) == ranged)
+                parameterUpdateManager.updateParameter(ranged->getParameterID(),
+                                                       ranged->convertFrom0to1(ranged->getValue()));
     syncCoreEngineFromState();
     if (portEngine != nullptr)
     {

@@ -3,22 +3,58 @@
 // chooses per block between the DSP engine and the in-processor chain, handles bypass and latency.
 
 #include "processor/ConvolutionProcessor.h"
+#include "processor/DisplaySampleRing.h"
+#include "processor/CrossfeedProcessor.h"
 #include "processor/MultibandParameterSnapshot.h"
+#include "processor/ParameterRouter.h"
+#include "processor/ParameterUpdateManager.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "processor/VisualisationFeed.h"
+#include "processor/chain/LimiterChainParameterListener.h"
+#include "processor/chain/OnyrLimiterChain.h"
+#include "processor/chain/OnyrLimiterShadowProcessor.h"
+#include "processor/metering/AudioGlitchMonitor.h"
+#include "processor/metering/LoudnessMeterModule.h"
+#include "processor/metering/ONYRVisualizationEngine.h"
+#include "processor/metering/SelfTestRunner.h"
+#include "engine/kernels/momentary_loudness_meter.h"
+#include "account/InboxRegistry.h"
+#include "hearing/TessalyProcessor.h"
+#include "migration/MigrationRegistry.h"
+#include "player/AudioPlayerProcessor.h"
+#include "player/PlayerController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class OnyrPortEngine;
 
-class ONYRLimiterAudioProcessor : public juce::AudioProcessor, public juce::AsyncUpdater
+class ONYRLimiterAudioProcessor : public juce::AudioProcessor,
+                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public juce::ValueTree::Listener,
+                                  public juce::AsyncUpdater,
+                                  public PlayerController::Listener
 {
 public:
+    /** The choices of the parameter "reset_level". */
+    enum class ResetLevel : int
+    {
+        None = 0,
+        Minimal = 1,
+        Medium = 2,
+        Full = 3
+    };
+
+    /** Current revision stamps of the one-off state defaults. */
+    static constexpr const char* graphLayoutDefaultsRevision = "2026-09-30-split-column-width-600-v1";
+    static constexpr const char* backgroundDefaultRevision = "2026-10-default-background-v1";
+
     ONYRLimiterAudioProcessor();
     ~ONYRLimiterAudioProcessor() override;
 
@@ -30,8 +66,8 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
@@ -39,13 +75,34 @@ public:
     void changeProgramName(int, const juce::String&) override {}
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     void handleAsyncUpdate() override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void onTrackChanged(int, const Track*) override {}
+
+    /** Main-tree identifiers the processor does not listen to. */
+    static const juce::StringArray& unlistenedParameterIDs();
+
+    /** Posts a deep reset, served at the start of the next block. */
+    void requestReset(ResetLevel level, bool keepsState = true);
+
+    /** The in-processor chain over one block, in place. */
+    void processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                              const MultibandParameterSnapshot& snapshot);
+    /** Applies a snapshot to the chain's run-time settings. */
+    void updateAllParameters(const MultibandParameterSnapshot& snapshot);
+    /** Resets the chain's run-time state; keepsState false also clears the paired side-chain
+        state, fullRelease also frees the sliding-maximum storage. */
+    void releaseResources(bool keepsState, bool fullRelease);
+    /** The dry block enters the bypass latency ring; bypassAlignedBuffer receives it delayed by
+        the reported latency. */
+    void feedBypassLatencyRing(const juce::AudioBuffer<float>& block);
 
     /** Reads the state property "core_engine" and switches the engine path on or off. */
     void syncCoreEngineFromState();
@@ -57,13 +114,70 @@ public:
     juce::AudioProcessorValueTreeState& getMainTree() { return parameters; }
     juce::AudioProcessorValueTreeState* getConvolutionTree() { return convolutionTree.get(); }
     juce::AudioProcessorValueTreeState* getCrossfeedTree() { return crossfeedTree.get(); }
+    CrossfeedProcessor* getCrossfeedProcessor() { return crossfeedProcessor.get(); }
     juce::AudioProcessorValueTreeState* getPostDSPTree() { return postDspTree.get(); }
     ConvolutionProcessor* getConvolutionProcessor() { return convolutionProcessor.get(); }
     PostDSPEQProcessor* getPostDSPEQProcessor() { return postDspProcessor.get(); }
     OnyrPortEngine* getPortEngine() { return portEngine.get(); }
 
-    /** The block's parameter snapshot (the fields the block path reads). */
-    MultibandParameterSnapshot captureEffectiveSnapshot() const;
+    /** Fills out with the working snapshot and, while macros are enabled, the macro modifiers. */
+    void captureEffectiveSnapshot(MultibandParameterSnapshot& out) const;
+
+    ParameterUpdateManager& getParameterUpdateManager() { return parameterUpdateManager; }
+    ParameterRouter* getParameterRouter() { return parameterRouter.get(); }
+    TessalyProcessor* getTessalyProcessor() { return tessalyProcessor.get(); }
+    AudioPlayerProcessor* getMusicPlayer() { return musicPlayer.get(); }
+    AudioPlayerProcessor* getOnboardingPlayer() { return onboardingPlayer.get(); }
+    Migration::Registry& getMigrationRegistry() { return migrationRegistry; }
+    Inbox::Registry* getInboxRegistry() { return inboxRegistry.get(); }
+    std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
+
+    // Requests served at the start of the next block.
+    std::atomic<bool> resetRequested{false};
+    std::atomic<int> resetRequestLevel{static_cast<int>(ResetLevel::Full)};
+    std::atomic<bool> resetRequestKeepsState{true};
+
+    // Flags the views and services set.
+    std::atomic<bool> isPreparing{false};
+    std::atomic<bool> hearingTestActive{false};
+    std::atomic<bool> demoPlayerActive{false};
+    std::atomic<bool> onboardingPlayerActive{false};
+
+    std::atomic<double> preparedSampleRate{0.0};
+    std::atomic<double> latencySampleRate{0.0};
+
+    // Block diagnostics.
+    std::atomic<uint64_t> blockCounter{0};
+    std::atomic<uint64_t> lastBlockMs{0};
+    std::atomic<float> outputPeak{0.0f};
+    std::atomic<float> inputPeak{0.0f};
+    std::atomic<uint64_t> silentBlockRun{0};
+    std::atomic<uint64_t> silentBlockTotal{0};
+    std::atomic<bool> silenceEventLatched{false};
+    std::atomic<float> silenceEventInputPeak{0.0f};
+    std::atomic<float> silenceEventOutputPeak{0.0f};
+    std::atomic<uint64_t> silenceEventBlock{0};
+
+    // Engine load, measured while "nav4_button" is on.
+    std::atomic<double> engineBlockMs{0.0};
+    std::atomic<double> engineLoadPercent{0.0};
+    std::atomic<double> engineLoadLatestPercent{0.0};
+    std::atomic<double> engineLoadPeakPercent{0.0};
+    std::atomic<bool> engineOverloaded{false};
+    std::array<double, 100> engineLoadHistory{};
+    int engineLoadHistoryIndex = 0;
+    std::atomic<double> engineLoadAveragePercent{0.0};
+    std::mutex engineLoadMutex;
+
+    // Un-bypass fade: the aligned dry signal is held, then crossfaded to the processed one.
+    bool previousBlockBypassed = false;
+    int unbypassFadePosition = 0;
+    int unbypassHoldSamples = 0;
+    int unbypassFadeSamples = 0;
+    int getBypassRingLength() const { return bypassRingLength; }
+
+    /** Recent output frames for the views, four independent readers' rings. */
+    std::array<DisplaySampleRing, 4> displaySampleRings;
 
     // Flags the engine host copies into the engine's block control.
     std::atomic<bool> onboardingDemoGainActive{false};
@@ -103,20 +217,113 @@ public:
     std::atomic<int> engineHostLatency{0};
     std::atomic<float> engineOutputPeak{0.0f};
 
+    // Loudness readouts for the views: momentary, short-term, integrated (LUFS), range (LU),
+    // true peak left and right (dBTP).
+    static constexpr int kLoudnessReadouts = 6;
+    std::atomic<float> inputLoudnessReadouts[kLoudnessReadouts];
+    std::atomic<float> outputLoudnessReadouts[kLoudnessReadouts];
+    /** Served at the start of the next block: the loudness meters start measuring afresh. */
+    std::atomic<bool> meteringResetRequested{false};
+
+    /** Dropout, clipping and overrun watch over the output, run while "nav4_button" is on. */
+    AudioGlitchMonitor glitchMonitor;
+
+    LoudnessMeterModule& getInputLoudnessMeter() { return inputLoudnessMeter; }
+    LoudnessMeterModule& getOutputLoudnessMeter() { return outputLoudnessMeter; }
+    ONYRVisualization::ONYRVisualizationEngine* getVisualisationEngine() { return visualisationEngine.get(); }
+
+    /** Message thread: renders the overshoot self-test through the in-processor chain on its own
+        thread (at most one at a time); the live output is muted while it runs. */
+    bool startSelfTest(float frequencyHz);
+    SelfTestResult& getSelfTestResult() { return selfTest.result(); }
+    bool isSelfTestRunning() const { return selfTest.isRunning(); }
+
+    /** The in-processor limiter chain and its three shadow lanes (index 0 to 2). */
+    OnyrLimiterChain& getLimiterChain() { return limiterChain; }
+    OnyrLimiterShadowProcessor* getShadowLane(int index)
+    {
+        return index >= 0 && index < 3 ? shadowLanes[(size_t) index].get() : nullptr;
+    }
+    /** Adaptive drive offset (dB) that the in-processor chain adds to "drive" while
+        "inputLevelingEnabled" is on. */
+    std::atomic<float> adaptiveDriveOffsetDb{0.0f};
+    /** Self-test thread, live processing suspended: the limiter stages over one block. */
+    void renderSelfTestThroughChain(juce::AudioBuffer<float>& buffer, const MultibandParameterSnapshot& snapshot);
+
 private:
-    void copyBypassThroughLatencyRing(juce::AudioBuffer<float>& buffer);
+    class SelfTestChainAdapter;
+
+    /** One host block of at most the prepared capacity. */
+    void processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void serveDeepReset();
+    /** Constructor step: the three shadow lanes, their correction feeds, the chain's listener. */
+    void createShadowLanes();
+    /** Prepare step: sizes the limiter chain and prepares the lanes. */
+    void prepareLimiterChain(double sampleRate, int blockSize, const MultibandParameterSnapshot& snapshot);
+    /** Un-bypass fade and bypass substitution around the in-processor chain. */
+    void runInProcessorPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                            const MultibandParameterSnapshot& snapshot, bool bypassed, bool timing);
+    void recordEngineLoad(double startMs, int numSamples);
+    /** Every output frame into each of the display rings. */
+    void pushDisplayFrames(const juce::AudioBuffer<float>& output);
+    void recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak);
+    void computeLatency(double sampleRate, const MultibandParameterSnapshot& snapshot);
+    void writeStateDefaults();
+    void applyRevisionDefaults();
+    void serveMeteringReset();
+    void resetLoudnessReadouts();
+    /** The block's loudness, momentary and visualisation feeds from its input and output. */
+    void feedBlockMeters(const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
+                         const MultibandParameterSnapshot& snapshot);
+    /** Self-test muting and the glitch monitor's checks over the finished host buffer. */
+    void finishBlock(juce::AudioBuffer<float>& buffer, bool timing);
+
+    // The migration registry outlives the inbox registry that listens to it.
+    Migration::Registry migrationRegistry;
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
+    int64_t creationTimeMs = juce::Time::currentTimeMillis();
+    std::unique_ptr<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedTree;
+    std::unique_ptr<CrossfeedParameterManager> crossfeedManager;
+    std::unique_ptr<CrossfeedProcessor> crossfeedProcessor;
     std::unique_ptr<juce::AudioProcessorValueTreeState> convolutionTree;
     std::unique_ptr<ConvolutionProcessor> convolutionProcessor;
+    std::unique_ptr<TessalyProcessor> tessalyProcessor;
+    std::unique_ptr<AudioPlayerProcessor> musicPlayer;
+    std::unique_ptr<AudioPlayerProcessor> onboardingPlayer;
     std::unique_ptr<juce::AudioProcessorValueTreeState> postDspTree;
     std::unique_ptr<PostDSPEQProcessor> postDspProcessor;
+    ParameterUpdateManager parameterUpdateManager;
+    std::unique_ptr<ParameterRouter> parameterRouter;
+    std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
     std::unique_ptr<OnyrPortEngine> portEngine;
 
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> bypassRing;
     juce::AudioBuffer<float> bypassAlignedBuffer;
+    juce::AudioBuffer<float> unbypassHoldBuffer;
+    int bypassRingLength = 0;
     int bypassRingWriteIndex = 0;
+    int preparedBlockCapacity = 0;
+    bool resetGuard = false;
+    bool listeningToTrees = false;
+
+    // The in-processor limiter chain (declared after the trees it listens to, so it goes first).
+    OnyrLimiterChain limiterChain;
+    std::unique_ptr<LimiterChainParameterListener> limiterChainListener;
+    juce::AudioBuffer<float> preChainCopy;
+    std::array<std::unique_ptr<OnyrLimiterShadowProcessor>, 3> shadowLanes;
+    bool selfTestRendering = false;
     std::atomic<bool> preparedOnce{false};
+
+    // Declared after the feeds they read, so they stop first.
+    std::unique_ptr<ONYRVisualization::ONYRVisualizationEngine> visualisationEngine;
+    LoudnessMeterModule inputLoudnessMeter;
+    LoudnessMeterModule outputLoudnessMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter inputMomentaryMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter outputMomentaryMeter;
+    std::unique_ptr<SelfTestChain> selfTestChain;
+    SelfTestRunner selfTest;
 };

@@ -1,16 +1,894 @@
 #include "processor/PostDSPEQProcessor.h"
 
-PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeIn) : tree(treeIn)
+#include "processor/CorrectionCurveBlob.h"
+#include "processor/CorrectionCurveGrid.h"
+#include "processor/HearingCorrectionDesign.h"
+#include "processor/LargeStackThread.h"
+
+#include "engine/kernels/postdsp_ir_design.h"
+#include "engine/kernels/sos_fit_design.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
 {
+constexpr int kSosChunk = 512;
+constexpr int kGrid = CorrectionCurveGrid::points;
+
+int firSizeForIndex(int index)
+{
+    switch (index)
+    {
+        case 0: return 4096;
+        case 1: return 8192;
+        case 2: return 16384;
+        case 3: return 32768;
+        case 4: return 65536;
+        default: return 16384;
+    }
 }
 
-PostDSPEQProcessor::~PostDSPEQProcessor() = default;
-
-void PostDSPEQProcessor::parameterChanged(const juce::String&, float)
+struct FreeDeleter
 {
+    void operator()(void* p) const { std::free(p); }
+};
+
+std::unique_ptr<juce::dsp::Convolution> newConvolution()
+{
+    return std::make_unique<juce::dsp::Convolution>(juce::dsp::Convolution::NonUniform {128});
 }
+
+// A convolution prepared with the impulse response already in force.
+std::unique_ptr<juce::dsp::Convolution> createPreparedConvolution(const std::vector<float>& ir, double rate, int block)
+{
+    if (ir.empty())
+        return {};
+    auto conv = newConvolution();
+    const int b = std::max(block, 1);
+    conv->prepare({rate, (juce::uint32) b, 1});
+    juce::AudioBuffer<float> buffer(1, (int) ir.size());
+    std::copy(ir.begin(), ir.end(), buffer.getWritePointer(0));
+    conv->loadImpulseResponse(std::move(buffer), rate, juce::dsp::Convolution::Stereo::no,
+                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    juce::AudioBuffer<float> silence(1, b);
+    juce::dsp::AudioBlock<float> audioBlock(silence);
+    for (int i = 0; i < 5000 && conv->getCurrentIRSize() <= 1 && ir.size() > 1; ++i)
+    {
+        silence.clear();
+        conv->process(juce::dsp::ProcessContextReplacing<float>(audioBlock));
+        juce::Thread::sleep(1);
+    }
+    conv->reset();
+    return conv;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void PostDSPEQProcessor::RetireRing::push(IRPayload* p)
+{
+    const auto w = write.load(std::memory_order_relaxed);
+    slots[w % capacity].store(p, std::memory_order_relaxed);
+    write.store(w + 1, std::memory_order_release);
+}
+
+PostDSPEQProcessor::IRPayload* PostDSPEQProcessor::RetireRing::pop()
+{
+    const auto r = read.load(std::memory_order_relaxed);
+    if (r == write.load(std::memory_order_acquire))
+        return nullptr;
+    auto* p = slots[r % capacity].exchange(nullptr, std::memory_order_relaxed);
+    read.store(r + 1, std::memory_order_release);
+    return p;
+}
+
+void PostDSPEQProcessor::ChannelConvolver::initialize(double rate, int maxBlock)
+{
+    maxBlockSize = std::max(maxBlock, 1);
+    scratch.setSize(1, maxBlockSize);
+    scratch.clear();
+    auto conv = newConvolution();
+    conv->prepare({rate, (juce::uint32) maxBlockSize, 1});
+    conv->reset();
+    active.store(conv.get());
+    owned = std::move(conv);
+}
+
+void PostDSPEQProcessor::ChannelConvolver::reset()
+{
+    if (auto* c = active.load())
+        c->reset();
+    scratch.clear();
+}
+
+void PostDSPEQProcessor::ChannelConvolver::shutdown()
+{
+    active.store(nullptr);
+    owned.reset();
+    if (scratch.getNumSamples() > 0)
+        scratch.setSize(0, 0);
+}
+
+void PostDSPEQProcessor::ChannelConvolver::process(float* samples, int count)
+{
+    if (samples == nullptr || maxBlockSize <= 0)
+        return;
+    auto* conv = active.load(std::memory_order_acquire);
+    if (conv == nullptr)
+        return;
+    const int chunk = std::min(maxBlockSize, scratch.getNumSamples());
+    if (chunk <= 0)
+        return;
+    for (int start = 0; start < count; start += chunk)
+    {
+        const int m = std::min(chunk, count - start);
+        float* s = scratch.getWritePointer(0);
+        std::memcpy(s, samples + start, sizeof(float) * (size_t) m);
+        float* channels[1] = {s};
+        juce::dsp::AudioBlock<float> block(channels, 1, (size_t) m);
+        conv->process(juce::dsp::ProcessContextReplacing<float>(block));
+        bool finite = true;
+        for (int i = 0; i < m && finite; ++i)
+            finite = std::isfinite(s[i]);
+        if (finite)
+            std::memcpy(samples + start, s, sizeof(float) * (size_t) m);
+        else
+        {
+            std::fill(samples + start, samples + start + m, 0.0f);
+            conv->reset();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeIn, PostDSPEQParameterManager* m)
+    : tree(treeIn),
+      ownedManager(m == nullptr ? std::make_unique<PostDSPEQParameterManager>() : nullptr),
+      manager(m == nullptr ? *ownedManager : *m)
+{
+    if (ownedManager != nullptr)
+        ownedManager->initializeFromVTS(tree);
+    sosState = std::make_unique<hc_process_v2_State>();
+    std::memset(sosState.get(), 0, sizeof(hc_process_v2_State));
+    sosHandle.state = sosState.get();
+    hc_process_v2_rearm(sosState.get());
+    sosStateInitialised.store(true);
+    sosIn.assign(2 * kSosChunk, 0.0);
+    sosOut.assign(2 * kSosChunk, 0.0);
+    leftConvolver.scratch.setSize(1, 512);
+    rightConvolver.scratch.setSize(1, 512);
+    wetBuffer.setSize(2, 512);
+
+    for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
+        if (tree.getParameter(id) != nullptr)
+            tree.addParameterListener(id, this);
+
+    workerStarted = LargeStackThread::create(workerThread, [this] { workerLoop(); });
+
+    copySnapshotFromManager();
+    reloadCorrectionFromVTS(false);
+}
+
+PostDSPEQProcessor::~PostDSPEQProcessor()
+{
+    alive->store(false);
+    shuttingDown.store(true);
+    latestRequestId.store(++requestCounter);
+    dropPending();
+    stopWorker.store(true);
+    wakeWorker();
+    if (workerStarted)
+        pthread_join(workerThread, nullptr);
+    while (auto* p = retired.pop())
+        delete p;
+    for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
+        tree.removeParameterListener(id, this);
+    leftConvolver.shutdown();
+    rightConvolver.shutdown();
+    if (sosStateInitialised.exchange(false))
+        hc_process_v2_terminate(sosState.get());
+}
+
+void PostDSPEQProcessor::wakeWorker()
+{
+    workerWake.fetch_add(1, std::memory_order_release);
+    workerWake.notify_one();
+}
+
+void PostDSPEQProcessor::dropPending()
+{
+    delete pendingPayload.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+void PostDSPEQProcessor::copySnapshotFromManager()
+{
+    manager.copyTo(snapshot);
+    processingEnabled.store(snapshot.enabled.load() != 0);
+}
+
+void PostDSPEQProcessor::parameterChanged(const juce::String& id, float value)
+{
+    manager.updateParameter(id, value);
+    if (id == "postdsp_enabled")
+        processingEnabled.store(value >= 0.5f);
+    if (PostDSPEQParameterManager::isDesignParameter(id) && correctionLoaded.load())
+        redesignRequested.store(true, std::memory_order_release);
+}
+
+void PostDSPEQProcessor::prepareToPlay(double rate, int block)
+{
+    if (ownedManager != nullptr)
+    {
+        ownedManager->stopRequested.store(false);
+        if (!ownedManager->isThreadRunning())
+            ownedManager->startThread();
+    }
+    sampleRate = rate;
+    blockSize = std::max(block, 1);
+    {
+        std::lock_guard<std::mutex> lock(convolverMutex);
+        leftConvolver.initialize(rate, blockSize);
+        rightConvolver.initialize(rate, blockSize);
+    }
+    wetBuffer.setSize(2, blockSize, false, false, true);
+    sosCoefficientsLoaded.store(false);
+    if (sosStateInitialised.load())
+        hc_process_v2_terminate(sosState.get());
+    hc_process_v2_rearm(sosState.get());
+    sosStateInitialised.store(true);
+    sosResetRequested.store(false);
+    // The first seven values follow the manager; the design parameters wait for a request.
+    snapshot.enabled.store(manager.enabled.load());
+    snapshot.gainDb.store(manager.gainDb.load());
+    snapshot.wetDry.store(manager.wetDry.load());
+    snapshot.firSizeIndex.store(manager.firSizeIndex.load());
+    snapshot.useSosFilters.store(manager.useSosFilters.load());
+    snapshot.firLinearPhase.store(manager.firLinearPhase.load());
+    snapshot.sosOversample.store(manager.sosOversample.load());
+    processingEnabled.store(snapshot.enabled.load() != 0);
+}
+
+void PostDSPEQProcessor::releaseResources()
+{
+    leftConvolver.reset();
+    rightConvolver.reset();
+}
+
+// ------------------------------------------------------------------------------ design requests
 
 void PostDSPEQProcessor::serviceDesignPipeline()
 {
-    // No design worker yet: nothing is ever pending.
+    if (redesignRequested.exchange(false, std::memory_order_acq_rel))
+    {
+        copySnapshotFromManager();
+        if (correctionLoaded.load())
+        {
+            designApplied.store(false);
+            scheduleIRCompute();
+        }
+    }
+    applyPendingIR();
+}
+
+void PostDSPEQProcessor::scheduleIRCompute()
+{
+    if (shuttingDown.load())
+        return;
+    auto& o = requestOptions;
+    o.sampleRate.store(sampleRate > 0.0 ? sampleRate : 48000.0);
+    o.blockSize.store(blockSize);
+    o.firSize.store(firSizeForIndex(manager.firSizeIndex.load()));
+    o.useSosFilters.store(manager.useSosFilters.load() != 0 ? 1 : 0);
+    o.firLinearPhase.store(manager.firLinearPhase.load() != 0 ? 1 : 0);
+    o.sosOversample.store(std::clamp(manager.sosOversample.load(), 0, 2));
+    o.sosFreqSpacing.store(manager.sosFreqSpacing.load() > 0 ? 1 : 0);
+    const auto id = ++requestCounter;
+    latestRequestId.store(id);
+    requestedId.store(id, std::memory_order_release);
+    wakeWorker();
+}
+
+std::shared_ptr<const PostDSPEQProcessor::CorrectionCurvePayload> PostDSPEQProcessor::currentCurve() const
+{
+    std::lock_guard<std::mutex> lock(curveMutex);
+    return curvePayload;
+}
+
+void PostDSPEQProcessor::workerLoop()
+{
+    juce::Thread::setCurrentThreadName("PostDSPEQProcessor::IRCompute");
+    int64_t taken = 0;
+    while (!stopWorker.load())
+    {
+        const int seen = workerWake.load(std::memory_order_acquire);
+        while (auto* p = retired.pop())
+            delete p;
+        const int64_t id = requestedId.load(std::memory_order_acquire);
+        if (id != taken)
+        {
+            taken = id;
+            IRComputeTask task;
+            const auto& o = requestOptions;
+            task.sampleRate = o.sampleRate.load();
+            task.blockSize = o.blockSize.load();
+            task.firSize = o.firSize.load();
+            task.useSosFilters = o.useSosFilters.load() != 0;
+            task.firLinearPhase = o.firLinearPhase.load() != 0;
+            task.sosOversample = o.sosOversample.load();
+            task.sosFreqSpacing = o.sosFreqSpacing.load();
+            task.requestId = id;
+            task.curve = currentCurve();
+            if (task.curve != nullptr && !shuttingDown.load() && id == latestRequestId.load())
+                runDesign(task);
+            continue;
+        }
+        if (stopWorker.load())
+            break;
+        workerWake.wait(seen, std::memory_order_acquire);
+    }
+    while (auto* p = retired.pop())
+        delete p;
+}
+
+void PostDSPEQProcessor::fail(const char* text)
+{
+    std::lock_guard<std::mutex> lock(failureMutex);
+    lastFailure = text;
+}
+
+juce::String PostDSPEQProcessor::getLastDesignFailure() const
+{
+    std::lock_guard<std::mutex> lock(failureMutex);
+    return lastFailure;
+}
+
+void PostDSPEQProcessor::runDesign(const IRComputeTask& task)
+{
+    {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        lastFailure.clear();
+    }
+    const auto& curve = *task.curve;
+    if (!curve.isUsable())
+        return;
+    std::vector<double> left((size_t) kGrid), right((size_t) kGrid);
+    CorrectionCurveGrid::resample(curve.frequencies, curve.leftDb, left.data());
+    CorrectionCurveGrid::resample(curve.frequencies, curve.rightDb, right.data());
+    CorrectionCurveGrid::applyResponseSmoothing(left.data());
+    CorrectionCurveGrid::applyResponseSmoothing(right.data());
+    if (task.useSosFilters)
+        designSos(task, left, right);
+    else
+        designFir(task, left, right);
+    completedDesigns.fetch_add(1);
+}
+
+bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<double>& left,
+                                   const std::vector<double>& right)
+{
+    switch (generate_postdsp_ir_v1_check_arguments(left.data(), right.data(), task.firSize, task.sampleRate))
+    {
+        case POSTDSP_IR_ARGUMENTS_OK: break;
+        case POSTDSP_IR_BAD_FIR_SIZE: fail("firSize must be an even integer between 2 and 65536."); return false;
+        case POSTDSP_IR_BAD_SAMPLE_RATE: fail("sampleRate must be a finite positive value."); return false;
+        case POSTDSP_IR_NON_FINITE_RESPONSE:
+            fail("leftResponseDb and rightResponseDb must contain only finite values.");
+            return false;
+    }
+
+    std::unique_ptr<void, FreeDeleter> workspace(std::calloc(1, GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES));
+    std::unique_ptr<void, FreeDeleter> buffers(std::calloc(4 * 65536, sizeof(double)));
+    if (workspace == nullptr || buffers == nullptr)
+    {
+        fail("Out of memory.");
+        return false;
+    }
+    auto* out = static_cast<double*>(buffers.get());
+    int n[4] = {0, 0, 0, 0};
+    generate_postdsp_ir_v1(workspace.get(), left.data(), right.data(), task.firLinearPhase ? 1.0 : 2.0, task.firSize,
+                           task.sampleRate, out, &n[0], out + 65536, &n[1], out + 2 * 65536, &n[2], out + 3 * 65536,
+                           &n[3]);
+    workspace.reset();
+    const int pair = task.firLinearPhase ? 0 : 2;
+    const double* irL = out + pair * 65536;
+    const double* irR = out + (pair + 1) * 65536;
+    const int nL = n[pair], nR = n[pair + 1];
+    if (nL < 1 || nL > 65536 || nR < 1 || nR > 65536)
+    {
+        fail("Generated PostDSPEQ IR size is invalid.");
+        return false;
+    }
+    for (int i = 0; i < nL; ++i)
+        if (!std::isfinite(irL[i]))
+            return fail("Generated PostDSPEQ IR contains non-finite values."), false;
+    for (int i = 0; i < nR; ++i)
+        if (!std::isfinite(irR[i]))
+            return fail("Generated PostDSPEQ IR contains non-finite values."), false;
+
+    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+        return false;
+
+    auto payload = std::make_unique<IRPayload>();
+    payload->isSos = 0;
+    payload->requestId = task.requestId;
+    payload->latency = task.firLinearPhase ? nL / 2 : 0;
+    payload->irLeft.assign(irL, irL + nL);
+    payload->irRight.assign(irR, irR + nR);
+    payload->sampleRate = task.sampleRate;
+    buffers.reset();
+
+    {
+        std::lock_guard<std::mutex> lock(irMutex);
+        irLeft = payload->irLeft;
+        irRight = payload->irRight;
+        irSampleRate = (float) task.sampleRate;
+    }
+    std::vector<float> f, l, r, fr;
+    computeFirFrequencyResponse(payload->irLeft.data(), nL, (float) task.sampleRate, f, l);
+    computeFirFrequencyResponse(payload->irRight.data(), nR, (float) task.sampleRate, fr, r);
+    {
+        std::lock_guard<std::mutex> lock(responseMutex);
+        responsesValid = !f.empty() && f.size() == l.size() && l.size() == r.size();
+        responseFrequencies = responsesValid ? f : std::vector<float> {};
+        responseLeft = responsesValid ? l : std::vector<float> {};
+        responseRight = responsesValid ? r : std::vector<float> {};
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(convolverMutex);
+        auto* activeL = leftConvolver.active.load();
+        auto* activeR = rightConvolver.active.load();
+        if (activeL != nullptr && activeR != nullptr)
+        {
+            // The convolutions in use take the new responses and cross-fade to them themselves.
+            for (auto [conv, ir] : {std::pair {activeL, &payload->irLeft}, std::pair {activeR, &payload->irRight}})
+            {
+                juce::AudioBuffer<float> b(1, (int) ir->size());
+                std::copy(ir->begin(), ir->end(), b.getWritePointer(0));
+                conv->loadImpulseResponse(std::move(b), task.sampleRate, juce::dsp::Convolution::Stereo::no,
+                                          juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+            }
+            payload->loadedIntoActive = true;
+        }
+    }
+    if (!payload->loadedIntoActive)
+    {
+        payload->leftConvolution = createPreparedConvolution(payload->irLeft, task.sampleRate, task.blockSize);
+        payload->rightConvolution = createPreparedConvolution(payload->irRight, task.sampleRate, task.blockSize);
+        if (payload->leftConvolution == nullptr || payload->rightConvolution == nullptr)
+            return false;
+    }
+    publish(std::move(payload));
+    return true;
+}
+
+bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<double>& left,
+                                   const std::vector<double>& right)
+{
+    if (task.firSize < 2 || task.firSize > 65536 || task.firSize % 2 != 0)
+        return fail("firSize must be an even integer between 2 and 65536."), false;
+    if (!std::isfinite(task.sampleRate) || task.sampleRate <= 0.0)
+        return fail("sampleRate must be a finite positive value."), false;
+    if (task.sosFreqSpacing != 0 && task.sosFreqSpacing != 1)
+        return fail("freqSpacingType must be 0 or 1."), false;
+    if (task.sosOversample < 0 || task.sosOversample > 2)
+        return fail("oversample must be 0, 1, or 2."), false;
+    for (int i = 0; i < kGrid; ++i)
+        if (!std::isfinite(left[(size_t) i]) || !std::isfinite(right[(size_t) i]))
+            return fail("leftResponseDb and rightResponseDb must contain only finite values."), false;
+
+    std::unique_ptr<void, FreeDeleter> workspace(std::calloc(1, GENSOS_DESIGN_WORKSPACE_BYTES));
+    if (workspace == nullptr)
+        return fail("Out of memory."), false;
+    std::vector<double> grid((size_t) kGrid), lOut((size_t) kGrid), rOut((size_t) kGrid), lBand(31), rBand(31);
+    auto payload = std::make_unique<IRPayload>();
+    double designRate = 0.0;
+    generate_sos_from_mag_response_v2(workspace.get(), left.data(), right.data(), grid.data(), lOut.data(),
+                                      rOut.data(), lBand.data(), rBand.data(), task.firSize, task.sampleRate,
+                                      task.sosFreqSpacing, task.sosOversample, payload->sosLeftB.data(),
+                                      payload->sosLeftA.data(), payload->sosRightB.data(), payload->sosRightA.data(),
+                                      &designRate);
+    workspace.reset();
+    if (!std::isfinite(designRate) || designRate <= 0.0)
+        return fail("Generated SOS filter sample rate is invalid."), false;
+    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+        return false;
+
+    payload->isSos = 1;
+    payload->requestId = task.requestId;
+    payload->sosSampleRate = designRate;
+    payload->latency = sosSrcLatencySamples(task.sosOversample, task.sampleRate);
+    std::vector<float> f, l, r, fr;
+    computeSosFrequencyResponse(payload->sosLeftB, payload->sosLeftA, designRate, f, l);
+    computeSosFrequencyResponse(payload->sosRightB, payload->sosRightA, designRate, fr, r);
+    {
+        std::lock_guard<std::mutex> lock(responseMutex);
+        responsesValid = !f.empty() && f.size() == l.size() && l.size() == r.size();
+        responseFrequencies = responsesValid ? f : std::vector<float> {};
+        responseLeft = responsesValid ? l : std::vector<float> {};
+        responseRight = responsesValid ? r : std::vector<float> {};
+    }
+    {
+        std::lock_guard<std::mutex> lock(irMutex);
+        irLeft.clear();
+        irRight.clear();
+        irSampleRate = 0.0f;
+    }
+    publish(std::move(payload));
+    return true;
+}
+
+void PostDSPEQProcessor::publish(std::unique_ptr<IRPayload> payload)
+{
+    delete pendingPayload.exchange(payload.release(), std::memory_order_acq_rel);
+    notifyResponseUpdatedAsync();
+}
+
+void PostDSPEQProcessor::retire(IRPayload* payload)
+{
+    if (payload == nullptr)
+        return;
+    retired.push(payload); // room was checked before the payload was taken
+    wakeWorker();
+}
+
+// ------------------------------------------------------------------------------- installation
+
+void PostDSPEQProcessor::applyPendingIR()
+{
+    if (pendingPayload.load(std::memory_order_acquire) == nullptr || !retired.hasRoom())
+        return;
+    IRPayload* payload = pendingPayload.exchange(nullptr, std::memory_order_acq_rel);
+    if (payload == nullptr)
+        return;
+    if (payload->requestId != latestRequestId.load())
+    {
+        retire(payload);
+        return;
+    }
+
+    if (payload->isSos != 0)
+    {
+        sosCoefficients[0] = payload->sosLeftB;
+        sosCoefficients[1] = payload->sosLeftA;
+        sosCoefficients[2] = payload->sosRightB;
+        sosCoefficients[3] = payload->sosRightA;
+        sosCoefficientsLoaded.store(true);
+        sosActive.store(true);
+        if (onSosDesigned)
+            onSosDesigned(sosCoefficients[0], sosCoefficients[1], sosCoefficients[2], sosCoefficients[3], sampleRate);
+    }
+    else
+    {
+        sosActive.store(false);
+        sosCoefficientsLoaded.store(false);
+        sosResetRequested.store(true);
+        if (!payload->loadedIntoActive)
+        {
+            // The replaced convolutions travel back to the worker inside the payload.
+            std::swap(leftConvolver.owned, payload->leftConvolution);
+            std::swap(rightConvolver.owned, payload->rightConvolution);
+            leftConvolver.active.store(leftConvolver.owned.get(), std::memory_order_release);
+            rightConvolver.active.store(rightConvolver.owned.get(), std::memory_order_release);
+        }
+        if (onFirDesigned)
+            onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
+    }
+    const int previousLatency = latencySamples.exchange(payload->latency);
+    const bool wasApplied = designApplied.exchange(true);
+    retire(payload);
+    if (!wasApplied)
+    {
+        notifyResponseUpdatedAsync();
+        if (onLatencyChanged)
+            onLatencyChanged();
+    }
+    else if (previousLatency != latencySamples.load() && onLatencyChanged)
+        onLatencyChanged();
+}
+
+void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
+{
+    serviceDesignPipeline();
+    if (!processingEnabled.load())
+        return;
+    const int n = buffer.getNumSamples();
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    manager.copyTo(snapshot);
+    const auto* modifiers = macroModifiers.load(std::memory_order_acquire);
+    if (macroEnabled.load() && modifiers != nullptr && applyPostDspMacroModifiers)
+        applyPostDspMacroModifiers(snapshot, *modifiers);
+    processingEnabled.store(snapshot.enabled.load() != 0);
+    if (!processingEnabled.load() || n <= 0 || channels <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    if (sosResetRequested.exchange(false))
+    {
+        if (sosStateInitialised.load())
+            hc_process_v2_terminate(sosState.get());
+        hc_process_v2_rearm(sosState.get());
+        sosStateInitialised.store(true);
+    }
+    const float gainDb = snapshot.gainDb.load();
+    const float mix = std::clamp(snapshot.wetDry.load() * 0.01f, 0.0f, 1.0f);
+    const bool filter = correctionLoaded.load() && designApplied.load();
+    const int chunk = std::max(1, wetBuffer.getNumSamples());
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int m = std::min(chunk, n - start);
+        for (int ch = 0; ch < channels; ++ch)
+            wetBuffer.copyFrom(ch, 0, buffer, ch, start, m);
+        if (filter)
+        {
+            if (sosActive.load() && sosCoefficientsLoaded.load() && channels == 2)
+            {
+                for (int s0 = 0; s0 < m; s0 += kSosChunk)
+                {
+                    const int k = std::min(kSosChunk, m - s0);
+                    for (int i = 0; i < k; ++i)
+                    {
+                        sosIn[(size_t) i] = wetBuffer.getSample(0, s0 + i);
+                        sosIn[(size_t) (k + i)] = wetBuffer.getSample(1, s0 + i);
+                    }
+                    const int inSize[2] = {k, 2};
+                    int outSize[2] = {0, 0};
+                    hc_process_v2(&sosHandle, sosIn.data(), inSize, sosCoefficients[0].data(),
+                                  sosCoefficients[1].data(), sosCoefficients[2].data(), sosCoefficients[3].data(),
+                                  sosOut.data(), sampleRate, snapshot.sosOversample.load(), outSize);
+                    const int got = std::min(k, outSize[0]);
+                    for (int i = 0; i < got; ++i)
+                    {
+                        wetBuffer.setSample(0, s0 + i, (float) sosOut[(size_t) i]);
+                        wetBuffer.setSample(1, s0 + i, (float) sosOut[(size_t) (outSize[0] + i)]);
+                    }
+                }
+            }
+            else if (!sosActive.load())
+            {
+                leftConvolver.process(wetBuffer.getWritePointer(0), m);
+                if (channels >= 2)
+                    rightConvolver.process(wetBuffer.getWritePointer(1), m);
+            }
+        }
+        if (std::fabs(gainDb) > 0.01f)
+            wetBuffer.applyGain(0, m, juce::Decibels::decibelsToGain(gainDb, -1000.0f));
+        if (mix <= 0.0001f)
+            continue;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* dry = buffer.getWritePointer(ch, start);
+            const float* wet = wetBuffer.getReadPointer(ch);
+            if (mix >= 0.9999f)
+                std::memcpy(dry, wet, sizeof(float) * (size_t) m);
+            else
+                for (int i = 0; i < m; ++i)
+                    dry[i] = dry[i] + mix * (wet[i] - dry[i]);
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------- curve
+
+bool PostDSPEQProcessor::loadCorrectionFromFile(const juce::File& file, juce::String* error)
+{
+    const auto result = CorrectionFileImport::importFile(file);
+    if (!result.ok())
+    {
+        if (error != nullptr)
+            *error = CorrectionFileImport::errorText(result.error);
+        return false;
+    }
+    storeCorrectionBlobInVTS(result.curve.frequencies, result.curve.leftDb, result.curve.rightDb,
+                             result.curve.fileName);
+    return true;
+}
+
+void PostDSPEQProcessor::storeCorrectionBlobInVTS(const std::vector<float>& f, const std::vector<float>& l,
+                                                  const std::vector<float>& r, const juce::String& name)
+{
+    if (f.size() >= 2 && l.size() == f.size() && r.size() == f.size())
+    {
+        CorrectionCurve c;
+        c.frequencies = f;
+        c.leftDb = l;
+        c.rightDb = r;
+        c.fileName = name;
+        tree.state.setProperty(CorrectionCurveBlob::propertyName, CorrectionCurveBlob::encode(c), nullptr);
+        reloadCorrectionFromVTS(true);
+    }
+    else
+    {
+        tree.state.removeProperty(CorrectionCurveBlob::propertyName, nullptr);
+        reloadCorrectionFromVTS(false);
+    }
+}
+
+void PostDSPEQProcessor::emptyViewData()
+{
+    {
+        std::lock_guard<std::mutex> lock(irMutex);
+        irLeft.clear();
+        irRight.clear();
+        irSampleRate = 0.0f;
+    }
+    std::lock_guard<std::mutex> lock(responseMutex);
+    responseFrequencies.clear();
+    responseLeft.clear();
+    responseRight.clear();
+    responsesValid = false;
+}
+
+void PostDSPEQProcessor::reloadCorrectionFromVTS(bool requestDesign)
+{
+    copySnapshotFromManager();
+    CorrectionCurve decoded;
+    const auto text = tree.state.getProperty(CorrectionCurveBlob::propertyName).toString();
+    if (CorrectionCurveBlob::decode(text, decoded))
+    {
+        {
+            std::lock_guard<std::mutex> lock(curveMutex);
+            curvePayload = std::make_shared<const CorrectionCurvePayload>(std::move(decoded));
+        }
+        correctionLoaded.store(true);
+        designApplied.store(false);
+        emptyViewData();
+        notifyResponseUpdatedAsync();
+        if (requestDesign)
+            redesignRequested.store(true, std::memory_order_release);
+        return;
+    }
+    correctionLoaded.store(false);
+    designApplied.store(false);
+    latestRequestId.store(++requestCounter);
+    dropPending();
+    sosActive.store(false);
+    emptyViewData();
+    {
+        std::lock_guard<std::mutex> lock(curveMutex);
+        curvePayload.reset();
+    }
+    notifyResponseUpdatedAsync();
+}
+
+void PostDSPEQProcessor::clearCorrection()
+{
+    correctionLoaded.store(false);
+    designApplied.store(false);
+    latestRequestId.store(++requestCounter);
+    dropPending();
+    {
+        std::lock_guard<std::mutex> lock(curveMutex);
+        curvePayload.reset();
+    }
+    emptyViewData();
+    sosActive.store(false);
+    sosCoefficientsLoaded.store(false);
+    sosResetRequested.store(true); // the audio thread re-arms the section state before it filters again
+    tree.state.removeProperty(CorrectionCurveBlob::propertyName, nullptr);
+}
+
+// ----------------------------------------------------------------------------------- getters
+
+juce::String PostDSPEQProcessor::getLoadedFileName() const
+{
+    const auto c = currentCurve();
+    return c != nullptr && correctionLoaded.load() ? c->fileName : juce::String();
+}
+
+bool PostDSPEQProcessor::getPreparedCorrectionCurves(std::vector<float>& f, std::vector<float>& l,
+                                                     std::vector<float>& r) const
+{
+    const auto c = currentCurve();
+    if (c == nullptr || !c->isUsable())
+        return false;
+    std::vector<double> left((size_t) kGrid), right((size_t) kGrid);
+    CorrectionCurveGrid::resample(c->frequencies, c->leftDb, left.data());
+    CorrectionCurveGrid::resample(c->frequencies, c->rightDb, right.data());
+    f.resize((size_t) kGrid);
+    l.resize((size_t) kGrid);
+    r.resize((size_t) kGrid);
+    for (int i = 0; i < kGrid; ++i)
+    {
+        f[(size_t) i] = (float) CorrectionCurveGrid::frequencyAt(i);
+        l[(size_t) i] = (float) left[(size_t) i];
+        r[(size_t) i] = (float) right[(size_t) i];
+    }
+    return true;
+}
+
+bool PostDSPEQProcessor::getImpulseResponse(std::vector<float>& l, std::vector<float>& r, float& rate) const
+{
+    std::lock_guard<std::mutex> lock(irMutex);
+    if ((irLeft.empty() && irRight.empty()) || irSampleRate <= 0.0f)
+        return false;
+    l = irLeft;
+    r = irRight;
+    rate = irSampleRate;
+    return true;
+}
+
+bool PostDSPEQProcessor::getFilterResponses(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const
+{
+    std::lock_guard<std::mutex> lock(responseMutex);
+    if (!responsesValid || responseFrequencies.empty() || responseFrequencies.size() != responseLeft.size()
+        || responseLeft.size() != responseRight.size())
+        return false;
+    f = responseFrequencies;
+    l = responseLeft;
+    r = responseRight;
+    return true;
+}
+
+void PostDSPEQProcessor::setOnResponseUpdated(std::function<void()> callback)
+{
+    std::lock_guard<std::mutex> lock(responseCallbackMutex);
+    onResponseUpdated = std::move(callback);
+}
+
+void PostDSPEQProcessor::notifyResponseUpdatedAsync()
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard<std::mutex> lock(responseCallbackMutex);
+        callback = onResponseUpdated;
+    }
+    if (callback == nullptr)
+        return;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->hasStopMessageBeenSent())
+        return;
+    juce::MessageManager::callAsync([flag = alive, callback] {
+        if (flag->load())
+            callback();
+    });
+}
+
+int PostDSPEQProcessor::getReportedLatencySamples() const
+{
+    if (processingEnabled.load() && correctionLoaded.load() && designApplied.load())
+        return std::max(0, latencySamples.load());
+    return 0;
+}
+
+int PostDSPEQProcessor::sosSrcLatencySamples(int oversample, double rate)
+{
+    return HearingCorrectionDesign::sosSrcLatencySamples(oversample, rate);
+}
+
+void PostDSPEQProcessor::computeSosFrequencyResponse(const std::array<double, 93>& b, const std::array<double, 93>& a,
+                                                     double rate, std::vector<float>& f, std::vector<float>& db)
+{
+    HearingCorrectionDesign::computeSosFreqz(b, a, rate, f, db);
+}
+
+void PostDSPEQProcessor::computeFirFrequencyResponse(const float* taps, int length, float rate, std::vector<float>& f,
+                                                     std::vector<float>& db)
+{
+    f.clear();
+    db.clear();
+    if (taps == nullptr || length <= 0 || rate <= 0.0f)
+        return;
+    int n = 2048;
+    while (n < length)
+        n *= 2;
+    const int order = (int) std::lround(std::log2((double) n));
+    juce::dsp::FFT fft(order);
+    std::vector<juce::dsp::Complex<float>> in((size_t) n), out((size_t) n);
+    for (int i = 0; i < length; ++i)
+        in[(size_t) i] = {taps[i], 0.0f};
+    fft.perform(in.data(), out.data(), false);
+    f.resize((size_t) (n / 2 + 1));
+    db.resize((size_t) (n / 2 + 1));
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        f[(size_t) k] = (float) k * rate / (float) n;
+        db[(size_t) k] = 20.0f * std::log10(std::max(std::abs(out[(size_t) k]), 1e-10f));
+    }
 }

@@ -1,12 +1,29 @@
 #pragma once
-// The post-DSP correction EQ processor: designs the headphone correction from its tree and hands
-// each finished design to whoever listens.
+// The post-DSP correction EQ: holds the headphone correction curve (imported from a file and
+// stored in its tree), designs it in the background into a FIR pair or second-order sections,
+// hands each finished design to the audio thread without locking or allocating there, and runs
+// the stage (filter, gain, wet/dry) for the in-processor chain.
+
+#include "processor/CorrectionCurve.h"
+#include "processor/CorrectionFileImport.h"
+#include "processor/PostDSPEQParameterManager.h"
+#include "processor/PostDSPEQParameterSnapshot.h"
+
+#include "engine/kernels/sos_runtime_filter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+struct MacroModifierSnapshot;
 
 class PostDSPEQProcessor : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -15,18 +32,185 @@ public:
                                                  const std::array<double, 93>&, const std::array<double, 93>&, double)>;
     using FirDesignCallback =
         std::function<void(const std::vector<float>&, const std::vector<float>&, double, int, int, int)>;
+    using CorrectionCurvePayload = CorrectionCurve;
 
-    explicit PostDSPEQProcessor(juce::AudioProcessorValueTreeState& tree);
+    /** With no manager given the processor keeps one of its own. */
+    explicit PostDSPEQProcessor(juce::AudioProcessorValueTreeState& tree,
+                                PostDSPEQParameterManager* manager = nullptr);
     ~PostDSPEQProcessor() override;
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    /** Applies a finished design, if any, on the audio thread; called once per engine block. */
+    void prepareToPlay(double sampleRate, int blockSize);
+    void releaseResources();
+
+    /** Once per block on the audio thread: takes over a design request and installs a finished design. */
     void serviceDesignPipeline();
+    /** The in-processor stage: design service, filter, gain and mix, in place. */
+    void processStage(juce::AudioBuffer<float>& buffer);
+    void scheduleIRCompute();
+    void applyPendingIR();
+
+    // Correction curve.
+    bool loadCorrectionFromFile(const juce::File& file, juce::String* error = nullptr);
+    void storeCorrectionBlobInVTS(const std::vector<float>& frequencies, const std::vector<float>& leftDb,
+                                  const std::vector<float>& rightDb, const juce::String& fileName);
+    void reloadCorrectionFromVTS(bool requestDesign);
+    void clearCorrection();
+
+    juce::String getLoadedFileName() const;
+    bool getPreparedCorrectionCurves(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+    bool getImpulseResponse(std::vector<float>& l, std::vector<float>& r, float& rate) const;
+    bool getFilterResponses(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+    void notifyResponseUpdatedAsync();
+
+    /** The stage's latency for the processor's report: 0 unless enabled, loaded and designed. */
+    int getReportedLatencySamples() const;
+    static int sosSrcLatencySamples(int oversample, double sampleRate);
+
+    static void computeSosFrequencyResponse(const std::array<double, 93>& b, const std::array<double, 93>& a,
+                                            double rate, std::vector<float>& f, std::vector<float>& db);
+    static void computeFirFrequencyResponse(const float* taps, int length, float rate, std::vector<float>& f,
+                                            std::vector<float>& db);
+
+    PostDSPEQParameterManager& getManager() { return manager; }
+    bool isCorrectionLoaded() const { return correctionLoaded.load(); }
+    bool isDesignApplied() const { return designApplied.load(); }
+    bool isSosActive() const { return sosActive.load(); }
+    int getLatencySamples() const { return latencySamples.load(); }
+    int64_t getLatestRequestId() const { return latestRequestId.load(); }
+    /** Designs the worker finished (installed or not). */
+    int getCompletedDesigns() const { return completedDesigns.load(); }
+    juce::String getLastDesignFailure() const;
 
     SosDesignCallback onSosDesigned;
     FirDesignCallback onFirDesigned;
+    std::function<void()> onLatencyChanged;
+    void setOnResponseUpdated(std::function<void()> callback);
+
+    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
+    std::atomic<bool> macroEnabled {false};
+    std::function<void(PostDSPEQParameterSnapshot&, const MacroModifierSnapshot&)> applyPostDspMacroModifiers;
 
 private:
+    struct IRComputeTask
+    {
+        std::shared_ptr<const CorrectionCurvePayload> curve;
+        double sampleRate = 48000.0;
+        int blockSize = 512;
+        int firSize = 16384;
+        bool useSosFilters = false;
+        bool firLinearPhase = false;
+        int sosOversample = 1;
+        int sosFreqSpacing = 0;
+        int64_t requestId = 0;
+    };
+
+    struct IRPayload
+    {
+        int isSos = 0;
+        std::unique_ptr<juce::dsp::Convolution> leftConvolution, rightConvolution;
+        std::vector<float> irLeft, irRight;
+        bool loadedIntoActive = false;
+        double sampleRate = 0.0;
+        std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+        double sosSampleRate = 0.0;
+        int64_t requestId = 0;
+        int latency = 0;
+    };
+
+    struct ChannelConvolver
+    {
+        std::unique_ptr<juce::dsp::Convolution> owned; // swapped only by the audio thread or with audio stopped
+        std::atomic<juce::dsp::Convolution*> active {nullptr};
+        juce::AudioBuffer<float> scratch;
+        int maxBlockSize = 512;
+        void initialize(double sampleRate, int maxBlock);
+        void reset();
+        void shutdown();
+        void process(float* samples, int count);
+    };
+
+    // Records handed from the audio thread to the worker for freeing.
+    struct RetireRing
+    {
+        static constexpr int capacity = 64;
+        std::atomic<IRPayload*> slots[capacity] = {};
+        std::atomic<uint32_t> write {0}, read {0};
+        bool hasRoom() const { return write.load() - read.load(std::memory_order_acquire) < (uint32_t) capacity; }
+        void push(IRPayload* p);
+        IRPayload* pop();
+    };
+
+    void workerLoop();
+    void runDesign(const IRComputeTask& task);
+    bool designFir(const IRComputeTask& task, const std::vector<double>& left, const std::vector<double>& right);
+    bool designSos(const IRComputeTask& task, const std::vector<double>& left, const std::vector<double>& right);
+    void publish(std::unique_ptr<IRPayload> payload);
+    void retire(IRPayload* payload);
+    void dropPending();
+    void fail(const char* text);
+    void copySnapshotFromManager();
+    void emptyViewData();
+    std::shared_ptr<const CorrectionCurvePayload> currentCurve() const;
+
     juce::AudioProcessorValueTreeState& tree;
+    std::unique_ptr<PostDSPEQParameterManager> ownedManager;
+    PostDSPEQParameterManager& manager;
+    PostDSPEQParameterSnapshot snapshot;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+
+    std::atomic<bool> processingEnabled {false}, correctionLoaded {false}, designApplied {false},
+        redesignRequested {false};
+
+    mutable std::mutex curveMutex;
+    std::shared_ptr<const CorrectionCurvePayload> curvePayload;
+
+    mutable std::mutex irMutex;
+    std::vector<float> irLeft, irRight;
+    float irSampleRate = 0.0f;
+
+    ChannelConvolver leftConvolver, rightConvolver;
+    std::mutex convolverMutex; // worker and message thread only
+
+    std::atomic<IRPayload*> pendingPayload {nullptr};
+    std::atomic<int64_t> requestCounter {0}, latestRequestId {0};
+    std::atomic<bool> shuttingDown {false};
+    pthread_t workerThread {};
+    bool workerStarted = false;
+    std::atomic<bool> stopWorker {false};
+    RetireRing retired;
+    // The newest request of the audio thread, taken over by the worker; the audio thread only
+    // stores atomics and wakes the worker.
+    struct RequestOptions
+    {
+        std::atomic<double> sampleRate {48000.0};
+        std::atomic<int> blockSize {512}, firSize {16384}, useSosFilters {0}, firLinearPhase {0},
+            sosOversample {1}, sosFreqSpacing {0};
+    } requestOptions;
+    std::atomic<int64_t> requestedId {0};
+    std::atomic<int> workerWake {0};
+    void wakeWorker();
+    std::atomic<int> completedDesigns {0};
+    mutable std::mutex failureMutex;
+    juce::String lastFailure;
+
+    std::array<double, 93> sosCoefficients[4] {};
+    std::atomic<bool> sosCoefficientsLoaded {false};
+    std::unique_ptr<hc_process_v2_State> sosState;
+    hc_process_v2_Handle sosHandle {};
+    std::atomic<bool> sosActive {false}, sosStateInitialised {false}, sosResetRequested {false};
+    std::vector<double> sosIn, sosOut;
+    juce::AudioBuffer<float> wetBuffer;
+
+    std::atomic<int> latencySamples {0};
+
+    mutable std::mutex responseMutex;
+    std::vector<float> responseFrequencies, responseLeft, responseRight;
+    bool responsesValid = false;
+
+    std::mutex responseCallbackMutex;
+    std::function<void()> onResponseUpdated;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -231,6 +231,7 @@ TEST_F(BridgeTest, PortEngineRunsLongBlocksInChunksAndFeedsTheMeters)
     b.maxBlockSize = 512;
     reinitialise();
     ASSERT_EQ(b.blockSize, 512);
+    neutraliseEngineStages();
 
     const auto in = testSignal(1024, 0.25f);
     const int64_t before = processor->visualisationSampleCounter.load();

@@ -30,9 +30,10 @@ TEST(EngineProcess, InvalidCallsLeaveTheOutputUntouched)
     EXPECT_EQ(outL[0], -7.0f);
 }
 
-TEST(EngineProcess, StagesNotYetBuiltPassTheSignalThrough)
+TEST(EngineProcess, NeutralStagesPassTheSignalThrough)
 {
     TestEngine engine;
+    engine.neutralStages();
     const auto left = testSignal(512, 0.2f);
     const auto right = testSignal(512, -0.3f);
     std::vector<float> outL, outR;
@@ -51,6 +52,7 @@ TEST(EngineProcess, StagesNotYetBuiltPassTheSignalThrough)
 TEST(EngineProcess, LongCallsProcessOnlyTheMaximumBlock)
 {
     TestEngine engine(48000.0, 8192);
+    engine.neutralStages();
     const auto in = testSignal(10000, 0.1f);
     std::vector<float> outL, outR;
     engine.process(in, in, outL, outR, 10000);
@@ -64,6 +66,7 @@ TEST(EngineProcess, LongCallsProcessOnlyTheMaximumBlock)
 TEST(EngineProcess, MonoWritesOnlyTheFirstChannel)
 {
     TestEngine engine(48000.0, 256, 1);
+    engine.neutralStages();
     const auto in = testSignal(256, 0.1f);
     std::vector<float> outL, outR;
     engine.process(in, in, outL, outR, 256);
@@ -178,6 +181,7 @@ TEST(EngineProcess, LeavingBypassHoldsTheAlignedDryThenFades)
     for (const double rate : {48000.0, 44100.0})
     {
         TestEngine engine(rate, 512);
+        engine.neutralStages();
         const int hold = rate == 48000.0 ? 960 : 882;
         const int fade = rate == 48000.0 ? 2400 : 2205;
         const int latency = engine.state->hostLatency;
@@ -220,6 +224,7 @@ TEST(EngineProcess, PostDspGainAndMix)
                          Case{6.0, 50.0, 0.5 * (1.0 + g6)}, Case{0.005, 100.0, 1.0}})
     {
         TestEngine engine;
+        engine.neutralStages();
         engine.param(ONYR_PARAM_postdsp_enabled, 1.0);
         engine.param(ONYR_PARAM_postdsp_gain_db, c.gainDb);
         engine.param(ONYR_PARAM_postdsp_wet_dry, c.wetDry);
@@ -243,6 +248,7 @@ TEST(EngineProcess, DemoTrimAppliesOnlyNegativeGainsInRealTime)
                          Case{-20.0, false, 0.1f}})
     {
         TestEngine engine;
+        engine.neutralStages();
         engine.state->control.demoTrim = 1;
         engine.state->control.offline = c.offline ? 1 : 0;
         engine.param(ONYR_PARAM_demoOutputGain, c.gainDb);
@@ -270,6 +276,8 @@ TEST(EngineProcess, BadParameterValuesNeverReachTheOutput)
 {
     TestEngine engine;
     engine.param(ONYR_PARAM_limiter_bypass, 1.0);
+    // Without a response the correction's fallback filter scales by 0.7669379 at 48 kHz.
+    engine.param(ONYR_PARAM_hearingCorrectionEnabled, 0.0);
     engine.param(ONYR_PARAM_output, std::nan(""));
     engine.param(ONYR_PARAM_postdsp_enabled, 1.0);
     engine.param(ONYR_PARAM_postdsp_wet_dry, std::numeric_limits<double>::infinity());

@@ -2,6 +2,8 @@
 // A processor with the engine selected and prepared, for tests of the engine host.
 
 #include "engine/host/OnyrPortEngine.h"
+#include "engine/onyr_dsp_state.h"
+#include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -40,6 +42,18 @@ protected:
         juce::MidiBuffer midi;
         processor->processBlock(buffer, midi);
         return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
+    }
+
+    /** Turns the engine's signal-shaping stages off (limiter bypassed, no hearing correction)
+     *  through its event ring, so that chunking and metering can be checked sample for sample. */
+    void neutraliseEngineStages()
+    {
+        for (const int row : {(int) ONYR_PARAM_limiter_bypass, (int) ONYR_PARAM_hearingCorrectionEnabled})
+        {
+            const double value = row == ONYR_PARAM_limiter_bypass ? 1.0 : 0.0;
+            state()->inputValues[row].store(value);
+            ASSERT_TRUE(onyr::pushEvent(state(), ONYR_EVENT_PARAM, row, value));
+        }
     }
 
     void reinitialise()

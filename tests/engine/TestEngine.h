@@ -46,6 +46,15 @@ public:
             onyr_dsp_process(state, in, out, n);
     }
 
+    /** Turns the stages that shape the signal off (limiter bypassed, no hearing correction),
+     *  so that the rest of the chain can be checked sample for sample. */
+    void neutralStages()
+    {
+        param(ONYR_PARAM_limiter_bypass, 1.0);
+        param(ONYR_PARAM_hearingCorrectionEnabled, 0.0);
+        drain();
+    }
+
     /** Runs one call on silence to drain queued events. */
     void drain(int n = 64)
     {

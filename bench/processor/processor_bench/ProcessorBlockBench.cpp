@@ -1,0 +1,61 @@
+// processBlock of the audio processor at 48 kHz stereo in 512-frame blocks. The counter
+// "realtime_factor" is the audio duration of a block divided by the time it takes.
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+
+void runProcessorBlocks(benchmark::State& state, int coreEngine)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ONYRLimiterAudioProcessor processor;
+    processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    processor.setRateAndBufferSizeDetails(rate, block);
+    processor.prepareToPlay(rate, block);
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+    juce::AudioBuffer<float> source(2, block * 64);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(c, i, uniform(random));
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, source, c, offset, block);
+        offset = (offset + block) % source.getNumSamples();
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    const double secondsPerBlock = block / rate;
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
+    processor.releaseResources();
+}
+
+void BM_ProcessBlockEngine(benchmark::State& state)
+{
+    runProcessorBlocks(state, 1);
+}
+
+void BM_ProcessBlockInProcessorChain(benchmark::State& state)
+{
+    runProcessorBlocks(state, 0);
+}
+
+} // namespace
+
+BENCHMARK(BM_ProcessBlockEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ProcessBlockInProcessorChain)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,0 +1,697 @@
+#include "engine/LimiterPasses.h"
+
+#include "engine/FastDbTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace onyr
+{
+
+namespace
+{
+constexpr double kLn9 = 2.1972245773362196;
+constexpr double kMagnitudeFloor = 2.220446049250313e-16; // 2^-52
+constexpr int kWarmUpSamples = 16;
+
+inline int clampLookahead(int n) noexcept
+{
+    return n < 1 ? 1 : (n > kLookaheadRing ? kLookaheadRing : n);
+}
+
+inline bool isFinite(float v) noexcept
+{
+    return std::isfinite(v);
+}
+
+/** Writes |x| into a magnitude ring and its window maximum; returns the magnitude n' samples back. */
+inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x,
+                      int n) noexcept
+{
+    const float a = std::fabs(x);
+    int w = writeIndex;
+    if (w < 0)
+        w = 0;
+    else if (w >= kLookaheadRing)
+        w %= kLookaheadRing;
+    const float delayed = ring[(w - n + kLookaheadRing) % kLookaheadRing];
+    ring[w] = a;
+    writeIndex = w + 1 >= kLookaheadRing ? 0 : w + 1;
+    if (window.window >= 1)
+        window.push(a);
+    return delayed;
+}
+
+/** The sliding-window peak; rebuilds the window (including the newest sample) when its length changed. */
+inline float slidingPeak(const float* ring, int32_t writeIndex, SlidingMax<kSlidingWindow>& window, int n) noexcept
+{
+    const int target = std::min(n, kSlidingWindow);
+    if (window.window != target)
+        window.rebuildFromRing(n, ring, writeIndex);
+    return window.maximum();
+}
+
+inline float timeConstant(float ms, double fs, float previous) noexcept
+{
+    if (!(ms > 0.0f))
+        return previous;
+    return static_cast<float>(std::exp(-1.0 / (static_cast<double>(ms) * 0.001 * fs)));
+}
+
+inline float riseConstant(float ms, double fs) noexcept
+{
+    const double samples = fs * static_cast<double>(ms) / 1000.0;
+    return samples > 0.0 ? static_cast<float>(std::exp(-kLn9 / samples)) : 0.0f;
+}
+
+inline float onyrGain(float level) noexcept
+{
+    return (isFinite(level) && level > 1.0f) ? 1.0f / level : 1.0f;
+}
+
+inline float sanitiseDetector(float r) noexcept
+{
+    return (r >= 0.0f && isFinite(r)) ? r : 0.0f;
+}
+
+inline float runSmoothing(SmoothingBiquad& f, float r) noexcept
+{
+    const float y = f.b0 * r + f.z1;
+    f.z1 = f.b1 * r - f.a1 * y + f.z2;
+    f.z2 = f.b2 * r - f.a2 * y;
+    if (isFinite(y))
+        return std::max(y, 0.0f);
+    f.z1 = 0.0f;
+    f.z2 = 0.0f;
+    return 0.0f;
+}
+
+/** Direct-form-I smoothing of a Standard envelope. A negative output clears the filter history. */
+inline float runStandardSmoothing(SmoothingFilterDF1& f, float e) noexcept
+{
+    const float y = f.b0 * e + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2;
+    if (!isFinite(y))
+        return 0.0f;
+    if (y < 0.0f)
+    {
+        // Restart from silence; the coefficients stay so the pass keeps limiting.
+        f.x1 = f.x2 = f.y1 = f.y2 = 0.0f;
+        return 0.0f;
+    }
+    f.x2 = f.x1;
+    f.x1 = e;
+    f.y2 = f.y1;
+    f.y1 = y;
+    return y;
+}
+
+inline void envelopeStep(EnvelopeState& env, float d) noexcept
+{
+    const float c = d > env.level ? env.attack : env.release;
+    env.level = d + (env.level - d) * c;
+}
+
+inline void standardEnvelopeStep(EnvelopeState& env, float m) noexcept
+{
+    const float c = env.level < m ? env.attack : env.release;
+    env.level = m + (env.level - m) * c;
+    if (!(env.level >= 0.0f) || !isFinite(env.level))
+        env.level = 0.0f;
+}
+
+/** Crest adaptation of one Standard channel or lane. */
+inline void crestAdapt(EnvelopeState& env, float& peakEnergy, float& meanEnergy, float crestInput, float d,
+                       float attackMs, float releaseMs, bool autoAttack, bool autoRelease, double fs,
+                       bool guarded) noexcept
+{
+    float s = crestInput * crestInput;
+    if (guarded && !isFinite(s))
+        s = 0.0f;
+    peakEnergy = std::max(s, d * peakEnergy + (1.0f - d) * s);
+    if (guarded && (!(peakEnergy >= 0.0f) || !isFinite(peakEnergy)))
+        peakEnergy = 0.0f;
+    meanEnergy = d * meanEnergy + (1.0f - d) * s;
+    float crest = 1.0f;
+    if (guarded && !isFinite(meanEnergy))
+        meanEnergy = 0.0f;
+    else if (meanEnergy > 0.0f)
+        crest = std::sqrt(peakEnergy / meanEnergy);
+    if (!(crest > 0.0f))
+        return;
+    const float a = 2.0f * attackMs / crest;
+    if (autoAttack)
+        env.attack = static_cast<float>(std::exp(-1.0 / (static_cast<double>(std::max(a, 0.05f)) * 0.001 * fs)));
+    if (autoRelease)
+    {
+        const float r = std::max(2.0f * releaseMs / crest - a, 0.05f);
+        env.release = static_cast<float>(std::exp(-1.0 / (static_cast<double>(r) * 0.001 * fs)));
+    }
+}
+
+/** The Enhanced short window maximum with its hold; returns the held peak. */
+inline float enhancedHeldPeak(ShortWindowMax& q, int32_t& holdCount, float& heldValue, float x, int length,
+                              int hold) noexcept
+{
+    if (length < 1)
+        return std::fabs(x);
+    const int window = std::min(length, 512);
+    if (q.window != window)
+    {
+        q.window = window;
+        q.head = 0;
+        q.count = 0;
+        q.sequence = 0;
+    }
+    detail::pushMonotonic(q.value, q.stamp, ShortWindowMax::kSlots, q.head, q.count, q.sequence, q.window, x);
+    const float m = q.count > 0 ? q.value[q.head] : 0.0f;
+    if (m > heldValue)
+    {
+        heldValue = m;
+        holdCount = hold;
+        return m;
+    }
+    holdCount -= 1;
+    if (holdCount > 0)
+        return heldValue;
+    heldValue = m;
+    return m;
+}
+
+inline float runningAverage(float* ring, int32_t& index, float& sum, float d, int size, float weight) noexcept
+{
+    if (size <= 0)
+        return d;
+    const float w = std::clamp(weight, 0.0f, 1.0f);
+    const int n = std::min(size, kLookaheadRing);
+    int i = index;
+    if (i < 0 || i >= kLookaheadRing)
+        i = 0;
+    sum = sum - ring[i] + d;
+    ring[i] = d;
+    index = (i + 1) % n;
+    const float v = d * (1.0f - w) + (sum / static_cast<float>(n)) * w;
+    return std::max(v, d);
+}
+
+inline void bumpWarmUp(int32_t& count) noexcept
+{
+    if (count < kWarmUpSamples)
+        ++count;
+}
+
+template <bool fast>
+inline double toDb(double x) noexcept
+{
+    double m = std::fabs(x);
+    if (!(m >= kMagnitudeFloor))
+        m = kMagnitudeFloor; // NaN counts as silence
+    if constexpr (fast)
+        return fastdb::linToDb(m);
+    else
+        return 20.0 * std::log10(m);
+}
+
+template <bool fast>
+inline double fromDb(double d) noexcept
+{
+    if constexpr (fast)
+        return fastdb::dbToLin(d);
+    else
+        return std::pow(10.0, d / 20.0);
+}
+
+/** Target gain in dB of the Simple gain computer (hard or soft knee). */
+inline double simpleTarget(double xDb, double t, double w) noexcept
+{
+    double y = 2.0 * (xDb - t) > w ? t : xDb;
+    if (w != 0.0 && 2.0 * std::fabs(xDb - t) <= w)
+    {
+        const double k = xDb - t + w / 2.0;
+        y = xDb - k * k / (2.0 * w);
+    }
+    return y - xDb;
+}
+
+inline double smoothGain(double previous, double target, double attack, double release) noexcept
+{
+    const double c = (target > previous || std::isnan(target)) ? release : attack;
+    return c * previous + (1.0 - c) * target;
+}
+
+inline double simpleCoefficient(double seconds, double fs) noexcept
+{
+    return seconds * fs > 0.0 ? std::exp(-kLn9 / (seconds * fs)) : 0.0;
+}
+} // namespace
+
+EnhCoeffs enhancedCoeffs(float attackMs, float releaseMs, double fs) noexcept
+{
+    return EnhCoeffs{riseConstant(attackMs, fs), riseConstant(releaseMs, fs)};
+}
+
+PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead, OnyrSlot& slot, bool smoothing,
+                    bool useMaxFilter) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
+    const float x[2] = {in.left, in.right};
+    float d[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
+                                        : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
+                                                      slot.front.windowMax[c], n);
+        float r = sanitiseDetector(p / threshold);
+        if (smoothing)
+            r = runSmoothing(slot.smoothing[c], r);
+        slot.detector[c] = r;
+        d[c] = r;
+    }
+    if (link > 0.0f)
+    {
+        const float l = std::max(d[0], link * d[1]);
+        const float r = std::max(d[1], link * d[0]);
+        d[0] = l;
+        d[1] = r;
+    }
+    envelopeStep(slot.envelope[0], d[0]);
+    envelopeStep(slot.envelope[1], d[1]);
+    if (!useMaxFilter)
+        bumpWarmUp(slot.warmUp);
+    return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
+}
+
+template <bool fast>
+PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
+                      SimpleLimiterState& state, double fs) noexcept
+{
+    if (!state.initialised || state.dirty)
+    {
+        state.initialised = true;
+        state.dirty = false;
+        state.attackCoef = simpleCoefficient(attackS, fs);
+        state.releaseCoef = simpleCoefficient(releaseS, fs);
+    }
+    const double w = kneeDb;
+    const double tl = simpleTarget(toDb<fast>(in.left), thresholdDb, w);
+    const double tr = simpleTarget(toDb<fast>(in.right), thresholdDb, w);
+    state.gainDbLeft = smoothGain(state.gainDbLeft, tl, state.attackCoef, state.releaseCoef);
+    state.gainDbRight = smoothGain(state.gainDbRight, tr, state.attackCoef, state.releaseCoef);
+    float gl = static_cast<float>(fromDb<fast>(state.gainDbLeft));
+    float gr = static_cast<float>(fromDb<fast>(state.gainDbRight));
+    if (link > 0.0f)
+    {
+        const float m = std::min(gl, gr);
+        gl = gl * (1.0f - link) + m * link;
+        gr = gr * (1.0f - link) + m * link;
+    }
+    return PassResult{gl, gr};
+}
+
+template PassResult simplePass<false>(StereoSample, double, float, float, float, float, SimpleLimiterState&,
+                                      double) noexcept;
+template PassResult simplePass<true>(StereoSample, double, float, float, float, float, SimpleLimiterState&,
+                                     double) noexcept;
+
+PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
+                        float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,
+                        bool autoAttack, bool autoRelease, double fs) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
+    const float x[2] = {in.left, in.right};
+    float delayed[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
+                                        : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
+                                                      slot.front.windowMax[c], n);
+        slot.detector[c] = p / threshold;
+    }
+    float m[2] = {slot.detector[0], slot.detector[1]};
+    if (link > 0.0f)
+    {
+        m[0] = std::max(slot.detector[0], link * slot.detector[1]);
+        m[1] = std::max(slot.detector[1], link * slot.detector[0]);
+    }
+
+    if (attackMs != slot.baseAttackMs || releaseMs != slot.baseReleaseMs || fs != slot.baseRate)
+    {
+        slot.baseAttackMs = attackMs;
+        slot.baseReleaseMs = releaseMs;
+        slot.baseRate = fs;
+        slot.baseAttack = timeConstant(attackMs, fs, slot.baseAttack);
+        slot.baseRelease = timeConstant(releaseMs, fs, slot.baseRelease);
+    }
+    for (auto& env : slot.envelope)
+    {
+        if (attackMs > 0.0f)
+            env.attack = slot.baseAttack;
+        if (releaseMs > 0.0f)
+            env.release = slot.baseRelease;
+    }
+
+    float crest[2];
+    if (crestSource == 0)
+    {
+        crest[0] = x[0];
+        crest[1] = x[1];
+    }
+    else
+    {
+        crest[0] = delayed[0];
+        crest[1] = delayed[1];
+    }
+    if (link > 0.0f)
+    {
+        const float l = std::max(crest[0], link * crest[1]);
+        const float r = std::max(crest[1], link * crest[0]);
+        crest[0] = l;
+        crest[1] = r;
+    }
+
+    PassResult result{1.0f, 1.0f};
+    float* gains[2] = {&result.left, &result.right};
+    for (int c = 0; c < 2; ++c)
+    {
+        crestAdapt(slot.envelope[c], slot.peakEnergy[c], slot.meanEnergy[c], crest[c], smoothing, attackMs,
+                   releaseMs, autoAttack, autoRelease, fs, false);
+        standardEnvelopeStep(slot.envelope[c], m[c]);
+        const float y = runStandardSmoothing(slot.smoothing[c], slot.envelope[c].level);
+        *gains[c] = onyrGain(y);
+    }
+    if (!useMaxFilter)
+        bumpWarmUp(slot.warmUp);
+    return result;
+}
+
+PassResult enhancedPass(StereoSample in, float threshold, float link, int lookahead, bool useMaxFilter,
+                        int maxFilterLength, int hold, int averageSize, float averageWeight, const EnhCoeffs& coeffs,
+                        EnhancedSlot& slot) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
+    const float x[2] = {in.left, in.right};
+    float d[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        const float p = maxFilterBranch
+                            ? enhancedHeldPeak(slot.shortMax[c], slot.holdCount[c], slot.heldValue[c], x[c],
+                                               maxFilterLength, hold)
+                            : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], n);
+        d[c] = p / threshold;
+        d[c] = runningAverage(slot.averageRing[c], slot.averageIndex[c], slot.averageSum[c], d[c], averageSize,
+                              averageWeight);
+    }
+    if (link > 0.0f)
+    {
+        const float m = std::max({d[0], 0.0f, d[1]});
+        const float l = std::min(link, 1.0f);
+        d[0] = (1.0f - l) * d[0] + l * m;
+        d[1] = (1.0f - l) * d[1] + l * m;
+    }
+    PassResult result{1.0f, 1.0f};
+    float* gains[2] = {&result.left, &result.right};
+    for (int c = 0; c < 2; ++c)
+    {
+        const float k = d[c] > slot.level[c] ? coeffs.attack : coeffs.release;
+        slot.level[c] = k * slot.level[c] + (1.0f - k) * d[c];
+        *gains[c] = slot.level[c] > 1.0f ? 1.0f / slot.level[c] : 1.0f;
+    }
+    if (!useMaxFilter)
+        bumpWarmUp(slot.warmUp);
+    return result;
+}
+
+void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming,
+                               double fs) noexcept
+{
+    for (int k = 0; k < 8; ++k)
+    {
+        const int band = perBandTiming ? k / 2 : 0;
+        slot.envelope[k].attack = timeConstant(timing.attackMs[band], fs, slot.envelope[k].attack);
+        slot.envelope[k].release = timeConstant(timing.releaseMs[band], fs, slot.envelope[k].release);
+    }
+}
+
+EnhMultibandCoeffs enhancedMultibandCoeffs(const MultibandTiming& timing, bool perBandTiming, double fs) noexcept
+{
+    EnhMultibandCoeffs r{};
+    if (perBandTiming)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            r.bandAttack[b] = riseConstant(timing.attackMs[b], fs);
+            r.bandRelease[b] = riseConstant(timing.releaseMs[b], fs);
+        }
+    }
+    else
+    {
+        r.attack = riseConstant(timing.attackMs[0], fs);
+        r.release = riseConstant(timing.releaseMs[0], fs);
+    }
+    return r;
+}
+
+void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, OnyrSlot& slot,
+               bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult& out) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
+    float d[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float x = in.band[b][j % 2];
+        OnyrLane& lane = slot.lanes[j];
+        float p;
+        if (maxFilterBranch && !perBandTiming)
+        {
+            p = slot.lanes[j % 2].maxFilter.process(std::fabs(x));
+        }
+        else
+        {
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+            p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
+                                : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
+        }
+        float r = sanitiseDetector(p / bandThreshold[b]);
+        if (smoothing)
+            r = runSmoothing(slot.smoothing[j], r);
+        slot.detector[j] = r;
+        d[j] = r;
+    }
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = d[2 * b];
+        const float r = d[2 * b + 1];
+        if (link > 0.0f)
+        {
+            d[2 * b] = std::max(l, link * r);
+            d[2 * b + 1] = std::max(r, link * l);
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+    {
+        envelopeStep(slot.envelope[j], d[j]);
+        out.gain[j / 2][j % 2] = onyrGain(slot.envelope[j].level);
+    }
+    if (!useMaxFilter)
+        bumpWarmUp(slot.warmUp);
+}
+
+void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
+                   float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,
+                   bool perBandTiming, bool autoAttack, bool autoRelease, double fs, MBPassResult& out) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.laneWarmUp < kWarmUpSamples || useMaxFilter;
+    float d[8];
+    float delayed[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float x = in.band[b][j % 2];
+        StandardLane& lane = slot.lanes[j];
+        delayed[j] = feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+        const float p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
+                                        : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
+        const float t = bandThreshold[b];
+        const float v = (t > 1e-6f && isFinite(t)) ? p / t : p * 1e6f;
+        d[j] = sanitiseDetector(v);
+    }
+    float m[8];
+    float crest[8];
+    for (int j = 0; j < 8; ++j)
+        crest[j] = crestSource == 0 ? in.band[j / 2][j % 2] : delayed[j];
+    for (int b = 0; b < 4; ++b)
+    {
+        const int l = 2 * b;
+        const int r = l + 1;
+        m[l] = d[l];
+        m[r] = d[r];
+        if (link > 0.0f)
+        {
+            m[l] = sanitiseDetector(std::max(d[l], link * d[r]));
+            m[r] = sanitiseDetector(std::max(d[r], link * d[l]));
+            const float cl = std::max(crest[l], link * crest[r]);
+            const float cr = std::max(crest[r], link * crest[l]);
+            crest[l] = cl;
+            crest[r] = cr;
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+    {
+        const int band = perBandTiming ? j / 2 : 0;
+        const float attackMs = timing.attackMs[band];
+        const float releaseMs = timing.releaseMs[band];
+        StandardLane& lane = slot.lanes[j];
+        lane.envelope.attack = timeConstant(attackMs, fs, lane.envelope.attack);
+        lane.envelope.release = timeConstant(releaseMs, fs, lane.envelope.release);
+        const float ci = isFinite(crest[j]) ? crest[j] : 0.0f;
+        crestAdapt(lane.envelope, lane.peakEnergy, lane.meanEnergy, ci, smoothing, attackMs, releaseMs, autoAttack,
+                   autoRelease, fs, true);
+        standardEnvelopeStep(lane.envelope, m[j]);
+        const float y = runStandardSmoothing(lane.smoothing, lane.envelope.level);
+        out.gain[j / 2][j % 2] = onyrGain(y);
+    }
+    if (!useMaxFilter)
+        bumpWarmUp(slot.laneWarmUp);
+}
+
+void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, bool useMaxFilter,
+                   int maxFilterLength, int hold, int averageSize, float averageWeight,
+                   const EnhMultibandCoeffs& coeffs, bool perBandTiming, EnhancedSlot& slot,
+                   MBPassResult& out) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = slot.laneWarmUp < kWarmUpSamples || useMaxFilter;
+    float d[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float x = in.band[b][j % 2];
+        EnhancedLane& lane = slot.lanes[j];
+        if (!(maxFilterBranch && !perBandTiming))
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+        const float p = maxFilterBranch
+                            ? enhancedHeldPeak(lane.shortMax, lane.holdCount, lane.heldValue, x, maxFilterLength, hold)
+                            : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
+        float v = p / bandThreshold[b];
+        if (!isFinite(v))
+            v = 0.0f; // keeps the running sum finite
+        d[j] = runningAverage(lane.averageRing, lane.averageIndex, lane.averageSum, v, averageSize, averageWeight);
+    }
+    if (link > 0.0f)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            const float l = d[2 * b];
+            const float r = d[2 * b + 1];
+            d[2 * b] = std::max(l, link * r);
+            d[2 * b + 1] = std::max(r, link * l);
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float attack = perBandTiming ? coeffs.bandAttack[b] : coeffs.attack;
+        const float release = perBandTiming ? coeffs.bandRelease[b] : coeffs.release;
+        EnhancedLane& lane = slot.lanes[j];
+        const float k = d[j] > lane.level ? attack : release;
+        lane.level = k * lane.level + (1.0f - k) * d[j];
+        out.gain[b][j % 2] = lane.level > 1.0f ? 1.0f / lane.level : 1.0f;
+    }
+    if (!useMaxFilter)
+        bumpWarmUp(slot.laneWarmUp);
+}
+
+template <bool fast>
+void simpleLanes(const MBInputs& in, const float* bandThreshold, float kneeDb, float link, int lookaheadSamples,
+                 const MultibandTiming& timing, bool perBandTiming, SimpleMultibandSidechain& sidechain,
+                 SimpleLaneBank& bank, uint64_t* cursors, uint64_t sampleCounter, double fs,
+                 MBPassResult& out) noexcept
+{
+    if (!sidechain.envelopesInitialised || sidechain.envelopeResetPending)
+    {
+        sidechain.envelopesInitialised = true;
+        sidechain.envelopeResetPending = false;
+        for (int b = 0; b < 4; ++b)
+        {
+            const int source = perBandTiming ? b : 0;
+            sidechain.attackCoef[b] = simpleCoefficient(timing.attackMs[source] / 1000.0, fs);
+            sidechain.releaseCoef[b] = simpleCoefficient(timing.releaseMs[source] / 1000.0, fs);
+        }
+    }
+
+    const int window = std::min(lookaheadSamples + 1, kLookaheadRing);
+    double thresholdDb[4];
+    for (int b = 0; b < 4; ++b)
+    {
+        const float t = bandThreshold[b];
+        thresholdDb[b] = t > 0.0f ? std::max(toDb<fast>(t), -100.0) : -100.0;
+    }
+
+    float g[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float x = in.band[b][j % 2];
+        int pos = bank.position[j];
+        if (pos < 0 || pos >= kLookaheadRing)
+            pos = 0;
+        bank.ring[j][pos] = x;
+        float level = x;
+        if (lookaheadSamples >= 2)
+        {
+            if (window < kSlidingWindow + 1)
+            {
+                level = simpleWindowMax(bank.windowMax[j], cursors[j], sampleCounter, bank.ring[j], pos, window);
+            }
+            else
+            {
+                float best = 0.0f;
+                int p = pos;
+                for (int k = 0; k < window; ++k)
+                {
+                    const float a = std::fabs(bank.ring[j][p]);
+                    if (a > best)
+                        best = a;
+                    p = p == 0 ? kLookaheadRing - 1 : p - 1;
+                }
+                level = best;
+            }
+        }
+        bank.position[j] = pos + 1 >= kLookaheadRing ? 0 : pos + 1;
+
+        const double target = simpleTarget(toDb<fast>(level), thresholdDb[b], kneeDb);
+        sidechain.envelope[j] =
+            smoothGain(sidechain.envelope[j], target, sidechain.attackCoef[b], sidechain.releaseCoef[b]);
+        g[j] = static_cast<float>(fromDb<fast>(sidechain.envelope[j]));
+    }
+    for (int b = 0; b < 4; ++b)
+    {
+        float l = g[2 * b];
+        float r = g[2 * b + 1];
+        if (link > 0.0f)
+        {
+            const float m = std::min(l, r);
+            l = l * (1.0f - link) + m * link;
+            r = r * (1.0f - link) + m * link;
+        }
+        out.gain[b][0] = l;
+        out.gain[b][1] = r;
+    }
+}
+
+template void simpleLanes<false>(const MBInputs&, const float*, float, float, int, const MultibandTiming&, bool,
+                                 SimpleMultibandSidechain&, SimpleLaneBank&, uint64_t*, uint64_t, double,
+                                 MBPassResult&) noexcept;
+template void simpleLanes<true>(const MBInputs&, const float*, float, float, int, const MultibandTiming&, bool,
+                                SimpleMultibandSidechain&, SimpleLaneBank&, uint64_t*, uint64_t, double,
+                                MBPassResult&) noexcept;
+
+} // namespace onyr

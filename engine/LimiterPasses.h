@@ -1,0 +1,243 @@
+#pragma once
+// The four limiter pass algorithms of the limiter core (Onyr pass, Simple, Standard, Enhanced)
+// as per-sample functions on one stereo frame, their slot records, and the lane forms in which
+// pass 1 runs over the eight band signals of the four-band path.
+
+#include "engine/MultibandCrossover.h"
+#include "engine/PeakDetectors.h"
+
+#include <cstdint>
+
+namespace onyr
+{
+
+/** One stereo frame. */
+struct StereoSample
+{
+    float left;
+    float right;
+};
+
+/** Gain left, gain right of a pass, each in [0, 1]. */
+struct PassResult
+{
+    float left;
+    float right;
+};
+
+/** Magnitude rings and window maxima at the start of the Onyr, Standard and Enhanced slots. */
+struct DetectorFrontEnd
+{
+    float ring[2][kLookaheadRing] = {};
+    int32_t writeIndex[2] = {};
+    SlidingMax<kSlidingWindow> windowMax[2];
+};
+
+struct EnvelopeState
+{
+    float level = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+};
+
+/** Transposed direct-form-II biquad on the Onyr detector. */
+struct SmoothingBiquad
+{
+    float b0 = 0.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float z1 = 0.0f;
+    float z2 = 0.0f;
+};
+
+/** Direct-form-I low-pass on the Standard envelope. */
+struct SmoothingFilterDF1
+{
+    float b0 = 0.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+};
+
+/** A band lane of the Onyr pass: its own ring, window maximum and max filter. */
+struct OnyrLane
+{
+    float ring[kLookaheadRing] = {};
+    int32_t writeIndex = 0;
+    SlidingMax<kSlidingWindow> windowMax;
+    MaxFilter maxFilter;
+};
+
+struct OnyrSlot
+{
+    DetectorFrontEnd front;
+    EnvelopeState envelope[8];
+    float detector[8] = {};
+    int32_t warmUp = 0;
+    MaxFilter maxFilter[2];
+    SmoothingBiquad smoothing[8];
+    OnyrLane lanes[8];
+};
+
+struct SimpleLimiterState
+{
+    double attackCoef = 0.0;
+    double releaseCoef = 0.0;
+    double gainDbLeft = 0.0;
+    double gainDbRight = 0.0;
+    bool initialised = false;
+    bool dirty = true;
+};
+
+/** A band lane of the Standard pass. */
+struct StandardLane
+{
+    float ring[kLookaheadRing] = {};
+    int32_t writeIndex = 0;
+    SlidingMax<kSlidingWindow> windowMax;
+    MaxFilter maxFilter;
+    EnvelopeState envelope;
+    float peakEnergy = 0.0f;
+    float meanEnergy = 0.0f;
+    SmoothingFilterDF1 smoothing;
+};
+
+struct StandardSlot
+{
+    DetectorFrontEnd front;
+    EnvelopeState envelope[2];
+    float detector[2] = {};
+    float peakEnergy[2] = {};
+    float meanEnergy[2] = {};
+    int32_t warmUp = 0;
+    SmoothingFilterDF1 smoothing[2];
+    MaxFilter maxFilter[2];
+    StandardLane lanes[8];
+    int32_t laneWarmUp = 0;
+    // Base coefficients of the last call, recomputed only when a time or the rate changes.
+    float baseAttackMs = -1.0f;
+    float baseReleaseMs = -1.0f;
+    double baseRate = 0.0;
+    float baseAttack = 0.0f;
+    float baseRelease = 0.0f;
+};
+
+/** The Enhanced pass's short window maximum with its peak hold (windows of at most 512). */
+struct ShortWindowMax
+{
+    static constexpr int kSlots = 513;
+    float value[kSlots] = {};
+    uint32_t stamp[kSlots] = {};
+    int32_t window = 0;
+    int32_t head = 0;
+    int32_t count = 0;
+    uint32_t sequence = 0;
+};
+
+/** A band lane of the Enhanced pass. */
+struct EnhancedLane
+{
+    float ring[kLookaheadRing] = {};
+    int32_t writeIndex = 0;
+    SlidingMax<kSlidingWindow> windowMax;
+    ShortWindowMax shortMax;
+    int32_t holdCount = 0;
+    float heldValue = 0.0f;
+    float averageRing[kLookaheadRing] = {};
+    int32_t averageIndex = 0;
+    float averageSum = 0.0f;
+    float level = 0.0f;
+};
+
+struct EnhancedSlot
+{
+    DetectorFrontEnd front;
+    int32_t warmUp = 0;
+    float averageRing[2][kLookaheadRing] = {};
+    int32_t averageIndex[2] = {};
+    int32_t holdCount[2] = {};
+    float heldValue[2] = {};
+    float averageSum[2] = {};
+    float level[2] = {};
+    ShortWindowMax shortMax[2];
+    // Cached (max-filter length, running-average size) of the settings that size the detectors.
+    int32_t cachedLength = 0;
+    int32_t cachedAverageSize = 0;
+    EnhancedLane lanes[8];
+    int32_t laneWarmUp = 0;
+};
+
+struct EnhCoeffs
+{
+    float attack = 0.0f;
+    float release = 0.0f;
+};
+
+struct EnhMultibandCoeffs
+{
+    float attack = 0.0f;
+    float release = 0.0f;
+    float bandAttack[4] = {};
+    float bandRelease[4] = {};
+};
+
+/** The Simple pass's band lanes: rings of lane samples, window maxima and their cursors. */
+struct SimpleLaneBank
+{
+    float ring[8][kLookaheadRing] = {};
+    int32_t position[8] = {};
+    SlidingMax<kSlidingWindow> windowMax[8];
+};
+
+/** Enhanced coefficients exp(-ln 9 / (fs·t/1000)), 0 when fs·t/1000 <= 0. */
+EnhCoeffs enhancedCoeffs(float attackMs, float releaseMs, double fs) noexcept;
+
+PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead, OnyrSlot& slot, bool smoothing,
+                    bool useMaxFilter) noexcept;
+
+template <bool fast>
+PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
+                      SimpleLimiterState& state, double fs) noexcept;
+
+PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
+                        float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,
+                        bool autoAttack, bool autoRelease, double fs) noexcept;
+
+PassResult enhancedPass(StereoSample in, float threshold, float link, int lookahead, bool useMaxFilter,
+                        int maxFilterLength, int hold, int averageSize, float averageWeight, const EnhCoeffs& coeffs,
+                        EnhancedSlot& slot) noexcept;
+
+void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming,
+                               double fs) noexcept;
+
+EnhMultibandCoeffs enhancedMultibandCoeffs(const MultibandTiming& timing, bool perBandTiming, double fs) noexcept;
+
+// Lane forms of pass 1: lane j carries band j/2 of channel j%2; the band thresholds come from
+// the band cache; the link works within each band's pair of lanes.
+
+void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, OnyrSlot& slot,
+               bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult& out) noexcept;
+
+void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
+                   float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,
+                   bool perBandTiming, bool autoAttack, bool autoRelease, double fs, MBPassResult& out) noexcept;
+
+void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, bool useMaxFilter,
+                   int maxFilterLength, int hold, int averageSize, float averageWeight,
+                   const EnhMultibandCoeffs& coeffs, bool perBandTiming, EnhancedSlot& slot,
+                   MBPassResult& out) noexcept;
+
+template <bool fast>
+void simpleLanes(const MBInputs& in, const float* bandThreshold, float kneeDb, float link, int lookaheadSamples,
+                 const MultibandTiming& timing, bool perBandTiming, SimpleMultibandSidechain& sidechain,
+                 SimpleLaneBank& bank, uint64_t* cursors, uint64_t sampleCounter, double fs,
+                 MBPassResult& out) noexcept;
+
+} // namespace onyr

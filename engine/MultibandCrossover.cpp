@@ -1,0 +1,483 @@
+#include "engine/MultibandCrossover.h"
+
+#include "engine/onyr_param_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace onyr
+{
+
+// Third-order Butterworth splits at 160, 800 and 4000 Hz: (b0, b1, b2, a1, a2) of lpA[0..2],
+// lpB[0..2], hpA[0..2], hpB[0..2], designed with a damping constant of exactly sqrt(2).
+const XoTable kXoTables[6] = {
+    {44100.0,
+     {0.000127849678f, 0.000255699357f, 0.000127849678f, -1.96776414f, 0.968275547f,
+      0.00300288596f, 0.00600577192f, 0.00300288596f, -1.83911681f, 0.85112834f,
+      0.0572003722f, 0.114400744f, 0.0572003722f, -1.21887934f, 0.447680831f,
+      0.0112700993f, 0.0112700993f, 0.0f, -0.977459788f, 0.0f,
+      0.0539728552f, 0.0539728552f, 0.0f, -0.89205426f, 0.0f,
+      0.226558834f, 0.226558834f, 0.0f, -0.546882331f, 0.0f,
+      0.984009922f, -1.96801984f, 0.984009922f, -1.96776414f, 0.968275547f,
+      0.922561288f, -1.84512258f, 0.922561288f, -1.83911681f, 0.85112834f,
+      0.666640043f, -1.33328009f, 0.666640043f, -1.21887934f, 0.447680831f,
+      0.988729894f, -0.988729894f, 0.0f, -0.977459788f, 0.0f,
+      0.94602716f, -0.94602716f, 0.0f, -0.89205426f, 0.0f,
+      0.773441136f, -0.773441136f, 0.0f, -0.546882331f, 0.0f}},
+    {48000.0,
+     {0.000108058084f, 0.000216116168f, 0.000108058084f, -1.97038293f, 0.970815122f,
+      0.00255053514f, 0.00510107027f, 0.00255053514f, -1.85214651f, 0.862348616f,
+      0.0494899563f, 0.0989799127f, 0.0494899563f, -1.27963245f, 0.47759226f,
+      0.0103638247f, 0.0103638247f, 0.0f, -0.979272366f, 0.0f,
+      0.0497979783f, 0.0497979783f, 0.0f, -0.900404036f, 0.0f,
+      0.211324871f, 0.211324871f, 0.0f, -0.577350259f, 0.0f,
+      0.985299528f, -1.97059906f, 0.985299528f, -1.97038293f, 0.970815122f,
+      0.928623796f, -1.85724759f, 0.928623796f, -1.85214651f, 0.862348616f,
+      0.68930614f, -1.37861228f, 0.68930614f, -1.27963245f, 0.47759226f,
+      0.989636183f, -0.989636183f, 0.0f, -0.979272366f, 0.0f,
+      0.950202048f, -0.950202048f, 0.0f, -0.900404036f, 0.0f,
+      0.788675129f, -0.788675129f, 0.0f, -0.577350259f, 0.0f}},
+    {88200.0,
+     {3.22189735e-05f, 6.4437947e-05f, 3.22189735e-05f, -1.983881f, 0.984009922f,
+      0.000780326256f, 0.00156065251f, 0.000780326256f, -1.91944456f, 0.922565877f,
+      0.0168191493f, 0.0336382985f, 0.0168191493f, -1.60109234f, 0.668368995f,
+      0.00566680031f, 0.00566680031f, 0.0f, -0.988666415f, 0.0f,
+      0.0277129859f, 0.0277129859f, 0.0f, -0.944573998f, 0.0f,
+      0.125451997f, 0.125451997f, 0.0f, -0.749096036f, 0.0f,
+      0.991972744f, -1.98394549f, 0.991972744f, -1.983881f, 0.984009922f,
+      0.960502625f, -1.92100525f, 0.960502625f, -1.91944456f, 0.922565877f,
+      0.817365348f, -1.6347307f, 0.817365348f, -1.60109234f, 0.668368995f,
+      0.994333208f, -0.994333208f, 0.0f, -0.988666415f, 0.0f,
+      0.972286999f, -0.972286999f, 0.0f, -0.944573998f, 0.0f,
+      0.874548018f, -0.874548018f, 0.0f, -0.749096036f, 0.0f}},
+    {96000.0,
+     {2.72138077e-05f, 5.44276154e-05f, 2.72138077e-05f, -1.98519063f, 0.985299528f,
+      0.000660779071f, 0.00132155814f, 0.000660779071f, -1.92598403f, 0.928627074f,
+      0.0144014405f, 0.028802881f, 0.0144014405f, -1.63299322f, 0.690598905f,
+      0.00520876236f, 0.00520876236f, 0.0f, -0.989582479f, 0.0f,
+      0.025517717f, 0.025517717f, 0.0f, -0.948964596f, 0.0f,
+      0.11633651f, 0.11633651f, 0.0f, -0.767327011f, 0.0f,
+      0.992622554f, -1.98524511f, 0.992622554f, -1.98519063f, 0.985299528f,
+      0.96365279f, -1.92730558f, 0.96365279f, -1.92598403f, 0.928627074f,
+      0.830898046f, -1.66179609f, 0.830898046f, -1.63299322f, 0.690598905f,
+      0.99479121f, -0.99479121f, 0.0f, -0.989582479f, 0.0f,
+      0.974482298f, -0.974482298f, 0.0f, -0.948964596f, 0.0f,
+      0.883663476f, -0.883663476f, 0.0f, -0.767327011f, 0.0f}},
+    {176400.0,
+     {8.08713685e-06f, 1.61742737e-05f, 8.08713685e-06f, -1.99194038f, 0.991972744f,
+      0.000198971407f, 0.000397942815f, 0.000198971407f, -1.95970702f, 0.960502923f,
+      0.00460399827f, 0.00920799654f, 0.00460399827f, -1.79909647f, 0.817512393f,
+      0.00284142816f, 0.00284142816f, 0.0f, -0.994317114f, 0.0f,
+      0.0140483808f, 0.0140483808f, 0.0f, -0.971903265f, 0.0f,
+      0.0666057765f, 0.0666057765f, 0.0f, -0.866788447f, 0.0f,
+      0.995978296f, -1.99195659f, 0.995978296f, -1.99194038f, 0.991972744f,
+      0.980052471f, -1.96010494f, 0.980052471f, -1.95970702f, 0.960502923f,
+      0.904152215f, -1.80830443f, 0.904152215f, -1.79909647f, 0.817512393f,
+      0.997158587f, -0.997158587f, 0.0f, -0.994317114f, 0.0f,
+      0.985951602f, -0.985951602f, 0.0f, -0.971903265f, 0.0f,
+      0.933394194f, -0.933394194f, 0.0f, -0.866788447f, 0.0f}},
+    {192000.0,
+     {6.828594e-06f, 1.3657188e-05f, 6.828594e-06f, -1.9925952f, 0.992622554f,
+      0.000168223705f, 0.000336447411f, 0.000168223705f, -1.96298003f, 0.963652968f,
+      0.00391612668f, 0.00783225335f, 0.00391612668f, -1.81534111f, 0.831005573f,
+      0.00261116377f, 0.00261116377f, 0.0f, -0.994777679f, 0.0f,
+      0.0129215643f, 0.0129215643f, 0.0f, -0.974156857f, 0.0f,
+      0.0615117699f, 0.0615117699f, 0.0f, -0.87697649f, 0.0f,
+      0.996304452f, -1.9926089f, 0.996304452f, -1.9925952f, 0.992622554f,
+      0.98165828f, -1.96331656f, 0.98165828f, -1.96298003f, 0.963652968f,
+      0.911586642f, -1.82317328f, 0.911586642f, -1.81534111f, 0.831005573f,
+      0.99738884f, -0.99738884f, 0.0f, -0.994777679f, 0.0f,
+      0.987078428f, -0.987078428f, 0.0f, -0.974156857f, 0.0f,
+      0.938488245f, -0.938488245f, 0.0f, -0.87697649f, 0.0f}},
+};
+
+namespace
+{
+constexpr double kLn9 = 2.1972245773362196;
+
+void setSection(XoSection* pair, float b0, float b1, float b2, float a1, float a2) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        pair[c].b0 = b0;
+        pair[c].b1 = b1;
+        pair[c].b2 = b2;
+        pair[c].a1 = a1;
+        pair[c].a2 = a2;
+    }
+}
+
+float sanitiseGain(float g) noexcept
+{
+    if (!std::isfinite(g))
+        return 1.0f;
+    return std::clamp(g, 0.0f, 1.0f);
+}
+} // namespace
+
+void Crossover::applyCoefficientUpdateNow() noexcept
+{
+    for (const auto& table : kXoTables)
+    {
+        if (std::fabs(sampleRate - table.sampleRate) < 1.0)
+        {
+            for (int s = 0; s < 12; ++s)
+            {
+                const float* c = table.coeffs + 5 * s;
+                setSection(sections[s], c[0], c[1], c[2], c[3], c[4]);
+            }
+            return;
+        }
+    }
+
+    const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        double f = frequency[k];
+        if (f > 0.45 * fs)
+            f = 0.45 * fs;
+        if (f < 20.0)
+            f = 20.0;
+        const double K = std::tan(M_PI * f / fs);
+        const double c = 1.4142271;
+        const double n = 1.0 / (1.0 + c * K + K * K);
+        setSection(sections[kHpA + k], static_cast<float>(n), static_cast<float>(-2.0 * n), static_cast<float>(n),
+                   static_cast<float>(2.0 * (K * K - 1.0) * n), static_cast<float>((1.0 - c * K + K * K) * n));
+        const double d = 1.0 / K;
+        const double m = 1.0 / (1.0 + c * d + d * d);
+        setSection(sections[kLpA + k], static_cast<float>(m), static_cast<float>(2.0 * m), static_cast<float>(m),
+                   static_cast<float>(2.0 * m * (1.0 - d * d)), static_cast<float>((1.0 - c * d + d * d) * m));
+        const double pole = (K - 1.0) / (K + 1.0);
+        const double lb = K / (1.0 + K);
+        setSection(sections[kLpB + k], static_cast<float>(lb), static_cast<float>(lb), 0.0f, static_cast<float>(pole),
+                   0.0f);
+        const double hb = 1.0 / (1.0 + K);
+        setSection(sections[kHpB + k], static_cast<float>(hb), static_cast<float>(-hb), 0.0f, static_cast<float>(pole),
+                   0.0f);
+    }
+}
+
+void Crossover::clearState() noexcept
+{
+    for (auto& pair : sections)
+        for (auto& s : pair)
+        {
+            s.z1 = 0.0f;
+            s.z2 = 0.0f;
+        }
+}
+
+void Crossover::split(float x, int c, float* bands) noexcept
+{
+    bands[0] = sections[kLpB + 0][c].run(sections[kLpA + 0][c].run(x));
+    bands[1] = sections[kLpB + 1][c].run(sections[kLpA + 1][c].run(sections[kHpB + 0][c].run(sections[kHpA + 0][c].run(x))));
+    bands[2] = sections[kLpB + 2][c].run(sections[kLpA + 2][c].run(sections[kHpB + 1][c].run(sections[kHpA + 1][c].run(x))));
+    bands[3] = sections[kHpB + 2][c].run(sections[kHpA + 2][c].run(x));
+}
+
+MultibandTiming deriveMultibandTiming(float attackMs, float releaseMs, const double* params) noexcept
+{
+    MultibandTiming t{};
+    if (params[ONYR_PARAM_attackReleaseScaleNew] == 0.0)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            t.bandScale[b] = 1.0f;
+            t.attackMs[b] = attackMs;
+            t.releaseMs[b] = releaseMs;
+        }
+        return t;
+    }
+    static constexpr float kAlpha[4] = {-0.3f, -0.1f, 0.1f, 0.3f};
+    static constexpr float kBeta[4] = {-0.15f, -0.05f, 0.05f, 0.15f};
+    const float k = std::clamp(static_cast<float>(params[ONYR_PARAM_frequency_response]), 0.0f, 1.0f);
+    const float b = std::clamp(static_cast<float>(params[ONYR_PARAM_tone_balance]), -1.0f, 1.0f) * k;
+    const float sa = std::clamp(static_cast<float>(params[ONYR_PARAM_freq_attack_scale]), 0.0f, 1.0f);
+    const float sr = std::clamp(static_cast<float>(params[ONYR_PARAM_freq_release_scale]), 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float scale = std::clamp(1.0f + kAlpha[i] * k + kBeta[i] * b, 0.35f, 1.65f);
+        t.bandScale[i] = scale;
+        t.attackMs[i] = attackMs / std::max(1.0f + (scale - 1.0f) * sa, 0.1f);
+        t.releaseMs[i] = releaseMs / std::max(1.0f + (scale - 1.0f) * sr, 0.1f);
+    }
+    return t;
+}
+
+void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold,
+                          float driveGain, float toneBalance, int kind, bool useMath, float driveReductionScale,
+                          const double* params) noexcept
+{
+    if (!cache.toneCacheValid || std::fabs(toneBalance - cache.toneCacheBalance) > 1e-6f)
+    {
+        const float c = toneBalance;
+        float m[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (c >= 0.0f && c <= 0.3f)
+        {
+            const float t = c / 0.3f;
+            m[1] = 1.0f + 1.2f * t;
+            m[2] = 1.0f + t;
+        }
+        else if (c > 0.3f && c <= 0.6f)
+        {
+            const float t = (c - 0.3f) / 0.3f;
+            m[1] = 2.2f + 0.5f * t;
+            m[2] = 2.0f + 0.3f * t;
+            m[3] = 1.0f + 1.5f * t;
+        }
+        else if (c > 0.6f)
+        {
+            const float t = (c - 0.6f) / 0.4f;
+            m[1] = 2.7f + 0.8f * t;
+            m[2] = 2.3f + 0.2f * t;
+            m[3] = 2.5f + t;
+        }
+        else if (c > -0.3f && c < 0.0f)
+        {
+            const float e = std::fabs(c) / 0.3f;
+            m[0] = 1.0f + 0.26f * e;
+            m[1] = 1.0f + 0.42f * e;
+            m[2] = 1.0f - 0.1f * e;
+            m[3] = 1.0f - 0.2f * e;
+        }
+        else if (c > -0.6f && c <= -0.3f)
+        {
+            const float e = std::fabs(c + 0.3f) / 0.3f;
+            m[0] = 1.0f + 1.3f * e;
+            m[1] = 1.0f + 1.36f * e;
+            m[2] = 1.0f - 0.2f * e;
+            m[3] = 1.0f - 0.3f * e;
+        }
+        else if (c <= -0.6f)
+        {
+            const float e = std::fabs(c + 0.6f) / 0.4f;
+            m[0] = 1.0f + 1.68f * e;
+            m[1] = 1.0f + 0.16f * e;
+            m[2] = 1.0f - 0.4f * e;
+            m[3] = 1.0f - 0.6f * e;
+        }
+        for (int b = 0; b < 4; ++b)
+            cache.toneMultiplier[b] = std::clamp(m[b], 0.1f, 3.0f);
+        cache.toneCacheBalance = c;
+        cache.toneCacheValid = true;
+    }
+
+    const float driveDb = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
+    const float reduction = reductionRealtime(kind, driveDb, useMath, params);
+    readout.kind = kind;
+    readout.driveDb = driveDb;
+    readout.reduction = reduction;
+    readout.mathMode = useMath;
+    readout.valid = true;
+
+    float effective = std::max(driveGain * (1.0f - reduction), 0.001f);
+    if (!(effective >= 0.001f))
+        effective = 0.001f; // a non-finite reduction
+    const float s = driveReductionScale < 0.0f ? 1.0f + 0.14f * driveReductionScale
+                                               : 1.0f + 0.15f * driveReductionScale;
+    for (int b = 0; b < 4; ++b)
+    {
+        cache.effectiveDrive[b] = effective;
+        cache.thresholdBase[b] = s * passThreshold / effective;
+    }
+}
+
+void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInputs& out, const float* lr,
+                            float fallbackThreshold, bool enabled, int kind) noexcept
+{
+    switch (cache.state)
+    {
+    case 0:
+        if (enabled)
+        {
+            cache.state = 1;
+            cache.stateCounter = 0;
+        }
+        break;
+    case 1:
+        if (cache.stateCounter++ >= 0)
+        {
+            cache.state = 2;
+            cache.stateCounter = 0;
+        }
+        break;
+    case 2:
+        if (cache.stateCounter++ > 0)
+        {
+            cache.state = 3;
+            cache.stateCounter = 0;
+        }
+        break;
+    default:
+        if (!enabled)
+        {
+            cache.state = 0;
+            cache.stateCounter = 0;
+            cache.toneCacheValid = false;
+            cache.passCacheValid = false;
+            cache.thresholdCacheValid = false;
+        }
+        break;
+    }
+
+    if (!enabled)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            out.band[b][0] = lr[0];
+            out.band[b][1] = lr[1];
+            out.threshold[b] = fallbackThreshold;
+            out.toneMultiplier[b] = 1.0f;
+            out.level[b] = 0.0f;
+        }
+        out.levelSum = 0.0f;
+        return;
+    }
+
+    Crossover& xo = crossovers[kind >= 0 && kind <= 3 ? kind : 0];
+    if (xo.coefficientsDirty)
+    {
+        xo.coefficientsDirty = false;
+        xo.applyCoefficientUpdateNow();
+    }
+    if (xo.resetPending)
+    {
+        xo.resetPending = false;
+        xo.clearState();
+    }
+    float left[4];
+    float right[4];
+    xo.split(lr[0], 0, left);
+    xo.split(lr[1], 1, right);
+    float levelSum = 0.0f;
+    for (int b = 0; b < 4; ++b)
+    {
+        cache.bandSample[b][0] = left[b];
+        cache.bandSample[b][1] = right[b];
+        out.level[b] = std::max(std::sqrt((left[b] * left[b] + right[b] * right[b]) * 0.5f), 1e-6f);
+        levelSum += out.level[b];
+    }
+    out.levelSum = levelSum;
+    for (int b = 0; b < 4; ++b)
+    {
+        out.toneMultiplier[b] = cache.toneMultiplier[b];
+        const float share = levelSum > 1e-6f ? out.level[b] / levelSum : 0.25f;
+        const float threshold = cache.thresholdBase[b] * 0.98f * out.toneMultiplier[b] * (0.8f + 0.4f * share);
+        out.threshold[b] = threshold;
+        cache.bandThreshold[b] = threshold;
+        out.band[b][0] = cache.bandSample[b][0];
+        out.band[b][1] = cache.bandSample[b][1];
+    }
+}
+
+void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
+                                float toneBalance, float frequencyResponse, float freqPower, int method,
+                                float* gainOut, float* out) noexcept
+{
+    float g[4][2];
+    for (int b = 0; b < 4; ++b)
+        for (int c = 0; c < 2; ++c)
+            g[b][c] = sanitiseGain(result.gain[b][c]);
+
+    if (cache.state == 1 || cache.state == 2)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const float m = std::min({std::min(g[0][c], 1.0f), g[1][c], g[2][c], g[3][c]});
+            gainOut[c] = m;
+            out[c] = lr[c] * m;
+        }
+        return;
+    }
+    if (cache.state == 0)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            gainOut[c] = 1.0f;
+            out[c] = lr[c];
+        }
+        return;
+    }
+
+    if (!cache.weightsValid || std::fabs(toneBalance - cache.weightBalance) > 1e-6f
+        || std::fabs(frequencyResponse - cache.weightResponse) > 1e-6f
+        || std::fabs(freqPower - cache.weightPower) > 1e-6f)
+    {
+        float w[4];
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float fi = static_cast<float>(i);
+            w[i] = std::max(1.0f - freqPower * frequencyResponse * fi / 3.0f, 0.01f)
+                   * (1.0f + toneBalance * (1.0f - 2.0f * fi / 3.0f));
+            sum += w[i];
+        }
+        for (int i = 0; i < 4; ++i)
+            cache.weight[i] = sum > 1e-6f ? w[i] / sum : 0.25f;
+        cache.weightBalance = toneBalance;
+        cache.weightResponse = frequencyResponse;
+        cache.weightPower = freqPower;
+        cache.weightsValid = true;
+    }
+    cache.methodChanged = method != cache.lastMethod;
+    cache.lastMethod = method;
+
+    const float* w = cache.weight;
+    for (int c = 0; c < 2; ++c)
+    {
+        float s = 0.0f;
+        float s2 = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            s += w[i] * g[i][c];
+            s2 += w[i] * g[i][c] * g[i][c];
+        }
+        const float m = std::min({std::min(g[0][c], 1.0f), g[1][c], g[2][c], g[3][c]});
+        float gain = s;
+        switch (method)
+        {
+        case 0:
+            gain = m;
+            if (freqPower != 1.0f)
+                gain = m + 0.3f * (freqPower - 1.0f) * (s - m);
+            break;
+        case 2:
+            gain = std::sqrt(std::max(s2, 0.0f));
+            break;
+        case 3:
+            gain = 0.7f * s + 0.3f * m;
+            break;
+        case 4:
+        {
+            float r = 1.0f;
+            if (s * s > 1e-6f)
+                r = std::clamp(std::sqrt(s2 / (s * s)), 0.5f, 2.0f);
+            gain = s * r * 1.05f;
+            break;
+        }
+        default:
+            gain = s;
+            break;
+        }
+        gainOut[c] = gain;
+        out[c] = lr[c] * gain;
+    }
+}
+
+void resetSimpleMultibandSidechain(SimpleMultibandSidechain& sidechain, const MultibandTiming& timing,
+                                   double sampleRate) noexcept
+{
+    sidechain.envelopesInitialised = false;
+    sidechain.envelopeResetPending = true;
+    for (auto& e : sidechain.envelope)
+        e = 0.0;
+    for (int b = 0; b < 4; ++b)
+    {
+        const double a = timing.attackMs[b] / 1000.0;
+        const double r = timing.releaseMs[b] / 1000.0;
+        sidechain.attackCoef[b] = a > 0.0 ? std::exp(-kLn9 / (a * sampleRate)) : 0.0;
+        sidechain.releaseCoef[b] = r > 0.0 ? std::exp(-kLn9 / (r * sampleRate)) : 0.0;
+    }
+}
+
+} // namespace onyr

@@ -1,0 +1,145 @@
+#pragma once
+// The limiter core's four-band path: the crossover with its per-rate coefficient tables, the
+// per-block band cache, the per-sample band inputs, the gain reconstruction, the band timing
+// and the Simple band side-chain.
+
+#include "engine/DriveReductionCurves.h"
+
+#include <cstdint>
+
+namespace onyr
+{
+
+/** One channel state of a second-order section (transposed direct form II). */
+struct XoSection
+{
+    float b0 = 1.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float z1 = 0.0f;
+    float z2 = 0.0f;
+
+    float run(float x) noexcept
+    {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+/** Constant crossover coefficients for one sample rate: (b0, b1, b2, a1, a2) of 12 sections. */
+struct XoTable
+{
+    double sampleRate;
+    float coeffs[60];
+};
+
+/** Tables for 44100, 48000, 88200, 96000, 176400 and 192000 Hz, in that order. */
+extern const XoTable kXoTables[6];
+
+/** Four-band split at three points: third-order low and high parts per point. */
+struct Crossover
+{
+    enum Section
+    {
+        kLpA = 0,
+        kLpB = 3,
+        kHpA = 6,
+        kHpB = 9
+    };
+
+    XoSection sections[12][2];
+    float frequency[3] = {160.0f, 800.0f, 4000.0f};
+    double sampleRate = 44100.0;
+    bool coefficientsDirty = false;
+    bool resetPending = false;
+
+    /** Recomputes every section's coefficients from sampleRate and frequency; keeps z1 and z2. */
+    void applyCoefficientUpdateNow() noexcept;
+    /** Zeroes z1 and z2 of all 24 channel sections. */
+    void clearState() noexcept;
+    /** Splits one sample of a channel into four bands, low to high. */
+    void split(float x, int channel, float* bands) noexcept;
+};
+
+struct MBInputs
+{
+    float band[4][2];
+    float threshold[4];
+    float toneMultiplier[4];
+    float level[4];
+    float levelSum;
+};
+
+struct MBPassResult
+{
+    float gain[4][2];
+};
+
+struct MultibandTiming
+{
+    float bandScale[4];
+    float attackMs[4];
+    float releaseMs[4];
+};
+
+struct MultibandCache
+{
+    int32_t state = 0;
+    int32_t stateCounter = 0;
+    float toneMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool toneCacheValid = false;
+    float toneCacheBalance = -999.0f;
+    float effectiveDrive[4] = {};
+    bool passCacheValid = false;
+    float passCacheValue = -999.0f;
+    int32_t passCacheKind = -1;
+    float thresholdBase[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool thresholdCacheValid = false;
+    float thresholdCacheValue = -999.0f;
+    float weight[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+    bool weightsValid = false;
+    float weightBalance = -999.0f;
+    float weightResponse = -999.0f;
+    float weightPower = -999.0f;
+    int32_t lastMethod = -1;
+    bool methodChanged = false;
+    float bandThreshold[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float bandSample[4][2] = {};
+    bool multibandResetRequest = false;
+};
+
+struct SimpleMultibandSidechain
+{
+    double attackCoef[4] = {};
+    double releaseCoef[4] = {};
+    double envelope[8] = {};
+    bool envelopesInitialised = false;
+    bool envelopeResetPending = true;
+};
+
+/** Band timing from pass-1 attack and release times (ms) and the tone parameters. */
+MultibandTiming deriveMultibandTiming(float attackMs, float releaseMs, const double* params) noexcept;
+
+/** Once per block: tone multipliers, the drive reduction with its readout, the band threshold base. */
+void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold,
+                          float driveGain, float toneBalance, int kind, bool useMath, float driveReductionScale,
+                          const double* params) noexcept;
+
+/** Per sample: advances the band state machine and fills the band inputs. */
+void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInputs& out, const float* lr,
+                            float fallbackThreshold, bool enabled, int kind) noexcept;
+
+/** Per sample: folds the eight band gains into one gain per channel. */
+void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
+                                float toneBalance, float frequencyResponse, float freqPower, int method,
+                                float* gainOut, float* out) noexcept;
+
+/** Recomputes the Simple band envelope coefficients and restarts the band envelopes. */
+void resetSimpleMultibandSidechain(SimpleMultibandSidechain& sidechain, const MultibandTiming& timing,
+                                   double sampleRate) noexcept;
+
+} // namespace onyr

@@ -1,0 +1,417 @@
+#include "engine/kernels/crossfeed_kernel.h"
+
+#include "engine/kernels/sos_runtime_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double kEps = 2.220446049250313e-16;
+constexpr double kPi = 3.14159265358979323846;
+
+double roundHalfAway(double v)
+{
+    return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+void resetBiquad(crossfeed_Biquad* b)
+{
+    b->isSetUp = 0;
+    std::memset(b->z, 0, sizeof(b->z));
+}
+
+void setIdentity(double* b, double* a)
+{
+    b[0] = 1.0;
+    b[1] = 0.0;
+    b[2] = 0.0;
+    a[0] = 1.0;
+    a[1] = 0.0;
+    a[2] = 0.0;
+}
+
+// Runs n samples of one channel through a transposed direct form II biquad.
+void runBiquad(crossfeed_Biquad* f, int channel, const double* b, const double* a, const double* in, double* out,
+               int n)
+{
+    if (!f->isSetUp)
+    {
+        std::memset(f->z, 0, sizeof(f->z));
+        f->isSetUp = 1;
+    }
+    double z1 = f->z[channel][0];
+    double z2 = f->z[channel][1];
+    for (int i = 0; i < n; ++i)
+    {
+        const double v = in[i];
+        const double y = b[0] * v + z1;
+        z1 = b[1] * v - a[1] * y + z2;
+        z2 = b[2] * v - a[2] * y;
+        out[i] = y;
+    }
+    f->z[channel][0] = z1;
+    f->z[channel][1] = z2;
+}
+
+struct Rates
+{
+    double designRate;
+    int conversion; // 0 none, 4 or 2
+};
+
+Rates chooseRates(double fs, int option, bool legacyWarping)
+{
+    double base = 48000.0;
+    int factor = 1;
+    if (fs == 44100.0) { base = 44100.0; factor = 1; }
+    else if (fs == 48000.0) { base = 48000.0; factor = 1; }
+    else if (fs == 88200.0) { base = 44100.0; factor = 2; }
+    else if (fs == 96000.0) { base = 48000.0; factor = 2; }
+    else if (fs == 176400.0) { base = 44100.0; factor = 4; }
+    else if (fs == 192000.0) { base = 48000.0; factor = 4; }
+    else factor = std::max(static_cast<int>(roundHalfAway(fs / 48000.0)), 1);
+
+    Rates r {fs, 0};
+    const int optionFactor = option >= 2 ? 8 : 4;
+    if (option >= 1 && factor < optionFactor)
+        r.designRate = option == 1 ? base * 4.0 : base * 8.0;
+    if (legacyWarping)
+        r.designRate = fs;
+    if (option >= 1)
+    {
+        if (fs == 44100.0 || fs == 48000.0)
+            r.conversion = 4;
+        else if (fs == 88200.0 || fs == 96000.0)
+            r.conversion = 2;
+    }
+    return r;
+}
+
+void computeCoefficients(crossfeed_process_State* s, double designRate, double cutoff, double highshelf,
+                         double feedbackDb, double boostDb, double enableFc, double approach)
+{
+    const double nyquist = designRate / 2.0;
+    const double k = std::max(1.0 - std::pow(10.0, -boostDb / 20.0), kEps);
+    double fsh = highshelf;
+    if (enableFc == 0.0)
+    {
+        const double octaves = std::clamp((-20.0 * std::log10(k) - feedbackDb) / 12.0, -10.0, 10.0);
+        fsh = std::clamp(cutoff * std::pow(2.0, octaves), 20.0, nyquist);
+    }
+
+    if (approach == 0.0)
+    {
+        const double K = std::tan(kPi / 2.0 * std::clamp(cutoff / nyquist, 1e-5, 0.99999));
+        const double g = std::pow(10.0, -feedbackDb / 20.0);
+        s->crossB[0] = g * K / (K + 1.0);
+        s->crossB[1] = s->crossB[0];
+        s->crossB[2] = 0.0;
+        s->crossA[0] = 1.0;
+        s->crossA[1] = (K - 1.0) / (K + 1.0);
+        s->crossA[2] = 0.0;
+
+        const double A = std::pow(10.0, boostDb / 40.0);
+        const double w = kPi * std::clamp(fsh / nyquist, 1e-5, 0.99999);
+        const double alpha = std::sin(w) / 2.0 * std::sqrt(A + 1.0 / A + 2.0);
+        const double sq = 2.0 * std::sqrt(A) * alpha;
+        const double c = std::cos(w);
+        const double a0 = (A + 1.0) - (A - 1.0) * c + sq;
+        s->directB[0] = A * ((A + 1.0) + (A - 1.0) * c + sq) / a0;
+        s->directB[1] = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
+        s->directB[2] = A * ((A + 1.0) + (A - 1.0) * c - sq) / a0;
+        s->directA[0] = 1.0;
+        s->directA[1] = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
+        s->directA[2] = ((A + 1.0) - (A - 1.0) * c - sq) / a0;
+    }
+    else
+    {
+        const double p = std::exp(-2.0 * kPi * cutoff / designRate);
+        s->crossB[0] = 1.0 - p;
+        s->crossB[1] = 0.0;
+        s->crossB[2] = 0.0;
+        s->crossA[0] = 1.0;
+        s->crossA[1] = -p;
+        s->crossA[2] = 0.0;
+
+        const double q = std::exp(-2.0 * kPi * fsh / designRate);
+        const double G = std::pow(10.0, boostDb / 20.0);
+        s->directB[0] = G * (1.0 - k * (1.0 - q));
+        s->directB[1] = -q * G;
+        s->directB[2] = 0.0;
+        s->directA[0] = 1.0;
+        s->directA[1] = -q;
+        s->directA[2] = 0.0;
+    }
+}
+
+// Clears the run-time history after a change of host rate or target option.
+void resetHistory(crossfeed_process_State* s)
+{
+    sosprocv2_converter_bank_reset(&s->converters);
+    resetBiquad(&s->direct);
+    resetBiquad(&s->cross);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        s->regulationGain[ch] = 1.0;
+        s->limiterGain[ch] = 1.0;
+        s->inputRms[ch] = 0.0;
+        s->outputRms[ch] = 0.0;
+        s->lastSample[ch] = 0.0;
+    }
+    s->firstBlock = 1;
+    s->coefficientsValid = 0;
+}
+
+void rms_and_peak(const double* x, int n, double& rms, double& peak)
+{
+    double sum = 0.0;
+    peak = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        sum += x[i] * x[i];
+        peak = std::max(peak, std::fabs(x[i]));
+    }
+    rms = n > 0 ? std::sqrt(sum / n) : 0.0;
+}
+} // namespace
+
+extern "C" void crossfeed_process_init(crossfeed_process_State* s)
+{
+    sosprocv2_converter_bank_install(&s->converters);
+    s->isInitialised = 1;
+    resetBiquad(&s->direct);
+    resetBiquad(&s->cross);
+    setIdentity(s->crossB, s->crossA);
+    setIdentity(s->directB, s->directA);
+    s->coefficientsValid = 0;
+    for (double& v : s->coefficientInputs)
+        v = -1.0;
+    s->lastHostRate = -1.0;
+    s->lastTargetOption = -1.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        s->lastSample[ch] = 0.0;
+        s->regulationGain[ch] = 1.0;
+        s->limiterGain[ch] = 1.0;
+        s->inputRms[ch] = 0.0;
+        s->outputRms[ch] = 0.0;
+    }
+    s->firstBlock = 1;
+}
+
+extern "C" int crossfeed_latency_samples(double fs, double cf_targetSampleRate)
+{
+    if (roundHalfAway(cf_targetSampleRate) < 1.0)
+        return 1;
+    if (fs == 44100.0 || fs == 48000.0)
+        return 36;
+    if (fs == 88200.0 || fs == 96000.0)
+        return 14;
+    return 1;
+}
+
+extern "C" void crossfeed_process(crossfeed_process_State* s, const double* input, const unsigned int inputSize[2],
+                                  double* output, unsigned int outputSize[2], double, double, double, double fs,
+                                  double cf_cutoff, double cf_highshelf, double cf_feedback_param_db,
+                                  double cf_boost_db, double cf_enable_fc, double cf_approach, double cf_focus,
+                                  double cf_width, double cf_input, double cf_output, double cf_wetdry,
+                                  double cf_bypass, double cf_Regulate, double cf_peak_smoother,
+                                  double cf_rms_smoother, double cf_limiter_release, double cf_targetSampleRate,
+                                  double cf_legacyWarping, double cf_max_gain_db, double cf_min_gain_db,
+                                  double cf_limiter_threshold, double cf_OutTrim)
+{
+    const int m = static_cast<int>(std::min<unsigned int>(inputSize[0], CROSSFEED_MAX_ROWS));
+    outputSize[0] = static_cast<unsigned int>(m);
+    outputSize[1] = 2;
+
+    // 1. First call after initialisation: every converter and filter is set up at first use.
+    if (s->isInitialised)
+    {
+        s->isInitialised = 0;
+        resetBiquad(&s->direct);
+        resetBiquad(&s->cross);
+    }
+
+    // 2. A new host rate or option starts the run-time history afresh.
+    if (fs != s->lastHostRate || cf_targetSampleRate != s->lastTargetOption)
+    {
+        resetHistory(s);
+        s->lastHostRate = fs;
+        s->lastTargetOption = cf_targetSampleRate;
+    }
+    if (m <= 0)
+        return;
+
+    // 3. The target option; conversion runs only for a positive option.
+    const int option = static_cast<int>(roundHalfAway(cf_targetSampleRate));
+
+    // 4. One-sample delay of both channels.
+    double* x = s->hostBlock;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double* in = input + ch * m;
+        double* out = output + ch * m;
+        out[0] = s->firstBlock ? 0.0 : s->lastSample[ch];
+        for (int i = 1; i < m; ++i)
+            out[i] = in[i - 1];
+        s->lastSample[ch] = in[m - 1];
+    }
+    s->firstBlock = 0;
+
+    // 5. Bypass: the delayed input as it is.
+    if (cf_bypass != 0.0)
+        return;
+
+    // 6. Input gain at the host rate.
+    const double inGain = std::pow(10.0, cf_input / 20.0);
+    for (int i = 0; i < 2 * m; ++i)
+        x[i] = output[i] * inGain;
+
+    // 7.-8. Rates and (lazily) coefficients.
+    const Rates rates = chooseRates(fs, option, cf_legacyWarping != 0.0);
+    const double inputsNow[7] = {cf_cutoff, cf_highshelf, cf_feedback_param_db, cf_boost_db,
+                                 cf_enable_fc, cf_approach, cf_legacyWarping};
+    bool changed = !s->coefficientsValid;
+    for (int i = 0; i < 7 && !changed; ++i)
+        changed = inputsNow[i] != s->coefficientInputs[i];
+    if (changed)
+    {
+        computeCoefficients(s, rates.designRate, cf_cutoff, cf_highshelf, cf_feedback_param_db, cf_boost_db,
+                            cf_enable_fc, cf_approach);
+        std::memcpy(s->coefficientInputs, inputsNow, sizeof(inputsNow));
+        s->coefficientsValid = 1;
+    }
+
+    // 9. Path gains.
+    const double gx = std::pow(10.0, -(cf_feedback_param_db + kEps) / 20.0);
+    const double gd = std::pow(10.0, -(0.78 * cf_boost_db + kEps) / 20.0);
+
+    // 10. Up-conversion.
+    const double* X = x;
+    int rows = m;
+    sosprocv2_Interpolator* up = nullptr;
+    sosprocv2_Decimator* down = nullptr;
+    if (rates.conversion != 0)
+    {
+        up = sosprocv2_converter_bank_up(&s->converters, fs);
+        down = sosprocv2_converter_bank_down(&s->converters, fs);
+    }
+    if (up != nullptr && down != nullptr)
+    {
+        const int inSize[2] = {m, 2};
+        int outSize[2] = {0, 0};
+        if (rates.conversion == 4)
+            cf_SampleRateConverter_stepImpl(up, x, inSize, s->highIn, outSize);
+        else
+            cf_b_SampleRateConverter_stepIm(up, x, inSize, s->highIn, outSize);
+        rows = std::clamp(outSize[0], 0, CROSSFEED_MAX_HIGH_ROWS);
+        X = s->highIn;
+    }
+    else
+    {
+        up = nullptr;
+    }
+
+    // 11.-14. Filtering, channel swap, mid/side and wet/dry at the working rate.
+    double* y = s->highOut;
+    double* directL = y;
+    double* directR = y + rows;
+    const double t = (cf_wetdry / 100.0) * kPi / 2.0;
+    const double sw = std::sin(t);
+    const double cw = std::cos(t);
+    const double norm = 1.0 / std::max(sw + cw, 1.0);
+    const double wet = sw * norm;
+    const double dry = cw * norm;
+    const double midGain = std::pow(10.0, cf_focus / 20.0);
+    const double sideGain = std::pow(10.0, cf_width / 20.0);
+
+    // Process in pieces so the cross path needs only a small stack scratch.
+    constexpr int kPiece = 256;
+    double crossPiece[2][kPiece];
+    double directPiece[2][kPiece];
+    for (int start = 0; start < rows; start += kPiece)
+    {
+        const int n = std::min(kPiece, rows - start);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            runBiquad(&s->direct, ch, s->directB, s->directA, X + ch * rows + start, directPiece[ch], n);
+            runBiquad(&s->cross, ch, s->crossB, s->crossA, X + ch * rows + start, crossPiece[ch], n);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const double cL = gd * directPiece[0][i] + gx * crossPiece[1][i];
+            const double cR = gd * directPiece[1][i] + gx * crossPiece[0][i];
+            const double mid = midGain * (cL + cR) / 2.0;
+            const double side = sideGain * (cL - cR) / 2.0;
+            directL[start + i] = wet * (mid + side) + dry * X[start + i];
+            directR[start + i] = wet * (mid - side) + dry * X[rows + start + i];
+        }
+    }
+
+    // 15. Back to the host rate.
+    double* yh = y;
+    int outRows = rows;
+    if (up != nullptr)
+    {
+        const int inSize[2] = {rows, 2};
+        int outSize[2] = {0, 0};
+        if (rates.conversion == 4)
+            cf_c_SampleRateConverter_stepIm(down, y, inSize, s->hostOut, outSize);
+        else
+            cf_d_SampleRateConverter_stepIm(down, y, inSize, s->hostOut, outSize);
+        outRows = std::clamp(outSize[0], 0, m);
+        yh = s->hostOut;
+        if (outRows < m)
+        {
+            // Keep the channel-major layout of m rows: move the right channel and pad with zeros.
+            for (int i = 0; i < outRows; ++i)
+                yh[m + i] = yh[outSize[0] + i];
+            for (int i = outRows; i < m; ++i)
+            {
+                yh[i] = 0.0;
+                yh[m + i] = 0.0;
+            }
+        }
+    }
+
+    // 16. Level regulation and limiter, one gain per channel per call.
+    if (cf_Regulate != 0.0)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double ri, qi, ro, qo;
+            rms_and_peak(x + ch * m, m, ri, qi);
+            double* ych = yh + ch * m;
+            rms_and_peak(ych, m, ro, qo);
+            const double Si = s->inputRms[ch] * cf_rms_smoother + (1.0 - cf_rms_smoother) * ri;
+            const double So = s->outputRms[ch] * cf_rms_smoother + (1.0 - cf_rms_smoother) * ro;
+            const double kc = 1.0 + 0.5 * ((qi / (ri + kEps)) / (qo / (ro + kEps) + kEps) - 1.0);
+            double targetDb = 20.0 * std::log10((Si / (So + kEps)) * kc + kEps);
+            targetDb = std::clamp(targetDb, cf_min_gain_db, std::max(cf_min_gain_db, cf_max_gain_db));
+            const double gt = std::pow(10.0, targetDb / 20.0);
+            const double g = s->regulationGain[ch] * cf_peak_smoother + (1.0 - cf_peak_smoother) * gt;
+            double peak = 0.0;
+            for (int i = 0; i < m; ++i)
+            {
+                ych[i] *= g;
+                peak = std::max(peak, std::fabs(ych[i]));
+            }
+            const double a = std::min(cf_limiter_threshold / (peak + kEps), 1.0);
+            const double L =
+                std::min(a, s->limiterGain[ch] * cf_limiter_release + (1.0 - cf_limiter_release) * a);
+            for (int i = 0; i < m; ++i)
+                ych[i] *= L;
+            s->regulationGain[ch] = g;
+            s->inputRms[ch] = Si;
+            s->outputRms[ch] = So;
+            s->limiterGain[ch] = L;
+        }
+    }
+
+    // 17. Output gain and trim.
+    const double outGain = std::pow(10.0, cf_output / 20.0) * std::pow(10.0, -cf_OutTrim / 20.0);
+    for (int i = 0; i < 2 * m; ++i)
+        output[i] = yh[i] * outGain;
+}

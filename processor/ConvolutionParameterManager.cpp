@@ -1,0 +1,368 @@
+#include "processor/ConvolutionParameterManager.h"
+
+#include "processor/ProfileBlobUtils.h"
+#include "processor/ServerProfileService.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+enum class Kind
+{
+    flag,
+    index,
+    level
+};
+
+struct Global
+{
+    const char* id;
+    Kind kind;
+    std::atomic<int> ConvolutionParameterSnapshot::*intField;
+    std::atomic<float> ConvolutionParameterSnapshot::*floatField;
+};
+
+using S = ConvolutionParameterSnapshot;
+const Global kGlobals[] = {
+    {"hearingCorrectionEnabled", Kind::flag, &S::hearingCorrectionEnabled, nullptr},
+    {"filterGraphData", Kind::index, &S::filterGraphData, nullptr},
+    {"htMode", Kind::flag, &S::htMode, nullptr},
+    {"htBlend", Kind::level, nullptr, &S::htBlend},
+    {"htSubProfile0", Kind::index, &S::htSubProfile0, nullptr},
+    {"htSubProfile1", Kind::index, &S::htSubProfile1, nullptr},
+    {"mbeSelector", Kind::index, &S::mbeSelector, nullptr},
+    {"firSize", Kind::index, &S::firSize, nullptr},
+    {"stdHq", Kind::flag, &S::stdHq, nullptr},
+    {"stereoMode", Kind::index, &S::stereoMode, nullptr},
+    {"globCorrUp", Kind::level, nullptr, &S::globCorrUp},
+    {"globCorrDown", Kind::level, nullptr, &S::globCorrDown},
+    {"maxCorrDb", Kind::level, nullptr, &S::maxCorrDb},
+    {"maxStereoCorr", Kind::level, nullptr, &S::maxStereoCorr},
+    {"globLrMono", Kind::level, nullptr, &S::globLrMono},
+    {"msBlend", Kind::level, nullptr, &S::msBlend},
+    {"msAngle", Kind::level, nullptr, &S::msAngle},
+    {"msMode", Kind::flag, &S::msMode, nullptr},
+    {"smooth", Kind::level, nullptr, &S::smooth},
+    {"outlierThresholdDb", Kind::level, nullptr, &S::outlierThresholdDb},
+    {"lowFreqMode", Kind::index, &S::lowFreqMode, nullptr},
+    {"useSOSFilters", Kind::flag, &S::useSOSFilters, nullptr},
+    {"sosOversample", Kind::index, &S::sosOversample, nullptr},
+    {"sosFreqSpacing", Kind::flag, &S::sosFreqSpacing, nullptr},
+};
+
+constexpr float kGrid37[37] = {125,   250,   500,   750,   1000,  1400,  2000,  2500,  3000,  3525,
+                               3800,  4000,  4200,  4800,  5000,  5550,  6000,  6200,  7000,  7750,
+                               8000,  8500,  9000,  10000, 10800, 11200, 12000, 12500, 13400, 14000,
+                               14500, 15000, 16000, 17000, 18000, 19000, 20000};
+constexpr float kDefault1Left[37] = {31, 20, 14, 9,  14, 15, 17, 13, 13, 13, 13, 17, 12, 11, 12, 14, 18, 11, 17,
+                                     18, 33, 22, 30, 22, 18, 25, 18, 25, 23, 42, 31, 41, 59, 68, 79, 76, 73};
+constexpr float kDefault1Right[37] = {33, 20, 14, 9,  14, 11, 17, 13, 13, 13, 13, 17, 12, 14, 15, 14, 18, 14, 17,
+                                      15, 21, 22, 22, 28, 18, 31, 18, 28, 23, 36, 38, 38, 48, 60, 71, 76, 67};
+constexpr float kDefault2Left[37] = {
+    34.204933f, 31.787146f, 27.36641f,  23.451786f, 20.609192f, 23.289505f, 23.556412f, 21.82292f,
+    19.94884f,  21.634247f, 23.364223f, 24.653753f, 24.948952f, 26.888992f, 27.682575f, 31.55807f,
+    36.74615f,  39.18951f,  48.111877f, 51.73314f,  52.6518f,   53.87679f,  53.491856f, 52.826374f,
+    51.716503f, 51.377087f, 51.864586f, 53,         58.820446f, 61.70876f,  63.948524f, 66.5f,
+    67,         68.5f,      68.5f,      67.5f,      64.5f};
+constexpr float kDefault2Right[37] = {
+    34.318356f, 31.840036f, 27.286083f, 23.222494f, 20.206272f, 21.878244f, 22.068855f, 20.793156f,
+    19.467068f, 20.489826f, 21.603275f, 22.49714f,  22.945833f, 24.992296f, 25.850124f, 29.532276f,
+    34.61027f,  37.252533f, 47.301403f, 51.574574f, 52.6518f,   53.87679f,  53.491856f, 52.826374f,
+    51.716503f, 51.377087f, 51.864586f, 53,         58.820446f, 61.70876f,  63.948524f, 66.5f,
+    67,         68.5f,      68.5f,      67.5f,      64.5f};
+constexpr float kBuiltIn1[37] = {
+    34.817997f, 31.964815f, 26.60868f,  21.675734f, 17.701374f, 17.375954f, 18.03085f,  18.577469f,
+    18.99798f,  19.691076f, 20.372458f, 21.000942f, 21.750591f, 23.917534f, 24.531868f, 25.96902f,
+    27.975962f, 29.537586f, 36.873302f, 43.361916f, 45.31316f,  46.63627f,  47.40741f,  47.369232f,
+    47.550304f, 47.9915f,   49.375813f, 50.005f,    54.84339f,  58.4538f,   61.42972f,  64.527f,
+    67,         68.5f,      68.5f,      67.5f,      64.5f};
+
+ONYR_HC::HearingProfileSlotData makeProfile(const float* left, const float* right)
+{
+    ONYR_HC::HearingProfileSlotData p;
+    for (int i = 0; i < 37; ++i)
+    {
+        p.frequencies.add(kGrid37[i]);
+        p.leftEarDb.add(left[i]);
+        p.rightEarDb.add(right[i]);
+    }
+    return p;
+}
+
+juce::String slotProperty(const char* prefix, int slot, const char* suffix)
+{
+    return juce::String(prefix) + (slot == 0 ? "0" : "1") + suffix;
+}
+
+std::vector<float> toVector(const juce::Array<float>& a, int n)
+{
+    std::vector<float> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(i < a.size() ? a[i] : 0.0f);
+    return v;
+}
+
+juce::String defaultBlob(int which)
+{
+    const auto p = ConvolutionParameterManager::defaultProfile(which);
+    return ProfileBlobUtils::encode(toVector(p.frequencies, 37), toVector(p.leftEarDb, 37),
+                                    toVector(p.rightEarDb, 37));
+}
+} // namespace
+
+ONYR_HC::HearingProfileSlotData ConvolutionParameterManager::defaultProfile(int which)
+{
+    return which == 2 ? makeProfile(kDefault2Left, kDefault2Right) : makeProfile(kDefault1Left, kDefault1Right);
+}
+
+ONYR_HC::HearingProfileSlotData ConvolutionParameterManager::builtInSlot1()
+{
+    return makeProfile(kBuiltIn1, kBuiltIn1);
+}
+
+ConvolutionParameterManager::ConvolutionParameterManager() : juce::Thread("ConvolutionParameterManager")
+{
+    setProfileSlotData(0, defaultProfile(1));
+    setProfileSlotData(1, builtInSlot1());
+}
+
+ConvolutionParameterManager::~ConvolutionParameterManager()
+{
+    stopRequested.store(true);
+    notify();
+    stopThread(5000);
+    masterReference.clear();
+}
+
+void ConvolutionParameterManager::run()
+{
+    while (!stopRequested.load() && !threadShouldExit())
+    {
+        wait(10);
+        if (stopRequested.load())
+            break;
+        if (dirty.load() && onSnapshotChanged)
+        {
+            try
+            {
+                onSnapshotChanged();
+            }
+            catch (...)
+            {
+            }
+        }
+        dirty.store(false);
+    }
+}
+
+void ConvolutionParameterManager::requestSnapshotChangedCallback()
+{
+    dirty.store(true);
+    notify();
+}
+
+int ConvolutionParameterManager::familyOfIdentifier(const juce::String& id)
+{
+    for (int f = 0; f < 7; ++f)
+        if (id.contains(ConvolutionParameterSnapshot::familyNames[f]))
+            return f;
+    if (id.contains("Cr") && !id.contains("Corr"))
+        return 7;
+    return -1;
+}
+
+bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String& id, float value)
+{
+    for (const auto& g : kGlobals)
+    {
+        if (id != g.id)
+            continue;
+        switch (g.kind)
+        {
+            case Kind::flag: (snapshot.*g.intField).store(value > 0.5f ? 1 : 0); break;
+            case Kind::index: (snapshot.*g.intField).store((int) std::trunc(value)); break;
+            case Kind::level: (snapshot.*g.floatField).store(value); break;
+        }
+        return true;
+    }
+
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+    {
+        const juce::String name = ConvolutionParameterSnapshot::familyNames[f];
+        if (id == "numBand" + name)
+        {
+            int n = (int) std::trunc(value);
+            n = std::min(n, 6);
+            snapshot.numBand[f].store(n <= 1 ? 1 : n);
+            return true;
+        }
+        for (int e = 0; e < 5; ++e)
+            if (id == "cvBandFreq" + name + juce::String(e))
+            {
+                snapshot.cvBandFreq[f][e].store(value > 20000.0f ? 20000.0f : (value < 20.0f ? 20.0f : value));
+                return true;
+            }
+        const juce::String prefix = "bandParam" + name + "B";
+        if (id.startsWith(prefix))
+        {
+            const auto rest = id.substring(prefix.length()); // "<b>P<p>"
+            if (rest.length() == 3 && rest[1] == 'P' && rest[0] >= '0' && rest[0] <= '5' && rest[2] >= '0'
+                && rest[2] <= '2')
+            {
+                const int b = rest[0] - '0', p = rest[2] - '0';
+                snapshot.bandParam[f][b * 3 + p].store(value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+MBECurveService::BandParams ConvolutionParameterManager::buildBandParamsForFamily(int f) const
+{
+    MBECurveService::BandParams p;
+    if (f < 0 || f >= ConvolutionParameterSnapshot::numFamilies)
+        return p;
+    p.numBands = snapshot.numBand[f].load();
+    for (int e = 0; e < 5; ++e)
+        p.edgeFreqs[(size_t) e] = snapshot.cvBandFreq[f][e].load();
+    for (int b = 0; b < 6; ++b)
+    {
+        p.levels[(size_t) b] = snapshot.bandParam[f][b * 3].load();
+        p.lowerShapes[(size_t) b] = snapshot.bandParam[f][b * 3 + 1].load();
+        p.upperShapes[(size_t) b] = snapshot.bandParam[f][b * 3 + 2].load();
+    }
+    return p;
+}
+
+void ConvolutionParameterManager::recomputeAllFamilyCurves()
+{
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+        curveService.recomputeCurve(f, buildBandParamsForFamily(f));
+}
+
+void ConvolutionParameterManager::setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& p)
+{
+    if (slot != 0 && slot != 1)
+        return;
+    const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
+    if (n <= 0)
+    {
+        snapshot.profileCount[slot].store(0);
+        return;
+    }
+    const int count = std::min(n, ConvolutionParameterSnapshot::maxProfilePoints);
+    snapshot.profileCount[slot].store(count);
+    for (int i = 0; i < ConvolutionParameterSnapshot::maxProfilePoints; ++i)
+    {
+        const bool in = i < count;
+        snapshot.profileFrequencies[slot][i].store(in ? p.frequencies[i] : 0.0f);
+        snapshot.profileLeftDb[slot][i].store(in ? p.leftEarDb[i] : 0.0f);
+        snapshot.profileRightDb[slot][i].store(in ? p.rightEarDb[i] : 0.0f);
+    }
+}
+
+void ConvolutionParameterManager::setProfileSlotDataWithPersistence(int slot, const ONYR_HC::HearingProfileSlotData& p,
+                                                                    juce::AudioProcessorValueTreeState& tree)
+{
+    setProfileSlotData(slot, p);
+    const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
+    auto& state = tree.state;
+    state.setProperty(slotProperty("profile", slot, "_blob"),
+                      ProfileBlobUtils::encode(toVector(p.frequencies, std::max(n, 0)),
+                                               toVector(p.leftEarDb, std::max(n, 0)),
+                                               toVector(p.rightEarDb, std::max(n, 0))),
+                      nullptr);
+    state.setProperty(slotProperty("htProfile", slot, "Name"), p.name, nullptr);
+    state.setProperty(slotProperty("htProfile", slot, "Path"), p.path, nullptr);
+    state.setProperty(slotProperty("htProfile", slot, "Ref"), juce::String(), nullptr);
+}
+
+void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree)
+{
+    const auto& state = tree.state;
+    const auto blobId = slotProperty("profile", slot, "_blob");
+    if (!state.hasProperty(blobId))
+        return;
+    const auto text = state.getProperty(blobId).toString();
+    std::vector<float> f, l, r;
+    if (text.isEmpty() || !ProfileBlobUtils::decode(text, f, l, r))
+        return;
+    ONYR_HC::HearingProfileSlotData p;
+    p.name = state.getProperty(slotProperty("htProfile", slot, "Name")).toString();
+    p.path = state.getProperty(slotProperty("htProfile", slot, "Path")).toString();
+    for (size_t i = 0; i < f.size(); ++i)
+    {
+        p.frequencies.add(f[i]);
+        p.leftEarDb.add(i < l.size() ? l[i] : 0.0f);
+        p.rightEarDb.add(i < r.size() ? r[i] : 0.0f);
+    }
+    setProfileSlotData(slot, p);
+}
+
+void ConvolutionParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
+{
+    auto& state = tree.state;
+    state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
+    const std::pair<const char*, const char*> defaults[] = {
+        {"htProfile0Path", "Factory/Default/h_default1.csv"},
+        {"htProfile1Path", "Factory/Default/h_factory_10.csv"},
+        {"htProfile0Name", "h_default1"},
+        {"htProfile1Name", "h_factory_10"},
+        {"htProfile0Ref", ""},
+        {"htProfile1Ref", ""},
+    };
+    for (const auto& [id, value] : defaults)
+        if (!state.hasProperty(id))
+            state.setProperty(id, juce::String(value), nullptr);
+    for (int s = 0; s < 2; ++s)
+        if (state.getProperty(slotProperty("htProfile", s, "Ref")).toString().isNotEmpty())
+            state.setProperty(slotProperty("profile", s, "_blob"), juce::String(), nullptr);
+    if (!state.hasProperty("profile0_blob"))
+        state.setProperty("profile0_blob", defaultBlob(1), nullptr);
+    if (!state.hasProperty("profile1_blob"))
+        state.setProperty("profile1_blob", defaultBlob(2), nullptr);
+    loadProfileFromVTS(0, tree);
+    loadProfileFromVTS(1, tree);
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto ref = state.getProperty(slotProperty("htProfile", s, "Ref")).toString();
+        if (ref.isNotEmpty() && state.getProperty(slotProperty("profile", s, "_blob")).toString().isEmpty())
+            loadServerProfileToSlot(s, ref, tree);
+    }
+    recomputeAllFamilyCurves();
+}
+
+void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::String& id,
+                                                          juce::AudioProcessorValueTreeState& tree)
+{
+    if (id.isEmpty())
+        return;
+    auto& state = tree.state;
+    state.setProperty(slotProperty("htProfile", slot, "Ref"), id, nullptr);
+    state.setProperty(slotProperty("htProfile", slot, "Path"), juce::String(), nullptr);
+    state.setProperty(slotProperty("profile", slot, "_blob"), juce::String(), nullptr);
+
+    juce::WeakReference<ConvolutionParameterManager> weak(this);
+    const auto nameProperty = slotProperty("htProfile", slot, "Name");
+    juce::AudioProcessorValueTreeState* treePtr = &tree;
+    ServerProfileService::getInstance().getProfileAsync(
+        id, [weak, slot, nameProperty, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p,
+                                                const juce::String& error) {
+            auto* manager = weak.get();
+            if (manager == nullptr)
+                return;
+            if (!ok)
+            {
+                treePtr->state.setProperty("server_profile_fetch_status", "error:" + error, nullptr);
+                return;
+            }
+            manager->setProfileSlotData(slot, p);
+            treePtr->state.setProperty(nameProperty, p.name, nullptr);
+            treePtr->state.setProperty("server_profile_fetch_status", "success:" + p.name, nullptr);
+            manager->requestSnapshotChangedCallback();
+            if (manager->onProfileLoaded)
+                manager->onProfileLoaded();
+        });
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Keeps the hearing-correction snapshot in step with its tree, holds the two hearing-profile
+// slots and their persistence in the tree's state, keeps one display curve per band family and
+// tells its processor about a profile that arrived from the web service.
+
+#include "processor/ConvolutionParameterSnapshot.h"
+#include "processor/HearingProfileSlotData.h"
+#include "processor/MBECurveService.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+class ConvolutionParameterManager : public juce::Thread
+{
+public:
+    ConvolutionParameterManager();
+    ~ConvolutionParameterManager() override;
+
+    void run() override;
+
+    /** Stores one tree value into its snapshot field; false for an identifier the snapshot lacks. */
+    bool updateConvolutionParameters(const juce::String& identifier, float value);
+
+    void recomputeAllFamilyCurves();
+    MBECurveService::BandParams buildBandParamsForFamily(int family) const;
+
+    /** The band family an identifier belongs to (-1 for none), tested in the order Ref, Htb, MsM,
+     *  MsS, LrP, LrL, LrR, then Cr when the identifier does not contain "Corr". */
+    static int familyOfIdentifier(const juce::String& identifier);
+
+    // Hearing-profile slots.
+    void setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& profile);
+    void setProfileSlotDataWithPersistence(int slot, const ONYR_HC::HearingProfileSlotData& profile,
+                                           juce::AudioProcessorValueTreeState& tree);
+    void loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree);
+    void initializeFromVTS(juce::AudioProcessorValueTreeState& tree);
+    void loadServerProfileToSlot(int slot, const juce::String& profileId, juce::AudioProcessorValueTreeState& tree);
+
+    /** The slot contents of a fresh manager. */
+    static ONYR_HC::HearingProfileSlotData defaultProfile(int which); // 1 or 2
+    static ONYR_HC::HearingProfileSlotData builtInSlot1();
+
+    void requestSnapshotChangedCallback();
+
+    ConvolutionParameterSnapshot snapshot;
+    std::atomic<bool> dirty {false};
+    std::atomic<bool> stopRequested {false};
+    std::function<void()> onSnapshotChanged;
+    std::function<void()> onProfileLoaded;
+    MBECurveService curveService;
+    std::atomic<double> sampleRate {48000.0};
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ConvolutionParameterManager)
+};

@@ -1,0 +1,94 @@
+#include "processor/CrossfeedProcessor.h"
+
+#include "processor/CrossfeedValueTreeState.h"
+
+#include <algorithm>
+#include <cstring>
+
+CrossfeedProcessor::CrossfeedProcessor(juce::AudioProcessorValueTreeState& t, CrossfeedParameterManager& m)
+    : tree(t), manager(m), kernel(std::make_unique<crossfeed_process_State>())
+{
+    std::memset(kernel.get(), 0, sizeof(crossfeed_process_State));
+    crossfeed_process_init(kernel.get());
+    kernelReady.store(true);
+    for (const auto& id : CrossfeedValueTreeState::getAllParameterIDs())
+        if (tree.getParameter(id) != nullptr)
+            tree.addParameterListener(id, this);
+    manager.snapshot.copyTo(settings);
+    enabled.store(settings.cf_enabled.load() != 0);
+    preLimiter.store(settings.cf_insertion_point.load() == 1 ? 1 : 0);
+}
+
+CrossfeedProcessor::~CrossfeedProcessor()
+{
+    for (const auto& id : CrossfeedValueTreeState::getAllParameterIDs())
+        tree.removeParameterListener(id, this);
+    if (kernelReady.exchange(false))
+        crossfeed_process_terminate(&kernel->converters);
+}
+
+void CrossfeedProcessor::parameterChanged(const juce::String& id, float value)
+{
+    manager.updateParameter(id, value);
+    if (id == "cf_targetSampleRate")
+        rateChanged.store(true);
+    if (id == "cf_enabled")
+        enabled.store(value > 0.5f);
+    else if (id == "cf_insertion_point")
+        preLimiter.store((int) value == 1 ? 1 : 0);
+    if ((id == "cf_enabled" || id == "cf_targetSampleRate" || id == "cf_bypass") && onLatencyChanged)
+        onLatencyChanged();
+}
+
+void CrossfeedProcessor::resetState()
+{
+    crossfeed_process_terminate(&kernel->converters);
+    crossfeed_process_init(kernel.get());
+    kernelReady.store(true);
+}
+
+void CrossfeedProcessor::processBlock(juce::AudioBuffer<float>& buffer)
+{
+    if (!enabled.load() || !kernelReady.load())
+        return;
+    if (rateChanged.exchange(false))
+        resetState();
+    manager.snapshot.copyTo(settings);
+    const auto* modifiers = macroModifiers.load(std::memory_order_acquire);
+    if (macroModifiersActive.load() && modifiers != nullptr && applyCrossfeedMacroModifiers)
+        applyCrossfeedMacroModifiers(settings, *modifiers);
+
+    const int n = buffer.getNumSamples();
+    if (n <= 0 || buffer.getNumChannels() < 2)
+        return;
+    const auto& s = settings;
+    const double fs = hostSampleRate.load();
+    float* l = buffer.getWritePointer(0);
+    float* r = buffer.getWritePointer(1);
+    for (int start = 0; start < n; start += CROSSFEED_MAX_ROWS)
+    {
+        const int m = std::min(CROSSFEED_MAX_ROWS, n - start);
+        for (int i = 0; i < m; ++i)
+        {
+            stagingIn[i] = l[start + i];
+            stagingIn[m + i] = r[start + i];
+        }
+        const unsigned inSize[2] = {(unsigned) m, 2};
+        unsigned outSize[2] = {0, 0};
+        crossfeed_process(kernel.get(), stagingIn, inSize, stagingOut, outSize, 0, 0, 0, fs, s.cf_cutoff.load(),
+                          s.cf_highshelf.load(), s.cf_feedback_param_db.load(), s.cf_boost_db.load(),
+                          s.cf_enable_fc.load(), s.cf_approach.load(), s.cf_focus.load(), s.cf_width.load(),
+                          s.cf_input.load(), s.cf_output.load(), s.cf_wetdry.load(), s.cf_bypass.load(),
+                          s.cf_Regulate.load(), s.cf_peak_smoother.load(), s.cf_rms_smoother.load(),
+                          s.cf_limiter_release.load(), s.cf_targetSampleRate.load(), s.cf_legacyWarping.load(),
+                          s.cf_max_gain_db.load(), s.cf_min_gain_db.load(), s.cf_limiter_threshold.load(),
+                          s.cf_OutTrim.load());
+        ++calls;
+        const int k = std::min(m, (int) outSize[0]);
+        for (int i = 0; i < k; ++i)
+        {
+            l[start + i] = (float) stagingOut[i];
+            r[start + i] = (float) stagingOut[outSize[0] + i];
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The crossfeed stage: follows the crossfeed tree and runs the crossfeed kernel over stereo
+// blocks in chunks of at most 512 frames, without allocating.
+
+#include "processor/CrossfeedParameterManager.h"
+
+#include "engine/kernels/crossfeed_kernel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct MacroModifierSnapshot;
+
+class CrossfeedProcessor : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    CrossfeedProcessor(juce::AudioProcessorValueTreeState& tree, CrossfeedParameterManager& manager);
+    ~CrossfeedProcessor() override;
+
+    void parameterChanged(const juce::String& id, float value) override;
+    void processBlock(juce::AudioBuffer<float>& buffer);
+    void resetState();
+
+    std::atomic<double> hostSampleRate {44100.0};
+    std::atomic<bool> enabled {false};
+    std::atomic<int> preLimiter {1};
+    std::atomic<bool> rateChanged {false};
+    std::atomic<bool> kernelReady {false};
+    std::function<void()> onLatencyChanged;
+
+    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
+    std::atomic<bool> macroModifiersActive {false};
+    /** Applies the crossfeed macro modifiers to a settings copy (set by the owner). */
+    std::function<void(CrossfeedParameterSnapshot&, const MacroModifierSnapshot&)> applyCrossfeedMacroModifiers;
+
+    /** Kernel calls made so far (for the chunking check). */
+    int kernelCalls() const { return calls; }
+
+private:
+    juce::AudioProcessorValueTreeState& tree;
+    CrossfeedParameterManager& manager;
+    CrossfeedParameterSnapshot settings;
+    std::unique_ptr<crossfeed_process_State> kernel;
+    double stagingIn[2 * CROSSFEED_MAX_ROWS] {};
+    double stagingOut[2 * CROSSFEED_MAX_ROWS] {};
+    int calls = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A ring of recent stereo output frames for the views. The audio thread is the only writer; each
+// slot's sequence word is odd while its samples are written, so a reader can tell a torn slot.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class DisplaySampleRing
+{
+public:
+    static constexpr int capacity = 8192;
+
+    struct Slot
+    {
+        std::atomic<uint32_t> sequence{0};
+        std::atomic<float> left{0.0f};
+        std::atomic<float> right{0.0f};
+    };
+
+    DisplaySampleRing() : slots(new Slot[capacity]) {}
+
+    /** Audio thread: writes one frame and advances the write index. */
+    void push(float left, float right) noexcept
+    {
+        Slot& slot = slots[static_cast<size_t>(writeIndex)];
+        slot.sequence.fetch_add(1, std::memory_order_seq_cst);
+        slot.left.store(left, std::memory_order_relaxed);
+        slot.right.store(right, std::memory_order_relaxed);
+        slot.sequence.fetch_add(1, std::memory_order_seq_cst);
+        writeIndex = writeIndex + 1 == capacity ? 0 : writeIndex + 1;
+        publishedIndex.store(writeIndex, std::memory_order_release);
+    }
+
+    /** Any thread: reads one slot; false when it was being written meanwhile. */
+    bool read(int index, float& left, float& right) const noexcept
+    {
+        const Slot& slot = slots[static_cast<size_t>(((index % capacity) + capacity) % capacity)];
+        const uint32_t before = slot.sequence.load(std::memory_order_seq_cst);
+        if ((before & 1u) != 0)
+            return false;
+        left = slot.left.load(std::memory_order_relaxed);
+        right = slot.right.load(std::memory_order_relaxed);
+        return slot.sequence.load(std::memory_order_seq_cst) == before;
+    }
+
+    /** The index the next frame will be written to. */
+    int position() const noexcept { return publishedIndex.load(std::memory_order_acquire); }
+
+private:
+    std::unique_ptr<Slot[]> slots;
+    int writeIndex = 0;
+    std::atomic<int> publishedIndex{0};
+};

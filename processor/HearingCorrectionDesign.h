@@ -1,0 +1,49 @@
+#pragma once
+// One hearing-correction design from a snapshot: a pair of FIR impulse responses or a pair of
+// cascades of 31 second-order sections, with the target response and, for sections, the
+// designed magnitude response. Runs on a design worker (needs a large stack); the generated
+// design code it calls is serialised by one process-wide mutex per design type.
+
+#include "processor/ConvolutionParameterSnapshot.h"
+#include "processor/HearingParamBuilder.h"
+
+#include <array>
+#include <vector>
+
+struct HearingCorrectionFilterResult
+{
+    int mode = 0; // 1 sections, 0 FIR
+    std::vector<float> targetFreq, targetLeft, targetRight;
+    std::vector<float> filterFreqLeft, filterLeft, filterFreqRight, filterRight;
+    std::vector<float> irLeft, irRight;
+    float irSampleRate = 0.0f;
+    int latency = 0;
+    std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+};
+
+struct HearingCorrectionDesign
+{
+    enum class Status
+    {
+        ok,
+        badProfile,
+        badSettings,
+        outOfMemory
+    };
+
+    /** Designs from the snapshot's profile slots, sub-profiles and `useSOSFilters`, with the
+     *  settings record built from the same snapshot. */
+    static Status design(const ConvolutionParameterSnapshot& snapshot, const ONYR_HC::HearingCorrectionParams& params,
+                         double sampleRate, HearingCorrectionFilterResult& result);
+
+    /** The rate the sections are designed for and run at. */
+    static double sosDesignRate(double sampleRate, int sosOversample);
+
+    /** Magnitude (dB) of a 31-section cascade at 2048 log-spaced points from 20 Hz to 20 kHz. */
+    static void computeSosFreqz(const std::array<double, 93>& b, const std::array<double, 93>& a, double rate,
+                                std::vector<float>& frequencies, std::vector<float>& magnitudeDb);
+
+    /** Latency of the section converters: 35 at 44.1/48 kHz, 13 at 88.2/96 kHz with oversampling
+     *  on, else 0. */
+    static int sosSrcLatencySamples(int sosOversample, double sampleRate);
+};

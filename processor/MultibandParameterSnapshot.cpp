@@ -1,0 +1,68 @@
+#include "processor/MultibandParameterSnapshot.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+/** Truncation toward zero that stays defined for NaN and values beyond the int range. */
+int32_t truncateToInt(float value) noexcept
+{
+    if (!(value == value))
+        return 0;
+    constexpr float lo = static_cast<float>(std::numeric_limits<int32_t>::min());
+    constexpr float hi = 2147483520.0f; // largest float below 2^31
+    if (value <= lo)
+        return std::numeric_limits<int32_t>::min();
+    if (value >= hi)
+        return static_cast<int32_t>(hi);
+    return static_cast<int32_t>(value);
+}
+} // namespace
+
+void MultibandParameterSnapshot::copyTo(MultibandParameterSnapshot& dst) const noexcept
+{
+#define TESSALY_SNAPSHOT_COPY(name, value) dst.name.store(name.load());
+    TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY,
+                                      TESSALY_SNAPSHOT_COPY)
+#undef TESSALY_SNAPSHOT_COPY
+}
+
+bool MultibandParameterSnapshot::store(const char* identifier, float value) noexcept
+{
+    if (identifier == nullptr)
+        return false;
+    constexpr auto release = std::memory_order_release;
+#define TESSALY_STORE_FLOAT(name, defaultValue)                                                                        \
+    if (std::strcmp(identifier, #name) == 0)                                                                           \
+    {                                                                                                                  \
+        name.store(value, release);                                                                                    \
+        return true;                                                                                                   \
+    }
+#define TESSALY_STORE_INT(name, defaultValue)                                                                          \
+    if (std::strcmp(identifier, #name) == 0)                                                                           \
+    {                                                                                                                  \
+        name.store(truncateToInt(value), release);                                                                 \
+        return true;                                                                                                   \
+    }
+#define TESSALY_STORE_BOOL(name, defaultValue)                                                                         \
+    if (std::strcmp(identifier, #name) == 0)                                                                           \
+    {                                                                                                                  \
+        name.store(value > 0.5f, release);                                                                             \
+        return true;                                                                                                   \
+    }
+#define TESSALY_STORE_TRUNCATED(name, defaultValue)                                                                    \
+    if (std::strcmp(identifier, #name) == 0)                                                                           \
+    {                                                                                                                  \
+        name.store(static_cast<float>(truncateToInt(value)), release);                                          \
+        return true;                                                                                                   \
+    }
+    TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,
+                                      TESSALY_STORE_TRUNCATED)
+#undef TESSALY_STORE_FLOAT
+#undef TESSALY_STORE_INT
+#undef TESSALY_STORE_BOOL
+#undef TESSALY_STORE_TRUNCATED
+    return false;
+}

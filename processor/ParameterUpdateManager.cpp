@@ -1,0 +1,20 @@
+#include "processor/ParameterUpdateManager.h"
+
+#include <juce_events/juce_events.h>
+
+void ParameterUpdateManager::updateParameter(const juce::String& identifier, float value)
+{
+    if (!snapshot.store(identifier.toRawUTF8(), value))
+        return;
+
+    static const char* const prefixes[driveTableCount] = {"onyrPass1Point", "simplePoint", "standardPoint",
+                                                          "enhancedPoint"};
+    for (int table = 0; table < driveTableCount; ++table)
+    {
+        if (!identifier.startsWith(prefixes[table]))
+            continue;
+        if (auto callback = driveTableCallbacks[table])
+            juce::MessageManager::callAsync(std::move(callback));
+        return;
+    }
+}

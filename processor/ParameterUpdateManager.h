@@ -1,0 +1,39 @@
+#pragma once
+// Owner of the processor's working parameter snapshot. Every main-tree value enters it here, on
+// the writer's thread; the audio thread only ever reads copies of it.
+
+#include "processor/MultibandParameterSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class ParameterUpdateManager
+{
+public:
+    /** The drive-reduction tables, in the order of their callbacks. */
+    enum DriveTable
+    {
+        onyrPass1Table = 0,
+        simpleTable,
+        standardTable,
+        enhancedTable,
+        driveTableCount
+    };
+
+    ParameterUpdateManager() = default;
+
+    /** Stores one value into the field of its identifier (unknown identifiers are ignored). After
+        a change of a drive-reduction point, posts a copy of that table's callback to the message
+        thread, when the callback is set. */
+    void updateParameter(const juce::String& identifier, float value);
+
+    const MultibandParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
+
+    /** Rebuilds one drive-reduction table from the points in the working snapshot; run on the
+        message thread. Empty until the processor installs them. */
+    std::function<void()> driveTableCallbacks[driveTableCount];
+
+private:
+    MultibandParameterSnapshot snapshot;
+};

@@ -1,0 +1,85 @@
+#include "processor/PostDSPEQParameterManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+PostDSPEQParameterManager::PostDSPEQParameterManager() : juce::Thread("PostDSPEQParameterManager") {}
+
+PostDSPEQParameterManager::~PostDSPEQParameterManager()
+{
+    stopRequested.store(true);
+    notify();
+    stopThread(5000);
+    masterReference.clear();
+}
+
+void PostDSPEQParameterManager::run()
+{
+    while (!threadShouldExit() && !stopRequested.load())
+    {
+        wait(100);
+        changePending.store(false);
+    }
+}
+
+const std::vector<juce::String>& PostDSPEQParameterManager::getAllParameterIDs()
+{
+    static const std::vector<juce::String> ids {"postdsp_enabled",          "postdsp_gain_db",
+                                                "postdsp_wet_dry",          "postdsp_fir_size",
+                                                "postdsp_use_sos_filters",  "postdsp_fir_linear_phase",
+                                                "postdsp_sos_oversample",   "postdsp_sos_freq_spacing"};
+    return ids;
+}
+
+bool PostDSPEQParameterManager::isDesignParameter(const juce::String& id)
+{
+    return id == "postdsp_fir_size" || id == "postdsp_use_sos_filters" || id == "postdsp_fir_linear_phase"
+           || id == "postdsp_sos_oversample" || id == "postdsp_sos_freq_spacing";
+}
+
+void PostDSPEQParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
+{
+    for (const auto& id : getAllParameterIDs())
+        if (auto* value = tree.getRawParameterValue(id))
+            updateParameter(id, value->load());
+}
+
+void PostDSPEQParameterManager::updateParameter(const juce::String& id, float v)
+{
+    const auto flag = [v] { return v > 0.5f ? 1 : 0; };
+    if (id == "postdsp_enabled")
+        enabled.store(flag());
+    else if (id == "postdsp_gain_db")
+        gainDb.store(std::clamp(v, -12.0f, 12.0f));
+    else if (id == "postdsp_wet_dry")
+        wetDry.store(std::clamp(v, 0.0f, 100.0f));
+    else if (id == "postdsp_fir_size")
+        firSizeIndex.store(std::clamp((int) std::trunc(v), 0, 4));
+    else if (id == "postdsp_use_sos_filters")
+        useSosFilters.store(flag());
+    else if (id == "postdsp_fir_linear_phase")
+        firLinearPhase.store(flag());
+    else if (id == "postdsp_sos_oversample")
+        sosOversample.store(std::clamp((int) std::trunc(v), 0, 2));
+    else if (id == "postdsp_sos_freq_spacing")
+        sosFreqSpacing.store(flag());
+    else
+        return;
+    if (isDesignParameter(id))
+    {
+        changePending.store(true);
+        notify();
+    }
+}
+
+void PostDSPEQParameterManager::copyTo(PostDSPEQParameterSnapshot& s) const
+{
+    s.enabled.store(enabled.load());
+    s.gainDb.store(gainDb.load());
+    s.wetDry.store(wetDry.load());
+    s.firSizeIndex.store(firSizeIndex.load());
+    s.useSosFilters.store(useSosFilters.load());
+    s.firLinearPhase.store(firLinearPhase.load());
+    s.sosOversample.store(sosOversample.load());
+    s.sosFreqSpacing.store(sosFreqSpacing.load());
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Turns changes of the main tree's structural chain parameters into the limiter chain's request
+// flags (parameter re-application, multiband reset, crossover reset, settle, hold-filter clear).
+// The listener only raises atomics, so it may run on any thread that changes a parameter.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class OnyrLimiterChain;
+
+class LimiterChainParameterListener : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    LimiterChainParameterListener(juce::AudioProcessorValueTreeState& tree, OnyrLimiterChain& chain);
+    ~LimiterChainParameterListener() override;
+
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+    /** Identifiers the listener registers for (null-terminated). */
+    static const char* const identifiers[];
+
+private:
+    juce::AudioProcessorValueTreeState& tree;
+    OnyrLimiterChain& chain;
+};

@@ -1,0 +1,142 @@
+// The audio processor's own limiter chain: block flow, parameter application and release, and
+// the shadow lanes' construction and lifecycle. The processor's block function runs this path
+// when the state property "core_engine" selects it (0 or 3) or the engine cannot run.
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ONYRLimiterAudioProcessor::createShadowLanes()
+{
+    for (auto& lane : shadowLanes)
+        lane = std::make_unique<OnyrLimiterShadowProcessor>();
+    if (convolutionProcessor != nullptr)
+        for (int i = 0; i < 3; ++i)
+            convolutionProcessor->snapshotOutputs[i].store(&shadowLanes[(size_t) i]->getCorrectionRing());
+    limiterChainListener = std::make_unique<LimiterChainParameterListener>(parameters, limiterChain);
+}
+
+void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int blockSize,
+                                                    const MultibandParameterSnapshot& snapshot)
+{
+    LimiterChainParameters params;
+    params.readFrom(snapshot);
+    const int inputs = std::max(2, getTotalNumInputChannels());
+    limiterChain.prepare(sampleRate, blockSize, inputs, params);
+    const int channels = std::max({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
+    preChainCopy.setSize(channels, std::max(blockSize, 1), false, true, true);
+    preChainCopy.clear();
+    for (auto& lane : shadowLanes)
+        if (lane != nullptr)
+            lane->prepareToPlay(sampleRate, blockSize);
+}
+
+void ONYRLimiterAudioProcessor::updateAllParameters(const MultibandParameterSnapshot& snapshot)
+{
+    LimiterChainParameters params;
+    params.readFrom(snapshot);
+    limiterChain.updateAllParameters(params);
+}
+
+void ONYRLimiterAudioProcessor::releaseResources(bool keepsState, bool fullRelease)
+{
+    MultibandParameterSnapshot snapshot;
+    captureEffectiveSnapshot(snapshot);
+    LimiterChainParameters params;
+    params.readFrom(snapshot);
+    limiterChain.releaseResources(keepsState, fullRelease, params);
+    if (!preChainCopy.hasBeenCleared())
+        preChainCopy.clear();
+    if (!resetGuard)
+        for (auto& lane : shadowLanes)
+            if (lane != nullptr)
+                lane->releaseResources(keepsState, fullRelease);
+}
+
+void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
+                                                     const MultibandParameterSnapshot& snapshot)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    LimiterChainParameters params;
+    params.readFrom(snapshot);
+    const bool selfTestRender = selfTestRendering;
+
+    // Settle bookkeeping, unfed output channels, parameter application, index guard.
+    for (int c = getTotalNumInputChannels(); c < std::min(channels, getTotalNumOutputChannels()); ++c)
+        buffer.clear(c, 0, n);
+    limiterChain.beginBlock(n, params);
+
+    const bool timing = params.nav4_button >= 0.5f && !selfTestRender;
+    const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+
+    // The dry copy: the reference of the output stages and of the meters.
+    if (channels > preChainCopy.getNumChannels() || n > preChainCopy.getNumSamples())
+        return; // more than prepared: left unprocessed rather than allocating here
+    preChainCopy.setSize(channels, n, false, false, true);
+    for (int c = 0; c < channels; ++c)
+        preChainCopy.copyFrom(c, 0, buffer, c, 0, n);
+
+    const bool bypassed = params.bypass >= 0.5f || (isNonRealtime() && bypassOnOfflineRender.load());
+    if (bypassed)
+        return;
+
+    if (!selfTestRender && convolutionProcessor != nullptr)
+        convolutionProcessor->processBlock(buffer);
+
+    const bool leveling = params.inputLevelingEnabled >= 0.5f;
+    const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveOffsetDb.load() : 0.0f);
+
+    bool completed = true;
+    if (params.limiter_bypass >= 0.5f)
+    {
+        limiterChain.processLimiterBypass(buffer, values);
+    }
+    else
+    {
+        if (!selfTestRender)
+        {
+            // Latency report: the look-ahead part is capped at 15 ms.
+            lookaheadLatency = limiterChain.lookaheadLatency(values);
+            correctionLatency =
+                convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
+            postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
+            crossfeedLatency = 0;
+            const int total = lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency;
+            if (total != reportedLatency.load() && total != requestedLatency.load())
+            {
+                requestedLatency.store(total);
+                publishedLatency.store(total);
+                if (!latencyUpdatePending.exchange(true))
+                    triggerAsyncUpdate();
+            }
+        }
+        completed = limiterChain.processSamples(buffer, preChainCopy, params, values);
+    }
+
+    if (!completed)
+        return; // the block ended early: the post stages do not run for it
+
+    if (!selfTestRender && postDspProcessor != nullptr)
+        postDspProcessor->processStage(buffer);
+
+    if (!selfTestRender)
+        feedBlockMeters(preChainCopy, buffer, snapshot);
+
+    if (timing)
+        recordEngineLoad(startMs, n);
+}
+
+void ONYRLimiterAudioProcessor::renderSelfTestThroughChain(juce::AudioBuffer<float>& buffer,
+                                                           const MultibandParameterSnapshot& snapshot)
+{
+    // Live processing is suspended while the self-test thread renders through the chain; the
+    // correction, crossfeed and post-DSP stages, the meters and the latency report are skipped.
+    const bool previous = selfTestRendering;
+    selfTestRendering = true;
+    juce::MidiBuffer midi;
+    processBlockInternal(buffer, midi, snapshot);
+    selfTestRendering = previous;
+}

@@ -1,0 +1,615 @@
+// Preparation and per-sample block flow of the limiter chain.
+
+#include "processor/chain/OnyrLimiterChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int maxRingCapacity = 48000;
+constexpr float outputTrim = 0.9885531f; // -0.1 dB
+
+inline float dbToGain(float db) noexcept
+{
+    return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
+}
+
+inline int sanitiseKind(float v) noexcept
+{
+    const int k = (int) v;
+    return (k >= 1 && k <= 3) ? k : 0;
+}
+
+// Sizes a buffer so that later lengths up to the capacity need no allocation, then to its length.
+void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity, int length)
+{
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() < capacity)
+        buffer.setSize(channels, std::max(capacity, length), false, true, false);
+    buffer.setSize(channels, length, false, true, true);
+    buffer.clear();
+}
+} // namespace
+
+void OnyrLimiterChain::BiquadFilter::design(float w) noexcept
+{
+    const float cw = std::cos(w), sw = std::sin(w);
+    const float alpha = sw / 1.414f;
+    const float norm = 1.0f + alpha;
+    b0 = (1.0f - cw) / (2.0f * norm);
+    b1 = (1.0f - cw) / norm;
+    b2 = b0;
+    a1 = -2.0f * cw / norm;
+    a2 = (1.0f - alpha) / norm;
+    clearMemory();
+}
+
+OnyrLimiterChain::OnyrLimiterChain(bool shadowForm) : shadow(shadowForm)
+{
+    crossoverInput.setSize(2, 1);
+    for (auto& band : bandBuffers)
+        band.setSize(2, 1);
+    // Hold-maximum filters start at length 20, hold 10 (OnyrMaxFilter's own default).
+    outputGainStage.enabled = false;
+}
+
+int OnyrLimiterChain::ringLength() const noexcept
+{
+    const int q = (int) ((float) sampleRate * 0.02f + 0.5f) + blockSize;
+    return std::max(1, std::min(maxRingCapacity, q));
+}
+
+int OnyrLimiterChain::delayChannels() const noexcept
+{
+    return inputChannels <= 2 ? 4 : 2 * inputChannels;
+}
+
+int OnyrLimiterChain::lookaheadSamples(float ms) const noexcept
+{
+    return std::max(1, (int) (sampleRate * (double) ms / 1000.0 + 0.5));
+}
+
+int OnyrLimiterChain::chooseMaxFilterMode(const LimiterChainParameters& p) const noexcept
+{
+    const int t1 = (int) p.typeLimiter1Slot1, t2 = (int) p.typeLimiter2Slot1;
+    const bool pass2 = p.enabledSimpleLimiter2Slot1 >= 0.5f;
+    const bool standardInUse = t1 == 2 || (pass2 && t2 == 2);
+    const bool enhancedInUse = t1 == 3 || (pass2 && t2 == 3);
+    if (sampleRate > 196000.0)
+        return 3;
+    if (enhancedInUse && sampleRate >= 96000.0)
+        return 1;
+    if (sampleRate <= 48000.0)
+        return 0;
+    return standardInUse ? 2 : 0;
+}
+
+void OnyrLimiterChain::requestSettle() noexcept
+{
+    maxFilterMode.store(4);
+    settling.store(true);
+    settleState.store(1);
+}
+
+void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newInputChannels,
+                               const LimiterChainParameters& params)
+{
+    sampleRate = newSampleRate;
+    blockSize = std::max(newBlockSize, 0);
+    inputChannels = std::max(newInputChannels, 1);
+    preparing.store(true);
+
+    bank.clear();
+    if (!(maxFilterMode.load() == 4 && settleState.load() != 0))
+        maxFilterMode.store(chooseMaxFilterMode(params));
+
+    recordedOnyr1 = lookaheadSamples(params.lookaheadLimiter1Slot1);
+    recordedOnyr2 = lookaheadSamples(params.lookaheadLimiter2Slot1);
+    recordedSimple1 = lookaheadSamples(params.lookaheadSimpleLimiter1Slot1);
+    recordedStandard1 = lookaheadSamples(params.standardLookaheadL1S1);
+    recordedStandard2 = lookaheadSamples(params.standardLookaheadL2S1);
+    recordedEnhanced1 = lookaheadSamples(params.enhancedLookaheadL1S1);
+    recordedEnhanced2 = lookaheadSamples(params.enhancedLookaheadL2S1);
+
+    const int Q = ringLength();
+    const int C = delayChannels();
+    const int M = blockSize + (int) (sampleRate * 0.02);
+
+    // Detector rings: capacity 48000 so that any later ring length needs no allocation.
+    for (auto* ring : {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring})
+        reserveAndSize(*ring, 2, maxRingCapacity, Q);
+    for (auto* ring : {&mbOnyr.ring, &mbSimple.ring, &mbStandard.ring, &mbEnhanced.ring})
+        reserveAndSize(*ring, 8, maxRingCapacity, Q);
+    for (auto& line : delayLines)
+    {
+        reserveAndSize(line.buffer, C, maxRingCapacity, Q);
+        line.writeIndex = 0;
+    }
+
+    crossoverInput.setSize(2, 1);
+    crossoverInput.clear();
+    for (auto& band : bandBuffers)
+    {
+        band.setSize(2, 1);
+        band.clear();
+    }
+    gainReductionMeter.setSize(2, std::max(blockSize, 1));
+    gainReductionMeter.clear();
+
+    // Onyr.
+    onyrSidechainStateResetL1S1();
+    onyrSidechainStateResetL2S1();
+    for (auto& f : onyr1.holdMax)
+        f.setup(64, 48);
+    for (auto& f : mbOnyr.holdMax)
+        f.setup(64, 48);
+    for (auto& f : onyr2.holdMax)
+        f.setup(64, 48);
+    mbOnyr.writeIndex.fill(0);
+    crossovers[kindOnyr].requestResetAndUpdate();
+
+    // Simple.
+    simpleLookaheadResetL1S1();
+
+    // Standard.
+    standardSidechainStateResetL1S1();
+    standardSidechainStateResetL2S1();
+    const float w0 = (float) (4192.4375 / sampleRate);
+    for (auto& s : standard1.sections)
+        s.design(w0);
+    for (auto& s : standard2.sections)
+        s.design(w0);
+    for (auto& s : mbStandard.sections)
+        s.design(w0);
+    for (auto& f : standard1.holdMax)
+        f.setup(64, 48);
+    for (auto& f : standard2.holdMax)
+        f.setup(64, 48);
+    for (auto& f : mbStandard.holdMax)
+        f.setup(64, 48);
+    for (auto* st : {&standard1, &standard2})
+    {
+        for (auto& f : st->followers)
+            f.level = 0.0f;
+        st->fastMeanSquare.fill(0.0f);
+        st->slowMeanSquare.fill(0.0f);
+        st->ratios.fill(0.0f);
+        st->writeIndex.fill(0);
+    }
+    mbStandard.writeIndex.fill(0);
+    for (auto& f : mbStandard.followers)
+        f.level = 0.0f;
+    mbStandard.fastMeanSquare.fill(0.0f);
+    mbStandard.slowMeanSquare.fill(0.0f);
+    crossovers[kindStandard].requestResetAndUpdate();
+
+    // Enhanced.
+    reserveAndSize(enhanced1.maxRing, 2, M, M);
+    reserveAndSize(enhanced1.averageRing, 2, M, M);
+    reserveAndSize(enhanced2.maxRing, 2, M, M);
+    reserveAndSize(enhanced2.averageRing, 2, M, M);
+    reserveAndSize(mbEnhanced.maxRing, 8, M, M);
+    reserveAndSize(mbEnhanced.averageRing, 8, M, M);
+
+    // Pre-size the bank entries so that feeding never allocates.
+    for (auto* ring : {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring,
+                       &mbOnyr.ring, &mbStandard.ring, &mbEnhanced.ring})
+        bank.prewarm(ring, ring->getNumChannels(), maxRingCapacity);
+    for (auto* ring : {&enhanced1.maxRing, &enhanced2.maxRing, &mbEnhanced.maxRing})
+        bank.prewarm(ring, ring->getNumChannels(), std::max(M, 1));
+
+    enhancedSidechainStateResetL1S1();
+    enhancedSidechainStateResetL2S1();
+    resetMultibandDetectors();
+    crossovers[kindEnhanced].requestResetAndUpdate();
+    recordedEnhancedMaxMb = (int) params.enhancedMaxFilterLengthL1S1;
+    recordedEnhancedAvgMb = (int) params.enhancedRunningAvgSizeL1S1;
+
+    resetSimpleMultibandSidechainState(calculateMultibandTimingParameters(
+        params.attackSimpleLimiter1Slot1, params.releaseSimpleLimiter1Slot1, params.tone_balance,
+        params.frequency_response, params));
+    for (auto* s : {&simple1, &simple2, &safety})
+    {
+        s->gainDbLeft = s->gainDbRight = 0.0;
+        s->initialised = false;
+        s->timingChanged = true;
+    }
+
+    for (auto& x : crossovers)
+    {
+        x.prepare(sampleRate, blockSize);
+        x.setCrossoverFrequencies(160.0f, 800.0f, 4000.0f);
+    }
+    multibandState = 0;
+    multibandCounter = 0;
+    toneCacheValid = false;
+    reconstructionCacheValid = false;
+
+    designOnyrLowPass(onyr1.lowPass, params.maxFilterCutoffLimiter1Slot1, 0.0f, false);
+    designOnyrLowPass(onyr2.lowPass, params.maxFilterCutoffLimiter2Slot1, 0.0f, false);
+
+    outputGainStage.enabled = true;
+    outputGainStage.rmsSmoother = 0.95f;
+    outputGainStage.peakSmoother = 0.9f;
+    outputGainStage.gainLimitA = -12.0f;
+    outputGainStage.gainLimitB = 12.0f;
+    outputGainStage.ceiling = 1.0f;
+    outputGainStage.limiterRelease = 0.99f;
+    outputGainStage.crestCompensation = 0.5f;
+    outputGainStage.resetState();
+
+    outputGainStageMVP2.prepare(sampleRate, blockSize, 2);
+    auto& m2 = outputGainStageMVP2;
+    m2.window = 16;
+    m2.overlap = 4;
+    m2.hop = 12;
+    m2.rmsSmoother = m2.peakSmoother = 0.1f;
+    m2.gainLimitA = -12.0f;
+    m2.gainLimitB = 12.0f;
+    m2.ceiling = 1.0f;
+    m2.limiterRelease = 0.01f;
+    m2.crestCompensation = 0.8f;
+    m2.crestBias = 1.0f;
+    m2.exploitAmount = 0.0f;
+    m2.deadband = 0.0f;
+    m2.holdTimeMs = 0.0f;
+    m2.holdSamples = 0;
+    m2.referenceMode = 2;
+    m2.clearState();
+
+    postLimiterCopy.setSize(2, std::max(blockSize, 1));
+    postLimiterCopy.clear();
+
+    updateAllParameters(params);
+    parametersChanged.store(false);
+    preparing.store(false);
+}
+
+void OnyrLimiterChain::beginBlock(int blockLength, const LimiterChainParameters& params)
+{
+    advanceSettleTransition(blockLength, params);
+    if (holdFilterClearRequest.exchange(false))
+        clearHoldMaxFilters();
+    if (parametersChanged.load())
+    {
+        updateAllParameters(params);
+        parametersChanged.store(false);
+    }
+    indexGuard = params.buff_defense >= 0.5f;
+}
+
+void OnyrLimiterChain::advanceSettleTransition(int blockLength, const LimiterChainParameters& params) noexcept
+{
+    if (settleState.load() == 1)
+    {
+        maxFilterMode.store(4);
+        settling.store(true);
+        settleCounter = 0;
+        const double seconds = shadow ? 0.75 : 1.5;
+        settleLength = std::max(1, (int) std::lround(sampleRate * seconds));
+        onyr1.warmup = onyr2.warmup = standard1.warmup = standard2.warmup = mbStandard.warmup = 0;
+        settleState.store(2);
+    }
+    if (settleState.load() != 0)
+    {
+        settleCounter += std::max(0, blockLength);
+        if (settleCounter >= settleLength)
+        {
+            maxFilterMode.store(chooseMaxFilterMode(params));
+            onyr1.warmup = onyr2.warmup = standard1.warmup = standard2.warmup = mbStandard.warmup = 0;
+            settleState.store(0);
+            settling.store(false);
+        }
+    }
+}
+
+OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const LimiterChainParameters& p,
+                                                                   float driveOffsetDb) const noexcept
+{
+    BlockValues v;
+    v.inputGain = dbToGain(p.input);
+    v.outputGain = dbToGain(p.output);
+    v.thresholdGain = dbToGain(p.threshold);
+    v.blockDriveDb = p.drive + driveOffsetDb;
+    v.driveGain = dbToGain(v.blockDriveDb);
+    v.inverseDrive = v.blockDriveDb < 100.0f ? std::pow(10.0f, -v.blockDriveDb / 20.0f) : 0.0f;
+    v.passThreshold = v.thresholdGain * v.inverseDrive;
+    v.thresholdOnyr2 = dbToGain(p.thresholdLimiter2Slot1);
+    v.thresholdStandard2 = dbToGain(p.standardThresholdL2S1);
+    v.thresholdEnhanced2 = dbToGain(p.enhancedThresholdL2S1);
+    v.thresholdSimple2 = std::pow(10.0f, p.thresholdSimpleLimiter2Slot1 / 20.0f);
+    const float fs = (float) sampleRate;
+    auto look = [fs](float ms) { return std::max(1, (int) (fs * ms / 1000.0f + 0.5f)); };
+    v.lookOnyr1 = look(p.lookaheadLimiter1Slot1);
+    v.lookSimple1 = look(p.lookaheadSimpleLimiter1Slot1);
+    v.lookStandard1 = look(p.standardLookaheadL1S1);
+    v.lookEnhanced1 = look(p.enhancedLookaheadL1S1);
+    v.lookOnyr2 = look(p.lookaheadLimiter2Slot1);
+    v.lookStandard2 = look(p.standardLookaheadL2S1);
+    v.lookEnhanced2 = look(p.enhancedLookaheadL2S1);
+    v.forceHold = p.isOnyrMaxFilter >= 0.5f || maxFilterMode.load() != 0;
+    v.kind1 = sanitiseKind(p.typeLimiter1Slot1);
+    v.kind2 = sanitiseKind(p.typeLimiter2Slot1);
+    return v;
+}
+
+int OnyrLimiterChain::lookaheadLatency(const BlockValues& v) const noexcept
+{
+    if (sampleRate <= 0.0)
+        return 1;
+    const int cap = std::max(1, (int) std::ceil(sampleRate * 15.0 / 1000.0));
+    const int look = v.kind1 == kindSimple     ? v.lookSimple1
+                     : v.kind1 == kindStandard ? v.lookStandard1
+                     : v.kind1 == kindEnhanced ? v.lookEnhanced1
+                                               : v.lookOnyr1;
+    return std::min(cap, look);
+}
+
+void OnyrLimiterChain::processLimiterBypass(juce::AudioBuffer<float>& buffer, const BlockValues& v) noexcept
+{
+    buffer.applyGain(v.outputGain);
+    const int n = std::min(buffer.getNumSamples(), gainReductionMeter.getNumSamples());
+    for (int c = 0; c < gainReductionMeter.getNumChannels(); ++c)
+        juce::FloatVectorOperations::fill(gainReductionMeter.getWritePointer(c), 1.0f, n);
+}
+
+bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
+                                      const LimiterChainParameters& p, const BlockValues& v) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    if (channels < 1)
+        return true;
+    const int k = v.kind1;
+    DelayLine& line = delayLines[(size_t) k];
+    const int L = line.buffer.getNumSamples();
+    if (k != kindOnyr && (line.buffer.getNumChannels() < channels || L < 1))
+        return false;
+    if (L < 1)
+        return false;
+
+    const bool tone = p.tone >= 0.5f;
+    const bool pass2 = p.enabledSimpleLimiter2Slot1 >= 0.5f;
+    const bool leveling = p.outputLevelingEnabled >= 0.5f;
+    const bool mvp2 = (int) p.softSafetyAlgorithm == 1;
+    const bool safetyOn = p.safety_enabled >= 0.5f;
+    const float link = p.ch_link;
+    const double fs = sampleRate;
+    const float msCoeff1 = (float) std::exp(-1000.0 / (fs * (double) p.standardAutoEnvTransL1S1));
+    const float msCoeff2 = (float) std::exp(-1000.0 / (fs * (double) p.standardAutoEnvTransL2S1));
+    const int enhMax1 = (int) p.enhancedMaxFilterLengthL1S1;
+    const int enhHold1 = (int) (fs * p.enhancedMaxFilterHoldL1S1 / 1000.0 + 0.5);
+    const int enhAvg1 = (int) p.enhancedRunningAvgSizeL1S1;
+    const int enhMax2 = (int) p.enhancedMaxFilterLengthL2S1;
+    const int enhHold2 = (int) (fs * p.enhancedMaxFilterHoldL2S1 / 1000.0 + 0.5);
+    const int enhAvg2 = (int) p.enhancedRunningAvgSizeL2S1;
+    const int look1 = k == kindSimple     ? v.lookSimple1
+                      : k == kindStandard ? v.lookStandard1
+                      : k == kindEnhanced ? v.lookEnhanced1
+                                          : v.lookOnyr1;
+    const int meterLength = gainReductionMeter.getNumSamples();
+    const int meterChannels = gainReductionMeter.getNumChannels();
+    const int lineChannels = line.buffer.getNumChannels();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // 1. Write the raw input into all four delay lines (channels c and c + 2).
+        std::array<float, 2> raw{0.0f, 0.0f};
+        for (int c = 0; c < channels; ++c)
+        {
+            const float s = buffer.getSample(c, i);
+            if (c < 2)
+                raw[(size_t) c] = s;
+            for (auto& dl : delayLines)
+            {
+                const int dL = dl.buffer.getNumSamples();
+                if (dL < 1)
+                    continue;
+                const int w = std::clamp(dl.writeIndex, 0, dL - 1);
+                if (c < dl.buffer.getNumChannels())
+                    dl.buffer.getWritePointer(c)[w] = s;
+                if (c + 2 < dl.buffer.getNumChannels())
+                    dl.buffer.getWritePointer(c + 2)[w] = s;
+            }
+        }
+
+        // 2. Input gain.
+        std::array<float, 2> x{raw[0] * v.inputGain, channels > 1 ? raw[1] * v.inputGain : 0.0f};
+
+        // 4. Delayed position of kind k's line.
+        const int m = L < 3 ? 1 : L - 1;
+        const int look = std::min(look1, m);
+        const int w = std::clamp(line.writeIndex, 0, L - 1);
+        const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+
+        // 3. Pass 1.
+        StereoGain G1{1.0f, 1.0f};
+        std::array<float, 2> y{};
+        if (tone)
+        {
+            G1 = processMultibandSample(x[0], x[1], p, v);
+            y = {x[0] * G1[0], x[1] * G1[1]};
+        }
+        else
+        {
+            switch (k)
+            {
+                case kindSimple:
+                {
+                    std::array<float, 2> level = x;
+                    if (!(L < 1 || look < 2))
+                    {
+                        const int count = std::min(L, look + 1);
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            if (c + 2 >= lineChannels)
+                            {
+                                level[(size_t) c] = 0.0f;
+                                continue;
+                            }
+                            const float* d = line.buffer.getReadPointer(c + 2);
+                            float best = 0.0f;
+                            for (int j = 0; j < count; ++j)
+                                best = std::max(best, std::fabs(d[(pos + j) % L]));
+                            level[(size_t) c] = best * v.inputGain;
+                        }
+                    }
+                    G1 = simpleFullSidechainPass(level[0], level[1], v.passThreshold, p.kneeWidthSimpleLimiter1Slot1,
+                                                 p.attackSimpleLimiter1Slot1 / 1000.0f,
+                                                 p.releaseSimpleLimiter1Slot1 / 1000.0f, link, simple1);
+                    break;
+                }
+                case kindStandard:
+                    G1 = standardFullSidechainPass(
+                        x, v.passThreshold, link, msCoeff1, p.standardAttackL1S1, standard1.ring,
+                        standard1.writeIndex, standard1.followers.data(), standard1.ratios.data(), standard1.warmup,
+                        v.lookStandard1, (int) p.standardAutoEnvModeL1S1, p.standardReleaseL1S1,
+                        standard1.fastMeanSquare.data(), standard1.slowMeanSquare.data(), standard1.sections.data(),
+                        v.forceHold, standard1.holdMax.data(), p.standardAutoEnvEnabledL1S1 >= 0.5f,
+                        p.standardAutoReleaseEnabledL1S1 >= 0.5f);
+                    break;
+                case kindEnhanced:
+                    G1 = enhancedLocalFullSidechainPass(
+                        x, v.passThreshold, link, p.enhancedRunningAvgWeightL1S1, enhanced1.ring, enhanced1.writeIndex,
+                        enhanced1.warmup, v.lookEnhanced1, v.forceHold, enhMax1, enhHold1, enhAvg1,
+                        p.enhancedAttackL1S1, enhanced1.maxRing, enhanced1.averageRing, enhanced1.maxIndex,
+                        enhanced1.heldPeak, enhanced1.holdCounter, enhanced1.averageIndex, enhanced1.runningSum,
+                        p.enhancedReleaseL1S1, enhanced1.smoothedLevel);
+                    break;
+                default:
+                    G1 = fullSidechainPass(x, v.passThreshold, link, p.attackLimiter1Slot1, p.releaseLimiter1Slot1,
+                                           v.lookOnyr1, onyr1.ring, onyr1.writeIndex, onyr1.followers.data(),
+                                           onyr1.ratios.data(), onyr1.warmup,
+                                           p.maxFilterEnableLimiter1Slot1 >= 0.5f, v.forceHold, onyr1.holdMax.data(),
+                                           onyr1.lowPass.data());
+                    break;
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                const float d = c + 2 < lineChannels ? line.buffer.getSample(c + 2, pos) : 0.0f;
+                y[(size_t) c] = v.driveGain * G1[(size_t) c] * d;
+            }
+        }
+
+        // 5. Pass 2.
+        StereoGain G = G1;
+        if (pass2)
+        {
+            StereoGain G2{1.0f, 1.0f};
+            switch (v.kind2)
+            {
+                case kindSimple:
+                    G2 = simpleFullSidechainPass(y[0], y[1], v.thresholdSimple2, p.kneeWidthSimpleLimiter2Slot1,
+                                                 p.attackSimpleLimiter2Slot1 / 1000.0f,
+                                                 p.releaseSimpleLimiter2Slot1 / 1000.0f, link, simple2);
+                    break;
+                case kindStandard:
+                    G2 = standardFullSidechainPass(
+                        y, v.thresholdStandard2, link, msCoeff2, p.standardAttackL2S1, standard2.ring,
+                        standard2.writeIndex, standard2.followers.data(), standard2.ratios.data(), standard2.warmup,
+                        v.lookStandard2, (int) p.standardAutoEnvModeL2S1, p.standardReleaseL2S1,
+                        standard2.fastMeanSquare.data(), standard2.slowMeanSquare.data(), standard2.sections.data(),
+                        v.forceHold, standard2.holdMax.data(), p.standardAutoEnvEnabledL2S1 >= 0.5f,
+                        p.standardAutoReleaseEnabledL2S1 >= 0.5f);
+                    break;
+                case kindEnhanced:
+                    G2 = enhancedLocalFullSidechainPass(
+                        y, v.thresholdEnhanced2, link, p.enhancedRunningAvgWeightL2S1, enhanced2.ring,
+                        enhanced2.writeIndex, enhanced2.warmup, v.lookEnhanced2, v.forceHold, enhMax2, enhHold2,
+                        enhAvg2, p.enhancedAttackL2S1, enhanced2.maxRing, enhanced2.averageRing, enhanced2.maxIndex,
+                        enhanced2.heldPeak, enhanced2.holdCounter, enhanced2.averageIndex, enhanced2.runningSum,
+                        p.enhancedReleaseL2S1, enhanced2.smoothedLevel);
+                    break;
+                default:
+                    G2 = fullSidechainPass(y, v.thresholdOnyr2, link, p.attackLimiter2Slot1, p.releaseLimiter2Slot1,
+                                           v.lookOnyr2, onyr2.ring, onyr2.writeIndex, onyr2.followers.data(),
+                                           onyr2.ratios.data(), onyr2.warmup,
+                                           p.maxFilterEnableLimiter2Slot1 >= 0.5f, v.forceHold, onyr2.holdMax.data(),
+                                           onyr2.lowPass.data());
+                    break;
+            }
+            G = {G1[0] * G2[0], G1[1] * G2[1]};
+        }
+
+        // 6. Output before the output stages.
+        std::array<float, 2> out{};
+        for (int c = 0; c < 2; ++c)
+        {
+            const float d = c < lineChannels ? line.buffer.getSample(c, pos) : 0.0f;
+            out[(size_t) c] = outputTrim * (v.inputGain * d * G[(size_t) c] * v.driveGain);
+        }
+        std::array<float, 2> meter{G[0], G[1]};
+
+        // 7. Reference pair and the post-limiter copy.
+        std::array<float, 2> pre = out;
+        if (preChain.getNumChannels() > 0 && i < preChain.getNumSamples())
+        {
+            pre[0] = preChain.getSample(0, i);
+            pre[1] = preChain.getSample(preChain.getNumChannels() > 1 ? 1 : 0, i);
+        }
+        const bool stored = postLimiterCopy.getNumChannels() >= 2 && i < postLimiterCopy.getNumSamples();
+        if (stored)
+        {
+            postLimiterCopy.setSample(0, i, out[0]);
+            postLimiterCopy.setSample(1, i, out[1]);
+        }
+
+        // 8. Adaptive output gain.
+        if (leveling)
+        {
+            float o0 = out[0], o1 = out[1];
+            float* outPtrs[2] = {&o0, &o1};
+            const float* procPtrs[2] = {&out[0], &out[1]};
+            std::array<float, 2> cg{1.0f, 1.0f};
+            if (!mvp2)
+            {
+                outputGainStage.processWithAdaptiveGain(procPtrs, procPtrs, outPtrs, 2, 1);
+                cg = outputGainStage.ceilingGain;
+            }
+            else
+            {
+                std::array<float, 2> ref = out;
+                if ((int) p.softSafetyReferenceMode == 1)
+                    ref = pre;
+                else if (stored)
+                    ref = {postLimiterCopy.getSample(0, i), postLimiterCopy.getSample(1, i)};
+                const float* refPtrs[2] = {&ref[0], &ref[1]};
+                outputGainStageMVP2.process(refPtrs, procPtrs, outPtrs, 2, 1);
+                cg = outputGainStageMVP2.ceilingGain;
+            }
+            out = {o0, o1};
+            meter[0] *= std::min(1.0f, cg[0]);
+            meter[1] *= std::min(1.0f, cg[1]);
+        }
+
+        // 9. Safety limiter at 0 dBFS.
+        if (safetyOn)
+        {
+            const StereoGain s = simpleFullSidechainPass(out[0], out[1], 1.0f, p.safety_knee,
+                                                         p.safety_attack / 1000.0f, p.safety_release / 1000.0f, link,
+                                                         safety);
+            out[0] *= s[0];
+            out[1] *= s[1];
+            meter[0] *= s[0];
+            meter[1] *= s[1];
+        }
+
+        if (i < meterLength)
+            for (int c = 0; c < meterChannels; ++c)
+                gainReductionMeter.setSample(c, i, c == 0 ? meter[0] : meter[1]);
+
+        // 10. Output gain.
+        buffer.setSample(0, i, v.outputGain * out[0]);
+        for (int c = 1; c < channels; ++c)
+            buffer.setSample(c, i, v.outputGain * out[1]);
+
+        // 11. Advance the delay lines.
+        for (auto& dl : delayLines)
+        {
+            const int dL = dl.buffer.getNumSamples();
+            if (dL > 0)
+                dl.writeIndex = (std::clamp(dl.writeIndex, 0, dL - 1) + 1) % dL;
+        }
+    }
+    return true;
+}

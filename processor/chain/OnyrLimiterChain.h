@@ -1,0 +1,382 @@
+#pragma once
+// The processor's own buffer-based limiter chain: look-ahead delay lines, the four side-chain
+// pass kinds for pass 1 and pass 2, the four-band multiband stage, both adaptive output gain
+// generations and the safety stage. The audio processor and each shadow lane own one; the lane
+// form takes every peak from the hold path and guards every ring write.
+
+#include "processor/chain/LimiterChainParameters.h"
+#include "processor/chain/OnyrCrossoverFilter.h"
+#include "processor/chain/OnyrMaxFilter.h"
+#include "processor/chain/OnyrSlidingMaxBank.h"
+#include "processor/chain/OutputAdaptiveGainProcessor.h"
+#include "processor/chain/OutputAdaptiveGainProcessorMVP2.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+class OnyrLimiterChain
+{
+public:
+    struct EnvelopeFollower
+    {
+        float level = 0.0f;
+        float attack = 0.0f;
+        float release = 0.0f;
+    };
+
+    struct BiquadFilter
+    {
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        void clearMemory() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+        /** Second-order low-pass with alpha = sin(w) / 1.414; memory cleared. */
+        void design(float w) noexcept;
+    };
+
+    struct SimpleLimiterState
+    {
+        double attackCoefficient = 0.0;
+        double releaseCoefficient = 0.0;
+        double gainDbLeft = 0.0;
+        double gainDbRight = 0.0;
+        bool initialised = false;
+        bool timingChanged = true;
+    };
+
+    struct MultibandTimingParameters
+    {
+        std::array<float, 4> scale{};
+        std::array<float, 4> attackMs{};
+        std::array<float, 4> releaseMs{};
+        std::array<float, 4> attackCoefficient{};
+        std::array<float, 4> releaseCoefficient{};
+    };
+
+    struct MultibandInputs
+    {
+        std::array<float, 8> bandSamples{};
+        std::array<float, 4> bandThresholds{};
+        std::array<float, 4> toneWeights{};
+        std::array<float, 4> bandLevels{};
+        float levelSum = 0.0f;
+    };
+
+    using StereoGain = std::array<float, 2>;
+    using LowPass = juce::dsp::IIR::Filter<float>;
+
+    struct OnyrPassState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 2> writeIndex{};
+        std::array<EnvelopeFollower, 8> followers{};
+        std::array<float, 8> ratios{};
+        int warmup = 0;
+        std::array<LowPass, 8> lowPass;
+        std::array<OnyrMaxFilter, 2> holdMax;
+    };
+
+    struct StandardPassState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 2> writeIndex{};
+        std::array<float, 2> fastMeanSquare{};
+        std::array<float, 2> slowMeanSquare{};
+        std::array<OnyrMaxFilter, 2> holdMax;
+        std::array<BiquadFilter, 2> sections{};
+        std::array<float, 2> ratios{};
+        int warmup = 0;
+        std::array<EnvelopeFollower, 2> followers{};
+    };
+
+    struct EnhancedPassState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 2> writeIndex{};
+        int warmup = 0;
+        juce::AudioBuffer<float> maxRing;
+        std::array<int, 2> maxIndex{};
+        std::array<float, 2> heldPeak{};
+        std::array<int, 2> holdCounter{};
+        juce::AudioBuffer<float> averageRing;
+        std::array<int, 2> averageIndex{};
+        std::array<float, 2> runningSum{};
+        std::array<float, 2> smoothedLevel{};
+    };
+
+    struct MultibandOnyrState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 8> writeIndex{};
+        std::array<OnyrMaxFilter, 8> holdMax;
+    };
+
+    struct MultibandSimpleState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 8> writeIndex{};
+        std::array<double, 4> attackCoefficient{};
+        std::array<double, 4> releaseCoefficient{};
+        std::array<double, 8> gainDb{};
+        bool initialised = false;
+        bool timingChanged = true;
+    };
+
+    struct MultibandStandardState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 8> writeIndex{};
+        int warmup = 0;
+        std::array<OnyrMaxFilter, 8> holdMax;
+        std::array<BiquadFilter, 8> sections{};
+        std::array<EnvelopeFollower, 8> followers{};
+        std::array<float, 8> fastMeanSquare{};
+        std::array<float, 8> slowMeanSquare{};
+    };
+
+    struct MultibandEnhancedState
+    {
+        juce::AudioBuffer<float> ring;
+        std::array<int, 8> writeIndex{};
+        int warmup = 0;
+        juce::AudioBuffer<float> maxRing;
+        juce::AudioBuffer<float> averageRing;
+        std::array<int, 8> maxIndex{};
+        std::array<int, 8> averageIndex{};
+        std::array<float, 8> heldPeak{};
+        std::array<int, 8> holdCounter{};
+        std::array<float, 8> runningSum{};
+        std::array<float, 8> smoothedLevel{};
+    };
+
+    struct DelayLine
+    {
+        juce::AudioBuffer<float> buffer;
+        int writeIndex = 0;
+    };
+
+    /** Per-block values derived from the parameters. */
+    struct BlockValues
+    {
+        float inputGain = 1.0f, outputGain = 1.0f, thresholdGain = 1.0f;
+        float blockDriveDb = 0.0f, driveGain = 1.0f, inverseDrive = 1.0f, passThreshold = 1.0f;
+        float thresholdOnyr2 = 1.0f, thresholdSimple2 = 1.0f, thresholdStandard2 = 1.0f, thresholdEnhanced2 = 1.0f;
+        int lookOnyr1 = 1, lookSimple1 = 1, lookStandard1 = 1, lookEnhanced1 = 1;
+        int lookOnyr2 = 1, lookStandard2 = 1, lookEnhanced2 = 1;
+        bool forceHold = false;
+        int kind1 = 0, kind2 = 0;
+    };
+
+    enum Kind
+    {
+        kindOnyr = 0,
+        kindSimple = 1,
+        kindStandard = 2,
+        kindEnhanced = 3
+    };
+
+    explicit OnyrLimiterChain(bool shadowForm = false);
+
+    // ---- Preparation, parameters, resets ------------------------------------------------------
+
+    /** Sizes and clears everything for the rate and block size (allocates), then applies params. */
+    void prepare(double sampleRate, int blockSize, int inputChannels, const LimiterChainParameters& params);
+
+    /** Turns the parameters into the structural state of the chain (between blocks). */
+    void updateAllParameters(const LimiterChainParameters& params);
+
+    /** Returns the chain to silence without freeing it; `full` frees the bank entries. */
+    void releaseResources(bool keepSafetyState, bool full, const LimiterChainParameters& params);
+
+    void onyrSidechainStateResetL1S1() noexcept;
+    void onyrSidechainStateResetL2S1() noexcept;
+    void standardSidechainStateResetL1S1() noexcept;
+    void standardSidechainStateResetL2S1() noexcept;
+    void enhancedSidechainStateResetL1S1() noexcept;
+    void enhancedSidechainStateResetL2S1() noexcept;
+    void simpleLookaheadResetL1S1() noexcept;
+    void resetSimpleMultibandSidechainState(const MultibandTimingParameters& timing) noexcept;
+
+    /** Clears write positions, indices, hold state and hold filters, raises crossover requests
+        and requests a settle (rings keep their contents). */
+    void resetLocalDspRuntimeState() noexcept;
+
+    /** Requests a settle transition: max-filter mode 4, settling flag, settle state 1. */
+    void requestSettle() noexcept;
+
+    /** Empties the running state of every hold-maximum filter (lengths kept). */
+    void clearHoldMaxFilters() noexcept;
+
+    // ---- Block flow ----------------------------------------------------------------------------
+
+    /** Start of a block: settle bookkeeping, pending requests, parameter application (when the
+        parameters changed) and the index guard. */
+    void beginBlock(int blockLength, const LimiterChainParameters& params);
+
+    /** Settle bookkeeping of one block (block step 1). */
+    void advanceSettleTransition(int blockLength, const LimiterChainParameters& params) noexcept;
+
+    /** Computes the per-block values (adaptive drive offset in dB already resolved by the caller). */
+    BlockValues computeBlockValues(const LimiterChainParameters& params, float driveOffsetDb) const noexcept;
+
+    /** Look-ahead latency part in samples for these block values. */
+    int lookaheadLatency(const BlockValues& values) const noexcept;
+
+    /** Runs the per-sample loop over the buffer in place. `preChain` is the block's dry copy.
+        Returns false when the block had to end early (delay line too small for the buffer). */
+    bool processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
+                        const LimiterChainParameters& params, const BlockValues& values) noexcept;
+
+    /** "limiter_bypass": output gain only, meter 1. */
+    void processLimiterBypass(juce::AudioBuffer<float>& buffer, const BlockValues& values) noexcept;
+
+    // ---- Side-chain passes (one stereo sample) -----------------------------------------------
+
+    StereoGain fullSidechainPass(const std::array<float, 2>& x, float threshold, float link, float attackMs,
+                                 float releaseMs, int lookahead, juce::AudioBuffer<float>& ring,
+                                 std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
+                                 int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax,
+                                 LowPass* lowPass) noexcept;
+
+    StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
+                                       float releaseS, float link, SimpleLimiterState& state) const noexcept;
+
+    StereoGain standardFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
+                                         float meanSquareCoeff, float attackMs, juce::AudioBuffer<float>& ring,
+                                         std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
+                                         int& warmup, int lookahead, int detectorMode, float releaseMs,
+                                         float* fastMeanSquare, float* slowMeanSquare, BiquadFilter* sections,
+                                         bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack,
+                                         bool autoRelease) noexcept;
+
+    StereoGain enhancedLocalFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
+                                              float averageWeight, juce::AudioBuffer<float>& ring,
+                                              std::array<int, 2>& writeIndex, int& warmup, int lookahead,
+                                              bool forceHold, int maxLength, int hold, int averageLength,
+                                              float attackMs, juce::AudioBuffer<float>& maxRing,
+                                              juce::AudioBuffer<float>& averageRing, std::array<int, 2>& maxIndex,
+                                              std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
+                                              std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum,
+                                              float releaseMs, std::array<float, 2>& smoothedLevel) noexcept;
+
+    // ---- Multiband stage -----------------------------------------------------------------------
+
+    MultibandInputs prepareMultibandInputs(float inL, float inR, float passThreshold, float driveGain,
+                                           float toneBalance, float driveReductionScale, int kind, bool mathMode,
+                                           const LimiterChainParameters& params);
+
+    MultibandTimingParameters calculateMultibandTimingParameters(float attackMs, float releaseMs, float tilt,
+                                                                 float amount,
+                                                                 const LimiterChainParameters& params) const noexcept;
+
+    float calculateReconstructedGR(float g0, float g1, float g2, float g3, int method, float power) const noexcept;
+
+    /** The whole multiband pass 1 for one sample: returns the reconstructed gain pair. */
+    StereoGain processMultibandSample(float inL, float inR, const LimiterChainParameters& params,
+                                      const BlockValues& values);
+
+    /** Drive reduction of a kind at drive D (dB), by formula or by the kind's control points. */
+    static float driveReduction(int kind, float driveDb, bool mathMode, const LimiterChainParameters& params) noexcept;
+
+    // ---- State (public so the owning processor, its lanes and tests can read it) ---------------
+
+    const bool shadow;
+    double sampleRate = 44100.0;
+    int blockSize = 0;
+    int inputChannels = 2;
+
+    std::atomic<int> maxFilterMode{0};
+    std::atomic<int> settleState{0};
+    std::atomic<bool> settling{false};
+    int settleCounter = 0;
+    int settleLength = 0;
+    bool indexGuard = true;
+    std::atomic<bool> parametersChanged{false};
+    std::atomic<bool> multibandResetRequest{false};
+    std::atomic<bool> preparing{false};
+    /** Raised by other threads: the next block empties every hold-maximum filter first. */
+    std::atomic<bool> holdFilterClearRequest{false};
+
+    std::array<DelayLine, 4> delayLines; // Onyr, Simple, Standard, Enhanced
+    juce::AudioBuffer<float> gainReductionMeter;
+    juce::AudioBuffer<float> postLimiterCopy;
+
+    OnyrSlidingMaxBank bank;
+    OnyrPassState onyr1, onyr2;
+    StandardPassState standard1, standard2;
+    EnhancedPassState enhanced1, enhanced2;
+    SimpleLimiterState simple1, simple2, safety;
+
+    MultibandOnyrState mbOnyr;
+    MultibandSimpleState mbSimple;
+    MultibandStandardState mbStandard;
+    MultibandEnhancedState mbEnhanced;
+    int multibandState = 0;
+    int multibandCounter = 0;
+    bool toneCacheValid = false;
+    float toneCacheBalance = 0.0f;
+    std::array<float, 4> toneWeights{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 4> bandThresholds{};
+    bool reconstructionCacheValid = false;
+    float reconstructionBalance = 0.0f, reconstructionResponse = 0.0f, reconstructionPower = 0.0f;
+    std::array<float, 4> reconstructionWeights{0.25f, 0.25f, 0.25f, 0.25f};
+    // Per-sample timing of the multiband stage, recomputed only when one of its inputs moves.
+    struct TimingCache
+    {
+        bool valid = false;
+        float attack = 0, release = 0, tilt = 0, amount = 0, attackScale = 0, releaseScale = 0, scaleNew = 0;
+        double rate = 0.0;
+        MultibandTimingParameters timing;
+        std::array<float, 4> enhancedAttack{}, enhancedRelease{};
+    } timingCache;
+    std::array<OnyrCrossoverFilter, 4> crossovers;
+    juce::AudioBuffer<float> crossoverInput;
+    std::array<juce::AudioBuffer<float>, 4> bandBuffers;
+
+    // Recorded look-ahead counts and Enhanced lengths.
+    std::atomic<int> recordedOnyr1{0}, recordedOnyr2{0}, recordedSimple1{0}, recordedStandard1{0},
+        recordedStandard2{0}, recordedEnhanced1{0}, recordedEnhanced2{0};
+    int recordedEnhancedMax1 = -1, recordedEnhancedAvg1 = -1, recordedEnhancedMax2 = -1, recordedEnhancedAvg2 = -1,
+        recordedEnhancedMaxMb = -1, recordedEnhancedAvgMb = -1;
+
+    OutputAdaptiveGainProcessor outputGainStage;
+    OutputAdaptiveGainProcessorMVP2 outputGainStageMVP2;
+
+private:
+    struct DetectorResult
+    {
+        float peak = 0.0f;
+        float delayed = 0.0f;
+    };
+
+    int ringLength() const noexcept;
+    int delayChannels() const noexcept;
+    int lookaheadSamples(float ms) const noexcept;
+    int chooseMaxFilterMode(const LimiterChainParameters& params) const noexcept;
+    void setUpHoldFilters(int length, int hold) noexcept;
+    void resizeRing(juce::AudioBuffer<float>& ring, int channels, int length, bool hasBankEntry) noexcept;
+    void clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept;
+    void designOnyrLowPass(std::array<LowPass, 8>& filters, float cutoff, float slope, bool useSlope);
+    void applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs, float releaseMs,
+                             bool autoAttack, bool autoRelease) const noexcept;
+    void resetMultibandDetectors() noexcept;
+    void resetLevelingState() noexcept;
+
+    /** Detector step for one channel; `hold` chooses the hold path's source when not windowed. */
+    float detectorWindowPeak(juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, int ch, float m,
+                             int lookahead, float* delayedOut) noexcept;
+    float enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, int& maxIndex, float& held, int& holdCounter, int ch,
+                           float m, int maxLength, int hold);
+
+    StereoGain multibandOnyr(const MultibandInputs& in, const MultibandTimingParameters& timing,
+                             const LimiterChainParameters& params, const BlockValues& values);
+    StereoGain multibandSimple(const MultibandInputs& in, const MultibandTimingParameters& timing,
+                               const LimiterChainParameters& params, const BlockValues& values);
+    StereoGain multibandStandard(const MultibandInputs& in, const MultibandTimingParameters& timing,
+                                 const LimiterChainParameters& params, const BlockValues& values);
+    StereoGain multibandEnhanced(const MultibandInputs& in, const MultibandTimingParameters& timing,
+                                 const LimiterChainParameters& params, const BlockValues& values);
+    StereoGain reconstructMultibandOutput(std::array<float, 8> gains, const LimiterChainParameters& params);
+};

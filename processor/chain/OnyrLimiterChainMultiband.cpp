@@ -1,0 +1,754 @@
+// The four-band multiband form of pass 1: band thresholds from the drive-reduction curves and a
+// tone tilt, per-kind detectors over the eight band-channels, channel linking and the
+// reconstruction of one gain per channel.
+
+#include "processor/chain/OnyrLimiterChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double ln9 = 2.1972245773362196;
+
+inline bool finite(float v) noexcept
+{
+    return std::isfinite(v);
+}
+
+inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float x) noexcept
+{
+    const float c = x > f.level ? f.attack : f.release;
+    f.level = x + (f.level - x) * c;
+}
+
+float catmullRom(const float* d, const float* r, float D) noexcept
+{
+    if (D <= d[0])
+        return r[0];
+    if (D >= d[5])
+        return r[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        if (d[i] <= D && D <= d[i + 1])
+        {
+            const float span = d[i + 1] - d[i];
+            const float t = span != 0.0f ? (D - d[i]) / span : 0.0f;
+            const float p0 = r[std::max(i - 1, 0)], p1 = r[i], p2 = r[i + 1], p3 = r[std::min(i + 2, 5)];
+            return p1 + t * (0.5f * p2 - 0.5f * p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)
+                   + t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
+        }
+    }
+    return 0.0f;
+}
+
+inline float timeCoefficient(float ms, double fs) noexcept
+{
+    return (ms > 0.0f && fs > 0.0) ? (float) std::exp(-1000.0 / (fs * (double) ms)) : 0.0f;
+}
+} // namespace
+
+float OnyrLimiterChain::driveReduction(int kind, float D, bool mathMode, const LimiterChainParameters& p) noexcept
+{
+    if (mathMode)
+    {
+        switch (kind)
+        {
+            case kindSimple:
+                if (D <= 7.0f)
+                    return 0.0f;
+                if (D <= 10.0f)
+                    return 0.02f * (D - 7.0f) * (D - 7.0f);
+                return 0.8f * (1.0f - std::exp(-0.18f * (D - 10.0f)));
+            case kindStandard:
+                if (D <= 3.0f)
+                    return 0.0f;
+                if (D < 5.0f)
+                    return -0.08f * (10.0f - D) / 10.0f;
+                if (D < 7.8f)
+                    return -0.13f * (10.0f - D) / 10.0f;
+                if (D < 9.6f)
+                    return -0.1f * (10.0f - D) / 10.0f;
+                if (D <= 12.0f)
+                    return 0.02f * (D - 9.6f) * (D - 9.6f);
+                return 0.8f * (1.0f - std::exp(-0.18f * (D - 10.0f)));
+            case kindEnhanced:
+                if (D <= 3.0f)
+                    return -0.07f - D / 30.0f;
+                if (D <= 9.0f)
+                    return -0.1f - 0.49f * (1.0f - std::exp(-(D - 3.0f) / 2.0f));
+                if (D <= 17.0f)
+                {
+                    const float u = (D - 9.0f) / 8.0f;
+                    return -0.49f * (1.0f - u * u * u);
+                }
+                return 0.5f * ((D - 17.0f) / 3.0f) * ((D - 17.0f) / 3.0f);
+            default:
+                if (D <= 5.42f)
+                    return 0.0f;
+                return 0.82f * (1.0f - std::exp(-0.121f * (D - 5.42f)));
+        }
+    }
+
+    float d[6], r[6];
+    switch (kind)
+    {
+        case kindSimple:
+            d[0] = p.simplePoint0Drive, r[0] = p.simplePoint0Reduction, d[1] = p.simplePoint1Drive,
+            r[1] = p.simplePoint1Reduction, d[2] = p.simplePoint2Drive, r[2] = p.simplePoint2Reduction;
+            d[3] = p.simplePoint3Drive, r[3] = p.simplePoint3Reduction, d[4] = p.simplePoint4Drive,
+            r[4] = p.simplePoint4Reduction, d[5] = p.simplePoint5Drive, r[5] = p.simplePoint5Reduction;
+            break;
+        case kindStandard:
+            d[0] = p.standardPoint0Drive, r[0] = p.standardPoint0Reduction, d[1] = p.standardPoint1Drive,
+            r[1] = p.standardPoint1Reduction, d[2] = p.standardPoint2Drive, r[2] = p.standardPoint2Reduction;
+            d[3] = p.standardPoint3Drive, r[3] = p.standardPoint3Reduction, d[4] = p.standardPoint4Drive,
+            r[4] = p.standardPoint4Reduction, d[5] = p.standardPoint5Drive, r[5] = p.standardPoint5Reduction;
+            break;
+        case kindEnhanced:
+            d[0] = p.enhancedPoint0Drive, r[0] = p.enhancedPoint0Reduction, d[1] = p.enhancedPoint1Drive,
+            r[1] = p.enhancedPoint1Reduction, d[2] = p.enhancedPoint2Drive, r[2] = p.enhancedPoint2Reduction;
+            d[3] = p.enhancedPoint3Drive, r[3] = p.enhancedPoint3Reduction, d[4] = p.enhancedPoint4Drive,
+            r[4] = p.enhancedPoint4Reduction, d[5] = p.enhancedPoint5Drive, r[5] = p.enhancedPoint5Reduction;
+            break;
+        default:
+            d[0] = p.onyrPass1Point0Drive, r[0] = p.onyrPass1Point0Reduction, d[1] = p.onyrPass1Point1Drive,
+            r[1] = p.onyrPass1Point1Reduction, d[2] = p.onyrPass1Point2Drive, r[2] = p.onyrPass1Point2Reduction;
+            d[3] = p.onyrPass1Point3Drive, r[3] = p.onyrPass1Point3Reduction, d[4] = p.onyrPass1Point4Drive,
+            r[4] = p.onyrPass1Point4Reduction, d[5] = p.onyrPass1Point5Drive, r[5] = p.onyrPass1Point5Reduction;
+            break;
+    }
+    return catmullRom(d, r, D);
+}
+
+OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
+                                                                          float driveGain, float toneBalance,
+                                                                          float driveReductionScale, int kind,
+                                                                          bool mathMode,
+                                                                          const LimiterChainParameters& params)
+{
+    switch (multibandState)
+    {
+        case 0:
+            multibandState = 1;
+            multibandCounter = 0;
+            toneCacheValid = false;
+            for (auto& band : bandBuffers)
+                if (band.getNumChannels() != 2 || band.getNumSamples() != 1)
+                    band.setSize(2, 1);
+            break;
+        case 1:
+            multibandState = 2;
+            multibandCounter = 0;
+            break;
+        case 2:
+            if (multibandCounter++ > 0)
+            {
+                multibandState = 3;
+                multibandCounter = 0;
+            }
+            break;
+        default:
+            break;
+    }
+
+    if (!toneCacheValid || std::fabs(toneBalance - toneCacheBalance) > 0.000001f)
+    {
+        const float t = toneBalance;
+        std::array<float, 4> w{1.0f, 1.0f, 1.0f, 1.0f};
+        if (t >= 0.0f && t <= 0.3f)
+        {
+            const float u = t / 0.3f;
+            w = {1.0f, 1.0f + 1.2f * u, 1.0f + u, 1.0f};
+        }
+        else if (t > 0.3f && t <= 0.6f)
+        {
+            const float u = (t - 0.3f) / 0.3f;
+            w = {1.0f, 2.2f + 0.5f * u, 2.0f + 0.3f * u, 1.0f + 1.5f * u};
+        }
+        else if (t > 0.6f)
+        {
+            const float u = (t - 0.6f) / 0.4f;
+            w = {1.0f, 2.7f + 0.8f * u, 2.3f + 0.2f * u, 2.5f + u};
+        }
+        else if (t > -0.3f)
+        {
+            const float u = -t / 0.3f;
+            w = {1.0f + 0.26f * u, 1.0f + 0.42f * u, 1.0f - 0.1f * u, 1.0f - 0.2f * u};
+        }
+        else if (t > -0.6f)
+        {
+            const float u = -(t + 0.3f) / 0.3f;
+            w = {1.0f + 1.3f * u, 1.0f + 1.36f * u, 1.0f - 0.2f * u, 1.0f - 0.3f * u};
+        }
+        else
+        {
+            const float u = -(t + 0.6f) / 0.4f;
+            w = {1.0f + 1.68f * u, 1.0f + 0.16f * u, 1.0f - 0.4f * u, 1.0f - 0.6f * u};
+        }
+        for (auto& v : w)
+            v = std::clamp(v, 0.1f, 3.0f);
+        toneWeights = w;
+        toneCacheBalance = toneBalance;
+        toneCacheValid = true;
+    }
+
+    const float D = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
+    const float r = driveReduction(kind, D, mathMode, params);
+    const float e = std::max(0.001f, (1.0f - r) * driveGain);
+    const float k = driveReductionScale >= 0.0f ? 0.15f * driveReductionScale : 0.14f * driveReductionScale;
+    const float base = (1.0f + k) * passThreshold / e;
+
+    // The kind's crossover splits the one stereo sample (the per-sample form of its process).
+    MultibandInputs out;
+    crossovers[(size_t) std::clamp(kind, 0, 3)].processSample(inL, inR, out.bandSamples);
+    float sum = 0.0f;
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = out.bandSamples[(size_t) (2 * b)];
+        const float rr = out.bandSamples[(size_t) (2 * b + 1)];
+        out.bandLevels[(size_t) b] = std::max(std::sqrt((l * l + rr * rr) / 2.0f), 0.000001f);
+        sum += out.bandLevels[(size_t) b];
+    }
+    out.levelSum = sum;
+    for (int b = 0; b < 4; ++b)
+    {
+        const float share = sum > 0.000001f ? out.bandLevels[(size_t) b] / sum : 0.25f;
+        const float theta = (0.8f + 0.4f * share) * toneWeights[(size_t) b] * base * 0.98f;
+        bandThresholds[(size_t) b] = theta;
+        out.bandThresholds[(size_t) b] = theta;
+        out.toneWeights[(size_t) b] = toneWeights[(size_t) b];
+    }
+    return out;
+}
+
+OnyrLimiterChain::MultibandTimingParameters OnyrLimiterChain::calculateMultibandTimingParameters(
+    float attackMs, float releaseMs, float tilt, float amount, const LimiterChainParameters& params) const noexcept
+{
+    MultibandTimingParameters t;
+    if (params.attackReleaseScaleNew < 0.5f)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            t.scale[(size_t) b] = 1.0f;
+            t.attackMs[(size_t) b] = attackMs;
+            t.releaseMs[(size_t) b] = releaseMs;
+            t.attackCoefficient[(size_t) b] = timeCoefficient(attackMs, sampleRate);
+            t.releaseCoefficient[(size_t) b] = timeCoefficient(releaseMs, sampleRate);
+        }
+        return t;
+    }
+    static constexpr float spread[4] = {-0.3f, -0.1f, 0.1f, 0.3f};
+    static constexpr float tiltSpread[4] = {-0.15f, -0.05f, 0.05f, 0.15f};
+    const float a = std::clamp(amount, 0.0f, 1.0f);
+    const float g = std::clamp(tilt, -1.0f, 1.0f) * a;
+    const float fa = std::clamp(params.freq_attack_scale, 0.0f, 1.0f);
+    const float fr = std::clamp(params.freq_release_scale, 0.0f, 1.0f);
+    for (int b = 0; b < 4; ++b)
+    {
+        const float s = std::clamp(1.0f + a * spread[b] + g * tiltSpread[b], 0.35f, 1.65f);
+        t.scale[(size_t) b] = s;
+        t.attackMs[(size_t) b] = attackMs / std::max(0.1f, 1.0f + (s - 1.0f) * fa);
+        t.releaseMs[(size_t) b] = releaseMs / std::max(0.1f, 1.0f + (s - 1.0f) * fr);
+        t.attackCoefficient[(size_t) b] = timeCoefficient(t.attackMs[(size_t) b], sampleRate);
+        t.releaseCoefficient[(size_t) b] = timeCoefficient(t.releaseMs[(size_t) b], sampleRate);
+    }
+    return t;
+}
+
+float OnyrLimiterChain::calculateReconstructedGR(float g0, float g1, float g2, float g3, int method,
+                                                 float power) const noexcept
+{
+    const float g[4] = {g0, g1, g2, g3};
+    const float m = std::min({1.0f, g0, g1, g2, g3});
+    float W = 0.0f, W2 = 0.0f;
+    for (int b = 0; b < 4; ++b)
+    {
+        W += reconstructionWeights[(size_t) b] * g[b];
+        W2 += reconstructionWeights[(size_t) b] * g[b] * g[b];
+    }
+    switch (method)
+    {
+        case 0:
+            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (W - m);
+        case 2:
+            return std::sqrt(W2);
+        case 3:
+            return 0.7f * W + 0.3f * m;
+        case 4:
+        {
+            const float f = W * W > 0.000001f ? std::clamp(std::sqrt(W2 / (W * W)), 0.5f, 2.0f) : 1.0f;
+            return W * f * 1.05f;
+        }
+        default:
+            return W;
+    }
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructMultibandOutput(std::array<float, 8> gains,
+                                                                          const LimiterChainParameters& params)
+{
+    for (auto& g : gains)
+        g = !finite(g) ? 1.0f : std::clamp(g, 0.0f, 1.0f);
+
+    if (multibandState == 3)
+    {
+        const float tb = params.tone_balance, fr = params.frequency_response, p = params.reconstruction_freq_power;
+        if (!reconstructionCacheValid || std::fabs(tb - reconstructionBalance) > 0.000001f
+            || std::fabs(fr - reconstructionResponse) > 0.000001f || std::fabs(p - reconstructionPower) > 0.000001f)
+        {
+            std::array<float, 4> q{};
+            float sum = 0.0f;
+            for (int b = 0; b < 4; ++b)
+            {
+                const float fb = (float) b;
+                q[(size_t) b] = std::max(0.01f, 1.0f - p * fr * fb / 3.0f) * (1.0f + tb - 2.0f * tb * fb / 3.0f);
+                sum += q[(size_t) b];
+            }
+            for (int b = 0; b < 4; ++b)
+                reconstructionWeights[(size_t) b] = sum > 0.000001f ? q[(size_t) b] / sum : 0.25f;
+            reconstructionBalance = tb;
+            reconstructionResponse = fr;
+            reconstructionPower = p;
+            reconstructionCacheValid = true;
+        }
+        const int method = (int) params.reconstruction_method;
+        StereoGain out{};
+        for (int c = 0; c < 2; ++c)
+            out[(size_t) c] = calculateReconstructedGR(gains[(size_t) c], gains[(size_t) (2 + c)],
+                                                       gains[(size_t) (4 + c)], gains[(size_t) (6 + c)], method, p);
+        return out;
+    }
+
+    StereoGain out{};
+    for (int c = 0; c < 2; ++c)
+        out[(size_t) c] = std::min({gains[(size_t) c], gains[(size_t) (2 + c)], gains[(size_t) (4 + c)],
+                                    gains[(size_t) (6 + c)]});
+    return out;
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::processMultibandSample(float inL, float inR,
+                                                                      const LimiterChainParameters& params,
+                                                                      const BlockValues& values)
+{
+    const int kind = values.kind1;
+    const MultibandInputs in =
+        prepareMultibandInputs(inL, inR, values.passThreshold, values.driveGain, params.tone_balance,
+                               params.driveReductionScale, kind, params.useMathFunctions >= 0.5f, params);
+
+    float attack = params.attackLimiter1Slot1, release = params.releaseLimiter1Slot1;
+    if (kind == kindSimple)
+        attack = params.attackSimpleLimiter1Slot1, release = params.releaseSimpleLimiter1Slot1;
+    else if (kind == kindStandard)
+        attack = params.standardAttackL1S1, release = params.standardReleaseL1S1;
+    else if (kind == kindEnhanced)
+        attack = params.enhancedAttackL1S1, release = params.enhancedReleaseL1S1;
+    auto& tc = timingCache;
+    if (!tc.valid || tc.attack != attack || tc.release != release || tc.tilt != params.tone_balance
+        || tc.amount != params.frequency_response || tc.attackScale != params.freq_attack_scale
+        || tc.releaseScale != params.freq_release_scale || tc.scaleNew != params.attackReleaseScaleNew
+        || tc.rate != sampleRate)
+    {
+        tc.timing = calculateMultibandTimingParameters(attack, release, params.tone_balance,
+                                                       params.frequency_response, params);
+        for (size_t b = 0; b < 4; ++b)
+        {
+            const double ta = tc.timing.attackMs[b], tr = tc.timing.releaseMs[b];
+            tc.enhancedAttack[b] =
+                (ta > 0.0 && sampleRate > 0.0) ? (float) std::exp(-ln9 / (sampleRate * ta / 1000.0)) : 0.0f;
+            tc.enhancedRelease[b] =
+                (tr > 0.0 && sampleRate > 0.0) ? (float) std::exp(-ln9 / (sampleRate * tr / 1000.0)) : 0.0f;
+        }
+        tc.attack = attack, tc.release = release, tc.tilt = params.tone_balance;
+        tc.amount = params.frequency_response, tc.attackScale = params.freq_attack_scale;
+        tc.releaseScale = params.freq_release_scale, tc.scaleNew = params.attackReleaseScaleNew;
+        tc.rate = sampleRate;
+        tc.valid = true;
+    }
+    const MultibandTimingParameters& timing = tc.timing;
+
+    switch (kind)
+    {
+        case kindSimple:
+            return multibandSimple(in, timing, params, values);
+        case kindStandard:
+            return multibandStandard(in, timing, params, values);
+        case kindEnhanced:
+            return multibandEnhanced(in, timing, params, values);
+        default:
+            return multibandOnyr(in, timing, params, values);
+    }
+}
+
+namespace
+{
+// Writes a magnitude into ring channel j at its write index and advances it; returns the new index.
+inline int writeRing(juce::AudioBuffer<float>& ring, int j, int& w, float value, bool guard) noexcept
+{
+    const int L = ring.getNumSamples();
+    if (L < 1 || j >= ring.getNumChannels())
+        return w;
+    if ((guard && w >= L) || w < 0 || w >= L)
+        w = 0;
+    ring.getWritePointer(j)[w] = value;
+    w = (w + 1) % L;
+    return w;
+}
+
+inline int clampWindow(int n, int L) noexcept
+{
+    return std::clamp(n, 1, std::max(L, 1));
+}
+
+inline void linkMax(std::array<float, 8>& v, float link) noexcept
+{
+    if (link <= 0.0f)
+        return;
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = v[(size_t) (2 * b)], r = v[(size_t) (2 * b + 1)];
+        v[(size_t) (2 * b)] = std::max(l, link * r);
+        v[(size_t) (2 * b + 1)] = std::max(r, link * l);
+    }
+}
+} // namespace
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInputs& in,
+                                                             const MultibandTimingParameters& timing,
+                                                             const LimiterChainParameters& params,
+                                                             const BlockValues& values)
+{
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = !shadow && onyr1.warmup >= 16 && !values.forceHold;
+    const bool lowPassOn = params.maxFilterEnableLimiter1Slot1 >= 0.5f;
+    auto& ring = mbOnyr.ring;
+    const int L = ring.getNumSamples();
+    const int n = clampWindow(values.lookOnyr1, L);
+    std::array<float, 8> rho{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float m = std::fabs(in.bandSamples[(size_t) j]);
+        float peak = m;
+        const bool feedRing = useWindow || scaled;
+        if (feedRing && L >= 1 && j < ring.getNumChannels())
+        {
+            int& w = mbOnyr.writeIndex[(size_t) j];
+            writeRing(ring, j, w, m, indexGuard || shadow);
+            const float windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, w);
+            if (useWindow)
+                peak = windowPeak;
+        }
+        if (!useWindow)
+            peak = mbOnyr.holdMax[(size_t) (scaled ? j : (j & 1))].process(m);
+
+        float r = peak / bandThresholds[(size_t) b];
+        if (!finite(r) || r < 0.0f)
+            r = 0.0f;
+        if (lowPassOn)
+        {
+            const float y = onyr1.lowPass[(size_t) j].processSample(r);
+            if (finite(y))
+                r = std::max(y, 0.0f);
+            else
+            {
+                onyr1.lowPass[(size_t) j].reset();
+                r = 0.0f;
+            }
+        }
+        rho[(size_t) j] = r;
+    }
+    if (!shadow && !values.forceHold && onyr1.warmup <= 15)
+        ++onyr1.warmup;
+    linkMax(rho, params.ch_link);
+
+    std::array<float, 8> gains{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = scaled ? j / 2 : 0;
+        auto& f = onyr1.followers[(size_t) j];
+        if (timing.attackMs[(size_t) b] > 0.0f)
+            f.attack = timing.attackCoefficient[(size_t) b];
+        if (timing.releaseMs[(size_t) b] > 0.0f)
+            f.release = timing.releaseCoefficient[(size_t) b];
+        onyr1.ratios[(size_t) j] = rho[(size_t) j];
+        moveFollower(f, rho[(size_t) j]);
+        gains[(size_t) j] = (finite(f.level) && f.level > 1.0f) ? 1.0f / f.level : 1.0f;
+    }
+    return reconstructMultibandOutput(gains, params);
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandInputs& in,
+                                                               const MultibandTimingParameters& timing,
+                                                               const LimiterChainParameters& params,
+                                                               const BlockValues& values)
+{
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    if (!mbSimple.initialised || mbSimple.timingChanged)
+    {
+        mbSimple.initialised = true;
+        mbSimple.timingChanged = false;
+        for (int b = 0; b < 4; ++b)
+        {
+            const int src = scaled ? b : 0;
+            const double ta = timing.attackMs[(size_t) src], tr = timing.releaseMs[(size_t) src];
+            mbSimple.attackCoefficient[(size_t) b] = (ta > 0.0 && sampleRate > 0.0)
+                                                         ? std::exp(-ln9 / (ta / 1000.0 * sampleRate))
+                                                         : 0.0;
+            mbSimple.releaseCoefficient[(size_t) b] = (tr > 0.0 && sampleRate > 0.0)
+                                                          ? std::exp(-ln9 / (tr / 1000.0 * sampleRate))
+                                                          : 0.0;
+        }
+    }
+
+    auto& ring = mbSimple.ring;
+    const int L = ring.getNumSamples();
+    const int n = values.lookSimple1;
+    const double W = params.kneeWidthSimpleLimiter1Slot1;
+    const double floorLevel = std::ldexp(1.0, -52);
+    std::array<float, 8> g{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float s = in.bandSamples[(size_t) j];
+        float peak = s;
+        if (L >= 1 && j < ring.getNumChannels())
+        {
+            int& w = mbSimple.writeIndex[(size_t) j];
+            w = std::clamp(w, 0, L - 1);
+            const int writePos = w;
+            float* data = ring.getWritePointer(j);
+            data[writePos] = s;
+            w = (w + 1) % L;
+            if (n >= 2)
+            {
+                const int m = L < 3 ? 1 : L - 1;
+                const int look = std::min(n, m);
+                int p = (writePos + L - look) % L;
+                p = std::clamp(p, 0, L - 1);
+                const int count = std::min(L, look + 1);
+                float best = 0.0f;
+                for (int k = 0; k < count; ++k)
+                    best = std::max(best, std::fabs(data[(p + k) % L]));
+                peak = best;
+            }
+        }
+        const double x = 20.0 * std::log10(std::max((double) std::fabs(peak), floorLevel));
+        const double T = bandThresholds[(size_t) b] > 0.0f
+                             ? std::max(20.0 * std::log10((double) bandThresholds[(size_t) b]), -100.0)
+                             : -100.0;
+        const double o = x - T;
+        double y = 2.0 * o > W ? T : x;
+        if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+            y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+        const double change = y - x;
+        double& state = mbSimple.gainDb[(size_t) j];
+        const double c = change <= state ? mbSimple.attackCoefficient[(size_t) b]
+                                         : mbSimple.releaseCoefficient[(size_t) b];
+        state = c * state + (1.0 - c) * change;
+        g[(size_t) j] = (float) std::pow(10.0, state / 20.0);
+    }
+    const float link = params.ch_link;
+    if (link > 0.0f)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            const float l = g[(size_t) (2 * b)], r = g[(size_t) (2 * b + 1)];
+            const float m = std::min(l, r);
+            g[(size_t) (2 * b)] = link * m + (1.0f - link) * l;
+            g[(size_t) (2 * b + 1)] = link * m + (1.0f - link) * r;
+        }
+    }
+    return reconstructMultibandOutput(g, params);
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const MultibandInputs& in,
+                                                                 const MultibandTimingParameters& timing,
+                                                                 const LimiterChainParameters& params,
+                                                                 const BlockValues& values)
+{
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = !shadow && mbStandard.warmup >= 16 && !values.forceHold;
+    auto& ring = mbStandard.ring;
+    const int L = ring.getNumSamples();
+    const int n = clampWindow(values.lookStandard1, L);
+    const int mode = (int) params.standardAutoEnvModeL1S1;
+    std::array<float, 8> rho{}, v{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float s = in.bandSamples[(size_t) j];
+        const float m = std::fabs(s);
+        float delayed = 0.0f, windowPeak = m;
+        if (L >= 1 && j < ring.getNumChannels())
+        {
+            int& w = mbStandard.writeIndex[(size_t) j];
+            if ((indexGuard || shadow) && (w >= L || w < 0))
+                w = 0;
+            w = std::clamp(w, 0, L - 1);
+            int p = (w - n) % L;
+            if (p < 0)
+                p += L;
+            delayed = ring.getReadPointer(j)[p];
+            writeRing(ring, j, w, m, true);
+            windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, w);
+        }
+        const float peak = useWindow ? windowPeak : mbStandard.holdMax[(size_t) j].process(m);
+        const float theta = bandThresholds[(size_t) b];
+        float r = (theta > 0.000001f && finite(theta)) ? peak / theta : peak * 1000000.0f;
+        if (!finite(r) || r < 0.0f)
+            r = 0.0f;
+        rho[(size_t) j] = r;
+        v[(size_t) j] = mode == 0 ? s : delayed;
+    }
+    if (!shadow && !values.forceHold && mbStandard.warmup <= 15)
+        ++mbStandard.warmup;
+    linkMax(rho, params.ch_link);
+    linkMax(v, params.ch_link);
+
+    const double fsd = sampleRate;
+    const float c = (fsd > 0.0 && params.standardAutoEnvTransL1S1 > 0.0f)
+                        ? (float) std::exp(-1000.0 / (fsd * (double) params.standardAutoEnvTransL1S1))
+                        : 0.0f;
+    const bool autoAttack = params.standardAutoEnvEnabledL1S1 >= 0.5f;
+    const bool autoRelease = params.standardAutoReleaseEnabledL1S1 >= 0.5f;
+    const float fs = (float) sampleRate;
+    std::array<float, 8> gains{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = scaled ? j / 2 : 0;
+        const float q2 = v[(size_t) j] * v[(size_t) j];
+        float& slow = mbStandard.slowMeanSquare[(size_t) j];
+        float& fast = mbStandard.fastMeanSquare[(size_t) j];
+        slow = c * slow + (1.0f - c) * q2;
+        fast = std::max(q2, c * fast + (1.0f - c) * q2);
+        const float crest = slow > 0.0f ? std::sqrt(fast / slow) : 1.0f;
+
+        auto& f = mbStandard.followers[(size_t) j];
+        const float attackMs = timing.attackMs[(size_t) b], releaseMs = timing.releaseMs[(size_t) b];
+        if (attackMs > 0.0f)
+            f.attack = timing.attackCoefficient[(size_t) b];
+        if (releaseMs > 0.0f)
+            f.release = timing.releaseCoefficient[(size_t) b];
+        if (crest > 0.0f && fs > 0.0f)
+        {
+            const float A = 2.0f * attackMs / crest;
+            if (autoAttack)
+                f.attack = std::exp(-1.0f / (std::max(0.05f, A) * 0.001f * fs));
+            if (autoRelease)
+                f.release = std::exp(-1.0f / (std::max(0.05f, 2.0f * releaseMs / crest - A) * 0.001f * fs));
+        }
+        moveFollower(f, rho[(size_t) j]);
+
+        auto& sec = mbStandard.sections[(size_t) j];
+        const float x = (finite(f.level) && f.level >= 0.0f) ? f.level : 0.0f;
+        float y = sec.b0 * x + sec.b1 * sec.x1 + sec.b2 * sec.x2 - sec.a1 * sec.y1 - sec.a2 * sec.y2;
+        sec.x2 = sec.x1;
+        sec.x1 = x;
+        sec.y2 = sec.y1;
+        sec.y1 = y;
+        if (!finite(y) || y < 0.0f)
+        {
+            sec.clearMemory();
+            y = 0.0f;
+        }
+        gains[(size_t) j] = std::clamp(y > 1.0f ? 1.0f / y : 1.0f, 0.0f, 1.0f);
+    }
+    return reconstructMultibandOutput(gains, params);
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const MultibandInputs& in,
+                                                                 const MultibandTimingParameters& timing,
+                                                                 const LimiterChainParameters& params,
+                                                                 const BlockValues& values)
+{
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = !shadow && mbEnhanced.warmup >= 16 && !values.forceHold;
+    auto& ring = mbEnhanced.ring;
+    const int L = ring.getNumSamples();
+    const int n = clampWindow(values.lookEnhanced1, L);
+    const int maxLength = (int) params.enhancedMaxFilterLengthL1S1;
+    const int hold = (int) (sampleRate * params.enhancedMaxFilterHoldL1S1 / 1000.0 + 0.5);
+    const int averageLength = (int) params.enhancedRunningAvgSizeL1S1;
+    const float w = std::clamp(params.enhancedRunningAvgWeightL1S1, 0.0f, 1.0f);
+    const int maxSize = mbEnhanced.maxRing.getNumSamples();
+    const int avgSize = mbEnhanced.averageRing.getNumSamples();
+
+    std::array<float, 8> rho{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = j / 2;
+        const float m = std::fabs(in.bandSamples[(size_t) j]);
+        float peak = m;
+        const bool feedRing = useWindow || scaled;
+        if (feedRing && L >= 1 && j < ring.getNumChannels())
+        {
+            int& wi = mbEnhanced.writeIndex[(size_t) j];
+            writeRing(ring, j, wi, m, indexGuard || shadow);
+            const float windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, wi);
+            if (useWindow)
+                peak = windowPeak;
+        }
+        if (!useWindow)
+        {
+            if (maxLength >= 1 && maxSize >= 1 && j < mbEnhanced.maxRing.getNumChannels())
+            {
+                const int length = std::min(maxSize, maxLength);
+                int& mi = mbEnhanced.maxIndex[(size_t) j];
+                if (mi < 0 || mi >= length)
+                    mi = 0;
+                mbEnhanced.maxRing.getWritePointer(j)[mi] = m;
+                mi = (mi + 1) % length;
+                const float u = bank.feed(&mbEnhanced.maxRing, j, length, m);
+                float& held = mbEnhanced.heldPeak[(size_t) j];
+                int& counter = mbEnhanced.holdCounter[(size_t) j];
+                if (u > held)
+                {
+                    held = u;
+                    counter = hold;
+                    peak = u;
+                }
+                else if (--counter > 0)
+                    peak = held;
+                else
+                {
+                    held = u;
+                    peak = u;
+                }
+            }
+        }
+        float r = peak / bandThresholds[(size_t) b];
+        if (!finite(r) || r < 0.0f)
+            r = 0.0f;
+        if (averageLength >= 1 && avgSize >= 1 && j < mbEnhanced.averageRing.getNumChannels())
+        {
+            const int N = std::min(avgSize, averageLength);
+            int& ai = mbEnhanced.averageIndex[(size_t) j];
+            if (ai < 0 || ai >= N)
+                ai = 0;
+            float* data = mbEnhanced.averageRing.getWritePointer(j);
+            mbEnhanced.runningSum[(size_t) j] += r - data[ai];
+            data[ai] = r;
+            ai = (ai + 1) % N;
+            r = std::max(r, w * mbEnhanced.runningSum[(size_t) j] / (float) N + (1.0f - w) * r);
+        }
+        rho[(size_t) j] = r;
+    }
+    if (!shadow && !values.forceHold && mbEnhanced.warmup <= 15)
+        ++mbEnhanced.warmup;
+    linkMax(rho, params.ch_link);
+
+    std::array<float, 8> gains{};
+    for (int j = 0; j < 8; ++j)
+    {
+        const int b = scaled ? j / 2 : 0;
+        (void) timing;
+        const float aC = timingCache.enhancedAttack[(size_t) b];
+        const float rC = timingCache.enhancedRelease[(size_t) b];
+        float& level = mbEnhanced.smoothedLevel[(size_t) j];
+        const float c = rho[(size_t) j] > level ? aC : rC;
+        level = c * level + (1.0f - c) * rho[(size_t) j];
+        gains[(size_t) j] = level > 1.0f ? 1.0f / level : 1.0f;
+    }
+    return reconstructMultibandOutput(gains, params);
+}

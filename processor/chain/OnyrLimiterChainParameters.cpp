@@ -1,0 +1,432 @@
+// Parameter application of the limiter chain: ring sizes, recorded look-ahead lengths, hold
+// filters, follower coefficients, low-pass designs, crossover requests and leveling settings.
+
+#include "processor/chain/OnyrLimiterChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double ln9 = 2.1972245773362196;
+}
+
+void OnyrLimiterChain::resizeRing(juce::AudioBuffer<float>& ring, int channels, int length, bool hasBankEntry) noexcept
+{
+    // Capacity was reserved in the prepare step, so this keeps the memory for lengths up to it.
+    ring.setSize(channels, length, false, true, true);
+    ring.clear();
+    if (hasBankEntry)
+        bank.restart(&ring);
+}
+
+void OnyrLimiterChain::clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept
+{
+    if (!ring.hasBeenCleared())
+        ring.clear();
+    if (hasBankEntry)
+        bank.restart(&ring);
+}
+
+void OnyrLimiterChain::setUpHoldFilters(int length, int hold) noexcept
+{
+    for (auto* group : {&onyr1.holdMax, &onyr2.holdMax, &standard1.holdMax, &standard2.holdMax})
+        for (auto& f : *group)
+            f.setup(length, hold);
+    for (auto& f : mbOnyr.holdMax)
+        f.setup(length, hold);
+    for (auto& f : mbStandard.holdMax)
+        f.setup(length, hold);
+}
+
+void OnyrLimiterChain::clearHoldMaxFilters() noexcept
+{
+    for (auto* group : {&onyr1.holdMax, &onyr2.holdMax, &standard1.holdMax, &standard2.holdMax})
+        for (auto& f : *group)
+            f.clear();
+    for (auto& f : mbOnyr.holdMax)
+        f.clear();
+    for (auto& f : mbStandard.holdMax)
+        f.clear();
+}
+
+void OnyrLimiterChain::designOnyrLowPass(std::array<LowPass, 8>& filters, float cutoff, float slope, bool useSlope)
+{
+    const float fs = (float) sampleRate;
+    if (!(fs > 0.0f))
+        return;
+    const float fc = std::clamp(cutoff, 1.0f, 0.49f * fs);
+    const float Qf = (useSlope && slope > 0.0f) ? slope / 20.0f + 0.7071f : 0.7071f;
+    const float invQ = useSlope ? 1.0f / Qf : std::sqrt(2.0f);
+    const float n = 1.0f / std::tan(juce::MathConstants<float>::pi * fc / fs);
+    const float c = 1.0f / (1.0f + n * invQ + n * n);
+    const float b0 = c, b1 = 2.0f * c, b2 = c, a1 = 2.0f * c * (1.0f - n * n), a2 = c * (1.0f - n * invQ + n * n);
+    // One shared coefficient object per pass, rewritten in place once it exists.
+    auto& shared = filters[0].coefficients;
+    bool fresh = shared == nullptr || shared->coefficients.size() != 5;
+    for (auto& f : filters)
+        fresh = fresh || f.coefficients != shared;
+    if (fresh)
+    {
+        juce::dsp::IIR::Coefficients<float>::Ptr coeffs =
+            new juce::dsp::IIR::Coefficients<float>(b0, b1, b2, 1.0f, a1, a2);
+        for (auto& f : filters)
+            f.coefficients = coeffs;
+    }
+    else
+    {
+        float* raw = shared->getRawCoefficients();
+        raw[0] = b0, raw[1] = b1, raw[2] = b2, raw[3] = a1, raw[4] = a2;
+    }
+    for (auto& f : filters)
+        f.reset();
+}
+
+void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
+{
+    const int t1 = (int) p.typeLimiter1Slot1, t2 = (int) p.typeLimiter2Slot1;
+
+    // 1. Max-filter mode.
+    if (!(maxFilterMode.load() == 4 && settleState.load() != 0))
+        maxFilterMode.store(chooseMaxFilterMode(p));
+
+    // 2. Sizes.
+    const int Q = ringLength();
+    const int C = delayChannels();
+    const int lookOnyr1 = lookaheadSamples(p.lookaheadLimiter1Slot1);
+    const int lookOnyr2 = lookaheadSamples(p.lookaheadLimiter2Slot1);
+    const int lookSimple1 = lookaheadSamples(p.lookaheadSimpleLimiter1Slot1);
+    const int lookStandard1 = lookaheadSamples(p.standardLookaheadL1S1);
+    const int lookStandard2 = lookaheadSamples(p.standardLookaheadL2S1);
+    const int lookEnhanced1 = lookaheadSamples(p.enhancedLookaheadL1S1);
+    const int lookEnhanced2 = lookaheadSamples(p.enhancedLookaheadL2S1);
+
+    // 3. Safety timing.
+    if (safety.timingChanged)
+    {
+        const double fs = (double) (float) sampleRate;
+        safety.attackCoefficient = p.safety_attack > 0.0f ? std::exp(-ln9 / (p.safety_attack * 0.001 * fs)) : 0.0;
+        safety.releaseCoefficient = p.safety_release > 0.0f ? std::exp(-ln9 / (p.safety_release * 0.001 * fs)) : 0.0;
+        safety.timingChanged = false;
+    }
+
+    // 4. Change detection.
+    auto lineWrong = [&](const DelayLine& l) {
+        return l.buffer.getNumChannels() != C || l.buffer.getNumSamples() != Q;
+    };
+    auto ringWrong = [&](const juce::AudioBuffer<float>& r) { return r.getNumSamples() != Q; };
+    const bool unchanged = lookOnyr1 == recordedOnyr1 && lookOnyr2 == recordedOnyr2 && lookSimple1 == recordedSimple1
+                           && lookStandard1 == recordedStandard1 && lookStandard2 == recordedStandard2
+                           && lookEnhanced1 == recordedEnhanced1 && lookEnhanced2 == recordedEnhanced2
+                           && !lineWrong(delayLines[0]) && !lineWrong(delayLines[1]) && !lineWrong(delayLines[2])
+                           && !lineWrong(delayLines[3]) && !ringWrong(onyr1.ring) && !ringWrong(onyr2.ring)
+                           && !ringWrong(standard1.ring) && !ringWrong(standard2.ring) && !ringWrong(enhanced1.ring)
+                           && !ringWrong(enhanced2.ring) && !ringWrong(mbOnyr.ring) && !ringWrong(mbSimple.ring)
+                           && !ringWrong(mbStandard.ring) && !ringWrong(mbEnhanced.ring);
+    const bool wasPreparing = preparing.load();
+    if (!unchanged)
+        preparing.store(true);
+
+    auto resizeLine = [&](DelayLine& l, int channels) {
+        resizeRing(l.buffer, channels, Q, false);
+        l.writeIndex = 0;
+    };
+
+    // 5. Ring groups.
+    {
+        const bool test = lineWrong(delayLines[kindOnyr]) || ringWrong(onyr1.ring) || ringWrong(mbOnyr.ring);
+        if (test || lookOnyr1 != recordedOnyr1)
+        {
+            if (test)
+            {
+                resizeLine(delayLines[kindOnyr], C);
+                resizeRing(onyr1.ring, 2, Q, true);
+                onyr1.writeIndex.fill(0);
+                resizeRing(mbOnyr.ring, 8, Q, true);
+                mbOnyr.writeIndex.fill(0);
+            }
+            recordedOnyr1 = lookOnyr1;
+            onyr1.warmup = 0;
+        }
+    }
+    {
+        const bool test = ringWrong(onyr2.ring);
+        if (test || lookOnyr2 != recordedOnyr2)
+        {
+            if (test)
+            {
+                resizeRing(onyr2.ring, 2, Q, true);
+                onyr2.writeIndex.fill(0);
+            }
+            recordedOnyr2 = lookOnyr2;
+            onyr2.warmup = 0;
+        }
+    }
+    {
+        const bool test = lineWrong(delayLines[kindSimple]) || ringWrong(mbSimple.ring);
+        if (test || lookSimple1 != recordedSimple1)
+        {
+            if (test)
+            {
+                resizeLine(delayLines[kindSimple], C);
+                resizeRing(mbSimple.ring, 8, Q, false);
+                mbSimple.writeIndex.fill(0);
+            }
+            recordedSimple1 = lookSimple1;
+        }
+    }
+    {
+        const bool test = lineWrong(delayLines[kindStandard]) || ringWrong(standard1.ring) || ringWrong(mbStandard.ring);
+        if (test || lookStandard1 != recordedStandard1)
+        {
+            if (test)
+            {
+                resizeLine(delayLines[kindStandard], C);
+                resizeRing(standard1.ring, 2, Q, true);
+                standard1.writeIndex.fill(0);
+                resizeRing(mbStandard.ring, 8, Q, true);
+                mbStandard.writeIndex.fill(0);
+            }
+            recordedStandard1 = lookStandard1;
+            standard1.warmup = 0;
+            mbStandard.warmup = 0;
+        }
+    }
+    {
+        const bool test = ringWrong(standard2.ring);
+        if (test || lookStandard2 != recordedStandard2)
+        {
+            if (test)
+            {
+                resizeRing(standard2.ring, 2, Q, true);
+                standard2.writeIndex.fill(0);
+            }
+            recordedStandard2 = lookStandard2;
+            standard2.warmup = 0;
+        }
+    }
+    if (lookEnhanced1 != recordedEnhanced1)
+    {
+        if (lineWrong(delayLines[kindEnhanced]) || ringWrong(enhanced1.ring) || ringWrong(mbEnhanced.ring))
+        {
+            resizeLine(delayLines[kindEnhanced], C);
+            resizeRing(enhanced1.ring, 2, Q, true);
+            enhanced1.writeIndex.fill(0);
+            resizeRing(mbEnhanced.ring, 8, Q, true);
+            mbEnhanced.writeIndex.fill(0);
+        }
+        recordedEnhanced1 = lookEnhanced1;
+        enhanced1.warmup = 0;
+        mbEnhanced.warmup = 0;
+    }
+    if (lookEnhanced2 != recordedEnhanced2)
+    {
+        if (ringWrong(enhanced2.ring))
+        {
+            resizeRing(enhanced2.ring, 2, Q, true);
+            enhanced2.writeIndex.fill(0);
+        }
+        recordedEnhanced2 = lookEnhanced2;
+        enhanced2.warmup = 0;
+    }
+    if (!unchanged && !wasPreparing)
+        preparing.store(false);
+
+    // 6. Hold-maximum filters.
+    const int holdLength = (int) p.onyrMaxFilterBufferLength;
+    const int holdSamples = (int) p.onyrMaxFilterHoldSamples;
+    if (p.isOnyrMaxFilter >= 0.5f || maxFilterMode.load() != 0)
+        setUpHoldFilters(holdLength, holdSamples);
+
+    const float fs = (float) sampleRate;
+    auto followerCoefficients = [fs](float attackMs, float releaseMs, EnvelopeFollower* f, int count) {
+        const float aC = std::exp(-1.0f / (attackMs * 0.001f * fs));
+        const float rC = std::exp(-1.0f / (releaseMs * 0.001f * fs));
+        for (int i = 0; i < count; ++i)
+        {
+            if (attackMs > 0.0f)
+                f[i].attack = aC;
+            if (releaseMs > 0.0f)
+                f[i].release = rC;
+        }
+    };
+
+    // 7. Onyr passes.
+    if (t1 < 1 || t1 > 3)
+    {
+        if (onyr1.ring.getNumSamples() != Q)
+        {
+            resizeRing(onyr1.ring, 2, Q, true);
+            onyr1.writeIndex.fill(0);
+        }
+        followerCoefficients(p.attackLimiter1Slot1, p.releaseLimiter1Slot1, onyr1.followers.data(), 8);
+        if (p.maxFilterEnableLimiter1Slot1 >= 0.5f)
+            designOnyrLowPass(onyr1.lowPass, p.maxFilterCutoffLimiter1Slot1, p.maxFilterSlopeLimiter1Slot1, true);
+    }
+    if (t2 < 1 || t2 > 3)
+    {
+        if (onyr2.ring.getNumSamples() != Q)
+        {
+            resizeRing(onyr2.ring, 2, Q, true);
+            onyr2.writeIndex.fill(0);
+        }
+        followerCoefficients(p.attackLimiter2Slot1, p.releaseLimiter2Slot1, onyr2.followers.data(), 2);
+        if (p.maxFilterEnableLimiter2Slot1 >= 0.5f)
+            designOnyrLowPass(onyr2.lowPass, p.maxFilterCutoffLimiter2Slot1, p.maxFilterSlopeLimiter2Slot1, true);
+    }
+
+    // 8. Standard passes.
+    auto smoothW = [fs](float s) {
+        const double cutoff = s < 0.005f ? 15000.0 : 20.0 + 5000.0 * (1.0 - std::pow((double) s, 0.2));
+        return (float) (2.0 * juce::MathConstants<double>::pi * cutoff / (double) fs);
+    };
+    if (t1 == 2)
+    {
+        if (standard1.ring.getNumSamples() != Q)
+        {
+            resizeRing(standard1.ring, 2, Q, true);
+            standard1.writeIndex.fill(0);
+            resizeRing(mbStandard.ring, 8, Q, true);
+            mbStandard.writeIndex.fill(0);
+        }
+        followerCoefficients(p.standardAttackL1S1, p.standardReleaseL1S1, standard1.followers.data(), 2);
+        for (int ch = 0; ch < 2; ++ch)
+            applyStandardTiming(standard1.followers[(size_t) ch], standard1.fastMeanSquare[(size_t) ch],
+                                standard1.slowMeanSquare[(size_t) ch], p.standardAttackL1S1, p.standardReleaseL1S1,
+                                p.standardAutoEnvEnabledL1S1 >= 0.5f, p.standardAutoReleaseEnabledL1S1 >= 0.5f);
+        const MultibandTimingParameters timing = calculateMultibandTimingParameters(
+            p.standardAttackL1S1, p.standardReleaseL1S1, p.tone_balance, p.frequency_response, p);
+        const bool scaled = p.attackReleaseScaleNew >= 0.5f;
+        for (int j = 0; j < 8; ++j)
+        {
+            const size_t b = (size_t) (scaled ? j / 2 : 0);
+            auto& f = mbStandard.followers[(size_t) j];
+            if (timing.attackMs[b] > 0.0f)
+                f.attack = timing.attackCoefficient[b];
+            if (timing.releaseMs[b] > 0.0f)
+                f.release = timing.releaseCoefficient[b];
+            applyStandardTiming(f, mbStandard.fastMeanSquare[(size_t) j], mbStandard.slowMeanSquare[(size_t) j],
+                                timing.attackMs[b], timing.releaseMs[b], p.standardAutoEnvEnabledL1S1 >= 0.5f,
+                                p.standardAutoReleaseEnabledL1S1 >= 0.5f);
+        }
+        const float w = smoothW(p.standardSmoothAmountL1S1);
+        for (auto& s : standard1.sections)
+            s.design(w);
+        for (auto& s : mbStandard.sections)
+            s.design(w);
+        for (auto& f : standard1.holdMax)
+            f.setup(holdLength, holdSamples);
+        for (auto& f : mbStandard.holdMax)
+            f.setup(holdLength, holdSamples);
+    }
+    if (t2 == 2)
+    {
+        if (standard2.ring.getNumSamples() != Q)
+        {
+            resizeRing(standard2.ring, 2, Q, true);
+            standard2.writeIndex.fill(0);
+        }
+        followerCoefficients(p.standardAttackL2S1, p.standardReleaseL2S1, standard2.followers.data(), 2);
+        for (int ch = 0; ch < 2; ++ch)
+            applyStandardTiming(standard2.followers[(size_t) ch], standard2.fastMeanSquare[(size_t) ch],
+                                standard2.slowMeanSquare[(size_t) ch], p.standardAttackL2S1, p.standardReleaseL2S1,
+                                p.standardAutoEnvEnabledL2S1 >= 0.5f, p.standardAutoReleaseEnabledL2S1 >= 0.5f);
+        const float w = smoothW(p.standardSmoothAmountL2S1);
+        for (auto& s : standard2.sections)
+            s.design(w);
+        for (auto& f : standard2.holdMax)
+            f.setup(holdLength, holdSamples);
+    }
+
+    // 9. Enhanced passes.
+    if (t1 == 3 && enhanced1.ring.getNumSamples() != Q)
+    {
+        resizeRing(enhanced1.ring, 2, Q, true);
+        enhanced1.writeIndex.fill(0);
+        resizeRing(mbEnhanced.ring, 8, Q, true);
+        mbEnhanced.writeIndex.fill(0);
+    }
+    if (t2 == 3 && enhanced2.ring.getNumSamples() != Q)
+    {
+        resizeRing(enhanced2.ring, 2, Q, true);
+        enhanced2.writeIndex.fill(0);
+    }
+
+    // 10. Simple timing recomputed on the next call.
+    simple1.timingChanged = simple2.timingChanged = safety.timingChanged = mbSimple.timingChanged = true;
+
+    // 11. Multiband.
+    if (p.tone >= 0.5f)
+    {
+        for (auto& x : crossovers)
+            x.requestResetAndUpdate();
+        if (!shadow && multibandResetRequest.exchange(false))
+            resetMultibandDetectors();
+    }
+
+    // 12. Leveling settings.
+    auto& g1 = outputGainStage;
+    g1.rmsSmoother = p.outputRmsSmoother;
+    g1.peakSmoother = p.outputPeakSmoother;
+    g1.gainLimitA = p.outMinGainDb;
+    g1.gainLimitB = p.outMaxGainDb;
+    g1.limiterRelease = p.outputLimiterRelease;
+    g1.crestCompensation = p.outCrestComp;
+    g1.blockSize = (int) p.outputBlockSize;
+    g1.overlap = (int) p.outputOverlap;
+    auto& g2 = outputGainStageMVP2;
+    g2.window = std::max(1, (int) p.outputBlockSize);
+    g2.overlap = std::max(0, (int) p.outputOverlap);
+    g2.hop = std::max(1, g2.window - g2.overlap);
+    g2.peakSmoother = p.softSafetyPeakSmootherMVP2;
+    g2.rmsSmoother = p.softSafetyRmsSmootherMVP2;
+    g2.limiterRelease = std::clamp(p.softSafetyLimiterReleaseMVP2, 0.0f, 1.0f);
+    g2.gainLimitA = p.outMinGainDb;
+    g2.gainLimitB = p.outMaxGainDb;
+    g2.crestCompensation = p.outCrestComp;
+    g2.referenceMode = std::clamp((int) p.softSafetyReferenceMode, 0, 2);
+    g2.deadband = std::max(0.0f, p.softSafetyDeadband);
+    g2.holdTimeMs = std::max(0.0f, p.softSafetyHoldMs);
+    g2.holdSamples = (int) (g2.holdTimeMs * 0.001 * g2.sampleRate);
+    g2.crestBias = p.softSafetyCrestBias;
+    g2.exploitAmount = p.softSafetyExploitAmount;
+
+    // 13. Enhanced lengths.
+    const int M1 = (int) p.enhancedMaxFilterLengthL1S1, N1 = (int) p.enhancedRunningAvgSizeL1S1;
+    const int M2 = (int) p.enhancedMaxFilterLengthL2S1, N2 = (int) p.enhancedRunningAvgSizeL2S1;
+    auto restartEnhanced = [this](EnhancedPassState& s) {
+        s.maxIndex.fill(0);
+        s.averageIndex.fill(0);
+        s.heldPeak.fill(0.0f);
+        s.holdCounter.fill(0);
+        s.runningSum.fill(0.0f);
+        clearRing(s.maxRing, true);
+        if (!s.averageRing.hasBeenCleared())
+            s.averageRing.clear();
+    };
+    if (M1 != recordedEnhancedMax1 || N1 != recordedEnhancedAvg1)
+    {
+        recordedEnhancedMax1 = M1;
+        recordedEnhancedAvg1 = N1;
+        restartEnhanced(enhanced1);
+    }
+    if (M2 != recordedEnhancedMax2 || N2 != recordedEnhancedAvg2)
+    {
+        recordedEnhancedMax2 = M2;
+        recordedEnhancedAvg2 = N2;
+        restartEnhanced(enhanced2);
+    }
+    if (M1 != recordedEnhancedMaxMb || N1 != recordedEnhancedAvgMb)
+    {
+        recordedEnhancedMaxMb = M1;
+        recordedEnhancedAvgMb = N1;
+        mbEnhanced.maxIndex.fill(0);
+        mbEnhanced.averageIndex.fill(0);
+        mbEnhanced.heldPeak.fill(0.0f);
+        mbEnhanced.holdCounter.fill(0);
+        mbEnhanced.runningSum.fill(0.0f);
+        clearRing(mbEnhanced.maxRing, true);
+        if (!mbEnhanced.averageRing.hasBeenCleared())
+            mbEnhanced.averageRing.clear();
+    }
+}

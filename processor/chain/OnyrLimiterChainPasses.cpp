@@ -1,0 +1,351 @@
+// The four side-chain pass kinds of the limiter chain, one stereo sample per call.
+
+#include "processor/chain/OnyrLimiterChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double ln9 = 2.1972245773362196;
+
+inline bool isFiniteFloat(float v) noexcept
+{
+    return std::isfinite(v);
+}
+
+inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float target) noexcept
+{
+    const float c = f.level < target ? f.attack : f.release;
+    f.level = target + c * (f.level - target);
+}
+
+inline int windowFor(int lookahead, int L) noexcept
+{
+    if (L < 1)
+        return 1;
+    return (unsigned) lookahead > (unsigned) L ? L : lookahead;
+}
+} // namespace
+
+float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, int ch,
+                                           float m, int lookahead, float* delayedOut) noexcept
+{
+    const int L = ring.getNumSamples();
+    const bool hasChannel = ch < ring.getNumChannels();
+    const int n = windowFor(lookahead, L);
+    if (L < 1 || !hasChannel)
+    {
+        if (delayedOut != nullptr)
+            *delayedOut = 0.0f;
+        return std::isnan(m) ? 0.0f : m;
+    }
+
+    float* data = ring.getWritePointer(ch);
+    int& w = writeIndex[(size_t) ch];
+    if (delayedOut != nullptr)
+    {
+        const int base = std::max(w, 0) % L;
+        int p = (base - n) % L;
+        if (p < 0)
+            p += L;
+        *delayedOut = data[p];
+    }
+    // The lane form checks every write; the live chain does so while the index guard is on.
+    if ((shadow || indexGuard) && (w >= L || w < 0))
+        w = 0;
+    if (w < 0 || w >= L)
+        w = 0;
+    data[w] = m;
+    w = (w + 1) % L;
+    return bank.feedRetained(&ring, ch, n, m, data, L, w);
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
+    const std::array<float, 2>& x, float threshold, float link, float attackMs, float releaseMs, int lookahead,
+    juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
+    int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass) noexcept
+{
+    const float inverseThreshold = 1.0f / threshold;
+    std::array<float, 2> r{};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float m = std::fabs(x[(size_t) ch]);
+        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, nullptr);
+        const bool useWindow = !shadow && warmup >= 16 && !forceHold;
+        const float p = useWindow ? windowPeak : holdMax[ch].process(m);
+        float ratio = p * inverseThreshold;
+        if (!isFiniteFloat(ratio) || ratio < 0.0f)
+            ratio = 0.0f;
+        if (lowPassOn)
+        {
+            const float y = lowPass[ch].processSample(ratio);
+            if (isFiniteFloat(y))
+                ratio = std::max(y, 0.0f);
+            else
+            {
+                lowPass[ch].reset();
+                ratio = 0.0f;
+            }
+        }
+        ratios[ch] = ratio;
+        r[(size_t) ch] = ratio;
+    }
+    if (!shadow && !forceHold && warmup <= 15)
+        ++warmup;
+
+    std::array<float, 2> t = r;
+    if (link > 0.0f)
+    {
+        t[0] = std::max(r[0], link * r[1]);
+        t[1] = std::max(r[1], link * r[0]);
+    }
+
+    const float fs = (float) sampleRate;
+    const float aC = std::exp(-1.0f / (attackMs * 0.001f * fs));
+    const float rC = std::exp(-1.0f / (releaseMs * 0.001f * fs));
+    StereoGain g{1.0f, 1.0f};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (attackMs > 0.0f)
+            followers[ch].attack = aC;
+        if (releaseMs > 0.0f)
+            followers[ch].release = rC;
+        moveFollower(followers[ch], t[(size_t) ch]);
+        const float e = followers[ch].level;
+        g[(size_t) ch] = (isFiniteFloat(e) && e > 1.0f) ? 1.0f / e : 1.0f;
+    }
+    return g;
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
+                                                                       float kneeDb, float attackS, float releaseS,
+                                                                       float link,
+                                                                       SimpleLimiterState& state) const noexcept
+{
+    const bool wasInitialised = state.initialised;
+    state.initialised = true;
+    if (!wasInitialised || state.timingChanged)
+    {
+        state.timingChanged = false;
+        state.attackCoefficient = attackS == 0.0f ? 0.0 : std::exp(-ln9 / (sampleRate * (double) attackS));
+        state.releaseCoefficient = releaseS == 0.0f ? 0.0 : std::exp(-ln9 / (sampleRate * (double) releaseS));
+    }
+
+    const double floorLevel = std::ldexp(1.0, -52);
+    const double T = (double) (20.0f * std::log10(threshold));
+    const double W = (double) kneeDb;
+    const float levels[2] = {levelL, levelR};
+    double* smoothed[2] = {&state.gainDbLeft, &state.gainDbRight};
+    StereoGain g{};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double x = 20.0 * std::log10(std::max((double) std::fabs(levels[ch]), floorLevel));
+        const double o = x - T;
+        double y = 2.0 * o > W ? T : x;
+        if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+            y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+        const double G = y - x;
+        double& s = *smoothed[ch];
+        const double c = G > s ? state.releaseCoefficient : state.attackCoefficient;
+        s = c * s + (1.0 - c) * G;
+        g[(size_t) ch] = (float) std::pow(10.0, s / 20.0);
+    }
+    if (link > 0.0f)
+    {
+        const float m = std::min(g[0], g[1]);
+        g[0] = g[0] * (1.0f - link) + m * link;
+        g[1] = g[1] * (1.0f - link) + m * link;
+    }
+    return g;
+}
+
+void OnyrLimiterChain::applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs,
+                                           float releaseMs, bool autoAttack, bool autoRelease) const noexcept
+{
+    const float K = slow > 0.0f ? std::sqrt(fast / slow) : 1.0f;
+    if (!(K > 0.0f))
+        return;
+    const float fs = (float) sampleRate;
+    const float A = 2.0f * attackMs / K;
+    if (autoAttack)
+        follower.attack = std::exp(-1.0f / (std::max(0.05f, A) * 0.001f * fs));
+    if (autoRelease)
+        follower.release = std::exp(-1.0f / (std::max(0.05f, 2.0f * releaseMs / K - A) * 0.001f * fs));
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
+    const std::array<float, 2>& x, float threshold, float link, float c, float attackMs,
+    juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
+    int& warmup, int lookahead, int detectorMode, float releaseMs, float* fast, float* slow, BiquadFilter* sections,
+    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease) noexcept
+{
+    const float inverseThreshold = 1.0f / threshold;
+    std::array<float, 2> delayed{};
+    std::array<float, 2> r{};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float m = std::fabs(x[(size_t) ch]);
+        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, &delayed[(size_t) ch]);
+        const bool useWindow = !shadow && warmup >= 16 && !forceHold;
+        const float p = useWindow ? windowPeak : holdMax[ch].process(m);
+        r[(size_t) ch] = p * inverseThreshold;
+        ratios[ch] = r[(size_t) ch];
+    }
+    if (!shadow && !forceHold && warmup <= 15)
+        ++warmup;
+
+    std::array<float, 2> t = r;
+    if (link > 0.0f)
+    {
+        t[0] = std::max(r[0], link * r[1]);
+        t[1] = std::max(r[1], link * r[0]);
+    }
+
+    const float fs = (float) sampleRate;
+    const float aC = std::exp(-1.0f / (attackMs * 0.001f * fs));
+    const float rC = std::exp(-1.0f / (releaseMs * 0.001f * fs));
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (attackMs > 0.0f)
+            followers[ch].attack = aC;
+        if (releaseMs > 0.0f)
+            followers[ch].release = rC;
+    }
+
+    std::array<float, 2> q{};
+    for (int ch = 0; ch < 2; ++ch)
+        q[(size_t) ch] = detectorMode == 0 ? x[(size_t) ch] : delayed[(size_t) ch];
+    if (link > 0.0f)
+    {
+        const std::array<float, 2> q0 = q;
+        q[0] = std::max(q0[0], link * q0[1]);
+        q[1] = std::max(q0[1], link * q0[0]);
+    }
+
+    StereoGain g{1.0f, 1.0f};
+    const float cf = c;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float q2 = q[(size_t) ch] * q[(size_t) ch];
+        fast[ch] = std::max(q2, cf * fast[ch] + (1.0f - cf) * q2);
+        slow[ch] = cf * slow[ch] + (1.0f - cf) * q2;
+        applyStandardTiming(followers[ch], fast[ch], slow[ch], attackMs, releaseMs, autoAttack, autoRelease);
+        moveFollower(followers[ch], t[(size_t) ch]);
+
+        const float e = followers[ch].level;
+        BiquadFilter& s = sections[ch];
+        const float in = (isFiniteFloat(e) && e >= 0.0f) ? e : 0.0f;
+        float y = s.b0 * in + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
+        s.x2 = s.x1;
+        s.x1 = in;
+        s.y2 = s.y1;
+        s.y1 = y;
+        if (!isFiniteFloat(y))
+        {
+            // A non-finite output must not stay in the memory either.
+            s.clearMemory();
+            y = 0.0f;
+        }
+        else if (y < 0.0f)
+        {
+            s.clearMemory();
+            y = 0.0f;
+        }
+        g[(size_t) ch] = y > 1.0f ? 1.0f / y : 1.0f;
+    }
+    return g;
+}
+
+float OnyrLimiterChain::enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, int& maxIndex, float& held,
+                                         int& holdCounter, int ch, float m, int maxLength, int hold)
+{
+    const int size = maxRing.getNumSamples();
+    if (maxLength < 1 || ch >= maxRing.getNumChannels() || size < 1)
+        return m;
+    const int length = (unsigned) maxLength > (unsigned) size ? size : maxLength;
+    float* data = maxRing.getWritePointer(ch);
+    if (maxIndex < 0 || maxIndex >= length)
+        maxIndex = 0;
+    data[maxIndex] = m;
+    maxIndex = (maxIndex + 1) % length;
+    const float u = bank.feed(&maxRing, ch, length, m);
+    if (u > held)
+    {
+        held = u;
+        holdCounter = hold;
+        return u;
+    }
+    --holdCounter;
+    if (holdCounter > 0)
+        return held;
+    held = u;
+    return u;
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::enhancedLocalFullSidechainPass(
+    const std::array<float, 2>& x, float threshold, float link, float averageWeight, juce::AudioBuffer<float>& ring,
+    std::array<int, 2>& writeIndex, int& warmup, int lookahead, bool forceHold, int maxLength, int hold,
+    int averageLength, float attackMs, juce::AudioBuffer<float>& maxRing, juce::AudioBuffer<float>& averageRing,
+    std::array<int, 2>& maxIndex, std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
+    std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum, float releaseMs,
+    std::array<float, 2>& smoothedLevel) noexcept
+{
+    const float a = (float) (sampleRate * (double) attackMs / 1000.0);
+    const float rl = (float) (sampleRate * (double) releaseMs / 1000.0);
+    const float aC = a > 0.0f ? std::exp(-2.1972246f / a) : 0.0f;
+    const float rC = rl > 0.0f ? std::exp(-2.1972246f / rl) : 0.0f;
+
+    std::array<float, 2> P{};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float m = std::fabs(x[(size_t) ch]);
+        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, nullptr);
+        const bool useWindow = !shadow && warmup >= 16 && !forceHold;
+        P[(size_t) ch] = useWindow ? windowPeak
+                                   : enhancedHoldPeak(maxRing, maxIndex[(size_t) ch], heldPeak[(size_t) ch],
+                                                      holdCounter[(size_t) ch], ch, m, maxLength, hold);
+    }
+    if (!shadow && !forceHold && warmup <= 15)
+        ++warmup;
+
+    const float inverseThreshold = 1.0f / threshold;
+    std::array<float, 2> ratio{P[0] * inverseThreshold, P[1] * inverseThreshold};
+
+    const int avgSize = averageRing.getNumSamples();
+    const float w = std::clamp(averageWeight, 0.0f, 1.0f);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (averageLength >= 1 && ch < averageRing.getNumChannels() && avgSize >= 1)
+        {
+            const int N = (unsigned) averageLength > (unsigned) avgSize ? avgSize : averageLength;
+            float* data = averageRing.getWritePointer(ch);
+            int& j = averageIndex[(size_t) ch];
+            if (j < 0 || j >= N)
+                j = 0;
+            runningSum[(size_t) ch] += ratio[(size_t) ch] - data[j];
+            data[j] = ratio[(size_t) ch];
+            j = (j + 1) % N;
+            ratio[(size_t) ch] = std::max(ratio[(size_t) ch],
+                                          w * runningSum[(size_t) ch] / (float) N + (1.0f - w) * ratio[(size_t) ch]);
+        }
+    }
+
+    if (link > 0.0f)
+    {
+        const float k = std::min(link, 1.0f);
+        const float S = k * std::max(std::max(ratio[0], 0.0f), ratio[1]);
+        ratio[0] = (1.0f - k) * ratio[0] + S;
+        ratio[1] = (1.0f - k) * ratio[1] + S;
+    }
+
+    StereoGain g{1.0f, 1.0f};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float& level = smoothedLevel[(size_t) ch];
+        const float c = ratio[(size_t) ch] > level ? aC : rC;
+        level = c * level + (1.0f - c) * ratio[(size_t) ch];
+        g[(size_t) ch] = level > 1.0f ? 1.0f / level : 1.0f;
+    }
+    return g;
+}

@@ -1,0 +1,564 @@
+#include "processor/chain/OnyrLimiterShadowProcessor.h"
+
+#include "net/TaskManager.h"
+#include "processor/ConvolutionValueTreeState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout emptyLayout()
+{
+    return {};
+}
+
+inline uint64_t hashCombine(uint64_t h, uint64_t v) noexcept
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+inline uint64_t hashValue(const std::atomic<float>& f) noexcept
+{
+    const float v = f.load();
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (uint64_t) (int64_t) bits;
+}
+
+inline uint64_t hashValue(const std::atomic<int32_t>& i) noexcept
+{
+    return (uint64_t) (int64_t) i.load();
+}
+
+inline uint64_t hashValue(const std::atomic<bool>& b) noexcept
+{
+    return b.load() ? 1u : 0u;
+}
+} // namespace
+
+// ---- Local RMS meter ----------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::prepare(double sampleRate)
+{
+    const int n = std::max(1, (int) std::lround(0.3 * sampleRate));
+    if (rings.getNumChannels() != 4 || rings.getNumSamples() != n)
+        rings.setSize(4, n);
+    window = n;
+    cleared = false;
+    clear();
+}
+
+void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::clear() noexcept
+{
+    if (!cleared)
+    {
+        rings.clear();
+        cleared = true;
+    }
+    sums = {0.0, 0.0, 0.0, 0.0};
+    writeIndex = 0;
+    valid = false;
+}
+
+void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::push(float inL, float inR, float outL, float outR) noexcept
+{
+    if (window <= 0 || rings.getNumSamples() < window)
+        return;
+    const float v[4] = {inL, inR, outL, outR};
+    for (int c = 0; c < 4; ++c)
+    {
+        float* ring = rings.getWritePointer(c);
+        const double old = ring[writeIndex];
+        sums[(size_t) c] += (double) v[c] * v[c] - old * old;
+        ring[writeIndex] = v[c];
+    }
+    writeIndex = (writeIndex + 1) % window;
+    valid = true;
+    cleared = false;
+}
+
+float OnyrLimiterShadowProcessor::LaneLocalRmsMeter::levelDb(double a, double b, int n) noexcept
+{
+    if (n <= 0)
+        return -100.0f;
+    float best = -100.0f;
+    for (double s : {a, b})
+    {
+        const double rms = std::sqrt(std::max(s / n, 0.0));
+        best = std::max(best, rms > 1.0e-6 ? (float) (20.0 * std::log10(rms)) : -100.0f);
+    }
+    return best;
+}
+
+float OnyrLimiterShadowProcessor::LaneLocalRmsMeter::getInputRmsDb() const noexcept
+{
+    return levelDb(sums[0], sums[1], window);
+}
+
+float OnyrLimiterShadowProcessor::LaneLocalRmsMeter::getOutputRmsDb() const noexcept
+{
+    return levelDb(sums[2], sums[3], window);
+}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters(*this, nullptr, "Parameters", emptyLayout())
+{
+    claimCaptureSlot();
+    setIdleResult();
+    TaskManager::getInstance().addRef();
+    correctionTree = ConvolutionValueTreeState::create(*this);
+    if (correctionTree != nullptr)
+    {
+        correction = std::make_unique<ConvolutionProcessor>(*correctionTree);
+        correction->snapshotInput.store(&correctionRing);
+    }
+}
+
+OnyrLimiterShadowProcessor::~OnyrLimiterShadowProcessor()
+{
+    TaskManager::getInstance().release();
+    inputMomentaryMeter.release();
+    outputMomentaryMeter.release();
+    correction.reset();
+    correctionTree.reset();
+}
+
+// ---- Preparation --------------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::prepareToPlay(double sampleRate, int blockSize)
+{
+    storedRate = sampleRate;
+    storedBlock = blockSize;
+    preparing.store(true);
+
+    chain.prepare(sampleRate, blockSize, std::max(2, getTotalNumInputChannels()), working);
+    localBuffer.setSize(2, std::max(blockSize, 1));
+    preChain.setSize(2, std::max(blockSize, 1));
+    resetShadowAnalysisState("prepare");
+    emptyIncomingRings();
+    if (correction != nullptr)
+        correction->prepareToPlay(sampleRate, blockSize);
+    rmsMeter.prepare(sampleRate);
+    const double meterRate = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+    inputMomentaryMeter.prepare(meterRate);
+    outputMomentaryMeter.prepare(meterRate);
+    preparing.store(false);
+}
+
+void OnyrLimiterShadowProcessor::releaseResources(bool keepSafetyState, bool full)
+{
+    chain.releaseResources(keepSafetyState, full, working);
+    if (full)
+    {
+        inputMomentaryMeter.release();
+        outputMomentaryMeter.release();
+        laneDriveOffsetDb.store(0.0f);
+        resetShadowAnalysisState("release");
+    }
+    emptyIncomingRings();
+}
+
+void OnyrLimiterShadowProcessor::requestDeepReset(ResetLevel level, bool flag) noexcept
+{
+    requestedLevel.store(level);
+    deepResetFlag.store(flag);
+    deepResetRequested.store(true);
+}
+
+void OnyrLimiterShadowProcessor::performDeepReset(bool releaseFlag, ResetLevel level)
+{
+    if (level == resetNone)
+        return;
+    for (auto& line : chain.delayLines)
+        if (!line.buffer.hasBeenCleared())
+            line.buffer.clear();
+    if (level >= resetRelease)
+        releaseResources(releaseFlag, false);
+    if (level == resetPrepare)
+    {
+        if (storedRate > 0.0 && storedBlock > 0)
+            prepareToPlay(storedRate, storedBlock);
+        chain.updateAllParameters(working);
+        ++parameterApplications;
+    }
+    emptyIncomingRings();
+}
+
+// ---- Rings ----------------------------------------------------------------------------------
+
+bool OnyrLimiterShadowProcessor::pushSnapshot(const MultibandParameterSnapshot& snapshot) noexcept
+{
+    const uint64_t w = ringWrite.load(std::memory_order_relaxed);
+    const uint64_t next = (w + 1) % 8;
+    if (next == ringRead.load(std::memory_order_acquire))
+        return false;
+    snapshot.copyTo(ring[(size_t) w]);
+    ringWrite.store(next, std::memory_order_release);
+    return true;
+}
+
+void OnyrLimiterShadowProcessor::emptyIncomingRings() noexcept
+{
+    ringWrite.store(0);
+    ringRead.store(0);
+    correctionRing.clear();
+    snapshotReceived.store(false);
+}
+
+// ---- Block entry ----------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (preparing.load())
+        return;
+    if (deepResetRequested.exchange(false))
+    {
+        const auto level = (ResetLevel) requestedLevel.load();
+        const bool flag = deepResetFlag.exchange(true);
+        performDeepReset(flag, level);
+    }
+    for (const auto& line : chain.delayLines)
+        if (line.buffer.getNumSamples() < 1)
+            return;
+    for (const auto* r : {&chain.onyr1.ring, &chain.onyr2.ring, &chain.standard1.ring, &chain.standard2.ring,
+                          &chain.enhanced1.ring, &chain.enhanced2.ring, &chain.mbOnyr.ring, &chain.mbSimple.ring,
+                          &chain.mbStandard.ring, &chain.mbEnhanced.ring})
+        if (r->getNumSamples() < 1)
+            return;
+
+    const int channels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    if (channels > localBuffer.getNumChannels() || n > localBuffer.getNumSamples())
+        return; // larger than prepared: refused rather than allocating on the audio thread
+    localBuffer.setSize(channels, n, false, false, true);
+    for (int c = 0; c < channels; ++c)
+        localBuffer.copyFrom(c, 0, buffer, c, 0, n);
+    processBlockInternal(localBuffer, midi);
+    for (int c = 0; c < channels; ++c)
+        buffer.copyFrom(c, 0, localBuffer, c, 0, n);
+}
+
+uint64_t OnyrLimiterShadowProcessor::configurationHash(const MultibandParameterSnapshot& s) noexcept
+{
+    uint64_t h = 0;
+    for (uint64_t v : {hashValue(s.typeLimiter1Slot1), hashValue(s.typeLimiter2Slot1),
+                       hashValue(s.lookaheadLimiter1Slot1), hashValue(s.lookaheadLimiter2Slot1),
+                       hashValue(s.lookaheadSimpleLimiter1Slot1), hashValue(s.lookaheadSimpleLimiter2Slot1),
+                       hashValue(s.enabledSimpleLimiter1Slot1), hashValue(s.enabledSimpleLimiter2Slot1),
+                       hashValue(s.standardLookaheadL1S1), hashValue(s.standardLookaheadL2S1),
+                       hashValue(s.enhancedLookaheadL1S1), hashValue(s.enhancedLookaheadL2S1),
+                       hashValue(s.enhancedRunningAvgSizeL1S1), hashValue(s.enhancedRunningAvgSizeL2S1),
+                       hashValue(s.enhancedMaxFilterLengthL1S1), hashValue(s.enhancedMaxFilterLengthL2S1),
+                       hashValue(s.enhancedMaxFilterHoldL1S1), hashValue(s.enhancedMaxFilterHoldL2S1),
+                       hashValue(s.tone), hashValue(s.maxFilterEnableLimiter1Slot1),
+                       hashValue(s.maxFilterEnableLimiter2Slot1), hashValue(s.maxFilterCutoffLimiter1Slot1),
+                       hashValue(s.maxFilterCutoffLimiter2Slot1), hashValue(s.maxFilterSlopeLimiter1Slot1),
+                       hashValue(s.maxFilterSlopeLimiter2Slot1), hashValue(s.macro_enabled),
+                       hashValue(s.macro_knob_0), hashValue(s.macro_knob_1), hashValue(s.macro_knob_2),
+                       hashValue(s.macro_knob_3), hashValue(s.macro_toggle_1), hashValue(s.macro_toggle_2)})
+        h = hashCombine(h, v);
+    return h;
+}
+
+void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    // 1. Settle bookkeeping, with the kinds of the previous block.
+    chain.advanceSettleTransition(n, lastApplied);
+
+    // 2. Drain the incoming snapshot ring.
+    bool any = false;
+    while (ringRead.load(std::memory_order_relaxed) != ringWrite.load(std::memory_order_acquire))
+    {
+        const uint64_t r = ringRead.load(std::memory_order_relaxed);
+        ring[(size_t) r].copyTo(received);
+        ringRead.store((r + 1) % 8, std::memory_order_release);
+        any = true;
+    }
+    if (any)
+        snapshotReceived.store(true);
+    if (!snapshotReceived.load())
+        return;
+
+    // 3. Working and last-applied values.
+    working.readFrom(received);
+    lastApplied = working;
+
+    // 4. Parameter application when the limiter configuration changed.
+    const uint64_t h = configurationHash(received);
+    if (h != lastHash)
+    {
+        lastHash = h;
+        parametersChanged.store(true);
+    }
+    if (chain.holdFilterClearRequest.exchange(false))
+        chain.clearHoldMaxFilters();
+    if (parametersChanged.exchange(false))
+    {
+        chain.updateAllParameters(working);
+        ++parameterApplications;
+    }
+    chain.indexGuard = working.buff_defense >= 0.5f;
+
+    // 5. Dry copy, input metering, capture clock, input peak.
+    const bool leveling = working.inputLevelingEnabled >= 0.5f;
+    const bool bypassed = working.bypass >= 0.5f;
+    if (channels > preChain.getNumChannels() || n > preChain.getNumSamples())
+        return;
+    preChain.setSize(channels, n, false, false, true);
+    for (int c = 0; c < channels; ++c)
+        preChain.copyFrom(c, 0, buffer, c, 0, n);
+    const float* dryL = channels > 0 ? preChain.getReadPointer(0) : nullptr;
+    const float* dryR = channels > 1 ? preChain.getReadPointer(1) : dryL;
+    if (leveling && dryL != nullptr)
+        inputMomentaryMeter.processSamples(dryL, dryR, n);
+    captureClock += n;
+    float inputPeak = 0.0f;
+    for (int c = 0; c < channels; ++c)
+        inputPeak = std::max(inputPeak, preChain.getMagnitude(c, 0, n));
+    (void) inputPeak;
+
+    // 6. The lane's own hearing correction; it has no crossfeed.
+    if (!bypassed && correction != nullptr)
+        correction->processBlock(buffer);
+
+    // 7. Drive with the lane's offset.
+    const float offset = (leveling && !bypassed) ? laneDriveOffsetDb.load() : 0.0f;
+
+    // 8. Bypass: audio untouched, the RMS meter sees identical input and output.
+    auto feedRmsMeter = [&] {
+        if (dryL == nullptr)
+            return;
+        const float* outL = buffer.getReadPointer(0);
+        const float* outR = channels > 1 ? buffer.getReadPointer(1) : outL;
+        for (int i = 0; i < n; ++i)
+            rmsMeter.push(dryL[i], dryR[i], outL[i], outR[i]);
+    };
+    if (bypassed)
+    {
+        feedRmsMeter();
+        return;
+    }
+
+    // 10. The chain's per-sample loop.
+    const auto values = chain.computeBlockValues(working, offset);
+    if (working.limiter_bypass >= 0.5f)
+        chain.processLimiterBypass(buffer, values);
+    else
+        chain.processSamples(buffer, preChain, working, values);
+
+    // 11. Local RMS meter.
+    feedRmsMeter();
+
+    // 12. Analysis metering.
+    if (leveling && channels > 0)
+        outputMomentaryMeter.processSamples(buffer.getReadPointer(0),
+                                            channels > 1 ? buffer.getReadPointer(1) : buffer.getReadPointer(0), n);
+}
+
+// ---- Parameter handler ------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float value)
+{
+    float* field = working.find(id.toRawUTF8());
+    if (field != nullptr)
+        *field = value;
+    auto chooseModeUnlessSettling = [this] {
+        if (!(chain.maxFilterMode.load() == 4 && chain.settleState.load() != 0))
+        {
+            const int t1 = (int) working.typeLimiter1Slot1, t2 = (int) working.typeLimiter2Slot1;
+            const bool s2 = working.enabledSimpleLimiter2Slot1 >= 0.5f;
+            const bool enh = t1 == 3 || (t2 == 3 && s2), std2 = t1 == 2 || (t2 == 2 && s2);
+            const double fs = storedRate;
+            chain.maxFilterMode.store(fs > 196000.0 ? 3 : (enh && fs >= 96000.0) ? 1 : fs <= 48000.0 ? 0 : std2 ? 2 : 0);
+        }
+    };
+    if (id == "useMathFunctions")
+    {
+        parametersChanged.store(true);
+        return;
+    }
+    if (id == "typeLimiter1Slot1" || id == "typeLimiter2Slot1")
+    {
+        chooseModeUnlessSettling();
+        requestSettle();
+        requestDeepReset(resetPrepare, true);
+        return;
+    }
+    if (id == "enabledSimpleLimiter2Slot1")
+    {
+        chooseModeUnlessSettling();
+        if (value > 0.5f)
+            requestSettle();
+        return;
+    }
+    if (id == "multibandEnabled" || id == "tone")
+    {
+        if (value > 0.5f)
+            requestSettle();
+        for (auto& x : chain.crossovers)
+            x.requestResetAndUpdate();
+        requestDeepReset(resetPrepare, true);
+        // The multiband Simple timing is re-derived on the audio thread by the deep reset.
+        return;
+    }
+    if (id == "lookaheadSimpleLimiter1Slot1")
+    {
+        chain.recordedSimple1 = std::max(1, (int) std::floor(storedRate * value / 1000.0 + 0.5));
+        return;
+    }
+    if (id == "force_reset" && value > 0.5f)
+    {
+        requestDeepReset(resetPrepare, false);
+        return;
+    }
+    if (id == "onyrMaxFilterBufferLength" || id == "onyrMaxFilterHoldSamples")
+        chain.holdFilterClearRequest.store(true);
+    if (id == "safety_enabled")
+    {
+        if (value > 0.5f)
+            requestSettle();
+        chain.safety.timingChanged = true;
+    }
+    if (id == "outputLevelingEnabled" && value > 0.5f)
+        requestSettle();
+    if (id == "safetyAttack" || id == "safetyRelease" || id == "safetyThreshold" || id == "safetyKnee")
+        chain.safety.timingChanged = true;
+    parametersChanged.store(true);
+}
+
+// ---- Sessions ---------------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::claimCaptureSlot() noexcept
+{
+    if (ownedSlot >= 0)
+    {
+        captureSlots[(size_t) ownedSlot].frameCount.store(0);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        uint8_t expected = 0;
+        if (captureFlags[(size_t) i].compare_exchange_strong(expected, 1))
+        {
+            ownedSlot = i;
+            captureSlots[(size_t) i].frameCount.store(0);
+            return;
+        }
+    }
+}
+
+void OnyrLimiterShadowProcessor::releaseCaptureSlot() noexcept
+{
+    if (ownedSlot < 0)
+        return;
+    const bool hasFrames = captureSlots[(size_t) ownedSlot].frameCount.load() > 0;
+    captureFlags[(size_t) ownedSlot].store(hasFrames ? 2 : 0);
+    ownedSlot = -1;
+}
+
+void OnyrLimiterShadowProcessor::setIdleResult() noexcept
+{
+    result.active = false;
+    result.complete = false;
+    result.driveDb = 0.0f;
+    result.progress = 0.0f;
+    result.evaluations = 0;
+    result.lastInputDb = -100.0f;
+    result.rmsState = 0;
+    result.phase = 0;
+    result.peakEvent = false;
+    result.momentaryDriveDb = 0.0f;
+    result.momentaryState = 0;
+    completionLatched = false;
+}
+
+void OnyrLimiterShadowProcessor::sessionStartResult(int startState) noexcept
+{
+    laneDriveOffsetDb.store(0.0f);
+    setIdleResult();
+    result.rmsState = startState;
+    result.momentaryState = startState;
+    result.phase = 1;
+    result.active = true;
+}
+
+void OnyrLimiterShadowProcessor::resetAllLoudnessMeters()
+{
+    inputMomentaryMeter.prepare(inputMomentaryMeter.getSampleRate());
+    outputMomentaryMeter.prepare(outputMomentaryMeter.getSampleRate());
+    rmsMeter.clear();
+}
+
+void OnyrLimiterShadowProcessor::beginShadowAnalysisSession()
+{
+    emptyIncomingRings();
+    captureEpoch = result.epoch.fetch_add(1) + 1;
+    role = AdaptiveEvalCaptureRole::laneOneAnalysis;
+    stepIndex = 0;
+    framesWritten = 0;
+    claimCaptureSlot();
+    captureClock = 0;
+    resetLocalDspRuntimeState();
+    resetAllLoudnessMeters();
+    sessionStartResult(0);
+}
+
+void OnyrLimiterShadowProcessor::beginShadowWarmupSession()
+{
+    emptyIncomingRings();
+    resetLocalDspRuntimeState();
+    resetAllLoudnessMeters();
+    laneDriveOffsetDb.store(0.0f);
+    setIdleResult();
+}
+
+void OnyrLimiterShadowProcessor::beginShadowRampFromWarmState()
+{
+    captureEpoch = result.epoch.fetch_add(1) + 1;
+    role = AdaptiveEvalCaptureRole::laneTwoRamp;
+    stepIndex = 0;
+    framesWritten = 0;
+    claimCaptureSlot();
+    captureClock = 0;
+    sessionStartResult(1);
+}
+
+void OnyrLimiterShadowProcessor::resetShadowAnalysisState(const char*)
+{
+    emptyIncomingRings();
+    setIdleResult();
+}
+
+OnyrLimiterShadowProcessor::ShadowAnalysisResult OnyrLimiterShadowProcessor::getShadowAnalysisResult() const
+{
+    constexpr auto acq = std::memory_order_acquire;
+    ShadowAnalysisResult r;
+    r.active = result.active.load(acq);
+    r.complete = result.complete.load(acq);
+    r.driveDb = result.driveDb.load(acq);
+    r.progress = result.progress.load(acq);
+    r.evaluations = result.evaluations.load(acq);
+    r.lastInputDb = result.lastInputDb.load(acq);
+    r.rmsState = result.rmsState.load(acq);
+    r.phase = result.phase.load(acq);
+    r.epoch = result.epoch.load(acq);
+    r.peakEvent = result.peakEvent.load(acq);
+    r.momentaryDriveDb = result.momentaryDriveDb.load(acq);
+    r.momentaryState = result.momentaryState.load(acq);
+    r.rmsVelocity = result.rmsVelocity.load(acq);
+    r.rmsAcceleration = result.rmsAcceleration.load(acq);
+    r.momentaryVelocity = result.momentaryVelocity.load(acq);
+    r.momentaryAcceleration = result.momentaryAcceleration.load(acq);
+    return r;
+}

@@ -1,0 +1,228 @@
+#pragma once
+// A shadow lane: a private, complete copy of the in-processor limiter chain that the processor
+// runs beside its live path on copies of the same input block, so that the adaptive-drive
+// analysis can try more drive without touching what the listener hears. A lane is an audio
+// processor of its own (prepared, released, reset and run with the processor's calls), never
+// given to a host, with no editor and no stored state.
+
+#include "processor/ConvolutionProcessor.h"
+#include "processor/ConvolutionSnapshotRing.h"
+#include "processor/MultibandParameterSnapshot.h"
+#include "processor/chain/LimiterChainParameters.h"
+#include "processor/chain/OnyrLimiterChain.h"
+#include "engine/kernels/momentary_loudness_meter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class OnyrLimiterShadowProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    enum ResetLevel
+    {
+        resetNone = 0,
+        resetDelayLines = 1,
+        resetRelease = 2,
+        resetPrepare = 3
+    };
+
+    /** Roles of an analysis session's capture frames. */
+    enum class AdaptiveEvalCaptureRole : uint8_t
+    {
+        none = 0,
+        laneOneAnalysis = 1,
+        laneTwoRamp = 2,
+        laneThreeAnalysis = 3
+    };
+
+    /** One evaluation step of an analysis session, as the capture worker receives it. */
+    struct AdaptiveEvalCaptureFrame
+    {
+        int64_t epoch = 0;
+        int64_t captureClock = 0;
+        int32_t stepIndex = 0;
+        uint8_t role = 0;
+        float rmsInputDb = 0, rmsOutputDb = 0, momentaryInput = 0, momentaryOutput = 0;
+        float drivenPeak = 0, blockGainReductionDb = 0, rmsDriveBeforeDb = 0, momentaryDriveBeforeDb = 0;
+        float targetPercent = 0, evalIntervalMs = 0, rampRateDbSec = 0, velocityFloor = 0, maxDriveDb = 0,
+              peakThreshold = 0;
+        uint8_t peakGate = 0;
+        float baselineMs = 0, accelThreshold = 0;
+        int32_t engagementEvals = 0;
+        float engagementDb = 0;
+        float constants[5] = {1.0f, 0.7f, 1.0f, 1.5f, 1.0f};
+        int32_t constantCount = 3;
+        float constantFactor = 0.3f;
+        uint32_t reserved = 0;
+    };
+
+    struct CaptureSlot
+    {
+        std::atomic<uint32_t> frameCount{0};
+        AdaptiveEvalCaptureFrame frames[64];
+    };
+
+    /** The published analysis result, read by value. */
+    struct ShadowAnalysisResult
+    {
+        bool active = false;
+        bool complete = false;
+        float driveDb = 0.0f;
+        float progress = 0.0f;
+        int evaluations = 0;
+        float lastInputDb = -100.0f;
+        int rmsState = 0;
+        int phase = 0;
+        int64_t epoch = 0;
+        bool peakEvent = false;
+        float momentaryDriveDb = 0.0f;
+        int momentaryState = 0;
+        float rmsVelocity = 0.0f, rmsAcceleration = 0.0f;
+        float momentaryVelocity = 0.0f, momentaryAcceleration = 0.0f;
+    };
+
+    /** 300 ms running RMS of the dry input and the processed output, two channels each. */
+    class LaneLocalRmsMeter
+    {
+    public:
+        void prepare(double sampleRate);
+        void clear() noexcept;
+        void push(float inL, float inR, float outL, float outR) noexcept;
+        float getInputRmsDb() const noexcept;
+        float getOutputRmsDb() const noexcept;
+        bool isValid() const noexcept { return valid; }
+        int getWindow() const noexcept { return window; }
+
+    private:
+        static float levelDb(double sumA, double sumB, int n) noexcept;
+        juce::AudioBuffer<float> rings; // input L, input R, output L, output R
+        std::array<double, 4> sums{};
+        int window = 0;
+        int writeIndex = 0;
+        bool valid = false;
+        bool cleared = false;
+    };
+
+    OnyrLimiterShadowProcessor();
+    ~OnyrLimiterShadowProcessor() override;
+
+    // ---- AudioProcessor ------------------------------------------------------------------------
+    const juce::String getName() const override { return "Tessaly"; }
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override { releaseResources(false, true); }
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.02; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock& destination) override { destination.reset(); }
+    void setStateInformation(const void*, int) override {}
+
+    // ---- Listener ------------------------------------------------------------------------------
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+    // ---- Chain ---------------------------------------------------------------------------------
+    void processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void releaseResources(bool keepSafetyState, bool full);
+    void performDeepReset(bool releaseFlag, ResetLevel level);
+    void requestDeepReset(ResetLevel level, bool flag) noexcept;
+    void requestSettle() noexcept { chain.requestSettle(); }
+
+    // ---- Sessions ------------------------------------------------------------------------------
+    void beginShadowAnalysisSession();
+    void beginShadowWarmupSession();
+    void beginShadowRampFromWarmState();
+    void resetShadowAnalysisState(const char* reason);
+    void resetLocalDspRuntimeState() noexcept { chain.resetLocalDspRuntimeState(); }
+    void resetAllLoudnessMeters();
+    ShadowAnalysisResult getShadowAnalysisResult() const;
+
+    /** Processor side: pushes the block's snapshot; false (nothing written) when the ring is full. */
+    bool pushSnapshot(const MultibandParameterSnapshot& snapshot) noexcept;
+    /** Empties both incoming rings and clears the snapshot-received flag. */
+    void emptyIncomingRings() noexcept;
+
+    /** The incoming correction ring that the processor's correction stage feeds. */
+    ConvolutionSnapshotRing& getCorrectionRing() noexcept { return correctionRing; }
+
+    // ---- State the processor and tests read ----------------------------------------------------
+    OnyrLimiterChain chain{true};
+    LimiterChainParameters working;     // the lane's working parameters
+    LimiterChainParameters lastApplied; // values of the previous block
+    std::atomic<bool> snapshotReceived{false};
+    std::atomic<bool> parametersChanged{false};
+    std::atomic<bool> preparing{false};
+    std::atomic<float> laneDriveOffsetDb{0.0f};
+    std::atomic<int> parameterApplications{0};
+    LaneLocalRmsMeter rmsMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter inputMomentaryMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter outputMomentaryMeter;
+
+    // Capture slots shared with the capture worker (flags: 0 free, 1 lane, 2 full, 3 reading).
+    std::array<CaptureSlot, 4> captureSlots;
+    std::array<std::atomic<uint8_t>, 4> captureFlags{};
+    int ownedSlot = -1;
+    std::atomic<uint64_t> droppedFrames{0};
+    int64_t captureClock = 0;
+    int64_t captureEpoch = 0;
+    int stepIndex = 0;
+    int framesWritten = 0;
+    AdaptiveEvalCaptureRole role = AdaptiveEvalCaptureRole::none;
+
+    /** Claims a free capture slot (or restarts the owned one). */
+    void claimCaptureSlot() noexcept;
+    /** Hands the owned slot to the worker (flag 2 with frames, 0 without). */
+    void releaseCaptureSlot() noexcept;
+
+    double getStoredSampleRate() const noexcept { return storedRate; }
+    int getStoredBlockSize() const noexcept { return storedBlock; }
+
+private:
+    struct PublishedResult
+    {
+        std::atomic<bool> active{false}, complete{false}, peakEvent{false};
+        std::atomic<float> driveDb{0.0f}, progress{0.0f}, lastInputDb{-100.0f}, momentaryDriveDb{0.0f};
+        std::atomic<float> rmsVelocity{0.0f}, rmsAcceleration{0.0f}, momentaryVelocity{0.0f},
+            momentaryAcceleration{0.0f};
+        std::atomic<int> evaluations{0}, rmsState{0}, phase{0}, momentaryState{0};
+        std::atomic<int64_t> epoch{0};
+    };
+
+    static uint64_t configurationHash(const MultibandParameterSnapshot& s) noexcept;
+    void setIdleResult() noexcept;
+    void sessionStartResult(int startState) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> correctionTree;
+    std::unique_ptr<ConvolutionProcessor> correction;
+    ConvolutionSnapshotRing correctionRing;
+
+    std::array<MultibandParameterSnapshot, 8> ring;
+    std::atomic<uint64_t> ringWrite{0}, ringRead{0};
+    MultibandParameterSnapshot received;
+    uint64_t lastHash = 0;
+
+    std::atomic<bool> deepResetRequested{false};
+    std::atomic<int> requestedLevel{resetPrepare};
+    std::atomic<bool> deepResetFlag{true};
+
+    PublishedResult result;
+    bool completionLatched = false;
+
+    juce::AudioBuffer<float> localBuffer;
+    juce::AudioBuffer<float> preChain;
+    double storedRate = 0.0;
+    int storedBlock = 0;
+};

@@ -1,0 +1,67 @@
+#include "processor/chain/OutputAdaptiveGainProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace OnyrSoftKnee
+{
+float ceilingGain(float y, float c) noexcept
+{
+    const float yDb = 20.0f * std::log10(std::max(y + 1.0e-10f, 1.0e-10f));
+    const float cDb = 20.0f * std::log10(std::max(c + 1.0e-10f, 1.0e-10f));
+    const float d = yDb - cDb;
+    float outDb;
+    if (2.0f * d < -0.5f)
+        outDb = yDb;
+    else if (2.0f * d > 0.5f)
+        outDb = cDb;
+    else
+        outDb = yDb - (d + 0.25f) * (d + 0.25f);
+    return std::min(std::pow(10.0f, (outDb - yDb) / 20.0f), 1.0f);
+}
+} // namespace OnyrSoftKnee
+
+void OutputAdaptiveGainProcessor::resetState() noexcept
+{
+    referenceLevel = {0.0f, 0.0f};
+    processedLevel = {0.0f, 0.0f};
+    gain = {1.0f, 1.0f};
+    ceilingGain = {1.0f, 1.0f};
+}
+
+void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* reference, const float* const* processed,
+                                                          float* const* output, int, int) noexcept
+{
+    if (!enabled || reference == nullptr || processed == nullptr || output == nullptr)
+        return;
+    const float lo = std::min(gainLimitA, gainLimitB);
+    const float hi = std::max(gainLimitA, gainLimitB);
+    for (int c = 0; c < 2; ++c)
+    {
+        const float a = reference[c][0];
+        const float b = processed[c][0];
+        const float S = rmsSmoother;
+        referenceLevel[(size_t) c] = S * referenceLevel[(size_t) c] + (1.0f - S) * std::fabs(a);
+        processedLevel[(size_t) c] = S * processedLevel[(size_t) c] + (1.0f - S) * std::fabs(b);
+
+        const float ka = std::fabs(a) / (std::sqrt(a * a) + 1.0e-10f);
+        const float kb = std::fabs(b) / (std::sqrt(b * b) + 1.0e-10f);
+        const float r = ka / (kb + 1.0e-10f);
+        const float target = (referenceLevel[(size_t) c] / (processedLevel[(size_t) c] + 1.0e-10f))
+                             * ((r - 1.0f) * crestCompensation + 1.0f);
+        float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
+        targetDb = std::clamp(targetDb, lo, hi);
+        const float targetGain = std::pow(10.0f, targetDb / 20.0f);
+
+        gain[(size_t) c] = peakSmoother * gain[(size_t) c] + (1.0f - peakSmoother) * targetGain;
+        float y = b * gain[(size_t) c];
+
+        float mag = std::fabs(y);
+        if (std::isnan(mag))
+            mag = 0.0f;
+        const float g = OnyrSoftKnee::ceilingGain(mag, ceiling);
+        ceilingGain[(size_t) c] =
+            std::min(limiterRelease * ceilingGain[(size_t) c] + (1.0f - limiterRelease) * g, g);
+        output[c][0] = y * ceilingGain[(size_t) c];
+    }
+}

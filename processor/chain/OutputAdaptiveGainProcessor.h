@@ -1,0 +1,38 @@
+#pragma once
+// First-generation adaptive output gain: per-sample one-pole level trackers of a reference and
+// the processed signal move a gain toward their ratio (crest-corrected, kept within a dB range),
+// followed by a soft-knee ceiling with instant attack and one-pole release.
+
+#include <array>
+
+namespace OnyrSoftKnee
+{
+/** Gain (at most 1) of the 0.5 dB soft-knee, infinite-ratio ceiling for magnitude y, ceiling c. */
+float ceilingGain(float y, float c) noexcept;
+} // namespace OnyrSoftKnee
+
+class OutputAdaptiveGainProcessor
+{
+public:
+    /** One stereo sample frame; the channel and sample counts are ignored. */
+    void processWithAdaptiveGain(const float* const* reference, const float* const* processed, float* const* output,
+                                 int numChannels, int numSamples) noexcept;
+
+    /** Level trackers to 0, gains and ceiling gains to 1. */
+    void resetState() noexcept;
+
+    float rmsSmoother = 0.9f;
+    float peakSmoother = 0.9f;
+    float gainLimitA = -20.0f;
+    float gainLimitB = 20.0f;
+    float ceiling = 0.95f;
+    float limiterRelease = 0.99f;
+    float crestCompensation = 0.5f;
+    std::array<float, 2> referenceLevel{};
+    std::array<float, 2> processedLevel{};
+    std::array<float, 2> gain{1.0f, 1.0f};
+    std::array<float, 2> ceilingGain{1.0f, 1.0f};
+    bool enabled = false;
+    int blockSize = 32;
+    int overlap = 16;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Second-generation adaptive output gain: short rings of the reference and processed signals,
+// windowed RMS and peak measured every hop samples, a gain slewed at 24 dB per second, and a
+// channel-linked soft-knee ceiling.
+
+#include <array>
+#include <vector>
+
+class OutputAdaptiveGainProcessorMVP2
+{
+public:
+    void prepare(double newSampleRate, int blockSize, int numChannels);
+
+    /** One sample frame; the channel and sample counts are ignored (two channels are used). */
+    void process(const float* const* reference, const float* const* processed, float* const* output, int numChannels,
+                 int numSamples) noexcept;
+
+    void performAnalysis() noexcept;
+
+    /** Zeroes the rings and clears the running state (ceiling gains 1). */
+    void clearState() noexcept;
+
+    /** Recomputes hop and hold samples from window, overlap and hold time. */
+    void updateDerived() noexcept;
+
+    int window = 32;
+    int overlap = 16;
+    int hop = 16;
+    float rmsSmoother = 0.1f;
+    float peakSmoother = 0.1f;
+    float gainLimitA = -12.0f;
+    float gainLimitB = 12.0f;
+    float ceiling = 1.0f;
+    float limiterRelease = 0.01f;
+    float crestCompensation = 0.8f;
+    float crestBias = 1.0f;
+    float exploitAmount = 0.0f;
+    float deadband = 0.0f;
+    float holdTimeMs = 0.0f;
+    int holdSamples = 0;
+    int referenceMode = 2;
+
+    bool prepared = false;
+    double sampleRate = 44100.0;
+    int channelCount = 2;
+    std::array<std::vector<float>, 4> rings; // reference 0, reference 1, processed 0, processed 1
+    int writeIndex = 0;
+    int hopCounter = 0;
+    float targetGainDb = 0.0f;
+    float currentGainDb = 0.0f;
+    float maximumStepDb = 0.0f;
+    int holdCounter = 0;
+    bool statisticsValid = false;
+    std::array<float, 2> smoothedRms{};  // reference, processed
+    std::array<float, 2> smoothedPeak{}; // reference, processed
+    std::array<float, 2> ceilingGain{1.0f, 1.0f};
+};

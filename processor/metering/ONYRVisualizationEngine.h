@@ -1,0 +1,72 @@
+#pragma once
+// The visualisation engine: one cheap, lock-free call per stereo frame for the audio thread,
+// and five background threads that turn ring contents into display values (the vectorscope
+// from the engine's own frame ring; two meter and two waveform threads from the processor's
+// meter feeds). Views poll the shared output record.
+
+#include "processor/metering/MeteringProcessingThread.h"
+#include "processor/metering/PolarProcessingThread.h"
+#include "processor/metering/VisualizationFrameRing.h"
+#include "processor/metering/VisualizationOutput.h"
+#include "processor/metering/WaveformProcessingThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace ONYRVisualization
+{
+class ONYRVisualizationEngine
+{
+public:
+    ONYRVisualizationEngine();
+    ~ONYRVisualizationEngine();
+
+    ONYRVisualizationEngine(const ONYRVisualizationEngine&) = delete;
+    ONYRVisualizationEngine& operator=(const ONYRVisualizationEngine&) = delete;
+
+    /** Audio thread, once per frame: lock-free, allocation-free. */
+    void pushAudioFrame(float left, float right)
+    {
+        if (!acceptingFrames.load(std::memory_order_acquire) || !threadsRunning.load(std::memory_order_acquire))
+            return;
+        const uint64_t sequence = sequenceCounter.fetch_add(1, std::memory_order_relaxed);
+        if (!frameRing->push(left, right, sequence))
+            overflowCount.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    /** The processor's prepare step. When the engine is not running: stores the rate, clears the
+        counters, ring positions and updated flags, and starts all five threads on the given
+        feeds. When it already runs: only re-points the meter and waveform threads at the feeds
+        and keeps its threads and its old rate. */
+    void startProcessing(double sampleRate, const MeteringRing* meteringRing, const WaveformRing* waveformRing);
+
+    /** Stops every thread (1000 ms time-out each) and clears the ring positions and flags. */
+    void stopProcessing();
+
+    void setAcceptingFrames(bool accept) { acceptingFrames.store(accept); }
+    bool isAcceptingFrames() const { return acceptingFrames.load(); }
+    bool isRunning() const { return threadsRunning.load(); }
+
+    uint64_t getOverflowCount() const { return overflowCount.load(); }
+    uint64_t getSequenceCounter() const { return sequenceCounter.load(); }
+    double getSampleRate() const { return sampleRate; }
+
+    const VisualizationOutput& output() const { return *outputRecord; }
+    FrameRing& ring() { return *frameRing; }
+    MeteringProcessingThread* meteringThread(int i) { return meteringThreads[i].get(); }
+    WaveformProcessingThread* waveformThread(int i) { return waveformThreads[i].get(); }
+
+private:
+    std::unique_ptr<FrameRing> frameRing;
+    std::unique_ptr<VisualizationOutput> outputRecord;
+    std::unique_ptr<PolarProcessingThread> polarThread;
+    std::unique_ptr<MeteringProcessingThread> meteringThreads[2];
+    std::unique_ptr<WaveformProcessingThread> waveformThreads[2];
+    std::atomic<bool> acceptingFrames{true};
+    std::atomic<bool> threadsRunning{false};
+    std::atomic<uint64_t> overflowCount{0};
+    double sampleRate = 48000.0;
+    std::atomic<uint64_t> sequenceCounter{0};
+};
+} // namespace ONYRVisualization

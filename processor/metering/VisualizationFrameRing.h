@@ -1,0 +1,86 @@
+#pragma once
+// Lock-free ring of stereo frames between the audio thread (the one writer) and the
+// visualisation readers. A slot is never overwritten while a reader in use has not passed it:
+// one slot always stays free, so at most 8191 frames are pending.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace ONYRVisualization
+{
+class FrameRing
+{
+public:
+    static constexpr uint64_t kCapacity = 8192;
+    static constexpr int kReaders = 4;
+
+    struct Frame
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        uint64_t sequence = 0;
+    };
+
+    FrameRing() : slots(new Frame[kCapacity])
+    {
+        readerInUse[0].store(true); // reader 0: the polar thread
+    }
+
+    /** Audio thread. Stores the frame unless the next position would reach a reader in use;
+        returns false when the frame was dropped. */
+    bool push(float left, float right, uint64_t sequence)
+    {
+        const uint64_t write = writePosition.load(std::memory_order_relaxed);
+        const uint64_t next = (write + 1) % kCapacity;
+        for (int r = 0; r < kReaders; ++r)
+            if (readerInUse[r].load(std::memory_order_relaxed) &&
+                readerPositions[r].load(std::memory_order_acquire) == next)
+                return false;
+        Frame& slot = slots[write];
+        slot.left = left;
+        slot.right = right;
+        slot.sequence = sequence;
+        writePosition.store(next, std::memory_order_release);
+        return true;
+    }
+
+    /** Reader thread `reader`: copies up to maxFrames pending frames and advances its position. */
+    int read(int reader, Frame* out, int maxFrames)
+    {
+        const uint64_t position = readerPositions[reader].load(std::memory_order_relaxed);
+        const uint64_t write = writePosition.load(std::memory_order_acquire);
+        const uint64_t available = (write + kCapacity - position) % kCapacity;
+        const int count = (int) (available < (uint64_t) maxFrames ? available : (uint64_t) maxFrames);
+        for (int i = 0; i < count; ++i)
+            out[i] = slots[(position + (uint64_t) i) % kCapacity];
+        readerPositions[reader].store((position + (uint64_t) count) % kCapacity, std::memory_order_release);
+        return count;
+    }
+
+    uint64_t pending(int reader) const
+    {
+        const uint64_t position = readerPositions[reader].load(std::memory_order_acquire);
+        const uint64_t write = writePosition.load(std::memory_order_acquire);
+        return (write + kCapacity - position) % kCapacity;
+    }
+
+    /** Clears the write and reader positions; only while no thread uses the ring. */
+    void resetPositions()
+    {
+        writePosition.store(0);
+        for (auto& p : readerPositions)
+            p.store(0);
+    }
+
+    /** Readers 1 to 3 take part in the full test only while they are in use. */
+    void setReaderInUse(int reader, bool inUse) { readerInUse[reader].store(inUse); }
+
+private:
+    std::unique_ptr<Frame[]> slots;
+    std::atomic<uint64_t> writePosition{0};
+    std::atomic<uint64_t> readerPositions[kReaders] = {};
+    std::atomic<bool> readerInUse[kReaders] = {};
+};
+} // namespace ONYRVisualization

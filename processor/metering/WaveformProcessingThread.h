@@ -1,0 +1,44 @@
+#pragma once
+// A waveform thread ("WaveformProcessing"): reads the processor's waveform feed and appends,
+// about every 16 ms, the pass's largest input, output and gain values (dB) to its history.
+
+#include "processor/metering/MeterFeedReading.h"
+#include "processor/metering/VisualizationOutput.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace ONYRVisualization
+{
+class WaveformProcessingThread : public juce::Thread
+{
+public:
+    static constexpr int kBatch = 16384;
+
+    /** readerIndex is 3 or 4; the thread appends to `history`. */
+    WaveformProcessingThread(int readerIndex, WaveformHistory& history);
+    ~WaveformProcessingThread() override { stopThread(1000); }
+
+    /** Points the thread at a feed; it starts reading at the feed's current write index. */
+    void attach(const WaveformRing* ring);
+    /** Clears the history (values -100 dB, index and count 0); not while running. */
+    void resetHistory();
+
+    /** One pass: reads up to 16384 entries and appends one history point when any was read. */
+    int processPending();
+
+    void run() override;
+
+    int readerIndex() const { return reader; }
+
+private:
+    const int reader;
+    WaveformHistory& waveform;
+    std::atomic<const WaveformRing*> ring{nullptr};
+    std::atomic<uint32_t> attachGeneration{0};
+    std::atomic<uint32_t> attachPosition{0};
+    uint32_t seenGeneration = 0;
+    uint32_t position = 0;
+};
+} // namespace ONYRVisualization

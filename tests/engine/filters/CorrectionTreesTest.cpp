@@ -1,0 +1,214 @@
+// The hearing-correction and crossfeed parameter trees and their mirror in the engine's
+// parameter table.
+
+#include "engine/onyr_param_table.h"
+#include "processor/ConvolutionValueTreeState.h"
+#include "processor/CrossfeedValueTreeState.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+
+class BareProcessor : public juce::AudioProcessor
+{
+public:
+    const juce::String getName() const override { return "bare"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+int kindCode(juce::AudioProcessorParameter* p)
+{
+    if (dynamic_cast<juce::AudioParameterFloat*>(p) != nullptr)
+        return ONYR_PARAM_FLOAT;
+    if (dynamic_cast<juce::AudioParameterInt*>(p) != nullptr)
+        return ONYR_PARAM_INT;
+    if (dynamic_cast<juce::AudioParameterBool*>(p) != nullptr)
+        return ONYR_PARAM_BOOL;
+    if (dynamic_cast<juce::AudioParameterChoice*>(p) != nullptr)
+        return ONYR_PARAM_CHOICE;
+    return -1;
+}
+
+// The plain value a fresh parameter holds (its declared default): the value for floats and ints,
+// the index for choices, 0 or 1 for bools.
+double declaredDefault(juce::AudioProcessorParameter* p)
+{
+    if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(p))
+        return f->get();
+    if (auto* i = dynamic_cast<juce::AudioParameterInt*>(p))
+        return i->get();
+    if (auto* b = dynamic_cast<juce::AudioParameterBool*>(p))
+        return b->get() ? 1.0 : 0.0;
+    return dynamic_cast<juce::AudioParameterChoice*>(p)->getIndex();
+}
+
+struct Trees
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BareProcessor processor;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> convolution = ConvolutionValueTreeState::create(processor);
+    std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeed = CrossfeedValueTreeState::create(processor);
+};
+
+} // namespace
+
+TEST(HearingCorrectionTree, MirrorsEngineRows281To497)
+{
+    Trees t;
+    const auto& params = t.processor.getParameters();
+    ASSERT_EQ(params.size(), 217 + 24);
+    EXPECT_EQ(t.convolution->state.getType().toString(), "ConvolutionState");
+    for (int n = 0; n < 217; ++n)
+    {
+        auto* p = params[n];
+        const auto& row = onyr_param_table[281 + n];
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(p);
+        ASSERT_NE(withId, nullptr);
+        EXPECT_EQ(withId->getParameterID(), juce::String(row.identifier)) << n;
+        EXPECT_EQ(withId->getVersionHint(), 1);
+        EXPECT_EQ(row.tree, ONYR_TREE_HEARING_CORRECTION);
+        EXPECT_EQ(kindCode(p), row.type) << row.identifier;
+        ASSERT_NE(row.defaultValue, ONYR_PARAM_NONE) << row.identifier;
+        if (row.type == ONYR_PARAM_FLOAT || row.type == ONYR_PARAM_INT)
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+            EXPECT_EQ(static_cast<float>(row.min), ranged->getNormalisableRange().start) << row.identifier;
+            EXPECT_EQ(static_cast<float>(row.max), ranged->getNormalisableRange().end) << row.identifier;
+            // JUCE's tree adapter may move a default that lies off the 0.01 grid by a rounding
+            // step when it builds the tree; the declared default is otherwise held as is.
+            EXPECT_NEAR(static_cast<float>(row.defaultValue), declaredDefault(p), 0.002) << row.identifier;
+        }
+        else
+        {
+            EXPECT_EQ(row.min, ONYR_PARAM_NONE);
+            EXPECT_EQ(row.max, ONYR_PARAM_NONE);
+            EXPECT_EQ(row.defaultValue, declaredDefault(p)) << row.identifier;
+        }
+    }
+}
+
+TEST(HearingCorrectionTree, DefaultsKindsAndFlags)
+{
+    Trees t;
+    auto index = [&](const char* id) {
+        return dynamic_cast<juce::AudioParameterChoice*>(t.convolution->getParameter(id))->getIndex();
+    };
+    EXPECT_EQ(index("hearingCorrectionEnabled"), 1);
+    EXPECT_EQ(index("filterGraphData"), 0);
+    EXPECT_EQ(index("htMode"), 1);
+    EXPECT_EQ(index("firSize"), 2);
+    EXPECT_EQ(index("stdHq"), 1);
+    EXPECT_EQ(index("stereoMode"), 2);
+    EXPECT_EQ(index("msMode"), 1);
+    EXPECT_EQ(index("lowFreqMode"), 0);
+    EXPECT_EQ(index("sosOversample"), 1);
+    EXPECT_FALSE(dynamic_cast<juce::AudioParameterBool*>(t.convolution->getParameter("useSOSFilters"))->get());
+    EXPECT_FALSE(dynamic_cast<juce::AudioParameterBool*>(t.convolution->getParameter("sosFreqSpacing"))->get());
+    // Band frequencies stay as declared, also where they do not ascend.
+    EXPECT_FLOAT_EQ(t.convolution->getRawParameterValue("cvBandFreqLrP2")->load(), 1000.0f);
+    EXPECT_FLOAT_EQ(t.convolution->getRawParameterValue("cvBandFreqLrR1")->load(), 5000.0f);
+    EXPECT_FLOAT_EQ(t.convolution->getRawParameterValue("cvBandFreqRef4")->load(), 20000.0f);
+    EXPECT_FLOAT_EQ(t.convolution->getRawParameterValue("bandParamMsMB4P0")->load(), 0.5f);
+    EXPECT_EQ(t.convolution->getParameter("numBandRef")->getName(100), "NumBandRef");
+    EXPECT_EQ(t.convolution->getParameter("bandParamCrB5P2")->getName(100), "BandParamCrB5P2");
+
+    const juce::StringArray meta{"htSubProfile0", "htSubProfile1", "stereoMode", "lowFreqMode",
+                                 "sosOversample", "useSOSFilters", "sosFreqSpacing"};
+    for (int n = 0; n < 217; ++n)
+    {
+        auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*>(t.processor.getParameters()[n]);
+        EXPECT_EQ(p->isMetaParameter(), meta.contains(p->getParameterID())) << p->getParameterID();
+        EXPECT_EQ(p->isAutomatable(), p->getParameterID() != "filterGraphData") << p->getParameterID();
+    }
+}
+
+TEST(HearingCorrectionTree, TwoTreesAreIndependent)
+{
+    Trees t;
+    BareProcessor other;
+    auto second = ConvolutionValueTreeState::create(other);
+    ASSERT_EQ(other.getParameters().size(), 217);
+    t.convolution->getParameter("htBlend")->setValueNotifyingHost(0.9f);
+    EXPECT_FLOAT_EQ(dynamic_cast<juce::AudioParameterFloat*>(second->getParameter("htBlend"))->get(), 0.3780113f);
+}
+
+TEST(CrossfeedTree, MirrorsEngineRows498To521)
+{
+    Trees t;
+    const auto& params = t.processor.getParameters();
+    const auto& ids = CrossfeedValueTreeState::getAllParameterIDs();
+    ASSERT_EQ(ids.size(), 24);
+    EXPECT_EQ(t.crossfeed->state.getType().toString(), "CrossfeedVTS");
+    const juce::StringArray meta{"cf_enabled", "cf_insertion_point", "cf_approach", "cf_targetSampleRate"};
+    for (int n = 0; n < 24; ++n)
+    {
+        auto* p = params[217 + n];
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(p);
+        const auto& row = onyr_param_table[498 + n];
+        EXPECT_EQ(withId->getParameterID(), ids[n]);
+        EXPECT_EQ(withId->getParameterID(), juce::String(row.identifier));
+        EXPECT_EQ(withId->getVersionHint(), 1);
+        EXPECT_EQ(row.tree, ONYR_TREE_CROSSFEED);
+        EXPECT_EQ(kindCode(p), row.type) << row.identifier;
+        EXPECT_EQ(row.min, ONYR_PARAM_NONE);
+        EXPECT_EQ(row.max, ONYR_PARAM_NONE);
+        if (row.defaultValue != ONYR_PARAM_NONE)
+        {
+            EXPECT_EQ(row.defaultValue, declaredDefault(p)) << row.identifier;
+        }
+        EXPECT_EQ(p->isMetaParameter(), meta.contains(ids[n])) << ids[n];
+        EXPECT_TRUE(p->isAutomatable());
+    }
+    int withDefault = 0;
+    for (int r = 498; r < 522; ++r)
+        withDefault += onyr_param_table[r].defaultValue != ONYR_PARAM_NONE ? 1 : 0;
+    EXPECT_EQ(withDefault, 5);
+}
+
+TEST(CrossfeedTree, SkewedRangesAndOddDefaults)
+{
+    Trees t;
+    EXPECT_NEAR(t.crossfeed->getParameter("cf_cutoff")->getValue(), std::sqrt(680.0 / 7980.0), 1e-5);
+    EXPECT_NEAR(t.crossfeed->getParameter("cf_highshelf")->getValue(), 0.34138, 1e-5);
+    auto bits = [&](const char* id) {
+        return std::bit_cast<std::uint32_t>(dynamic_cast<juce::AudioParameterFloat*>(t.crossfeed->getParameter(id))->get());
+    };
+    EXPECT_EQ(bits("cf_input"), 0xB4F00000u);
+    EXPECT_EQ(bits("cf_output"), 0xB4F00000u);
+    EXPECT_EQ(bits("cf_rms_smoother"), 0x3F666667u);
+    EXPECT_FLOAT_EQ(t.crossfeed->getRawParameterValue("cf_wetdry")->load(), 60.0f);
+}
+
+TEST(CrossfeedTree, IdentifierListIsBuiltOnceAcrossThreads)
+{
+    const juce::StringArray* a = nullptr;
+    const juce::StringArray* b = nullptr;
+    std::thread first([&] { a = &CrossfeedValueTreeState::getAllParameterIDs(); });
+    std::thread second([&] { b = &CrossfeedValueTreeState::getAllParameterIDs(); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, &CrossfeedValueTreeState::getAllParameterIDs());
+    EXPECT_EQ((*a)[0], "cf_enabled");
+    EXPECT_EQ((*a)[23], "cf_OutTrim");
+}

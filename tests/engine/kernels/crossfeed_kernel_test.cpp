@@ -1,0 +1,311 @@
+#include "engine/kernels/crossfeed_kernel.h"
+
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The crossfeed tree's defaults.
+struct Settings
+{
+    double cutoff = 700, highshelf = 950, feedbackDb = 6, boostDb = 2, enableFc = 1, approach = 1;
+    double focus = 0, width = 0, input = 0, output = 0, wetdry = 60, bypass = 0, regulate = 0;
+    double peakSmoother = 0.86, rmsSmoother = 0.9, limiterRelease = 0.15, targetRate = 1, legacyWarping = 0;
+    double maxGainDb = 12, minGainDb = -12, limiterThreshold = 1, outTrim = 0.22;
+};
+
+struct Crossfeed
+{
+    std::unique_ptr<crossfeed_process_State> state = std::make_unique<crossfeed_process_State>();
+    Crossfeed() { crossfeed_process_init(state.get()); }
+
+    // One call; returns the rows written.
+    unsigned call(const double* in, double* out, unsigned m, double fs, const Settings& s)
+    {
+        const unsigned inSize[2] = {m, 2};
+        unsigned outSize[2] = {0, 0};
+        crossfeed_process(state.get(), in, inSize, out, outSize, 0, 0, 0, fs, s.cutoff, s.highshelf, s.feedbackDb,
+                          s.boostDb, s.enableFc, s.approach, s.focus, s.width, s.input, s.output, s.wetdry,
+                          s.bypass, s.regulate, s.peakSmoother, s.rmsSmoother, s.limiterRelease, s.targetRate,
+                          s.legacyWarping, s.maxGainDb, s.minGainDb, s.limiterThreshold, s.outTrim);
+        EXPECT_EQ(outSize[1], 2u);
+        return outSize[0];
+    }
+
+    // Runs whole left/right signals through in chunks of at most `chunk` frames.
+    void run(const std::vector<double>& l, const std::vector<double>& r, std::vector<double>& outL,
+             std::vector<double>& outR, double fs, const Settings& s, int chunk = 512)
+    {
+        const int n = (int) l.size();
+        outL.assign(n, 0.0);
+        outR.assign(n, 0.0);
+        std::vector<double> in(2 * chunk), out(2 * chunk);
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int m = std::min(chunk, n - start);
+            std::copy(l.begin() + start, l.begin() + start + m, in.begin());
+            std::copy(r.begin() + start, r.begin() + start + m, in.begin() + m);
+            EXPECT_EQ(call(in.data(), out.data(), (unsigned) m, fs, s), (unsigned) m);
+            std::copy(out.begin(), out.begin() + m, outL.begin() + start);
+            std::copy(out.begin() + m, out.begin() + 2 * m, outR.begin() + start);
+        }
+    }
+};
+
+double rmsOf(const std::vector<double>& x, int from, int to)
+{
+    double s = 0;
+    for (int i = from; i < to; ++i)
+        s += x[i] * x[i];
+    return std::sqrt(s / std::max(1, to - from));
+}
+
+double db(double v) { return 20.0 * std::log10(v); }
+} // namespace
+
+TEST(CrossfeedKernel, BypassDelaysByOneSampleAcrossCalls)
+{
+    Crossfeed cf;
+    Settings s;
+    s.bypass = 1;
+    s.input = 6; // no gain may apply under bypass
+    const auto l = tessaly::test::noise(1300, 1);
+    const auto r = tessaly::test::noise(1300, 2);
+    std::vector<double> ol, orr;
+    cf.run(l, r, ol, orr, 48000, s, 200);
+    EXPECT_EQ(ol[0], 0.0);
+    EXPECT_EQ(orr[0], 0.0);
+    for (int i = 1; i < 1300; ++i)
+    {
+        ASSERT_EQ(ol[i], l[i - 1]) << i;
+        ASSERT_EQ(orr[i], r[i - 1]) << i;
+    }
+}
+
+TEST(CrossfeedKernel, MonoStaysCentred)
+{
+    // Identical channels leave identical, whatever the rate and conversion.
+    for (double fs : {44100.0, 48000.0, 96000.0, 32000.0})
+        for (double option : {0.0, 1.0, 2.0})
+        {
+            Crossfeed cf;
+            Settings s;
+            s.targetRate = option;
+            s.focus = 2;
+            s.width = 4;
+            s.regulate = 1;
+            const auto x = tessaly::test::noise(4096, 7, 0.5);
+            std::vector<double> ol, orr;
+            cf.run(x, x, ol, orr, fs, s);
+            double energyOut = 0;
+            for (int i = 0; i < 4096; ++i)
+            {
+                ASSERT_EQ(ol[i], orr[i]) << "fs " << fs << " option " << option << " at " << i;
+                energyOut += ol[i] * ol[i];
+            }
+            EXPECT_GT(energyOut, 1.0) << fs;
+        }
+}
+
+TEST(CrossfeedKernel, HardPannedSignalGainsStatedBleedWithoutConversion)
+{
+    // A constant on the left only: at 0 Hz the direct shelf and the cross low-pass have unit gain,
+    // so right / left = gx * g / gd (Direct) or gx / gd (Assist), with the mix fully wet.
+    for (double approach : {0.0, 1.0})
+    {
+        Crossfeed cf;
+        Settings s;
+        s.approach = approach;
+        s.targetRate = 0;
+        s.wetdry = 100;
+        s.outTrim = 0;
+        s.feedbackDb = 6;
+        s.boostDb = 2;
+        std::vector<double> l(48000, 0.25), r(48000, 0.0), ol, orr;
+        cf.run(l, r, ol, orr, 48000, s);
+        const double gx = std::pow(10.0, -6.0 / 20.0);
+        const double gd = std::pow(10.0, -0.78 * 2.0 / 20.0);
+        const double g = approach == 0.0 ? std::pow(10.0, -6.0 / 20.0) : 1.0;
+        EXPECT_NEAR(orr.back() / ol.back(), gx * g / gd, 1e-6) << approach;
+        EXPECT_NEAR(ol.back(), 0.25 * gd, 1e-6);
+    }
+}
+
+TEST(CrossfeedKernel, HardPannedImpulseArrivesAfterOneSampleOrConverterDelay)
+{
+    Settings s;
+    s.wetdry = 100;
+    s.targetRate = 0;
+    {
+        Crossfeed cf;
+        std::vector<double> l(512, 0.0), r(512, 0.0), ol, orr;
+        l[10] = 1.0;
+        cf.run(l, r, ol, orr, 48000, s);
+        for (int i = 0; i <= 10; ++i)
+        {
+            EXPECT_EQ(ol[i], 0.0);
+            EXPECT_EQ(orr[i], 0.0);
+        }
+        EXPECT_GT(ol[11], 0.1);
+        EXPECT_GT(orr[11], 0.0); // the cross path starts with the same sample
+        EXPECT_LT(orr[11], ol[11]);
+    }
+    // With x4 conversion the converter pair adds 35 host samples: the direct peak lands at 10 + 36.
+    for (double fs : {44100.0, 48000.0})
+    {
+        Crossfeed cf;
+        Settings s4 = s;
+        s4.targetRate = 1;
+        std::vector<double> l(1024, 0.0), r(1024, 0.0), ol, orr;
+        l[100] = 1.0;
+        cf.run(l, r, ol, orr, fs, s4);
+        const int peak = (int) (std::max_element(ol.begin(), ol.end(), [](double a, double b) {
+                                    return std::fabs(a) < std::fabs(b);
+                                }) - ol.begin());
+        EXPECT_NEAR(peak, 136, 1) << fs;
+        EXPECT_EQ(crossfeed_latency_samples(fs, 1), 36);
+    }
+    EXPECT_EQ(crossfeed_latency_samples(96000, 1), 14);
+    EXPECT_EQ(crossfeed_latency_samples(48000, 0), 1);
+}
+
+TEST(CrossfeedKernel, DryMixIsDelayedInputTimesGains)
+{
+    Crossfeed cf;
+    Settings s;
+    s.wetdry = 0;
+    s.targetRate = 0;
+    s.input = 3;
+    s.output = -2;
+    s.outTrim = 0.5;
+    const auto l = tessaly::test::noise(1000, 3);
+    const auto r = tessaly::test::noise(1000, 4);
+    std::vector<double> ol, orr;
+    cf.run(l, r, ol, orr, 44100, s);
+    const double gain = std::pow(10.0, 3.0 / 20) * std::pow(10.0, -2.0 / 20) * std::pow(10.0, -0.5 / 20);
+    for (int i = 1; i < 1000; ++i)
+    {
+        ASSERT_NEAR(ol[i], l[i - 1] * gain, 1e-12);
+        ASSERT_NEAR(orr[i], r[i - 1] * gain, 1e-12);
+    }
+}
+
+TEST(CrossfeedKernel, RegulationHoldsOutputLevelToInputLevel)
+{
+    // A strong shelf boost and focus raise the level; regulation brings the output RMS back to
+    // the input RMS (within the crest correction), and the limiter keeps every chunk's peak at or
+    // under the threshold.
+    for (double fs : {48000.0, 96000.0})
+    {
+        Settings s;
+        s.wetdry = 100;
+        s.boostDb = 10;
+        s.focus = 6;
+        s.outTrim = 0;
+        s.limiterThreshold = 0.9;
+        const auto l = tessaly::test::noise(fs, 11, 0.2);
+        const auto r = tessaly::test::noise(fs, 12, 0.2);
+
+        Settings unregulated = s;
+        Crossfeed plain;
+        std::vector<double> pl, pr;
+        plain.run(l, r, pl, pr, fs, unregulated);
+
+        s.regulate = 1;
+        Crossfeed cf;
+        std::vector<double> ol, orr;
+        cf.run(l, r, ol, orr, fs, s);
+
+        const int from = (int) fs / 2, to = (int) fs;
+        const double inDb = db(rmsOf(l, from, to));
+        EXPECT_GT(std::fabs(db(rmsOf(pl, from, to)) - inDb), 3.0) << "the test needs a level change";
+        // Noise leaves with a lower crest factor, which the crest correction answers with a little
+        // less gain.
+        EXPECT_NEAR(db(rmsOf(ol, from, to)), inDb, 1.5) << fs;
+        EXPECT_NEAR(db(rmsOf(orr, from, to)), db(rmsOf(r, from, to)), 1.5) << fs;
+        for (double v : ol)
+            ASSERT_LE(std::fabs(v), 0.9 + 1e-9);
+    }
+}
+
+TEST(CrossfeedKernel, RegulationRestoresSineLevelExactly)
+{
+    // The same sine on both ears keeps its crest factor through the filters, so the regulated
+    // output settles at the input level.
+    for (double f : {200.0, 3000.0})
+    {
+        Settings s;
+        s.wetdry = 100;
+        s.boostDb = 8;
+        s.outTrim = 0;
+        s.regulate = 1;
+        s.peakSmoother = 0.5;
+        s.rmsSmoother = 0.5;
+        const auto x = tessaly::test::sine(f, 48000, 48000, 0.3);
+        Crossfeed cf;
+        std::vector<double> ol, orr;
+        cf.run(x, x, ol, orr, 48000, s);
+        EXPECT_NEAR(db(rmsOf(ol, 24000, 48000)), db(rmsOf(x, 24000, 48000)), 0.1) << f;
+    }
+}
+
+TEST(CrossfeedKernel, RegulationOfSilenceStaysBoundedAndFinite)
+{
+    Crossfeed cf;
+    Settings s;
+    s.regulate = 1;
+    s.maxGainDb = 6;
+    std::vector<double> z(4096, 0.0), ol, orr;
+    cf.run(z, z, ol, orr, 48000, s);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_TRUE(std::isfinite(cf.state->regulationGain[ch]));
+        EXPECT_LE(cf.state->regulationGain[ch], std::pow(10.0, 6.0 / 20.0) + 1e-9);
+        EXPECT_GE(cf.state->regulationGain[ch], std::pow(10.0, -12.0 / 20.0) - 1e-9);
+        EXPECT_LE(cf.state->limiterGain[ch], 1.0);
+    }
+    for (double v : ol)
+        ASSERT_EQ(v, 0.0);
+}
+
+TEST(CrossfeedKernel, RateOrOptionChangeRestartsHistory)
+{
+    Crossfeed cf;
+    Settings s;
+    std::vector<double> in(2 * 64, 0.5), out(2 * 64);
+    cf.call(in.data(), out.data(), 64, 48000, s);
+    cf.call(in.data(), out.data(), 64, 48000, s);
+    EXPECT_NE(out[0], 0.0);
+    s.targetRate = 2;
+    cf.call(in.data(), out.data(), 64, 48000, s);
+    EXPECT_EQ(out[0], 0.0); // first block again: one zero sample
+    EXPECT_EQ(out[64], 0.0);
+}
+
+TEST(CrossfeedKernel, TerminateThenInitialiseRunsAgainAndNothingAllocates)
+{
+    Crossfeed cf;
+    Settings s;
+    s.regulate = 1;
+    std::vector<double> in(2 * 512), out(2 * 512);
+    const auto x = tessaly::test::noise(1024, 5);
+    std::copy(x.begin(), x.end(), in.begin());
+    {
+        tessaly::test::AllocationScope scope;
+        for (int i = 0; i < 20; ++i)
+            cf.call(in.data(), out.data(), 512, 44100, s);
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    crossfeed_process_terminate(&cf.state->converters);
+    crossfeed_process_init(cf.state.get());
+    EXPECT_EQ(cf.call(in.data(), out.data(), 512, 88200, s), 512u);
+    for (double v : out)
+        ASSERT_TRUE(std::isfinite(v));
+}

@@ -1,0 +1,458 @@
+#include "processor/ConvolutionProcessor.h"
+#include "processor/ConvolutionValueTreeState.h"
+#include "processor/ProfileBlobUtils.h"
+#include "processor/ServerProfileService.h"
+
+#include "tests/processor/correction/CorrectionTestProcessor.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <cmath>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+struct HearingCorrectionFixture : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    CorrectionTestProcessor owner;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree = ConvolutionValueTreeState::create(owner);
+};
+
+ONYR_HC::HearingProfileSlotData flatProfile(float db)
+{
+    ONYR_HC::HearingProfileSlotData p;
+    p.name = "flat";
+    for (double f : ONYR_HC::profileGrid37)
+    {
+        p.frequencies.add((float) f);
+        p.leftEarDb.add(db);
+        p.rightEarDb.add(db + 5.0f);
+    }
+    return p;
+}
+
+// Runs blocks on an audio thread of its own until the installed design is the newest submitted
+// one (or the time runs out), counting the audio thread's allocations. Returns the blocks run.
+struct AudioThreadRun
+{
+    std::size_t allocations = 0;
+    int blocks = 0;
+    bool settled = false;
+    std::vector<float> lastInput, lastOutput; // the block that installed the newest design
+};
+
+AudioThreadRun runUntilInstalled(ConvolutionProcessor& p, juce::AudioBuffer<float>& buffer, uint64_t atLeast,
+                                 double seconds = 60.0)
+{
+    AudioThreadRun run;
+    std::thread audio([&] {
+        const auto noise = tessaly::test::noise(buffer.getNumSamples(), 9, 0.25);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        tessaly::test::AllocationScope scope;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample(ch, i, (float) noise[(size_t) i] * (ch == 0 ? 1.0f : 0.5f));
+            const auto before = p.installedGeneration();
+            p.processBlock(buffer);
+            ++run.blocks;
+            const auto now = p.installedGeneration();
+            if (now != before && now >= atLeast && now == p.submittedGeneration())
+            {
+                run.settled = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        run.allocations = scope.count();
+    });
+    audio.join();
+    return run;
+}
+
+// The first n samples of x convolved with h from silence.
+std::vector<double> directConvolution(const std::vector<float>& h, const float* x, int n)
+{
+    std::vector<double> y((size_t) n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k <= i && k < (int) h.size(); ++k)
+            y[(size_t) i] += (double) h[(size_t) k] * x[i - k];
+    return y;
+}
+} // namespace
+
+TEST_F(HearingCorrectionFixture, SnapshotConversionsFollowTheTable)
+{
+    ConvolutionParameterManager m;
+    struct Case
+    {
+        const char* id;
+        float value;
+        float stored;
+    };
+    for (const auto& c : {Case {"numBandRef", 0, 1}, Case {"numBandRef", 1.9f, 1}, Case {"numBandRef", -3, 1},
+                          Case {"numBandRef", 6.7f, 6}})
+    {
+        ASSERT_TRUE(m.updateConvolutionParameters(c.id, c.value));
+        EXPECT_EQ(m.snapshot.numBand[0].load(), (int) c.stored) << c.value;
+    }
+    ASSERT_TRUE(m.updateConvolutionParameters("cvBandFreqCr4", 5));
+    EXPECT_EQ(m.snapshot.cvBandFreq[7][4].load(), 20.0f);
+    ASSERT_TRUE(m.updateConvolutionParameters("cvBandFreqCr4", 30000));
+    EXPECT_EQ(m.snapshot.cvBandFreq[7][4].load(), 20000.0f);
+    ASSERT_TRUE(m.updateConvolutionParameters("bandParamLrRB3P2", -0.2f));
+    EXPECT_EQ(m.snapshot.bandParam[6][3 * 3 + 2].load(), 0.0f);
+    ASSERT_TRUE(m.updateConvolutionParameters("bandParamLrRB3P2", 1.5f));
+    EXPECT_EQ(m.snapshot.bandParam[6][3 * 3 + 2].load(), 1.0f);
+    ASSERT_TRUE(m.updateConvolutionParameters("stdHq", 0.4f));
+    EXPECT_EQ(m.snapshot.stdHq.load(), 0);
+    ASSERT_TRUE(m.updateConvolutionParameters("firSize", 3.9f));
+    EXPECT_EQ(m.snapshot.firSize.load(), 3);
+    EXPECT_FALSE(m.updateConvolutionParameters("gridWarp", 1));
+    EXPECT_FALSE(m.updateConvolutionParameters("bandParamRefB6P0", 1));
+    EXPECT_EQ(ConvolutionParameterManager::familyOfIdentifier("globCorrUp"), -1);
+    EXPECT_EQ(ConvolutionParameterManager::familyOfIdentifier("cvBandFreqCr4"), 7);
+    EXPECT_EQ(ConvolutionParameterManager::familyOfIdentifier("bandParamLrRB3P2"), 6);
+}
+
+TEST_F(HearingCorrectionFixture, FamilyCurveEasesBetweenTwoBands)
+{
+    MBECurveService service;
+    MBECurveService::BandParams p;
+    p.numBands = 2;
+    p.edgeFreqs[0] = 1000;
+    p.levels[0] = 0;
+    p.levels[1] = 1;
+    service.recomputeCurve(3, p);
+    EXPECT_EQ(service.version(3), 1);
+    std::array<float, MBECurveService::numPoints> c {};
+    ASSERT_TRUE(service.copyCurve(3, c));
+    const auto at = [&](float hz) { return c[(size_t) std::lround(hz / 20000.0 * 8191.0)]; };
+    EXPECT_NEAR(at(400), 0.0f, 1e-6);
+    EXPECT_NEAR(at(1000), 0.5f, 2e-3);
+    EXPECT_NEAR(at(15000), 1.0f, 1e-6);
+    EXPECT_LT(at(750), 0.25f); // ease-in below the edge
+    EXPECT_GT(at(3000), 0.75f); // ease-out above it
+    p.numBands = 1;
+    p.levels[0] = 0.8f;
+    service.recomputeCurve(3, p);
+    ASSERT_TRUE(service.copyCurve(3, c));
+    for (float v : c)
+        ASSERT_FLOAT_EQ(v, 0.8f);
+    EXPECT_EQ(service.version(3), 2);
+}
+
+TEST_F(HearingCorrectionFixture, DesignRecordAndProfileResampling)
+{
+    ConvolutionParameterSnapshot s;
+    for (auto [index, taps] : {std::pair {0, 4096}, {1, 8192}, {2, 16384}, {3, 32768}, {4, 65536}, {7, 65536}})
+    {
+        s.firSize.store(index);
+        EXPECT_EQ(ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(s).firLength, taps);
+    }
+    // Measured 250 .. 8000 Hz, given in descending order.
+    const float f[] = {8000, 7000, 1000, 250};
+    const float v[] = {40, 30, 20, 10};
+    s.profileCount[1].store(5);
+    for (int i = 0; i < 4; ++i)
+    {
+        s.profileFrequencies[1][i].store(f[i]);
+        s.profileLeftDb[1][i].store(v[i]);
+        s.profileRightDb[1][i].store(v[i] + 1);
+    }
+    s.profileFrequencies[1][4].store(0.0f); // skipped
+    double gf[37], gl[37], gr[37];
+    ONYR_HC::buildProfile37FromSnapshot(s, 1, gf, gl, gr);
+    EXPECT_EQ(gf[0], 125.0);
+    EXPECT_NEAR(gl[0], 10.0, 1e-9);       // flat below the measured range
+    EXPECT_NEAR(gl[36], 160.0, 1e-6);     // the slope of the last two points continues
+    EXPECT_NEAR(gr[4], 21.0, 1e-9);       // 1000 Hz measured
+}
+
+TEST_F(HearingCorrectionFixture, FreshTreeGetsDefaultSlots)
+{
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    auto& state = tree->state;
+    EXPECT_EQ(state["htProfile0Name"].toString(), "h_default1");
+    EXPECT_EQ(state["htProfile1Name"].toString(), "h_factory_10");
+    EXPECT_EQ(state["htProfile1Path"].toString(), "Factory/Default/h_factory_10.csv");
+    EXPECT_EQ(state["server_profile_fetch_status"].toString(), "");
+    const auto& s = p.getManager()->snapshot;
+    EXPECT_EQ(s.profileCount[0].load(), 37);
+    EXPECT_EQ(s.profileCount[1].load(), 37);
+    EXPECT_FLOAT_EQ(s.profileLeftDb[1][0].load(), 34.204933f); // default profile 2 from its blob
+
+    // A profile of 70 points is kept with 64; a slot with an empty array keeps its old points.
+    ONYR_HC::HearingProfileSlotData big;
+    for (int i = 0; i < 70; ++i)
+    {
+        big.frequencies.add(100.0f + i);
+        big.leftEarDb.add((float) i);
+        big.rightEarDb.add((float) i);
+    }
+    p.getManager()->setProfileSlotDataWithPersistence(0, big, *tree);
+    EXPECT_EQ(s.profileCount[0].load(), 64);
+    std::vector<float> f, l, r;
+    ASSERT_TRUE(ProfileBlobUtils::decode(state["profile0_blob"].toString(), f, l, r));
+    EXPECT_EQ(f.size(), 64u);
+    EXPECT_TRUE(state["htProfile0Ref"].toString().isEmpty());
+    ONYR_HC::HearingProfileSlotData empty;
+    p.getManager()->setProfileSlotData(0, empty);
+    EXPECT_EQ(s.profileCount[0].load(), 0);
+    EXPECT_EQ(s.profileFrequencies[0][10].load(), 110.0f);
+}
+
+TEST_F(HearingCorrectionFixture, ServiceSlotFetchFailureIsRecorded)
+{
+    tree->state.setProperty("htProfile1Ref", "avg-42", nullptr);
+    tree->state.setProperty("profile1_blob", ProfileBlobUtils::encode({1000, 2000}, {1, 2}, {1, 2}), nullptr);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    EXPECT_TRUE(tree->state["profile1_blob"].toString().isEmpty());
+    EXPECT_TRUE(tree->state["htProfile1Path"].toString().isEmpty());
+    for (int i = 0; i < 200 && tree->state["server_profile_fetch_status"].toString().isEmpty(); ++i)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    EXPECT_EQ(tree->state["server_profile_fetch_status"].toString(), "error:Not signed in");
+    EXPECT_EQ(tree->state["htProfile1Ref"].toString(), "avg-42");
+    // An empty identifier changes nothing.
+    p.getManager()->loadServerProfileToSlot(0, "", *tree);
+    EXPECT_EQ(tree->state["htProfile0Name"].toString(), "h_default1");
+}
+
+TEST_F(HearingCorrectionFixture, ProfileChangeRedesignsOffTheAudioThreadAndSwitchesAtTheInstallBlock)
+{
+    setParameter(*tree, "firSize", 0); // 4096 taps keep the test quick
+    setParameter(*tree, "stdHq", 0);   // linear phase: latency of half the length
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    int latencyCalls = 0;
+    p.onLatencyChanged = [&] { ++latencyCalls; };
+    p.prepareToPlay(48000, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+
+    const auto first = runUntilInstalled(p, buffer, 1);
+    ASSERT_TRUE(first.settled);
+    EXPECT_EQ(first.allocations, 0u);
+    EXPECT_EQ(p.getLatencySamples(), 2048);
+    std::vector<float> irL, irR;
+    float rate = 0;
+    ASSERT_TRUE(p.getImpulseResponse(irL, irR, rate));
+    EXPECT_EQ(irL.size(), 4096u);
+    EXPECT_EQ(rate, 48000.0f);
+    std::vector<float> f, l, r;
+    EXPECT_FALSE(p.getFilterResponse(f, l, r));
+    ASSERT_TRUE(p.getTargetResponse(f, l, r));
+    const auto firstTarget = l;
+
+    // The listener picks a new profile on the message thread; the next design follows it.
+    p.getManager()->setProfileSlotDataWithPersistence(0, flatProfile(45.0f), *tree);
+    p.reloadProfilesFromVTS(true);
+    const auto generationBefore = p.submittedGeneration();
+    juce::AudioBuffer<float> input(2, 512);
+    auto second = runUntilInstalled(p, buffer, generationBefore + 1);
+    ASSERT_TRUE(second.settled);
+    EXPECT_EQ(second.allocations, 0u);
+    ASSERT_TRUE(p.getTargetResponse(f, l, r));
+    EXPECT_NE(l, firstTarget);
+
+    // The block that installed the design ran through it from silence.
+    std::vector<float> newL, newR;
+    ASSERT_TRUE(p.getImpulseResponse(newL, newR, rate));
+    EXPECT_NE(newL, irL);
+    const auto noise = tessaly::test::noise(512, 9, 0.25);
+    std::vector<float> x(noise.begin(), noise.end());
+    const auto expected = directConvolution(newL, x.data(), 512);
+    double err = 0, ref = 0;
+    for (int i = 0; i < 512; ++i)
+    {
+        err = std::max(err, std::fabs(buffer.getSample(0, i) - expected[(size_t) i]));
+        ref = std::max(ref, std::fabs(expected[(size_t) i]));
+    }
+    EXPECT_LT(err, 1e-3 * std::max(ref, 1e-3));
+}
+
+TEST_F(HearingCorrectionFixture, SectionDesignInstallsCoefficientsWithoutAllocating)
+{
+    setParameter(*tree, "useSOSFilters", 1);
+    setParameter(*tree, "sosOversample", 1);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    int sosCalls = 0;
+    double sosRate = 0;
+    p.onSosDesign = [&](const auto&, const auto&, const auto&, const auto&, double r) {
+        ++sosCalls;
+        sosRate = r;
+    };
+    p.prepareToPlay(48000, 1300);
+    juce::AudioBuffer<float> buffer(4, 1300);
+    const auto run = runUntilInstalled(p, buffer, 1);
+    ASSERT_TRUE(run.settled);
+    EXPECT_EQ(run.allocations, 0u);
+    EXPECT_TRUE(p.isSosInstalled());
+    EXPECT_EQ(sosCalls, 1);
+    EXPECT_EQ(sosRate, 48000.0);
+    EXPECT_EQ(p.getLatencySamples(), 35);
+    std::vector<float> f, l, r, irL, irR;
+    float rate = 0;
+    ASSERT_TRUE(p.getFilterResponse(f, l, r));
+    EXPECT_EQ(f.size(), 2048u);
+    EXPECT_FALSE(p.getImpulseResponse(irL, irR, rate));
+    for (float v : l)
+        ASSERT_TRUE(std::isfinite(v));
+    // Channels above the first two leave silent; the pair is filtered.
+    EXPECT_EQ(buffer.getMagnitude(2, 0, 1300), 0.0f);
+    EXPECT_EQ(buffer.getMagnitude(3, 0, 1300), 0.0f);
+    EXPECT_GT(buffer.getMagnitude(0, 0, 1300), 0.0f);
+}
+
+TEST_F(HearingCorrectionFixture, OnlyTheNewestOfRapidChangesIsInstalled)
+{
+    setParameter(*tree, "firSize", 0);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    p.prepareToPlay(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int i = 0; i < 6; ++i)
+    {
+        setParameter(*tree, "globCorrUp", 0.1f * (float) i);
+        p.processBlock(buffer); // each block submits
+    }
+    const auto newest = p.submittedGeneration();
+    const auto run = runUntilInstalled(p, buffer, newest);
+    ASSERT_TRUE(run.settled);
+    EXPECT_EQ(p.installedGeneration(), newest);
+    EXPECT_LE(p.completedDesigns(), 3u); // the one running, maybe one more, and the newest
+}
+
+TEST_F(HearingCorrectionFixture, DisabledCorrectionPassesAndReportsNoLatency)
+{
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    int calls = 0;
+    p.onLatencyChanged = [&] { ++calls; };
+    p.prepareToPlay(48000, 128);
+    setParameter(*tree, "hearingCorrectionEnabled", 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(p.isEnabled());
+    EXPECT_EQ(p.getLatencySamples(), 0);
+    juce::AudioBuffer<float> buffer(2, 128);
+    const auto noise = tessaly::test::noise(128, 3);
+    for (int i = 0; i < 128; ++i)
+        buffer.setSample(0, i, (float) noise[(size_t) i]);
+    juce::AudioBuffer<float> copy(buffer);
+    p.processBlock(buffer);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(buffer.getSample(0, i), copy.getSample(0, i));
+}
+
+TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
+{
+    setParameter(*tree, "firSize", 0);
+    ConvolutionProcessor main(*tree);
+    main.initializeParameterManager();
+    ConvolutionProcessor follower(*tree);
+    ConvolutionSnapshotRing ring;
+    main.snapshotOutputs[0].store(&ring);
+    follower.snapshotInput.store(&ring);
+    main.prepareToPlay(48000, 256);
+    follower.prepareToPlay(48000, 256);
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.setSample(0, 3, 1.0f);
+    juce::AudioBuffer<float> copy(buffer);
+    follower.processBlock(buffer); // nothing in the ring yet: unchanged
+    EXPECT_EQ(buffer.getSample(0, 3), 1.0f);
+    main.processBlock(copy);       // publishes a snapshot that asks for a design
+    const auto run = runUntilInstalled(follower, buffer, 1);
+    // The follower only designs when its ring brings a request.
+    EXPECT_GE(follower.submittedGeneration(), 1u);
+    (void) run;
+}
+
+TEST_F(HearingCorrectionFixture, UnusableSettingsKeepTheInstalledDesign)
+{
+    setParameter(*tree, "firSize", 0);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    p.prepareToPlay(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    ASSERT_TRUE(runUntilInstalled(p, buffer, 1).settled);
+    const auto installed = p.installedGeneration();
+    std::vector<float> irBefore, r;
+    float rate = 0;
+    ASSERT_TRUE(p.getImpulseResponse(irBefore, r, rate));
+
+    // Settings the design cannot honour (a value that is not a number, a negative cap) are
+    // refused before the kernel runs.
+    p.parameterChanged("globCorrUp", std::numeric_limits<float>::quiet_NaN());
+    const auto completed = p.completedDesigns();
+    for (int i = 0; i < 500 && p.completedDesigns() == completed; ++i)
+    {
+        p.processBlock(buffer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 150; ++i) // time enough for a valid design to reach the audio path
+    {
+        p.processBlock(buffer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(p.completedDesigns(), completed);
+    EXPECT_GT(p.submittedGeneration(), installed);
+    EXPECT_EQ(p.installedGeneration(), installed);
+    std::vector<float> irAfter;
+    ASSERT_TRUE(p.getImpulseResponse(irAfter, r, rate));
+    EXPECT_EQ(irAfter, irBefore);
+}
+
+TEST_F(HearingCorrectionFixture, ProfileChangesDuringPlaybackSettleOnTheNewestDesign)
+{
+    // The message thread changes profiles and settings while the audio thread runs blocks; the
+    // audio thread never allocates and ends on the newest design.
+    setParameter(*tree, "firSize", 0);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    p.prepareToPlay(48000, 256);
+    std::atomic<bool> stop {false};
+    std::atomic<std::size_t> allocations {0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        tessaly::test::AllocationScope scope;
+        while (!stop.load())
+        {
+            buffer.clear();
+            buffer.setSample(0, 0, 1.0f);
+            p.processBlock(buffer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        allocations.store(scope.count());
+    });
+    for (int i = 0; i < 12; ++i)
+    {
+        p.getManager()->setProfileSlotDataWithPersistence(i % 2, flatProfile(20.0f + (float) i), *tree);
+        p.reloadProfilesFromVTS(true);
+        setParameter(*tree, "useSOSFilters", (float) (i % 3 == 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline
+           && (p.submittedGeneration() == 0 || p.installedGeneration() != p.submittedGeneration()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(allocations.load(), 0u);
+    EXPECT_EQ(p.installedGeneration(), p.submittedGeneration());
+    EXPECT_LT(p.completedDesigns(), p.submittedGeneration() + 1);
+}

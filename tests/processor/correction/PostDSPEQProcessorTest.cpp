@@ -1,0 +1,279 @@
+#include "processor/CorrectionCurveBlob.h"
+#include "processor/PostDSPEQProcessor.h"
+
+#include "tests/processor/correction/CorrectionTestProcessor.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout postDspLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"postdsp_enabled", 1}, "Enabled",
+                                                            juce::StringArray {"Off", "On"}, 0));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"postdsp_gain_db", 1}, "Gain",
+                                                           juce::NormalisableRange<float>(-12, 12, 0.001f), 0.0f));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"postdsp_wet_dry", 1}, "Mix",
+                                                           juce::NormalisableRange<float>(0, 100, 0.001f), 100.0f));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(
+        juce::ParameterID {"postdsp_fir_size", 1}, "FIR size",
+        juce::StringArray {"4096", "8192", "16384", "32768", "65536"}, 2));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_use_sos_filters", 1}, "SOS",
+                                                          false));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_fir_linear_phase", 1}, "Lin",
+                                                          false));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"postdsp_sos_oversample", 1}, "OS",
+                                                            juce::StringArray {"OFF", "176/192", "352/384"}, 1));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_sos_freq_spacing", 1},
+                                                          "Spacing", false));
+    return layout;
+}
+
+struct PostDspFixture : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    CorrectionTestProcessor owner;
+    juce::AudioProcessorValueTreeState tree {owner, nullptr, "PostDSPEQ_VTS", postDspLayout()};
+    juce::File dir = juce::File::createTempFile("postdsp");
+
+    PostDspFixture() { dir.createDirectory(); }
+    ~PostDspFixture() override { dir.deleteRecursively(); }
+
+    juce::File write(const juce::String& name, const juce::String& text)
+    {
+        auto f = dir.getChildFile(name);
+        f.replaceWithText(text);
+        return f;
+    }
+};
+
+struct StageRun
+{
+    bool applied = false;
+    std::size_t allocations = 0;
+};
+
+// Runs the stage on an audio thread of its own until a design is applied.
+StageRun runUntilApplied(PostDSPEQProcessor& p, int block, double seconds = 60.0)
+{
+    StageRun run;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, block);
+        const auto noise = tessaly::test::noise(block, 4, 0.3);
+        tessaly::test::AllocationScope scope;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline && !run.applied)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample(ch, i, (float) noise[(size_t) i]);
+            p.processStage(buffer);
+            run.applied = p.isDesignApplied();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // A few more blocks with the design in force.
+        for (int k = 0; k < 20; ++k)
+            p.processStage(buffer);
+        run.allocations = scope.count();
+    });
+    audio.join();
+    return run;
+}
+
+const char* kCurveCsv = "Frequency,Left,Right\n20,4,3\n200,1,1\n1000,0,0\n3000,-4,-3\n8000,2,1\n20000,-6,-6\n";
+} // namespace
+
+TEST_F(PostDspFixture, ManagerClampsAndMarksDesignChanges)
+{
+    PostDSPEQParameterManager m;
+    m.updateParameter("postdsp_fir_size", 2.9f);
+    EXPECT_EQ(m.firSizeIndex.load(), 2);
+    m.updateParameter("postdsp_fir_size", 7);
+    EXPECT_EQ(m.firSizeIndex.load(), 4);
+    m.updateParameter("postdsp_sos_oversample", -1);
+    EXPECT_EQ(m.sosOversample.load(), 0);
+    m.changePending.store(false);
+    m.updateParameter("postdsp_gain_db", 20);
+    EXPECT_EQ(m.gainDb.load(), 12.0f);
+    m.updateParameter("postdsp_wet_dry", -5);
+    EXPECT_EQ(m.wetDry.load(), 0.0f);
+    EXPECT_FALSE(m.changePending.load());
+    m.updateParameter("postdsp_use_sos_filters", 1);
+    EXPECT_TRUE(m.changePending.load());
+}
+
+TEST_F(PostDspFixture, ImportStoresCurveAndMalformedFilesLeaveEverythingAsItWas)
+{
+    PostDSPEQProcessor p(tree);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("HD 800 S.csv", kCurveCsv)));
+    EXPECT_TRUE(p.isCorrectionLoaded());
+    EXPECT_EQ(p.getLoadedFileName(), "HD 800 S");
+    const auto stored = tree.state[CorrectionCurveBlob::propertyName].toString();
+    ASSERT_TRUE(stored.isNotEmpty());
+    std::vector<float> f, l, r;
+    ASSERT_TRUE(p.getPreparedCorrectionCurves(f, l, r));
+    EXPECT_EQ(f.size(), 8193u);
+    EXPECT_NEAR(l[(size_t) std::lround(1000 / 2.44140625)], 0.0f, 0.05f);
+    EXPECT_EQ(l[0], 4.0f);
+    EXPECT_EQ(r[8192], -6.0f);
+
+    juce::MemoryBlock garbage;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto b = (juce::uint8) ((i * 7919) & 0xff);
+        garbage.append(&b, 1);
+    }
+    auto garbageFile = dir.getChildFile("garbage.txt");
+    garbageFile.replaceWithData(garbage.getData(), garbage.getSize());
+    const juce::File bad[] = {write("one.csv", "20,1\n"), write("nan.csv", "20,nan\n30,NaN\n"),
+                              write("spl.txt", "20 80\n20000 90\n"), write("cols.csv", "20\n30\n40\n"),
+                              garbageFile, dir.getChildFile("missing.txt")};
+    for (const auto& file : bad)
+    {
+        juce::String error;
+        EXPECT_FALSE(p.loadCorrectionFromFile(file, &error)) << file.getFileName();
+        EXPECT_TRUE(error.isNotEmpty()) << file.getFileName();
+        EXPECT_EQ(tree.state[CorrectionCurveBlob::propertyName].toString(), stored);
+        EXPECT_EQ(p.getLoadedFileName(), "HD 800 S");
+        EXPECT_TRUE(p.isCorrectionLoaded());
+    }
+}
+
+TEST_F(PostDspFixture, CurveReloadsWithTheStateAndBadBlobsClearIt)
+{
+    {
+        PostDSPEQProcessor p(tree);
+        ASSERT_TRUE(p.loadCorrectionFromFile(write("saved.txt", "GraphicEQ: 20 -1; 1000 0; 20000 2")));
+    }
+    // A new processor on the restored tree picks the curve up without a design request.
+    PostDSPEQProcessor restored(tree);
+    EXPECT_TRUE(restored.isCorrectionLoaded());
+    EXPECT_EQ(restored.getLoadedFileName(), "saved");
+    tree.state.setProperty(CorrectionCurveBlob::propertyName, "12.garbage", nullptr);
+    restored.reloadCorrectionFromVTS(true);
+    EXPECT_FALSE(restored.isCorrectionLoaded());
+    EXPECT_EQ(restored.getLoadedFileName(), "");
+    std::vector<float> f, l, r;
+    EXPECT_FALSE(restored.getPreparedCorrectionCurves(f, l, r));
+    EXPECT_EQ(tree.state[CorrectionCurveBlob::propertyName].toString(), "12.garbage"); // left in place
+}
+
+TEST_F(PostDspFixture, FirDesignIsInstalledWithoutAllocatingOnTheAudioThread)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 0);
+    setParameter(tree, "postdsp_fir_linear_phase", 1);
+    PostDSPEQProcessor p(tree);
+    int latencyCalls = 0;
+    p.onLatencyChanged = [&] { ++latencyCalls; };
+    p.prepareToPlay(48000, 512);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+    const auto run = runUntilApplied(p, 512);
+    ASSERT_TRUE(run.applied) << p.getLastDesignFailure();
+    EXPECT_EQ(run.allocations, 0u);
+    EXPECT_EQ(p.getLatencySamples(), 2048);
+    EXPECT_EQ(p.getReportedLatencySamples(), 2048);
+    EXPECT_EQ(latencyCalls, 1);
+    std::vector<float> l, r, f;
+    float rate = 0;
+    ASSERT_TRUE(p.getImpulseResponse(l, r, rate));
+    EXPECT_EQ(l.size(), 4096u);
+    ASSERT_TRUE(p.getFilterResponses(f, l, r));
+    EXPECT_EQ(f.size(), 2049u);
+    EXPECT_EQ(f.front(), 0.0f);
+    EXPECT_FLOAT_EQ(f.back(), 24000.0f);
+
+    // Minimum phase next: latency 0, and the design parameter change alone starts the design.
+    setParameter(tree, "postdsp_fir_linear_phase", 0);
+    const auto second = runUntilApplied(p, 512);
+    ASSERT_TRUE(second.applied);
+    EXPECT_EQ(second.allocations, 0u);
+    EXPECT_EQ(p.getLatencySamples(), 0);
+}
+
+TEST_F(PostDspFixture, SectionDesignReportsConverterLatency)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_use_sos_filters", 1);
+    setParameter(tree, "postdsp_sos_oversample", 1);
+    PostDSPEQProcessor p(tree);
+    int sosCalls = 0;
+    p.onSosDesigned = [&](const auto&, const auto&, const auto&, const auto&, double) { ++sosCalls; };
+    p.prepareToPlay(48000, 700);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+    const auto run = runUntilApplied(p, 700);
+    ASSERT_TRUE(run.applied) << p.getLastDesignFailure();
+    EXPECT_EQ(run.allocations, 0u);
+    EXPECT_TRUE(p.isSosActive());
+    EXPECT_EQ(sosCalls, 1);
+    EXPECT_EQ(p.getLatencySamples(), 35);
+    std::vector<float> f, l, r;
+    float rate = 0;
+    EXPECT_FALSE(p.getImpulseResponse(l, r, rate));
+    ASSERT_TRUE(p.getFilterResponses(f, l, r));
+    EXPECT_EQ(f.size(), 2048u);
+    EXPECT_NEAR(f.front(), 20.0f, 1e-3);
+    EXPECT_EQ(PostDSPEQProcessor::sosSrcLatencySamples(1, 96000), 13);
+    EXPECT_EQ(PostDSPEQProcessor::sosSrcLatencySamples(0, 48000), 0);
+}
+
+TEST_F(PostDspFixture, ClearedCorrectionIsNeverInstalled)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 4); // a long design, so the clear lands while it runs
+    PostDSPEQProcessor p(tree);
+    p.prepareToPlay(48000, 256);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+    juce::AudioBuffer<float> buffer(2, 256);
+    p.processStage(buffer); // queues the design
+    p.clearCorrection();
+    EXPECT_EQ(p.getLoadedFileName(), "");
+    for (int i = 0; i < 300 && p.getCompletedDesigns() == 0; ++i)
+    {
+        p.processStage(buffer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 5; ++i)
+        p.processStage(buffer);
+    EXPECT_FALSE(p.isDesignApplied());
+    std::vector<float> f, l, r;
+    EXPECT_FALSE(p.getFilterResponses(f, l, r));
+    EXPECT_FALSE(tree.state.hasProperty(CorrectionCurveBlob::propertyName));
+}
+
+TEST_F(PostDspFixture, GainAndMixThresholds)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    PostDSPEQProcessor p(tree);
+    p.prepareToPlay(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    const auto noise = tessaly::test::noise(256, 8, 0.5);
+    auto fill = [&] {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample(ch, i, (float) noise[(size_t) i]);
+    };
+    setParameter(tree, "postdsp_gain_db", 0.005f); // below the 0.01 dB threshold: not applied
+    fill();
+    p.processStage(buffer);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(buffer.getSample(0, i), (float) noise[(size_t) i]);
+    setParameter(tree, "postdsp_gain_db", 6);
+    setParameter(tree, "postdsp_wet_dry", 0.005f); // effectively dry: bit-identical
+    fill();
+    p.processStage(buffer);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(buffer.getSample(0, i), (float) noise[(size_t) i]);
+    setParameter(tree, "postdsp_wet_dry", 50);
+    fill();
+    p.processStage(buffer);
+    const float g = juce::Decibels::decibelsToGain(6.0f);
+    EXPECT_NEAR(buffer.getSample(1, 10), (float) noise[10] * (1.0f + 0.5f * (g - 1.0f)), 1e-5);
+}
