@@ -27,4 +27,7 @@ struct BlockGains
     float unity = 1.0f;
 };
 
+/** Fills the gains from a parameter array; the drive is the `drive` row plus adaptiveDb. */
+void fillBlockGains(const double* params, float adaptiveDb, BlockGains& gains) noexcept;
+
 } // namespace onyr

@@ -1,7 +1,21 @@
 #pragma once
-// One adaptive-drive shadow lane: its own limiter core run on a copy of the input.
+// One adaptive-drive shadow lane: re-runs the engine's input through its own hearing correction
+// and limiter core, with the drive raised by its own adaptive gain, measures levels before and
+// after and feeds two adaptive gain states. Its output is discarded.
 
+#include "engine/AdaptiveGainState.h"
+#include "engine/AnalysisSummary.h"
+#include "engine/BlockGains.h"
+#include "engine/EvalHistory.h"
+#include "engine/FirStage.h"
+#include "engine/LaneRmsMeter.h"
 #include "engine/LimiterCore.h"
+#include "engine/SosStage.h"
+#include "engine/kernels/loudness_momentary.h"
+#include "engine/onyr_dsp.h"
+#include "engine/onyr_param_table.h"
+
+#include <cstdint>
 
 namespace onyr
 {
@@ -9,19 +23,130 @@ namespace onyr
 class ShadowLane
 {
 public:
+    static constexpr int kMaxFrames = 8192;
+    static constexpr int kStoredPasses = 4;
+    static constexpr int kScratchCapacity = PassScratch::kCapacity;
+
+    /** The engine's current hearing correction, handed to every lane each block. */
+    struct HcShare
+    {
+        const onyr_dsp_sos_coeffs* sosCoeffs = nullptr;
+        bool sosActive = false;
+        const FirSpectra* firSlot = nullptr;
+        bool firActive = false;
+        int32_t firPickupCount = 0;
+        int32_t filterKind = 0; // 1 SOS, 2 FIR
+        RealFFT* headFft = nullptr;
+        RealFFT* tailFft = nullptr;
+    };
+
+    /** A momentary-loudness meter with its kernel state in place. */
+    struct LoudnessMeter
+    {
+        loudness_momentary_State kernel;
+        loudness_momentary_Handle handle{nullptr};
+        float lastReading = -100.0f;
+        double sampleRate = 48000.0;
+        bool armed = false;
+        double conversion[2 * LDMOM_MAX_FRAMES];
+
+        /** Unarmed, last reading -100, at the given rate; the kernel is re-armed on next use. */
+        void reset(double rate) noexcept;
+        /** Measures n frames (right may equal left) and returns the reading. */
+        float measure(const float* left, const float* right, int n) noexcept;
+    };
+
+    struct Report
+    {
+        float driveOffset = 0.0f;
+        bool evaluating = false;
+        bool done = false;
+        bool finished = false;
+        bool peakGated = false;
+        float gainA = 0.0f;
+        float progress = 0.0f;
+        int32_t stepsA = 0;
+        float rmsIn = -100.0f;
+        int32_t status = 0;
+        int32_t phaseA = 0;
+        int32_t phaseB = 0;
+        int64_t sessionId = 0;
+        float gainB = 0.0f;
+        float velocityA = 0.0f;
+        float accelerationA = 0.0f;
+        float velocityB = 0.0f;
+        float accelerationB = 0.0f;
+    };
+
+    ShadowLane();
+
     void construct(const double* values);
     void prepare(double sampleRate, int maxBlock);
+    void process(const float* left, const float* right, int n, int channels, const double* params,
+                 const HcShare& share);
+
+    void resetShadowAnalysisState();
+    void beginShadowAnalysisSession();
+    void beginShadowWarmupSession();
+    void beginShadowRampFromWarmState();
+    /** Analysis from warm state (role 3): new session, limiter and meters kept. */
+    void beginShadowAnalysisFromWarmState();
+    void resetAdaptiveGainSystem();
 
     /** Re-evaluation request mirrored from the main core. */
     void mirrorReevaluation(int32_t generations);
 
+    double sampleRate = 48000.0;
+    int maxBlock = 512;
     LimiterCore core;
-    double sampleRate = 0.0;
-    int maxBlock = 0;
+    SosStage sosStage;
+    bool sosEnabled = false;
+    bool skipFirstBlock = true;
+    FirStage firStage;
+    int32_t seenFirPickupCount = 0;
+    double params[ONYR_PARAM_COUNT] = {};
     bool parametersPending = false;
     bool parametersValid = false;
+    uint64_t limiterHash = ~uint64_t{0};
+    uint64_t multibandHash = ~uint64_t{0};
     bool refreshPending = false;
-    int storedPassCount = 0;
+    BlockGains gains;
+    float gainCurveLeft[kMaxFrames] = {};
+    float gainCurveRight[kMaxFrames] = {};
+    LoudnessMeter inputMeter;
+    LoudnessMeter outputMeter;
+    LaneRmsMeter rmsMeter;
+    AdaptiveGainState gainStateA;
+    AdaptiveGainState gainStateB;
+    Report report;
+    CapturePass capture;
+    bool captureActive = false;
+    CapturePass capturedPasses[kStoredPasses];
+    int32_t storedPassCount = 0;
+    int64_t droppedRecords = 0;
+    int64_t fallbackSessionId = 0;
+    int32_t recordTotal = 0;
+    CaptureRole role = CaptureRole::none;
+    int32_t evaluationIndex = 0;
+    int64_t samplePosition = 0;
+    int64_t positionBeforeBlock = 0;
+    PassScratch scratchA;
+    PassScratch scratchB;
+    float wetLeft[kMaxFrames] = {};
+    float wetRight[kMaxFrames] = {};
+    float dryLeft[kMaxFrames] = {};
+    float dryRight[kMaxFrames] = {};
+
+private:
+    void settleRateMode(int n);
+    void detectChanges();
+    void configureGainStates();
+    void evaluationPoint(int n, float inputPeak, float driveOffset);
+    void recordEvaluation(float rmsIn, float rmsOut, float loudIn, float loudOut, float peak, float gainReduction);
+    void closeCapture(bool keepEmpty);
+    void openCaptureIfRoom();
+    void startSession(CaptureRole newRole);
+    void rearmMeters();
 };
 
 } // namespace onyr

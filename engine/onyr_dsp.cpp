@@ -60,11 +60,6 @@ bool ready(const onyr_dsp_state* s)
     return s != nullptr && (s->flags.load(std::memory_order_acquire) & ONYR_DSP_FLAG_READY) != 0;
 }
 
-float dbToGain(float db)
-{
-    return db <= -100.0f ? 0.0f : std::pow(10.0f, 0.05f * db);
-}
-
 int roundHalfAway(float v)
 {
     return static_cast<int>(std::round(v));
@@ -404,28 +399,28 @@ void handOverFir(onyr_dsp_state* s, int stage, int slot)
     ++bank.handOverCount;
 }
 
-void takeSos(onyr_dsp_state* s, int stage)
+// Takes a newly published SOS set; returns its install stamp, or 0 when none was waiting.
+int32_t takeSos(onyr_dsp_state* s, int stage)
 {
     auto& box = s->sosMailbox[stage];
     if ((box.shared.load(std::memory_order_acquire) & 4) == 0)
-        return;
+        return 0;
     box.reader = box.shared.exchange(box.reader, std::memory_order_acq_rel) & 3;
     box.current = box.slots[box.reader];
-    box.valid = true;
-    s->filterKind[stage] = 1;
+    return box.slotStamps[box.reader];
 }
 
-void takeFir(onyr_dsp_state* s, int stage)
+// Takes and hands over a newly posted FIR response; returns its install stamp, or 0.
+int32_t takeFir(onyr_dsp_state* s, int stage)
 {
     auto& bank = s->firBank[stage];
     const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
     if (old < 0)
-        return;
+        return 0;
     bank.current = old;
     bank.takenMask |= 1u << old;
     handOverFir(s, stage, old);
-    s->filterKind[stage] = 2;
-    s->sosMailbox[stage].valid = false;
+    return static_cast<int32_t>(bank.slots[old].installStamp);
 }
 
 void takeInstalls(onyr_dsp_state* s, int stage)
@@ -442,17 +437,25 @@ void takeInstalls(onyr_dsp_state* s, int stage)
         bank.repost = false;
         handOverFir(s, stage, bank.current);
     }
-    const uint32_t sosStamp = static_cast<uint32_t>(box.installStamp.load(std::memory_order_acquire));
-    const uint32_t firStamp = static_cast<uint32_t>(bank.installStamp.load(std::memory_order_acquire));
-    if (sosStamp < firStamp)
+    // The filter kind follows the newest design by install stamp, whatever order the two
+    // hand-overs become visible in: a set or response posted while the other kind's newer
+    // design was already waiting never takes over.
+    const int32_t sosStamp = takeSos(s, stage);
+    const int32_t firStamp = takeFir(s, stage);
+    const int32_t newest = std::max(sosStamp, firStamp);
+    if (newest > s->kindStamp[stage])
     {
-        takeSos(s, stage);
-        takeFir(s, stage);
-    }
-    else
-    {
-        takeFir(s, stage);
-        takeSos(s, stage);
+        s->kindStamp[stage] = newest;
+        if (newest == sosStamp)
+        {
+            box.valid = true;
+            s->filterKind[stage] = 1;
+        }
+        else
+        {
+            s->filterKind[stage] = 2;
+            box.valid = false;
+        }
     }
 }
 
@@ -576,32 +579,10 @@ void serviceResetRequest(onyr_dsp_state* s)
 void computeBlockGains(onyr_dsp_state* s)
 {
     const double* e = s->effectiveValues;
-    auto& g = s->gains;
-    g.inputDb = static_cast<float>(e[ONYR_PARAM_input]);
-    g.outputDb = static_cast<float>(e[ONYR_PARAM_output]);
-    g.thresholdDb = static_cast<float>(e[ONYR_PARAM_threshold]);
-    g.channelLink = static_cast<float>(e[ONYR_PARAM_ch_link]);
     const bool offlineBypass = s->control.offline != 0 && s->control.bypassOffline != 0;
     const bool adaptiveOn = e[ONYR_PARAM_inputLevelingEnabled] != 0.0 && e[ONYR_PARAM_bypass] == 0.0 && !offlineBypass;
-    g.adaptiveDb = adaptiveOn ? s->adaptive.status.publishedDrive.load(std::memory_order_acquire) : 0.0f;
-    g.driveDb = static_cast<float>(e[ONYR_PARAM_drive]) + g.adaptiveDb;
-    auto passType = [](double v) {
-        const int t = static_cast<int>(v);
-        return (t < 0 || t > 3) ? 0 : t;
-    };
-    g.passType1 = passType(e[ONYR_PARAM_typeLimiter1Slot1]);
-    g.passType2 = passType(e[ONYR_PARAM_typeLimiter2Slot1]);
-    g.bypass = e[ONYR_PARAM_bypass] != 0.0;
-    g.limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
-    g.inputGain = dbToGain(g.inputDb);
-    g.driveGain = dbToGain(g.driveDb);
-    g.outputGain = dbToGain(g.outputDb);
-    g.thresholdGain = dbToGain(g.thresholdDb);
-    g.inverseDriveGain = g.driveDb >= 100.0f ? 0.0f : std::pow(10.0f, -0.05f * g.driveDb);
-    g.thresholdOverDrive = g.thresholdGain * g.inverseDriveGain;
-    g.driveGainCopy = g.driveGain;
-    g.ceiling = 0.98855311f;
-    g.unity = 1.0f;
+    const float adaptiveDb = adaptiveOn ? s->adaptive.status.publishedDrive.load(std::memory_order_acquire) : 0.0f;
+    fillBlockGains(e, adaptiveDb, s->gains);
 }
 
 void runDryDelay(onyr_dsp_state* s, const float* left, const float* right, int n)
@@ -662,18 +643,26 @@ void fillMeters(onyr_dsp_state* s, int n, bool engineBypassed)
     const bool liveSuppressed = s->effectiveValues[ONYR_PARAM_adaptShadowAnalysisMode] > 0.0 && adaptiveState != 0
                                 && adaptiveState != 1 && adaptiveState != 2;
     m.liveGain = liveSuppressed ? 0.0f : st.liveGain.load(std::memory_order_acquire);
-    m.laneAGainB = m.laneAAccelA = m.laneAAccelB = 0.0f;
-    m.laneBGainA = m.laneBGainB = m.laneBAccelA = m.laneBAccelB = 0.0f;
-    m.laneCGainA = m.laneCGainB = m.laneCAccelA = m.laneCAccelB = 0.0f;
+    m.laneAGainB = st.laneAGainB;
+    m.laneAAccelA = st.laneAAccelerationA;
+    m.laneAAccelB = st.laneAAccelerationB;
+    m.laneBGainA = st.laneB.gainA;
+    m.laneBGainB = st.laneB.gainB;
+    m.laneBAccelA = st.laneB.accelerationA;
+    m.laneBAccelB = st.laneB.accelerationB;
+    m.laneCGainA = st.laneC.gainA;
+    m.laneCGainB = st.laneC.gainB;
+    m.laneCAccelA = st.laneC.accelerationA;
+    m.laneCAccelB = st.laneC.accelerationB;
     m.resultPulse = st.resultPulse.exchange(false, std::memory_order_acq_rel) ? 2 : 0;
     m.status = st.status.load(std::memory_order_acquire);
     m.reserved2 = 0;
     const int32_t kind = st.resultKind.load(std::memory_order_acquire);
     m.derivationCode = kind == 1 ? 2 : (kind == 2 || kind == 3) ? 4 : 0;
     m.running = st.running ? 1 : 0;
-    m.laneBWarming = 0;
-    m.laneBRamping = 0;
-    m.laneBSteps = 0;
+    m.laneBWarming = st.laneBWarming ? 1 : 0;
+    m.laneBRamping = st.laneBRamping ? 1 : 0;
+    m.laneBSteps = st.laneB.steps;
     m.busy = (adaptiveState != 0 && adaptiveState != 5) ? 1 : (st.running ? 1 : m.laneBRamping);
     m.outputLeft = s->meterLeft;
     m.outputRight = s->meterRight;
@@ -807,6 +796,7 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
         box.valid = false;
         box.rearm = false;
         box.installStamp.store(0, std::memory_order_relaxed);
+        s->kindStamp[stage] = 0;
         s->sosStage[stage].reset();
 
         auto& bank = s->firBank[stage];
@@ -886,9 +876,10 @@ bool pushEvent(onyr_dsp_state* s, int32_t kind, int32_t index, double value)
 void publishSosSet(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_sos_coeffs& set)
 {
     auto& box = s->sosMailbox[stage];
-    box.slots[box.writer] = set;
-    box.writer = box.shared.exchange(box.writer | 4, std::memory_order_acq_rel) & 3;
     const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    box.slots[box.writer] = set;
+    box.slotStamps[box.writer] = stamp;
+    box.writer = box.shared.exchange(box.writer | 4, std::memory_order_acq_rel) & 3;
     box.installStamp.store(stamp, std::memory_order_release);
 }
 
@@ -913,13 +904,6 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
     takeInstalls(s, 1);
     serviceResetRequest(s);
 
-    auto& status = s->adaptive.status;
-    if (status.restartRequest.exchange(false, std::memory_order_acq_rel))
-    {
-        status.running = false;
-        status.active = false;
-    }
-
     std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
     if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
         applyMacroModifiers(s->effectiveValues, s->router);
@@ -933,38 +917,31 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         lane.core.runtime.fastMath = s->control.fastMath != 0;
     }
 
+    // The lanes' completed passes join the engine's history, unless a reset of it is pending.
     if (s->history.clearPending)
     {
         s->history.clearPending = false;
         s->history.count = 0;
-        for (auto& lane : s->adaptive.lanes)
-            lane.storedPassCount = 0;
-        status.rederiveRequest.store(false, std::memory_order_release);
+        s->history.dropped = 0;
     }
     else
     {
         for (auto& lane : s->adaptive.lanes)
-            lane.storedPassCount = 0;
+            for (int k = 0; k < lane.storedPassCount; ++k)
+                s->history.append(lane.capturedPasses[k]);
     }
+    for (auto& lane : s->adaptive.lanes)
+        lane.storedPassCount = 0;
 
-    if (s->history.rederiveDone)
-    {
-        s->history.rederiveDone = false;
-        if (status.resultSessionId.load(std::memory_order_acquire) != 0)
-        {
-            const float base = s->history.derivedScore > 0.0f ? s->history.derivedScore
-                                                                : status.score.load(std::memory_order_acquire);
-            const float drive = base * std::clamp(static_cast<float>(e[ONYR_PARAM_adaptTargetPercent]), 0.0f, 2.0f);
-            status.publishedDrive.store(drive, std::memory_order_release);
-            status.liveGain.store(drive, std::memory_order_release);
-            status.score.store(base, std::memory_order_release);
-        }
-    }
+    s->adaptive.beginBlock(e, n, s->history);
     for (auto& lane : s->adaptive.lanes)
         lane.parametersPending = true;
     s->limiter.runtime.buffDefense = e[ONYR_PARAM_buff_defense] != 0.0;
 
     computeBlockGains(s);
+    const bool offlineBypass = s->control.offline != 0 && s->control.bypassOffline != 0;
+    bool laneRuns[3] = {false, false, false};
+    s->adaptive.chooseLanes(e, offlineBypass, laneRuns);
 
     std::memcpy(s->mainLeft, inL, sizeof(float) * static_cast<size_t>(n));
     std::memcpy(s->mainRight, inR, sizeof(float) * static_cast<size_t>(n));
@@ -1105,29 +1082,23 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 }
             }
 
-            if (e[ONYR_PARAM_inputLevelingEnabled] != 0.0)
-            {
-                if (status.analysisRequest.exchange(false, std::memory_order_acq_rel))
-                {
-                    status.running = true;
-                    status.active = true;
-                    status.status.store(1, std::memory_order_release);
-                    s->history.clearPending = true;
-                }
-            }
-            else if (status.analysisRequest.load(std::memory_order_acquire) || status.running)
-            {
-                status.analysisRequest.store(false, std::memory_order_release);
-                status.restartRequest.store(false, std::memory_order_release);
-                status.running = false;
-                status.active = false;
-                status.resultSessionId.store(0, std::memory_order_release);
-                status.score.store(0.0f, std::memory_order_release);
-                status.status.store(0, std::memory_order_release);
-                s->history.clearPending = true;
-                s->adaptive.resetShadowAnalysisState();
-            }
+            s->adaptive.takeAnalysisRequest(e, s->history);
         }
+    }
+
+    {
+        DenormalScope denormals;
+        ShadowLane::HcShare share;
+        share.sosCoeffs = &s->sosMailbox[0].current;
+        share.sosActive = s->sosMailbox[0].valid;
+        const auto& bank = s->firBank[0];
+        share.firActive = bank.valid && bank.current >= 0 && bank.current < ONYR_DSP_FIR_SLOTS;
+        share.firSlot = share.firActive ? &bank.slots[bank.current] : nullptr;
+        share.firPickupCount = bank.handOverCount;
+        share.filterKind = s->filterKind[0];
+        share.headFft = &s->fft[0];
+        share.tailFft = &s->fft[1];
+        s->adaptive.runLanes(laneRuns, inL, inR, n, s->channelCount, e, share);
     }
 
     std::memcpy(s->meterLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));

@@ -32,6 +32,7 @@ struct onyr_dsp_sos_mailbox
 {
     onyr_dsp_sos_coeffs current;
     onyr_dsp_sos_coeffs slots[3];
+    int32_t slotStamps[3]; // install stamp of each slot's set, written before it is published
     std::atomic<int32_t> shared;
     int32_t writer;
     int32_t reader;
@@ -94,6 +95,7 @@ struct onyr_dsp_state
     onyr_dsp_fir_bank firBank[2];
     onyr::FirStage firStage[2];
     int32_t filterKind[2];
+    int32_t kindStamp[2]; // install stamp of the design each stage's filter kind follows
     onyr::RealFFT fft[3];
     std::atomic<int32_t> installCounter;
 

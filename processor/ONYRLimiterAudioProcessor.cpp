@@ -120,7 +120,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
         juce::AudioProcessorValueTreeState* routerTrees[] = {&parameters, convolutionTree.get(), crossfeedTree.get(),
                                                              postDspTree.get()};
         for (const auto& entry : parameterRouter->getRegistry())
-            if (auto* tree = routerTrees[entry.tree])
+            if (auto* tree = routerTrees[entry.treeIndex])
                 tree->addParameterListener(entry.paramID, parameterRouter.get());
     }
     parameterRouter->syncMacroControlStateFromVTS();
@@ -191,17 +191,9 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
     listeningToTrees = true;
 
     // Stored-data migrations run at once, then the inbox starts on their registry.
+    installConstructorCallbacks();
     Migration::Context context;
-    context.productName = "Tessaly";
-    context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
-    context.getStateProperty = [this](const juce::String& name) { return parameters.state.getProperty(name); };
-    context.setStateProperty = [this](const juce::String& name, const juce::var& value) {
-        parameters.state.setProperty(name, value, nullptr);
-    };
-    context.hasSyncedThisRun = [this] {
-        return static_cast<juce::int64>(parameters.state.getProperty("profile_sync_last_success_ms", 0))
-               >= creationTimeMs;
-    };
+    fillMigrationContext(context);
     Migration::registerAllMigrations(migrationRegistry, context);
     Migration::refreshAndRunAutomatic(migrationRegistry);
 
@@ -215,11 +207,19 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
         return juce::String(language != nullptr ? static_cast<int>(language->load()) : 0);
     };
     inboxRegistry = std::make_unique<Inbox::Registry>(migrationRegistry, std::move(inboxConfig));
+
+    startAdaptiveEvalCaptureWorker();
+    markForcedStateDefaultsCurrent();
+    // Gesture and product-state listeners, then the first history row.
+    installStateListeners();
 }
 
 ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
 {
     selfTest.waitForCompletion();
+    // The capture worker reads the shadow lanes: it stops before anything else goes.
+    if (captureWorker != nullptr)
+        captureWorker->stop();
     // The engine reads every tree and the router: it goes first.
     portEngine.reset();
     aliveFlag->store(false, std::memory_order_release);
@@ -228,6 +228,7 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
         parameters.state.removeListener(this);
         listeningToTrees = false;
     }
+    removeStateListeners();
     cancelPendingUpdate();
     PlayerController::getInstance().removeListener(this);
     PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
@@ -297,33 +298,6 @@ void ONYRLimiterAudioProcessor::applyRevisionDefaults()
         state.setProperty("ui_editor_right_column_width", 600, nullptr);
         state.setProperty("graph_layout_defaults_revision", graphLayoutDefaultsRevision, nullptr);
     }
-}
-
-void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
-{
-    parameterUpdateManager.updateParameter(parameterID, newValue);
-    if (parameterID == "macro_enabled")
-    {
-        const bool enabled = newValue > 0.5f;
-        if (convolutionProcessor != nullptr)
-            convolutionProcessor->macroModifiersEnabled.store(enabled);
-        if (postDspProcessor != nullptr)
-            postDspProcessor->macroEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
-    }
-}
-
-void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree != parameters.state)
-        return;
-    if (property == juce::Identifier("core_engine"))
-        syncCoreEngineFromState();
-    else if (property == juce::Identifier("bypass_on_offline_render"))
-        bypassOnOfflineRender.store(static_cast<bool>(tree.getProperty(property, true)));
-    else if (property == juce::Identifier("cf_simple_pin"))
-        crossfeedSimplePinActive.store(static_cast<bool>(tree.getProperty(property, true)));
 }
 
 void ONYRLimiterAudioProcessor::requestReset(ResetLevel level, bool keepsState)
@@ -961,77 +935,3 @@ void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& b
     }
 }
 
-void ONYRLimiterAudioProcessor::handleAsyncUpdate()
-{
-    if (latencyUpdatePending.exchange(false) && latencySampleRate.load() > 0.0)
-    {
-        const int latency = requestedLatency.load();
-        if (latency >= 0)
-        {
-            reportedLatency.store(latency);
-            if (latency != getLatencySamples())
-                setLatencySamples(latency);
-        }
-    }
-    if (portEngine == nullptr)
-        return;
-    portEngine->overflowNotified.store(false);
-    auto& bridge = portEngine->bridge;
-    if (bridge.overflowed.load())
-    {
-        bridge.audioMutex.lock();
-        bridge.installMutex.lock();
-        if (bridge.enabled.load() && bridge.prepared)
-            bridge.initialiseLocked();
-        bridge.installMutex.unlock();
-        bridge.audioMutex.unlock();
-    }
-}
-
-void ONYRLimiterAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
-{
-    juce::XmlElement root("ONYRLimiterState");
-    if (auto xml = parameters.copyState().createXml())
-        root.addChildElement(xml.release());
-    if (postDspTree != nullptr)
-    {
-        auto element = std::make_unique<juce::XmlElement>("PostDSPEQState");
-        if (auto xml = postDspTree->copyState().createXml())
-            element->addChildElement(xml.release());
-        root.addChildElement(element.release());
-    }
-    copyXmlToBinary(root, destination);
-}
-
-void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName("ONYRLimiterState"))
-        return;
-    if (auto* main = xml->getChildByName(parameters.state.getType()))
-        parameters.replaceState(juce::ValueTree::fromXml(*main));
-    if (postDspTree != nullptr)
-        if (auto* element = xml->getChildByName("PostDSPEQState"))
-            if (auto* first = element->getFirstChildElement())
-                postDspTree->replaceState(juce::ValueTree::fromXml(*first));
-    if (postDspTree != nullptr && postDspProcessor != nullptr)
-    {
-        // The stored headphone curve comes back with the tree and is designed again.
-        postDspProcessor->getManager().initializeFromVTS(*postDspTree);
-        postDspProcessor->reloadCorrectionFromVTS(true);
-    }
-    applyRevisionDefaults();
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (parameters.getParameter(ranged->getParameterID()) == ranged)
-                parameterUpdateManager.updateParameter(ranged->getParameterID(),
-                                                       ranged->convertFrom0to1(ranged->getValue()));
-    syncCoreEngineFromState();
-    if (portEngine != nullptr)
-    {
-        portEngine->bridge.resyncAllParameters();
-        portEngine->bridge.resyncMacroRouter();
-        postEngineCommand(ONYR_CMD_CROSSFEED_REPREPARE, 0.0);
-        postEngineCommand(ONYR_CMD_RESET_RUNTIME, 0.0);
-    }
-}

@@ -2,6 +2,7 @@
 // The one audio processor of both deliverables: owns the parameter trees and the engine host,
 // chooses per block between the DSP engine and the in-processor chain, handles bypass and latency.
 
+#include "processor/AdaptiveEvalCaptureWorker.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/DisplaySampleRing.h"
 #include "processor/CrossfeedProcessor.h"
@@ -9,6 +10,7 @@
 #include "processor/ParameterRouter.h"
 #include "processor/ParameterUpdateManager.h"
 #include "processor/PostDSPEQProcessor.h"
+#include "processor/ProductStateHistory.h"
 #include "processor/VisualisationFeed.h"
 #include "processor/chain/LimiterChainParameterListener.h"
 #include "processor/chain/OnyrLimiterChain.h"
@@ -20,6 +22,7 @@
 #include "engine/kernels/momentary_loudness_meter.h"
 #include "account/InboxRegistry.h"
 #include "hearing/TessalyProcessor.h"
+#include "migration/MigrationContext.h"
 #include "migration/MigrationRegistry.h"
 #include "player/AudioPlayerProcessor.h"
 #include "player/PlayerController.h"
@@ -31,7 +34,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 class OnyrPortEngine;
 
@@ -39,7 +44,8 @@ class ONYRLimiterAudioProcessor : public juce::AudioProcessor,
                                   public juce::AudioProcessorValueTreeState::Listener,
                                   public juce::ValueTree::Listener,
                                   public juce::AsyncUpdater,
-                                  public PlayerController::Listener
+                                  public PlayerController::Listener,
+                                  public juce::AudioProcessorParameter::Listener
 {
 public:
     /** The choices of the parameter "reset_level". */
@@ -84,7 +90,9 @@ public:
     void handleAsyncUpdate() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void onTrackChanged(int, const Track*) override {}
+    void onTrackChanged(int index, const Track* track) override;
+    void parameterValueChanged(int, float) override {}
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
     /** Main-tree identifiers the processor does not listen to. */
     static const juce::StringArray& unlistenedParameterIDs();
@@ -131,6 +139,61 @@ public:
     Migration::Registry& getMigrationRegistry() { return migrationRegistry; }
     Inbox::Registry* getInboxRegistry() { return inboxRegistry.get(); }
     std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
+
+    // ---- Product-state history (message thread) ----
+    ProductState::Row captureProductStateRow(const juce::String& label);
+    void ensureActiveProductStateSlot(const juce::String& label);
+    void commitProductStateHistoryRow(const juce::String& label);
+    void notifyProductStateActionStateChanged();
+    /** Starts the history again from the current state (one row). */
+    void restartProductStateHistory(const juce::String& label);
+    void addActionStateListener(ProductState::ActionStateListener* listener);
+    void removeActionStateListener(ProductState::ActionStateListener* listener);
+    const ProductState::History& getProductStateHistory() const { return productStateHistory; }
+    ProductState::History& getProductStateHistory() { return productStateHistory; }
+    const std::array<ProductState::Row, 4>& getProductStateSlots() const { return productStateSlots; }
+    int getActiveSlotIndex() const { return activeSlotIndex; }
+    /** True for the properties of a tree whose changes record a history row. */
+    bool isProductStateHistoryProperty(const juce::ValueTree& tree, const juce::Identifier& property) const;
+    /** The history label of a history property. */
+    static juce::String historyLabelForProperty(const juce::String& property, bool correctionTree);
+
+    // ---- Listeners' follow-ups ----
+    /** The main-tree property "cf_simple_pin"; a missing property counts as on. */
+    bool isCrossfeedSimplePinEnabled() const;
+    void setEssentialsReceipt(const juce::String& text);
+    juce::String getEssentialsReceipt() const;
+    void setDemoPlayerActive(bool enabled);
+    /** Message thread: folds the adaptive drive into "drive"; false off the message thread or
+        when "drive" or "inputLevelingEnabled" is missing. */
+    bool commitAdaptiveDriveToDriveParameter();
+    /** Starts the background worker that collects the lanes' evaluation frames (constructor). */
+    void startAdaptiveEvalCaptureWorker();
+    AdaptiveEvalCaptureWorker* getCaptureWorker() { return captureWorker.get(); }
+    /** Set while an adaptive analysis request or cycle is active (the worker then polls faster). */
+    std::atomic<bool> adaptiveAnalysisActive{false};
+
+    int32_t stateRestoreDepth = 0;
+    juce::String pendingHistoryLabel;
+    std::atomic<bool> crossfeedPinRecheckRequested{false};
+    std::atomic<bool> chainParametersChanged{false};
+    std::atomic<bool> limiterLayoutChanged{false};
+    std::atomic<bool> adaptiveInputsChanged{false};
+    std::atomic<bool> inputLevelingRearmRequested{false};
+    std::atomic<bool> adaptiveRederiveRequested{false};
+    std::atomic<int32_t> simpleLookaheadSamples{1};
+    std::atomic<float> adaptiveDriveDb{0.0f};
+    std::atomic<float> adaptiveDriveDisplayDb{0.0f};
+    std::atomic<float> adaptiveScoreDb{0.0f};
+    std::atomic<int64_t> committedEpoch{0};
+    juce::ChangeBroadcaster essentialsReceiptBroadcaster;
+    juce::ChangeBroadcaster dataChangedBroadcaster;
+    /** Installed by a view that can start the sign-in; the migrations call it. */
+    std::function<void()> onSignInRequested;
+    /** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
+    juce::String currentPresetUuid() const;
+    /** Fills the hooks through which the stored-data migrations reach the processor. */
+    void fillMigrationContext(Migration::Context& context);
 
     // Requests served at the start of the next block.
     std::atomic<bool> resetRequested{false};
@@ -270,6 +333,9 @@ private:
     void computeLatency(double sampleRate, const MultibandParameterSnapshot& snapshot);
     void writeStateDefaults();
     void applyRevisionDefaults();
+    // A new processor already holds the forced defaults: stamp it, so that restoring its own
+    // state never re-applies them over what the listener changed since.
+    void markForcedStateDefaultsCurrent();
     void serveMeteringReset();
     void resetLoudnessReadouts();
     /** The block's loudness, momentary and visualisation feeds from its input and output. */
@@ -310,10 +376,38 @@ private:
     bool resetGuard = false;
     bool listeningToTrees = false;
 
+    // Product-state history and its four slots (A to D).
+    ProductState::History productStateHistory;
+    std::array<ProductState::Row, 4> productStateSlots;
+    int32_t activeSlotIndex = -1;
+    std::vector<ProductState::ActionStateListener*> actionStateListeners;
+    juce::String essentialsReceipt;
+    mutable juce::SpinLock essentialsReceiptLock;
+    std::unique_ptr<AdaptiveEvalCaptureWorker> captureWorker;
+    bool listeningToStageTrees = false;
+    bool listeningToGestures = false;
+    /** Message thread: publishes the requested latency when it differs from the reported one. */
+    void applyPendingLatency();
+    /** A stage's latency changed: published on the message thread, handed over from any other. */
+    void latencyFollowUp();
+    /** Latency, profile and drive-table callbacks of the stages and the update manager. */
+    void installConstructorCallbacks();
+    /** Property listeners on the hearing-correction, crossfeed and post-DSP trees. */
+    void registerProductStateListeners();
+    void unregisterProductStateListeners();
+    /** Gesture listeners on every parameter, the property listeners, and the first history row. */
+    void installStateListeners();
+    void removeStateListeners();
+    /** Applies a parsed state; every part has been validated first. */
+    void applyLoadedTrees(const juce::ValueTree& main, const juce::ValueTree& correction,
+                          const juce::ValueTree& crossfeed, const juce::ValueTree& postEq);
+
     // The in-processor limiter chain (declared after the trees it listens to, so it goes first).
     OnyrLimiterChain limiterChain;
     std::unique_ptr<LimiterChainParameterListener> limiterChainListener;
     juce::AudioBuffer<float> preChainCopy;
+    int preChainCopyChannels = 0; // capacity prepared for the dry copy
+    int preChainCopySamples = 0;
     std::array<std::unique_ptr<OnyrLimiterShadowProcessor>, 3> shadowLanes;
     bool selfTestRendering = false;
     std::atomic<bool> preparedOnce{false};

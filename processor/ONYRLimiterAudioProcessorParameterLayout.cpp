@@ -293,6 +293,108 @@ void addDriveReductionPoints(ParameterList& list)
         }
 }
 
+// Analyser views, window and interface state: none of them shapes the signal.
+void addViewAndWindowState(ParameterList& list)
+{
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"fft_attack", 0}, "FFT Attack", juce::StringArray{"1ms", "10ms", "20ms", "30ms", "40ms", "50ms", "75ms", "100ms"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"fft_release", 0}, "FFT Release", juce::StringArray{"10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"fft_size", 0}, "FFT Size", juce::StringArray{"1024", "2048", "4096", "8192", "16384"}, 0));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"window_type", 0}, "Window Type", juce::StringArray{"Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser"}, 2));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"fft_averaging", 0}, "FFT Averaging", juce::StringArray{"0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"fft_hold", 0}, "FFT Hold", 0.0f, 1000.0f, 0.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_fft_size", 0}, "Spectrogram FFT Size", juce::StringArray{"1024", "2048"}, 0));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_window_type", 0}, "Spectrogram Window Type", juce::StringArray{"Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser"}, 2));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_averaging", 0}, "Spectrogram Averaging", juce::StringArray{"0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0"}, 3));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_release", 0}, "Spectrogram Release", juce::StringArray{"10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_history", 0}, "Spectrogram History", juce::StringArray{"30", "45", "60", "75", "90", "120", "150", "180", "240", "300", "360", "420", "480", "540"}, 10));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_slices", 0}, "Spectrogram Slices", juce::StringArray{"40", "60", "80", "100", "120", "160", "200", "240", "280", "320", "360"}, 5));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_fade", 0}, "Spectrogram Fade", juce::StringArray{"5%", "10%", "15%", "20%", "25%", "30%", "35%", "38%", "40%", "45%", "50%", "60%", "70%", "80%", "90%", "100%"}, 15));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_intensity", 0}, "Spectrogram Intensity", juce::StringArray{"40%", "50%", "60%", "70%", "80%", "90%", "100%"}, 6));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_projection", 0}, "Spectrogram Projection", juce::StringArray{"Classic", "True 3D"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_placement", 0}, "Spectrogram Placement", juce::StringArray{"Envelope Grid", "Envelope Fit", "Front Grid", "Front Anchor"}, 0));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"spectrogram_yaw", 0}, "Spectrogram Yaw", -180.0f, 180.0f, -60.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"spectrogram_pitch", 0}, "Spectrogram Pitch", -180.0f, 180.0f, 25.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"spectrogram_roll", 0}, "Spectrogram Roll", 0.0f, 360.0f, 0.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"spectrogram_depth", 0}, "Spectrogram Depth", 0.0f, 540.0f, 320.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"spectrogram_perspective", 0}, "Spectrogram Perspective", 0.5f, 2.5f, 1.15f));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"spectrogram_db_floor", 0}, "Spectrogram dB Floor", juce::StringArray{"-40", "-60", "-80", "-100", "-120"}, 3));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"polar_sample_yaw", 0}, "Polar Sample Yaw", -180.0f, 180.0f, 0.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"polar_sample_pitch", 0}, "Polar Sample Pitch", -180.0f, 180.0f, 18.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"polar_sample_roll", 0}, "Polar Sample Roll", 0.0f, 360.0f, 0.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"polar_sample_perspective", 0}, "Polar Sample Perspective", 0.5f, 2.5f, 1.15f));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"polar_sample_3d", 0}, "Polar Sample 3D", false));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"windowWidth", 0}, "Window Width", 760.0f, 1100.0f, 760.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"windowHeight", 0}, "Window Height", 650.0f, 800.0f, 650.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"party_mode", 0}, "Party Mode", 0.0f, 1.0f, 1.0f));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterChoice>(juce::ParameterID{"controlPanelWidthIncrement", 0}, "Control Panel Width", juce::StringArray{"230", "330", "430", "530", "630", "730"}, 1));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"yAxisRange", 0}, "Y-Axis Range", juce::StringArray{"-20", "-40", "-60", "-80", "-100"}, 4));
+    list.push_back(std::make_unique<NonAutomatableParameterFloat>(juce::ParameterID{"waveform_y_range", 0}, "Waveform Y Range", 0.0f, 9.0f, 2.0f));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"waveformInputRaw", 0}, "Waveform Input Raw", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"waveformOutput", 0}, "Waveform Output", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"waveformGainReduction", 0}, "Waveform Gain Reduction", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"waveformON", 0}, "Waveform Graph ON", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"tooltip_enabled", 0}, "Tooltip Enabled", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"onboarding_completed", 0}, "Onboarding Completed", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"arrow_meter", 0}, "Arrow Meter Toggle", false));
+    list.push_back(std::make_unique<MetaAudioParameterBool>(juce::ParameterID{"loudnessMeterEnabled", 0}, "Loudness Meter Enabled", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterChoice>(juce::ParameterID{"editor_mode", 0}, "Editor Mode", juce::StringArray{"Advanced", "Simple", "Essentials"}, 0));
+}
+
+// View and navigation buttons, background, reset and lock state, and the two profiles' drive.
+void addNavigationAndInterfaceState(ParameterList& list)
+{
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"stereoButton", 0}, "Stereo Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"leftButton", 0}, "Left Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"rightButton", 0}, "Right Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"midButton", 0}, "Mid Button", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"sidesButton", 0}, "Sides Button", true));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"lissajousButton", 0}, "Lissajous Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"polarSampleButton", 0}, "Polar Sample Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"polarLevelButton", 0}, "Polar Level Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"spectrumButton", 0}, "Spectrum Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"spectrogramButton", 0}, "Spectrogram Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"waveformGraphButton", 0}, "Waveform Graph Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"meteringWindowButton", 0}, "Metering Window Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"loudnessWindowButton", 0}, "Loudness Window Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"mobilePreviewButton", 0}, "Mobile Preview Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav1_button", 0}, "Nav 1 Button", true));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav2_button", 0}, "Nav 2 Button", true));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav3_button", 0}, "Nav 3 Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav4_button", 0}, "Nav 4 Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav5_button", 0}, "Nav 5 Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav6_button", 0}, "TEST", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav7_button", 0}, "Help Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav8_button", 0}, "Meter Button", true));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"right_column_open", 0}, "Right Column Open", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"graph_inspector_active", 0}, "Graph Inspector Active", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav10_button", 0}, "Crossfeed Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav9_button", 0}, "EQ Button", true));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"nav11_button", 0}, "PostDSPEQ Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"globalNavButton", 0}, "Global Button", true));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"pass2NavButton", 0}, "Pass 2 Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"autoNavButton", 0}, "Auto Button", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"safetyNavButton", 0}, "Safety Button", false));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"accountButton", 0}, "Account Button", false));
+    list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"reserveTestButton", 0}, "Reserve Test Button", false));
+    list.push_back(std::make_unique<AudioParameterChoice>(juce::ParameterID{"reserveStereoMode", 0}, "Reserve Stereo Mode", juce::StringArray{"STEREO", "LEFT", "RIGHT"}, 0));
+    list.push_back(std::make_unique<NonAutomatableParameterBool>(juce::ParameterID{"bgAnimationPaused", 0}, "Background Animation Paused", true));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"backgroundStyle", 0}, "Background Style", juce::StringArray{"Orbs", "Diamonds", "Scanlines", "Starburst", "Aurora", "Matrix", "Rings", "Hexagons", "Stripes", "Bokeh", "Grain", "Orbs B", "Diamonds B", "Scanlines B", "Starburst B", "Aurora B", "Matrix B", "Rings B", "Hexagons B", "Stripes B", "Bokeh B", "Grain B", "Crossfeed", "Tessaly", "Sound Ripples", "Synth Terrain", "Reda Vevadav Pulse"}, 0));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterBool>(juce::ParameterID{"force_reset", 0}, "Force Reset", false));
+    list.push_back(std::make_unique<NonAutomatableParameterChoice>(juce::ParameterID{"reset_level", 0}, "Reset Level", juce::StringArray{"None", "Minimal", "Medium", "Full"}, 1));
+    list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"input_lock", 0}, "Input Gain Lock", false));
+    list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"output_lock", 0}, "Output Gain Lock", false));
+    list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"drive_lock", 0}, "Drive Lock", false));
+    list.push_back(std::make_unique<NonAutomatableMetaParameterChoice>(juce::ParameterID{"factory_drive_mode", 0}, "Factory Preset Drive", juce::StringArray{"Baseline", "Neutral", "Personalized"}, 1));
+    list.push_back(std::make_unique<MetaAudioParameterFloat>(juce::ParameterID{"htProfile0DriveDb", 0}, "Profile 1 Drive dB", -1.0f, 20.0f, 0.0f));
+    list.push_back(std::make_unique<MetaAudioParameterFloat>(juce::ParameterID{"htProfile1DriveDb", 0}, "Profile 2 Drive dB", -1.0f, 20.0f, 0.0f));
+}
+
+// The interface language (0 English .. 6); read as a plain integer by the localisation layer.
+void addLanguage(ParameterList& list)
+{
+    list.push_back(std::make_unique<AudioParameterInt>(juce::ParameterID{"current_language", 0}, "Current Language", 0, 6, 0));
+}
+
 // The pass-2 thresholds of the Onyr, Standard and Enhanced algorithms: the last declarations.
 void addPassTwoThresholds(ParameterList& list)
 {
@@ -313,8 +415,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout ONYRLimiterAudioProcessor::c
     addSoftSafety(list);
     addReconstructionAndTone(list);
     addLimiterPasses(list);
+    addViewAndWindowState(list);
     addMacroAndMood(list);
+    addNavigationAndInterfaceState(list);
     addDriveReductionPoints(list);
+    addLanguage(list);
     addPassTwoThresholds(list);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

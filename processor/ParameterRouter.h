@@ -2,13 +2,15 @@
 // The macro router: four knobs and two toggles, each with 24 slots that name a target parameter
 // and a curve. The router sums the curve outputs per target and publishes one factor per
 // routable parameter in its MacroModifierSnapshot, whose address stays fixed for its lifetime.
-// A knob never writes a parameter.
+// A knob never writes a parameter; a toggle writes its targets (on 1, off 0, "limiter_bypass"
+// the opposite) and follows them back when they change.
 
 #include "processor/MacroModifierSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -19,11 +21,15 @@ public:
     static constexpr int numToggles = 2;
     static constexpr int numSlots = 24;
 
+    static const std::array<const char*, numMacros> macroKnobIds;
+    static const std::array<const char*, numMacros> macroBipolarIds;
+    static const std::array<const char*, numToggles> macroToggleIds;
+
     struct Breakpoint
     {
         float x = 0.0f;
         float y = 0.0f;
-        int shape = 0; // 0 smooth (Catmull-Rom), 1 linear
+        uint8_t shape = 0; // 1 linear segment from this point, anything else smooth (Catmull-Rom)
     };
 
     struct MacroSlot
@@ -36,7 +42,13 @@ public:
     struct RoutableParam
     {
         juce::String paramID;
-        int tree = 0; // 0 main, 1 hearing correction, 2 crossfeed, 3 post-DSP EQ
+        juce::String displayName;
+        juce::String group;
+        int32_t treeIndex = 0; // 0 main, 1 hearing correction, 2 crossfeed, 3 post-DSP EQ
+        float minValue = 0.0f;
+        float maxValue = 1.0f;
+        float defaultValue = 0.0f;
+        bool isSwitch = false;
     };
 
     class Listener
@@ -52,13 +64,18 @@ public:
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    /** Fills the registry once and gives the modifier snapshot its fixed key set. */
+    /** Fills the registry of routable parameters; a second call gives the same rows. */
     void buildRegistry();
     /** Rebuilds the sums and the published factors from the enabled slots. Message thread. */
     void recomputeAllModifiers(const float* knobValues);
-    /** Tells every listener, on the message thread only and unless notifications are held. */
+    /** Tells every listener, on the message thread, unless notifications are held. */
     void notifyStateChanged();
-    /** Takes the knob, bipolar and toggle values from the main tree and recomputes. */
+    /** Writes toggle t's state to its enabled targets. */
+    void applyToggleTargetState(int toggle, float value);
+    bool isParamAssignedToEnabledToggle(const juce::String& parameterID) const;
+    /** Derives the toggles' states from their targets after a target changed. */
+    void syncToggleStateFromTarget(const juce::String& parameterID);
+    /** Takes the knob, bipolar and toggle values from the main tree, applies the toggles and recomputes. */
     void syncMacroControlStateFromVTS();
 
     static juce::String getDefaultDisplayName(int index);
@@ -67,14 +84,20 @@ public:
     void loadBuiltInDefaults();
     /** The persisted "MacroRouterState" form as XML text. */
     juce::String serializeToBlob() const;
+    /** The "MacroRouterState" tree: display names, knobs with their bipolar flags, toggles, slots. */
+    juce::ValueTree saveToValueTree() const;
+    /** Loads a "MacroRouterState" tree as one batch (one notification); any other tree is ignored. */
+    void loadFromValueTree(const juce::ValueTree& tree);
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
     const MacroModifierSnapshot& getModifierSnapshot() const noexcept { return modifierSnapshot; }
     const std::vector<RoutableParam>& getRegistry() const noexcept { return registry; }
-    /** The parameter identifiers the router listens to on its trees (knobs, toggles, targets). */
+    /** The ten knob, bipolar and toggle identifiers the router listens to on the main tree. */
     static const juce::StringArray& controlParameterIDs();
+    /** Evaluates a curve at a position (0 for an empty curve). */
+    static float curveValue(const std::vector<Breakpoint>& curve, float position);
 
     int32_t notifyHoldDepth = 0;
     std::vector<RoutableParam> registry;
@@ -87,10 +110,16 @@ public:
     std::array<bool, numMacros> bipolar{true, true, true, true};
 
 private:
-    static float curveValue(const std::vector<Breakpoint>& curve, float position);
+    juce::RangedAudioParameter* resolveTarget(const juce::String& parameterID) const;
+    juce::AudioProcessorValueTreeState* treeOfSwitch(const RoutableParam& row) const;
+    void setThroughHost(juce::RangedAudioParameter& parameter, float value);
 
     MacroModifierSnapshot modifierSnapshot;
     std::map<juce::String, float> modifierSums;
+    bool applyingToggles = false;
     std::array<juce::AudioProcessorValueTreeState*, 4> trees{};
+    /** Listeners in order of adding; calls skip any listener removed during the call. */
     std::vector<Listener*> listeners;
+    void callListeners();
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ParameterRouter)
 };

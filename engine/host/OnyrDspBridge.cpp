@@ -124,6 +124,7 @@ OnyrDspBridge::OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
 
 OnyrDspBridge::~OnyrDspBridge()
 {
+    setRouter(nullptr);
     if (installThread != nullptr)
         installThread->stopThread(10000);
     for (const auto& binding : bindings)
@@ -311,8 +312,43 @@ void OnyrDspBridge::buildRouterState(onyr_dsp_macro_router& record) const
         slot.parameterIndex = -1;
     for (auto& slot : record.toggleSlots)
         slot.parameterIndex = -1;
-    // The router's slots are flattened here once the router is connected; without one the record
-    // has no assignments.
+    if (router == nullptr)
+        return;
+    auto flatten = [](const ParameterRouter::MacroSlot& from, onyr_dsp_macro_slot& to) {
+        to.parameterIndex = from.paramID.isEmpty() ? -1 : findRow(from.paramID);
+        to.enabled = from.enabled ? 1 : 0;
+        const size_t count = std::min<size_t>(from.curve.size(), ONYR_ROUTER_BREAKPOINTS);
+        to.breakpointCount = static_cast<int32_t>(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto& point = from.curve[i];
+            to.breakpoints[i].x = point.x;
+            to.breakpoints[i].y = point.y;
+            to.breakpoints[i].shape = point.shape == 1 ? 1 : 0;
+        }
+    };
+    for (int k = 0; k < ONYR_ROUTER_KNOBS; ++k)
+    {
+        record.bipolar[k] = router->bipolar[static_cast<size_t>(k)] ? 1 : 0;
+        for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+            flatten(router->macroSlots[static_cast<size_t>(k)][static_cast<size_t>(i)],
+                    record.knobSlots[k * ONYR_ROUTER_SLOTS + i]);
+    }
+    for (int t = 0; t < ONYR_ROUTER_TOGGLES; ++t)
+        for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+            flatten(router->toggleSlots[static_cast<size_t>(t)][static_cast<size_t>(i)],
+                    record.toggleSlots[t * ONYR_ROUTER_SLOTS + i]);
+}
+
+void OnyrDspBridge::setRouter(ParameterRouter* newRouter)
+{
+    if (router == newRouter)
+        return;
+    if (router != nullptr)
+        router->removeListener(this);
+    router = newRouter;
+    if (router != nullptr)
+        router->addListener(this);
 }
 
 void OnyrDspBridge::installRouterLocked(const onyr_dsp_macro_router& record)

@@ -29,9 +29,9 @@ typedef struct onyr_dsp_latency_breakdown
 } onyr_dsp_latency_breakdown;
 }
 
-class ParameterRouter;
+#include "processor/ParameterRouter.h"
 
-class OnyrDspBridge : public juce::AudioProcessorValueTreeState::Listener
+class OnyrDspBridge : public juce::AudioProcessorValueTreeState::Listener, public ParameterRouter::Listener
 {
 public:
     /** A recursive mutex with priority inheritance. */
@@ -127,7 +127,9 @@ public:
 
     /** Re-sends the macro router; also the router's change notification. */
     void resyncMacroRouter();
-    void routerStateChanged();
+    void routerStateChanged() override;
+    /** Connects the macro router (or none): the bridge listens to it and flattens its slots. */
+    void setRouter(ParameterRouter* newRouter);
     /** Flattens the router into the engine's record; without a router the record is empty. */
     void buildRouterState(onyr_dsp_macro_router& record) const;
     bool beginAudioBlock();

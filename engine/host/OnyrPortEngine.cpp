@@ -40,6 +40,7 @@ OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
       bridge(&owner.getMainTree(), owner.getConvolutionTree(), owner.getCrossfeedTree(), owner.getPostDSPTree())
 {
     bridge.overflowCallback = [this] { notifyOverflow(); };
+    bridge.setRouter(owner.getParameterRouter());
 
     auto offline = [this] { return processor.isNonRealtime(); };
     if (auto* convolution = processor.getConvolutionProcessor())
@@ -71,6 +72,7 @@ OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
 
 OnyrPortEngine::~OnyrPortEngine()
 {
+    bridge.setRouter(nullptr);
     if (auto* convolution = processor.getConvolutionProcessor())
     {
         convolution->onSosDesign = nullptr;

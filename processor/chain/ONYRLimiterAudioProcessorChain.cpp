@@ -27,6 +27,8 @@ void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int block
     const int channels = std::max({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
     preChainCopy.setSize(channels, std::max(blockSize, 1), false, true, true);
     preChainCopy.clear();
+    preChainCopyChannels = preChainCopy.getNumChannels();
+    preChainCopySamples = preChainCopy.getNumSamples();
     for (auto& lane : shadowLanes)
         if (lane != nullptr)
             lane->prepareToPlay(sampleRate, blockSize);
@@ -73,7 +75,8 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
 
     // The dry copy: the reference of the output stages and of the meters.
-    if (channels > preChainCopy.getNumChannels() || n > preChainCopy.getNumSamples())
+    // Compared with the prepared capacity: the copy itself shrinks to each block's length.
+    if (channels > preChainCopyChannels || n > preChainCopySamples)
         return; // more than prepared: left unprocessed rather than allocating here
     preChainCopy.setSize(channels, n, false, false, true);
     for (int c = 0; c < channels; ++c)

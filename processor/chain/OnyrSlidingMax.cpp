@@ -42,23 +42,31 @@ float OnyrSlidingMax::push(float value) noexcept
         m = 0.0f;
     const int64_t t = counter++;
 
-    // Drop every queued value that the new one dominates (ties keep only the newest).
+    // Drop every queued value that the new one dominates (ties keep only the newest). Positions
+    // stay below twice the ring length, so one conditional subtraction wraps them.
+    const int L = ringLength;
     while (size > 0)
     {
-        const int back = (head + size - 1) % ringLength;
+        int back = head + size - 1;
+        if (back >= L)
+            back -= L;
         if (values[(size_t) back] <= m)
             --size;
         else
             break;
     }
-    const int slot = (head + size) % ringLength;
+    int slot = head + size;
+    if (slot >= L)
+        slot -= L;
     values[(size_t) slot] = m;
     stamps[(size_t) slot] = t;
     ++size;
 
-    while (size > 1 && stamps[(size_t) head] <= t - window)
+    const int64_t oldest = t - window;
+    while (size > 1 && stamps[(size_t) head] <= oldest)
     {
-        head = (head + 1) % ringLength;
+        if (++head == L)
+            head = 0;
         --size;
     }
     return values[(size_t) head];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/BareAudioProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -8,7 +10,7 @@ namespace tessaly::test
 {
 // A bare processor whose tree holds whatever parameters a test gives it, so the language look-ups
 // can be tried on trees with and without "current_language".
-class LanguageTreeProcessor : public juce::AudioProcessor
+class LanguageTreeProcessor : public BareAudioProcessor
 {
 public:
     explicit LanguageTreeProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout)
@@ -31,22 +33,6 @@ public:
         return std::make_unique<LanguageTreeProcessor>(std::move(layout));
     }
 
-    const juce::String getName() const override { return "LanguageTree"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 };

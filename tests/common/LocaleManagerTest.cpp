@@ -79,7 +79,7 @@ std::set<juce::String> keysOf(const juce::String& code)
 class TempFolder
 {
 public:
-    TempFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tessaly_locale_", "", false))
+    TempFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_locale_" + juce::Uuid().toString()))
     {
         folder.getChildFile("locales").createDirectory();
     }

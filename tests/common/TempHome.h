@@ -11,12 +11,13 @@ namespace tessaly::test
 {
 // Points HOME (and the real-home parent and login name that the folder functions read) at a
 // fresh temporary folder for the life of the object, and restores the previous values after.
+// The folder name is unique across processes, since test processes run side by side.
 class TempHome
 {
 public:
     explicit TempHome(const std::string& login = "tester")
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("tessaly_home_", "", false))
+                   .getChildFile("tessaly_home_" + juce::Uuid().toString()))
     {
         root.createDirectory();
         home = root.getChildFile("home");

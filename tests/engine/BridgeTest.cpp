@@ -24,9 +24,9 @@ TEST_F(BridgeTest, PreparationMakesTheEngineLiveWithTheTreeValues)
     EXPECT_DOUBLE_EQ(state()->currentValues[ONYR_PARAM_adaptMaxDriveDb], 18.0);
     // A bound float's default reaches the engine from the tree.
     EXPECT_DOUBLE_EQ(state()->currentValues[ONYR_PARAM_postdsp_wet_dry], 100.0);
-    // Rows whose parameter no tree declares keep the table default, or 0.
+    // Choices reach the engine as their default index.
     EXPECT_EQ(state()->currentValues[ONYR_PARAM_typeLimiter2Slot1], 1.0);
-    EXPECT_EQ(state()->currentValues[ONYR_PARAM_reset_level], 0.0);
+    EXPECT_EQ(state()->currentValues[ONYR_PARAM_reset_level], 1.0);
 
     // Re-initialisation loads the current tree values afresh.
     setParameter("drive", 7.5f);

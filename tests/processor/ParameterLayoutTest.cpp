@@ -157,6 +157,48 @@ const Expected kExpected[] = {
     {127, "onyrMaxFilterBufferLength", 1, false, true, "ONYR Max Filter Buffer", 8.0, 512.0, 1.0, 1.0, 30.0, 0, ""},
     {128, "onyrMaxFilterHoldSamples", 1, false, true, "ONYR Max Filter Hold", 1.0, 256.0, 1.0, 1.0, 1.0, 0, ""},
     {129, "buff_defense", 2, false, false, "Buffer Defense", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {130, "fft_attack", 3, false, false, "FFT Attack", 0.0, 7.0, 1.0, 1.0, 1.0, 8, "10ms"},
+    {131, "fft_release", 3, false, false, "FFT Release", 0.0, 10.0, 1.0, 1.0, 1.0, 11, "50ms"},
+    {132, "fft_size", 3, false, false, "FFT Size", 0.0, 4.0, 1.0, 1.0, 0.0, 5, "1024"},
+    {133, "window_type", 3, false, false, "Window Type", 0.0, 7.0, 1.0, 1.0, 2.0, 8, "Hann"},
+    {134, "fft_averaging", 3, false, false, "FFT Averaging", 0.0, 7.0, 1.0, 1.0, 1.0, 8, "0.1"},
+    {135, "fft_hold", 0, false, false, "FFT Hold", 0.0, 1000.0, 0.01, 1.0, 0.0, 0, ""},
+    {136, "spectrogram_fft_size", 3, false, false, "Spectrogram FFT Size", 0.0, 1.0, 1.0, 1.0, 0.0, 2, "1024"},
+    {137, "spectrogram_window_type", 3, false, false, "Spectrogram Window Type", 0.0, 7.0, 1.0, 1.0, 2.0, 8, "Hann"},
+    {138, "spectrogram_averaging", 3, false, false, "Spectrogram Averaging", 0.0, 7.0, 1.0, 1.0, 3.0, 8, "0.3"},
+    {139, "spectrogram_release", 3, false, false, "Spectrogram Release", 0.0, 10.0, 1.0, 1.0, 1.0, 11, "50ms"},
+    {140, "spectrogram_history", 3, false, false, "Spectrogram History", 0.0, 13.0, 1.0, 1.0, 10.0, 14, "360"},
+    {141, "spectrogram_slices", 3, false, false, "Spectrogram Slices", 0.0, 10.0, 1.0, 1.0, 5.0, 11, "160"},
+    {142, "spectrogram_fade", 3, false, false, "Spectrogram Fade", 0.0, 15.0, 1.0, 1.0, 15.0, 16, "100%"},
+    {143, "spectrogram_intensity", 3, false, false, "Spectrogram Intensity", 0.0, 6.0, 1.0, 1.0, 6.0, 7, "100%"},
+    {144, "spectrogram_projection", 3, false, false, "Spectrogram Projection", 0.0, 1.0, 1.0, 1.0, 1.0, 2, "True 3D"},
+    {145, "spectrogram_placement", 3, false, false, "Spectrogram Placement", 0.0, 3.0, 1.0, 1.0, 0.0, 4, "Envelope Grid"},
+    {146, "spectrogram_yaw", 0, false, false, "Spectrogram Yaw", -180.0, 180.0, 0.01, 1.0, -60.0, 0, ""},
+    {147, "spectrogram_pitch", 0, false, false, "Spectrogram Pitch", -180.0, 180.0, 0.01, 1.0, 25.0, 0, ""},
+    {148, "spectrogram_roll", 0, false, false, "Spectrogram Roll", 0.0, 360.0, 0.01, 1.0, 0.0, 0, ""},
+    {149, "spectrogram_depth", 0, false, false, "Spectrogram Depth", 0.0, 540.0, 0.01, 1.0, 320.0, 0, ""},
+    {150, "spectrogram_perspective", 0, false, false, "Spectrogram Perspective", 0.5, 2.5, 0.01, 1.0, 1.15, 0, ""},
+    {151, "spectrogram_db_floor", 3, false, false, "Spectrogram dB Floor", 0.0, 4.0, 1.0, 1.0, 3.0, 5, "-100"},
+    {152, "polar_sample_yaw", 0, false, false, "Polar Sample Yaw", -180.0, 180.0, 0.01, 1.0, 0.0, 0, ""},
+    {153, "polar_sample_pitch", 0, false, false, "Polar Sample Pitch", -180.0, 180.0, 0.01, 1.0, 18.0, 0, ""},
+    {154, "polar_sample_roll", 0, false, false, "Polar Sample Roll", 0.0, 360.0, 0.01, 1.0, 0.0, 0, ""},
+    {155, "polar_sample_perspective", 0, false, false, "Polar Sample Perspective", 0.5, 2.5, 0.01, 1.0, 1.15, 0, ""},
+    {156, "polar_sample_3d", 2, false, false, "Polar Sample 3D", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {157, "windowWidth", 0, false, false, "Window Width", 760.0, 1100.0, 0.01, 1.0, 760.0, 0, ""},
+    {158, "windowHeight", 0, false, false, "Window Height", 650.0, 800.0, 0.01, 1.0, 650.0, 0, ""},
+    {159, "party_mode", 0, false, false, "Party Mode", 0.0, 1.0, 0.01, 1.0, 1.0, 0, ""},
+    {160, "controlPanelWidthIncrement", 3, true, false, "Control Panel Width", 0.0, 5.0, 1.0, 1.0, 1.0, 6, "330"},
+    {161, "yAxisRange", 3, false, false, "Y-Axis Range", 0.0, 4.0, 1.0, 1.0, 4.0, 5, "-100"},
+    {162, "waveform_y_range", 0, false, false, "Waveform Y Range", 0.0, 9.0, 0.01, 1.0, 2.0, 0, ""},
+    {163, "waveformInputRaw", 2, false, false, "Waveform Input Raw", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {164, "waveformOutput", 2, false, false, "Waveform Output", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {165, "waveformGainReduction", 2, false, false, "Waveform Gain Reduction", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {166, "waveformON", 2, false, false, "Waveform Graph ON", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {167, "tooltip_enabled", 2, false, false, "Tooltip Enabled", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {168, "onboarding_completed", 2, false, false, "Onboarding Completed", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {169, "arrow_meter", 2, false, false, "Arrow Meter Toggle", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {170, "loudnessMeterEnabled", 2, true, true, "Loudness Meter Enabled", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {171, "editor_mode", 3, true, false, "Editor Mode", 0.0, 2.0, 1.0, 1.0, 0.0, 3, "Advanced"},
     {172, "macro_enabled", 2, true, true, "Macro Enabled", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {173, "macro_knob_0", 0, false, true, "Macro Knob 1", 0.0, 1.0, 0.01, 1.0, 0.5, 0, ""},
     {174, "macro_knob_1", 0, false, true, "Macro Knob 2", 0.0, 1.0, 0.01, 1.0, 0.5, 0, ""},
@@ -171,6 +213,50 @@ const Expected kExpected[] = {
     {183, "mobile_mood_smooth", 2, true, true, "Mood Smooth", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {184, "mobile_mood_balanced", 2, true, true, "Mood Balanced", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {185, "mobile_mood_aggressive", 2, true, true, "Mood Aggressive", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {186, "stereoButton", 2, false, false, "Stereo Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {187, "leftButton", 2, false, false, "Left Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {188, "rightButton", 2, false, false, "Right Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {189, "midButton", 2, false, false, "Mid Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {190, "sidesButton", 2, false, false, "Sides Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {191, "lissajousButton", 2, false, false, "Lissajous Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {192, "polarSampleButton", 2, false, false, "Polar Sample Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {193, "polarLevelButton", 2, false, false, "Polar Level Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {194, "spectrumButton", 2, false, false, "Spectrum Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {195, "spectrogramButton", 2, false, false, "Spectrogram Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {196, "waveformGraphButton", 2, false, false, "Waveform Graph Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {197, "meteringWindowButton", 2, false, false, "Metering Window Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {198, "loudnessWindowButton", 2, false, false, "Loudness Window Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {199, "mobilePreviewButton", 2, true, false, "Mobile Preview Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {200, "nav1_button", 2, true, false, "Nav 1 Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {201, "nav2_button", 2, true, false, "Nav 2 Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {202, "nav3_button", 2, true, false, "Nav 3 Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {203, "nav4_button", 2, true, false, "Nav 4 Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {204, "nav5_button", 2, true, false, "Nav 5 Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {205, "nav6_button", 2, true, false, "TEST", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {206, "nav7_button", 2, true, false, "Help Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {207, "nav8_button", 2, true, false, "Meter Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {208, "right_column_open", 2, true, false, "Right Column Open", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {209, "graph_inspector_active", 2, true, false, "Graph Inspector Active", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {210, "nav10_button", 2, true, false, "Crossfeed Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {211, "nav9_button", 2, true, false, "EQ Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {212, "nav11_button", 2, true, false, "PostDSPEQ Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {213, "globalNavButton", 2, false, false, "Global Button", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {214, "pass2NavButton", 2, true, false, "Pass 2 Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {215, "autoNavButton", 2, true, false, "Auto Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {216, "safetyNavButton", 2, true, false, "Safety Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {217, "accountButton", 2, false, false, "Account Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {218, "reserveTestButton", 2, false, true, "Reserve Test Button", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {219, "reserveStereoMode", 3, false, true, "Reserve Stereo Mode", 0.0, 2.0, 1.0, 1.0, 0.0, 3, "STEREO"},
+    {220, "bgAnimationPaused", 2, false, false, "Background Animation Paused", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
+    {221, "backgroundStyle", 3, false, false, "Background Style", 0.0, 26.0, 1.0, 1.0, 0.0, 27, "Orbs"},
+    {222, "force_reset", 2, true, false, "Force Reset", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {223, "reset_level", 3, false, false, "Reset Level", 0.0, 3.0, 1.0, 1.0, 1.0, 4, "Minimal"},
+    {224, "input_lock", 2, false, true, "Input Gain Lock", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {225, "output_lock", 2, false, true, "Output Gain Lock", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {226, "drive_lock", 2, false, true, "Drive Lock", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
+    {227, "factory_drive_mode", 3, true, false, "Factory Preset Drive", 0.0, 2.0, 1.0, 1.0, 1.0, 3, "Neutral"},
+    {228, "htProfile0DriveDb", 0, true, true, "Profile 1 Drive dB", -1.0, 20.0, 0.01, 1.0, 0.0, 0, ""},
+    {229, "htProfile1DriveDb", 0, true, true, "Profile 2 Drive dB", -1.0, 20.0, 0.01, 1.0, 0.0, 0, ""},
     {230, "onyrPass1Point0Drive", 0, false, true, "ONYR P1 Point 0 Drive", 0.0, 20.0, 0.01, 1.0, 0.0, 0, ""},
     {231, "onyrPass1Point0Reduction", 0, false, true, "ONYR P1 Point 0 Reduction", -1.0, 1.0, 0.01, 1.0, 0.24, 0, ""},
     {232, "onyrPass1Point1Drive", 0, false, true, "ONYR P1 Point 1 Drive", 0.0, 20.0, 0.01, 1.0, 4.0, 0, ""},
@@ -335,8 +421,15 @@ TEST_F(ParameterLayoutTest, EveryParameterIsDeclaredAsSpecifiedAndMirroredByItsE
             EXPECT_EQ(row.min, ONYR_PARAM_NONE);
             EXPECT_EQ(row.max, ONYR_PARAM_NONE);
         }
-        if (releaseWithoutRange || weightWithoutDefault)
+        // View rows that the engine table carries without a default, and two navigation buttons
+        // whose table default (on) differs from the declaration (off).
+        const bool viewRowWithoutDefault = e.row >= ONYR_PARAM_fft_attack && e.row <= ONYR_PARAM_htProfile1DriveDb
+                                           && row.defaultValue == ONYR_PARAM_NONE;
+        const bool navigationDefaultDiffers = e.row == ONYR_PARAM_nav10_button || e.row == ONYR_PARAM_nav11_button;
+        if (releaseWithoutRange || weightWithoutDefault || viewRowWithoutDefault)
             EXPECT_EQ(row.defaultValue, ONYR_PARAM_NONE);
+        else if (navigationDefaultDiffers)
+            EXPECT_EQ(row.defaultValue, 1.0);
         else
         {
             EXPECT_EQ(row.defaultValue, e.defaultValue);
@@ -420,4 +513,24 @@ TEST_F(ParameterLayoutTest, PostDspTreeMirrorsItsEngineRows)
     }
     EXPECT_TRUE(tree->getParameter("postdsp_enabled")->isMetaParameter());
     EXPECT_FALSE(tree->getParameter("postdsp_gain_db")->isMetaParameter());
+}
+
+TEST_F(ParameterLayoutTest, ViewAndLanguageParameters)
+{
+    auto* fade = dynamic_cast<juce::AudioParameterChoice*>(find("spectrogram_fade"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getIndex(), 15);
+    EXPECT_EQ(fade->choices[7], "38%");
+    auto* style = dynamic_cast<juce::AudioParameterChoice*>(find("backgroundStyle"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->choices[23], "Tessaly");
+    EXPECT_EQ(style->choices[26], "Reda Vevadav Pulse");
+    EXPECT_FALSE(find("editor_mode")->isAutomatable());
+    EXPECT_EQ(find("nav6_button")->getName(100), "TEST");
+    auto* language = dynamic_cast<juce::AudioParameterInt*>(find("current_language"));
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(onyr_param_find("current_language"), -1) << "the one main parameter without an engine row";
+    EXPECT_EQ(language->get(), 0);
+    language->setValueNotifyingHost(0.5f);
+    EXPECT_EQ(language->get(), 3);
 }

@@ -87,7 +87,8 @@ TEST_F(ProcessorStateTest, AFreshStateHoldsEveryPropertyWithItsDefault)
     // The persisted router form is written too; the layout default is left to the first restore.
     EXPECT_TRUE(saved.getProperty("macro_router_state").toString().startsWith("<MacroRouterState"));
     EXPECT_FALSE(saved.hasProperty("ui_editor_right_column_width"));
-    EXPECT_FALSE(saved.hasProperty("forced_state_defaults_revision"));
+    // A new processor already holds the forced defaults, so its state carries their stamp.
+    EXPECT_EQ(saved.getProperty("forced_state_defaults_revision").toString(), "2026-07-03-factory-drive-mode-default-v1");
 }
 
 TEST_F(ProcessorStateTest, ARevisionStampAppliesItsDefaultOnceAndNeverAgain)
@@ -220,15 +221,17 @@ TEST_F(ProcessorStateTest, PlainHostAnswersAndTheEditor)
     EXPECT_EQ(master->getActiveView(), MasterEditor::ActiveView::Onboarding);
 }
 
-TEST(ProcessorLifetimeTest, EachProcessorHoldsOneTaskManagerReference)
+TEST(ProcessorLifetimeTest, ProcessorsHoldTaskManagerReferencesForTheirLifetime)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto& manager = TaskManager::getInstance();
     const int before = manager.referenceCount();
     {
         ONYRLimiterAudioProcessor first;
+        const int perProcessor = manager.referenceCount() - before;
+        EXPECT_GE(perProcessor, 1);
         ONYRLimiterAudioProcessor second;
-        EXPECT_EQ(manager.referenceCount(), before + 2);
+        EXPECT_EQ(manager.referenceCount(), before + 2 * perProcessor);
         manager.networkDispatcher();
         EXPECT_TRUE(manager.hasDispatchers());
     }

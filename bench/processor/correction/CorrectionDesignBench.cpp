@@ -2,6 +2,7 @@
 // installed hearing correction, and a loaded headphone curve to an installed post-DSP design.
 // Both include the worker's design and the audio thread's hand-over (blocks every 1 ms).
 
+#include "tests/support/BareAudioProcessor.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/PostDSPEQProcessor.h"
@@ -13,26 +14,7 @@
 
 namespace
 {
-class BenchProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "bench"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
+using BenchProcessor = tessaly::test::BareAudioProcessor;
 
 void set(juce::AudioProcessorValueTreeState& tree, const char* id, float plain)
 {

@@ -1,0 +1,62 @@
+#include "engine/LaneRmsMeter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace onyr
+{
+
+void LaneRmsMeter::prepare(double rate)
+{
+    const double frames = std::isfinite(rate) ? std::round(0.3 * rate) : 1.0;
+    window = static_cast<int32_t>(std::clamp(frames, 1.0, static_cast<double>(kMaxWindow)));
+    clear();
+}
+
+void LaneRmsMeter::clear()
+{
+    std::memset(rings, 0, sizeof(rings));
+    for (double& s : sums)
+        s = 0.0;
+    writeIndex = 0;
+    filled = false;
+}
+
+void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outRight) noexcept
+{
+    const float in[4] = {inLeft, inRight, outLeft, outRight};
+    for (int r = 0; r < 4; ++r)
+    {
+        // A non-finite sample would poison the running sum for good: it counts as silence.
+        const float v = std::isfinite(in[r]) ? in[r] : 0.0f;
+        const float old = rings[r][writeIndex];
+        sums[r] += static_cast<double>(v) * v - static_cast<double>(old) * old;
+        rings[r][writeIndex] = v;
+    }
+    writeIndex = writeIndex + 1 >= window ? 0 : writeIndex + 1;
+}
+
+float LaneRmsMeter::channelDb(int r) const noexcept
+{
+    const double rms = std::sqrt(std::max(sums[r] / window, 0.0));
+    if (rms <= 1e-6)
+        return -100.0f;
+    return static_cast<float>(20.0 * std::log10(rms));
+}
+
+float LaneRmsMeter::getInputRmsDb() const noexcept
+{
+    if (window < 1)
+        return -100.0f;
+    return std::max(channelDb(0), channelDb(1));
+}
+
+float LaneRmsMeter::getOutputRmsDb() const noexcept
+{
+    if (window < 1)
+        return -100.0f;
+    return std::max(channelDb(2), channelDb(3));
+}
+
+} // namespace onyr

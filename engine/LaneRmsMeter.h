@@ -1,0 +1,34 @@
+#pragma once
+// A sliding 300 ms RMS window over a shadow lane's dry input and processed output.
+
+#include <cstdint>
+
+namespace onyr
+{
+
+class LaneRmsMeter
+{
+public:
+    static constexpr int kMaxWindow = 57601;
+
+    /** Window = clamp(round(0.3 × rate), 1, 57601) frames; clears the rings and sums. */
+    void prepare(double sampleRate);
+    /** Clears the rings, sums and write index; the window is kept. */
+    void clear();
+    /** Takes one frame of input and output samples. */
+    void update(float inLeft, float inRight, float outLeft, float outRight) noexcept;
+
+    float getInputRmsDb() const noexcept;
+    float getOutputRmsDb() const noexcept;
+
+    float rings[4][kMaxWindow] = {};
+    double sums[4] = {};
+    int32_t window = 1;
+    int32_t writeIndex = 0;
+    bool filled = false;
+
+private:
+    float channelDb(int ring) const noexcept;
+};
+
+} // namespace onyr

@@ -1,0 +1,104 @@
+// The callbacks the constructor installs into the stage processors, the parameter update manager
+// and the stored-data migrations' context. Each captures the processor by pointer; the ones owned
+// by members die with the processor, the migration hooks run only on the message thread.
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include "migration/Migrations.h"
+
+namespace
+{
+
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+} // namespace
+
+void ONYRLimiterAudioProcessor::latencyFollowUp()
+{
+    if (onMessageThread())
+        applyPendingLatency();
+    else if (!latencyUpdatePending.exchange(true))
+        triggerAsyncUpdate();
+}
+
+void ONYRLimiterAudioProcessor::installConstructorCallbacks()
+{
+    if (crossfeedProcessor != nullptr)
+        crossfeedProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
+    if (convolutionProcessor != nullptr)
+    {
+        // Re-applying the stored drive of both profile slots needs the test engine's per-profile
+        // drive store; until it is part of this program the reload changes no drive.
+        convolutionProcessor->onProfilesReloaded = [] {};
+        convolutionProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
+    }
+    if (postDspProcessor != nullptr)
+        postDspProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
+    // The chain reads its drive-reduction points from the snapshot when its parameters change.
+    for (auto& callback : parameterUpdateManager.driveTableCallbacks)
+        callback = [this] { limiterChain.parametersChanged.store(true); };
+}
+
+void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context)
+{
+    context.productName = "Tessaly";
+    context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
+    context.requestSignIn = [this] {
+        if (onSignInRequested)
+            onSignInRequested();
+    };
+    context.runFullSync = [this] {
+        // With cloud sync off there is nothing to do, which counts as success. The full sync of
+        // profiles, presets and mood presets is not part of this program yet: report failure.
+        return !static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
+    };
+    context.runFullSyncDetached = [sync = context.runFullSync] {
+        if (sync)
+            sync();
+    };
+    context.announceDataChange = [this] { dataChangedBroadcaster.sendChangeMessage(); };
+    context.getStateProperty = [this](const juce::String& name) { return parameters.state.getProperty(name); };
+    context.setStateProperty = [this](const juce::String& name, const juce::var& value) {
+        parameters.state.setProperty(name, value, nullptr);
+    };
+    context.getChoiceIndex = [this](const juce::String& id) {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(id));
+        return choice != nullptr ? choice->getIndex() : -1;
+    };
+    context.setChoiceIndex = [this](const juce::String& id, int index) {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(id));
+        if (choice != nullptr && choice->getIndex() != index)
+            choice->setValueNotifyingHost(choice->convertTo0to1(static_cast<float>(index)));
+    };
+    context.hasSyncedThisRun = [this] {
+        return static_cast<juce::int64>(parameters.state.getProperty("profile_sync_last_success_ms", 0))
+               >= creationTimeMs;
+    };
+    // The completion report needs the inbox POST of the cloud services; nothing is sent meanwhile.
+    context.reportInboxMigration = [](const juce::String&) {};
+    context.currentPresetUuid = [this] { return currentPresetUuid(); };
+    context.loadFullPreset = [this](const juce::File& file) {
+        if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+            return false;
+        beginSettlingTransition();
+        // The full-preset loader of the preset layer is not part of this program yet.
+        return false;
+    };
+}
+
+juce::String ONYRLimiterAudioProcessor::currentPresetUuid() const
+{
+    const auto path = parameters.state.getProperty("currentPresetFilePath").toString();
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+    const juce::File file(path);
+    if (!file.existsAsFile())
+        return {};
+    if (auto xml = juce::parseXML(file))
+        return xml->getStringAttribute("preset_uuid");
+    return {};
+}

@@ -1,0 +1,400 @@
+// The processor's parameter, gesture and state-tree listeners and its asynchronous follow-ups.
+// Listeners only raise atomics and requests; everything that touches the message thread's world
+// (latency, the engine's re-initialisation, the crossfeed pin, history rows) is handed to
+// handleAsyncUpdate.
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include "engine/host/OnyrPortEngine.h"
+
+namespace
+{
+
+bool isMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+const juce::StringArray& adaptiveInputIDs()
+{
+    static const juce::StringArray ids{"adaptTargetPercent", "adaptAccelThreshold", "adaptGrEngagementDb",
+                                       "adaptGrEngagementEvals", "adaptVelocityFloor", "adaptWeightA1Momentary",
+                                       "adaptWeightBRms", "adaptWeightBMomentary", "adaptWeightCRms",
+                                       "adaptWeightCMomentary", "macro_enabled", "macro_knob_0", "macro_knob_1",
+                                       "macro_knob_2", "macro_knob_3", "macro_toggle_1", "macro_toggle_2"};
+    return ids;
+}
+
+const juce::StringArray& mainHistoryProperties()
+{
+    static const juce::StringArray ids{"macro_router_state", "currentPresetName", "currentPresetCategory",
+                                       "currentPresetFilePath", "selectedPresetCategory", "persist_device_selection",
+                                       "force_volume_slider", "selected_device_uuid", "selected_device_name",
+                                       "cloud_sync_mode", "aiAgentMode", "bypass_on_offline_render"};
+    return ids;
+}
+
+const juce::StringArray& correctionHistoryProperties()
+{
+    static const juce::StringArray ids{"profile0_blob", "profile1_blob", "htProfile0Path", "htProfile1Path",
+                                       "htProfile0Name", "htProfile1Name", "htProfile0Ref", "htProfile1Ref"};
+    return ids;
+}
+
+float currentValue(juce::AudioProcessorValueTreeState& tree, const char* id, float fallback)
+{
+    if (auto* value = tree.getRawParameterValue(id))
+        return value->load();
+    return fallback;
+}
+
+} // namespace
+
+bool ONYRLimiterAudioProcessor::isCrossfeedSimplePinEnabled() const
+{
+    return static_cast<bool>(parameters.state.getProperty("cf_simple_pin", 1));
+}
+
+void ONYRLimiterAudioProcessor::setEssentialsReceipt(const juce::String& text)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock(essentialsReceiptLock);
+        if (essentialsReceipt == text)
+            return;
+        essentialsReceipt = text;
+    }
+    essentialsReceiptBroadcaster.sendChangeMessage();
+}
+
+juce::String ONYRLimiterAudioProcessor::getEssentialsReceipt() const
+{
+    const juce::SpinLock::ScopedLockType lock(essentialsReceiptLock);
+    return essentialsReceipt;
+}
+
+void ONYRLimiterAudioProcessor::setDemoPlayerActive(bool enabled)
+{
+    demoPlayerActive.store(enabled);
+    if (musicPlayer != nullptr)
+    {
+        auto& controller = PlayerController::getInstance();
+        if (enabled)
+        {
+            controller.claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), false);
+            controller.setPlayerEnabled(true);
+        }
+        else if (controller.getCurrentAudioProcessor() == musicPlayer.get())
+            controller.setPlayerEnabled(false);
+    }
+    if (auto* parameter = parameters.getParameter("demoPlayerEnabled"))
+    {
+        const float target = enabled ? 1.0f : 0.0f;
+        if (parameter->getValue() != target)
+            parameter->setValueNotifyingHost(target);
+    }
+}
+
+bool ONYRLimiterAudioProcessor::isProductStateHistoryProperty(const juce::ValueTree& tree,
+                                                             const juce::Identifier& property) const
+{
+    const auto name = property.toString();
+    if (tree == parameters.state)
+        return mainHistoryProperties().contains(name) || name.startsWith("macro_display_name_");
+    if (convolutionTree != nullptr && tree == convolutionTree->state)
+        return correctionHistoryProperties().contains(name);
+    if (postDspTree != nullptr && tree == postDspTree->state)
+        return name == "postdsp_curve_blob";
+    return false;
+}
+
+juce::String ONYRLimiterAudioProcessor::historyLabelForProperty(const juce::String& property, bool correctionTree)
+{
+    if (correctionTree)
+        return "Convolution profile";
+    if (property == "macro_router_state" || property.startsWith("macro_display_name_"))
+        return "Macro routing";
+    if (property == "currentPresetName" || property == "currentPresetCategory" || property == "currentPresetFilePath"
+        || property == "selectedPresetCategory")
+        return "Preset tracking";
+    if (property == "persist_device_selection" || property == "force_volume_slider"
+        || property == "selected_device_uuid" || property == "selected_device_name")
+        return "Device preference";
+    if (property == "cloud_sync_mode")
+        return "Cloud sync preference";
+    if (property == "aiAgentMode")
+        return "AI mode";
+    if (property == "bypass_on_offline_render")
+        return "Bounce bypass preference";
+    if (property == "postdsp_curve_blob")
+        return "PostDSPEQ correction";
+    return {};
+}
+
+void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "cf_insertion_point" || parameterID == "cf_Regulate")
+    {
+        crossfeedPinRecheckRequested.store(true);
+        triggerAsyncUpdate();
+        return;
+    }
+    if (parameterID == "editor_mode")
+    {
+        crossfeedPinRecheckRequested.store(true);
+        triggerAsyncUpdate();
+    }
+    parameterUpdateManager.updateParameter(parameterID, newValue);
+
+    if (adaptiveInputIDs().contains(parameterID))
+    {
+        adaptiveInputsChanged.store(true);
+        adaptiveRederiveRequested.store(true);
+        if (captureWorker != nullptr)
+            captureWorker->rederiveRequested.store(true);
+    }
+    if (parameterID == "macro_enabled")
+    {
+        const bool enabled = newValue > 0.5f;
+        if (convolutionProcessor != nullptr)
+            convolutionProcessor->macroModifiersEnabled.store(enabled);
+        if (postDspProcessor != nullptr)
+            postDspProcessor->macroEnabled.store(enabled);
+        if (crossfeedProcessor != nullptr)
+            crossfeedProcessor->macroModifiersActive.store(enabled);
+    }
+    if (parameterID == "demoPlayerEnabled")
+        setDemoPlayerActive(newValue > 0.5f);
+    if (parameterID == "useMathFunctions")
+        chainParametersChanged.store(true);
+
+    const int level = static_cast<int>(currentValue(parameters, "reset_level", 0.0f));
+    const bool leveling = currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f;
+    auto requestBlockReset = [&](bool keepsState) {
+        resetRequestLevel.store(juce::jlimit(0, 3, level));
+        resetRequestKeepsState.store(keepsState);
+        resetRequested.store(true);
+        if (level >= 2 && leveling)
+            meteringResetRequested.store(true);
+    };
+    // The chain's own settle, band re-initialisation and hold-filter clearing follow these
+    // identifiers through the chain's parameter listener; the lanes settle here.
+    auto settleLanes = [&] {
+        if (resetGuard)
+            return;
+        for (auto& lane : shadowLanes)
+            if (lane != nullptr)
+                lane->requestSettle();
+    };
+
+    if (parameterID == "typeLimiter1Slot1")
+        limiterLayoutChanged.store(true);
+    if (parameterID == "typeLimiter1Slot1" || parameterID == "typeLimiter2Slot1")
+    {
+        settleLanes();
+        requestBlockReset(resetRequestKeepsState.load());
+    }
+    if (parameterID == "enabledSimpleLimiter2Slot1" && newValue > 0.5f)
+        settleLanes();
+    if (parameterID == "multibandEnabled" || parameterID == "tone")
+    {
+        limiterLayoutChanged.store(true);
+        if (newValue > 0.5f)
+            settleLanes();
+        requestBlockReset(resetRequestKeepsState.load());
+    }
+    if (parameterID == "lookaheadSimpleLimiter1Slot1")
+    {
+        const double rate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+        simpleLookaheadSamples.store(juce::jmax(1, juce::roundToInt(rate * newValue / 1000.0)));
+    }
+    if (parameterID == "force_reset" && newValue > 0.5f)
+    {
+        requestBlockReset(false);
+        if (auto* parameter = parameters.getParameter("force_reset"))
+            parameter->setValue(0.0f);
+        return;
+    }
+    if ((parameterID == "safety_enabled" || parameterID == "outputLevelingEnabled") && newValue > 0.5f)
+        settleLanes();
+    if (parameterID == "inputLevelingEnabled")
+    {
+        if (newValue <= 0.5f)
+        {
+            for (auto& lane : shadowLanes)
+                if (lane != nullptr)
+                    lane->resetShadowAnalysisState("input leveling off");
+            adaptiveInputsChanged.store(false);
+        }
+        else
+            inputLevelingRearmRequested.store(true);
+    }
+    chainParametersChanged.store(true);
+}
+
+void ONYRLimiterAudioProcessor::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
+{
+    if (gestureIsStarting || stateRestoreDepth >= 1 || !isMessageThread())
+        return;
+    const auto& all = getParameters();
+    juce::String label = "Parameter edit";
+    if (parameterIndex >= 0 && parameterIndex < all.size())
+        label = all[parameterIndex]->getName(64);
+    parameters.state.setProperty("currentPresetDirty", true, nullptr);
+    commitProductStateHistoryRow(label);
+}
+
+void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const bool mainTree = tree == parameters.state;
+    if (property == juce::Identifier("core_engine"))
+        syncCoreEngineFromState();
+    if (property == juce::Identifier("cf_simple_pin"))
+        crossfeedSimplePinActive.store(isCrossfeedSimplePinEnabled());
+    if (mainTree)
+    {
+        if (property == juce::Identifier("bypass_on_offline_render"))
+            bypassOnOfflineRender.store(static_cast<bool>(tree.getProperty(property, true)));
+        if (property == juce::Identifier("cf_simple_pin"))
+        {
+            crossfeedPinRecheckRequested.store(true);
+            triggerAsyncUpdate();
+        }
+    }
+    const bool messageThread = isMessageThread();
+    if (messageThread)
+        applyPendingLatency();
+    if (stateRestoreDepth >= 1 || !messageThread || !isProductStateHistoryProperty(tree, property))
+        return;
+    const auto name = property.toString();
+    if (mainTree && name == "currentPresetName")
+    {
+        const auto presetName = tree.getProperty(property).toString().trim();
+        if (presetName.isNotEmpty())
+        {
+            const auto category = tree.getProperty("currentPresetCategory").toString().trim();
+            setEssentialsReceipt(category.isNotEmpty() ? "Loaded " + category + " - " + presetName
+                                                       : "Loaded preset - " + presetName);
+        }
+    }
+    if (pendingHistoryLabel.isEmpty())
+        pendingHistoryLabel =
+            historyLabelForProperty(name, convolutionTree != nullptr && tree == convolutionTree->state);
+    triggerAsyncUpdate();
+}
+
+void ONYRLimiterAudioProcessor::applyPendingLatency()
+{
+    const int latency = requestedLatency.load();
+    if (latencySampleRate.load() > 0.0 && latency >= 0 && latency != reportedLatency.load())
+    {
+        publishedLatency.store(latency);
+        reportedLatency.store(latency);
+        setLatencySamples(latency);
+    }
+}
+
+void ONYRLimiterAudioProcessor::handleAsyncUpdate()
+{
+    if (latencyUpdatePending.exchange(false))
+        applyPendingLatency();
+
+    if (portEngine != nullptr)
+    {
+        portEngine->overflowNotified.store(false);
+        auto& bridge = portEngine->bridge;
+        if (bridge.overflowed.load())
+        {
+            bridge.audioMutex.lock();
+            bridge.installMutex.lock();
+            if (bridge.enabled.load() && bridge.prepared)
+                bridge.initialiseLocked();
+            bridge.installMutex.unlock();
+            bridge.audioMutex.unlock();
+        }
+    }
+
+    if (crossfeedPinRecheckRequested.exchange(false) && crossfeedTree != nullptr && isCrossfeedSimplePinEnabled()
+        && juce::roundToInt(currentValue(parameters, "editor_mode", 0.0f)) == 1)
+    {
+        ++stateRestoreDepth;
+        auto pin = [this](const char* id, int index) {
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*>(crossfeedTree->getParameter(id));
+            if (choice == nullptr || choice->getIndex() == index)
+                return;
+            choice->beginChangeGesture();
+            choice->setValueNotifyingHost(choice->convertTo0to1(static_cast<float>(index)));
+            choice->endChangeGesture();
+        };
+        pin("cf_insertion_point", 1);
+        pin("cf_Regulate", 0);
+        --stateRestoreDepth;
+    }
+
+    const auto label = pendingHistoryLabel;
+    pendingHistoryLabel.clear();
+    if (label.isNotEmpty() && stateRestoreDepth < 1)
+    {
+        if (label != "Preset tracking")
+            parameters.state.setProperty("currentPresetDirty", true, nullptr);
+        commitProductStateHistoryRow(label);
+    }
+}
+
+void ONYRLimiterAudioProcessor::onTrackChanged(int, const Track* track)
+{
+    if (track == nullptr || musicPlayer == nullptr
+        || PlayerController::getInstance().getCurrentAudioProcessor() != musicPlayer.get())
+        return;
+    if (currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f)
+        inputLevelingRearmRequested.store(true);
+}
+
+void ONYRLimiterAudioProcessor::registerProductStateListeners()
+{
+    if (listeningToStageTrees)
+        return;
+    if (convolutionTree != nullptr)
+        convolutionTree->state.addListener(this);
+    if (crossfeedTree != nullptr)
+        crossfeedTree->state.addListener(this);
+    if (postDspTree != nullptr)
+        postDspTree->state.addListener(this);
+    listeningToStageTrees = true;
+}
+
+void ONYRLimiterAudioProcessor::unregisterProductStateListeners()
+{
+    if (!listeningToStageTrees)
+        return;
+    if (convolutionTree != nullptr)
+        convolutionTree->state.removeListener(this);
+    if (crossfeedTree != nullptr)
+        crossfeedTree->state.removeListener(this);
+    if (postDspTree != nullptr)
+        postDspTree->state.removeListener(this);
+    listeningToStageTrees = false;
+}
+
+void ONYRLimiterAudioProcessor::installStateListeners()
+{
+    if (!listeningToGestures)
+    {
+        for (auto* parameter : getParameters())
+            parameter->addListener(this);
+        listeningToGestures = true;
+    }
+    registerProductStateListeners();
+    restartProductStateHistory("Initial");
+}
+
+void ONYRLimiterAudioProcessor::removeStateListeners()
+{
+    if (listeningToGestures)
+    {
+        for (auto* parameter : getParameters())
+            parameter->removeListener(this);
+        listeningToGestures = false;
+    }
+    unregisterProductStateListeners();
+}

@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the state-blob reader: it must return without crashing, without
+// reading outside the data and without unbounded recursion or allocation.
+
+#include "processor/ProcessorStateBlob.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    const auto parsed = ProcessorStateBlob::parse(data, static_cast<int>(size));
+    // Whatever was read must convert back to text.
+    for (const auto* tree : {&parsed.main, &parsed.correction, &parsed.crossfeed, &parsed.postEq})
+        if (tree->isValid())
+            (void) tree->toXmlString();
+    // The same bytes behind a binary-XML header.
+    juce::MemoryOutputStream framed;
+    framed.writeInt(0x21324356);
+    framed.writeInt(static_cast<int>(size));
+    framed.write(data, size);
+    framed.writeByte(0);
+    (void) ProcessorStateBlob::parse(framed.getData(), static_cast<int>(framed.getDataSize()));
+    return 0;
+}

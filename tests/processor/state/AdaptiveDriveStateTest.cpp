@@ -1,0 +1,191 @@
+// Adaptive drive on the processor's side: the weighted lane score, the replay of captured
+// frames by the capture worker, and the commit into "drive". Also the migration hooks.
+
+#include "processor/AdaptiveEvalCaptureWorker.h"
+#include "tests/processor/state/StateTestSupport.h"
+
+using namespace statetest;
+
+namespace
+{
+
+TEST(AdaptiveLaneScore, WeightsAreClampedAndAZeroSumGivesZero)
+{
+    const float values[5] = {4.0f, 2.0f, 6.0f, 8.0f, 10.0f};
+    const float zero[5] = {0, 0, 0, 0, 0};
+    EXPECT_FLOAT_EQ(AdaptiveEvalDerivationCalculator::weightedScore(values, zero), 0.0f);
+    const float weights[5] = {3, 1, 1, 1, 1};
+    EXPECT_FLOAT_EQ(AdaptiveEvalDerivationCalculator::weightedScore(values, weights), (2 * 4 + 2 + 6 + 8 + 10) / 6.0f);
+}
+
+TEST(AdaptiveEvalDerivation, AnEmptyListDerivesNothing)
+{
+    const auto d = AdaptiveEvalDerivationCalculator::derive({}, AdaptiveEvalCaptureRole::laneTwoRamp,
+                                                            AdaptiveEvalReplayLane::rms, {}, 48000.0);
+    EXPECT_FALSE(d.evaluated);
+    EXPECT_FALSE(d.reachedHold);
+    EXPECT_EQ(d.driveDb, 0.0f);
+    EXPECT_EQ(d.timeStamp, 0.0);
+}
+
+class CaptureWorkerTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    OnyrLimiterShadowProcessor lane;
+    int64_t epoch = 0;
+    AdaptiveEvalCaptureWorker worker{makeSources()};
+
+    AdaptiveEvalCaptureWorker::Sources makeSources()
+    {
+        AdaptiveEvalCaptureWorker::Sources s;
+        s.lanes = {&lane, nullptr, nullptr};
+        s.committedEpoch = [this] { return epoch; };
+        s.analysisActive = [] { return false; };
+        s.captureEffectiveSnapshot = [](MultibandParameterSnapshot&) {};
+        s.sampleRate = [] { return 48000.0; };
+        return s;
+    }
+
+    void fillSlot(size_t slot, int count, uint8_t role)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto& f = lane.captureSlots[slot].frames[i];
+            f = {};
+            f.role = role;
+            f.captureClock = 1000 + i;
+            f.rmsInputDb = -20.0f;
+            f.rmsOutputDb = -20.0f + 0.5f * static_cast<float>(i);
+            f.evalIntervalMs = 50.0f;
+        }
+        lane.captureSlots[slot].frameCount.store(static_cast<uint32_t>(count));
+        lane.captureFlags[slot].store(2);
+    }
+};
+
+TEST_F(CaptureWorkerTest, ReadySlotsAreCollectedInOrderAndFreed)
+{
+    fillSlot(0, 3, 1);
+    fillSlot(2, 5, 1);
+    lane.captureFlags[1].store(1); // being written by the lane: left alone
+    worker.runOnePass();
+    EXPECT_EQ(worker.frames().size(), 8u);
+    EXPECT_EQ(lane.captureFlags[0].load(), 0);
+    EXPECT_EQ(lane.captureFlags[1].load(), 1);
+    EXPECT_EQ(lane.captureFlags[2].load(), 0);
+}
+
+TEST_F(CaptureWorkerTest, WithoutACommittedCycleARederiveIsDropped)
+{
+    fillSlot(0, 4, 1);
+    worker.rederiveRequested.store(true);
+    worker.runOnePass();
+    EXPECT_FALSE(worker.rederiveRequested.load());
+    EXPECT_FALSE(worker.resultReady.load());
+}
+
+TEST_F(CaptureWorkerTest, LaneAFramesOnlyPublishTheLaneARmsReplay)
+{
+    fillSlot(0, 6, 1);
+    epoch = 7;
+    worker.rederiveRequested.store(true);
+    worker.runOnePass();
+    ASSERT_TRUE(worker.resultReady.load());
+    EXPECT_EQ(worker.derivationStatus.load(), 3);
+    EXPECT_EQ(worker.capturedFrameCount.load(), 6);
+    AdaptiveEvalCaptureConfig config = AdaptiveEvalCaptureConfig::fromFrame(worker.frames().back());
+    config.targetPercent = 1.0f;
+    const auto expected = AdaptiveEvalDerivationCalculator::derive(
+        worker.frames(), AdaptiveEvalCaptureRole::laneOneAnalysis, AdaptiveEvalReplayLane::rms, config, 48000.0);
+    EXPECT_FLOAT_EQ(worker.derivedScoreDb.load(), expected.driveDb);
+}
+
+TEST_F(CaptureWorkerTest, ACaptureResetDiscardsReadySlotsUncopied)
+{
+    fillSlot(1, 4, 2);
+    worker.captureResetRequested.store(true);
+    worker.runOnePass();
+    EXPECT_TRUE(worker.frames().empty());
+    EXPECT_EQ(lane.captureFlags[1].load(), 0);
+    EXPECT_EQ(lane.captureSlots[1].frameCount.load(), 0u);
+}
+
+class AdaptiveCommit : public ProcessorFixture
+{
+};
+
+TEST_F(AdaptiveCommit, FoldsTheAdaptiveDriveIntoDriveAndRequestsOneRow)
+{
+    auto* drive = dynamic_cast<juce::RangedAudioParameter*>(processor->getMainTree().getParameter("drive"));
+    ASSERT_NE(drive, nullptr);
+    drive->setValueNotifyingHost(drive->convertTo0to1(15.0f));
+    processor->adaptiveDriveDb.store(8.0f);
+    ASSERT_TRUE(processor->commitAdaptiveDriveToDriveParameter());
+    EXPECT_NEAR(drive->convertFrom0to1(drive->getValue()), 20.0f, 1.0e-3f);
+    EXPECT_EQ(processor->adaptiveDriveDb.load(), 0.0f);
+    EXPECT_TRUE(processor->meteringResetRequested.load());
+    pumpMessages();
+    EXPECT_EQ(processor->getProductStateHistory().rows.back().label, "Commit adaptive drive");
+
+    // Nothing to add: no row and no parameter change, but the members are still cleared.
+    const auto rows = processor->getProductStateHistory().rows.size();
+    processor->adaptiveDriveDb.store(-3.0f);
+    processor->committedEpoch.store(5);
+    ASSERT_TRUE(processor->commitAdaptiveDriveToDriveParameter());
+    pumpMessages();
+    EXPECT_EQ(processor->getProductStateHistory().rows.size(), rows);
+    EXPECT_NEAR(drive->convertFrom0to1(drive->getValue()), 20.0f, 1.0e-3f);
+    EXPECT_EQ(processor->adaptiveDriveDb.load(), 0.0f);
+    EXPECT_EQ(processor->committedEpoch.load(), 0);
+}
+
+TEST_F(AdaptiveCommit, RefusesOffTheMessageThread)
+{
+    bool result = true;
+    std::thread other([&] { result = processor->commitAdaptiveDriveToDriveParameter(); });
+    other.join();
+    EXPECT_FALSE(result);
+}
+
+class MigrationHooks : public ProcessorFixture
+{
+};
+
+TEST_F(MigrationHooks, AnswerFromTheMainTree)
+{
+    Migration::Context context;
+    processor->fillMigrationContext(context);
+    EXPECT_EQ(context.getChoiceIndex("drive"), -1);
+    EXPECT_EQ(context.getChoiceIndex("no_such_parameter"), -1);
+    EXPECT_EQ(context.getChoiceIndex("typeLimiter2Slot1"), 1);
+    context.setChoiceIndex("typeLimiter2Slot1", 3);
+    EXPECT_EQ(context.getChoiceIndex("typeLimiter2Slot1"), 3);
+
+    auto& state = processor->getMainTree().state;
+    state.setProperty("cloud_sync_mode", false, nullptr);
+    EXPECT_TRUE(context.runFullSync());
+    EXPECT_FALSE(context.hasSyncedThisRun());
+    state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis() + 1, nullptr);
+    EXPECT_TRUE(context.hasSyncedThisRun());
+
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("preset_dir_" + juce::Uuid().toString());
+    folder.createDirectory();
+    state.setProperty("currentPresetFilePath", folder.getFullPathName(), nullptr);
+    EXPECT_EQ(context.currentPresetUuid(), "");
+    const auto file = folder.getChildFile("p.xml");
+    file.replaceWithText("<QUOZ_FULL_PRESET preset_uuid=\"abc-1\"/>");
+    state.setProperty("currentPresetFilePath", file.getFullPathName(), nullptr);
+    EXPECT_EQ(context.currentPresetUuid(), "abc-1");
+    file.replaceWithText("<broken");
+    EXPECT_EQ(context.currentPresetUuid(), "");
+    folder.deleteRecursively();
+
+    bool asked = false;
+    processor->onSignInRequested = [&] { asked = true; };
+    context.requestSignIn();
+    EXPECT_TRUE(asked);
+    pumpMessages();
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// Blobs from outside: empty, truncated, random, wrong roots, hostile values. None may crash,
+// none may change a tree unless it holds a readable state, and the processor keeps working.
+
+#include "processor/ProcessorStateBlob.h"
+#include "tests/processor/state/StateTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace statetest;
+
+namespace
+{
+
+class HostileBlobs : public ProcessorFixture
+{
+protected:
+    void SetUp() override
+    {
+        processor->getMainTree().getParameter("drive")->setValueNotifyingHost(0.42f);
+        processor->getCrossfeedTree()->getParameter("cf_cutoff")->setValueNotifyingHost(0.33f);
+        realBlob = blobOf(*processor);
+        load(*processor, realBlob); // settle the one-off stamps
+        pumpMessages();
+        baseline = pictureOf(*processor);
+    }
+
+    void expectUnchangedAndUsable()
+    {
+        expectSamePicture(baseline, pictureOf(*processor));
+        const auto& history = processor->getProductStateHistory();
+        EXPECT_EQ(history.rows.size(), 1u);
+        EXPECT_EQ(processor->stateRestoreDepth, 0);
+    }
+
+    void loadBytes(const void* data, size_t size)
+    {
+        processor->setStateInformation(data, static_cast<int>(size));
+    }
+
+    juce::MemoryBlock realBlob;
+    Picture baseline;
+};
+
+TEST_F(HostileBlobs, EmptyAndNullDataChangeNothing)
+{
+    processor->setStateInformation(nullptr, 0);
+    processor->setStateInformation(nullptr, 100);
+    const char one = 'V';
+    loadBytes(&one, 1);
+    processor->setStateInformation(&one, -5);
+    expectUnchangedAndUsable();
+}
+
+TEST_F(HostileBlobs, EveryTruncationOfARealBlobParsesToNothing)
+{
+    const auto* bytes = static_cast<const char*>(realBlob.getData());
+    const int size = static_cast<int>(realBlob.getSize());
+    // The zero byte at the end is the only part that may go missing.
+    for (int length = 0; length < size - 1; ++length)
+    {
+        const auto parsed = ProcessorStateBlob::parse(bytes, length);
+        ASSERT_FALSE(parsed.recognised) << "length " << length << " of " << size << ": ..."
+                                        << std::string(bytes + juce::jmax(8, length - 40), bytes + length);
+    }
+    EXPECT_TRUE(ProcessorStateBlob::parse(bytes, size - 1).recognised);
+    EXPECT_TRUE(ProcessorStateBlob::parse(bytes, size).recognised);
+}
+
+TEST_F(HostileBlobs, TruncatedBlobsLeaveTheProcessorAsItWas)
+{
+    const int size = static_cast<int>(realBlob.getSize());
+    for (int length = 0; length < size - 1; length += 211)
+        loadBytes(realBlob.getData(), static_cast<size_t>(length));
+    for (int length = juce::jmax(0, size - 12); length < size - 1; ++length)
+        loadBytes(realBlob.getData(), static_cast<size_t>(length));
+    expectUnchangedAndUsable();
+}
+
+TEST_F(HostileBlobs, RandomBytesAndDamagedBinaryTreesChangeNothing)
+{
+    std::mt19937 random(1234);
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 300; ++round)
+    {
+        bytes.resize(static_cast<size_t>(random() % 600 + 1));
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(random());
+        if (round % 3 == 0 && bytes.size() > 8)
+        {
+            // The binary XML header with garbage behind it, or a huge declared length.
+            const uint32_t magic = 0x21324356, length = round % 2 == 0 ? 0xffffffffu : 0x7fffffffu;
+            std::memcpy(bytes.data(), &magic, 4);
+            std::memcpy(bytes.data() + 4, &length, 4);
+        }
+        ASSERT_FALSE(ProcessorStateBlob::parse(bytes.data(), static_cast<int>(bytes.size())).recognised);
+    }
+
+    // A real binary ValueTree, cut or with its counts made huge.
+    juce::MemoryOutputStream stream;
+    processor->getMainTree().copyState().writeToStream(stream);
+    const auto tree = stream.getMemoryBlock();
+    for (size_t length = 1; length < tree.getSize(); length += 7)
+        EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), length)) << length;
+    EXPECT_TRUE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), tree.getSize()));
+    const uint8_t hugeCounts[] = {'P', 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
+    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeCounts, sizeof(hugeCounts)));
+    const uint8_t hugeChildren[] = {'P', 0, 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
+    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeChildren, sizeof(hugeChildren)));
+    // Found by fuzzing: a size prefix inside an array that runs past the array's end.
+    juce::MemoryOutputStream nested;
+    ASSERT_TRUE(juce::Base64::convertFromBase64(nested, "XVEAAQV3AAEEBwEBAQQHAQEBBAcBAQEm"));
+    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(nested.getData(), nested.getDataSize()));
+    const uint8_t hugeBinary[] = {'P', 0, 1, 'a', 0, 0x84, 0xff, 0xff, 0xff, 0x7f, 8, 0};
+    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeBinary, sizeof(hugeBinary)));
+
+    for (size_t length = 1; length < tree.getSize(); length += 97)
+        loadBytes(tree.getData(), length);
+    loadBytes(hugeCounts, sizeof(hugeCounts));
+    expectUnchangedAndUsable();
+}
+
+TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
+{
+    const char* documents[] = {
+        "<Foo a=\"1\"/>",
+        "<ONYRLimiterState/>",
+        "<ONYRLimiterState><Other/></ONYRLimiterState>",
+        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\">]><Parameters><PARAM id=\"drive\" value=\"&x;\"/></Parameters>",
+        "<ONYRLimiterState><Parameters>",
+        "not xml at all",
+    };
+    for (const char* text : documents)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out(blob, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(std::strlen(text)));
+        out.write(text, std::strlen(text));
+        out.writeByte(0);
+        out.flush();
+        load(*processor, blob);
+    }
+
+    // Nesting far deeper than any state: refused before parsing.
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(deep));
+    juce::String disguised;
+    for (int i = 0; i < 100; ++i)
+        disguised << "<a b=\"/>\"><![CDATA[</a></a>]]><!-- </a> -->";
+    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(disguised));
+    juce::MemoryBlock deepBlob;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("x"), deepBlob);
+    {
+        juce::MemoryOutputStream out;
+        const auto utf8 = deep.toStdString();
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(utf8.size()));
+        out.write(utf8.data(), utf8.size());
+        out.writeByte(0);
+        load(*processor, out.getMemoryBlock());
+    }
+    expectUnchangedAndUsable();
+}
+
+TEST(StateBlobText, OnlyPlainlyWellFormedDocumentsReachTheReader)
+{
+    // Found by fuzzing: an unquoted attribute value once kept the XML reader busy for good.
+    const juce::String stall = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ONYRLimiterState><Parameters a=\"1\">"
+                               "<PARAM id=C2!OVC2!ONYY?><?0\" eC2!OVC2!OYY?>M<<ONY;a~rVP</ONYRLimiterState>";
+    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(stall));
+    const char* rejected[] = {
+        "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
+        "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing",
+    };
+    for (const char* text : rejected)
+        EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
+    const char* accepted[] = {
+        "<a/>", "<?xml version=\"1.0\"?>\r\n<a b='1' c=\"&amp;\"><!-- x --><d/>text<![CDATA[<]]></a>\r\n",
+    };
+    for (const char* text : accepted)
+        EXPECT_TRUE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
+}
+
+TEST_F(HostileBlobs, OutOfRangeAndNonFiniteValuesAreClampedOrDefaulted)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(realBlob.getData(), static_cast<int>(realBlob.getSize()));
+    ASSERT_NE(xml, nullptr);
+    auto* main = xml->getChildByName("Parameters");
+    auto* crossfeed = xml->getChildByName("CrossfeedState");
+    auto setValue = [](juce::XmlElement* tree, const char* id, const juce::String& value) {
+        for (auto* param : tree->getChildIterator())
+            if (param->getStringAttribute("id") == id)
+                param->setAttribute("value", value);
+    };
+    setValue(main, "drive", "1e30");
+    setValue(main, "typeLimiter2Slot1", "nan");
+    setValue(main, "macro_knob_0", "-inf");
+    setValue(crossfeed, "cf_cutoff", "-5");
+    setValue(crossfeed, "cf_width", "banana");
+    juce::MemoryBlock hostile;
+    juce::AudioProcessor::copyXmlToBinary(*xml, hostile);
+    load(*processor, hostile);
+
+    auto& mainTree = processor->getMainTree();
+    EXPECT_FLOAT_EQ(mainTree.getParameter("drive")->getValue(), 1.0f);
+    for (const char* id : {"typeLimiter2Slot1", "macro_knob_0"})
+    {
+        auto* parameter = mainTree.getParameter(id);
+        ASSERT_NE(parameter, nullptr) << id;
+        EXPECT_NEAR(parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << id;
+    }
+    EXPECT_FLOAT_EQ(processor->getCrossfeedTree()->getParameter("cf_cutoff")->getValue(), 0.0f);
+    for (auto* parameter : processor->getParameters())
+        EXPECT_TRUE(std::isfinite(parameter->getValue()));
+    for (auto* tree : treesOf(*processor))
+        for (const auto& child : tree->state)
+        {
+            if (child.hasType("PARAM"))
+            {
+                EXPECT_TRUE(std::isfinite(static_cast<double>(child.getProperty("value"))));
+            }
+        }
+
+    // Still a working processor: it saves, reloads and processes audio.
+    load(*processor, blobOf(*processor));
+    processor->setRateAndBufferSizeDetails(44100.0, 128);
+    processor->prepareToPlay(44100.0, 128);
+    juce::AudioBuffer<float> buffer(2, 128);
+    buffer.clear();
+    buffer.setSample(0, 0, 0.5f);
+    juce::MidiBuffer midi;
+    processor->processBlock(buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 128; ++n)
+            EXPECT_TRUE(std::isfinite(buffer.getSample(c, n)));
+    processor->releaseResources();
+}
+
+} // namespace
