@@ -422,7 +422,7 @@ void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const Multiban
     }
     correctionLatency = convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
     postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
-    crossfeedLatency = 0; // no crossfeed stage in the in-processor chain yet
+    crossfeedLatency = crossfeedLatencySamples();
 
     const int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
     requestedLatency.store(total);

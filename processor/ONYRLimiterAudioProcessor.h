@@ -331,6 +331,8 @@ private:
     void pushDisplayFrames(const juce::AudioBuffer<float>& output);
     void recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak);
     void computeLatency(double sampleRate, const MultibandParameterSnapshot& snapshot);
+    /** The crossfeed stage's latency part in samples (0 while it is absent, off or not ready). */
+    int crossfeedLatencySamples() const;
     void writeStateDefaults();
     void applyRevisionDefaults();
     // A new processor already holds the forced defaults: stamp it, so that restoring its own

@@ -88,6 +88,9 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (!selfTestRender && convolutionProcessor != nullptr)
         convolutionProcessor->processBlock(buffer);
+    // Crossfeed inserted before the limiter (insertion point 1).
+    if (!selfTestRender && crossfeedProcessor != nullptr && crossfeedProcessor->preLimiter.load() == 1)
+        crossfeedProcessor->processBlock(buffer);
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
     const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveOffsetDb.load() : 0.0f);
@@ -106,7 +109,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
             correctionLatency =
                 convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
             postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
-            crossfeedLatency = 0;
+            crossfeedLatency = crossfeedLatencySamples();
             const int total = lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency;
             if (total != reportedLatency.load() && total != requestedLatency.load())
             {
@@ -122,6 +125,10 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     if (!completed)
         return; // the block ended early: the post stages do not run for it
 
+    // Crossfeed inserted after the limiter (insertion point 0); any other point runs it nowhere.
+    if (!selfTestRender && crossfeedProcessor != nullptr && crossfeedProcessor->preLimiter.load() == 0)
+        crossfeedProcessor->processBlock(buffer);
+
     if (!selfTestRender && postDspProcessor != nullptr)
         postDspProcessor->processStage(buffer);
 
@@ -130,6 +137,25 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (timing)
         recordEngineLoad(startMs, n);
+}
+
+int ONYRLimiterAudioProcessor::crossfeedLatencySamples() const
+{
+    if (crossfeedProcessor == nullptr || !crossfeedProcessor->enabled.load() || !crossfeedProcessor->kernelReady.load())
+        return 0;
+    if (crossfeedManager == nullptr)
+        return 1;
+    const auto& settings = crossfeedManager->snapshot;
+    if (settings.cf_targetSampleRate.load() < 1 || settings.cf_bypass.load() != 0)
+        return 1;
+    // The kernel's resampling round trip, at the crossfeed stage's own rate.
+    const double rate = crossfeedProcessor->hostSampleRate.load();
+    const long rounded = std::isfinite(rate) ? std::lround(std::clamp(rate, 0.0, 1.0e9)) : 0;
+    if (rounded == 44100 || rounded == 48000)
+        return 36;
+    if (rounded == 88200 || rounded == 96000)
+        return 14;
+    return 1;
 }
 
 void ONYRLimiterAudioProcessor::renderSelfTestThroughChain(juce::AudioBuffer<float>& buffer,
