@@ -25,7 +25,9 @@ public:
     bool active = false;
 };
 
-/** Applies the router's multipliers to 530 values in place (offset by half the row's range). */
+/** Applies the router's multipliers to 530 values in place. Only the rows a knob may move are
+    changed: continuous and integer rows by half their range per unit of contribution, switches
+    by the sum of contribution and state, and the limiter's bypass by the contribution's sign. */
 void applyMacroModifiers(double* values, const MacroRouter& router);
 
 } // namespace onyr

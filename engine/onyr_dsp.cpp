@@ -89,6 +89,43 @@ void valuesWithModifiers(const onyr_dsp_state* s, double* out)
         applyMacroModifiers(out, s->router);
 }
 
+// Compares the engine's processed signal with shadow lane A's over this call. Without lane A
+// the record reports only the leveling switch.
+void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const float* inR, int n, bool mono,
+                      const double* e)
+{
+    auto& c = s->laneComparison;
+    std::memset(&c, 0, sizeof(c));
+    c.inputLevelingEnabled = e[ONYR_PARAM_inputLevelingEnabled] != 0.0 ? 1 : 0;
+    if (!laneARan)
+        return;
+    const ShadowLane& lane = s->adaptive.lanes[AdaptiveSystem::kLaneA];
+    const int frames = std::min(n, ShadowLane::kMaxFrames);
+    const int channels = mono ? 1 : 2;
+    c.present = 1;
+    c.laneParametersValid = lane.parametersValid ? 1 : 0;
+    c.sampleCount = channels * frames;
+    const float* inputs[2] = {inL, inR};
+    const float* engine[2] = {s->mainLeft, s->mainRight};
+    const float* shadow[2] = {lane.wetLeft, lane.wetRight};
+    double sumSquares = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < frames; ++i)
+        {
+            c.inputPeak = std::max(c.inputPeak, std::fabs(inputs[ch][i]));
+            c.enginePeak = std::max(c.enginePeak, std::fabs(engine[ch][i]));
+            c.lanePeak = std::max(c.lanePeak, std::fabs(shadow[ch][i]));
+            if (c.laneParametersValid != 0)
+            {
+                const float diff = std::fabs(engine[ch][i] - shadow[ch][i]);
+                c.maxDifference = std::max(c.maxDifference, diff);
+                sumSquares += static_cast<double>(diff) * diff;
+            }
+        }
+    if (c.laneParametersValid != 0 && c.sampleCount > 0)
+        c.rmsDifference = static_cast<float>(std::sqrt(sumSquares / c.sampleCount));
+}
+
 void requestReset(onyr_dsp_state* s)
 {
     s->resetRequest.pending = true;
@@ -1105,9 +1142,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
     std::memcpy(s->meterRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
     fillMeters(s, n, engineBypassed);
 
-    // No shadow lane runs in this call; the comparison reports only the leveling switch.
-    std::memset(&s->laneComparison, 0, sizeof(s->laneComparison));
-    s->laneComparison.inputLevelingEnabled = e[ONYR_PARAM_inputLevelingEnabled] != 0.0 ? 1 : 0;
+    compareWithLaneA(s, laneRuns[AdaptiveSystem::kLaneA], inL, inR, n, mono, e);
 
     if (fadeRuns)
     {

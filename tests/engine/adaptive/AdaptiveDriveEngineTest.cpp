@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -293,4 +294,74 @@ TEST(AdaptiveDriveLaneSchedule, LaneBWarmsUpAQuarterSecondAfterTheStart)
         ++block;
     }
     EXPECT_EQ(block, 22) << "11025 samples in blocks of 512";
+}
+
+namespace
+{
+float peakOf(const float* a, const float* b, int n)
+{
+    float p = 0.0f;
+    for (int i = 0; i < n; ++i)
+        p = std::max(p, std::max(std::fabs(a[i]), std::fabs(b[i])));
+    return p;
+}
+} // namespace
+
+// The comparison of engine and lane A: empty without lane A, and with it the peaks of the input,
+// the engine's signal and the lane's signal, and the largest and RMS difference of the two.
+TEST_F(AdaptiveDriveEngine, LaneComparisonDescribesEngineAgainstLaneA)
+{
+    configure(0.0);
+    for (int b = 0; b < 4; ++b)
+        block(-20.0f);
+    const onyr_dsp_lane_comparison& c = e.state->laneComparison;
+    EXPECT_EQ(c.present, 0);
+    EXPECT_EQ(c.inputLevelingEnabled, 0);
+    EXPECT_EQ(c.sampleCount, 0);
+    EXPECT_EQ(c.inputPeak, 0.0f);
+
+    e.param(ONYR_PARAM_inputLevelingEnabled, 1.0);
+    e.state->adaptive.status.analysisRequest.store(true);
+    e.drain();
+    bool sawValid = false;
+    for (int b = 0; b < 20; ++b)
+    {
+        block(-20.0f);
+        SCOPED_TRACE(b);
+        ASSERT_EQ(c.present, 1);
+        EXPECT_EQ(c.inputLevelingEnabled, 1);
+        EXPECT_EQ(c.sampleCount, 2 * kBlock);
+        EXPECT_EQ(c.inputPeak, peakOf(left.data(), right.data(), kBlock));
+        EXPECT_EQ(c.enginePeak, peakOf(e.state->meterLeft, e.state->meterRight, kBlock));
+        const auto& lane = e.state->adaptive.lanes[0];
+        EXPECT_EQ(c.lanePeak, peakOf(lane.wetLeft, lane.wetRight, kBlock));
+        EXPECT_GT(c.inputPeak, 0.0f);
+        EXPECT_EQ(c.laneParametersValid, lane.parametersValid ? 1 : 0);
+        if (c.laneParametersValid == 0)
+        {
+            EXPECT_EQ(c.maxDifference, 0.0f);
+            EXPECT_EQ(c.rmsDifference, 0.0f);
+            continue;
+        }
+        sawValid = true;
+        float maxDiff = 0.0f;
+        double sum = 0.0;
+        for (int i = 0; i < kBlock; ++i)
+            for (const float d : {e.state->meterLeft[i] - lane.wetLeft[i], e.state->meterRight[i] - lane.wetRight[i]})
+            {
+                maxDiff = std::max(maxDiff, std::fabs(d));
+                sum += static_cast<double>(d) * d;
+            }
+        EXPECT_EQ(c.maxDifference, maxDiff);
+        EXPECT_NEAR(c.rmsDifference, std::sqrt(sum / (2 * kBlock)), 1e-6);
+        EXPECT_LE(c.rmsDifference, c.maxDifference);
+    }
+    EXPECT_TRUE(sawValid);
+
+    e.param(ONYR_PARAM_inputLevelingEnabled, 0.0);
+    e.drain();
+    block(-20.0f);
+    EXPECT_EQ(c.present, 0);
+    EXPECT_EQ(c.inputLevelingEnabled, 0);
+    EXPECT_EQ(c.lanePeak, 0.0f);
 }
