@@ -27,6 +27,7 @@ TEST_F(BridgeConcurrencyTest, ChangesReachTheEngineInOrderWhileBlocksRun)
     }
 
     std::atomic<bool> producerDone{false};
+    std::atomic<bool> audioDone{false};
     std::atomic<int> failures{0};
     std::atomic<int> engineBlocks{0};
     std::atomic<int> overflowsSeen{0};
@@ -102,10 +103,12 @@ TEST_F(BridgeConcurrencyTest, ChangesReachTheEngineInOrderWhileBlocksRun)
             // A slow consumer, so that the producer fills the ring now and then.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        audioDone.store(true);
     });
 
-    // The message thread's part: re-initialise after an overflow.
-    while (!producerDone.load())
+    // The message thread's part: re-initialise after an overflow, until the audio thread is done
+    // (an overflow near the producer's end must still be handled, or no block could begin).
+    while (!audioDone.load())
     {
         if (b.overflowed.load())
             processor->handleAsyncUpdate();
