@@ -40,6 +40,16 @@ void CrossfeedProcessor::parameterChanged(const juce::String& id, float value)
         onLatencyChanged();
 }
 
+void CrossfeedProcessor::takeOverManagerSnapshot()
+{
+    const int previousRate = settings.cf_targetSampleRate.load();
+    manager.snapshot.copyTo(settings);
+    enabled.store(settings.cf_enabled.load() != 0);
+    preLimiter.store(settings.cf_insertion_point.load() == 1 ? 1 : 0);
+    if (settings.cf_targetSampleRate.load() != previousRate)
+        rateChanged.store(true);
+}
+
 void CrossfeedProcessor::resetState()
 {
     crossfeed_process_terminate(&kernel->converters);

@@ -23,6 +23,12 @@ public:
     void parameterChanged(const juce::String& id, float value) override;
     void processBlock(juce::AudioBuffer<float>& buffer);
     void resetState();
+    /** After the manager re-read the tree (a state load): takes over every value of its snapshot
+        and recomputes enabled and preLimiter; a changed target rate resets the kernel at the next
+        block. */
+    void takeOverManagerSnapshot();
+    /** The values the processor works with. */
+    const CrossfeedParameterSnapshot& getSettings() const { return settings; }
 
     std::atomic<double> hostSampleRate {44100.0};
     std::atomic<bool> enabled {false};

@@ -220,6 +220,8 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     // The capture worker reads the shadow lanes: it stops before anything else goes.
     if (captureWorker != nullptr)
         captureWorker->stop();
+    // No lifecycle callback may reach a lane once the processor starts going.
+    clearShadowLifecycleCallbacks();
     // The engine reads every tree and the router: it goes first.
     portEngine.reset();
     aliveFlag->store(false, std::memory_order_release);
@@ -230,6 +232,7 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     }
     removeStateListeners();
     cancelPendingUpdate();
+    nowPlayingInfo.onUpdate = nullptr;
     PlayerController::getInstance().removeListener(this);
     PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
     for (auto* parameter : getParameters())
@@ -443,6 +446,7 @@ void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const Multiban
 void ONYRLimiterAudioProcessor::releaseResources()
 {
     releaseResources(false, true);
+    resetShadowAnalysisState();
     inputLoudnessMeter.release();
     outputLoudnessMeter.release();
 }
@@ -466,11 +470,30 @@ void ONYRLimiterAudioProcessor::serveMeteringReset()
 {
     if (!meteringResetRequested.exchange(false))
         return;
+    const auto* levelingValue = parameters.getRawParameterValue("inputLevelingEnabled");
+    const bool leveling = levelingValue != nullptr && levelingValue->load() > 0.5f;
+    resetProcessorAdaptiveGainStates();
+    const bool guardWasSet = resetGuard;
+    resetGuard = true;
+    resetShadowAnalysisState();
+    resetGuard = guardWasSet;
+    limiterChain.outputGainStage.resetState();
+    adaptiveDriveDb.store(0.0f);
+
     inputLoudnessMeter.resetMeasurement();
     outputLoudnessMeter.resetMeasurement();
     inputMomentaryMeter.prepare(inputMomentaryMeter.getSampleRate());
     outputMomentaryMeter.prepare(outputMomentaryMeter.getSampleRate());
     resetLoudnessReadouts();
+    if (!preChainCopy.hasBeenCleared())
+        preChainCopy.clear();
+    if (!limiterChain.gainReductionMeter.hasBeenCleared())
+        limiterChain.gainReductionMeter.clear();
+    laneComparison.reset(leveling);
+    if (!resetGuard && shadowLifecycle.resetLaneRuntime)
+        shadowLifecycle.resetLaneRuntime();
+    if (levelingValue != nullptr && levelingValue->load() > 0.5f) // read again: the resets may have changed it
+        adaptiveAnalysisRequested.store(true);
 }
 
 void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& input,
@@ -575,11 +598,6 @@ bool ONYRLimiterAudioProcessor::postEngineCommand(int32_t index, double value)
     return portEngine->bridge.postCommand(index, value);
 }
 
-void ONYRLimiterAudioProcessor::beginSettlingTransition()
-{
-    postEngineCommand(ONYR_CMD_REEVALUATE, 0.0);
-}
-
 void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // A host block longer than the prepared size runs as consecutive slices of at most that size,
@@ -624,13 +642,24 @@ void ONYRLimiterAudioProcessor::serveDeepReset()
         captureEffectiveSnapshot(fresh);
         updateAllParameters(fresh);
     }
+    // The lanes' incoming rings and the correction rings that feed them start empty.
+    for (auto& lane : shadowLanes)
+        if (lane != nullptr)
+            lane->emptyIncomingRings();
     resetGuard = guardWasSet;
+    if (!guardWasSet && shadowLifecycle.deepReset)
+        shadowLifecycle.deepReset(keepsState, static_cast<OnyrLimiterShadowProcessor::ResetLevel>(level));
 }
 
 void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (isPreparing.load())
         return;
+    struct AudioBlockMark
+    {
+        AudioBlockMark() { insideAudioBlock() = true; }
+        ~AudioBlockMark() { insideAudioBlock() = false; }
+    } mark;
     serveDeepReset();
     serveMeteringReset();
 
@@ -737,6 +766,8 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
         }
     }
 
+    // The shadow lanes take their copies of the input before the chain.
+    scheduleShadowLanes(workBuffer, snapshot);
     processBlockInternal(workBuffer, midi, snapshot);
 
     // Bypassed: the chain ran (its state stays current) but the aligned dry signal is heard.
@@ -751,6 +782,8 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
                 workBuffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
         }
     }
+
+    runShadowLanes(workBuffer, snapshot);
 
     if (fadeActive && unbypassHoldBuffer.getNumSamples() >= n)
     {

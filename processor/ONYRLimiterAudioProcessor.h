@@ -12,6 +12,7 @@
 #include "processor/PostDSPEQProcessor.h"
 #include "processor/ProductStateHistory.h"
 #include "processor/VisualisationFeed.h"
+#include "processor/chain/DriveReductionLookupTable.h"
 #include "processor/chain/LimiterChainParameterListener.h"
 #include "processor/chain/OnyrLimiterChain.h"
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
@@ -19,12 +20,15 @@
 #include "processor/metering/LoudnessMeterModule.h"
 #include "processor/metering/ONYRVisualizationEngine.h"
 #include "processor/metering/SelfTestRunner.h"
+#include "engine/AdaptiveGainState.h"
+#include "engine/AnalysisSummary.h"
 #include "engine/kernels/momentary_loudness_meter.h"
 #include "account/InboxRegistry.h"
 #include "hearing/TessalyProcessor.h"
 #include "migration/MigrationContext.h"
 #include "migration/MigrationRegistry.h"
 #include "player/AudioPlayerProcessor.h"
+#include "player/NowPlayingInfo.h"
 #include "player/PlayerController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -114,8 +118,12 @@ public:
 
     /** Reads the state property "core_engine" and switches the engine path on or off. */
     void syncCoreEngineFromState();
-    /** Posts engine command 0 (a re-evaluation request) when a settling transition begins. */
-    void beginSettlingTransition();
+    /** Message thread, after a full state or preset was loaded: the chain and every shadow lane
+        settle (unless inside a reset), then the engine is asked to re-evaluate. The flag changes
+        nothing. */
+    void beginSettlingTransition(bool fromPreset = false);
+    /** The settle half of beginSettlingTransition, without the engine event. */
+    void requestSettlingTransition();
     /** Posts an engine command while the engine is enabled, live, not overflowed and ready. */
     bool postEngineCommand(int32_t index, double value);
 
@@ -170,8 +178,105 @@ public:
     /** Starts the background worker that collects the lanes' evaluation frames (constructor). */
     void startAdaptiveEvalCaptureWorker();
     AdaptiveEvalCaptureWorker* getCaptureWorker() { return captureWorker.get(); }
-    /** Set while an adaptive analysis request or cycle is active (the worker then polls faster). */
-    std::atomic<bool> adaptiveAnalysisActive{false};
+    /** True while an adaptive analysis request or cycle is active (the worker then polls faster). */
+    bool isAdaptiveAnalysisActive() const { return adaptiveAnalysisRequested.load() || adaptiveCycleActive.load(); }
+
+    // ---- Adaptive-drive orchestration over the three shadow lanes (A live, B ramp, C cycle) ----
+    /** The lanes' lifecycle operations, installed by the constructor over the three lanes. */
+    struct ShadowLifecycleCallbacks
+    {
+        std::function<void(double, int)> prepare;
+        std::function<void(bool, bool)> release;
+        std::function<void(bool, OnyrLimiterShadowProcessor::ResetLevel)> deepReset;
+        std::function<void()> resetLaneRuntime;
+        std::function<void()> beginSettling;
+        std::function<void()> beginAnalysisSession;
+        std::function<void()> resetAnalysis;
+
+        ShadowLifecycleCallbacks() = default;
+        ShadowLifecycleCallbacks(ShadowLifecycleCallbacks&&) = default;
+        ShadowLifecycleCallbacks& operator=(ShadowLifecycleCallbacks&&) = default;
+    };
+    /** Builds the seven callbacks over the given lanes (any may be null). */
+    void setShadowLifecycleTargets(OnyrLimiterShadowProcessor* laneA, OnyrLimiterShadowProcessor* laneB,
+                                   OnyrLimiterShadowProcessor* laneC);
+    void clearShadowLifecycleCallbacks();
+    const ShadowLifecycleCallbacks& getShadowLifecycleCallbacks() const { return shadowLifecycle; }
+    /** Clears the analysis cycle (adaptiveDriveDb stays). On the audio thread the lanes are reset
+        at once; from any other thread their reset is carried out before the next block. */
+    void resetShadowAnalysisState();
+    /** Asks the next block to re-apply the adaptive drive from base (or the last score when
+        base is not above 0), scaled by "adaptTargetPercent". */
+    void requestAdaptiveDriveReapply(float base);
+
+    /** Lane A's published live result (estimate, momentary, epoch); equal non-zero epochs store once. */
+    void publishLiveResult(float estimate, float momentary, int64_t epoch, const char* label);
+    /** Combines the five lane measurements once all three lanes have reported. */
+    void combineLaneMeasurements(const MultibandParameterSnapshot& snapshot);
+    /** Starts lane C's measurement cycle in place (new epoch, its warm chain and meters kept). */
+    void startLaneCCycle();
+
+    /** A lane's result as the processor last read it. */
+    struct MirroredLaneResult
+    {
+        std::atomic<float> driveDb{-100.0f};
+        std::atomic<float> momentaryDriveDb{-100.0f};
+        std::atomic<float> lastInputDb{-100.0f};
+        std::atomic<float> progress{0.0f};
+        std::atomic<float> gain{1.0f};
+        std::atomic<int> state{0};
+        std::atomic<bool> active{false};
+        std::atomic<bool> complete{false};
+        void clear() noexcept;
+    };
+    /** Lane A against the audible output over one block. */
+    struct LaneComparison
+    {
+        std::atomic<bool> levelingOn{false};
+        std::atomic<bool> laneValid{false};
+        std::atomic<bool> laneParametersValid{false};
+        std::atomic<uint64_t> comparedBlocks{0};
+        std::atomic<uint32_t> timeMs{0};
+        std::atomic<float> inputPeak{0.0f};
+        std::atomic<float> workPeak{0.0f};
+        std::atomic<float> lanePeak{0.0f};
+        std::atomic<float> maxDifference{0.0f};
+        std::atomic<float> rmsDifference{0.0f};
+        std::atomic<int> sampleCount{0};
+        void reset(bool leveling) noexcept;
+    };
+
+    std::atomic<int> adaptiveLaneState{0}; // 0 "BASELINE", 1 "RAMP", 2 "HOLD"
+    std::atomic<int> adaptiveAnalysisPhase{0};
+    std::array<std::atomic<int64_t>, 3> laneResultEpoch{};
+    std::array<std::atomic<bool>, 3> laneResultReceived{};
+    std::atomic<float> liveResultDb{0.0f};
+    std::atomic<float> measurementA1Momentary{0.0f};
+    std::atomic<float> measurementBRms{0.0f};
+    std::atomic<float> measurementBMomentary{0.0f};
+    std::atomic<float> measurementCRms{0.0f};
+    std::atomic<float> measurementCMomentary{0.0f};
+    std::atomic<int64_t> lastPublishedEpoch{0};
+    std::atomic<bool> adaptiveAnalysisRequested{false};
+    std::atomic<bool> adaptiveCycleActive{false};
+    std::atomic<bool> adaptiveHoldLatch{false};
+    std::atomic<bool> lanesArmed{false};
+    std::atomic<bool> laneBWarm{false};
+    std::atomic<bool> laneBRamping{false};
+    std::atomic<bool> laneBRaisedThisCycle{false};
+    std::atomic<int> laneBCountdown{0}; // samples; 0 not armed, -1 expired
+    std::atomic<int> laneCCountdown{0};
+    std::atomic<int> adaptiveStatusCode{0};
+    std::atomic<bool> adaptiveDisplayUpdate{false};
+    std::array<MirroredLaneResult, 3> mirroredLanes;
+    LaneComparison laneComparison;
+    /** Audio thread: running averages of lane A's analysis curves, and the cycle's summary of
+        lanes B and C. Read for display only. */
+    onyr::AnalysisSummary liveCurveAverages;
+    onyr::AnalysisSummary adaptiveSummary;
+    std::atomic<bool> adaptiveSummaryValid{false};
+    /** The processor's own evaluators, reset with the metering and when lane A completes. */
+    std::array<AdaptiveGainState, 2> adaptiveGainStates;
 
     int32_t stateRestoreDepth = 0;
     juce::String pendingHistoryLabel;
@@ -307,11 +412,43 @@ public:
     {
         return index >= 0 && index < 3 ? shadowLanes[(size_t) index].get() : nullptr;
     }
-    /** Adaptive drive offset (dB) that the in-processor chain adds to "drive" while
-        "inputLevelingEnabled" is on. */
-    std::atomic<float> adaptiveDriveOffsetDb{0.0f};
     /** Self-test thread, live processing suspended: the limiter stages over one block. */
     void renderSelfTestThroughChain(juce::AudioBuffer<float>& buffer, const MultibandParameterSnapshot& snapshot);
+
+    // ---- Constructor-callback state ----
+    /** The four drive-reduction tables, rebuilt on the message thread from the working snapshot
+        whenever one of their points changes. */
+    enum DriveTableIndex
+    {
+        onyrPass1DriveTable = 0,
+        simpleDriveTable,
+        standardDriveTable,
+        enhancedDriveTable,
+        driveTableCount
+    };
+    const DriveReductionLookupTable& getDriveReductionTable(int index) const
+    {
+        return driveReductionTables[(size_t) juce::jlimit(0, (int) driveTableCount - 1, index)];
+    }
+    const std::array<DriveReductionLookupTable, driveTableCount>& getDriveReductionTables() const
+    {
+        return driveReductionTables;
+    }
+    /** The reader of another application's now-playing information. */
+    NowPlayingInfo& getNowPlayingInfo() { return nowPlayingInfo; }
+    const juce::String& getNowPlayingTitle() const { return nowPlayingTitle; }
+    const juce::String& getNowPlayingArtist() const { return nowPlayingArtist; }
+
+private:
+    /** Another application started a new title or artist: leveling measures afresh. */
+    void followNowPlaying(const NowPlayingInfo::Metadata& metadata);
+    /** Replaces one table's points by the working snapshot's six and rebuilds its cubic. */
+    void rebuildDriveReductionTable(int index);
+
+    NowPlayingInfo nowPlayingInfo;
+    juce::String nowPlayingTitle;
+    juce::String nowPlayingArtist;
+    std::array<DriveReductionLookupTable, driveTableCount> driveReductionTables;
 
 private:
     class SelfTestChainAdapter;
@@ -411,6 +548,38 @@ private:
     int preChainCopyChannels = 0; // capacity prepared for the dry copy
     int preChainCopySamples = 0;
     std::array<std::unique_ptr<OnyrLimiterShadowProcessor>, 3> shadowLanes;
+    ShadowLifecycleCallbacks shadowLifecycle;
+    bool tearingDownLifecycle = false;
+    // Lane copies of the work buffer, sized at preparation.
+    std::array<juce::AudioBuffer<float>, 3> laneCopies;
+    int laneCopyCapacity = 0;
+    /** True on the thread that is inside this processor's block function. */
+    static bool& insideAudioBlock() noexcept;
+    std::array<bool, 3> laneRuns{};
+    float laneAInputPeak = 0.0f;
+    std::atomic<bool> laneAnalysisResetPending{false};
+    std::atomic<bool> adaptiveReapplyRequested{false};
+    std::atomic<float> adaptiveReapplyBase{0.0f};
+    /** Block step before the chain: lane scheduling and the lanes' copies of the work buffer. */
+    void scheduleShadowLanes(const juce::AudioBuffer<float>& work, const MultibandParameterSnapshot& snapshot);
+    /** Block step after the chain: runs the scheduled lanes, reads their results, compares lane A. */
+    void runShadowLanes(const juce::AudioBuffer<float>& work, const MultibandParameterSnapshot& snapshot);
+    /** The chain's analysis start at the end of its block (or the reset when leveling is off). */
+    void takeAdaptiveAnalysisStart(const MultibandParameterSnapshot& snapshot);
+    void evaluateLaneA(const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r,
+                       const MultibandParameterSnapshot& snapshot);
+    void evaluateLaneB(const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r,
+                       const MultibandParameterSnapshot& snapshot);
+    void evaluateLaneC(const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r,
+                       const MultibandParameterSnapshot& snapshot);
+    void mirrorLane(int index, const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r);
+    /** A lane's final result taken alone as the committed adaptive drive. */
+    void takeLaneResultAsFinal(int lane, const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r);
+    void resetLanesBAndC();
+    void resetProcessorAdaptiveGainStates();
+    /** The part of the analysis reset that only the audio thread may do: the lanes' rings, the
+        summaries and the processor's evaluators. */
+    void resetAudioThreadAnalysisState();
     bool selfTestRendering = false;
     std::atomic<bool> preparedOnce{false};
 

@@ -3,6 +3,9 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include "engine/host/OnyrPortEngine.h"
+#include "engine/onyr_dsp_state.h"
+
 #include <cmath>
 
 void ONYRLimiterAudioProcessor::startAdaptiveEvalCaptureWorker()
@@ -13,7 +16,7 @@ void ONYRLimiterAudioProcessor::startAdaptiveEvalCaptureWorker()
         for (size_t i = 0; i < 3; ++i)
             sources.lanes[i] = shadowLanes[i].get();
         sources.committedEpoch = [this] { return committedEpoch.load(); };
-        sources.analysisActive = [this] { return adaptiveAnalysisActive.load(); };
+        sources.analysisActive = [this] { return isAdaptiveAnalysisActive(); };
         sources.captureEffectiveSnapshot = [this](MultibandParameterSnapshot& out) { captureEffectiveSnapshot(out); };
         sources.sampleRate = [this] { return preparedSampleRate.load(); };
         captureWorker = std::make_unique<AdaptiveEvalCaptureWorker>(std::move(sources));
@@ -50,7 +53,18 @@ bool ONYRLimiterAudioProcessor::commitAdaptiveDriveToDriveParameter()
     adaptiveDriveDisplayDb.store(0.0f);
     adaptiveScoreDb.store(0.0f);
     committedEpoch.store(0);
-    adaptiveDriveOffsetDb.store(0.0f);
+    if (portEngine != nullptr)
+    {
+        auto& bridge = portEngine->bridge;
+        const juce::SpinLock::ScopedLockType lock(bridge.spinLock);
+        if (bridge.state != nullptr && bridge.live.load())
+        {
+            auto& status = bridge.state->adaptive.status;
+            status.publishedDrive.store(0.0f);
+            status.liveGain.store(0.0f);
+            status.score.store(0.0f);
+        }
+    }
 
     if (levelingOn)
         leveling->setValueNotifyingHost(0.0f);

@@ -36,11 +36,70 @@ void ONYRLimiterAudioProcessor::installConstructorCallbacks()
         convolutionProcessor->onProfilesReloaded = [] {};
         convolutionProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
     }
+    nowPlayingInfo.onUpdate = [this](const NowPlayingInfo::Metadata& metadata) { followNowPlaying(metadata); };
     if (postDspProcessor != nullptr)
         postDspProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
-    // The chain reads its drive-reduction points from the snapshot when its parameters change.
-    for (auto& callback : parameterUpdateManager.driveTableCallbacks)
-        callback = [this] { limiterChain.parametersChanged.store(true); };
+
+    for (auto& table : driveReductionTables)
+        table.setupOnyrPass1();
+    // Each rebuilds its own table; the chain, which reads the points from its snapshot, re-reads
+    // its parameters too.
+    for (int table = 0; table < ParameterUpdateManager::driveTableCount; ++table)
+        parameterUpdateManager.driveTableCallbacks[table] = [this, table] {
+            rebuildDriveReductionTable(table);
+            limiterChain.parametersChanged.store(true);
+        };
+}
+
+void ONYRLimiterAudioProcessor::rebuildDriveReductionTable(int index)
+{
+    if (index < 0 || index >= driveTableCount)
+        return;
+    using Field = std::atomic<float> MultibandParameterSnapshot::*;
+#define TESSALY_DRIVE_TABLE_FIELDS(t)                                                                                  \
+    {                                                                                                                  \
+        &MultibandParameterSnapshot::t##Point0Drive, &MultibandParameterSnapshot::t##Point0Reduction,                  \
+            &MultibandParameterSnapshot::t##Point1Drive, &MultibandParameterSnapshot::t##Point1Reduction,              \
+            &MultibandParameterSnapshot::t##Point2Drive, &MultibandParameterSnapshot::t##Point2Reduction,              \
+            &MultibandParameterSnapshot::t##Point3Drive, &MultibandParameterSnapshot::t##Point3Reduction,              \
+            &MultibandParameterSnapshot::t##Point4Drive, &MultibandParameterSnapshot::t##Point4Reduction,              \
+            &MultibandParameterSnapshot::t##Point5Drive, &MultibandParameterSnapshot::t##Point5Reduction               \
+    }
+    static const Field fields[driveTableCount][12] = {TESSALY_DRIVE_TABLE_FIELDS(onyrPass1),
+                                                      TESSALY_DRIVE_TABLE_FIELDS(simple),
+                                                      TESSALY_DRIVE_TABLE_FIELDS(standard),
+                                                      TESSALY_DRIVE_TABLE_FIELDS(enhanced)};
+#undef TESSALY_DRIVE_TABLE_FIELDS
+
+    const auto& snapshot = parameterUpdateManager.getSnapshot();
+    std::vector<DriveReductionLookupTable::ControlPoint> points(6);
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        points[i].drive = (snapshot.*fields[index][2 * i]).load();
+        points[i].reduction = (snapshot.*fields[index][2 * i + 1]).load();
+    }
+    auto& table = driveReductionTables[(size_t) index];
+    table.setControlPoints(points);
+    table.calculateSplineCoefficients();
+}
+
+void ONYRLimiterAudioProcessor::followNowPlaying(const NowPlayingInfo::Metadata& metadata)
+{
+    // The built-in player's own tracks re-arm leveling through onTrackChanged.
+    if (PlayerController::getInstance().isPlayerEnabled())
+        return;
+    const auto title = metadata.title.trim();
+    const auto artist = metadata.artist.trim();
+    if (title.isEmpty() && artist.isEmpty())
+        return;
+    if (title == nowPlayingTitle && artist == nowPlayingArtist)
+        return;
+    nowPlayingTitle = title;
+    nowPlayingArtist = artist;
+    // The same re-arm as a new track of the built-in player.
+    const auto* leveling = parameters.getRawParameterValue("inputLevelingEnabled");
+    if (leveling != nullptr && leveling->load() > 0.5f)
+        inputLevelingRearmRequested.store(true);
 }
 
 void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context)

@@ -177,30 +177,23 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
         if (level >= 2 && leveling)
             meteringResetRequested.store(true);
     };
-    // The chain's own settle, band re-initialisation and hold-filter clearing follow these
-    // identifiers through the chain's parameter listener; the lanes settle here.
-    auto settleLanes = [&] {
-        if (resetGuard)
-            return;
-        for (auto& lane : shadowLanes)
-            if (lane != nullptr)
-                lane->requestSettle();
-    };
+    // Band re-initialisation and hold-filter clearing follow these identifiers through the
+    // chain's parameter listener; the settling transition covers the chain and the lanes.
 
     if (parameterID == "typeLimiter1Slot1")
         limiterLayoutChanged.store(true);
     if (parameterID == "typeLimiter1Slot1" || parameterID == "typeLimiter2Slot1")
     {
-        settleLanes();
+        requestSettlingTransition();
         requestBlockReset(resetRequestKeepsState.load());
     }
     if (parameterID == "enabledSimpleLimiter2Slot1" && newValue > 0.5f)
-        settleLanes();
+        requestSettlingTransition();
     if (parameterID == "multibandEnabled" || parameterID == "tone")
     {
         limiterLayoutChanged.store(true);
         if (newValue > 0.5f)
-            settleLanes();
+            requestSettlingTransition();
         requestBlockReset(resetRequestKeepsState.load());
     }
     if (parameterID == "lookaheadSimpleLimiter1Slot1")
@@ -216,16 +209,11 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
         return;
     }
     if ((parameterID == "safety_enabled" || parameterID == "outputLevelingEnabled") && newValue > 0.5f)
-        settleLanes();
+        requestSettlingTransition();
     if (parameterID == "inputLevelingEnabled")
     {
         if (newValue <= 0.5f)
-        {
-            for (auto& lane : shadowLanes)
-                if (lane != nullptr)
-                    lane->resetShadowAnalysisState("input leveling off");
-            adaptiveInputsChanged.store(false);
-        }
+            resetShadowAnalysisState();
         else
             inputLevelingRearmRequested.store(true);
     }

@@ -167,7 +167,11 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
     if (convolutionProcessor != nullptr && convolutionTree != nullptr)
         convolutionProcessor->initializeParameterManager();
     if (crossfeedManager != nullptr && crossfeedTree != nullptr)
+    {
         crossfeedManager->initializeFromVTS(*crossfeedTree);
+        if (crossfeedProcessor != nullptr)
+            crossfeedProcessor->takeOverManagerSnapshot();
+    }
     if (convolutionProcessor != nullptr)
     {
         if (auto* manager = convolutionProcessor->getManager(); manager != nullptr && convolutionTree != nullptr)
@@ -189,11 +193,7 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
     limiterChain.multibandResetRequest.store(true);
     limiterChain.holdFilterClearRequest.store(true);
     limiterChain.parametersChanged.store(true);
-    limiterChain.requestSettle();
-    if (!resetGuard)
-        for (auto& lane : shadowLanes)
-            if (lane != nullptr)
-                lane->requestSettle();
+    requestSettlingTransition();
 
     // 7. Engine selection and the engine's copy of everything.
     syncCoreEngineFromState();

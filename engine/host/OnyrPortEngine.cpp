@@ -235,6 +235,21 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         }
     }
 
+    // The engine's adaptive drive and lane scheduling, in the fields the in-processor path keeps,
+    // so that the commit and the display read one set whichever path runs.
+    if (onyr::isReady(state))
+    {
+        const auto& adaptive = state->adaptive;
+        const float drive = adaptive.status.publishedDrive.load(std::memory_order_acquire);
+        processor.adaptiveDriveDb.store(drive);
+        processor.adaptiveDriveDisplayDb.store(drive);
+        processor.adaptiveScoreDb.store(adaptive.status.score.load(std::memory_order_acquire));
+        processor.adaptiveCycleActive.store(adaptive.status.running);
+        processor.adaptiveHoldLatch.store(adaptive.lanesHeld);
+        processor.laneBWarm.store(adaptive.status.laneBWarming);
+        processor.laneBRamping.store(adaptive.status.laneBRamping);
+    }
+
     const int workChannels = workBuffer.getNumChannels();
     for (int ch = 0; ch < hostBuffer.getNumChannels() && workChannels > 0; ++ch)
         hostBuffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0,

@@ -15,6 +15,7 @@ void ONYRLimiterAudioProcessor::createShadowLanes()
         for (int i = 0; i < 3; ++i)
             convolutionProcessor->snapshotOutputs[i].store(&shadowLanes[(size_t) i]->getCorrectionRing());
     limiterChainListener = std::make_unique<LimiterChainParameterListener>(parameters, limiterChain);
+    setShadowLifecycleTargets(shadowLanes[0].get(), shadowLanes[1].get(), shadowLanes[2].get());
 }
 
 void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int blockSize,
@@ -29,9 +30,15 @@ void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int block
     preChainCopy.clear();
     preChainCopyChannels = preChainCopy.getNumChannels();
     preChainCopySamples = preChainCopy.getNumSamples();
-    for (auto& lane : shadowLanes)
-        if (lane != nullptr)
-            lane->prepareToPlay(sampleRate, blockSize);
+    for (auto& copy : laneCopies)
+    {
+        copy.setSize(channels, std::max(blockSize, 1), false, true, true);
+        copy.clear();
+    }
+    laneCopyCapacity = std::max(blockSize, 1);
+    if (shadowLifecycle.prepare)
+        shadowLifecycle.prepare(sampleRate, blockSize);
+    resetShadowAnalysisState();
 }
 
 void ONYRLimiterAudioProcessor::updateAllParameters(const MultibandParameterSnapshot& snapshot)
@@ -50,10 +57,8 @@ void ONYRLimiterAudioProcessor::releaseResources(bool keepsState, bool fullRelea
     limiterChain.releaseResources(keepsState, fullRelease, params);
     if (!preChainCopy.hasBeenCleared())
         preChainCopy.clear();
-    if (!resetGuard)
-        for (auto& lane : shadowLanes)
-            if (lane != nullptr)
-                lane->releaseResources(keepsState, fullRelease);
+    if (!resetGuard && shadowLifecycle.release)
+        shadowLifecycle.release(keepsState, fullRelease);
 }
 
 void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
@@ -93,7 +98,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         crossfeedProcessor->processBlock(buffer);
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
-    const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveOffsetDb.load() : 0.0f);
+    const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f);
 
     bool completed = true;
     if (params.limiter_bypass >= 0.5f)
@@ -133,7 +138,10 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         postDspProcessor->processStage(buffer);
 
     if (!selfTestRender)
+    {
         feedBlockMeters(preChainCopy, buffer, snapshot);
+        takeAdaptiveAnalysisStart(snapshot);
+    }
 
     if (timing)
         recordEngineLoad(startMs, n);

@@ -36,6 +36,28 @@ inline uint64_t hashValue(const std::atomic<bool>& b) noexcept
 {
     return b.load() ? 1u : 0u;
 }
+
+/** The evaluator settings a lane starts with, before its first snapshot is copied in. */
+void applyConstructionSettings(AdaptiveGainState& e) noexcept
+{
+    e.intervalMs = 100.0f;
+    e.rampRateDbPerSec = 0.5f;
+    e.velocityFloor = 0.05f;
+    e.accelerationThreshold = 1.7f;
+    e.maximumGain = 12.0f;
+    e.gateThreshold = 1.0f;
+    e.gateEnabled = true;
+    e.baselineMs = 5000.0f;
+    e.engagementThreshold = 0.1f;
+    e.engagementSteps = 3;
+    e.stableSteps = 3;
+    e.kneeFactor = 0.3f;
+    e.completionMode = 0;
+    e.setSampleRate(44100.0);
+    e.reset();
+}
+
+constexpr uint32_t kFramesPerSlot = 64;
 } // namespace
 
 // ---- Local RMS meter ----------------------------------------------------------------------------
@@ -110,6 +132,8 @@ OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", emptyLayout())
 {
+    applyConstructionSettings(rmsEvaluator);
+    applyConstructionSettings(momentaryEvaluator);
     claimCaptureSlot();
     setIdleResult();
     TaskManager::getInstance().addRef();
@@ -141,6 +165,9 @@ void OnyrLimiterShadowProcessor::prepareToPlay(double sampleRate, int blockSize)
     chain.prepare(sampleRate, blockSize, std::max(2, getTotalNumInputChannels()), working);
     localBuffer.setSize(2, std::max(blockSize, 1));
     preChain.setSize(2, std::max(blockSize, 1));
+    // The momentary evaluator takes the rate only when a session starts.
+    rmsEvaluator.setSampleRate(sampleRate);
+    rmsEvaluator.reset();
     resetShadowAnalysisState("prepare");
     emptyIncomingRings();
     if (correction != nullptr)
@@ -326,7 +353,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     float inputPeak = 0.0f;
     for (int c = 0; c < channels; ++c)
         inputPeak = std::max(inputPeak, preChain.getMagnitude(c, 0, n));
-    (void) inputPeak;
+    lastInputPeak.store(inputPeak, std::memory_order_relaxed);
 
     // 6. The lane's own hearing correction; it has no crossfeed.
     if (!bypassed && correction != nullptr)
@@ -360,10 +387,180 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     // 11. Local RMS meter.
     feedRmsMeter();
 
-    // 12. Analysis metering.
-    if (leveling && channels > 0)
+    // 12. Analysis: output metering, the evaluator settings of this block and, while a session
+    // evaluates, one evaluation step per interval.
+    if (!leveling)
+        return;
+    if (channels > 0)
         outputMomentaryMeter.processSamples(buffer.getReadPointer(0),
                                             channels > 1 ? buffer.getReadPointer(1) : buffer.getReadPointer(0), n);
+    copyEvaluatorSettings();
+    if (result.active.load(std::memory_order_relaxed))
+        runAnalysisStep(n, inputPeak, offset);
+}
+
+// ---- Analysis step ----------------------------------------------------------------------------
+
+void OnyrLimiterShadowProcessor::copyEvaluatorSettings() noexcept
+{
+    const auto& s = received;
+    for (AdaptiveGainState* e : {&rmsEvaluator, &momentaryEvaluator})
+    {
+        e->intervalMs = s.adaptEvalIntervalMs.load();
+        e->recomputeSamplesPerEvaluation();
+        e->rampRateDbPerSec = s.adaptRampRateDbSec.load();
+        e->velocityFloor = s.adaptVelocityFloor.load();
+        e->accelerationThreshold = s.adaptAccelThreshold.load();
+        e->maximumGain = s.adaptMaxDriveDb.load();
+        e->gateThreshold = s.peakAdaptThreshold.load();
+        e->gateEnabled = s.adaptPeakGateMode.load();
+        e->baselineMs = s.adaptBaselineMs.load();
+        e->engagementSteps = std::max<int32_t>(1, s.adaptGrEngagementEvals.load());
+        e->engagementThreshold = s.adaptGrEngagementDb.load();
+        e->completionMode = 0;
+    }
+}
+
+float OnyrLimiterShadowProcessor::blockGainReductionDb(int blockLength) const noexcept
+{
+    const auto& meter = chain.gainReductionMeter;
+    const int count = std::min(blockLength, meter.getNumSamples());
+    if (count < 1)
+        return 0.0f;
+    float g = 1.0f;
+    for (int c = 0; c < meter.getNumChannels(); ++c)
+    {
+        const float* p = meter.getReadPointer(c);
+        for (int i = 0; i < count; ++i)
+            if (p[i] < g) // a NaN never compares below, so it cannot become the minimum
+                g = p[i];
+    }
+    if (!(g < 1.0f))
+        return 0.0f;
+    return -20.0f * std::log10(std::max(g, 1.0e-6f));
+}
+
+void OnyrLimiterShadowProcessor::runAnalysisStep(int blockLength, float inputPeak, float driveOffsetDb) noexcept
+{
+    // The momentary evaluator's counter runs alongside; the RMS evaluator's counter paces both.
+    momentaryEvaluator.sampleCounter += blockLength;
+    if (momentaryEvaluator.sampleCounter >= momentaryEvaluator.samplesPerEvaluation)
+        momentaryEvaluator.sampleCounter = 0;
+    rmsEvaluator.sampleCounter += blockLength;
+    if (rmsEvaluator.sampleCounter < rmsEvaluator.samplesPerEvaluation)
+        return;
+    rmsEvaluator.sampleCounter = 0;
+
+    EvaluationInputs in;
+    in.momentaryInput = inputMomentaryMeter.getLastReading();
+    in.momentaryOutput = outputMomentaryMeter.getLastReading();
+    const bool rmsValid = rmsMeter.isValid();
+    in.rmsInputDb = rmsValid ? rmsMeter.getInputRmsDb() : in.momentaryInput;
+    in.rmsOutputDb = rmsValid ? rmsMeter.getOutputRmsDb() : in.momentaryOutput;
+    in.gainReductionDb = blockGainReductionDb(blockLength);
+    in.drivenPeak = inputPeak * std::pow(10.0f, driveOffsetDb / 20.0f);
+    in.blockStartClock = captureClock - blockLength;
+
+    writeCaptureFrame(in);
+
+    rmsEvaluator.evaluate(in.rmsInputDb, in.rmsOutputDb, in.drivenPeak, in.gainReductionDb);
+    momentaryEvaluator.evaluate(in.momentaryInput, in.momentaryOutput, in.drivenPeak, in.gainReductionDb);
+    if (rmsEvaluator.gateTripped)
+    {
+        rmsEvaluator.gateTripped = false;
+        result.peakEvent.store(true, std::memory_order_release);
+    }
+
+    constexpr auto rel = std::memory_order_release;
+    laneDriveOffsetDb.store(rmsEvaluator.gain);
+    result.driveDb.store(rmsEvaluator.gain, rel);
+    result.momentaryDriveDb.store(momentaryEvaluator.gain, rel);
+    result.evaluations.store(rmsEvaluator.stepCount, rel);
+    result.lastInputDb.store(in.rmsInputDb, rel);
+    result.rmsState.store(rmsEvaluator.phase, rel);
+    result.momentaryState.store(momentaryEvaluator.phase, rel);
+    result.rmsVelocity.store(rmsEvaluator.velocity, rel);
+    result.rmsAcceleration.store(rmsEvaluator.acceleration, rel);
+    result.momentaryVelocity.store(momentaryEvaluator.velocity, rel);
+    result.momentaryAcceleration.store(momentaryEvaluator.acceleration, rel);
+
+    rmsHistory.push(rmsEvaluator.gain, rmsEvaluator.acceleration);
+    momentaryHistory.push(momentaryEvaluator.gain, momentaryEvaluator.acceleration);
+
+    if (rmsEvaluator.phase == 2 && momentaryEvaluator.phase == 2)
+    {
+        rmsHistory.finalValue = rmsEvaluator.gain;
+        momentaryHistory.finalValue = momentaryEvaluator.gain;
+        releaseCaptureSlot();
+        result.complete.store(true, rel);
+        result.progress.store(1.0f, rel);
+        result.active.store(false, rel);
+        completionLatched = true;
+        result.phase.store(3, rel);
+    }
+    else
+    {
+        result.progress.store(std::clamp((float) rmsEvaluator.stepCount * 0.0625f, 0.0f, 0.95f), rel);
+        if (!completionLatched)
+            result.phase.store(1, rel);
+    }
+}
+
+void OnyrLimiterShadowProcessor::writeCaptureFrame(const EvaluationInputs& in) noexcept
+{
+    const int32_t index = stepIndex++;
+    if (ownedSlot < 0)
+    {
+        claimCaptureSlot();
+        if (ownedSlot < 0)
+        {
+            droppedFrames.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    }
+    if (captureSlots[(size_t) ownedSlot].frameCount.load() >= kFramesPerSlot)
+    {
+        captureFlags[(size_t) ownedSlot].store(2);
+        ownedSlot = -1;
+        claimCaptureSlot();
+        if (ownedSlot < 0)
+        {
+            droppedFrames.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    }
+
+    auto& slot = captureSlots[(size_t) ownedSlot];
+    const uint32_t count = slot.frameCount.load();
+    const auto& s = received;
+    AdaptiveEvalCaptureFrame& f = slot.frames[count];
+    f = AdaptiveEvalCaptureFrame{}; // also restores the constant fields
+    const int64_t sessionEpoch = result.epoch.load();
+    f.epoch = sessionEpoch != 0 ? sessionEpoch : captureEpoch;
+    f.captureClock = in.blockStartClock;
+    f.stepIndex = index;
+    f.role = (uint8_t) role;
+    f.rmsInputDb = in.rmsInputDb;
+    f.rmsOutputDb = in.rmsOutputDb;
+    f.momentaryInput = in.momentaryInput;
+    f.momentaryOutput = in.momentaryOutput;
+    f.drivenPeak = in.drivenPeak;
+    f.blockGainReductionDb = in.gainReductionDb;
+    f.rmsDriveBeforeDb = rmsEvaluator.gain;
+    f.momentaryDriveBeforeDb = momentaryEvaluator.gain;
+    f.targetPercent = s.adaptTargetPercent.load();
+    f.evalIntervalMs = s.adaptEvalIntervalMs.load();
+    f.rampRateDbSec = s.adaptRampRateDbSec.load();
+    f.velocityFloor = s.adaptVelocityFloor.load();
+    f.maxDriveDb = s.adaptMaxDriveDb.load();
+    f.peakThreshold = s.peakAdaptThreshold.load();
+    f.peakGate = s.adaptPeakGateMode.load() ? 1 : 0;
+    f.baselineMs = s.adaptBaselineMs.load();
+    f.accelThreshold = s.adaptAccelThreshold.load();
+    f.engagementEvals = s.adaptGrEngagementEvals.load();
+    f.engagementDb = s.adaptGrEngagementDb.load();
+    slot.frameCount.store(count + 1);
+    ++framesWritten;
 }
 
 // ---- Parameter handler ------------------------------------------------------------------------
@@ -481,6 +678,8 @@ void OnyrLimiterShadowProcessor::setIdleResult() noexcept
     result.momentaryDriveDb = 0.0f;
     result.momentaryState = 0;
     completionLatched = false;
+    rmsHistory.clear();
+    momentaryHistory.clear();
 }
 
 void OnyrLimiterShadowProcessor::sessionStartResult(int startState) noexcept
@@ -493,6 +692,23 @@ void OnyrLimiterShadowProcessor::sessionStartResult(int startState) noexcept
     result.active = true;
 }
 
+void OnyrLimiterShadowProcessor::startCaptureSession(AdaptiveEvalCaptureRole newRole) noexcept
+{
+    captureEpoch = result.epoch.fetch_add(1) + 1;
+    role = newRole;
+    stepIndex = 0;
+    framesWritten = 0;
+    claimCaptureSlot();
+    captureClock = 0;
+}
+
+void OnyrLimiterShadowProcessor::resetEvaluator(AdaptiveGainState& evaluator) noexcept
+{
+    evaluator.reset();
+    if (storedRate > 0.0)
+        evaluator.setSampleRate(storedRate);
+}
+
 void OnyrLimiterShadowProcessor::resetAllLoudnessMeters()
 {
     inputMomentaryMeter.prepare(inputMomentaryMeter.getSampleRate());
@@ -503,12 +719,9 @@ void OnyrLimiterShadowProcessor::resetAllLoudnessMeters()
 void OnyrLimiterShadowProcessor::beginShadowAnalysisSession()
 {
     emptyIncomingRings();
-    captureEpoch = result.epoch.fetch_add(1) + 1;
-    role = AdaptiveEvalCaptureRole::laneOneAnalysis;
-    stepIndex = 0;
-    framesWritten = 0;
-    claimCaptureSlot();
-    captureClock = 0;
+    startCaptureSession(AdaptiveEvalCaptureRole::laneOneAnalysis);
+    resetEvaluator(rmsEvaluator);
+    resetEvaluator(momentaryEvaluator);
     resetLocalDspRuntimeState();
     resetAllLoudnessMeters();
     sessionStartResult(0);
@@ -517,6 +730,8 @@ void OnyrLimiterShadowProcessor::beginShadowAnalysisSession()
 void OnyrLimiterShadowProcessor::beginShadowWarmupSession()
 {
     emptyIncomingRings();
+    resetEvaluator(rmsEvaluator);
+    resetEvaluator(momentaryEvaluator);
     resetLocalDspRuntimeState();
     resetAllLoudnessMeters();
     laneDriveOffsetDb.store(0.0f);
@@ -525,18 +740,32 @@ void OnyrLimiterShadowProcessor::beginShadowWarmupSession()
 
 void OnyrLimiterShadowProcessor::beginShadowRampFromWarmState()
 {
-    captureEpoch = result.epoch.fetch_add(1) + 1;
-    role = AdaptiveEvalCaptureRole::laneTwoRamp;
-    stepIndex = 0;
-    framesWritten = 0;
-    claimCaptureSlot();
-    captureClock = 0;
+    startCaptureSession(AdaptiveEvalCaptureRole::laneTwoRamp);
+    for (AdaptiveGainState* e : {&rmsEvaluator, &momentaryEvaluator})
+    {
+        resetEvaluator(*e);
+        // Straight into the ramp: the warm chain stands for the baseline, and the ramp waits for
+        // the limiter to engage before it tracks the level difference.
+        e->phase = 1;
+        e->baselineDone = true;
+        e->tracking = false;
+    }
     sessionStartResult(1);
+}
+
+void OnyrLimiterShadowProcessor::beginShadowAnalysisFromWarmState()
+{
+    startCaptureSession(AdaptiveEvalCaptureRole::laneThreeAnalysis);
+    resetEvaluator(rmsEvaluator);
+    resetEvaluator(momentaryEvaluator);
+    sessionStartResult(0);
 }
 
 void OnyrLimiterShadowProcessor::resetShadowAnalysisState(const char*)
 {
     emptyIncomingRings();
+    rmsEvaluator.reset();
+    momentaryEvaluator.reset();
     setIdleResult();
 }
 

@@ -10,6 +10,8 @@
 #include "processor/MultibandParameterSnapshot.h"
 #include "processor/chain/LimiterChainParameters.h"
 #include "processor/chain/OnyrLimiterChain.h"
+#include "engine/AdaptiveGainState.h"
+#include "engine/AnalysisSummary.h"
 #include "engine/kernels/momentary_loudness_meter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -144,6 +146,9 @@ public:
     void beginShadowAnalysisSession();
     void beginShadowWarmupSession();
     void beginShadowRampFromWarmState();
+    /** Starts an analysis from baseline (role 3) in place: the incoming rings, the chain state
+        and the meters of a warmed lane are kept. */
+    void beginShadowAnalysisFromWarmState();
     void resetShadowAnalysisState(const char* reason);
     void resetLocalDspRuntimeState() noexcept { chain.resetLocalDspRuntimeState(); }
     void resetAllLoudnessMeters();
@@ -166,6 +171,20 @@ public:
     std::atomic<bool> preparing{false};
     std::atomic<float> laneDriveOffsetDb{0.0f};
     std::atomic<int> parameterApplications{0};
+    /** Largest magnitude of the last block's dry input, over every channel. */
+    std::atomic<float> lastInputPeak{0.0f};
+    /** Written by the processor (-1 asks for a re-analysis); the lane does not read it. */
+    std::atomic<int64_t> cycleMarker{-1};
+
+    // The two evaluators of an analysis: one fed by the 300 ms RMS meter, one by the momentary
+    // loudness meters.
+    AdaptiveGainState rmsEvaluator;
+    AdaptiveGainState momentaryEvaluator;
+
+    /** Drive and acceleration per evaluation of this session, and the final drive. */
+    const onyr::PassScratch& getRmsHistory() const noexcept { return rmsHistory; }
+    const onyr::PassScratch& getMomentaryHistory() const noexcept { return momentaryHistory; }
+
     LaneLocalRmsMeter rmsMeter;
     ONYR_LoudnessMomentary::MomentaryLoudnessMeter inputMomentaryMeter;
     ONYR_LoudnessMomentary::MomentaryLoudnessMeter outputMomentaryMeter;
@@ -200,9 +219,24 @@ private:
         std::atomic<int64_t> epoch{0};
     };
 
+    /** Levels and block values of one evaluation step. */
+    struct EvaluationInputs
+    {
+        float rmsInputDb = -100.0f, rmsOutputDb = -100.0f;
+        float momentaryInput = -100.0f, momentaryOutput = -100.0f;
+        float drivenPeak = 0.0f, gainReductionDb = 0.0f;
+        int64_t blockStartClock = 0;
+    };
+
     static uint64_t configurationHash(const MultibandParameterSnapshot& s) noexcept;
     void setIdleResult() noexcept;
     void sessionStartResult(int startState) noexcept;
+    void startCaptureSession(AdaptiveEvalCaptureRole newRole) noexcept;
+    void resetEvaluator(AdaptiveGainState& evaluator) noexcept;
+    void copyEvaluatorSettings() noexcept;
+    void runAnalysisStep(int blockLength, float inputPeak, float driveOffsetDb) noexcept;
+    float blockGainReductionDb(int blockLength) const noexcept;
+    void writeCaptureFrame(const EvaluationInputs& in) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<juce::AudioProcessorValueTreeState> correctionTree;
@@ -220,6 +254,8 @@ private:
 
     PublishedResult result;
     bool completionLatched = false;
+    onyr::PassScratch rmsHistory;
+    onyr::PassScratch momentaryHistory;
 
     juce::AudioBuffer<float> localBuffer;
     juce::AudioBuffer<float> preChain;
