@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 
 namespace Migration
 {
@@ -13,14 +14,16 @@ struct Context
     std::function<bool()> isSignedIn;
     std::function<void()> requestSignIn;
     std::function<void()> runFullSyncDetached;
-    std::function<bool()> runFullSync;
+    /** Runs a full cloud sync; the completion is called on the message thread with its success. */
+    std::function<void(std::function<void(bool)>)> runFullSync;
     std::function<void()> announceDataChange;
     std::function<juce::var(const juce::String&)> getStateProperty;
     std::function<void(const juce::String&, const juce::var&)> setStateProperty;
     std::function<int(const juce::String&)> getChoiceIndex;
     std::function<void(const juce::String&, int)> setChoiceIndex;
     std::function<bool()> hasSyncedThisRun;
-    std::function<void(const juce::String&)> reportInboxMigration;
+    /** Reports a finished migration: its identifier, items migrated, copies kept. */
+    std::function<void(const std::string&, int, int)> reportInboxMigration;
     std::function<juce::String()> currentPresetUuid;
     std::function<bool(const juce::File&)> loadFullPreset;
 };

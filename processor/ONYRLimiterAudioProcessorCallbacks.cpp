@@ -110,14 +110,19 @@ void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context
         if (onSignInRequested)
             onSignInRequested();
     };
-    context.runFullSync = [this] {
+    context.runFullSync = [this](std::function<void(bool)> completion) {
         // With cloud sync off there is nothing to do, which counts as success. The full sync of
-        // profiles, presets and mood presets is not part of this program yet: report failure.
-        return !static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
+        // profiles, presets and mood presets is not part of this program yet: it reports failure.
+        const bool succeeded = !static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
+        if (completion)
+            juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion), succeeded] {
+                if (alive->load(std::memory_order_acquire))
+                    completion(succeeded);
+            });
     };
     context.runFullSyncDetached = [sync = context.runFullSync] {
         if (sync)
-            sync();
+            sync({});
     };
     context.announceDataChange = [this] { dataChangedBroadcaster.sendChangeMessage(); };
     context.getStateProperty = [this](const juce::String& name) { return parameters.state.getProperty(name); };
@@ -138,7 +143,7 @@ void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context
                >= creationTimeMs;
     };
     // The completion report needs the inbox POST of the cloud services; nothing is sent meanwhile.
-    context.reportInboxMigration = [](const juce::String&) {};
+    context.reportInboxMigration = [](const std::string&, int, int) {};
     context.currentPresetUuid = [this] { return currentPresetUuid(); };
     context.loadFullPreset = [this](const juce::File& file) {
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())

@@ -12,11 +12,14 @@
 namespace
 {
 
-void runProcessorBlocks(benchmark::State& state, int coreEngine)
+void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling = false)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
     processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    if (leveling)
+        if (auto* parameter = processor.getMainTree().getParameter("inputLevelingEnabled"))
+            parameter->setValueNotifyingHost(1.0f); // the adaptive-drive lanes analyse beside the chain
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     processor.setRateAndBufferSizeDetails(rate, block);
@@ -55,7 +58,19 @@ void BM_ProcessBlockInProcessorChain(benchmark::State& state)
     runProcessorBlocks(state, 0);
 }
 
+void BM_ProcessBlockEngineWithAdaptiveAnalysis(benchmark::State& state)
+{
+    runProcessorBlocks(state, 1, true);
+}
+
+void BM_ProcessBlockInProcessorChainWithAdaptiveAnalysis(benchmark::State& state)
+{
+    runProcessorBlocks(state, 0, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_ProcessBlockEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ProcessBlockInProcessorChain)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ProcessBlockEngineWithAdaptiveAnalysis)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ProcessBlockInProcessorChainWithAdaptiveAnalysis)->Unit(benchmark::kMicrosecond)->UseRealTime();

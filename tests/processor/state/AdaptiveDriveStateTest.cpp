@@ -164,7 +164,27 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
 
     auto& state = processor->getMainTree().state;
     state.setProperty("cloud_sync_mode", false, nullptr);
-    EXPECT_TRUE(context.runFullSync());
+    int answers = 0;
+    bool succeeded = false;
+    context.runFullSync([&](bool ok) {
+        ++answers;
+        succeeded = ok;
+    });
+    EXPECT_EQ(answers, 0); // posted to the message thread
+    for (int i = 0; i < 50 && answers == 0; ++i)
+        juce::dispatchNextMessageOnSystemQueue(true);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(succeeded);
+    state.setProperty("cloud_sync_mode", true, nullptr);
+    context.runFullSync([&](bool ok) {
+        ++answers;
+        succeeded = ok;
+    });
+    for (int i = 0; i < 50 && answers == 1; ++i)
+        juce::dispatchNextMessageOnSystemQueue(true);
+    EXPECT_EQ(answers, 2);
+    EXPECT_FALSE(succeeded); // no sync service in this program: never reported as success
+    state.setProperty("cloud_sync_mode", false, nullptr);
     EXPECT_FALSE(context.hasSyncedThisRun());
     state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis() + 1, nullptr);
     EXPECT_TRUE(context.hasSyncedThisRun());
