@@ -130,4 +130,6 @@ void AdaptiveEvalCaptureWorker::derive()
     capturedFrameCount.store(static_cast<int64_t>(captured.size()));
     derivationStatus.store(3);
     resultReady.store(true);
+    if (sources.derivationPublished)
+        sources.derivationPublished(score);
 }

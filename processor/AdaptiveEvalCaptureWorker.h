@@ -23,6 +23,8 @@ public:
         std::function<bool()> analysisActive;
         std::function<void(MultibandParameterSnapshot&)> captureEffectiveSnapshot;
         std::function<double()> sampleRate;
+        /** Called on the worker thread with each published score. */
+        std::function<void(float)> derivationPublished;
     };
 
     explicit AdaptiveEvalCaptureWorker(Sources sources);

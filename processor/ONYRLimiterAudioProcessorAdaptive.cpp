@@ -19,6 +19,8 @@ void ONYRLimiterAudioProcessor::startAdaptiveEvalCaptureWorker()
         sources.analysisActive = [this] { return isAdaptiveAnalysisActive(); };
         sources.captureEffectiveSnapshot = [this](MultibandParameterSnapshot& out) { captureEffectiveSnapshot(out); };
         sources.sampleRate = [this] { return preparedSampleRate.load(); };
+        // A score derived again from the recorded frames takes effect at the next block.
+        sources.derivationPublished = [this](float score) { requestAdaptiveDriveReapply(score); };
         captureWorker = std::make_unique<AdaptiveEvalCaptureWorker>(std::move(sources));
     }
     captureWorker->start();

@@ -271,6 +271,13 @@ TEST_F(Orchestration, ThreeLaneCycleRunsToCombinationAndDrivesTheChain)
     EXPECT_EQ(worker->derivationStatus.load(), 3);
     EXPECT_GT(worker->capturedFrameCount.load(), 0);
     EXPECT_TRUE(std::isfinite(worker->derivedScoreDb.load()));
+
+    // The next block re-applies the derived score with the target.
+    const float derived = worker->derivedScoreDb.load();
+    const float base = derived > 0.0f ? derived : p->adaptiveScoreDb.load();
+    runUntil([] { return false; }, kBlock);
+    EXPECT_FLOAT_EQ(p->adaptiveScoreDb.load(), base);
+    EXPECT_FLOAT_EQ(p->adaptiveDriveDb.load(), base * snapshot().adaptTargetPercent.load());
 }
 
 TEST_F(Orchestration, SingleLaneModeTakesLaneAsFinalDriveAndNeverWarmsTheOthers)
