@@ -2,9 +2,7 @@
 // path: the combination of the lane measurements, the lifecycle callbacks, the per-block
 // scheduling through a whole cycle, the resets, and the commit into "drive".
 
-#include "ChainFixture.h"
-
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ChainProcessorFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_events/juce_events.h>
@@ -20,23 +18,9 @@ namespace
 class Orchestration : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        p = std::make_unique<ONYRLimiterAudioProcessor>();
-        if (auto* tree = p->getConvolutionTree())
-            if (auto* enabled = tree->getParameter("hearingCorrectionEnabled"))
-                enabled->setValueNotifyingHost(0.0f);
-        p->getMainTree().state.setProperty("core_engine", 0, nullptr);
-        p->syncCoreEngineFromState();
-        p->prepareToPlay(kRate, kBlock);
-    }
+    void SetUp() override { p = makeProcessor(0); }
 
-    void set(const char* id, float value)
-    {
-        auto* parameter = p->getMainTree().getParameter(id);
-        ASSERT_NE(parameter, nullptr) << id;
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    }
+    void set(const char* id, float value) { setParameter(&p->getMainTree(), id, value); }
 
     float get(const char* id) const
     {

@@ -1,9 +1,8 @@
 // The crossfeed stage inside the in-processor chain: its two insertion points, its latency part,
 // and an unchanged chain while it is off.
 
-#include "ChainFixture.h"
+#include "ChainProcessorFixture.h"
 
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_events/juce_events.h>
@@ -22,25 +21,11 @@ constexpr int kSettled = 9600;
 class ChainCrossfeed : public testing::Test
 {
 protected:
-    std::unique_ptr<ONYRLimiterAudioProcessor> make()
-    {
-        auto p = std::make_unique<ONYRLimiterAudioProcessor>();
-        // Hearing correction off: its filter is designed in the background.
-        if (auto* tree = p->getConvolutionTree())
-            if (auto* enabled = tree->getParameter("hearingCorrectionEnabled"))
-                enabled->setValueNotifyingHost(0.0f);
-        p->getMainTree().state.setProperty("core_engine", 0, nullptr);
-        p->syncCoreEngineFromState();
-        p->prepareToPlay(kRate, kBlock);
-        return p;
-    }
+    static std::unique_ptr<ONYRLimiterAudioProcessor> make() { return makeProcessor(0); }
 
     static void set(juce::AudioProcessorValueTreeState* tree, const char* id, float value)
     {
-        ASSERT_NE(tree, nullptr);
-        auto* parameter = tree->getParameter(id);
-        ASSERT_NE(parameter, nullptr) << id;
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+        setParameter(tree, id, value);
     }
 
     static void crossfeed(ONYRLimiterAudioProcessor& p, bool on, int insertionPoint)
@@ -61,18 +46,7 @@ protected:
 
     static std::vector<std::vector<float>> run(ONYRLimiterAudioProcessor& p, const std::vector<std::vector<float>>& in)
     {
-        std::vector<std::vector<float>> out(2, std::vector<float>((size_t) kFrames));
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        for (int s = 0; s + kBlock <= kFrames; s += kBlock)
-        {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom(c, 0, in[(size_t) c].data() + s, kBlock);
-            p.processBlock(buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + kBlock, out[(size_t) c].data() + s);
-        }
-        return out;
+        return runProcessor(p, in);
     }
 
     static double rms(const std::vector<float>& x, int from)

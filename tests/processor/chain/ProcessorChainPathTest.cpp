@@ -1,9 +1,7 @@
 // The processor with "core_engine" selecting the in-processor chain, against the same processor
 // running the engine, on the same material and parameters.
 
-#include "ChainFixture.h"
-
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ChainProcessorFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_events/juce_events.h>
@@ -19,42 +17,16 @@ namespace
 class ChainPath : public testing::Test
 {
 protected:
-    std::unique_ptr<ONYRLimiterAudioProcessor> make(int coreEngine)
-    {
-        auto p = std::make_unique<ONYRLimiterAudioProcessor>();
-        // Hearing correction off: its filter is designed in the background and would colour the
-        // comparisons at an arbitrary moment.
-        if (auto* tree = p->getConvolutionTree())
-            if (auto* enabled = tree->getParameter("hearingCorrectionEnabled"))
-                enabled->setValueNotifyingHost(0.0f);
-        p->getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
-        p->syncCoreEngineFromState();
-        p->prepareToPlay(kRate, kBlock);
-        return p;
-    }
+    static std::unique_ptr<ONYRLimiterAudioProcessor> make(int coreEngine) { return makeProcessor(coreEngine); }
 
     static void set(ONYRLimiterAudioProcessor& p, const char* id, float value)
     {
-        auto* parameter = p.getMainTree().getParameter(id);
-        ASSERT_NE(parameter, nullptr) << id;
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+        setParameter(&p.getMainTree(), id, value);
     }
 
     static std::vector<std::vector<float>> run(ONYRLimiterAudioProcessor& p, const std::vector<std::vector<float>>& in)
     {
-        const int frames = (int) in[0].size();
-        std::vector<std::vector<float>> out(2, std::vector<float>((size_t) frames));
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        for (int s = 0; s + kBlock <= frames; s += kBlock)
-        {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom(c, 0, in[(size_t) c].data() + s, kBlock);
-            p.processBlock(buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + kBlock, out[(size_t) c].data() + s);
-        }
-        return out;
+        return runProcessor(p, in);
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
