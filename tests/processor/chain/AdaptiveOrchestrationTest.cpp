@@ -432,3 +432,42 @@ TEST_F(Orchestration, CommitTurnsLevelingOffAndTheMeteringResetRequestsANewAnaly
     // The reset asked for a new analysis, which the chain took at the end of the block.
     EXPECT_TRUE(p->lanesArmed.load());
 }
+
+// ---- Both paths ------------------------------------------------------------------------------
+
+TEST(AdaptivePaths, EngineAndChainReachTheSameAdaptiveDrive)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    for (const float level : {0.2f, 1.0f})
+    {
+        float drive[2] = {};
+        for (const int coreEngine : {0, 1})
+        {
+            auto p = makeProcessor(coreEngine);
+            auto* tree = &p->getMainTree();
+            setParameter(tree, "threshold", -6.0f);
+            setParameter(tree, "adaptBaselineMs", 1000.0f);
+            setParameter(tree, "adaptEvalIntervalMs", 20.0f);
+            setParameter(tree, "adaptRampRateDbSec", 5.0f);
+            setParameter(tree, "adaptMaxDriveDb", 9.0f);
+            setParameter(tree, "adaptShadowAnalysisMode", 1.0f);
+            setParameter(tree, "inputLevelingEnabled", 1.0f);
+            auto material = loudMaterial(48000);
+            for (auto& channel : material)
+                for (auto& x : channel)
+                    x *= level;
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            for (int frame = 0; frame < 48000 * 12; frame += kBlock)
+            {
+                const int offset = frame % (48000 - kBlock);
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom(c, 0, material[(size_t) c].data() + offset, kBlock);
+                p->processBlock(buffer, midi);
+            }
+            drive[coreEngine] = p->adaptiveDriveDb.load();
+        }
+        EXPECT_GT(drive[0], 0.0f) << "level " << level;
+        EXPECT_NEAR(drive[0], drive[1], 0.5f) << "level " << level;
+    }
+}
