@@ -88,26 +88,6 @@ std::unique_ptr<juce::dsp::Convolution> makeReadyConvolution(const std::vector<f
 
 // ---------------------------------------------------------------------------------------------
 
-bool ConvolutionProcessor::RetireRing::push(PendingIR* p)
-{
-    const auto w = write.load(std::memory_order_relaxed);
-    if (w - read.load(std::memory_order_acquire) >= (uint32_t) capacity)
-        return false;
-    slots[w % capacity].store(p, std::memory_order_relaxed);
-    write.store(w + 1, std::memory_order_release);
-    return true;
-}
-
-ConvolutionProcessor::PendingIR* ConvolutionProcessor::RetireRing::pop()
-{
-    const auto r = read.load(std::memory_order_relaxed);
-    if (r == write.load(std::memory_order_acquire))
-        return nullptr;
-    auto* p = slots[r % capacity].exchange(nullptr, std::memory_order_relaxed);
-    read.store(r + 1, std::memory_order_release);
-    return p;
-}
-
 void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n)
 {
     if (n <= 0)
@@ -207,10 +187,9 @@ ConvolutionProcessor::~ConvolutionProcessor()
     if (sosStateInitialised.exchange(false))
         hc_process_v2_terminate(sosState.get());
 
-    delete pending.exchange(nullptr);
+    handOver.dropPending();
     delete installed;
-    while (auto* p = retired.pop())
-        delete p;
+    handOver.freeRetired();
 }
 
 void ConvolutionProcessor::wakeWorker()
@@ -270,7 +249,7 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
     rightConvolver.active = nullptr;
     delete installed;
     installed = nullptr;
-    delete pending.exchange(nullptr);
+    handOver.dropPending();
     leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
     rightConvolver.scratch.assign((size_t) blockSize, 0.0f);
     leftConvolver.blockSize = rightConvolver.blockSize = 0;
@@ -307,8 +286,7 @@ void ConvolutionProcessor::workerLoop()
     while (!stopWorker.load())
     {
         const int seen = wakeCounter.load(std::memory_order_acquire);
-        while (auto* p = retired.pop())
-            delete p;
+        handOver.freeRetired();
         const uint64_t generation = designGeneration.load(std::memory_order_acquire);
         if (generation != taken)
         {
@@ -321,8 +299,7 @@ void ConvolutionProcessor::workerLoop()
             break;
         wakeCounter.wait(seen, std::memory_order_acquire);
     }
-    while (auto* p = retired.pop())
-        delete p;
+    handOver.freeRetired();
 }
 
 void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int block,
@@ -393,22 +370,18 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
             hasFilterResponse.store(false);
         }
     }
-    delete pending.exchange(record.release(), std::memory_order_acq_rel);
+    handOver.publish(std::move(record));
 }
 
 void ConvolutionProcessor::retire(PendingIR* record)
 {
-    if (record == nullptr)
-        return;
-    retired.push(record); // room was checked before the record was taken
-    wakeWorker();
+    if (handOver.retire(record)) // null gives back nothing; room was checked when the record was taken
+        wakeWorker();
 }
 
 void ConvolutionProcessor::applyPendingIR()
 {
-    if (pending.load(std::memory_order_acquire) == nullptr || !retired.hasRoom())
-        return;
-    PendingIR* record = pending.exchange(nullptr, std::memory_order_acq_rel);
+    PendingIR* record = handOver.take();
     if (record == nullptr)
         return;
     if (record->generation == 0)

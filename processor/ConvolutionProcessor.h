@@ -6,6 +6,7 @@
 
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionSnapshotRing.h"
+#include "processor/DesignHandOver.h"
 #include "processor/HearingCorrectionDesign.h"
 
 #include "engine/kernels/sos_runtime_filter.h"
@@ -106,17 +107,6 @@ private:
         void process(const float* in, float* out, int n);
     };
 
-    // Lock-free single-producer (audio) single-consumer (worker) list of records to free.
-    struct RetireRing
-    {
-        static constexpr int capacity = 16;
-        std::atomic<PendingIR*> slots[capacity] = {};
-        std::atomic<uint32_t> write {0}, read {0};
-        bool hasRoom() const { return write.load() - read.load(std::memory_order_acquire) < (uint32_t) capacity; }
-        bool push(PendingIR* p);
-        PendingIR* pop();
-    };
-
     void workerLoop();
     void processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int blockSize, uint64_t generation);
     void publish(std::unique_ptr<PendingIR> record);
@@ -146,9 +136,8 @@ private:
     std::atomic<bool> stopWorker {false};
     pthread_t workerThread {};
     bool workerStarted = false;
-    std::atomic<PendingIR*> pending {nullptr};
-    PendingIR* installed = nullptr; // audio thread only
-    RetireRing retired;
+    DesignHandOver<PendingIR, 16> handOver; // finished designs in, used records back for freeing
+    PendingIR* installed = nullptr;         // audio thread only
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;

@@ -70,23 +70,6 @@ std::unique_ptr<juce::dsp::Convolution> createPreparedConvolution(const std::vec
 
 // ---------------------------------------------------------------------------------------------
 
-void PostDSPEQProcessor::RetireRing::push(IRPayload* p)
-{
-    const auto w = write.load(std::memory_order_relaxed);
-    slots[w % capacity].store(p, std::memory_order_relaxed);
-    write.store(w + 1, std::memory_order_release);
-}
-
-PostDSPEQProcessor::IRPayload* PostDSPEQProcessor::RetireRing::pop()
-{
-    const auto r = read.load(std::memory_order_relaxed);
-    if (r == write.load(std::memory_order_acquire))
-        return nullptr;
-    auto* p = slots[r % capacity].exchange(nullptr, std::memory_order_relaxed);
-    read.store(r + 1, std::memory_order_release);
-    return p;
-}
-
 void PostDSPEQProcessor::ChannelConvolver::initialize(double rate, int maxBlock)
 {
     maxBlockSize = std::max(maxBlock, 1);
@@ -180,13 +163,12 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     alive->store(false);
     shuttingDown.store(true);
     latestRequestId.store(++requestCounter);
-    dropPending();
+    handOver.dropPending();
     stopWorker.store(true);
     wakeWorker();
     if (workerStarted)
         pthread_join(workerThread, nullptr);
-    while (auto* p = retired.pop())
-        delete p;
+    handOver.freeRetired();
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
         tree.removeParameterListener(id, this);
     leftConvolver.shutdown();
@@ -199,11 +181,6 @@ void PostDSPEQProcessor::wakeWorker()
 {
     workerWake.fetch_add(1, std::memory_order_release);
     workerWake.notify_one();
-}
-
-void PostDSPEQProcessor::dropPending()
-{
-    delete pendingPayload.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void PostDSPEQProcessor::copySnapshotFromManager()
@@ -307,8 +284,7 @@ void PostDSPEQProcessor::workerLoop()
     while (!stopWorker.load())
     {
         const int seen = workerWake.load(std::memory_order_acquire);
-        while (auto* p = retired.pop())
-            delete p;
+        handOver.freeRetired();
         const int64_t id = requestedId.load(std::memory_order_acquire);
         if (id != taken)
         {
@@ -332,8 +308,7 @@ void PostDSPEQProcessor::workerLoop()
             break;
         workerWake.wait(seen, std::memory_order_acquire);
     }
-    while (auto* p = retired.pop())
-        delete p;
+    handOver.freeRetired();
 }
 
 void PostDSPEQProcessor::fail(const char* text)
@@ -526,25 +501,21 @@ bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<
 
 void PostDSPEQProcessor::publish(std::unique_ptr<IRPayload> payload)
 {
-    delete pendingPayload.exchange(payload.release(), std::memory_order_acq_rel);
+    handOver.publish(std::move(payload));
     notifyResponseUpdatedAsync();
 }
 
 void PostDSPEQProcessor::retire(IRPayload* payload)
 {
-    if (payload == nullptr)
-        return;
-    retired.push(payload); // room was checked before the payload was taken
-    wakeWorker();
+    if (handOver.retire(payload)) // null gives back nothing; room was checked when the payload was taken
+        wakeWorker();
 }
 
 // ------------------------------------------------------------------------------- installation
 
 void PostDSPEQProcessor::applyPendingIR()
 {
-    if (pendingPayload.load(std::memory_order_acquire) == nullptr || !retired.hasRoom())
-        return;
-    IRPayload* payload = pendingPayload.exchange(nullptr, std::memory_order_acq_rel);
+    IRPayload* payload = handOver.take();
     if (payload == nullptr)
         return;
     if (payload->requestId != latestRequestId.load())
@@ -747,7 +718,7 @@ void PostDSPEQProcessor::reloadCorrectionFromVTS(bool requestDesign)
     correctionLoaded.store(false);
     designApplied.store(false);
     latestRequestId.store(++requestCounter);
-    dropPending();
+    handOver.dropPending();
     sosActive.store(false);
     emptyViewData();
     {
@@ -762,7 +733,7 @@ void PostDSPEQProcessor::clearCorrection()
     correctionLoaded.store(false);
     designApplied.store(false);
     latestRequestId.store(++requestCounter);
-    dropPending();
+    handOver.dropPending();
     {
         std::lock_guard<std::mutex> lock(curveMutex);
         curvePayload.reset();

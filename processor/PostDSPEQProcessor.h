@@ -6,6 +6,7 @@
 
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
+#include "processor/DesignHandOver.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
 
@@ -131,24 +132,12 @@ private:
         void process(float* samples, int count);
     };
 
-    // Records handed from the audio thread to the worker for freeing.
-    struct RetireRing
-    {
-        static constexpr int capacity = 64;
-        std::atomic<IRPayload*> slots[capacity] = {};
-        std::atomic<uint32_t> write {0}, read {0};
-        bool hasRoom() const { return write.load() - read.load(std::memory_order_acquire) < (uint32_t) capacity; }
-        void push(IRPayload* p);
-        IRPayload* pop();
-    };
-
     void workerLoop();
     void runDesign(const IRComputeTask& task);
     bool designFir(const IRComputeTask& task, const std::vector<double>& left, const std::vector<double>& right);
     bool designSos(const IRComputeTask& task, const std::vector<double>& left, const std::vector<double>& right);
     void publish(std::unique_ptr<IRPayload> payload);
     void retire(IRPayload* payload);
-    void dropPending();
     void fail(const char* text);
     void copySnapshotFromManager();
     void emptyViewData();
@@ -174,13 +163,12 @@ private:
     ChannelConvolver leftConvolver, rightConvolver;
     std::mutex convolverMutex; // worker and message thread only
 
-    std::atomic<IRPayload*> pendingPayload {nullptr};
+    DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter {0}, latestRequestId {0};
     std::atomic<bool> shuttingDown {false};
     pthread_t workerThread {};
     bool workerStarted = false;
     std::atomic<bool> stopWorker {false};
-    RetireRing retired;
     // The newest request of the audio thread, taken over by the worker; the audio thread only
     // stores atomics and wakes the worker.
     struct RequestOptions
