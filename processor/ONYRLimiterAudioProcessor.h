@@ -358,18 +358,19 @@ public:
     std::atomic<int32_t> engineBlockSize{0};
     std::atomic<double> engineBlockStartMs{0.0};
 
-    // Visualisation feeds written by the engine host's meter callback.
+    // Visualisation feeds, written by the engine host's meter callback or by the in-processor chain.
     std::atomic<int64_t> visualisationSampleCounter{0};
     VisualisationFeed<LevelFeedEntry, 65536> levelFeed;
     VisualisationFeed<LevelIndexFeedEntry, 262144> levelIndexFeed;
     VisualisationFeed<AdaptiveStateFeedEntry, 262144> adaptiveStateFeed;
 
-    // Adaptive display readouts that the meter callback reads.
+    // Adaptive display readouts that the visualisation feeds carry.
     std::atomic<bool> adaptivePhaseOverride{false};
     std::atomic<int> adaptiveOverridePhase{0};
-    std::atomic<int> adaptivePhase{0};
     std::atomic<float> adaptiveReadouts[3] = {};
     std::atomic<uint8_t> adaptivePendingPulse{0};
+    /** The feeds' code of the adaptive state's name: "RAMP" 0, "HOLD" 1, anything else 3. */
+    float adaptiveStateCode() const noexcept;
 
     // Latency.
     int lookaheadLatency = 0;
@@ -466,6 +467,9 @@ private:
     void recordEngineLoad(double startMs, int numSamples);
     /** Every output frame into each of the display rings. */
     void pushDisplayFrames(const juce::AudioBuffer<float>& output);
+    /** The in-processor chain's feeds of one block: levels with gain reduction, the adaptive
+        telemetry (its events in the first frame only) and the display rings. */
+    void feedChainVisualisation(const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output);
     void recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak);
     void computeLatency(double sampleRate, const MultibandParameterSnapshot& snapshot);
     /** The crossfeed stage's latency part in samples (0 while it is absent, off or not ready). */

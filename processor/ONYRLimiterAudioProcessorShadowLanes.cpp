@@ -31,6 +31,23 @@ bool& ONYRLimiterAudioProcessor::insideAudioBlock() noexcept
     return inside;
 }
 
+float ONYRLimiterAudioProcessor::adaptiveStateCode() const noexcept
+{
+    int state = -1;
+    const int overridden = adaptiveOverridePhase.load(std::memory_order_acquire);
+    const int laneState = adaptiveLaneState.load(std::memory_order_acquire);
+    if (adaptivePhaseOverride.load(std::memory_order_acquire) && overridden < 3)
+        state = overridden;
+    else if (laneState <= 2)
+        state = laneState;
+    // 0 "BASELINE", 1 "RAMP", 2 "HOLD"; anything else is unnamed.
+    if (state == 1)
+        return 0.0f;
+    if (state == 2)
+        return 1.0f;
+    return 3.0f;
+}
+
 // ---- Small records --------------------------------------------------------------------------
 
 void ONYRLimiterAudioProcessor::MirroredLaneResult::clear() noexcept

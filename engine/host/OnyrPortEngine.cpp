@@ -16,23 +16,6 @@ struct MeterContext
     bool bypassed;
 };
 
-float stateCodeFor(ONYRLimiterAudioProcessor& processor)
-{
-    int phase = -1;
-    const int overridePhase = processor.adaptiveOverridePhase.load(std::memory_order_acquire);
-    const int adaptivePhase = processor.adaptivePhase.load(std::memory_order_acquire);
-    if (processor.adaptivePhaseOverride.load(std::memory_order_acquire) && overridePhase < 3)
-        phase = overridePhase;
-    else if (adaptivePhase <= 2)
-        phase = adaptivePhase;
-    // 0 "BASELINE", 1 "RAMP", 2 "HOLD"; anything else is unnamed.
-    if (phase == 1)
-        return 0.0f;
-    if (phase == 2)
-        return 1.0f;
-    return 3.0f;
-}
-
 } // namespace
 
 OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
@@ -159,7 +142,7 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         const float* inR = in.getNumChannels() > 1 ? in.getReadPointer(1, start) : inL;
         const float* outL = out.getReadPointer(0, start);
         const float* outR = out.getNumChannels() > 1 ? out.getReadPointer(1, start) : outL;
-        const float stateCode = stateCodeFor(processor);
+        const float stateCode = processor.adaptiveStateCode();
         const int32_t pulse = meters.resultPulse
                               | static_cast<int32_t>(processor.adaptivePendingPulse.exchange(0, std::memory_order_acq_rel));
         const float readoutA = processor.adaptiveReadouts[0].load(std::memory_order_acquire);

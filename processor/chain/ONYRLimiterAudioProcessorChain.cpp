@@ -139,12 +139,78 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (!selfTestRender)
     {
+        feedChainVisualisation(preChainCopy, buffer);
         feedBlockMeters(preChainCopy, buffer, snapshot);
         takeAdaptiveAnalysisStart(snapshot);
     }
 
     if (timing)
         recordEngineLoad(startMs, n);
+}
+
+void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<float>& input,
+                                                       const juce::AudioBuffer<float>& output)
+{
+    const int n = std::min(input.getNumSamples(), output.getNumSamples());
+    if (n <= 0 || input.getNumChannels() == 0 || output.getNumChannels() == 0)
+        return;
+    const float* inL = input.getReadPointer(0);
+    const float* inR = input.getNumChannels() > 1 ? input.getReadPointer(1) : inL;
+    const float* outL = output.getReadPointer(0);
+    const float* outR = output.getNumChannels() > 1 ? output.getReadPointer(1) : outL;
+    const auto& meter = limiterChain.gainReductionMeter;
+    const bool metered = meter.getNumChannels() > 0 && meter.getNumSamples() >= n;
+    const float* gainL = metered ? meter.getReadPointer(0) : nullptr;
+    const float* gainR = metered && meter.getNumChannels() > 1 ? meter.getReadPointer(1) : gainL;
+
+    const float stateCode = adaptiveStateCode();
+    const int32_t pulse = (adaptiveDisplayUpdate.exchange(false) ? 1 : 0)
+                          | static_cast<int32_t>(adaptivePendingPulse.exchange(0, std::memory_order_acq_rel));
+    const float drive = adaptiveDriveDb.load();
+    const float readouts[3] = {adaptiveReadouts[0].load(), adaptiveReadouts[1].load(), adaptiveReadouts[2].load()};
+    const float laneA = mirroredLanes[0].driveDb.load(), laneAMomentary = mirroredLanes[0].momentaryDriveDb.load();
+    const float laneB = mirroredLanes[1].driveDb.load(), laneBMomentary = mirroredLanes[1].momentaryDriveDb.load();
+    const float laneC = mirroredLanes[2].driveDb.load(), laneCMomentary = mirroredLanes[2].momentaryDriveDb.load();
+    const int32_t status = adaptiveStatusCode.load();
+    const int32_t derivation = captureWorker != nullptr ? captureWorker->derivationStatus.load() : 0;
+    const auto running = static_cast<uint8_t>(adaptiveCycleActive.load());
+    const auto warming = static_cast<uint8_t>(laneBWarm.load());
+    const auto ramping = static_cast<uint8_t>(laneBRamping.load());
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int64_t index = visualisationSampleCounter.fetch_add(1, std::memory_order_acq_rel);
+        const float gL = gainL != nullptr ? gainL[i] : 1.0f;
+        const float gR = gainR != nullptr ? gainR[i] : 1.0f;
+        levelFeed.push([&](LevelFeedEntry& e) {
+            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
+        });
+        levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
+            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
+            e.sampleIndex = index;
+        });
+        adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
+            e.publishedDrive = drive;
+            e.readoutA = readouts[0];
+            e.readoutB = readouts[1];
+            e.readoutC = readouts[2];
+            e.stateCode = stateCode;
+            e.sampleIndex = index;
+            e.liveGain = laneA;
+            e.laneAGainB = laneAMomentary;
+            e.laneBGainA = laneB;
+            e.laneBGainB = laneBMomentary;
+            e.laneCGainA = laneC;
+            e.laneCGainB = laneCMomentary;
+            e.resultPulse = i == 0 ? pulse : 0; // events go into the block's first frame only
+            e.status = status;
+            e.derivationCode = derivation;
+            e.running = running;
+            e.laneBWarming = warming;
+            e.laneBRamping = ramping;
+        });
+    }
+    pushDisplayFrames(output);
 }
 
 int ONYRLimiterAudioProcessor::crossfeedLatencySamples() const

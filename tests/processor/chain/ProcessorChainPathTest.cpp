@@ -119,3 +119,32 @@ TEST_F(ChainPath, DeepResetsRestartCleanly)
             EXPECT_NEAR(peakOf(after, 12000), 0.05f * 0.9885531f, 0.002f) << (int) level << " tone " << tone;
         }
 }
+
+TEST_F(ChainPath, ChainFeedsTheLevelTelemetryAndDisplayRings)
+{
+    auto p = make(0);
+    set(*p, "threshold", -6.0f);
+    const auto levelsBefore = p->levelIndexFeed.position();
+    const int ringBefore = p->displaySampleRings[3].position();
+    const int64_t counterBefore = p->visualisationSampleCounter.load();
+    p->adaptiveLaneState = 1; // "RAMP"
+    p->adaptiveDisplayUpdate = true;
+    const auto block = loudMaterial(kBlock);
+    run(*p, block);
+
+    EXPECT_EQ(p->levelIndexFeed.position(), levelsBefore + kBlock);
+    EXPECT_EQ(p->displaySampleRings[3].position(), (ringBefore + kBlock) % DisplaySampleRing::capacity);
+    EXPECT_EQ(p->visualisationSampleCounter.load(), counterBefore + kBlock);
+    const auto& first = p->adaptiveStateFeed.at(p->adaptiveStateFeed.position() - kBlock);
+    const auto& second = p->adaptiveStateFeed.at(p->adaptiveStateFeed.position() - kBlock + 1);
+    EXPECT_EQ(first.stateCode, 0.0f);
+    EXPECT_EQ(first.resultPulse, 1); // events in the first frame only
+    EXPECT_EQ(second.resultPulse, 0);
+    EXPECT_EQ(second.sampleIndex, first.sampleIndex + 1);
+    // The gain column is the limiter's gain reduction: below 1 on loud material.
+    float smallestGain = 1.0f;
+    for (int i = 0; i < kBlock; ++i)
+        smallestGain = std::min(smallestGain, p->levelFeed.at(p->levelFeed.position() - kBlock + i).gainLeft);
+    EXPECT_LT(smallestGain, 1.0f);
+    EXPECT_FALSE(p->adaptiveDisplayUpdate.load());
+}
