@@ -21,6 +21,139 @@ inline int sanitiseKind(float v) noexcept
     return (k >= 1 && k <= 3) ? k : 0;
 }
 
+// Where a pass slot finds its settings among the parameters and the block values.
+struct PassSlotFields
+{
+    using Param = float LimiterChainParameters::*;
+    using Look = int OnyrLimiterChain::BlockValues::*;
+    using Threshold = float OnyrLimiterChain::BlockValues::*;
+    Threshold onyrThreshold, simpleThreshold, standardThreshold, enhancedThreshold;
+    Param onyrAttack, onyrRelease, lowPassEnable;
+    Look onyrLook;
+    Param simpleKnee, simpleAttack, simpleRelease;
+    Param standardTransition, standardAttack, standardRelease, detectorMode, autoAttack, autoRelease;
+    Look standardLook;
+    Param averageWeight, enhancedAttack, enhancedRelease, maxLength, maxHold, averageSize;
+    Look enhancedLook;
+};
+
+using Params = LimiterChainParameters;
+using Values = OnyrLimiterChain::BlockValues;
+
+// Pass 1 compares every kind with the drive-compensated threshold.
+constexpr PassSlotFields pass1Fields{
+    .onyrThreshold = &Values::passThreshold,
+    .simpleThreshold = &Values::passThreshold,
+    .standardThreshold = &Values::passThreshold,
+    .enhancedThreshold = &Values::passThreshold,
+    .onyrAttack = &Params::attackLimiter1Slot1,
+    .onyrRelease = &Params::releaseLimiter1Slot1,
+    .lowPassEnable = &Params::maxFilterEnableLimiter1Slot1,
+    .onyrLook = &Values::lookOnyr1,
+    .simpleKnee = &Params::kneeWidthSimpleLimiter1Slot1,
+    .simpleAttack = &Params::attackSimpleLimiter1Slot1,
+    .simpleRelease = &Params::releaseSimpleLimiter1Slot1,
+    .standardTransition = &Params::standardAutoEnvTransL1S1,
+    .standardAttack = &Params::standardAttackL1S1,
+    .standardRelease = &Params::standardReleaseL1S1,
+    .detectorMode = &Params::standardAutoEnvModeL1S1,
+    .autoAttack = &Params::standardAutoEnvEnabledL1S1,
+    .autoRelease = &Params::standardAutoReleaseEnabledL1S1,
+    .standardLook = &Values::lookStandard1,
+    .averageWeight = &Params::enhancedRunningAvgWeightL1S1,
+    .enhancedAttack = &Params::enhancedAttackL1S1,
+    .enhancedRelease = &Params::enhancedReleaseL1S1,
+    .maxLength = &Params::enhancedMaxFilterLengthL1S1,
+    .maxHold = &Params::enhancedMaxFilterHoldL1S1,
+    .averageSize = &Params::enhancedRunningAvgSizeL1S1,
+    .enhancedLook = &Values::lookEnhanced1,
+};
+
+// Pass 2 has a threshold of its own for each kind.
+constexpr PassSlotFields pass2Fields{
+    .onyrThreshold = &Values::thresholdOnyr2,
+    .simpleThreshold = &Values::thresholdSimple2,
+    .standardThreshold = &Values::thresholdStandard2,
+    .enhancedThreshold = &Values::thresholdEnhanced2,
+    .onyrAttack = &Params::attackLimiter2Slot1,
+    .onyrRelease = &Params::releaseLimiter2Slot1,
+    .lowPassEnable = &Params::maxFilterEnableLimiter2Slot1,
+    .onyrLook = &Values::lookOnyr2,
+    .simpleKnee = &Params::kneeWidthSimpleLimiter2Slot1,
+    .simpleAttack = &Params::attackSimpleLimiter2Slot1,
+    .simpleRelease = &Params::releaseSimpleLimiter2Slot1,
+    .standardTransition = &Params::standardAutoEnvTransL2S1,
+    .standardAttack = &Params::standardAttackL2S1,
+    .standardRelease = &Params::standardReleaseL2S1,
+    .detectorMode = &Params::standardAutoEnvModeL2S1,
+    .autoAttack = &Params::standardAutoEnvEnabledL2S1,
+    .autoRelease = &Params::standardAutoReleaseEnabledL2S1,
+    .standardLook = &Values::lookStandard2,
+    .averageWeight = &Params::enhancedRunningAvgWeightL2S1,
+    .enhancedAttack = &Params::enhancedAttackL2S1,
+    .enhancedRelease = &Params::enhancedReleaseL2S1,
+    .maxLength = &Params::enhancedMaxFilterLengthL2S1,
+    .maxHold = &Params::enhancedMaxFilterHoldL2S1,
+    .averageSize = &Params::enhancedRunningAvgSizeL2S1,
+    .enhancedLook = &Values::lookEnhanced2,
+};
+
+// One pass slot's settings for a block, with the detector states of each kind it drives.
+struct PassSlot
+{
+    OnyrLimiterChain::OnyrPassState& onyr;
+    OnyrLimiterChain::SimpleLimiterState& simple;
+    OnyrLimiterChain::StandardPassState& standard;
+    OnyrLimiterChain::EnhancedPassState& enhanced;
+    float onyrThreshold, simpleThreshold, standardThreshold, enhancedThreshold;
+    float onyrAttack, onyrRelease;
+    int onyrLook;
+    bool lowPassOn;
+    float simpleKnee, simpleAttackS, simpleReleaseS;
+    float meanSquareCoeff, standardAttack, standardRelease;
+    int standardLook, detectorMode;
+    bool autoAttack, autoRelease;
+    float averageWeight, enhancedAttack, enhancedRelease;
+    int enhancedLook, maxLength, hold, averageLength;
+};
+
+PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr,
+                  OnyrLimiterChain::SimpleLimiterState& simple, OnyrLimiterChain::StandardPassState& standard,
+                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs) noexcept
+{
+    return PassSlot{
+        .onyr = onyr,
+        .simple = simple,
+        .standard = standard,
+        .enhanced = enhanced,
+        .onyrThreshold = v.*f.onyrThreshold,
+        .simpleThreshold = v.*f.simpleThreshold,
+        .standardThreshold = v.*f.standardThreshold,
+        .enhancedThreshold = v.*f.enhancedThreshold,
+        .onyrAttack = p.*f.onyrAttack,
+        .onyrRelease = p.*f.onyrRelease,
+        .onyrLook = v.*f.onyrLook,
+        .lowPassOn = p.*f.lowPassEnable >= 0.5f,
+        .simpleKnee = p.*f.simpleKnee,
+        .simpleAttackS = p.*f.simpleAttack / 1000.0f,
+        .simpleReleaseS = p.*f.simpleRelease / 1000.0f,
+        .meanSquareCoeff = (float) std::exp(-1000.0 / (fs * (double) (p.*f.standardTransition))),
+        .standardAttack = p.*f.standardAttack,
+        .standardRelease = p.*f.standardRelease,
+        .standardLook = v.*f.standardLook,
+        .detectorMode = (int) (p.*f.detectorMode),
+        .autoAttack = p.*f.autoAttack >= 0.5f,
+        .autoRelease = p.*f.autoRelease >= 0.5f,
+        .averageWeight = p.*f.averageWeight,
+        .enhancedAttack = p.*f.enhancedAttack,
+        .enhancedRelease = p.*f.enhancedRelease,
+        .enhancedLook = v.*f.enhancedLook,
+        .maxLength = (int) (p.*f.maxLength),
+        .hold = (int) (fs * (p.*f.maxHold) / 1000.0 + 0.5),
+        .averageLength = (int) (p.*f.averageSize),
+    };
+}
+
 // Sizes a buffer so that later lengths up to the capacity need no allocation, then to its length.
 void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity, int length)
 {
@@ -139,12 +272,6 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
     // Onyr.
     onyrSidechainStateResetL1S1();
     onyrSidechainStateResetL2S1();
-    for (auto& f : onyr1.holdMax)
-        f.setup(64, 48);
-    for (auto& f : mbOnyr.holdMax)
-        f.setup(64, 48);
-    for (auto& f : onyr2.holdMax)
-        f.setup(64, 48);
     mbOnyr.writeIndex.fill(0);
     crossovers[kindOnyr].requestResetAndUpdate();
 
@@ -155,32 +282,16 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
     standardSidechainStateResetL1S1();
     standardSidechainStateResetL2S1();
     const float w0 = (float) (4192.4375 / sampleRate);
-    for (auto& s : standard1.sections)
-        s.design(w0);
-    for (auto& s : standard2.sections)
-        s.design(w0);
+    for (auto* sections : {&standard1.sections, &standard2.sections})
+        for (auto& s : *sections)
+            s.design(w0);
     for (auto& s : mbStandard.sections)
         s.design(w0);
-    for (auto& f : standard1.holdMax)
-        f.setup(64, 48);
-    for (auto& f : standard2.holdMax)
-        f.setup(64, 48);
-    for (auto& f : mbStandard.holdMax)
-        f.setup(64, 48);
-    for (auto* st : {&standard1, &standard2})
-    {
-        for (auto& f : st->followers)
-            f.level = 0.0f;
-        st->fastMeanSquare.fill(0.0f);
-        st->slowMeanSquare.fill(0.0f);
-        st->ratios.fill(0.0f);
-        st->writeIndex.fill(0);
-    }
+    // The Onyr and Standard hold-maximum filters start at length 64, hold 48. (The resets above
+    // already zeroed the Standard followers and mean squares; the multiband ones are zeroed with
+    // the multiband detectors below.)
+    setUpHoldFilters(64, 48);
     mbStandard.writeIndex.fill(0);
-    for (auto& f : mbStandard.followers)
-        f.level = 0.0f;
-    mbStandard.fastMeanSquare.fill(0.0f);
-    mbStandard.slowMeanSquare.fill(0.0f);
     crossovers[kindStandard].requestResetAndUpdate();
 
     // Enhanced.
@@ -374,15 +485,44 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     const bool mvp2 = (int) p.softSafetyAlgorithm == 1;
     const bool safetyOn = p.safety_enabled >= 0.5f;
     const float link = p.ch_link;
-    const double fs = sampleRate;
-    const float msCoeff1 = (float) std::exp(-1000.0 / (fs * (double) p.standardAutoEnvTransL1S1));
-    const float msCoeff2 = (float) std::exp(-1000.0 / (fs * (double) p.standardAutoEnvTransL2S1));
-    const int enhMax1 = (int) p.enhancedMaxFilterLengthL1S1;
-    const int enhHold1 = (int) (fs * p.enhancedMaxFilterHoldL1S1 / 1000.0 + 0.5);
-    const int enhAvg1 = (int) p.enhancedRunningAvgSizeL1S1;
-    const int enhMax2 = (int) p.enhancedMaxFilterLengthL2S1;
-    const int enhHold2 = (int) (fs * p.enhancedMaxFilterHoldL2S1 / 1000.0 + 0.5);
-    const int enhAvg2 = (int) p.enhancedRunningAvgSizeL2S1;
+    const PassSlot slot1 = passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate);
+    const PassSlot slot2 = passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate);
+    // One side-chain pass of a kind; Simple reads `level`, the others `x`.
+    auto runPass = [&](int kind, const PassSlot& s, const std::array<float, 2>& x,
+                       const std::array<float, 2>& level) noexcept -> StereoGain {
+        switch (kind)
+        {
+            case kindSimple:
+                return simpleFullSidechainPass(level[0], level[1], s.simpleThreshold, s.simpleKnee, s.simpleAttackS,
+                                               s.simpleReleaseS, link, s.simple);
+            case kindStandard:
+            {
+                auto& st = s.standard;
+                return standardFullSidechainPass(x, s.standardThreshold, link, s.meanSquareCoeff, s.standardAttack,
+                                                 st.ring, st.writeIndex, st.followers.data(), st.ratios.data(),
+                                                 st.warmup, s.standardLook, s.detectorMode, s.standardRelease,
+                                                 st.fastMeanSquare.data(), st.slowMeanSquare.data(),
+                                                 st.sections.data(), v.forceHold, st.holdMax.data(), s.autoAttack,
+                                                 s.autoRelease);
+            }
+            case kindEnhanced:
+            {
+                auto& e = s.enhanced;
+                return enhancedLocalFullSidechainPass(
+                    x, s.enhancedThreshold, link, s.averageWeight, e.ring, e.writeIndex, e.warmup, s.enhancedLook,
+                    v.forceHold, s.maxLength, s.hold, s.averageLength, s.enhancedAttack, e.maxRing, e.averageRing,
+                    e.maxIndex, e.heldPeak, e.holdCounter, e.averageIndex, e.runningSum, s.enhancedRelease,
+                    e.smoothedLevel);
+            }
+            default:
+            {
+                auto& o = s.onyr;
+                return fullSidechainPass(x, s.onyrThreshold, link, s.onyrAttack, s.onyrRelease, s.onyrLook, o.ring,
+                                         o.writeIndex, o.followers.data(), o.ratios.data(), o.warmup, s.lowPassOn,
+                                         v.forceHold, o.holdMax.data(), o.lowPass.data());
+            }
+        }
+    };
     const int look1 = k == kindSimple     ? v.lookSimple1
                       : k == kindStandard ? v.lookStandard1
                       : k == kindEnhanced ? v.lookEnhanced1
@@ -432,58 +572,26 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         }
         else
         {
-            switch (k)
+            // Simple detects the window of its delay line ahead of the delayed position.
+            std::array<float, 2> level = x;
+            if (k == kindSimple && !(L < 1 || look < 2))
             {
-                case kindSimple:
+                const int count = std::min(L, look + 1);
+                for (int c = 0; c < 2; ++c)
                 {
-                    std::array<float, 2> level = x;
-                    if (!(L < 1 || look < 2))
+                    if (c + 2 >= lineChannels)
                     {
-                        const int count = std::min(L, look + 1);
-                        for (int c = 0; c < 2; ++c)
-                        {
-                            if (c + 2 >= lineChannels)
-                            {
-                                level[(size_t) c] = 0.0f;
-                                continue;
-                            }
-                            const float* d = line.buffer.getReadPointer(c + 2);
-                            float best = 0.0f;
-                            for (int j = 0; j < count; ++j)
-                                best = std::max(best, std::fabs(d[(pos + j) % L]));
-                            level[(size_t) c] = best * v.inputGain;
-                        }
+                        level[(size_t) c] = 0.0f;
+                        continue;
                     }
-                    G1 = simpleFullSidechainPass(level[0], level[1], v.passThreshold, p.kneeWidthSimpleLimiter1Slot1,
-                                                 p.attackSimpleLimiter1Slot1 / 1000.0f,
-                                                 p.releaseSimpleLimiter1Slot1 / 1000.0f, link, simple1);
-                    break;
+                    const float* d = line.buffer.getReadPointer(c + 2);
+                    float best = 0.0f;
+                    for (int j = 0; j < count; ++j)
+                        best = std::max(best, std::fabs(d[(pos + j) % L]));
+                    level[(size_t) c] = best * v.inputGain;
                 }
-                case kindStandard:
-                    G1 = standardFullSidechainPass(
-                        x, v.passThreshold, link, msCoeff1, p.standardAttackL1S1, standard1.ring,
-                        standard1.writeIndex, standard1.followers.data(), standard1.ratios.data(), standard1.warmup,
-                        v.lookStandard1, (int) p.standardAutoEnvModeL1S1, p.standardReleaseL1S1,
-                        standard1.fastMeanSquare.data(), standard1.slowMeanSquare.data(), standard1.sections.data(),
-                        v.forceHold, standard1.holdMax.data(), p.standardAutoEnvEnabledL1S1 >= 0.5f,
-                        p.standardAutoReleaseEnabledL1S1 >= 0.5f);
-                    break;
-                case kindEnhanced:
-                    G1 = enhancedLocalFullSidechainPass(
-                        x, v.passThreshold, link, p.enhancedRunningAvgWeightL1S1, enhanced1.ring, enhanced1.writeIndex,
-                        enhanced1.warmup, v.lookEnhanced1, v.forceHold, enhMax1, enhHold1, enhAvg1,
-                        p.enhancedAttackL1S1, enhanced1.maxRing, enhanced1.averageRing, enhanced1.maxIndex,
-                        enhanced1.heldPeak, enhanced1.holdCounter, enhanced1.averageIndex, enhanced1.runningSum,
-                        p.enhancedReleaseL1S1, enhanced1.smoothedLevel);
-                    break;
-                default:
-                    G1 = fullSidechainPass(x, v.passThreshold, link, p.attackLimiter1Slot1, p.releaseLimiter1Slot1,
-                                           v.lookOnyr1, onyr1.ring, onyr1.writeIndex, onyr1.followers.data(),
-                                           onyr1.ratios.data(), onyr1.warmup,
-                                           p.maxFilterEnableLimiter1Slot1 >= 0.5f, v.forceHold, onyr1.holdMax.data(),
-                                           onyr1.lowPass.data());
-                    break;
             }
+            G1 = runPass(k, slot1, x, level);
             for (int c = 0; c < 2; ++c)
             {
                 const float d = c + 2 < lineChannels ? line.buffer.getSample(c + 2, pos) : 0.0f;
@@ -495,39 +603,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         StereoGain G = G1;
         if (pass2)
         {
-            StereoGain G2{1.0f, 1.0f};
-            switch (v.kind2)
-            {
-                case kindSimple:
-                    G2 = simpleFullSidechainPass(y[0], y[1], v.thresholdSimple2, p.kneeWidthSimpleLimiter2Slot1,
-                                                 p.attackSimpleLimiter2Slot1 / 1000.0f,
-                                                 p.releaseSimpleLimiter2Slot1 / 1000.0f, link, simple2);
-                    break;
-                case kindStandard:
-                    G2 = standardFullSidechainPass(
-                        y, v.thresholdStandard2, link, msCoeff2, p.standardAttackL2S1, standard2.ring,
-                        standard2.writeIndex, standard2.followers.data(), standard2.ratios.data(), standard2.warmup,
-                        v.lookStandard2, (int) p.standardAutoEnvModeL2S1, p.standardReleaseL2S1,
-                        standard2.fastMeanSquare.data(), standard2.slowMeanSquare.data(), standard2.sections.data(),
-                        v.forceHold, standard2.holdMax.data(), p.standardAutoEnvEnabledL2S1 >= 0.5f,
-                        p.standardAutoReleaseEnabledL2S1 >= 0.5f);
-                    break;
-                case kindEnhanced:
-                    G2 = enhancedLocalFullSidechainPass(
-                        y, v.thresholdEnhanced2, link, p.enhancedRunningAvgWeightL2S1, enhanced2.ring,
-                        enhanced2.writeIndex, enhanced2.warmup, v.lookEnhanced2, v.forceHold, enhMax2, enhHold2,
-                        enhAvg2, p.enhancedAttackL2S1, enhanced2.maxRing, enhanced2.averageRing, enhanced2.maxIndex,
-                        enhanced2.heldPeak, enhanced2.holdCounter, enhanced2.averageIndex, enhanced2.runningSum,
-                        p.enhancedReleaseL2S1, enhanced2.smoothedLevel);
-                    break;
-                default:
-                    G2 = fullSidechainPass(y, v.thresholdOnyr2, link, p.attackLimiter2Slot1, p.releaseLimiter2Slot1,
-                                           v.lookOnyr2, onyr2.ring, onyr2.writeIndex, onyr2.followers.data(),
-                                           onyr2.ratios.data(), onyr2.warmup,
-                                           p.maxFilterEnableLimiter2Slot1 >= 0.5f, v.forceHold, onyr2.holdMax.data(),
-                                           onyr2.lowPass.data());
-                    break;
-            }
+            const StereoGain G2 = runPass(v.kind2, slot2, y, y);
             G = {G1[0] * G2[0], G1[1] * G2[1]};
         }
 

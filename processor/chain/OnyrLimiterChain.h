@@ -157,6 +157,27 @@ public:
         int writeIndex = 0;
     };
 
+    /** Empties the Enhanced hold and running-average bookkeeping of a pass or of the multiband
+        stage; write indices, smoothed levels and warm-up are left as they are. */
+    template <typename EnhancedState>
+    static void resetEnhancedHold(EnhancedState& s) noexcept
+    {
+        s.maxIndex.fill(0);
+        s.averageIndex.fill(0);
+        s.heldPeak.fill(0.0f);
+        s.holdCounter.fill(0);
+        s.runningSum.fill(0.0f);
+    }
+
+    /** Band b's attack and release coefficients into a follower; a time of 0 keeps the old one. */
+    static void applyBandTiming(EnvelopeFollower& f, const MultibandTimingParameters& timing, size_t b) noexcept
+    {
+        if (timing.attackMs[b] > 0.0f)
+            f.attack = timing.attackCoefficient[b];
+        if (timing.releaseMs[b] > 0.0f)
+            f.release = timing.releaseCoefficient[b];
+    }
+
     /** Per-block values derived from the parameters. */
     struct BlockValues
     {

@@ -400,6 +400,48 @@ inline int clampWindow(int n, int L) noexcept
     return std::clamp(n, 1, std::max(L, 1));
 }
 
+// Writes band-channel j's magnitude into its ring; returns the ring's maximum over the last n.
+inline float feedBandWindow(OnyrSlidingMaxBank& bank, juce::AudioBuffer<float>& ring, int j, int& w, float m, int n,
+                            bool guard) noexcept
+{
+    writeRing(ring, j, w, m, guard);
+    return bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), ring.getNumSamples(), w);
+}
+
+// Band-channel j's window peak while the window is in use, otherwise its magnitude. The ring is
+// fed while the window is in use and, with scaled timing, also while the hold path serves.
+inline float bandWindowPeak(OnyrSlidingMaxBank& bank, juce::AudioBuffer<float>& ring, std::array<int, 8>& writeIndex,
+                            int j, float m, int n, bool guard, bool useWindow, bool scaled) noexcept
+{
+    float peak = m;
+    if ((useWindow || scaled) && ring.getNumSamples() >= 1 && j < ring.getNumChannels())
+    {
+        const float windowPeak = feedBandWindow(bank, ring, j, writeIndex[(size_t) j], m, n, guard);
+        if (useWindow)
+            peak = windowPeak;
+    }
+    return peak;
+}
+
+// A detector ratio that is not finite or below zero counts as silence.
+inline float sanitiseRatio(float r) noexcept
+{
+    return (!finite(r) || r < 0.0f) ? 0.0f : r;
+}
+
+// The window serves once the live chain has counted 16 samples of warm-up; the lane form and a
+// forced hold stay on the hold path and do not count.
+inline bool windowReady(int warmup, bool shadow, bool forceHold) noexcept
+{
+    return !shadow && warmup >= 16 && !forceHold;
+}
+
+inline void stepWarmup(int& warmup, bool shadow, bool forceHold) noexcept
+{
+    if (!shadow && !forceHold && warmup <= 15)
+        ++warmup;
+}
+
 inline void linkMax(std::array<float, 8>& v, float link) noexcept
 {
     if (link <= 0.0f)
@@ -419,7 +461,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
                                                              const BlockValues& values)
 {
     const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = !shadow && onyr1.warmup >= 16 && !values.forceHold;
+    const bool useWindow = windowReady(onyr1.warmup, shadow, values.forceHold);
     const bool lowPassOn = params.maxFilterEnableLimiter1Slot1 >= 0.5f;
     auto& ring = mbOnyr.ring;
     const int L = ring.getNumSamples();
@@ -429,22 +471,11 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     {
         const int b = j / 2;
         const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak = m;
-        const bool feedRing = useWindow || scaled;
-        if (feedRing && L >= 1 && j < ring.getNumChannels())
-        {
-            int& w = mbOnyr.writeIndex[(size_t) j];
-            writeRing(ring, j, w, m, indexGuard || shadow);
-            const float windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, w);
-            if (useWindow)
-                peak = windowPeak;
-        }
+        float peak = bandWindowPeak(bank, ring, mbOnyr.writeIndex, j, m, n, indexGuard || shadow, useWindow, scaled);
         if (!useWindow)
             peak = mbOnyr.holdMax[(size_t) (scaled ? j : (j & 1))].process(m);
 
-        float r = peak / bandThresholds[(size_t) b];
-        if (!finite(r) || r < 0.0f)
-            r = 0.0f;
+        float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
         if (lowPassOn)
         {
             const float y = onyr1.lowPass[(size_t) j].processSample(r);
@@ -458,8 +489,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
         }
         rho[(size_t) j] = r;
     }
-    if (!shadow && !values.forceHold && onyr1.warmup <= 15)
-        ++onyr1.warmup;
+    stepWarmup(onyr1.warmup, shadow, values.forceHold);
     linkMax(rho, params.ch_link);
 
     std::array<float, 8> gains{};
@@ -467,10 +497,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     {
         const int b = scaled ? j / 2 : 0;
         auto& f = onyr1.followers[(size_t) j];
-        if (timing.attackMs[(size_t) b] > 0.0f)
-            f.attack = timing.attackCoefficient[(size_t) b];
-        if (timing.releaseMs[(size_t) b] > 0.0f)
-            f.release = timing.releaseCoefficient[(size_t) b];
+        applyBandTiming(f, timing, (size_t) b);
         onyr1.ratios[(size_t) j] = rho[(size_t) j];
         moveFollower(f, rho[(size_t) j]);
         gains[(size_t) j] = (finite(f.level) && f.level > 1.0f) ? 1.0f / f.level : 1.0f;
@@ -568,7 +595,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
                                                                  const BlockValues& values)
 {
     const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = !shadow && mbStandard.warmup >= 16 && !values.forceHold;
+    const bool useWindow = windowReady(mbStandard.warmup, shadow, values.forceHold);
     auto& ring = mbStandard.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookStandard1, L);
@@ -590,19 +617,14 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
             if (p < 0)
                 p += L;
             delayed = ring.getReadPointer(j)[p];
-            writeRing(ring, j, w, m, true);
-            windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, w);
+            windowPeak = feedBandWindow(bank, ring, j, w, m, n, true);
         }
         const float peak = useWindow ? windowPeak : mbStandard.holdMax[(size_t) j].process(m);
         const float theta = bandThresholds[(size_t) b];
-        float r = (theta > 0.000001f && finite(theta)) ? peak / theta : peak * 1000000.0f;
-        if (!finite(r) || r < 0.0f)
-            r = 0.0f;
-        rho[(size_t) j] = r;
+        rho[(size_t) j] = sanitiseRatio((theta > 0.000001f && finite(theta)) ? peak / theta : peak * 1000000.0f);
         v[(size_t) j] = mode == 0 ? s : delayed;
     }
-    if (!shadow && !values.forceHold && mbStandard.warmup <= 15)
-        ++mbStandard.warmup;
+    stepWarmup(mbStandard.warmup, shadow, values.forceHold);
     linkMax(rho, params.ch_link);
     linkMax(v, params.ch_link);
 
@@ -622,22 +644,12 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
         float& fast = mbStandard.fastMeanSquare[(size_t) j];
         slow = c * slow + (1.0f - c) * q2;
         fast = std::max(q2, c * fast + (1.0f - c) * q2);
-        const float crest = slow > 0.0f ? std::sqrt(fast / slow) : 1.0f;
 
         auto& f = mbStandard.followers[(size_t) j];
-        const float attackMs = timing.attackMs[(size_t) b], releaseMs = timing.releaseMs[(size_t) b];
-        if (attackMs > 0.0f)
-            f.attack = timing.attackCoefficient[(size_t) b];
-        if (releaseMs > 0.0f)
-            f.release = timing.releaseCoefficient[(size_t) b];
-        if (crest > 0.0f && fs > 0.0f)
-        {
-            const float A = 2.0f * attackMs / crest;
-            if (autoAttack)
-                f.attack = std::exp(-1.0f / (std::max(0.05f, A) * 0.001f * fs));
-            if (autoRelease)
-                f.release = std::exp(-1.0f / (std::max(0.05f, 2.0f * releaseMs / crest - A) * 0.001f * fs));
-        }
+        applyBandTiming(f, timing, (size_t) b);
+        if ((autoAttack || autoRelease) && fs > 0.0f)
+            applyStandardTiming(f, fast, slow, timing.attackMs[(size_t) b], timing.releaseMs[(size_t) b], autoAttack,
+                                autoRelease);
         moveFollower(f, rho[(size_t) j]);
 
         auto& sec = mbStandard.sections[(size_t) j];
@@ -663,7 +675,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
                                                                  const BlockValues& values)
 {
     const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = !shadow && mbEnhanced.warmup >= 16 && !values.forceHold;
+    const bool useWindow = windowReady(mbEnhanced.warmup, shadow, values.forceHold);
     auto& ring = mbEnhanced.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookEnhanced1, L);
@@ -671,7 +683,6 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
     const int hold = (int) (sampleRate * params.enhancedMaxFilterHoldL1S1 / 1000.0 + 0.5);
     const int averageLength = (int) params.enhancedRunningAvgSizeL1S1;
     const float w = std::clamp(params.enhancedRunningAvgWeightL1S1, 0.0f, 1.0f);
-    const int maxSize = mbEnhanced.maxRing.getNumSamples();
     const int avgSize = mbEnhanced.averageRing.getNumSamples();
 
     std::array<float, 8> rho{};
@@ -679,47 +690,12 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
     {
         const int b = j / 2;
         const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak = m;
-        const bool feedRing = useWindow || scaled;
-        if (feedRing && L >= 1 && j < ring.getNumChannels())
-        {
-            int& wi = mbEnhanced.writeIndex[(size_t) j];
-            writeRing(ring, j, wi, m, indexGuard || shadow);
-            const float windowPeak = bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), L, wi);
-            if (useWindow)
-                peak = windowPeak;
-        }
+        float peak =
+            bandWindowPeak(bank, ring, mbEnhanced.writeIndex, j, m, n, indexGuard || shadow, useWindow, scaled);
         if (!useWindow)
-        {
-            if (maxLength >= 1 && maxSize >= 1 && j < mbEnhanced.maxRing.getNumChannels())
-            {
-                const int length = std::min(maxSize, maxLength);
-                int& mi = mbEnhanced.maxIndex[(size_t) j];
-                if (mi < 0 || mi >= length)
-                    mi = 0;
-                mbEnhanced.maxRing.getWritePointer(j)[mi] = m;
-                mi = (mi + 1) % length;
-                const float u = bank.feed(&mbEnhanced.maxRing, j, length, m);
-                float& held = mbEnhanced.heldPeak[(size_t) j];
-                int& counter = mbEnhanced.holdCounter[(size_t) j];
-                if (u > held)
-                {
-                    held = u;
-                    counter = hold;
-                    peak = u;
-                }
-                else if (--counter > 0)
-                    peak = held;
-                else
-                {
-                    held = u;
-                    peak = u;
-                }
-            }
-        }
-        float r = peak / bandThresholds[(size_t) b];
-        if (!finite(r) || r < 0.0f)
-            r = 0.0f;
+            peak = enhancedHoldPeak(mbEnhanced.maxRing, mbEnhanced.maxIndex[(size_t) j], mbEnhanced.heldPeak[(size_t) j],
+                                    mbEnhanced.holdCounter[(size_t) j], j, m, maxLength, hold);
+        float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
         if (averageLength >= 1 && avgSize >= 1 && j < mbEnhanced.averageRing.getNumChannels())
         {
             const int N = std::min(avgSize, averageLength);
@@ -734,8 +710,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
         }
         rho[(size_t) j] = r;
     }
-    if (!shadow && !values.forceHold && mbEnhanced.warmup <= 15)
-        ++mbEnhanced.warmup;
+    stepWarmup(mbEnhanced.warmup, shadow, values.forceHold);
     linkMax(rho, params.ch_link);
 
     std::array<float, 8> gains{};

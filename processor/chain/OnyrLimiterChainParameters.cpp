@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -131,104 +132,49 @@ void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
         resizeRing(l.buffer, channels, Q, false);
         l.writeIndex = 0;
     };
+    // A pass ring (two channels) or a multiband ring (eight) to length Q, write positions at 0.
+    auto resizeStateRing = [&](auto& state, int channels, bool hasBankEntry) {
+        resizeRing(state.ring, channels, Q, hasBankEntry);
+        state.writeIndex.fill(0);
+    };
 
-    // 5. Ring groups.
-    {
-        const bool test = lineWrong(delayLines[kindOnyr]) || ringWrong(onyr1.ring) || ringWrong(mbOnyr.ring);
-        if (test || lookOnyr1 != recordedOnyr1)
+    // 5. Ring groups: a kind's pass-1 delay line, its pass ring and its multiband ring are resized
+    // together when any of them has the wrong length, and a new look-ahead count restarts the
+    // warm-up. The Enhanced groups look at the lengths only when their count is new.
+    auto updateRingGroup = [&](DelayLine* line, auto pass, auto band, std::atomic<int>& recorded, int look,
+                               bool onlyOnNewCount) {
+        constexpr bool hasPass = !std::is_null_pointer_v<decltype(pass)>;
+        constexpr bool hasBand = !std::is_null_pointer_v<decltype(band)>;
+        bool wrong = line != nullptr && lineWrong(*line);
+        if constexpr (hasPass)
+            wrong = wrong || ringWrong(pass->ring);
+        if constexpr (hasBand)
+            wrong = wrong || ringWrong(band->ring);
+        const bool newCount = look != recorded;
+        if (!(newCount || (wrong && !onlyOnNewCount)))
+            return;
+        if (wrong)
         {
-            if (test)
-            {
-                resizeLine(delayLines[kindOnyr], C);
-                resizeRing(onyr1.ring, 2, Q, true);
-                onyr1.writeIndex.fill(0);
-                resizeRing(mbOnyr.ring, 8, Q, true);
-                mbOnyr.writeIndex.fill(0);
-            }
-            recordedOnyr1 = lookOnyr1;
-            onyr1.warmup = 0;
+            if (line != nullptr)
+                resizeLine(*line, C);
+            if constexpr (hasPass)
+                resizeStateRing(*pass, 2, true);
+            if constexpr (hasBand) // the Simple multiband ring has no sliding-maximum entry
+                resizeStateRing(*band, 8, !std::is_same_v<decltype(band), MultibandSimpleState*>);
         }
-    }
-    {
-        const bool test = ringWrong(onyr2.ring);
-        if (test || lookOnyr2 != recordedOnyr2)
-        {
-            if (test)
-            {
-                resizeRing(onyr2.ring, 2, Q, true);
-                onyr2.writeIndex.fill(0);
-            }
-            recordedOnyr2 = lookOnyr2;
-            onyr2.warmup = 0;
-        }
-    }
-    {
-        const bool test = lineWrong(delayLines[kindSimple]) || ringWrong(mbSimple.ring);
-        if (test || lookSimple1 != recordedSimple1)
-        {
-            if (test)
-            {
-                resizeLine(delayLines[kindSimple], C);
-                resizeRing(mbSimple.ring, 8, Q, false);
-                mbSimple.writeIndex.fill(0);
-            }
-            recordedSimple1 = lookSimple1;
-        }
-    }
-    {
-        const bool test = lineWrong(delayLines[kindStandard]) || ringWrong(standard1.ring) || ringWrong(mbStandard.ring);
-        if (test || lookStandard1 != recordedStandard1)
-        {
-            if (test)
-            {
-                resizeLine(delayLines[kindStandard], C);
-                resizeRing(standard1.ring, 2, Q, true);
-                standard1.writeIndex.fill(0);
-                resizeRing(mbStandard.ring, 8, Q, true);
-                mbStandard.writeIndex.fill(0);
-            }
-            recordedStandard1 = lookStandard1;
-            standard1.warmup = 0;
-            mbStandard.warmup = 0;
-        }
-    }
-    {
-        const bool test = ringWrong(standard2.ring);
-        if (test || lookStandard2 != recordedStandard2)
-        {
-            if (test)
-            {
-                resizeRing(standard2.ring, 2, Q, true);
-                standard2.writeIndex.fill(0);
-            }
-            recordedStandard2 = lookStandard2;
-            standard2.warmup = 0;
-        }
-    }
-    if (lookEnhanced1 != recordedEnhanced1)
-    {
-        if (lineWrong(delayLines[kindEnhanced]) || ringWrong(enhanced1.ring) || ringWrong(mbEnhanced.ring))
-        {
-            resizeLine(delayLines[kindEnhanced], C);
-            resizeRing(enhanced1.ring, 2, Q, true);
-            enhanced1.writeIndex.fill(0);
-            resizeRing(mbEnhanced.ring, 8, Q, true);
-            mbEnhanced.writeIndex.fill(0);
-        }
-        recordedEnhanced1 = lookEnhanced1;
-        enhanced1.warmup = 0;
-        mbEnhanced.warmup = 0;
-    }
-    if (lookEnhanced2 != recordedEnhanced2)
-    {
-        if (ringWrong(enhanced2.ring))
-        {
-            resizeRing(enhanced2.ring, 2, Q, true);
-            enhanced2.writeIndex.fill(0);
-        }
-        recordedEnhanced2 = lookEnhanced2;
-        enhanced2.warmup = 0;
-    }
+        recorded = look;
+        if constexpr (hasPass)
+            pass->warmup = 0;
+        if constexpr (hasBand && requires { band->warmup; })
+            band->warmup = 0;
+    };
+    updateRingGroup(&delayLines[kindOnyr], &onyr1, &mbOnyr, recordedOnyr1, lookOnyr1, false);
+    updateRingGroup(nullptr, &onyr2, nullptr, recordedOnyr2, lookOnyr2, false);
+    updateRingGroup(&delayLines[kindSimple], nullptr, &mbSimple, recordedSimple1, lookSimple1, false);
+    updateRingGroup(&delayLines[kindStandard], &standard1, &mbStandard, recordedStandard1, lookStandard1, false);
+    updateRingGroup(nullptr, &standard2, nullptr, recordedStandard2, lookStandard2, false);
+    updateRingGroup(&delayLines[kindEnhanced], &enhanced1, &mbEnhanced, recordedEnhanced1, lookEnhanced1, true);
+    updateRingGroup(nullptr, &enhanced2, nullptr, recordedEnhanced2, lookEnhanced2, true);
     if (!unchanged && !wasPreparing)
         preparing.store(false);
 
@@ -251,106 +197,82 @@ void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
         }
     };
 
-    // 7. Onyr passes.
+    // 7. Onyr passes (pass 1 also times the eight multiband followers).
+    auto updateOnyrPass = [&](OnyrPassState& s, float attackMs, float releaseMs, int followers, float lowPassEnable,
+                              float cutoff, float slope) {
+        if (s.ring.getNumSamples() != Q)
+            resizeStateRing(s, 2, true);
+        followerCoefficients(attackMs, releaseMs, s.followers.data(), followers);
+        if (lowPassEnable >= 0.5f)
+            designOnyrLowPass(s.lowPass, cutoff, slope, true);
+    };
     if (t1 < 1 || t1 > 3)
-    {
-        if (onyr1.ring.getNumSamples() != Q)
-        {
-            resizeRing(onyr1.ring, 2, Q, true);
-            onyr1.writeIndex.fill(0);
-        }
-        followerCoefficients(p.attackLimiter1Slot1, p.releaseLimiter1Slot1, onyr1.followers.data(), 8);
-        if (p.maxFilterEnableLimiter1Slot1 >= 0.5f)
-            designOnyrLowPass(onyr1.lowPass, p.maxFilterCutoffLimiter1Slot1, p.maxFilterSlopeLimiter1Slot1, true);
-    }
+        updateOnyrPass(onyr1, p.attackLimiter1Slot1, p.releaseLimiter1Slot1, 8, p.maxFilterEnableLimiter1Slot1,
+                       p.maxFilterCutoffLimiter1Slot1, p.maxFilterSlopeLimiter1Slot1);
     if (t2 < 1 || t2 > 3)
-    {
-        if (onyr2.ring.getNumSamples() != Q)
-        {
-            resizeRing(onyr2.ring, 2, Q, true);
-            onyr2.writeIndex.fill(0);
-        }
-        followerCoefficients(p.attackLimiter2Slot1, p.releaseLimiter2Slot1, onyr2.followers.data(), 2);
-        if (p.maxFilterEnableLimiter2Slot1 >= 0.5f)
-            designOnyrLowPass(onyr2.lowPass, p.maxFilterCutoffLimiter2Slot1, p.maxFilterSlopeLimiter2Slot1, true);
-    }
+        updateOnyrPass(onyr2, p.attackLimiter2Slot1, p.releaseLimiter2Slot1, 2, p.maxFilterEnableLimiter2Slot1,
+                       p.maxFilterCutoffLimiter2Slot1, p.maxFilterSlopeLimiter2Slot1);
 
-    // 8. Standard passes.
+    // 8. Standard passes (pass 1 with the multiband stage).
     auto smoothW = [fs](float s) {
         const double cutoff = s < 0.005f ? 15000.0 : 20.0 + 5000.0 * (1.0 - std::pow((double) s, 0.2));
         return (float) (2.0 * juce::MathConstants<double>::pi * cutoff / (double) fs);
+    };
+    auto designStandardSections = [&](auto& s, float w) {
+        for (auto& section : s.sections)
+            section.design(w);
+        for (auto& f : s.holdMax)
+            f.setup(holdLength, holdSamples);
+    };
+    auto updateStandardPass = [&](StandardPassState& s, float attackMs, float releaseMs, bool autoAttack,
+                                  bool autoRelease, float w) {
+        followerCoefficients(attackMs, releaseMs, s.followers.data(), 2);
+        for (size_t ch = 0; ch < 2; ++ch)
+            applyStandardTiming(s.followers[ch], s.fastMeanSquare[ch], s.slowMeanSquare[ch], attackMs, releaseMs,
+                                autoAttack, autoRelease);
+        designStandardSections(s, w);
     };
     if (t1 == 2)
     {
         if (standard1.ring.getNumSamples() != Q)
         {
-            resizeRing(standard1.ring, 2, Q, true);
-            standard1.writeIndex.fill(0);
-            resizeRing(mbStandard.ring, 8, Q, true);
-            mbStandard.writeIndex.fill(0);
+            resizeStateRing(standard1, 2, true);
+            resizeStateRing(mbStandard, 8, true);
         }
-        followerCoefficients(p.standardAttackL1S1, p.standardReleaseL1S1, standard1.followers.data(), 2);
-        for (int ch = 0; ch < 2; ++ch)
-            applyStandardTiming(standard1.followers[(size_t) ch], standard1.fastMeanSquare[(size_t) ch],
-                                standard1.slowMeanSquare[(size_t) ch], p.standardAttackL1S1, p.standardReleaseL1S1,
-                                p.standardAutoEnvEnabledL1S1 >= 0.5f, p.standardAutoReleaseEnabledL1S1 >= 0.5f);
+        const bool autoAttack = p.standardAutoEnvEnabledL1S1 >= 0.5f;
+        const bool autoRelease = p.standardAutoReleaseEnabledL1S1 >= 0.5f;
+        const float w = smoothW(p.standardSmoothAmountL1S1);
+        updateStandardPass(standard1, p.standardAttackL1S1, p.standardReleaseL1S1, autoAttack, autoRelease, w);
         const MultibandTimingParameters timing = calculateMultibandTimingParameters(
             p.standardAttackL1S1, p.standardReleaseL1S1, p.tone_balance, p.frequency_response, p);
         const bool scaled = p.attackReleaseScaleNew >= 0.5f;
-        for (int j = 0; j < 8; ++j)
+        for (size_t j = 0; j < 8; ++j)
         {
-            const size_t b = (size_t) (scaled ? j / 2 : 0);
-            auto& f = mbStandard.followers[(size_t) j];
-            if (timing.attackMs[b] > 0.0f)
-                f.attack = timing.attackCoefficient[b];
-            if (timing.releaseMs[b] > 0.0f)
-                f.release = timing.releaseCoefficient[b];
-            applyStandardTiming(f, mbStandard.fastMeanSquare[(size_t) j], mbStandard.slowMeanSquare[(size_t) j],
-                                timing.attackMs[b], timing.releaseMs[b], p.standardAutoEnvEnabledL1S1 >= 0.5f,
-                                p.standardAutoReleaseEnabledL1S1 >= 0.5f);
+            const size_t b = scaled ? j / 2 : 0;
+            auto& f = mbStandard.followers[j];
+            applyBandTiming(f, timing, b);
+            applyStandardTiming(f, mbStandard.fastMeanSquare[j], mbStandard.slowMeanSquare[j], timing.attackMs[b],
+                                timing.releaseMs[b], autoAttack, autoRelease);
         }
-        const float w = smoothW(p.standardSmoothAmountL1S1);
-        for (auto& s : standard1.sections)
-            s.design(w);
-        for (auto& s : mbStandard.sections)
-            s.design(w);
-        for (auto& f : standard1.holdMax)
-            f.setup(holdLength, holdSamples);
-        for (auto& f : mbStandard.holdMax)
-            f.setup(holdLength, holdSamples);
+        designStandardSections(mbStandard, w);
     }
     if (t2 == 2)
     {
         if (standard2.ring.getNumSamples() != Q)
-        {
-            resizeRing(standard2.ring, 2, Q, true);
-            standard2.writeIndex.fill(0);
-        }
-        followerCoefficients(p.standardAttackL2S1, p.standardReleaseL2S1, standard2.followers.data(), 2);
-        for (int ch = 0; ch < 2; ++ch)
-            applyStandardTiming(standard2.followers[(size_t) ch], standard2.fastMeanSquare[(size_t) ch],
-                                standard2.slowMeanSquare[(size_t) ch], p.standardAttackL2S1, p.standardReleaseL2S1,
-                                p.standardAutoEnvEnabledL2S1 >= 0.5f, p.standardAutoReleaseEnabledL2S1 >= 0.5f);
-        const float w = smoothW(p.standardSmoothAmountL2S1);
-        for (auto& s : standard2.sections)
-            s.design(w);
-        for (auto& f : standard2.holdMax)
-            f.setup(holdLength, holdSamples);
+            resizeStateRing(standard2, 2, true);
+        updateStandardPass(standard2, p.standardAttackL2S1, p.standardReleaseL2S1,
+                           p.standardAutoEnvEnabledL2S1 >= 0.5f, p.standardAutoReleaseEnabledL2S1 >= 0.5f,
+                           smoothW(p.standardSmoothAmountL2S1));
     }
 
     // 9. Enhanced passes.
     if (t1 == 3 && enhanced1.ring.getNumSamples() != Q)
     {
-        resizeRing(enhanced1.ring, 2, Q, true);
-        enhanced1.writeIndex.fill(0);
-        resizeRing(mbEnhanced.ring, 8, Q, true);
-        mbEnhanced.writeIndex.fill(0);
+        resizeStateRing(enhanced1, 2, true);
+        resizeStateRing(mbEnhanced, 8, true);
     }
     if (t2 == 3 && enhanced2.ring.getNumSamples() != Q)
-    {
-        resizeRing(enhanced2.ring, 2, Q, true);
-        enhanced2.writeIndex.fill(0);
-    }
+        resizeStateRing(enhanced2, 2, true);
 
     // 10. Simple timing recomputed on the next call.
     simple1.timingChanged = simple2.timingChanged = safety.timingChanged = mbSimple.timingChanged = true;
@@ -394,39 +316,17 @@ void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
     // 13. Enhanced lengths.
     const int M1 = (int) p.enhancedMaxFilterLengthL1S1, N1 = (int) p.enhancedRunningAvgSizeL1S1;
     const int M2 = (int) p.enhancedMaxFilterLengthL2S1, N2 = (int) p.enhancedRunningAvgSizeL2S1;
-    auto restartEnhanced = [this](EnhancedPassState& s) {
-        s.maxIndex.fill(0);
-        s.averageIndex.fill(0);
-        s.heldPeak.fill(0.0f);
-        s.holdCounter.fill(0);
-        s.runningSum.fill(0.0f);
+    // New lengths restart the hold and average bookkeeping of a pass or of the multiband stage.
+    auto restartOnNewLengths = [this](int& recordedMax, int& recordedAvg, int M, int N, auto& s) {
+        if (M == recordedMax && N == recordedAvg)
+            return;
+        recordedMax = M;
+        recordedAvg = N;
+        resetEnhancedHold(s);
         clearRing(s.maxRing, true);
-        if (!s.averageRing.hasBeenCleared())
-            s.averageRing.clear();
+        clearRing(s.averageRing, false);
     };
-    if (M1 != recordedEnhancedMax1 || N1 != recordedEnhancedAvg1)
-    {
-        recordedEnhancedMax1 = M1;
-        recordedEnhancedAvg1 = N1;
-        restartEnhanced(enhanced1);
-    }
-    if (M2 != recordedEnhancedMax2 || N2 != recordedEnhancedAvg2)
-    {
-        recordedEnhancedMax2 = M2;
-        recordedEnhancedAvg2 = N2;
-        restartEnhanced(enhanced2);
-    }
-    if (M1 != recordedEnhancedMaxMb || N1 != recordedEnhancedAvgMb)
-    {
-        recordedEnhancedMaxMb = M1;
-        recordedEnhancedAvgMb = N1;
-        mbEnhanced.maxIndex.fill(0);
-        mbEnhanced.averageIndex.fill(0);
-        mbEnhanced.heldPeak.fill(0.0f);
-        mbEnhanced.holdCounter.fill(0);
-        mbEnhanced.runningSum.fill(0.0f);
-        clearRing(mbEnhanced.maxRing, true);
-        if (!mbEnhanced.averageRing.hasBeenCleared())
-            mbEnhanced.averageRing.clear();
-    }
+    restartOnNewLengths(recordedEnhancedMax1, recordedEnhancedAvg1, M1, N1, enhanced1);
+    restartOnNewLengths(recordedEnhancedMax2, recordedEnhancedAvg2, M2, N2, enhanced2);
+    restartOnNewLengths(recordedEnhancedMaxMb, recordedEnhancedAvgMb, M1, N1, mbEnhanced);
 }

@@ -15,39 +15,67 @@ void clearBuffer(juce::AudioBuffer<float>& b) noexcept
     if (!b.hasBeenCleared())
         b.clear();
 }
+
+// Follower levels, mean squares, section memories and warm-up of a Standard detector (a pass or
+// the multiband stage) back to silence; the sections keep their design.
+template <typename StandardState>
+void resetStandardDetector(StandardState& s) noexcept
+{
+    for (auto& f : s.followers)
+        f.level = 0.0f;
+    s.fastMeanSquare.fill(0.0f);
+    s.slowMeanSquare.fill(0.0f);
+    for (auto& sec : s.sections)
+        sec.clearMemory();
+    s.warmup = 0;
+}
+
+void resetStandard(OnyrLimiterChain::StandardPassState& s) noexcept
+{
+    resetStandardDetector(s);
+    s.ratios.fill(0.0f);
+    s.writeIndex.fill(0);
+    for (auto& f : s.holdMax)
+        f.clear();
+}
+
+// Write indices, hold and average bookkeeping, smoothed levels and warm-up of an Enhanced
+// detector (a pass or the multiband stage); the rings are cleared by the caller.
+template <typename EnhancedState>
+void resetEnhancedState(EnhancedState& s) noexcept
+{
+    s.writeIndex.fill(0);
+    OnyrLimiterChain::resetEnhancedHold(s);
+    s.smoothedLevel.fill(0.0f);
+    s.warmup = 0;
+}
+
+// Follower levels, ratios, warm-up and low-pass memories of an Onyr pass.
+void resetOnyrDetector(OnyrLimiterChain::OnyrPassState& s) noexcept
+{
+    for (auto& f : s.followers)
+        f.level = 0.0f;
+    s.ratios.fill(0.0f);
+    s.warmup = 0;
+    for (auto& f : s.lowPass)
+        f.reset();
+}
 } // namespace
 
 void OnyrLimiterChain::resetMultibandDetectors() noexcept
 {
     for (auto* ring : {&mbOnyr.ring, &mbStandard.ring, &mbEnhanced.ring})
-    {
-        clearBuffer(*ring);
-        bank.restart(ring);
-    }
+        clearRing(*ring, true);
     clearBuffer(mbSimple.ring);
     mbOnyr.writeIndex.fill(0);
     mbSimple.writeIndex.fill(0);
     mbStandard.writeIndex.fill(0);
-    mbEnhanced.writeIndex.fill(0);
     mbSimple.gainDb.fill(0.0);
     mbSimple.initialised = false;
     mbSimple.timingChanged = true;
-    for (auto& f : mbStandard.followers)
-        f.level = 0.0f;
-    mbStandard.fastMeanSquare.fill(0.0f);
-    mbStandard.slowMeanSquare.fill(0.0f);
-    for (auto& s : mbStandard.sections)
-        s.clearMemory();
-    mbStandard.warmup = 0;
-    mbEnhanced.maxIndex.fill(0);
-    mbEnhanced.averageIndex.fill(0);
-    mbEnhanced.heldPeak.fill(0.0f);
-    mbEnhanced.holdCounter.fill(0);
-    mbEnhanced.runningSum.fill(0.0f);
-    mbEnhanced.smoothedLevel.fill(0.0f);
-    mbEnhanced.warmup = 0;
-    clearBuffer(mbEnhanced.maxRing);
-    bank.restart(&mbEnhanced.maxRing);
+    resetStandardDetector(mbStandard);
+    resetEnhancedState(mbEnhanced);
+    clearRing(mbEnhanced.maxRing, true);
     clearBuffer(mbEnhanced.averageRing);
     for (int j = 0; j < 8; ++j)
     {
@@ -71,59 +99,25 @@ void OnyrLimiterChain::resetSimpleMultibandSidechainState(const MultibandTimingP
 
 void OnyrLimiterChain::onyrSidechainStateResetL1S1() noexcept
 {
-    clearBuffer(onyr1.ring);
-    bank.restart(&onyr1.ring);
-    clearBuffer(mbOnyr.ring);
-    bank.restart(&mbOnyr.ring);
-    for (auto& f : onyr1.followers)
-        f.level = 0.0f;
-    onyr1.ratios.fill(0.0f);
-    onyr1.warmup = 0;
+    clearRing(onyr1.ring, true);
+    clearRing(mbOnyr.ring, true);
+    resetOnyrDetector(onyr1);
     onyr1.writeIndex.fill(0);
     mbOnyr.writeIndex.fill(0);
-    for (auto& f : onyr1.lowPass)
-        f.reset();
     crossovers[kindOnyr].requestResetAndUpdate();
 }
 
 void OnyrLimiterChain::onyrSidechainStateResetL2S1() noexcept
 {
-    clearBuffer(onyr2.ring);
-    bank.restart(&onyr2.ring);
-    for (auto& f : onyr2.followers)
-        f.level = 0.0f;
-    onyr2.ratios.fill(0.0f);
-    onyr2.warmup = 0;
+    clearRing(onyr2.ring, true);
+    resetOnyrDetector(onyr2);
     onyr2.writeIndex.fill(0);
-    for (auto& f : onyr2.lowPass)
-        f.reset();
 }
-
-namespace
-{
-void resetStandard(OnyrLimiterChain::StandardPassState& s) noexcept
-{
-    for (auto& f : s.followers)
-        f.level = 0.0f;
-    s.fastMeanSquare.fill(0.0f);
-    s.slowMeanSquare.fill(0.0f);
-    s.ratios.fill(0.0f);
-    s.writeIndex.fill(0);
-    // The sections keep their design and restart from silent memory.
-    for (auto& sec : s.sections)
-        sec.clearMemory();
-    for (auto& f : s.holdMax)
-        f.clear();
-    s.warmup = 0;
-}
-} // namespace
 
 void OnyrLimiterChain::standardSidechainStateResetL1S1() noexcept
 {
-    clearBuffer(standard1.ring);
-    bank.restart(&standard1.ring);
-    clearBuffer(mbStandard.ring);
-    bank.restart(&mbStandard.ring);
+    clearRing(standard1.ring, true);
+    clearRing(mbStandard.ring, true);
     resetStandard(standard1);
     mbStandard.writeIndex.fill(0);
     crossovers[kindStandard].requestResetAndUpdate();
@@ -131,33 +125,14 @@ void OnyrLimiterChain::standardSidechainStateResetL1S1() noexcept
 
 void OnyrLimiterChain::standardSidechainStateResetL2S1() noexcept
 {
-    clearBuffer(standard2.ring);
-    bank.restart(&standard2.ring);
+    clearRing(standard2.ring, true);
     resetStandard(standard2);
 }
-
-namespace
-{
-void resetEnhancedState(OnyrLimiterChain::EnhancedPassState& s) noexcept
-{
-    s.writeIndex.fill(0);
-    s.maxIndex.fill(0);
-    s.averageIndex.fill(0);
-    s.heldPeak.fill(0.0f);
-    s.holdCounter.fill(0);
-    s.runningSum.fill(0.0f);
-    s.smoothedLevel.fill(0.0f);
-    s.warmup = 0;
-}
-} // namespace
 
 void OnyrLimiterChain::enhancedSidechainStateResetL1S1() noexcept
 {
     for (auto* ring : {&enhanced1.ring, &mbEnhanced.ring, &enhanced1.maxRing})
-    {
-        clearBuffer(*ring);
-        bank.restart(ring);
-    }
+        clearRing(*ring, true);
     clearBuffer(enhanced1.averageRing);
     resetEnhancedState(enhanced1);
     mbEnhanced.writeIndex.fill(0);
@@ -170,10 +145,7 @@ void OnyrLimiterChain::enhancedSidechainStateResetL1S1() noexcept
 void OnyrLimiterChain::enhancedSidechainStateResetL2S1() noexcept
 {
     for (auto* ring : {&enhanced2.ring, &enhanced2.maxRing})
-    {
-        clearBuffer(*ring);
-        bank.restart(ring);
-    }
+        clearRing(*ring, true);
     clearBuffer(enhanced2.averageRing);
     resetEnhancedState(enhanced2);
     const int M = blockSize + (int) (sampleRate * 0.02);
@@ -220,15 +192,9 @@ void OnyrLimiterChain::releaseResources(bool keepSafetyState, bool full, const L
         clearBuffer(*b);
 
     // 6. Enhanced hold and average state.
-    resetEnhancedState(enhanced1);
-    resetEnhancedState(enhanced2);
-    mbEnhanced.maxIndex.fill(0);
-    mbEnhanced.averageIndex.fill(0);
-    mbEnhanced.heldPeak.fill(0.0f);
-    mbEnhanced.holdCounter.fill(0);
-    mbEnhanced.runningSum.fill(0.0f);
-    mbEnhanced.smoothedLevel.fill(0.0f);
-    mbEnhanced.warmup = 0;
+    for (auto* s : {&enhanced1, &enhanced2})
+        resetEnhancedState(*s);
+    resetEnhancedState(mbEnhanced);
 
     // 7. Crossovers.
     clearBuffer(crossoverInput);
@@ -239,30 +205,16 @@ void OnyrLimiterChain::releaseResources(bool keepSafetyState, bool full, const L
 
     // 8. Onyr filters and follower levels.
     for (auto* s : {&onyr1, &onyr2})
-    {
-        for (auto& f : s->lowPass)
-            f.reset();
-        for (auto& f : s->followers)
-            f.level = 0.0f;
-        s->ratios.fill(0.0f);
-        s->warmup = 0;
-    }
+        resetOnyrDetector(*s);
 
     // 9. Standard state and the multiband hold filters.
-    resetStandard(standard1);
-    resetStandard(standard2);
-    for (auto& f : mbStandard.followers)
-        f.level = 0.0f;
-    mbStandard.fastMeanSquare.fill(0.0f);
-    mbStandard.slowMeanSquare.fill(0.0f);
-    for (auto& s : mbStandard.sections)
-        s.clearMemory();
-    for (auto& f : mbStandard.holdMax)
-        f.clear();
+    for (auto* s : {&standard1, &standard2})
+        resetStandard(*s);
+    resetStandardDetector(mbStandard);
     mbStandard.writeIndex.fill(0);
-    mbStandard.warmup = 0;
-    for (auto& f : mbOnyr.holdMax)
-        f.clear();
+    for (auto* group : {&mbStandard.holdMax, &mbOnyr.holdMax})
+        for (auto& f : *group)
+            f.clear();
 
     // 10.
     parametersChanged.store(true);
@@ -277,8 +229,7 @@ void OnyrLimiterChain::releaseResources(bool keepSafetyState, bool full, const L
     simpleLookaheadResetL1S1();
 
     // 12.
-    clearBuffer(mbOnyr.ring);
-    bank.restart(&mbOnyr.ring);
+    clearRing(mbOnyr.ring, true);
     mbOnyr.writeIndex.fill(0);
     crossovers[kindOnyr].requestResetAndUpdate();
 
@@ -314,13 +265,10 @@ void OnyrLimiterChain::resetLocalDspRuntimeState() noexcept
     mbSimple.writeIndex.fill(0);
     mbStandard.writeIndex.fill(0);
     mbEnhanced.writeIndex.fill(0);
-    resetEnhancedState(enhanced1);
-    resetEnhancedState(enhanced2);
-    mbEnhanced.maxIndex.fill(0);
-    mbEnhanced.averageIndex.fill(0);
-    mbEnhanced.heldPeak.fill(0.0f);
-    mbEnhanced.holdCounter.fill(0);
-    mbEnhanced.runningSum.fill(0.0f);
+    for (auto* s : {&enhanced1, &enhanced2})
+        resetEnhancedState(*s);
+    // The multiband stage keeps its smoothed levels and warm-up.
+    resetEnhancedHold(mbEnhanced);
     // A running sum restarted at 0 must not meet the old ratios in its ring.
     for (auto* b : {&enhanced1.averageRing, &enhanced2.averageRing, &mbEnhanced.averageRing})
         clearBuffer(*b);
