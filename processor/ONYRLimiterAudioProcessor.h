@@ -371,6 +371,10 @@ public:
     std::atomic<uint8_t> adaptivePendingPulse{0};
     /** The feeds' code of the adaptive state's name: "RAMP" 0, "HOLD" 1, anything else 3. */
     float adaptiveStateCode() const noexcept;
+    /** Audio thread: one frame per sample into both level feeds (a null gain counts as 1);
+        returns the sample index of the first frame. */
+    int64_t pushLevelFrames(const float* inL, const float* inR, const float* outL, const float* outR,
+                            const float* gainL, const float* gainR, int n);
 
     // Latency.
     int lookaheadLatency = 0;

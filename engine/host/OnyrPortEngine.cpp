@@ -149,20 +149,14 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         const float readoutB = processor.adaptiveReadouts[1].load(std::memory_order_acquire);
         const float readoutC = processor.adaptiveReadouts[2].load(std::memory_order_acquire);
 
+        // Bypassed: the input stands for the output, with no gain reduction.
+        const int64_t firstIndex = ctx.bypassed
+                                       ? processor.pushLevelFrames(inL, inR, inL, inR, nullptr, nullptr, f)
+                                       : processor.pushLevelFrames(inL, inR, outL, outR, meters.gainCurveLeft,
+                                                                   meters.gainCurveRight, f);
         for (int i = 0; i < f; ++i)
         {
-            const int64_t index = processor.visualisationSampleCounter.fetch_add(1, std::memory_order_acq_rel);
-            const float oL = ctx.bypassed ? inL[i] : outL[i];
-            const float oR = ctx.bypassed ? inR[i] : outR[i];
-            const float gL = ctx.bypassed || meters.gainCurveLeft == nullptr ? 1.0f : meters.gainCurveLeft[i];
-            const float gR = ctx.bypassed || meters.gainCurveRight == nullptr ? 1.0f : meters.gainCurveRight[i];
-            processor.levelFeed.push([&](LevelFeedEntry& e) {
-                e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = oL; e.outRight = oR; e.gainLeft = gL; e.gainRight = gR;
-            });
-            processor.levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
-                e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = oL; e.outRight = oR; e.gainLeft = gL; e.gainRight = gR;
-                e.sampleIndex = index;
-            });
+            const int64_t index = firstIndex + i;
             processor.adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
                 const bool b = ctx.bypassed;
                 e.publishedDrive = b ? 0.0f : meters.publishedDrive;

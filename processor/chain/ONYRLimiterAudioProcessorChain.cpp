@@ -148,6 +148,25 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         recordEngineLoad(startMs, n);
 }
 
+int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float* inR, const float* outL,
+                                                   const float* outR, const float* gainL, const float* gainR, int n)
+{
+    const int64_t first = visualisationSampleCounter.fetch_add(n, std::memory_order_acq_rel);
+    for (int i = 0; i < n; ++i)
+    {
+        const float gL = gainL != nullptr ? gainL[i] : 1.0f;
+        const float gR = gainR != nullptr ? gainR[i] : 1.0f;
+        levelFeed.push([&](LevelFeedEntry& e) {
+            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
+        });
+        levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
+            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
+            e.sampleIndex = first + i;
+        });
+    }
+    return first;
+}
+
 void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<float>& input,
                                                        const juce::AudioBuffer<float>& output)
 {
@@ -177,18 +196,10 @@ void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<f
     const auto warming = static_cast<uint8_t>(laneBWarm.load());
     const auto ramping = static_cast<uint8_t>(laneBRamping.load());
 
+    const int64_t firstIndex = pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n);
     for (int i = 0; i < n; ++i)
     {
-        const int64_t index = visualisationSampleCounter.fetch_add(1, std::memory_order_acq_rel);
-        const float gL = gainL != nullptr ? gainL[i] : 1.0f;
-        const float gR = gainR != nullptr ? gainR[i] : 1.0f;
-        levelFeed.push([&](LevelFeedEntry& e) {
-            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
-        });
-        levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
-            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
-            e.sampleIndex = index;
-        });
+        const int64_t index = firstIndex + i;
         adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
             e.publishedDrive = drive;
             e.readoutA = readouts[0];
