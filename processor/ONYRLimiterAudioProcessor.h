@@ -560,7 +560,8 @@ private:
     bool tearingDownLifecycle = false;
     // Lane copies of the work buffer, sized at preparation.
     std::array<juce::AudioBuffer<float>, 3> laneCopies;
-    int laneCopyCapacity = 0;
+    int laneCopyCapacity = 0; // samples and channels prepared for each lane copy
+    int laneCopyChannels = 0;
     /** True on the thread that is inside this processor's block function. */
     static bool& insideAudioBlock() noexcept;
     std::array<bool, 3> laneRuns{};

@@ -417,7 +417,7 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
             continue;
         auto& copy = laneCopies[i];
         // The copies were sized at preparation; a larger block does not run the lanes.
-        if (channels > copy.getNumChannels() || n > laneCopyCapacity)
+        if (channels > laneCopyChannels || n > laneCopyCapacity)
         {
             laneRuns = {false, false, false};
             break;

@@ -36,6 +36,7 @@ void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int block
         copy.clear();
     }
     laneCopyCapacity = std::max(blockSize, 1);
+    laneCopyChannels = channels;
     if (shadowLifecycle.prepare)
         shadowLifecycle.prepare(sampleRate, blockSize);
     resetShadowAnalysisState();

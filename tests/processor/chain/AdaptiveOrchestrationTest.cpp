@@ -471,3 +471,19 @@ TEST(AdaptivePaths, EngineAndChainReachTheSameAdaptiveDrive)
         EXPECT_NEAR(drive[0], drive[1], 0.5f) << "level " << level;
     }
 }
+
+TEST_F(Orchestration, LanesKeepRunningWhenTheHostChangesItsChannelCount)
+{
+    set("inputLevelingEnabled", 1.0f);
+    juce::MidiBuffer midi;
+    const auto material = loudMaterial(kBlock);
+    juce::AudioBuffer<float> mono(1, kBlock), stereo(2, kBlock);
+    mono.copyFrom(0, 0, material[0].data(), kBlock);
+    for (int c = 0; c < 2; ++c)
+        stereo.copyFrom(c, 0, material[(size_t) c].data(), kBlock);
+    p->processBlock(stereo, midi);
+    p->processBlock(mono, midi);
+    EXPECT_EQ(p->laneComparison.sampleCount.load(), kBlock);
+    p->processBlock(stereo, midi);
+    EXPECT_EQ(p->laneComparison.sampleCount.load(), 2 * kBlock);
+}
