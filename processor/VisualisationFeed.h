@@ -7,40 +7,54 @@
 #include <cstdint>
 #include <memory>
 
+/** One field of a feed entry. Written and read relaxed: the entry's sequence word orders them. */
+template <typename T>
+struct FeedValue
+{
+    std::atomic<T> value{};
+
+    FeedValue& operator=(T v) noexcept
+    {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const noexcept { return value.load(std::memory_order_relaxed); }
+};
+
 struct LevelFeedEntry
 {
     std::atomic<uint32_t> sequence{0};
-    float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f, gainLeft = 0.0f, gainRight = 0.0f;
+    FeedValue<float> inLeft, inRight, outLeft, outRight, gainLeft, gainRight;
 };
 
 struct LevelIndexFeedEntry
 {
     std::atomic<uint32_t> sequence{0};
-    float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f, gainLeft = 0.0f, gainRight = 0.0f;
-    int64_t sampleIndex = 0;
+    FeedValue<float> inLeft, inRight, outLeft, outRight, gainLeft, gainRight;
+    FeedValue<int64_t> sampleIndex;
 };
 
 struct AdaptiveStateFeedEntry
 {
     std::atomic<uint32_t> sequence{0};
-    float publishedDrive = 0.0f;
-    float readoutA = 0.0f, readoutB = 0.0f;
-    float stateCode = 0.0f;
-    int64_t sampleIndex = 0;
-    float liveGain = 0.0f;
-    float laneAGainB = 0.0f;
-    float laneBGainA = 0.0f, laneBGainB = 0.0f;
-    float laneCGainA = 0.0f, laneCGainB = 0.0f;
-    float laneAAccelA = 0.0f, laneAAccelB = 0.0f;
-    float laneBAccelA = 0.0f, laneBAccelB = 0.0f;
-    float laneCAccelA = 0.0f, laneCAccelB = 0.0f;
-    int32_t resultPulse = 0;
-    int32_t status = 0;
-    float readoutC = 0.0f;
-    int32_t derivationCode = 0;
-    uint8_t running = 0, laneBWarming = 0, laneBRamping = 0;
-    int32_t laneBSteps = 0;
-    uint8_t busy = 0;
+    FeedValue<float> publishedDrive;
+    FeedValue<float> readoutA, readoutB;
+    FeedValue<float> stateCode;
+    FeedValue<int64_t> sampleIndex;
+    FeedValue<float> liveGain;
+    FeedValue<float> laneAGainB;
+    FeedValue<float> laneBGainA, laneBGainB;
+    FeedValue<float> laneCGainA, laneCGainB;
+    FeedValue<float> laneAAccelA, laneAAccelB;
+    FeedValue<float> laneBAccelA, laneBAccelB;
+    FeedValue<float> laneCAccelA, laneCAccelB;
+    FeedValue<int32_t> resultPulse;
+    FeedValue<int32_t> status;
+    FeedValue<float> readoutC;
+    FeedValue<int32_t> derivationCode;
+    FeedValue<uint8_t> running, laneBWarming, laneBRamping;
+    FeedValue<int32_t> laneBSteps;
+    FeedValue<uint8_t> busy;
 };
 
 template <typename Entry, size_t Capacity>
@@ -58,7 +72,8 @@ public:
         const uint32_t index = writeIndex.load(std::memory_order_relaxed);
         Entry& entry = entries[index];
         const uint32_t sequence = entry.sequence.load(std::memory_order_relaxed);
-        entry.sequence.store(sequence | 1u, std::memory_order_release);
+        entry.sequence.store(sequence | 1u, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
         fill(entry);
         entry.sequence.store((sequence | 1u) + 1u, std::memory_order_release);
         writeIndex.store(static_cast<uint32_t>((index + 1) % Capacity), std::memory_order_release);

@@ -144,7 +144,7 @@ TEST_F(ChainPath, ChainFeedsTheLevelTelemetryAndDisplayRings)
     // The gain column is the limiter's gain reduction: below 1 on loud material.
     float smallestGain = 1.0f;
     for (int i = 0; i < kBlock; ++i)
-        smallestGain = std::min(smallestGain, p->levelFeed.at(p->levelFeed.position() - kBlock + i).gainLeft);
+        smallestGain = std::min<float>(smallestGain, p->levelFeed.at(p->levelFeed.position() - kBlock + i).gainLeft);
     EXPECT_LT(smallestGain, 1.0f);
     EXPECT_FALSE(p->adaptiveDisplayUpdate.load());
 }
