@@ -585,6 +585,8 @@ private:
     /** A lane's final result taken alone as the committed adaptive drive. */
     void takeLaneResultAsFinal(int lane, const OnyrLimiterShadowProcessor::ShadowAnalysisResult& r);
     void resetLanesBAndC();
+    /** The five measurements, the lanes' received flags and epochs, the summary's valid flag. */
+    void clearLaneMeasurements() noexcept;
     void resetProcessorAdaptiveGainStates();
     /** The part of the analysis reset that only the audio thread may do: the lanes' rings, the
         summaries and the processor's evaluators. */

@@ -158,6 +158,19 @@ void ONYRLimiterAudioProcessor::resetAudioThreadAnalysisState()
     resetProcessorAdaptiveGainStates();
 }
 
+void ONYRLimiterAudioProcessor::clearLaneMeasurements() noexcept
+{
+    for (auto* m : {&measurementA1Momentary, &measurementBRms, &measurementBMomentary, &measurementCRms,
+                    &measurementCMomentary})
+        m->store(0.0f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        laneResultReceived[i].store(false);
+        laneResultEpoch[i].store(0);
+    }
+    adaptiveSummaryValid.store(false);
+}
+
 void ONYRLimiterAudioProcessor::resetShadowAnalysisState()
 {
     const bool onAudioThread = insideAudioBlock();
@@ -170,7 +183,6 @@ void ONYRLimiterAudioProcessor::resetShadowAnalysisState()
     lanesArmed.store(false);
     committedEpoch.store(0);
     adaptiveScoreDb.store(0.0f);
-    adaptiveSummaryValid.store(false);
     laneBWarm.store(false);
     laneBRamping.store(false);
     laneBRaisedThisCycle.store(false);
@@ -178,14 +190,8 @@ void ONYRLimiterAudioProcessor::resetShadowAnalysisState()
     laneCCountdown.store(0);
     for (auto& mirror : mirroredLanes)
         mirror.clear();
-    for (auto* m : {&measurementA1Momentary, &measurementBRms, &measurementBMomentary, &measurementCRms,
-                    &measurementCMomentary, &liveResultDb})
-        m->store(0.0f);
-    for (size_t i = 0; i < 3; ++i)
-    {
-        laneResultReceived[i].store(false);
-        laneResultEpoch[i].store(0);
-    }
+    clearLaneMeasurements();
+    liveResultDb.store(0.0f);
     adaptiveDriveDisplayDb.store(0.0f);
     adaptiveLaneState.store(0);
     adaptiveAnalysisPhase.store(0);
@@ -357,16 +363,8 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
             laneBWarm.store(false);
             laneBRamping.store(false);
             adaptiveAnalysisPhase.store(0);
-            for (auto* m : {&measurementA1Momentary, &measurementBRms, &measurementBMomentary, &measurementCRms,
-                            &measurementCMomentary})
-                m->store(0.0f);
-            for (size_t i = 0; i < 3; ++i)
-            {
-                laneResultReceived[i].store(false);
-                laneResultEpoch[i].store(0);
-            }
+            clearLaneMeasurements();
             adaptiveSummary.clear();
-            adaptiveSummaryValid.store(false);
             for (auto& lane : shadowLanes)
                 if (lane != nullptr)
                     lane->cycleMarker.store(-1);
