@@ -1,6 +1,6 @@
 #include "processor/ConvolutionParameterManager.h"
 
-#include "processor/ProfileBlobUtils.h"
+#include "presets/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
 #include <cmath>

@@ -15,7 +15,6 @@
 
 namespace
 {
-std::mutex hcDesignMutex;
 std::mutex sosDesignMutex;
 
 constexpr int kGrid = 8193;
@@ -129,7 +128,7 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
         != HEARING_CORRECTION_ARGUMENTS_OK)
         return HearingCorrectionDesign::Status::badSettings;
     {
-        std::lock_guard<std::mutex> lock(hcDesignMutex);
+        std::lock_guard<std::mutex> lock(HearingCorrectionDesign::firKernelMutex());
         generate_hearing_correction_v2(
             workspace.get(), pr.freq[0], 37, pr.left[0], 37, pr.right[0], 37, pr.freq[1], hq ? 2.0 : 1.0,
             s.htSubProfile0.load(), s.htSubProfile1.load(), p.globCorrUp, p.globCorrDown, pr.blend, p.smooth,
@@ -332,6 +331,12 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
     return HearingCorrectionDesign::Status::ok;
 }
 } // namespace
+
+std::mutex& HearingCorrectionDesign::firKernelMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 double HearingCorrectionDesign::sosDesignRate(double sampleRate, int sosOversample)
 {

@@ -8,6 +8,7 @@
 #include "processor/HearingParamBuilder.h"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 struct HearingCorrectionFilterResult
@@ -35,6 +36,10 @@ struct HearingCorrectionDesign
      *  settings record built from the same snapshot. */
     static Status design(const ConvolutionParameterSnapshot& snapshot, const ONYR_HC::HearingCorrectionParams& params,
                          double sampleRate, HearingCorrectionFilterResult& result);
+
+    /** The process-wide lock held around every call of the FIR design kernel, which is not
+     *  re-entrant; every caller of generate_hearing_correction_v2 takes this one. */
+    static std::mutex& firKernelMutex();
 
     /** The rate the sections are designed for and run at. */
     static double sosDesignRate(double sampleRate, int sosOversample);

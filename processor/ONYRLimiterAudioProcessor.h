@@ -299,6 +299,9 @@ public:
     juce::String currentPresetUuid() const;
     /** Fills the hooks through which the stored-data migrations reach the processor. */
     void fillMigrationContext(Migration::Context& context);
+    /** The follow-up of a successful full sync on the message thread: the sync stamp, the data
+     *  change message, the automatic migrations and an inbox refresh. */
+    void finishSuccessfulFullSync();
 
     // Requests served at the start of the next block.
     std::atomic<bool> resetRequested{false};

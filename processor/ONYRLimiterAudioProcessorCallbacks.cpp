@@ -4,7 +4,14 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include "account/InboxRegistry.h"
+#include "hearing/drive/ProfileDriveResolver.h"
 #include "migration/Migrations.h"
+#include "net/ClientDeviceId.h"
+#include "net/FullSyncResult.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
+#include "presets/PresetService.h"
 
 namespace
 {
@@ -31,9 +38,12 @@ void ONYRLimiterAudioProcessor::installConstructorCallbacks()
         crossfeedProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
     if (convolutionProcessor != nullptr)
     {
-        // Re-applying the stored drive of both profile slots needs the test engine's per-profile
-        // drive store; until it is part of this program the reload changes no drive.
-        convolutionProcessor->onProfilesReloaded = [] {};
+        convolutionProcessor->onProfilesReloaded = [this] {
+            if (convolutionTree == nullptr)
+                return;
+            ProfileDriveResolver::applyToSlot(parameters, *convolutionTree, 0);
+            ProfileDriveResolver::applyToSlot(parameters, *convolutionTree, 1);
+        };
         convolutionProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
     }
     nowPlayingInfo.onUpdate = [this](const NowPlayingInfo::Metadata& metadata) { followNowPlaying(metadata); };
@@ -111,14 +121,40 @@ void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context
             onSignInRequested();
     };
     context.runFullSync = [this](std::function<void(bool)> completion) {
-        // With cloud sync off there is nothing to do, which counts as success. The full sync of
-        // profiles, presets and mood presets is not part of this program yet: it reports failure.
-        const bool succeeded = !static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
-        if (completion)
-            juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion), succeeded] {
-                if (alive->load(std::memory_order_acquire))
-                    completion(succeeded);
-            });
+        const bool syncOn = static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
+        if (!syncOn)
+        {
+            // With cloud sync off there is nothing to do, which counts as success.
+            if (completion)
+                juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion)] {
+                    if (alive->load(std::memory_order_acquire))
+                        completion(true);
+                });
+            return;
+        }
+        auto* network = TaskManager::getInstance().network();
+        if (network == nullptr)
+        {
+            if (completion)
+                juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion)] {
+                    if (alive->load(std::memory_order_acquire))
+                        completion(false);
+                });
+            return;
+        }
+        network->performFullSync(
+            [this, alive = aliveFlag, completion = std::move(completion)](const FullSyncResult& result) {
+                const bool succeeded = result.success;
+                juce::MessageManager::callAsync([this, alive, completion, succeeded] {
+                    if (!alive->load(std::memory_order_acquire))
+                        return;
+                    if (succeeded)
+                        finishSuccessfulFullSync();
+                    if (completion)
+                        completion(succeeded);
+                });
+            },
+            {});
     };
     context.runFullSyncDetached = [sync = context.runFullSync] {
         if (sync)
@@ -142,16 +178,35 @@ void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context
         return static_cast<juce::int64>(parameters.state.getProperty("profile_sync_last_success_ms", 0))
                >= creationTimeMs;
     };
-    // The completion report needs the inbox POST of the cloud services; nothing is sent meanwhile.
-    context.reportInboxMigration = [](const std::string&, int, int) {};
+    context.reportInboxMigration = [](const std::string& migrationId, int migrated, int copied) {
+        auto* network = TaskManager::getInstance().network();
+        if (network == nullptr)
+            return;
+        auto body = std::make_unique<juce::DynamicObject>();
+        body->setProperty("device_id", ClientDeviceId::getOrCreate());
+        body->setProperty("items_migrated", migrated);
+        body->setProperty("items_copied", copied);
+        const auto path = "api/v1/inbox/migrations/"
+                          + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
+        network->postInboxSimple(path, juce::JSON::toString(juce::var(body.release()), true), {});
+    };
     context.currentPresetUuid = [this] { return currentPresetUuid(); };
     context.loadFullPreset = [this](const juce::File& file) {
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())
             return false;
         beginSettlingTransition();
-        // The full-preset loader of the preset layer is not part of this program yet.
-        return false;
+        return PresetService::loadQuozFullPreset(file, parameters, convolutionTree.get(), *this, crossfeedTree.get())
+            .success;
     };
+}
+
+void ONYRLimiterAudioProcessor::finishSuccessfulFullSync()
+{
+    parameters.state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis(), nullptr);
+    dataChangedBroadcaster.sendChangeMessage();
+    Migration::refreshAndRunAutomatic(migrationRegistry);
+    if (inboxRegistry != nullptr)
+        inboxRegistry->refresh(false);
 }
 
 juce::String ONYRLimiterAudioProcessor::currentPresetUuid() const

@@ -14,7 +14,10 @@ void ParameterUpdateManager::updateParameter(const juce::String& identifier, flo
         if (!identifier.startsWith(prefixes[table]))
             continue;
         if (auto callback = driveTableCallbacks[table])
-            juce::MessageManager::callAsync(std::move(callback));
+            juce::MessageManager::callAsync([alive = alive, callback = std::move(callback)] {
+                if (alive->load())
+                    callback();
+            });
         return;
     }
 }

@@ -6,7 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class ParameterUpdateManager
 {
@@ -22,10 +24,15 @@ public:
     };
 
     ParameterUpdateManager() = default;
+    ~ParameterUpdateManager() { alive->store(false); }
+
+    ParameterUpdateManager(const ParameterUpdateManager&) = delete;
+    ParameterUpdateManager& operator=(const ParameterUpdateManager&) = delete;
 
     /** Stores one value into the field of its identifier (unknown identifiers are ignored). After
         a change of a drive-reduction point, posts a copy of that table's callback to the message
-        thread, when the callback is set. */
+        thread, when the callback is set; a copy still queued when the manager (and with it the
+        processor the callback works on) is gone is dropped unrun. */
     void updateParameter(const juce::String& identifier, float value);
 
     const MultibandParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
@@ -36,4 +43,5 @@ public:
 
 private:
     MultibandParameterSnapshot snapshot;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -164,4 +164,17 @@ TEST(ParameterUpdateManagerTest, DriveTablePointChangesPostOnlyTheirTablesCallba
     EXPECT_EQ(calls[ParameterUpdateManager::standardTable], 0);
 }
 
+TEST(ParameterUpdateManagerTest, ACallbackStillQueuedWhenTheManagerIsGoneIsDropped)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    int calls = 0;
+    {
+        ParameterUpdateManager manager;
+        manager.driveTableCallbacks[ParameterUpdateManager::simpleTable] = [&calls] { ++calls; };
+        manager.updateParameter("simplePoint1Drive", 4.0f);
+    }
+    runMessageLoopFor(50);
+    EXPECT_EQ(calls, 0);
+}
+
 } // namespace

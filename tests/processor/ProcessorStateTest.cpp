@@ -232,7 +232,7 @@ TEST(ProcessorLifetimeTest, ProcessorsHoldTaskManagerReferencesForTheirLifetime)
         EXPECT_GE(perProcessor, 1);
         ONYRLimiterAudioProcessor second;
         EXPECT_EQ(manager.referenceCount(), before + 2 * perProcessor);
-        manager.networkDispatcher();
+        manager.network();
         EXPECT_TRUE(manager.hasDispatchers());
     }
     EXPECT_EQ(manager.referenceCount(), before);

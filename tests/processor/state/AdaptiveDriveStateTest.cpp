@@ -183,7 +183,7 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
     for (int i = 0; i < 50 && answers == 1; ++i)
         juce::dispatchNextMessageOnSystemQueue(true);
     EXPECT_EQ(answers, 2);
-    EXPECT_FALSE(succeeded); // no sync service in this program: never reported as success
+    EXPECT_FALSE(succeeded); // signed out: the sync cannot run
     state.setProperty("cloud_sync_mode", false, nullptr);
     EXPECT_FALSE(context.hasSyncedThisRun());
     state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis() + 1, nullptr);

@@ -1,6 +1,7 @@
 // Saving and restoring the whole processor: every tree changed from its defaults comes back, on
 // either processing path, with the blob's own rules (removed properties, revision stamps).
 
+#include "hearing/drive/ProfileDriveResolver.h"
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
@@ -57,6 +58,11 @@ void changeEverything(ONYRLimiterAudioProcessor& p)
         }
         state.setProperty("round_trip_marker", juce::String(tree->state.getType().toString()) + "!", nullptr);
     }
+    // A load reloads both hearing-profile slots, which sets each slot's drive to the one stored
+    // for its profile: the saved state carries that drive already.
+    if (auto* correction = p.getConvolutionTree())
+        for (int slot = 0; slot < 2; ++slot)
+            ProfileDriveResolver::applyToSlot(p.getMainTree(), *correction, slot);
 }
 
 void dropLoadOnlyKeys(Picture& picture)

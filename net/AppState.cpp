@@ -1,0 +1,7 @@
+#include "net/AppState.h"
+
+AppState& AppState::getInstance()
+{
+    static AppState instance;
+    return instance;
+}

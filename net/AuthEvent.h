@@ -1,0 +1,12 @@
+#pragma once
+// What the account dispatcher reports to its listeners (values as stored; 0 is unused).
+
+enum class AuthEvent : int
+{
+    TokenRefreshed = 1,       // payload: object with "token"
+    TokenRefreshFailed = 2,   // no payload
+    TokenInvalid = 3,         // no payload
+    LoggedInStateChanged = 4, // payload: object with "isLoggedIn"
+    LoginSucceeded = 5,       // payload: object with "token", "refresh_token", "needs2FA"
+    LoginFailed = 6           // payload: object with "errorMessage"
+};

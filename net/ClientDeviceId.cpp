@@ -1,0 +1,81 @@
+#include "net/ClientDeviceId.h"
+
+#include "common/PathConstants.h"
+#include "presets/UuidUtils.h"
+
+namespace
+{
+struct IdCache
+{
+    juce::CriticalSection lock;  // recursive: held for the whole of getOrCreate
+    juce::String id;
+};
+
+IdCache& cache()
+{
+    static IdCache instance;
+    return instance;
+}
+
+juce::String storedId(const juce::File& idFile)
+{
+    if (!idFile.existsAsFile())
+        return {};
+
+    const auto parsed = juce::JSON::parse(idFile.loadFileAsString());
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr || !object->hasProperty("client_device_id"))
+        return {};
+
+    const auto id = object->getProperty("client_device_id").toString().trim();
+    return UuidUtils::isValidUuid(id) ? id : juce::String();
+}
+
+void writeId(const juce::File& idFile, const juce::String& id)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty("client_device_id", id);
+    // Written whole through a hidden temporary file beside the target; a failure is not reported.
+    // A folder in the file's place is left alone (moving the file over would remove an empty one).
+    if (idFile.isDirectory())
+        return;
+    idFile.replaceWithText(juce::JSON::toString(juce::var(object), false), false, false, "\r\n");
+}
+} // namespace
+
+namespace ClientDeviceId
+{
+juce::File getIdFile()
+{
+    return PathConstants::getProductDirectory().getChildFile("data").getChildFile("client_device_id.json");
+}
+
+juce::String readOrCreateIn(const juce::File& idFile)
+{
+    if (auto id = storedId(idFile); id.isNotEmpty())
+        return id;
+
+    auto id = UuidUtils::generateUuidV4();
+    writeId(idFile, id);
+    return id;
+}
+
+juce::String getOrCreate()
+{
+    auto& state = cache();
+    const juce::ScopedLock hold(state.lock);
+    if (UuidUtils::isValidUuid(state.id))
+        return state.id;
+
+    PathConstants::ensureAppDataDirectoryExists();
+    state.id = readOrCreateIn(getIdFile());
+    return state.id;
+}
+
+void forgetCachedIdForTesting()
+{
+    auto& state = cache();
+    const juce::ScopedLock hold(state.lock);
+    state.id.clear();
+}
+} // namespace ClientDeviceId

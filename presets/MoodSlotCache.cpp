@@ -1,0 +1,114 @@
+#include "presets/MoodSlotCache.h"
+
+#include "common/PathConstants.h"
+#include "net/ClientDeviceId.h"
+
+namespace
+{
+bool isValidSlot(int slot) { return slot >= 1 && slot <= 3; }
+
+// The root object of the cache file. A missing file gives a new object; so does a file that does
+// not hold a JSON object, which is first copied aside (".bak") so that rewriting the cache never
+// destroys what the user had in it.
+juce::var readRoot(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return juce::var(new juce::DynamicObject());
+
+    const auto text = file.loadFileAsString();
+    auto parsed = juce::JSON::parse(text);
+    if (parsed.getDynamicObject() != nullptr)
+        return parsed;
+
+    if (text.trim().isNotEmpty())
+        file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak"));
+    return juce::var(new juce::DynamicObject());
+}
+
+// The member of parent named key when it is an object; a new object stored there otherwise.
+juce::DynamicObject& childObject(juce::DynamicObject& parent, const juce::Identifier& key)
+{
+    auto value = parent.getProperty(key);
+    if (auto* obj = value.getDynamicObject())
+        return *obj;
+    auto* fresh = new juce::DynamicObject();
+    parent.setProperty(key, juce::var(fresh));
+    return *fresh;
+}
+}
+
+juce::File MoodSlotCache::getCacheFile()
+{
+    return PathConstants::getProductDirectory().getChildFile("state").getChildFile("mood_slot_cache.json");
+}
+
+juce::CriticalSection& MoodSlotCache::getCacheLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+juce::String MoodSlotCache::getDeviceUuid()
+{
+    return ClientDeviceId::getOrCreate();
+}
+
+std::pair<juce::String, juce::String> MoodSlotCache::getSlot(int slot)
+{
+    const juce::ScopedLock sl(getCacheLock());
+    if (!isValidSlot(slot))
+        return {};
+
+    const auto file = getCacheFile();
+    if (!file.existsAsFile())
+        return {};
+
+    const auto root = juce::JSON::parse(file.loadFileAsString());
+    const auto device = root.getProperty(juce::Identifier(getDeviceUuid()), {});
+    const auto slots = device.getProperty("slots", {});
+    const auto entry = slots.getProperty(juce::Identifier(juce::String(slot)), {});
+    if (entry.getDynamicObject() == nullptr)
+        return {};
+    return { entry.getProperty("preset_uuid", {}).toString(), entry.getProperty("preset_name", {}).toString() };
+}
+
+void MoodSlotCache::setSlot(int slot, const juce::String& presetUuid, const juce::String& presetName)
+{
+    const juce::ScopedLock sl(getCacheLock());
+    if (!isValidSlot(slot))
+        return;
+    writeSlot(getDeviceUuid(), slot, presetUuid, presetName, true);
+}
+
+bool MoodSlotCache::setDeviceSlot(const juce::String& deviceUuid, int slot,
+                                  const juce::String& presetUuid, const juce::String& presetName)
+{
+    const juce::ScopedLock sl(getCacheLock());
+    if (!isValidSlot(slot) || deviceUuid.isEmpty())
+        return false;
+    return writeSlot(deviceUuid, slot, presetUuid, presetName, false);
+}
+
+bool MoodSlotCache::writeSlot(const juce::String& deviceUuid, int slot, const juce::String& presetUuid,
+                              const juce::String& presetName, bool withDeviceName)
+{
+    // Callers hold getCacheLock().
+    const auto file = getCacheFile();
+    auto root = readRoot(file);
+    auto& device = childObject(*root.getDynamicObject(), juce::Identifier(deviceUuid));
+
+    if (withDeviceName)
+        device.setProperty("device_name", juce::SystemStats::getComputerName());
+    device.setProperty("updated_at", juce::Time::getCurrentTime().toISO8601(true));
+
+    auto& slots = childObject(device, "slots");
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("preset_uuid", presetUuid);
+    entry->setProperty("preset_name", presetName);
+    slots.setProperty(juce::Identifier(juce::String(slot)), juce::var(entry));
+
+    const auto folder = file.getParentDirectory();
+    if (!folder.isDirectory() && !folder.createDirectory())
+        return false;
+    return file.replaceWithText(juce::JSON::toString(root), false, false, "\r\n");
+}

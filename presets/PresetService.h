@@ -1,0 +1,147 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ONYRLimiterAudioProcessor;
+
+// The preset-file layer: stateless functions that every part of the program uses to save, load
+// and classify preset values. Nothing here keeps state between calls; every tree, element and
+// parameter comes in as an argument. The functions run on the caller's thread (the message
+// thread in practice) and set parameters with setValueNotifyingHost, so the processor's
+// listeners carry every change to the audio side.
+class PresetService
+{
+public:
+    PresetService() = delete;
+
+    // ---- parameter values as XML attributes --------------------------------------------------
+    // One attribute per parameter, named by the identifier the caller passes, holding the plain
+    // value: bool "1"/"0", float as serialised double, int and choice as decimal integers.
+    // Returns false (writing nothing) for a null element or a parameter of another class.
+    static bool saveParameterToXml(juce::RangedAudioParameter* parameter, const juce::String& attributeName,
+                                   juce::XmlElement* element);
+
+    // Sets the parameter from its attribute (clamped into range, host notified). True when it set
+    // the parameter; an absent stage-2 slot-1 threshold of a float parameter is set to 0 and
+    // counts as set. False, changing nothing, for a null element, a missing attribute or a
+    // parameter of another class.
+    static bool loadParameterFromXml(juce::RangedAudioParameter* parameter, const juce::String& attributeName,
+                                     juce::XmlElement* element);
+
+    // ---- categories and group identifiers ----------------------------------------------------
+    // Which tree a category or group identifier belongs to (case ignored): hearing correction,
+    // crossfeed, post-DSP EQ; anything else is the main tree.
+    static bool isEQCategory(const juce::String& category);
+    static bool isCrossfeedCategory(const juce::String& category);
+    static bool isPostDSPEQCategory(const juce::String& category);
+
+    // The upper-case group identifier that preset files and folders carry for a short
+    // user-interface group name ("global" -> "GLOBAL_COLUMN"); other text is upper-cased.
+    static juce::String toCanonicalGroupId(const juce::String& groupName);
+
+    // ---- hearing-profile slots and post-DSP EQ state -----------------------------------------
+    // Copies the slot attributes present on the element into the hearing-correction tree's
+    // state, starts a web-service fetch for a slot that has a reference but no blob, and has the
+    // correction processor reload both slots. Does nothing for a null element or tree.
+    static void loadProfileBlobsFromXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* hearingTree,
+                                        ONYRLimiterAudioProcessor& processor);
+
+    // Restores the imported correction curve ("postdsp_curve_blob"; absent or empty removes it)
+    // and has the post-DSP EQ processor rebuild from the tree. True exactly when both pointers
+    // are non-null.
+    static bool loadPostDSPEQStateFromXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* postDspTree,
+                                          ONYRLimiterAudioProcessor& processor);
+
+    // Writes "postdsp_state_version" 1 and the tree's "postdsp_curve_blob" (empty when missing).
+    static void savePostDSPEQStateToXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* postDspTree);
+
+    // --- parameter-group and full-preset loading ---
+    // What a preset-file load did: success when at least one parameter was applied or at least
+    // one preset value was held back by the lock or drive rules; errorMessage is empty unless
+    // the load failed (and then nothing was changed).
+    struct LoadResult
+    {
+        bool success = false;
+        int parametersLoaded = 0;
+        juce::String errorMessage;
+    };
+
+    // The drive rule's answer: whether "drive" may be set, and the plain value to set.
+    struct DriveResolution
+    {
+        bool apply = false;
+        float value = 0.0f;
+    };
+
+    // The document element of a preset file, or null when the file is missing, a folder, larger
+    // than maxPresetFileBytes or not XML. The text is parsed on its own, so a DOCTYPE cannot pull
+    // other files into the document.
+    static std::unique_ptr<juce::XmlElement> parsePresetFile(const juce::File& presetFile);
+    static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+
+    // Loads a parameter-group preset (root normally "PARAMETERS") into the tree its group
+    // belongs to, obeying the lock and drive rules on the main tree, and marks it as the current
+    // preset. category is the category the caller lists the preset under.
+    static LoadResult loadParameterGroupPreset(const juce::File& presetFile, const juce::String& category,
+                                               juce::AudioProcessorValueTreeState& mainTree,
+                                               juce::AudioProcessorValueTreeState* hearingTree,
+                                               ONYRLimiterAudioProcessor& processor,
+                                               juce::AudioProcessorValueTreeState* crossfeedTree,
+                                               juce::AudioProcessorValueTreeState* postDspTree);
+
+    // True when "input", "output" or "drive" is held by its lock switch.
+    static bool isMeterParameterLockedForPresetLoad(const juce::String& parameterId,
+                                                    juce::AudioProcessorValueTreeState& mainTree);
+
+    // 0 "Baseline", 1 "Neutral", 2 "Personalized"; 1 when the tree has no "factory_drive_mode".
+    static int getFactoryDriveMode(juce::AudioProcessorValueTreeState& mainTree);
+
+    // What a preset's drive value becomes under the drive lock and the factory-drive mode.
+    // Changes nothing.
+    static DriveResolution resolveDriveOnPresetLoad(float presetDrive, bool isFactoryPreset,
+                                                    juce::AudioProcessorValueTreeState& mainTree,
+                                                    juce::AudioProcessorValueTreeState* hearingTree);
+
+    // Loads a full preset (root "QUOZ_FULL_PRESET") into the three trees and both
+    // hearing-profile slots, and marks it as the current preset.
+    static LoadResult loadQuozFullPreset(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree,
+                                         juce::AudioProcessorValueTreeState* hearingTree,
+                                         ONYRLimiterAudioProcessor& processor,
+                                         juce::AudioProcessorValueTreeState* crossfeedTree);
+
+private:
+    // The opening both loaders share: the preset's document element (null, with the error set in
+    // result, when the file does not parse), its path and the name it is shown under.
+    struct OpenedPreset
+    {
+        std::unique_ptr<juce::XmlElement> root;
+        juce::String path;
+        juce::String displayName;
+    };
+    static OpenedPreset openPresetForLoad(const juce::File& presetFile, LoadResult& result);
+
+    // Reads each identifier of ids that the tree has from the element with loadParameterFromXml;
+    // returns how many were set.
+    static int applyTreeValues(const std::vector<std::string>& ids, juce::XmlElement* element,
+                               juce::AudioProcessorValueTreeState& tree);
+
+    // Makes the loaded file the main tree's current, unmodified preset under the category given.
+    static void markCurrentPreset(juce::AudioProcessorValueTreeState& mainTree, const OpenedPreset& preset,
+                                  const juce::String& category);
+
+    // Both loaders' walk over main-tree identifiers: locked meter values are held back (counted
+    // in skipped when the element carries them), "drive" follows the drive rule, everything else
+    // is read with loadParameterFromXml (counted in applied).
+    static void applyMainTreeValues(const std::vector<std::string>& ids, juce::XmlElement& element, bool isFactory,
+                                    juce::AudioProcessorValueTreeState& mainTree,
+                                    juce::AudioProcessorValueTreeState* hearingTree, int& applied, int& skipped);
+
+    // The first identifier of ids whose attribute on the element would be read as NaN (a float
+    // parameter of the tree, or "drive"); empty when there is none. NaN has no place in any
+    // range, so a file carrying one is refused before anything changes.
+    static juce::String firstNaNValue(const juce::XmlElement* element, const std::vector<std::string>& ids,
+                                      juce::AudioProcessorValueTreeState* tree);
+
+public:
+    // --- end of parameter-group and full-preset loading ---
+};
