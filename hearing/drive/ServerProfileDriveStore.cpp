@@ -85,8 +85,9 @@ namespace
     // also holds an advisory lock on "server_profile_drive.lock" beside it, so one process's
     // whole-file write does not replace an update the other made meanwhile. Taken only while
     // lock() is held (so one thread at a time), nested uses share the outermost one. A lock that
-    // cannot be had within two seconds is given up: the update then goes ahead unguarded rather
-    // than hang.
+    // cannot be had within thirty seconds refuses the update (an unguarded write could drop
+    // entries the other process has just added); a lock file that cannot be opened at all leaves
+    // nothing to coordinate with, and the update goes ahead.
     class CrossProcessGuard
     {
     public:
@@ -104,22 +105,29 @@ namespace
                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
                 return;
-            const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+            const auto deadline = juce::Time::getMillisecondCounter() + 30000;
             while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             {
                 if (juce::Time::getMillisecondCounter() > deadline)
                 {
                     ::close(fd);
                     fd = -1;
+                    refused = true;
+                    outerRefused = true;
                     return;
                 }
-                juce::Thread::sleep(5);
+                juce::Thread::sleep(2);
             }
         }
 
+        /** False when another process held the lock for too long: the caller must not write. */
+        bool mayWrite() const noexcept { return !refused && !outerRefused; }
+
         ~CrossProcessGuard()
         {
-            if (--depth > 0 || fd < 0)
+            if (--depth == 0)
+                outerRefused = false;
+            if (depth > 0 || fd < 0)
                 return;
             (void) ::flock(fd, LOCK_UN);
             ::close(fd);
@@ -129,8 +137,10 @@ namespace
         CrossProcessGuard& operator=(const CrossProcessGuard&) = delete;
 
     private:
-        static inline int depth = 0; // guarded by lock()
+        static inline int depth = 0;            // guarded by lock()
+        static inline bool outerRefused = false; // guarded by lock()
         int fd = -1;
+        bool refused = false;
     };
 
     juce::String uuidOf(const juce::var& element)
@@ -182,6 +192,8 @@ bool writeRootArrayToFile(const juce::File& file, const juce::var& array)
         return false;
     const juce::ScopedLock sl(lock());
     const CrossProcessGuard guard;
+    if (!guard.mayWrite())
+        return false;
     const auto folder = file.getParentDirectory();
     if (!folder.isDirectory())
         (void) folder.createDirectory();
@@ -236,6 +248,8 @@ bool setDriveDb(const juce::String& id, double driveDb, const juce::String& sour
 
     const juce::ScopedLock sl(lock());
     const CrossProcessGuard guard;
+    if (!guard.mayWrite())
+        return false;
     auto root = loadRootArray();
     auto& elements = *root.getArray();
 
@@ -260,6 +274,8 @@ bool replaceEntriesForSource(const juce::String& source, const std::map<juce::St
 {
     const juce::ScopedLock sl(lock());
     const CrossProcessGuard guard;
+    if (!guard.mayWrite())
+        return false;
     auto root = loadRootArray();
     auto& elements = *root.getArray();
 

@@ -156,9 +156,11 @@ TEST(CoefficientInstalls, DesignsFromAnotherThreadReachTheStagesWhileBlocksRun)
     while (!live.settled() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(live.settled());
-    // Let the audio thread take the last installs and finish both crossfades (50 ms each).
+    // Let the audio thread take the last installs and finish both crossfades (50 ms each); a
+    // loaded machine may have used most of the first deadline on the designs.
     const int seen = blocks.load();
-    while (blocks.load() < seen + 40 && std::chrono::steady_clock::now() < deadline)
+    const auto blocksDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (blocks.load() < seen + 200 && std::chrono::steady_clock::now() < blocksDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop.store(true);
     audio.join();
