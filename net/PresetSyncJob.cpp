@@ -4,6 +4,7 @@
 #include "common/PathConstants.h"
 #include "presets/PresetDeletions.h"
 #include "presets/PresetFilenameUtils.h"
+#include "presets/PresetService.h"
 #include "presets/UuidUtils.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ juce::File findInFiles(const juce::Array<juce::File>& files, const juce::String&
     if (uuid.isEmpty())
         return {};
     for (const auto& file : files)
-        if (const auto xml = juce::parseXML(file); xml != nullptr && xml->getStringAttribute("preset_uuid") == uuid)
+        if (const auto xml = PresetService::parsePresetFile(file); xml != nullptr && xml->getStringAttribute("preset_uuid") == uuid)
             return file;
     return {};
 }
@@ -260,7 +261,7 @@ void PresetSyncJob::applySubpreset(const juce::var& entry)
             if (file.existsAsFile()
                 && !file.getParentDirectory().getFullPathName().equalsIgnoreCase(folders.downloadFolder.getFullPathName()))
             {
-                const auto xml = juce::parseXML(file);
+                const auto xml = PresetService::parsePresetFile(file);
                 const int localVersion = xml != nullptr ? versionAttribute(*xml) : 0;
                 if (localVersion >= version)
                     return;
@@ -313,7 +314,7 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
     // A file at the chosen name that is not this preset (another uuid, or unreadable) is never
     // replaced: the preset goes under its name with its id token instead.
     auto holdsThisPreset = [&uuid](const juce::File& file) {
-        const auto xml = juce::parseXML(file);
+        const auto xml = PresetService::parsePresetFile(file);
         return xml != nullptr && xml->getStringAttribute("preset_uuid") == uuid;
     };
     if (destination != localCopy && destination.exists() && !holdsThisPreset(destination))
@@ -328,7 +329,7 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
     }
 
     if (destination.existsAsFile())
-        if (const auto xml = juce::parseXML(destination); xml != nullptr && versionAttribute(*xml) >= serviceVersion)
+        if (const auto xml = PresetService::parsePresetFile(destination); xml != nullptr && versionAttribute(*xml) >= serviceVersion)
             return {};
 
     if (!AtomicTextFile::write(destination, xmlText))
@@ -344,7 +345,7 @@ PresetSyncJob::UuidIndex& PresetSyncJob::indexFor(const juce::File& root)
     {
         index.built = true;
         for (const auto& file : xmlFilesIn(root, true))
-            if (const auto xml = juce::parseXML(file))
+            if (const auto xml = PresetService::parsePresetFile(file))
                 if (const auto uuid = xml->getStringAttribute("preset_uuid"); uuid.isNotEmpty())
                     index.files.emplace(uuid, file);   // keeps the first file of a uuid
     }

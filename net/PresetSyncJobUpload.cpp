@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 #include "presets/PresetDeletions.h"
 #include "presets/UuidUtils.h"
+#include "presets/PresetService.h"
 
 #include <algorithm>
 #include <vector>
@@ -251,7 +252,7 @@ bool PresetSyncJob::updatePresetFileVersion(const juce::File& file, int version)
 {
     if (!file.existsAsFile())
         return false;
-    const auto xml = juce::parseXML(file);
+    const auto xml = PresetService::parsePresetFile(file);
     if (xml == nullptr)
         return false;
     xml->setAttribute("version", version);

@@ -2,6 +2,7 @@
 
 #include "common/PathConstants.h"
 #include "common/AtomicTextFile.h"
+#include "presets/PresetService.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ juce::String PresetDeletionManifest::extractUuidFromPreset(const juce::File& pre
 {
     if (!presetFile.existsAsFile())
         return {};
-    const auto xml = juce::parseXML(presetFile);
+    const auto xml = PresetService::parsePresetFile(presetFile);
     if (xml == nullptr)
         return {};
     for (int i = 0; i < xml->getNumAttributes(); ++i)

@@ -217,7 +217,7 @@ juce::String ONYRLimiterAudioProcessor::currentPresetUuid() const
     const juce::File file(path);
     if (!file.existsAsFile())
         return {};
-    if (auto xml = juce::parseXML(file))
+    if (auto xml = PresetService::parsePresetFile(file))
         return xml->getStringAttribute("preset_uuid");
     return {};
 }

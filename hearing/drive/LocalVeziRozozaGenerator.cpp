@@ -10,6 +10,7 @@
 #include "hearing/results/HearingReferenceLevels.h"
 #include "net/ClientDeviceId.h"
 #include "presets/PresetFilenameUtils.h"
+#include "presets/PresetService.h"
 #include "presets/ProfileBlobUtils.h"
 
 #include <algorithm>
@@ -313,7 +314,7 @@ std::unique_ptr<juce::XmlElement> LocalVeziRozozaGenerator::loadBasePreset()
     const auto matches = folder.findChildFiles(juce::File::findFiles, false, "0_START*.xml");
     if (matches.isEmpty())
         return nullptr;
-    return juce::parseXML(matches.getReference(0));
+    return PresetService::parsePresetFile(matches.getReference(0));
 }
 
 juce::String LocalVeziRozozaGenerator::presetIdentifierForDevice(const juce::String& deviceId)
