@@ -1,5 +1,8 @@
 #include "net/TaskDispatcher.h"
 
+#include <latch>
+#include <thread>
+
 class TaskDispatcher::FunctionJob final : public juce::ThreadPoolJob
 {
 public:
@@ -33,6 +36,21 @@ TaskDispatcher::TaskDispatcher(const juce::String& name, int numThreads)
       dispatcherName(name),
       generation(std::make_shared<std::atomic<uint64_t>>(0))
 {
+    waitUntilEveryThreadRuns(juce::jmax(1, numThreads));
+}
+
+void TaskDispatcher::waitUntilEveryThreadRuns(int numThreads)
+{
+    // The pool gives a thread that has not stopped within half a second up for lost and deletes
+    // it; a thread the system had not yet scheduled when that happens starts later on a deleted
+    // object. One job per thread that waits for all the others makes every thread start (a thread
+    // holding one of these jobs cannot take a second) before the dispatcher can be destroyed.
+    auto started = std::make_shared<std::latch>(numThreads + 1);
+    for (int i = 0; i < numThreads; ++i)
+        pool.addJob([started] { started->arrive_and_wait(); });
+    started->arrive_and_wait();
+    while (pool.getNumJobs() > 0)
+        std::this_thread::yield();
 }
 
 TaskDispatcher::~TaskDispatcher()

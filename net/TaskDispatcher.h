@@ -81,6 +81,8 @@ protected:
 private:
     class FunctionJob;
 
+    void waitUntilEveryThreadRuns(int numThreads);
+
     juce::ThreadPool pool;
     juce::String dispatcherName;
     Generation generation;
