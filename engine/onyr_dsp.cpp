@@ -920,6 +920,74 @@ void publishSosSet(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_s
     box.installStamp.store(stamp, std::memory_order_release);
 }
 
+bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+{
+    if (!ready(s) || response == nullptr || response->tapCount < 1 || response->tapCount > ONYR_DSP_MAX_FIR_TAPS)
+        return true;
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return true;
+    auto& bank = s->firBank[stage];
+
+    int slot = -1;
+    for (;;)
+    {
+        uint32_t mask = bank.freeMask.load(std::memory_order_acquire);
+        if (mask == 0)
+        {
+            const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
+            if (old < 0)
+                return false;
+            slot = old;
+            break;
+        }
+        const int bit = __builtin_ctz(mask);
+        if (bank.freeMask.compare_exchange_weak(mask, mask & ~(1u << bit), std::memory_order_acq_rel))
+        {
+            slot = bit;
+            break;
+        }
+    }
+
+    auto& spectra = bank.slots[slot];
+    const int taps = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
+    spectra.tapCount = taps;
+    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : 0;
+    const int hop = FirStage::headHopFor(s->maxBlock);
+    const int size = UniformEngine::fftSizeForHop(hop);
+    spectra.headHop = hop;
+    spectra.headSize = size;
+    // Hearing correction: one level over all taps. Post-DSP: the first 128 taps at the block's
+    // hop, the rest as a tail at hop 128 with 512-point transforms.
+    const int head = stage == ONYR_DSP_STAGE_POST_DSP ? std::min(taps, FirStage::tailHop) : taps;
+    int segments = 0;
+    FirSpectra::segmentize(response->left, head, hop, size, spectra.headLeft, segments, s->fft[2]);
+    FirSpectra::segmentize(response->right, head, hop, size, spectra.headRight, segments, s->fft[2]);
+    spectra.headSegments = segments;
+    spectra.tailSegments = 0;
+    if (taps > head)
+    {
+        const int tailSize = UniformEngine::fftSizeForHop(FirStage::tailHop);
+        FirSpectra::segmentize(response->left + head, taps - head, FirStage::tailHop, tailSize, spectra.tailLeft,
+                               segments, s->fft[2]);
+        FirSpectra::segmentize(response->right + head, taps - head, FirStage::tailHop, tailSize, spectra.tailRight,
+                               segments, s->fft[2]);
+        spectra.tailSegments = segments;
+    }
+    spectra.sampleRate = response->sampleRate;
+    spectra.latency = std::max(response->latency, 0);
+    spectra.designTagA = response->designTagA;
+    spectra.designTagB = response->designTagB;
+
+    const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    spectra.installStamp = static_cast<uint32_t>(stamp);
+    bank.installStamp.store(stamp, std::memory_order_release);
+
+    const int32_t previous = bank.pending.exchange(slot, std::memory_order_acq_rel);
+    if (previous >= 0)
+        bank.freeMask.fetch_or(1u << previous, std::memory_order_acq_rel);
+    return true;
+}
+
 } // namespace onyr
 
 extern "C" {
@@ -1199,69 +1267,7 @@ void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, flo
 
 void onyr_dsp_set_fir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
 {
-    if (!ready(s) || response == nullptr || response->tapCount < 1 || response->tapCount > ONYR_DSP_MAX_FIR_TAPS)
-        return;
-    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
-        return;
-    auto& bank = s->firBank[stage];
-
-    int slot = -1;
-    for (;;)
-    {
-        uint32_t mask = bank.freeMask.load(std::memory_order_acquire);
-        if (mask == 0)
-        {
-            const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
-            if (old < 0)
-                return;
-            slot = old;
-            break;
-        }
-        const int bit = __builtin_ctz(mask);
-        if (bank.freeMask.compare_exchange_weak(mask, mask & ~(1u << bit), std::memory_order_acq_rel))
-        {
-            slot = bit;
-            break;
-        }
-    }
-
-    auto& spectra = bank.slots[slot];
-    const int taps = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
-    spectra.tapCount = taps;
-    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : 0;
-    const int hop = FirStage::headHopFor(s->maxBlock);
-    const int size = UniformEngine::fftSizeForHop(hop);
-    spectra.headHop = hop;
-    spectra.headSize = size;
-    // Hearing correction: one level over all taps. Post-DSP: the first 128 taps at the block's
-    // hop, the rest as a tail at hop 128 with 512-point transforms.
-    const int head = stage == ONYR_DSP_STAGE_POST_DSP ? std::min(taps, FirStage::tailHop) : taps;
-    int segments = 0;
-    FirSpectra::segmentize(response->left, head, hop, size, spectra.headLeft, segments, s->fft[2]);
-    FirSpectra::segmentize(response->right, head, hop, size, spectra.headRight, segments, s->fft[2]);
-    spectra.headSegments = segments;
-    spectra.tailSegments = 0;
-    if (taps > head)
-    {
-        const int tailSize = UniformEngine::fftSizeForHop(FirStage::tailHop);
-        FirSpectra::segmentize(response->left + head, taps - head, FirStage::tailHop, tailSize, spectra.tailLeft,
-                               segments, s->fft[2]);
-        FirSpectra::segmentize(response->right + head, taps - head, FirStage::tailHop, tailSize, spectra.tailRight,
-                               segments, s->fft[2]);
-        spectra.tailSegments = segments;
-    }
-    spectra.sampleRate = response->sampleRate;
-    spectra.latency = std::max(response->latency, 0);
-    spectra.designTagA = response->designTagA;
-    spectra.designTagB = response->designTagB;
-
-    const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
-    spectra.installStamp = static_cast<uint32_t>(stamp);
-    bank.installStamp.store(stamp, std::memory_order_release);
-
-    const int32_t previous = bank.pending.exchange(slot, std::memory_order_acq_rel);
-    if (previous >= 0)
-        bank.freeMask.fetch_or(1u << previous, std::memory_order_acq_rel);
+    (void) onyr::setFirResponse(s, stage, response);
 }
 
 int onyr_dsp_set_macro_router(onyr_dsp_state* s, const onyr_dsp_macro_router* record)

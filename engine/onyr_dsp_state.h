@@ -156,6 +156,10 @@ bool isReady(const onyr_dsp_state* state);
 
 /** Installs an SOS set directly into a stage's mailbox (producer side). */
 void publishSosSet(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_sos_coeffs& set);
+/** The work of onyr_dsp_set_fir. False only when the response was not taken because every slot
+ *  of the stage was still in use and none was pending: the caller installs it again later.
+ *  Responses that are ignored (null, tap count out of range, state not ready) give true. */
+bool setFirResponse(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response);
 
 /** Appends an event when the ring has room; false when it is full. Caller serialises producers. */
 bool pushEvent(onyr_dsp_state* state, int32_t kind, int32_t index, double value);

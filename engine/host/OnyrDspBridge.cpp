@@ -672,15 +672,22 @@ void OnyrDspBridge::drainInstallsLocked()
             const auto& job = s.sos.readerSlot();
             if (wasLive && !job.installedDirectly)
                 installSosIntoEngine(static_cast<onyr_dsp_sos_stage>(stage), job);
+            if (s.firRetry && job.sequence - s.fir.readerSlot().sequence > 0)
+                s.firRetry = false; // a newer set supersedes the FIR still waiting for a slot
             raiseInstalled(s.installed, job.sequence);
         };
         auto installFir = [&] {
             const auto& job = s.fir.readerSlot();
-            if (wasLive)
-                onyr_dsp_set_fir(state, static_cast<onyr_dsp_sos_stage>(stage), &job.response);
-            raiseInstalled(s.installed, job.sequence);
+            s.firRetry = wasLive && !onyr::setFirResponse(state, static_cast<onyr_dsp_sos_stage>(stage), &job.response);
+            if (!s.firRetry)
+                raiseInstalled(s.installed, job.sequence);
         };
-        if (sosFresh && firFresh)
+        // A FIR job still waiting for a free slot is installed again, unless a newer SOS set
+        // supersedes it.
+        if (s.firRetry && !firFresh && sosFresh && s.sos.readerSlot().sequence - s.fir.readerSlot().sequence > 0)
+            s.firRetry = false;
+        const bool firDue = firFresh || s.firRetry;
+        if (sosFresh && firDue)
         {
             if (s.fir.readerSlot().sequence - s.sos.readerSlot().sequence > 0)
             {
@@ -695,7 +702,7 @@ void OnyrDspBridge::drainInstallsLocked()
         }
         else if (sosFresh)
             installSos();
-        else if (firFresh)
+        else if (firDue)
             installFir();
         else
             raiseInstalled(s.installed, posted);

@@ -104,6 +104,9 @@ public:
         std::atomic<int32_t> installed{0};
         bool hasSos = false;
         bool hasFir = false;
+        /** The last FIR job taken found every engine slot of the stage in use: it is installed
+         *  again at the next drain (the install thread keeps draining while installed lags). */
+        bool firRetry = false;
     };
 
     class InstallThread : public juce::Thread
