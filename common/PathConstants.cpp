@@ -38,7 +38,7 @@ namespace
     {
         if (f == juce::File() || exists(f))
             return;
-        (void) f.createDirectory();
+        (void) createFolder(f);
     }
 
     juce::File corvaneRoot()
@@ -207,6 +207,21 @@ void ensureStateDirectoryExists()
 void ensureAppDataDirectoryExists()
 {
     createIfMissing(child(getProductDirectory(), "data"));
+}
+
+bool createFolder(const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return false;
+    if (folder.isDirectory())
+        return true;
+    const auto parent = folder.getParentDirectory();
+    if (parent == folder || !createFolder(parent))
+        return false;
+    // The parent exists now, so this is a single mkdir; losing it to a concurrent creator leaves
+    // the folder there all the same.
+    (void) folder.createDirectory();
+    return folder.isDirectory();
 }
 
 namespace TessalyData

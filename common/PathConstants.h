@@ -39,6 +39,12 @@ namespace PathConstants
     // the folder; std::nullopt otherwise, so a caller never builds a path outside the folder.
     std::optional<juce::File> safeChildFile(const juce::File& folder, const juce::String& name);
 
+    // ---- creating folders ----------------------------------------------------------------------
+    // Creates the folder and any missing parents; true when it is a folder afterwards. Another
+    // process or thread creating part of the same chain at the same moment is not a failure
+    // (juce::File::createDirectory gives up on the rest of the chain when it loses such a race).
+    bool createFolder(const juce::File& folder);
+
     // ---- product tree ---------------------------------------------------------------------------
     juce::File getProductDirectory();            // Music/corvane/product/TESSALY
     juce::File getProductDirectoryRealPath();    // the same under the real-home root; never checks

@@ -99,8 +99,7 @@ namespace
             if (file.getFullPathName().isEmpty())
                 return;
             const auto folder = file.getParentDirectory();
-            if (!folder.isDirectory())
-                (void) folder.createDirectory();
+            (void) PathConstants::createFolder(folder);
             fd = ::open(folder.getChildFile("server_profile_drive.lock").getFullPathName().toRawUTF8(),
                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
@@ -194,9 +193,8 @@ bool writeRootArrayToFile(const juce::File& file, const juce::var& array)
     const CrossProcessGuard guard;
     if (!guard.mayWrite())
         return false;
-    const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory())
-        (void) folder.createDirectory();
+    if (!PathConstants::createFolder(file.getParentDirectory()))
+        return false;
     if (file.exists() && !keepUnusableStoreAside(file))
         return false;
     return AtomicTextFile::write(file, HearingJsonFile::toText(array));

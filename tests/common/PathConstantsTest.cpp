@@ -3,7 +3,9 @@
 #include "common/PathConstants.h"
 #include "tests/common/TempHome.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -241,4 +243,35 @@ TEST(PathConstants, CreationThatFailsIsNotReportedAndLaterStepsStillRun)
     PathConstants::ensureStateDirectoryExists();
     EXPECT_TRUE(product.getChildFile("state").existsAsFile());
     EXPECT_EQ(product.getChildFile("state").loadFileAsString(), "not a folder");
+}
+
+TEST(PathConstants, FoldersCreatedByManyThreadsAtOnceAllSucceed)
+{
+    TempHome env;
+    // Every round races the same deep chain from several threads; each must see its folder made,
+    // although only one of them wins the mkdir of each level.
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto deep = env.musicCorvane().getChildFile("race" + juce::String(round) + "/a/b/c/d");
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        std::atomic<bool> go{false};
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back([&, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                if (!PathConstants::createFolder(deep.getChildFile(juce::String(t % 2))))
+                    ++failures;
+            });
+        go = true;
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+    }
+
+    // A file in the chain or an empty path is not a folder.
+    const auto blocker = env.musicCorvane().getChildFile("blocked");
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    EXPECT_FALSE(PathConstants::createFolder(blocker.getChildFile("inside")));
+    EXPECT_FALSE(PathConstants::createFolder(juce::File()));
 }
