@@ -1,0 +1,20 @@
+#pragma once
+
+#include "assistant/fitting/PresetLoader.h"
+
+class ONYRLimiterAudioProcessor;
+
+// Applies a version's full-preset file to the audio processor (all three trees and both
+// hearing-profile slots) and switches processing on. Message thread only.
+class ProcessorPresetLoader : public OnyrChat::PresetLoader
+{
+public:
+    explicit ProcessorPresetLoader(ONYRLimiterAudioProcessor& processorToLoadInto) : processor(processorToLoadInto) {}
+
+    // False, changing nothing, when the file is missing or a folder ("Preset file not found:
+    // <path>" in lastError) or when the preset service refuses it (its error text in lastError).
+    bool loadPreset(const OnyrChat::PresetVersion& version) override;
+
+    ONYRLimiterAudioProcessor& processor;
+    juce::String lastError; // the error of the last failed load, emptied at the start of each
+};
