@@ -16,7 +16,9 @@ ThemeAutoSwitcher::ThemeAutoSwitcher()
 
 ThemeAutoSwitcher::~ThemeAutoSwitcher()
 {
-    detachInternal();
+    // At process exit; an editor normally detached it already, and then there is nothing to undo.
+    if (attachedState.load() != nullptr)
+        detachInternal();
 }
 
 void ThemeAutoSwitcher::attach(juce::AudioProcessorValueTreeState& state)
