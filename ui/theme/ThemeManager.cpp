@@ -1,0 +1,117 @@
+#include "ui/theme/ThemeManager.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeEngine.h"
+#include "ui/theme/ThemePass.h"
+#include "ui/theme/ThemePassTables.h"
+
+#include <algorithm>
+
+namespace Theme
+{
+namespace
+{
+juce::String seedText(juce::Colour c)
+{
+    return juce::String::formatted("#%02X%02X%02X", c.getRed(), c.getGreen(), c.getBlue());
+}
+} // namespace
+
+ThemeManager& ThemeManager::getInstance()
+{
+    static ThemeManager instance;
+    return instance;
+}
+
+ThemeManager::ThemeManager() : palette(ThemeEngine::buildPalette(seeds))
+{
+    applyPaletteToTemplateConstantsV2();
+}
+
+ThemeManager::~ThemeManager() = default;
+
+void ThemeManager::setSeeds(const ThemeSeeds& newSeeds)
+{
+    if (newSeeds.isEquivalentTo(seeds))
+        return;
+
+    seeds = newSeeds;
+    palette = ThemeEngine::buildPalette(seeds);
+    applyPaletteToTemplateConstantsV2();
+    sendChangeMessage();
+}
+
+void ThemeManager::saveToValueTree(juce::ValueTree tree) const
+{
+    if (!tree.isValid())
+        return;
+
+    tree.setProperty("theme_seed_background_base", seedText(seeds.backgroundBase), nullptr);
+    tree.setProperty("theme_seed_panel_tint", seedText(seeds.panelTint), nullptr);
+    tree.setProperty("theme_seed_accent_primary", seedText(seeds.accentPrimary), nullptr);
+    tree.setProperty("theme_seed_accent_secondary", seedText(seeds.accentSecondary), nullptr);
+    tree.setProperty("theme_seed_pastel_amount", (double)seeds.pastelAmount, nullptr);
+    tree.setProperty("theme_seed_sunlight_base_pastel", (double)seeds.sunlightBasePastel, nullptr);
+    tree.setProperty("theme_seed_sunlight_stacked_pastel", (double)seeds.sunlightStackedPastel, nullptr);
+    tree.setProperty("theme_seed_sunlight_panel_backing", seeds.sunlightPanelBacking, nullptr);
+}
+
+void ThemeManager::registerEditorRoot(juce::Component* root)
+{
+    const bool known = std::any_of(editorRoots.begin(), editorRoots.end(),
+                                   [root](const auto& entry) { return entry.getComponent() == root; });
+    if (!known)
+        editorRoots.emplace_back(root);
+}
+
+void ThemeManager::unregisterEditorRoot(juce::Component* root)
+{
+    std::erase_if(editorRoots, [root](const auto& entry) {
+        return entry.getComponent() == nullptr || entry.getComponent() == root;
+    });
+}
+
+void ThemeManager::pruneEditorRoots()
+{
+    std::erase_if(editorRoots, [](const auto& entry) { return entry.getComponent() == nullptr; });
+}
+
+void ThemeManager::applyPaletteToTemplateConstantsV2()
+{
+    Passes::PassRunner(seeds, palette).run(Passes::darkPassRows(), false);
+    if (isLightSeed(seeds.backgroundBase))
+        applyLightModeOverrides();
+}
+
+void ThemeManager::applyOnboardingRamp(bool themedPanel)
+{
+    Passes::PassRunner(seeds, palette).run(Passes::onboardingRampRows(), themedPanel);
+}
+
+void ThemeManager::applyLightModeOverrides()
+{
+    Passes::PassRunner(seeds, palette).run(Passes::lightPassRows(), true);
+
+    namespace C = TemplateConstantsV2::CorePalette;
+    namespace M = TemplateConstantsV2::MasterTint;
+    palette.darkBg = C::DARK_BG;
+    palette.darkBgRaised = C::DARK_BG_RAISED;
+    palette.darkPurpleBlack = C::DARK_PURPLE_BLACK;
+    palette.backgroundColour1 = M::BACKGROUND_COLOR_1;
+    palette.darkNavy = C::DARK_NAVY;
+    palette.borderAccent1 = M::BORDER_ACCENT_1;
+    palette.borderGray = juce::Colour(LightText::primary).withAlpha((juce::uint8)0x2E);
+    palette.textPrimary = juce::Colour(LightText::primary);
+    palette.textSecondary = juce::Colour(LightText::secondary);
+    palette.textHint = juce::Colour(LightText::hint);
+    palette.accentPink = C::ACCENT_PINK;
+    palette.accentPinkBright = C::ACCENT_PINK_BRIGHT;
+    palette.accentPurple = C::ACCENT_PURPLE;
+    palette.hoverPurple = C::HOVER_PURPLE;
+    palette.purpleMagenta = C::PURPLE_MAGENTA;
+    palette.leftChannel = C::LEFT_CHANNEL;
+    palette.rightChannel = C::RIGHT_CHANNEL;
+    palette.waveformPurple = C::WAVEFORM_PURPLE;
+    palette.waveformPink = C::WAVEFORM_PINK;
+}
+} // namespace Theme
