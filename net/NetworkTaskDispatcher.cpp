@@ -2,6 +2,7 @@
 
 #include "common/AppConstants.h"
 #include "net/AppState.h"
+#include "net/LoginUtilities.h"
 #include "net/WebRequest.h"
 
 namespace
@@ -61,8 +62,12 @@ void NetworkTaskDispatcher::dispatchEvent(NetworkEvent event, const juce::var& p
     });
 }
 
-void NetworkTaskDispatcher::handleTokenExpiredFromServer()
+void NetworkTaskDispatcher::handleTokenExpiredFromServer(const juce::String& refusedToken)
 {
+    // A signed-in session that can renew itself takes the refusal over and refreshes its token.
+    if (LoginUtilities::takeOverRefusedToken(refusedToken))
+        return;
+
     TempSession::setToken({});
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -124,7 +129,7 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
 
     if (statusCode == 401)
     {
-        handleTokenExpiredFromServer();
+        handleTokenExpiredFromServer(token);
         dispatchEvent(NetworkEvent::AuthenticationExpired, juce::var());
         errorText = "Authentication expired";
         return false;
