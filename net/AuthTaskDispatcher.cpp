@@ -166,9 +166,15 @@ juce::String localizedAuthError(const juce::var& error)
     return {};
 }
 
-// The first member of an object as "name: flattened value"; empty for an empty object.
-juce::String firstMemberLine(const juce::var& answer)
+// The service's error as one line: "detail", "error" or "errors" flattened (the first of them
+// present), else the first member as "name: flattened value"; empty when the answer is no object
+// or an empty one.
+juce::String serviceErrorLine(const juce::var& answer)
 {
+    for (const char* key : {"detail", "error", "errors"})
+        if (has(answer, key))
+            return flattenErrorVar(answer[key]);
+
     auto* members = objectOf(answer);
     if (members == nullptr || members->getProperties().isEmpty())
         return {};
@@ -445,18 +451,8 @@ void AuthTaskDispatcher::registerAccount(const juce::String& email, const juce::
             }
             else
             {
-                text = "Signup failed";
-                if (objectOf(parsed) != nullptr)
-                {
-                    if (has(parsed, "detail"))
-                        text = flattenErrorVar(parsed["detail"]);
-                    else if (has(parsed, "error"))
-                        text = flattenErrorVar(parsed["error"]);
-                    else if (has(parsed, "errors"))
-                        text = flattenErrorVar(parsed["errors"]);
-                    else if (const auto first = firstMemberLine(parsed); first.isNotEmpty())
-                        text = first;
-                }
+                const auto line = serviceErrorLine(parsed);
+                text = line.isNotEmpty() ? line : juce::String("Signup failed");
             }
         }
         if (callback)
@@ -507,25 +503,14 @@ void AuthTaskDispatcher::login(const juce::String& email, const juce::String& pa
             return;
         }
 
-        juce::String text = "Login failed";
-        if (objectOf(parsed) != nullptr)
-        {
-            const auto detail = parsed["detail"];
-            if (const auto localized = has(parsed, "detail") ? localizedAuthError(detail) : juce::String();
-                localized.isNotEmpty())
-                text = localized;
-            else if (has(detail, "message"))
-                text = textOf(detail, "message");
-            else if (has(parsed, "detail"))
-                text = flattenErrorVar(detail);
-            else if (has(parsed, "error"))
-                text = flattenErrorVar(parsed["error"]);
-            else if (has(parsed, "errors"))
-                text = flattenErrorVar(parsed["errors"]);
-            else if (const auto first = firstMemberLine(parsed); first.isNotEmpty())
-                text = first;
-        }
-        fail(text);
+        // A known error code, else the detail's own message, else the service's error line.
+        const auto detail = parsed["detail"];
+        juce::String text = has(parsed, "detail") ? localizedAuthError(detail) : juce::String();
+        if (text.isEmpty() && has(detail, "message"))
+            text = textOf(detail, "message");
+        if (text.isEmpty())
+            text = serviceErrorLine(parsed);
+        fail(text.isNotEmpty() ? text : juce::String("Login failed"));
     });
 }
 

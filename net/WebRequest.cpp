@@ -82,6 +82,21 @@ bool isCredentialLine(const juce::String& line)
     const auto name = line.upToFirstOccurrenceOf(":", false, false).trim();
     return name.equalsIgnoreCase("Authorization") || name.equalsIgnoreCase("Cookie");
 }
+
+// The header block without its "Authorization" and "Cookie" lines.
+juce::String withoutCredentialLines(const juce::String& headers)
+{
+    juce::String kept;
+    for (auto rest = headers; rest.isNotEmpty();)
+    {
+        const int end = rest.indexOf("\r\n");
+        const auto line = end < 0 ? rest : rest.substring(0, end + 2);
+        rest = end < 0 ? juce::String() : rest.substring(end + 2);
+        if (!isCredentialLine(line))
+            kept << line;
+    }
+    return kept;
+}
 }
 
 juce::String headerSafe(const juce::String& value)
@@ -100,20 +115,6 @@ juce::String hostOf(const juce::String& address)
     juce::String host, port;
     splitAuthority(address, host, port);
     return host;
-}
-
-juce::String withoutCredentialLines(const juce::String& headers)
-{
-    juce::String kept;
-    for (auto rest = headers; rest.isNotEmpty();)
-    {
-        const int end = rest.indexOf("\r\n");
-        const auto line = end < 0 ? rest : rest.substring(0, end + 2);
-        rest = end < 0 ? juce::String() : rest.substring(end + 2);
-        if (!isCredentialLine(line))
-            kept << line;
-    }
-    return kept;
 }
 
 juce::StringArray splitJoinedSetCookie(const juce::String& joined)

@@ -46,9 +46,6 @@ namespace WebRequest
         can neither break that line nor add one. No real token holds any. */
     juce::String headerSafe(const juce::String& value);
 
-    /** The header block without its "Authorization" and "Cookie" lines. */
-    juce::String withoutCredentialLines(const juce::String& headers);
-
     /** The host of an http(s) address, lower-case, without port or user information ("[::1]"
         keeps its brackets); empty when the text has no "://". */
     juce::String hostOf(const juce::String& address);

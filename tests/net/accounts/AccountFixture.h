@@ -7,6 +7,7 @@
 #include "net/AppState.h"
 #include "net/AuthTaskDispatcher.h"
 #include "net/SessionKeychain.h"
+#include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/LocalHttpServer.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessaly::test
@@ -75,6 +77,13 @@ private:
     std::vector<Value> values;
 };
 
+/** What a callback taking (bool, juce::String) received. */
+struct Reply
+{
+    bool ok = false;
+    juce::String text;
+};
+
 struct AuthRecord
 {
     AuthEvent event;
@@ -96,6 +105,12 @@ protected:
 
     ~AccountFixture() override
     {
+        // Account jobs still running (a token check a session load started) must not outlive
+        // this test's message manager.
+        auto& shared = *TaskManager::getInstance().auth();
+        pumpUntil([&] { return auth.getNumJobs() == 0 && shared.getNumJobs() == 0; }, 30000);
+        pumpFor(20);
+
         for (auto* d : listenedTo)
             d->events.removeListener(this);
         SessionKeychain::useStore(previousStore);
@@ -110,6 +125,23 @@ protected:
     {
         listenedTo.push_back(&d);
         d.events.addListener(this, [this](AuthEvent e, juce::var payload) { events.push_back({e, payload}); });
+    }
+
+    /** Starts a call with a (bool, juce::String) callback and waits for that callback. */
+    template <typename Start>
+    static Reply replyOf(Start start)
+    {
+        Captured<Reply> result;
+        start([&result](bool ok, juce::String text) { result.set({ok, text}); });
+        EXPECT_TRUE(result.waitFor());
+        return result.size() > 0 ? result[0] : Reply{};
+    }
+
+    /** An address on which nothing listens. */
+    static std::string closedBaseUrl()
+    {
+        LocalHttpServer gone;
+        return gone.baseUrl();
     }
 
     std::vector<AuthEvent> eventKinds() const

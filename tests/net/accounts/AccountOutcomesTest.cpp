@@ -6,6 +6,8 @@
 #include "net/AuthTaskDispatcher.h"
 #include "tests/net/accounts/AccountFixture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +16,8 @@ namespace
 {
 using tessaly::test::Captured;
 using tessaly::test::HttpReply;
+using tessaly::test::Reply;
 using TokenCheck = AuthTaskDispatcher::TokenCheck;
-
-struct Reply
-{
-    bool ok = false;
-    juce::String text;
-};
 
 juce::String tokenAnswer(const juce::String& token, const juce::String& refresh)
 {
@@ -51,23 +48,15 @@ protected:
         return call([this](auto done) { auth.login("a@b.c", "pw", done); });
     }
 
-    /** Runs a call whose callback takes (bool, String) and waits for it. */
+    /** Runs a call whose callback takes (bool, String), waits for it and for the events that
+        were posted before it. */
     template <typename Start>
     Reply call(Start start)
     {
         events.clear();
-        Captured<Reply> result;
-        start([&result](bool ok, juce::String t) { result.set({ok, t}); });
-        EXPECT_TRUE(result.waitFor());
-        tessaly::test::pumpFor(20); // events posted before the callback have been delivered
-        return result.size() > 0 ? result[0] : Reply{};
-    }
-
-    /** An address on which nothing listens. */
-    static std::string closedBaseUrl()
-    {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
+        const auto reply = replyOf(start);
+        tessaly::test::pumpFor(20);
+        return reply;
     }
 };
 
@@ -356,8 +345,11 @@ TEST_F(AccountOutcomesTest, EventsPrecedeCallbacksAndEmptyCallbacksStillSend)
     // Order as seen on the message thread: the callback posts its mark there.
     std::vector<std::string> order;
     auth.events.addListener(&order, [&order](AuthEvent e, juce::var) { order.push_back("event " + std::to_string(static_cast<int>(e))); });
-    const auto mark = [&order](const char* name) {
-        return [&order, name](auto&&...) {
+    std::atomic<int> onMessageThread{0};
+    const auto mark = [&order, &onMessageThread](const char* name) {
+        return [&order, &onMessageThread, name](auto&&...) {
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++onMessageThread;
             juce::MessageManager::callAsync([&order, name] { order.push_back(name); });
         };
     };
@@ -368,6 +360,7 @@ TEST_F(AccountOutcomesTest, EventsPrecedeCallbacksAndEmptyCallbacksStillSend)
     auth.validateToken("t", mark("check"));
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return order.size() == 6; }));
     EXPECT_EQ(order, (std::vector<std::string>{"event 5", "login", "event 2", "refresh", "event 3", "check"}));
+    EXPECT_EQ(onMessageThread.load(), 0); // these callbacks run on the pool thread
     auth.events.removeListener(&order);
 
     // No callbacks at all: every request is still sent, every event still raised.

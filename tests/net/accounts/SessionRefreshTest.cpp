@@ -42,7 +42,6 @@ public: // the cases' set-up steps reach them through a reference
         network.reset();
         live.reset();
         tessaly::test::pumpFor(20);
-        TaskManager::getInstance().auth()->events.removeListener(this);
     }
 
     /** A session signed in on the message thread with the timer running. */
@@ -71,11 +70,6 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
-    static std::string closedBaseUrl()
-    {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
-    }
 
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;

@@ -43,8 +43,6 @@ protected:
         listen(*TaskManager::getInstance().auth());
     }
 
-    ~SessionStoreTest() override { TaskManager::getInstance().auth()->events.removeListener(this); }
-
     std::unique_ptr<LoginUtilities> session()
     {
         return std::make_unique<LoginUtilities>([this] { return now; });

@@ -16,16 +16,11 @@ namespace
 using tessaly::test::Captured;
 using tessaly::test::HttpReply;
 using tessaly::test::RecordedRequest;
+using tessaly::test::Reply;
 using Social = AuthTaskDispatcher::SocialAuthResult;
 using Session = AuthTaskDispatcher::DeviceCodeSession;
 
 const std::string twoFactor = "/api/v1/authentication/two-factor-authentication/";
-
-struct Reply
-{
-    bool ok = false;
-    juce::String text;
-};
 
 class TwoFactorCallsTest : public tessaly::test::AccountFixture
 {
@@ -36,24 +31,15 @@ protected:
     {
         server.on("POST", "/api/v1/authentication/auth/login/",
                   HttpReply::json(202, R"({"challenge":")" + challenge + R"(","contact_type":"email"})"));
-        const auto r = wait([this](auto done) { auth.login("a@b.c", "pw", done); });
+        const auto r = replyOf([this](auto done) { auth.login("a@b.c", "pw", done); });
         ASSERT_EQ(r.text, "TWO_FACTOR_REQUIRED");
         server.clearRequests();
     }
 
-    template <typename Start>
-    Reply wait(Start start)
-    {
-        Captured<Reply> result;
-        start([&result](bool ok, juce::String t) { result.set({ok, t}); });
-        EXPECT_TRUE(result.waitFor());
-        return result.size() > 0 ? result[0] : Reply{};
-    }
-
-    Reply requestCode() { return wait([this](auto done) { auth.requestLoginTwoFactorCode("a@b.c", done); }); }
+    Reply requestCode() { return replyOf([this](auto done) { auth.requestLoginTwoFactorCode("a@b.c", done); }); }
     Reply verify(const juce::String& code)
     {
-        return wait([this, code](auto done) { auth.verifyLoginTwoFactorCode("a@b.c", code, done); });
+        return replyOf([this, code](auto done) { auth.verifyLoginTwoFactorCode("a@b.c", code, done); });
     }
 
     /** The two-factor suffixes of the requests received since the last clear. */
@@ -203,10 +189,7 @@ TEST_F(TwoFactorCallsTest, VerifiedTokensAreFoundInEveryShapeOfAnswer)
         server.clearRequests();
     }
 
-    home.set("TESSALY_API_BASE_URL", [] {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
-    }());
+    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
     EXPECT_EQ(verify("1").text, "Network error");
     EXPECT_EQ(requestCode().text, "Network error");
 }
@@ -255,10 +238,7 @@ TEST_F(TwoFactorCallsTest, BrowserSignInAnswersBecomeResults)
     EXPECT_EQ(approved.email, "u@x.example");
     EXPECT_EQ(approved.approvedVia, "browser");
 
-    home.set("TESSALY_API_BASE_URL", [] {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
-    }());
+    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
     const auto offline = social(HttpReply::json(200, "{}"));
     EXPECT_FALSE(offline.success);
     EXPECT_EQ(offline.httpStatus, 0);
