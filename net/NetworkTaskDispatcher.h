@@ -8,10 +8,12 @@
 // sent as "Authorization: Bearer <token>" (GET leaves the line out when the token is empty);
 // POST, PUT and PATCH send jsonBody as application/json. They return true exactly for a status
 // from 200 to 299. Otherwise errorText is "Network connect failed" (no answer, time-out, bad
-// address, an answer cut off part-way; statusCode 0), "Authentication expired" (401: the session
-// token and the signed-in flag are cleared and AuthenticationExpired is dispatched) or
-// "HTTP <status>: <body>". GET follows up to 5 redirects, never sending the token to another
-// host; the other verbs follow none. The verbs block; call them only from this pool's tasks.
+// address, an answer cut off part-way; statusCode 0), "Authentication expired" (401:
+// AuthenticationExpired is dispatched, and the session either renews its token or has its token
+// and signed-in flag cleared: see handleTokenExpiredFromServer) or "HTTP <status>: <body>". GET
+// follows up to 5 redirects, never sending the token to another host; the other verbs follow
+// none. Every request goes through WebRequest::send. The verbs block; call them only from this
+// pool's tasks.
 
 #include "net/EventSystem.h"
 #include "net/NetworkEvent.h"
@@ -38,8 +40,9 @@ public:
     ~NetworkTaskDispatcher() override;
 
     /** The service's base address, read now from the configuration: trimmed, plain http
-        upgraded to https unless it names localhost or 127.0.0.1, ending in "/" when not empty. */
-    juce::String getApiBaseUrl() const;
+        upgraded to https unless its host is a loopback host, ending in "/" when not empty. The
+        account calls of AuthTaskDispatcher use it too. */
+    static juce::String getApiBaseUrl();
 
     /** The rules of getApiBaseUrl applied to any configured text. */
     static juce::String normaliseBaseUrl(const juce::String& configured);
@@ -121,8 +124,10 @@ private:
     bool perform(Method method, const juce::String& path, const juce::String& token, const juce::String* jsonBody,
                  juce::String& response, int& statusCode, juce::String& errorText, int timeoutMs);
 
-    /** After a 401: empties the session token and clears the signed-in flag (on the message thread). */
-    void handleTokenExpiredFromServer();
+    /** After a 401 for refusedToken: the live signed-in session renews its token when it can
+        (LoginUtilities::takeOverRefusedToken); otherwise empties the session token and clears the
+        signed-in flag (on the message thread). */
+    void handleTokenExpiredFromServer(const juce::String& refusedToken);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(NetworkTaskDispatcher)
 };

@@ -53,6 +53,51 @@ MAIN_ROWS = {
                                   "Bestätigungscode erneut an Ihre E-Mail gesendet",
                                   "Código de verificación reenviado a tu correo",
                                   "Code de vérification renvoyé à votre e-mail"],
+    "twofactor_err_locked": ["Too many incorrect codes. Two-factor sign-in for this account is paused for an hour. "
+                             "If you need help, contact support@corvane.example.",
+                             "Слишком много неверных кодов. Двухфакторный вход для этой учётной записи приостановлен "
+                             "на час. Если нужна помощь, напишите на support@corvane.example.",
+                             "誤ったコードが多すぎます。このアカウントの2段階認証によるサインインは1時間停止されています。"
+                             "お困りの場合は support@corvane.example までご連絡ください。",
+                             "Muitos códigos incorretos. O login em duas etapas desta conta foi pausado por uma hora. "
+                             "Se precisar de ajuda, contate support@corvane.example.",
+                             "Zu viele falsche Codes. Die Zwei-Faktor-Anmeldung für dieses Konto ist für eine Stunde "
+                             "gesperrt. Hilfe erhalten Sie unter support@corvane.example.",
+                             "Demasiados códigos incorrectos. El inicio de sesión en dos pasos de esta cuenta está en "
+                             "pausa durante una hora. Si necesitas ayuda, escribe a support@corvane.example.",
+                             "Trop de codes incorrects. La connexion en deux étapes de ce compte est suspendue pendant "
+                             "une heure. Pour obtenir de l'aide, contactez support@corvane.example."],
+    "login_err_delayed": ["Too many incorrect password attempts. Try again in {seconds} seconds. "
+                          "For help with signing in, contact support@corvane.example.",
+                          "Слишком много неверных попыток ввода пароля. Повторите через {seconds} с. "
+                          "Помощь со входом: support@corvane.example.",
+                          "パスワードの誤入力が多すぎます。{seconds} 秒後にもう一度お試しください。"
+                          "サインインでお困りの場合は support@corvane.example までご連絡ください。",
+                          "Muitas tentativas de senha incorretas. Tente novamente em {seconds} segundos. "
+                          "Para ajuda com o login, contate support@corvane.example.",
+                          "Zu viele falsche Passworteingaben. Versuchen Sie es in {seconds} Sekunden erneut. "
+                          "Hilfe bei der Anmeldung erhalten Sie unter support@corvane.example.",
+                          "Demasiados intentos de contraseña incorrectos. Vuelve a intentarlo en {seconds} segundos. "
+                          "Si necesitas ayuda para iniciar sesión, escribe a support@corvane.example.",
+                          "Trop de tentatives de mot de passe incorrectes. Réessayez dans {seconds} secondes. "
+                          "Pour obtenir de l'aide à la connexion, contactez support@corvane.example."],
+    "twofactor_err_burned": ["Too many incorrect codes for this sign-in. Please sign in again to receive a new code.",
+                             "Слишком много неверных кодов для этого входа. Войдите снова, чтобы получить новый код.",
+                             "このサインインで誤ったコードが多すぎます。新しいコードを受け取るには、もう一度サインインしてください。",
+                             "Muitos códigos incorretos para este login. Entre novamente para receber um novo código.",
+                             "Zu viele falsche Codes für diese Anmeldung. Bitte melden Sie sich erneut an, um einen "
+                             "neuen Code zu erhalten.",
+                             "Demasiados códigos incorrectos para este inicio de sesión. Vuelve a iniciar sesión para "
+                             "recibir un código nuevo.",
+                             "Trop de codes incorrects pour cette connexion. Reconnectez-vous pour recevoir un "
+                             "nouveau code."],
+    "twofactor_err_expired": ["This sign-in has expired. Please sign in again.",
+                              "Срок действия этого входа истёк. Войдите снова.",
+                              "このサインインは有効期限が切れました。もう一度サインインしてください。",
+                              "Este login expirou. Entre novamente.",
+                              "Diese Anmeldung ist abgelaufen. Bitte melden Sie sich erneut an.",
+                              "Este inicio de sesión ha caducado. Vuelve a iniciar sesión.",
+                              "Cette connexion a expiré. Veuillez vous reconnecter."],
     "onboarding_guide_offline_play_nudge": ["You are offline. Press play to keep listening.",
                                             "Нет сети. Нажмите «Play», чтобы продолжить прослушивание.",
                                             "オフラインです。再生を押して聴き続けてください。",
