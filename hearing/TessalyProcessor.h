@@ -68,7 +68,7 @@ public:
         "persist_device_selection" is true); never a parameter value. */
     void getStateInformation(juce::MemoryBlock& destination) override;
     /** Restores the approved properties and the device pair; every parameter takes its default.
-        A blob that yields no valid tree changes nothing. */
+        A blob that yields no valid tree of the state's type ("Parameters") changes nothing. */
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     /** Mirrors the plain value; rewinds the voice, posts stimulus reloads and queues the play

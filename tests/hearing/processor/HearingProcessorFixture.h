@@ -74,15 +74,15 @@ protected:
     TessalyProcessor& tessaly = *main->getTessalyProcessor();
     juce::MidiBuffer midi;
 
-    /** Prepares at the rate, lets the posted stimulus loads run (they fail: no set is installed)
-        and sets the hearing-test audio flag. */
+    /** Prepares at the rate, lets the posted stimulus loads run (they fail unless a test installed
+        stimulus sets) and sets the hearing-test audio flag. */
     void prepare(double rate, int block = 512)
     {
         main->setRateAndBufferSizeDetails(rate, block);
         main->prepareToPlay(rate, block);
         ASSERT_TRUE(tessaly::test::pumpUntil([this] {
             const juce::ScopedLock lock(tessaly.errorLock);
-            return tessaly.sampleLoadError.isNotEmpty();
+            return tessaly.sampleLoadError.isNotEmpty() || tessaly.loadedSampleCount.load() > 0;
         }));
         tessaly::test::pumpFor(20);
         main->hearingTestActive.store(true);
