@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace StatePersistence
 {
@@ -58,14 +59,26 @@ juce::ValueTree makeBlobTree(const juce::ValueTree& state)
     return blob;
 }
 
-juce::ValueTree readBlob(const void* data, int size)
+juce::ValueTree readBlob(const void* data, int size, const juce::Identifier& type)
 {
     if (data == nullptr || size <= 0)
         return {};
+    juce::ValueTree tree;
     if (auto xml = juce::AudioProcessor::getXmlFromBinary(data, size))
-        return juce::ValueTree::fromXml(*xml);
-    juce::MemoryInputStream stream(data, static_cast<size_t>(size), false);
-    return juce::ValueTree::readFromStream(stream);
+    {
+        tree = juce::ValueTree::fromXml(*xml);
+    }
+    else
+    {
+        // A binary value tree starts with its type, NUL-terminated.
+        const auto name = type.toString();
+        const auto prefixLength = static_cast<size_t>(name.getNumBytesAsUTF8()) + 1;
+        if (static_cast<size_t>(size) < prefixLength || std::memcmp(data, name.toRawUTF8(), prefixLength) != 0)
+            return {};
+        juce::MemoryInputStream stream(data, static_cast<size_t>(size), false);
+        tree = juce::ValueTree::readFromStream(stream);
+    }
+    return tree.isValid() && tree.getType() == type ? tree : juce::ValueTree();
 }
 
 juce::ValueTree makeRestoredTree(const juce::ValueTree& loaded)

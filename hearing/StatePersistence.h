@@ -19,8 +19,9 @@ bool isApprovedStateProperty(const juce::Identifier& name);
 juce::ValueTree makeBlobTree(const juce::ValueTree& state);
 
 /** Reads a state blob: the binary XML form, else a binary value tree. Invalid when neither
-    yields a valid tree. */
-juce::ValueTree readBlob(const void* data, int size);
+    yields a valid tree of the given type (any bytes pass for the start of a binary value tree, so
+    one is only read when it begins with that type). */
+juce::ValueTree readBlob(const void* data, int size, const juce::Identifier& type);
 
 /** The state a blob restores: an empty tree of the loaded tree's type with its approved
     properties, then the device pair when present, whatever "persist_device_selection" says. */

@@ -2,9 +2,57 @@
 
 #include <algorithm>
 
+TessalyAudioPlayer::ClipPtr TessalyAudioPlayer::ClipSlot::exchange(ClipPtr next)
+{
+    const std::lock_guard<std::mutex> lock(writerLock);
+    auto previous = std::move(owned);
+    owned = std::move(next);
+    published.store(owned.get());
+    if (previous != nullptr)
+        retired.push_back(previous);
+    reclaim();
+    return previous;
+}
+
+TessalyAudioPlayer::ClipPtr TessalyAudioPlayer::ClipSlot::load() const
+{
+    const std::lock_guard<std::mutex> lock(writerLock);
+    return owned;
+}
+
+void TessalyAudioPlayer::ClipSlot::reclaim()
+{
+    // After the new clip is published, a clip not marked in use is never read again: the audio
+    // thread marks a clip before it checks that the clip is still the published one.
+    const auto* reading = inUse.load();
+    retired.erase(std::remove_if(retired.begin(), retired.end(),
+                                 [reading](const ClipPtr& clip) { return clip.get() != reading; }),
+                  retired.end());
+}
+
+TessalyAudioPlayer::ClipSlot::BlockReader::BlockReader(ClipSlot& slot) noexcept : owner(slot)
+{
+    const auto* candidate = owner.published.load();
+    for (;;)
+    {
+        owner.inUse.store(candidate);
+        const auto* current = owner.published.load();
+        if (current == candidate)
+            break;
+        candidate = current;
+    }
+    clip = candidate;
+}
+
+TessalyAudioPlayer::ClipSlot::BlockReader::~BlockReader()
+{
+    owner.inUse.store(nullptr, std::memory_order_release);
+}
+
 void TessalyAudioPlayer::renderAdded(juce::AudioBuffer<float>& output, int numSamples, double deviceRate) noexcept
 {
-    const auto current = clip.load();
+    const ClipSlot::BlockReader reader(clip);
+    const auto* current = reader.get();
     if (current == nullptr || current->buffer == nullptr)
         return;
     if (stopRequested.exchange(false))

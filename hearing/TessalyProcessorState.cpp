@@ -13,9 +13,8 @@ void TessalyProcessor::getStateInformation(juce::MemoryBlock& destination)
 
 void TessalyProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Any bytes can pass for a binary value tree; only a tree of this state's type is a blob.
-    const auto loaded = StatePersistence::readBlob(data, sizeInBytes);
-    if (!loaded.isValid() || loaded.getType() != parameters.state.getType())
+    const auto loaded = StatePersistence::readBlob(data, sizeInBytes, parameters.state.getType());
+    if (!loaded.isValid())
         return;
     // The restored state holds no parameter entries, so every parameter takes its default.
     parameters.replaceState(StatePersistence::makeRestoredTree(loaded));

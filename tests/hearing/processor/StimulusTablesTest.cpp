@@ -102,7 +102,7 @@ TEST(StimulusTables, RowsAreThePartOneMapOfTheirKindFollowedByTheirChoice)
             EXPECT_STREQ(noise[fd].resourceName, noiseMaps[r / 7][fd].resourceName) << "row " << r << " FD " << fd;
         }
 
-        // Part two: each stimulus once per ear, segments where the ear changes.
+        // The part-two entries: each stimulus once per ear, a new segment where the ear changes.
         std::set<std::string> partTwo;
         std::vector<int> segmentStarts{33};
         for (size_t fd = 33; fd < tone.size(); ++fd)

@@ -129,7 +129,7 @@ protected:
     }
 };
 
-TEST_F(TestParameterLayout, TheTreeHoldsTheSixtyParametersWithTheirRangesDefaultsAndMirrors)
+TEST_F(TestParameterLayout, TheSixtyParametersHoldTheirRangesDefaultsMirrorsAndRoundTrips)
 {
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 60);
@@ -195,10 +195,8 @@ TEST_F(TestParameterLayout, TheTreeHoldsTheSixtyParametersWithTheirRangesDefault
     processor.parameterChanged("isRightEar", 0.5f);
     EXPECT_FALSE(processor.isRightEar.load());
     processor.parameterChanged("noSuchParameter", 3.0f); // changes nothing
-}
 
-TEST_F(TestParameterLayout, StoredIntegersComeBackFromTheirNormalisedValues)
-{
+    // Stored integers come back from their normalised values the way stimulus loading reads them.
     struct RoundTrip
     {
         const char* id;

@@ -121,14 +121,20 @@ TEST_F(TestStatePersistence, ABlobRestoresTheDevicePairWhateverItsFlagAndAnUnrea
     EXPECT_EQ(static_cast<int>(state.getProperty("player_selected_index")), 7);
     EXPECT_FALSE(state.hasProperty("selected_device_uuid"));
 
-    // Garbage and empty blobs leave state, parameters and voice as they are.
+    // Garbage, empty blobs and another processor's state leave state, parameters and voice as they are.
     setPlain("currentDb", 42.0f);
     processor.sampler.readPosition.store(5.0);
     const auto before = state.createCopy();
     juce::MemoryBlock garbage(300);
     juce::Random(3).fillBitsRandomly(garbage.getData(), garbage.getSize());
+    juce::ValueTree foreign("ONYRLimiterState");
+    foreign.setProperty("current_language", 2, nullptr);
+    const auto foreignBlob = blobOf(foreign);
+    juce::MemoryOutputStream foreignBinary;
+    foreign.writeToStream(foreignBinary);
     for (const auto& [data, size] : {std::pair<const void*, int>{garbage.getData(), 300}, {garbage.getData(), 0},
-                                     {nullptr, 0}})
+                                     {nullptr, 0}, {foreignBlob.getData(), static_cast<int>(foreignBlob.getSize())},
+                                     {foreignBinary.getData(), static_cast<int>(foreignBinary.getDataSize())}})
     {
         processor.setStateInformation(data, size);
         EXPECT_TRUE(state.isEquivalentTo(before));
