@@ -46,6 +46,28 @@ class PresentationThreads : public hearingtest::HearingProcessorFixture
 {
 };
 
+TEST(ClipSlot, AReplacedClipLivesWhileTheAudioThreadReadsItAndAWriterFreesItLater)
+{
+    TessalyAudioPlayer player;
+    auto first = makeClip(0.1f, 48000.0);
+    const auto* firstAddress = first.get();
+    std::weak_ptr<const TessalyAudioPlayer::Clip> watch = first;
+    player.clip.store(std::move(first));
+    {
+        const TessalyAudioPlayer::ClipSlot::BlockReader reader(player.clip);
+        EXPECT_EQ(reader.get(), firstAddress);
+        const auto returned = player.clip.exchange(makeClip(0.2f, 48000.0));
+        EXPECT_EQ(returned.get(), firstAddress);
+        EXPECT_NE(player.clip.load().get(), firstAddress);
+        EXPECT_EQ(reader.get(), firstAddress) << "the block keeps reading the clip it started with";
+    }
+    EXPECT_FALSE(watch.expired()) << "retired, not freed by the audio thread";
+    player.clip.store(nullptr);
+    EXPECT_TRUE(watch.expired()) << "the next writer frees it";
+    const TessalyAudioPlayer::ClipSlot::BlockReader empty(player.clip);
+    EXPECT_EQ(empty.get(), nullptr);
+}
+
 TEST_F(PresentationThreads, TheBlockFunctionAllocatesNothing)
 {
     prepare(48000.0);
