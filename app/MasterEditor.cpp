@@ -1,5 +1,7 @@
 #include "app/MasterEditor.h"
 
+#include "common/LocaleManager.h"
+#include "hearing/TYCustomErrorDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
@@ -7,9 +9,27 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 {
     // The views join as they are built; the editor starts in the onboarding view.
     setSize(1280, 800);
+
+    // Stimulus-load failures of the hearing test reach the listener here, whichever view is shown.
+    if (auto* tessaly = owner.getTessalyProcessor())
+        tessaly->setSampleLoadErrorCallback([safe = juce::Component::SafePointer<MasterEditor>(this)](const juce::String& text) {
+            if (safe != nullptr && text.isNotEmpty())
+                safe->showSampleLoadError(text);
+        });
 }
 
-MasterEditor::~MasterEditor() = default;
+MasterEditor::~MasterEditor()
+{
+    if (auto* tessaly = owner.getTessalyProcessor())
+        tessaly->setSampleLoadErrorCallback({});
+}
+
+void MasterEditor::showSampleLoadError(const juce::String& text)
+{
+    sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
+                                                      text, {}, 500, 300);
+    sampleLoadErrorDialog->setAlwaysOnTop(true);
+}
 
 void MasterEditor::paint(juce::Graphics& g)
 {
