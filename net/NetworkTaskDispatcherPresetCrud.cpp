@@ -126,7 +126,8 @@ void NetworkTaskDispatcher::updatePreset(const juce::String& uuid, const juce::S
                                          const juce::var& presetJson,
                                          std::function<void(const PresetCrudResult&)> callback)
 {
-    auto* object = new juce::DynamicObject();
+    juce::var update(new juce::DynamicObject());
+    auto* object = update.getDynamicObject();
     if (name.isNotEmpty())
         object->setProperty("name", name);
     if (description.isNotEmpty())
@@ -134,8 +135,11 @@ void NetworkTaskDispatcher::updatePreset(const juce::String& uuid, const juce::S
     if (!presetJson.isVoid() && !presetJson.isUndefined())
         object->setProperty("preset_json", presetJson);
 
+    // Nothing to change still sends an empty object ("{}", not the multi-line writer's "{\r\n}").
+    auto body = object->getProperties().isEmpty() ? juce::String("{}") : juce::JSON::toString(update);
+
     startPresetCall(*this, "updatePreset",
-                    [uuid, path = presetPath(uuid, kind, "update"), body = juce::JSON::toString(juce::var(object))](
+                    [uuid, path = presetPath(uuid, kind, "update"), body = std::move(body)](
                         NetworkTaskDispatcher& d, const juce::String& token) {
                         PresetCrudResult refused;
                         if (refusedUuid(uuid, refused))
