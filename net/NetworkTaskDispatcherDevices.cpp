@@ -37,7 +37,8 @@ DeviceInfo deviceFromListItem(const juce::var& item)
     device.createdAt = member(item, "created_at").toString();
     device.updatedAt = member(item, "updated_at").toString();
 
-    if (const auto* slots = member(item, "mood_slots").getArray())
+    const auto moodSlots = member(item, "mood_slots");
+    if (const auto* slots = moodSlots.getArray())
         for (const auto& slot : *slots)
         {
             if (!slot.isObject())

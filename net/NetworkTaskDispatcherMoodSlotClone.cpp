@@ -52,7 +52,8 @@ ClonedPreset readSource(NetworkTaskDispatcher& d, const juce::String& token, Clo
 
     using CloudCall::member;
     juce::String sourceXml;
-    if (const auto* presets = member(juce::JSON::parse(body), "presets").getArray())
+    const auto list = member(juce::JSON::parse(body), "presets"); // holds the array read below
+    if (const auto* presets = list.getArray())
         for (const auto& preset : *presets)
             if (static_cast<int>(member(preset, "slot_index", 0)) == sourceSlot)
             {

@@ -159,8 +159,8 @@ MoodSlotResult linkSaved(NetworkTaskDispatcher& d, const juce::String& token, Mo
         result.message = "Mood slot conflict: backend has existing presets for this device. "
                          "Downloading backend truth to reconcile.";
         using CloudCall::member;
-        const auto detail = member(juce::JSON::parse(answer), "detail");
-        if (const auto* slots = member(detail, "all_device_slots").getArray())
+        const auto reported = member(member(juce::JSON::parse(answer), "detail"), "all_device_slots");
+        if (const auto* slots = reported.getArray())
             for (const auto& item : *slots)
             {
                 MoodSlotInfo info;
