@@ -79,43 +79,57 @@ Reported<DeviceResult> deviceRefused(const juce::String& message)
     result.message = message;
     return {result, CloudCall::OutcomeEvent::failed(message)};
 }
-} // namespace
+// PUTs a device's entry. A failure raises event 2; a success status raises onSuccess, and counts
+// as success only with a JSON object, which describes the device.
+Reported<DeviceResult> putDevice(NetworkTaskDispatcher& d, const juce::String& token, const juce::String& deviceUuid,
+                                 const juce::var& entry, CloudCall::OutcomeEvent onSuccess)
+{
+    juce::String body, error;
+    int status = 0;
+    if (!d.performPut(devicePath(deviceUuid), token, juce::JSON::toString(entry), body, status, error,
+                      deviceWriteTimeoutMs))
+        return deviceRefused(error);
 
-void NetworkTaskDispatcher::registerDevice(std::function<void(const DeviceResult&)> callback)
+    DeviceResult result;
+    const auto answer = juce::JSON::parse(body);
+    if (answer.isObject())
+    {
+        result.success = true;
+        result.device = deviceFromWriteAnswer(answer);
+    }
+    return {result, std::move(onSuccess)};
+}
+
+// Runs a register or rename: signed out, the callback gets signedOutText and no event is raised.
+template <typename Work>
+void startDeviceWrite(NetworkTaskDispatcher& dispatcher, const char* signedOutText, Work work,
+                      std::function<void(const DeviceResult&)> callback)
 {
     DeviceResult signedOut;
-    signedOut.message = "Not authenticated";
-
+    signedOut.message = signedOutText;
     CloudCall::start<Reported<DeviceResult>>(
-        *this, Reported<DeviceResult>{signedOut, {}},
-        [](NetworkTaskDispatcher& d, const juce::String& token) {
-            const auto deviceId = ClientDeviceId::getOrCreate();
-            auto* object = new juce::DynamicObject();
-            object->setProperty("name", juce::SystemStats::getComputerName());
-            object->setProperty("product", "QUOZ");
-            object->setProperty("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
-
-            juce::String body, error;
-            int status = 0;
-            if (!d.performPut(devicePath(deviceId), token, juce::JSON::toString(juce::var(object)), body, status,
-                              error, deviceWriteTimeoutMs))
-                return deviceRefused(error);
-
-            DeviceResult result;
-            const auto answer = juce::JSON::parse(body);
-            if (answer.isObject())
-            {
-                result.success = true;
-                result.device = deviceFromWriteAnswer(answer);
-            }
-            return Reported<DeviceResult>{result, {}};
-        },
+        dispatcher, Reported<DeviceResult>{signedOut, {}}, std::move(work),
         [callback = std::move(callback)](NetworkTaskDispatcher* alive, Reported<DeviceResult> outcome) {
             deliver(alive, outcome, [&](const DeviceResult& r) {
                 if (callback)
                     callback(r);
             });
         });
+}
+} // namespace
+
+void NetworkTaskDispatcher::registerDevice(std::function<void(const DeviceResult&)> callback)
+{
+    startDeviceWrite(*this, "Not authenticated",
+                     [](NetworkTaskDispatcher& d, const juce::String& token) {
+                         auto* object = new juce::DynamicObject();
+                         object->setProperty("name", juce::SystemStats::getComputerName());
+                         object->setProperty("product", "QUOZ");
+                         object->setProperty("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
+                         return putDevice(d, token, ClientDeviceId::getOrCreate(), juce::var(object),
+                                          CloudCall::OutcomeEvent::none());
+                     },
+                     std::move(callback));
 }
 
 void NetworkTaskDispatcher::fetchDevices(std::function<void(bool, juce::Array<DeviceInfo>)> callback)
@@ -153,40 +167,18 @@ void NetworkTaskDispatcher::fetchDevices(std::function<void(bool, juce::Array<De
 void NetworkTaskDispatcher::renameDevice(const juce::String& deviceUuid, const juce::String& newName,
                                          std::function<void(const DeviceResult&)> callback)
 {
-    DeviceResult signedOut;
-    signedOut.message = "Not signed in";
+    startDeviceWrite(*this, "Not signed in",
+                     [deviceUuid, newName](NetworkTaskDispatcher& d, const juce::String& token) {
+                         if (!UuidUtils::isValidUuid(deviceUuid))
+                             return deviceRefused("Invalid device uuid");
 
-    CloudCall::start<Reported<DeviceResult>>(
-        *this, Reported<DeviceResult>{signedOut, {}},
-        [deviceUuid, newName](NetworkTaskDispatcher& d, const juce::String& token) {
-            if (!UuidUtils::isValidUuid(deviceUuid))
-                return deviceRefused("Invalid device uuid");
-
-            auto* object = new juce::DynamicObject();
-            object->setProperty("name", newName);
-            object->setProperty("product", "QUOZ");
-
-            juce::String body, error;
-            int status = 0;
-            if (!d.performPut(devicePath(deviceUuid), token, juce::JSON::toString(juce::var(object)), body, status,
-                              error, deviceWriteTimeoutMs))
-                return deviceRefused(error);
-
-            DeviceResult result;
-            const auto answer = juce::JSON::parse(body);
-            if (answer.isObject())
-            {
-                result.success = true;
-                result.device = deviceFromWriteAnswer(answer);
-            }
-            return Reported<DeviceResult>{result, CloudCall::OutcomeEvent::succeeded("Device renamed")};
-        },
-        [callback = std::move(callback)](NetworkTaskDispatcher* alive, Reported<DeviceResult> outcome) {
-            deliver(alive, outcome, [&](const DeviceResult& r) {
-                if (callback)
-                    callback(r);
-            });
-        });
+                         auto* object = new juce::DynamicObject();
+                         object->setProperty("name", newName);
+                         object->setProperty("product", "QUOZ");
+                         return putDevice(d, token, deviceUuid, juce::var(object),
+                                          CloudCall::OutcomeEvent::succeeded("Device renamed"));
+                     },
+                     std::move(callback));
 }
 
 void NetworkTaskDispatcher::deleteDevice(const juce::String& deviceUuid,
