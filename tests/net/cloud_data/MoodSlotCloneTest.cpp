@@ -229,6 +229,14 @@ TEST_F(MoodSlotClone, FailureTableWithEvents)
         EXPECT_EQ(eventsAtCallback, events.size());
     }
     EXPECT_FALSE(mobileFolder().exists());
+
+    home.set("TESSALY_API_BASE_URL", closedBase);
+    TempSession::setToken("test-token");
+    events.clear();
+    const auto offline = clone(2, target, 1);
+    EXPECT_FALSE(offline.success);
+    EXPECT_EQ(offline.message, "Failed to fetch source device presets: Network connect failed");
+    EXPECT_EQ(events.back(), (SeenEvent{NetworkEvent::RequestFailed, offline.message}));
 }
 
 TEST_F(MoodSlotClone, SourceLookupNamesAndTextThatIsNotXml)

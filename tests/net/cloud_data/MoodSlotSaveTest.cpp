@@ -355,6 +355,18 @@ TEST_F(MoodSlotSave, OutcomeTableOfTheServiceStagesWithEvents)
         pumpFor(30);
     }
 
+    // No service at all: the local file is kept and the create step reports the failure.
+    home.set("TESSALY_API_BASE_URL", closedBase);
+    events.clear();
+    const auto offline = save(1, "Offline mood");
+    EXPECT_FALSE(offline.success);
+    EXPECT_EQ(offline.message, "Backend CRUD failed: Network connect failed");
+    EXPECT_EQ(events, (std::vector<SeenEvent>{{NetworkEvent::RequestStarted, "createPreset"},
+                                              failed("Network connect failed")}));
+    EXPECT_EQ(cachedSlot(1).first, offline.presetUuid);
+    EXPECT_TRUE(mobileFolder().getChildFile("Offline mood [id=" + offline.presetUuid + "].xml").existsAsFile());
+    home.set("TESSALY_API_BASE_URL", server.baseUrl());
+
     // The conflict list keeps the service's indices and order, with empty names.
     answerCrud(R"({"success": true, "version": 1})");
     server.onRegex("PUT", linkPattern,
