@@ -1,0 +1,93 @@
+// The standalone holder's device callback at 48 kHz stereo in 512-frame blocks (input copy, the
+// processor's block, output copy), beside processBlock of the same processor alone. The counter
+// "realtime_factor" is the audio duration of a block divided by the time it takes.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/common/TempHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+juce::AudioBuffer<float> noise()
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+    juce::AudioBuffer<float> source(2, block * 64);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(c, i, uniform(random));
+    return source;
+}
+
+void setRealtimeFactor(benchmark::State& state)
+{
+    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) * block / rate,
+                                                           benchmark::Counter::kIsRate);
+}
+
+void BM_HolderCallback(benchmark::State& state)
+{
+    tessaly::test::TempHome home; // the holder keeps its state files there
+    juce::ScopedJuceInitialiser_GUI juce;
+    SimulatedAudioDeviceConfig config;
+    config.clocked = false; // only the benchmark calls back
+    config.sampleRates = {rate};
+    config.defaultBufferSize = block;
+    CustomStandalonePluginHolder::Options options;
+    options.deviceType = std::make_unique<SimulatedAudioIODeviceType>(config);
+    CustomStandalonePluginHolder holder(std::move(options));
+    holder.setShouldMuteInput(false);
+    if (!holder.isPrepared() || holder.getPreparedBlockSize() != block)
+    {
+        state.SkipWithError("the holder did not prepare for 48 kHz / 512");
+        return;
+    }
+
+    const auto source = noise();
+    juce::AudioBuffer<float> output(2, block);
+    int offset = 0;
+    for (auto _ : state)
+    {
+        const float* inputs[] = {source.getReadPointer(0, offset), source.getReadPointer(1, offset)};
+        holder.audioDeviceIOCallbackWithContext(inputs, 2, output.getArrayOfWritePointers(), 2, block, {});
+        offset = (offset + block) % source.getNumSamples();
+        benchmark::DoNotOptimize(output.getReadPointer(0));
+    }
+    setRealtimeFactor(state);
+}
+
+void BM_ProcessBlockAlone(benchmark::State& state)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    ONYRLimiterAudioProcessor processor;
+    processor.setPlayConfigDetails(2, 2, rate, block);
+    processor.prepareToPlay(rate, block);
+
+    const auto source = noise();
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, source, c, offset, block);
+        offset = (offset + block) % source.getNumSamples();
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealtimeFactor(state);
+    processor.releaseResources();
+}
+} // namespace
+
+BENCHMARK(BM_HolderCallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ProcessBlockAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
