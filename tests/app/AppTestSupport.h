@@ -5,6 +5,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/support/BareAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,17 +17,12 @@
 
 namespace tessaly::test
 {
-/** A stereo processor that counts its preparations and blocks and keeps the first sample of
-    each input channel of its last block. Its state is a fixed byte string. */
-class ProbeProcessor : public juce::AudioProcessor
+/** A stereo processor (JUCE's default buses, enabled) that counts its preparations and blocks and keeps
+    the first sample of each input channel of its last block. Its state is a fixed byte string. */
+class ProbeProcessor : public BareAudioProcessor
 {
 public:
-    ProbeProcessor()
-        : juce::AudioProcessor(BusesProperties()
-                                   .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                                   .withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
+    ProbeProcessor() { enableAllBuses(); }
 
     const juce::String getName() const override { return "probe"; }
     void prepareToPlay(double rate, int block) override
@@ -46,29 +42,13 @@ public:
         buffer.applyGain(0.5f); // the output shows the processor ran
         ++blocks;
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destination) override { destination = state; }
-    void setStateInformation(const void* data, int size) override
-    {
-        ++stateLoads;
-        lastLoadedSize = size;
-        juce::ignoreUnused(data);
-    }
+    void setStateInformation(const void*, int) override { ++stateLoads; }
 
     std::atomic<int> prepares{0}, releases{0}, blocks{0}, channels{0}, stateLoads{0};
     std::atomic<double> preparedRate{0.0};
     std::atomic<int> preparedBlock{0};
     std::atomic<float> firstInput[2]{};
-    int lastLoadedSize = -1;
     juce::MemoryBlock state{"probe-state", 11};
     /** Runs at the start of each preparation (for tests that hold a preparation open). */
     std::function<void()> onPrepare;

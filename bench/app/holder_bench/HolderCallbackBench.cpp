@@ -1,10 +1,10 @@
-// The standalone holder's device callback at 48 kHz stereo in 512-frame blocks (input copy, the
-// processor's block, output copy), beside processBlock of the same processor alone. The counter
-// "realtime_factor" is the audio duration of a block divided by the time it takes.
+// The standalone holder's device callback at 48 kHz stereo in 512-frame blocks: input copy, the
+// processor's block, output copy. processBlock alone, with the same settings and signal, is
+// BM_ProcessBlockEngine of tessaly_processor_bench. The counter "realtime_factor" is the audio
+// duration of a block divided by the time it takes.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>
@@ -64,30 +64,6 @@ void BM_HolderCallback(benchmark::State& state)
     setRealtimeFactor(state);
 }
 
-void BM_ProcessBlockAlone(benchmark::State& state)
-{
-    tessaly::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    ONYRLimiterAudioProcessor processor;
-    processor.setPlayConfigDetails(2, 2, rate, block);
-    processor.prepareToPlay(rate, block);
-
-    const auto source = noise();
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-    int offset = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, source, c, offset, block);
-        offset = (offset + block) % source.getNumSamples();
-        processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-    setRealtimeFactor(state);
-    processor.releaseResources();
-}
 } // namespace
 
 BENCHMARK(BM_HolderCallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProcessBlockAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
