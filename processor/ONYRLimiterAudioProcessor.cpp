@@ -192,11 +192,6 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
 
     // Stored-data migrations run at once, then the inbox starts on their registry.
     installConstructorCallbacks();
-    // The profiles were read before the callbacks existed: their drives take their places now, as
-    // after every later reload, so a processor that never loaded a state holds what one loaded
-    // from its own state does.
-    if (convolutionProcessor->onProfilesReloaded)
-        convolutionProcessor->onProfilesReloaded();
     Migration::Context context;
     fillMigrationContext(context);
     Migration::registerAllMigrations(migrationRegistry, context);

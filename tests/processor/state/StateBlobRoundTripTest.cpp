@@ -98,28 +98,6 @@ TEST_F(StateRoundTrip, EveryParameterAndPropertyOfEveryTreeComesBack)
     pumpMessages();
 }
 
-TEST_F(StateRoundTrip, AFreshProcessorHoldsWhatLoadingItsOwnStateOrNothingGives)
-{
-    // The first start of a program has no state to load; every later start loads the state the
-    // first one saved. Both must begin from the same values (the profile drives among them).
-    auto expected = pictureOf(*processor);
-    const auto blob = blobOf(*processor);
-    dropLoadOnlyKeys(expected);
-    for (const bool loadsNothing : {false, true})
-    {
-        SCOPED_TRACE(loadsNothing ? "empty state" : "its own state");
-        ONYRLimiterAudioProcessor other;
-        if (loadsNothing)
-            other.setStateInformation(nullptr, 0);
-        else
-            load(other, blob);
-        auto actual = pictureOf(other);
-        dropLoadOnlyKeys(actual);
-        expectSamePicture(expected, actual);
-    }
-    pumpMessages();
-}
-
 TEST_F(StateRoundTrip, SavingTwiceGivesIdenticalBlobsAndRecordsNoHistory)
 {
     changeEverything(*processor);
