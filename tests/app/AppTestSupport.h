@@ -86,19 +86,30 @@ inline float channelMarker(int channel, juce::int64)
     return 0.1f * static_cast<float>(channel + 1);
 }
 
-/** The processor's parameters against a freshly built processor's. */
-/** Every parameter of the processor as a freshly built processor has it. */
-inline ::testing::AssertionResult matchesAFreshProcessor(juce::AudioProcessor& processor)
+/** Which defaults a processor is compared with: as a new processor has them, or as a new
+    processor has them after a load of nothing. Every state load, even of nothing, sets the
+    profile drives from the slots' profiles; a processor that never loaded keeps their declared
+    values. */
+enum class Defaults
 {
-    ONYRLimiterAudioProcessor fresh;
+    asBuilt,
+    afterALoad
+};
+
+/** Every parameter of the processor against a new processor's defaults. */
+inline ::testing::AssertionResult holdsTheDefaults(juce::AudioProcessor& processor, Defaults which)
+{
+    ONYRLimiterAudioProcessor reference;
+    if (which == Defaults::afterALoad)
+        reference.setStateInformation(nullptr, 0);
     const auto& ours = processor.getParameters();
-    const auto& reference = fresh.getParameters();
-    if (ours.size() != reference.size())
+    const auto& theirs = reference.getParameters();
+    if (ours.size() != theirs.size())
         return ::testing::AssertionFailure() << "parameter counts differ";
     for (int i = 0; i < ours.size(); ++i)
-        if (std::abs(ours[i]->getValue() - reference[i]->getValue()) > 1.0e-6f)
+        if (std::abs(ours[i]->getValue() - theirs[i]->getValue()) > 1.0e-6f)
             return ::testing::AssertionFailure() << ours[i]->getName(64) << " is " << ours[i]->getValue()
-                                                 << ", fresh " << reference[i]->getValue();
+                                                 << ", default " << theirs[i]->getValue();
     return ::testing::AssertionSuccess();
 }
 

@@ -352,6 +352,7 @@ TEST_F(PluginHolder, TheSteadyStateCallbackDoesNotAllocate)
 
 TEST_F(PluginHolder, AnEmptyOrGarbageStateAtStartLeavesTheDefaults)
 {
+    // Zero bytes never reach the processor; other bytes do, and the processor keeps its values.
     struct Case
     {
         const char* name;
@@ -374,7 +375,9 @@ TEST_F(PluginHolder, AnEmptyOrGarbageStateAtStartLeavesTheDefaults)
         }
         CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
         ASSERT_NE(holder.getProcessor(), nullptr);
-        EXPECT_TRUE(tessaly::test::matchesAFreshProcessor(*holder.getProcessor()));
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), c.bytes.isEmpty()
+                                                                                 ? tessaly::test::Defaults::asBuilt
+                                                                                 : tessaly::test::Defaults::afterALoad));
         EXPECT_TRUE(holder.isPrepared());
     }
 }
@@ -443,7 +446,8 @@ TEST_F(PluginHolder, TheChoosersFilesBecomeLastStateFileEvenWhenTheyFail)
             box->exitModalState(1); // its OK button
             ASSERT_TRUE(pumpUntil([&] { return holder.getMessageBox() == nullptr; }));
         }
-        EXPECT_TRUE(tessaly::test::matchesAFreshProcessor(processor));
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(processor, c.expectLoaded ? tessaly::test::Defaults::afterALoad
+                                                                              : tessaly::test::Defaults::asBuilt));
         EXPECT_EQ(CustomStandalonePluginHolder::getLastFile(), c.file);
         const auto xml = juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile());
         ASSERT_NE(xml, nullptr);

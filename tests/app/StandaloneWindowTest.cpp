@@ -164,7 +164,7 @@ TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
     openMenuAndPress(*window, "Reset to default state");
     EXPECT_EQ(oldEditor.getComponent(), nullptr);
     ASSERT_NE(window->getEditor(), nullptr);
-    EXPECT_TRUE(tessaly::test::matchesAFreshProcessor(*holder.getProcessor()));
+    EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), tessaly::test::Defaults::asBuilt));
 }
 
 TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)
@@ -195,7 +195,7 @@ TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(&editor->getProcessor(), holder.getProcessor());
         EXPECT_FALSE(CustomStandalonePluginHolder::getPluginStateFile().exists());
-        EXPECT_TRUE(tessaly::test::matchesAFreshProcessor(*holder.getProcessor()));
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), tessaly::test::Defaults::asBuilt));
         EXPECT_TRUE(holder.isPrepared());
         const auto after = device->getBlocksRendered();
         EXPECT_TRUE(pumpUntil([&] { return device->getBlocksRendered() > after + 3; }));

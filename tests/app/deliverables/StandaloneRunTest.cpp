@@ -97,7 +97,7 @@ TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheS
     EXPECT_EQ(writes.writesOf("plugin_state.bin"), 2);
     ASSERT_TRUE(stateFile().existsAsFile());
     EXPECT_GT(stateFile().getSize(), 0);
-    EXPECT_TRUE(tessaly::test::carriesFreshValues(bytesOf(stateFile())));
+    EXPECT_TRUE(tessaly::test::carriesTheDefaults(bytesOf(stateFile())));
 
     // The window (960x840 editor, title bar and border) is wider than half the screen and taller
     // than it: centred across, with its top edge on the screen's top.

@@ -63,13 +63,13 @@ inline ::testing::AssertionResult carriesValues(const juce::MemoryBlock& bytes, 
     }
     return ::testing::AssertionSuccess();
 }
-/** True when a processor restored from the bytes holds the same values as a fresh one. */
-inline ::testing::AssertionResult carriesFreshValues(const juce::MemoryBlock& bytes)
+/** True when a processor restored from the bytes holds the defaults (as after any load). */
+inline ::testing::AssertionResult carriesTheDefaults(const juce::MemoryBlock& bytes)
 {
     if (bytes.isEmpty())
         return ::testing::AssertionFailure() << "no state";
     ONYRLimiterAudioProcessor restored;
     restored.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
-    return matchesAFreshProcessor(restored);
+    return holdsTheDefaults(restored, Defaults::afterALoad);
 }
 } // namespace tessaly::test
