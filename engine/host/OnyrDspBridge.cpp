@@ -115,7 +115,8 @@ OnyrDspBridge::OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
         if (parameter == nullptr)
             continue;
         rowParameters[static_cast<size_t>(row)] = parameter;
-        bindings.push_back(Binding{tree, identifier, row, tree->getRawParameterValue(identifier)});
+        bindings.push_back(Binding{tree, identifier, row, tree->getRawParameterValue(identifier),
+                                   dynamic_cast<juce::AudioParameterFloat*>(parameter)});
     }
     installThread = std::make_unique<InstallThread>(*this);
     for (const auto& binding : bindings)
@@ -192,7 +193,7 @@ bool OnyrDspBridge::sendAllLocked()
     {
         if (binding.rawValue == nullptr)
             continue;
-        const float raw = binding.rawValue->load(std::memory_order_acquire);
+        const float raw = binding.value();
         if (!std::isfinite(raw))
             continue;
         if (!sendLocked(binding.index, clampForRow(binding.index, raw)))
@@ -504,7 +505,7 @@ void OnyrDspBridge::initialiseLocked()
     {
         if (binding.rawValue == nullptr)
             continue;
-        const float raw = binding.rawValue->load(std::memory_order_acquire);
+        const float raw = binding.value();
         if (!std::isfinite(raw))
             continue;
         values[static_cast<size_t>(binding.index)] = clampForRow(binding.index, raw);
