@@ -725,8 +725,12 @@ void LimiterCore::refreshDerived(const double* params)
     }
 }
 
-void LimiterCore::onParamSideEffects(int row, double value, const double* params)
+void LimiterCore::onParamSideEffects(int row, double value, const double* params, bool initialValue)
 {
+    auto requestReevaluation = [this, initialValue] {
+        if (!initialValue)
+            LimiterCore::requestReevaluation();
+    };
     switch (row)
     {
     case ONYR_PARAM_tone:

@@ -82,8 +82,9 @@ public:
     void init(double sampleRate, int maxBlockSize, const double* params);
     /** Recomputes every value derived from the parameter array. */
     void refreshDerived(const double* params);
-    /** What one parameter change invalidates. */
-    void onParamSideEffects(int row, double value, const double* params);
+    /** What one parameter change invalidates. An initial value (loaded into a fresh state) is no
+        change: it requests no re-evaluation; the rate mode then follows refreshDerived. */
+    void onParamSideEffects(int row, double value, const double* params, bool initialValue = false);
     /** Clears the run-time state of every stage; the safety limiter's too unless kept. */
     void releaseResources(bool keepSafetyState, const double* params);
     /** Resets positions, window cursors and max filters; keeps contents, envelopes and coefficients. */

@@ -132,7 +132,7 @@ void requestReset(onyr_dsp_state* s)
     s->resetRequest.level = static_cast<int32_t>(s->currentValues[ONYR_PARAM_reset_level]);
 }
 
-void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven);
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven, bool initialValue = false);
 
 void reconcileCrossfeedSimplePin(onyr_dsp_state* s)
 {
@@ -210,7 +210,7 @@ void mirrorOnLanes(onyr_dsp_state* s, int32_t generations)
         lane.mirrorReevaluation(generations);
 }
 
-void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven)
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven, bool initialValue)
 {
     if (row < 0 || row >= ONYR_PARAM_COUNT || !std::isfinite(value))
         return;
@@ -278,7 +278,7 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     double copy[ONYR_PARAM_COUNT];
     valuesWithModifiers(s, copy);
     const int32_t g0 = s->limiter.runtime.resetGeneration;
-    s->limiter.onParamSideEffects(row, copy[row], copy);
+    s->limiter.onParamSideEffects(row, copy[row], copy, initialValue);
     const int32_t g1 = s->limiter.runtime.resetGeneration;
     if (g1 > g0)
         mirrorOnLanes(s, g1 - g0);
@@ -294,6 +294,8 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     case ONYR_PARAM_tone:
     case ONYR_PARAM_typeLimiter1Slot1:
     case ONYR_PARAM_typeLimiter2Slot1:
+        if (initialValue)
+            break;
         requestReset(s);
         if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
             status.restartRequest.store(true, std::memory_order_release);
@@ -315,8 +317,11 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     case ONYR_PARAM_force_reset:
         if (value > 0.5)
         {
-            requestReset(s);
-            s->resetRequest.keepSafetyState = false;
+            if (!initialValue)
+            {
+                requestReset(s);
+                s->resetRequest.keepSafetyState = false;
+            }
             setInput(s, ONYR_PARAM_force_reset, 0.0);
             return;
         }
@@ -386,6 +391,9 @@ void drainRing(onyr_dsp_state* s)
         {
         case ONYR_EVENT_PARAM:
             handleParamChange(s, e.index, e.value, false);
+            break;
+        case ONYR_EVENT_PARAM_INITIAL:
+            handleParamChange(s, e.index, e.value, false, true);
             break;
         case ONYR_EVENT_ROUTER:
             takeRouter(s);

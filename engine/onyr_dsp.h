@@ -22,12 +22,15 @@ enum
     ONYR_DSP_SOS_COEFFS = 93
 };
 
-/** Ring event kinds. */
+/** Ring event kinds. An initial value is a parameter value loaded into a fresh state: it is
+    applied as a parameter event is, but it is no change, so it starts no settling transition and
+    requests no reset. */
 enum
 {
     ONYR_EVENT_PARAM = 0,
     ONYR_EVENT_ROUTER = 1,
-    ONYR_EVENT_COMMAND = 2
+    ONYR_EVENT_COMMAND = 2,
+    ONYR_EVENT_PARAM_INITIAL = 3
 };
 
 /** Engine commands (ring kind 2). */

@@ -316,6 +316,55 @@ TEST_F(BridgeTest, SettlingTransitionPostsACommand)
     EXPECT_EQ(state()->limiter.runtime.resetGeneration, g0 + 1);
 }
 
+TEST_F(BridgeTest, ReinitialisingChangesNothingThatDidNotChange)
+{
+    auto& b = bridge();
+    const auto& runtime = [this]() -> const onyr::CoreRuntimeControl& { return state()->limiter.runtime; };
+    const std::vector<float> block(512, 0.0f);
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 0) << "the first load is no change";
+
+    // A limiter type change starts the settling window; a re-initialisation inside it continues it.
+    setParameter("typeLimiter1Slot1", 2.0f);
+    runBlock(block);
+    ASSERT_EQ(runtime().modeChangePending, 2);
+    const int counted = runtime().settleCounter;
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 2);
+    EXPECT_EQ(runtime().settleCounter, counted + 512);
+    while (runtime().modeChangePending != 0)
+        runBlock(block);
+
+    // Unchanged settings: no new window.
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 0);
+    EXPECT_EQ(state()->currentValues[ONYR_PARAM_typeLimiter1Slot1], 2.0);
+
+    // A change the engine missed while it was not listening is a change when it is loaded.
+    b.enabled.store(false);
+    setParameter("typeLimiter1Slot1", 3.0f);
+    b.enabled.store(true);
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 2);
+}
+
+TEST_F(BridgeTest, FloatParametersReachTheEngineAsTheParametersHoldThem)
+{
+    // Defaults off the parameters' step grid (0.68 ms on 0.001 + k * 0.01) reach the engine
+    // unsnapped, as the in-processor chain reads them; written values as the tree snaps them.
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_lookaheadLimiter1Slot1].load()), 0.68f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_safety_attack].load()), 0.0001f);
+    setParameter("attackLimiter1Slot1", 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.021f);
+    reinitialise();
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.021f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_lookaheadLimiter1Slot1].load()), 0.68f);
+}
+
 TEST_F(BridgeTest, OfflineInstallsAreInTheEngineWhenThePostReturns)
 {
     auto& installs = bridge().installs[ONYR_DSP_STAGE_HEARING_CORRECTION];

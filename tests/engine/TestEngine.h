@@ -17,6 +17,12 @@ public:
     {
         auto address = reinterpret_cast<std::uintptr_t>(storage.get());
         state = reinterpret_cast<onyr_dsp_state*>((address + 7u) & ~std::uintptr_t{7u});
+        reinitialise(sampleRate, maxBlock, channels);
+    }
+
+    /** A fresh state in the same storage (cheaper than a new engine: the record is large). */
+    void reinitialise(double sampleRate, int maxBlock, int channels = 2)
+    {
         onyr::initialiseState(state, sampleRate, maxBlock, channels);
         onyr::markReady(state);
         onyr::resetStateStages(state);
