@@ -652,6 +652,29 @@ void runDryDelay(onyr_dsp_state* s, const float* left, const float* right, int n
     s->dryWrite = static_cast<int32_t>((s->dryWrite + n) % ONYR_DSP_DRY_RING);
 }
 
+/** What every call takes first, processed or bypassed: the simple pin, the queued events and
+    the filter installs. */
+void takeQueuedInputs(onyr_dsp_state* s)
+{
+    reconcileCrossfeedSimplePin(s);
+    drainRing(s);
+    reclaimFirSlots(s, 0);
+    reclaimFirSlots(s, 1);
+    takeInstalls(s, 0);
+    takeInstalls(s, 1);
+}
+
+/** The call's effective values (current values with macro modifiers) and the host latency they
+    give, before the dry delay reads it: the dry signal and the processed one are delayed alike in
+    every state, bypassed or not, limiter bypassed or not. */
+void deriveCallValues(onyr_dsp_state* s)
+{
+    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
+    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
+        applyMacroModifiers(s->effectiveValues, s->router);
+    s->hostLatency = onyr::hostLatency(s, s->effectiveValues);
+}
+
 void settleModeSelection(onyr_dsp_state* s, int n)
 {
     auto& rt = s->limiter.runtime;
@@ -1009,17 +1032,9 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
     const float* inL = input[0];
     const float* inR = mono ? input[0] : input[1];
 
-    reconcileCrossfeedSimplePin(s);
-    drainRing(s);
-    reclaimFirSlots(s, 0);
-    reclaimFirSlots(s, 1);
-    takeInstalls(s, 0);
-    takeInstalls(s, 1);
+    takeQueuedInputs(s);
     serviceResetRequest(s);
-
-    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
-    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
-        applyMacroModifiers(s->effectiveValues, s->router);
+    deriveCallValues(s);
     const double* e = s->effectiveValues;
 
     s->limiter.runtime.forceSimplePass = s->control.limiterGate == 0;
@@ -1106,8 +1121,6 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         else
         {
             const bool limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
-            if (!limiterBypass)
-                s->hostLatency = hostLatency(s, e);
 
             if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
             {
@@ -1135,12 +1148,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
 
             if (limiterBypass)
             {
-                const float g = s->gains.outputGain;
-                for (int i = 0; i < n; ++i)
-                {
-                    s->mainLeft[i] *= g;
-                    s->mainRight[i] *= g;
-                }
+                s->limiter.processLookaheadBypass(s->mainLeft, s->mainRight, n, e, s->gains);
                 std::fill(s->gainLeft, s->gainLeft + n, 1.0f);
                 std::fill(s->gainRight, s->gainRight + n, 1.0f);
             }
@@ -1267,6 +1275,8 @@ void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, flo
     const int n = std::min(frames, s->maxBlock);
     const float* inL = input[0];
     const float* inR = s->channelCount < 2 ? input[0] : input[1];
+    takeQueuedInputs(s);
+    deriveCallValues(s);
     runDryDelay(s, inL, inR, n);
     std::memcpy(output[0], s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
     for (int ch = 1; ch < s->channelCount; ++ch)

@@ -160,7 +160,9 @@ typedef struct onyr_dsp_block_meters
 /** Runs the signal chain over min(frames, maximum block) frames. Audio thread only. */
 void onyr_dsp_process(onyr_dsp_state* state, const float* const* input, float* const* output, int frames);
 
-/** Passes the dry signal delayed by the host latency. Audio thread only. */
+/** Passes the dry signal delayed by the host latency. It takes the queued events and filter
+    installs first, so the delay follows the current settings while the host bypasses the engine;
+    no stage runs. Audio thread only. */
 void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output,
                                int frames);
 

@@ -233,21 +233,25 @@ TEST_F(BridgeTest, PortEngineRunsLongBlocksInChunksAndFeedsTheMeters)
     ASSERT_EQ(b.blockSize, 512);
     neutraliseEngineStages();
 
-    const auto in = testSignal(1024, 0.25f);
+    // The bypassed limiter keeps its look-ahead delay: the output is the input, that much late.
+    const auto in = testSignal(2048, 0.25f);
+    const std::vector<float> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
     const int64_t before = processor->visualisationSampleCounter.load();
-    const auto out = runBlock(in);
-    EXPECT_EQ(out, in);
+    const auto out = runBlock(first);
+    const int latency = state()->hostLatency;
+    const auto expected = delayedBy(in, latency);
+    EXPECT_EQ(out, std::vector<float>(expected.begin(), expected.begin() + 1024));
     EXPECT_EQ(processor->visualisationSampleCounter.load() - before, 1024);
     EXPECT_EQ(processor->engineBlockSize.load(), 1024);
     EXPECT_EQ(state()->meters.frames, 512);
     const auto& entry = processor->levelIndexFeed.at(processor->levelIndexFeed.position() - 1);
     EXPECT_EQ(entry.sampleIndex, before + 1023);
-    EXPECT_EQ(entry.outLeft, in[1023]);
+    EXPECT_EQ(entry.outLeft, expected[1023]);
     EXPECT_EQ(entry.sequence.load() % 2, 0u);
 
     // A mono buffer passes its one channel as both inputs.
-    const auto mono = runBlock(in, 1);
-    EXPECT_EQ(mono, in);
+    const auto mono = runBlock(second, 1);
+    EXPECT_EQ(mono, std::vector<float>(expected.begin() + 1024, expected.end()));
 }
 
 TEST_F(BridgeTest, BypassedBlocksAreTheInputDelayedByTheReportedLatency)

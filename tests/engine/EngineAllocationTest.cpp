@@ -40,8 +40,12 @@ TEST_F(EngineAllocationTest, ProcessingAllocatesNothingAcrossChangesAndReinitial
             const float* in[2] = {left.data(), right.data()};
             float* out[2] = {outL.data(), outR.data()};
             tessaly::test::AllocationScope counter;
+            // Either entry point may be the one that takes the queued events and installs.
+            if (round % 2 == 0)
+                onyr_dsp_process_bypassed(b.state, in, out, 256);
             onyr_dsp_process(b.state, in, out, 512);
-            onyr_dsp_process_bypassed(b.state, in, out, 256);
+            if (round % 2 == 1)
+                onyr_dsp_process_bypassed(b.state, in, out, 256);
             allocations += counter.count();
         }
     }

@@ -53,7 +53,8 @@ public:
     }
 
     /** Turns the stages that shape the signal off (limiter bypassed, no hearing correction),
-     *  so that the rest of the chain can be checked sample for sample. */
+     *  so that the rest of the chain can be checked sample for sample. The bypassed limiter keeps
+     *  its look-ahead delay: the signal comes out state->hostLatency samples late. */
     void neutralStages()
     {
         param(ONYR_PARAM_limiter_bypass, 1.0);
@@ -71,6 +72,15 @@ public:
     std::unique_ptr<std::byte[]> storage;
     onyr_dsp_state* state = nullptr;
 };
+
+/** x delayed by d samples, silence before it: what a stage of latency d makes of it. */
+inline std::vector<float> delayedBy(const std::vector<float>& x, int d)
+{
+    std::vector<float> y(x.size(), 0.0f);
+    for (size_t i = static_cast<size_t>(d); i < x.size(); ++i)
+        y[i] = x[i - static_cast<size_t>(d)];
+    return y;
+}
 
 /** A deterministic test signal: a ramp with a sign pattern, distinct at every sample. */
 inline std::vector<float> testSignal(int n, float offset)
