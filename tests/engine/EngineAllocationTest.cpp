@@ -94,7 +94,11 @@ TEST_F(EngineAllocationTest, PortEngineBlocksAllocateNothingOnceTheLatencyIsSett
     {
         buffer.clear();
         tessaly::test::AllocationScope counter;
-        processor->processBlock(buffer, midi);
+        // The host's bypass runs the engine too, every fourth block.
+        if (block % 4 == 3)
+            processor->processBlockBypassed(buffer, midi);
+        else
+            processor->processBlock(buffer, midi);
         allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);
