@@ -271,6 +271,14 @@ void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, 
     triggerAsyncUpdate();
 }
 
+void ONYRLimiterAudioProcessor::requestLatency(int total)
+{
+    publishedLatency.store(total);
+    const int previous = requestedLatency.exchange(total);
+    if (total != previous && total != reportedLatency.load() && !latencyUpdatePending.exchange(true))
+        triggerAsyncUpdate();
+}
+
 void ONYRLimiterAudioProcessor::applyPendingLatency()
 {
     const int latency = requestedLatency.load();
