@@ -259,8 +259,7 @@ void AudioPlayerProcessor::setPlaybackPosition(double seconds)
 void AudioPlayerProcessor::setLooping(bool looping)
 {
     const juce::SpinLock::ScopedLockType render(renderLock);
-    if (auto* source = transport.getSource())
-        source->setLooping(looping);
+    transport.setLooping(looping);
 }
 
 AudioPlayerProcessor::MetricsSnapshot AudioPlayerProcessor::getMetricsSnapshot() const

@@ -35,20 +35,7 @@ bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
         return false;
-    const auto& values = reader->metadataValues;
-    const auto keys = values.getAllKeys();
-    for (const auto& key : keys)
-    {
-        const auto lower = key.toLowerCase();
-        const bool named = lower.contains("art") || lower.contains("cover") || lower.contains("picture")
-                           || lower == "apic";
-        if (named && detail::metadataValueToImageData(values[key], out))
-            return true;
-    }
-    for (const auto& key : keys)
-        if (detail::metadataValueToImageData(values[key], out))
-            return true;
-    return false;
+    return detail::pictureFromMetadata(reader->metadataValues, out);
 }
 } // namespace
 

@@ -42,5 +42,8 @@ std::vector<unsigned char> removeUnsynchronisation(const unsigned char* data, si
 bool extractApicPayload(const unsigned char* frameBody, size_t size, int version, juce::MemoryBlock& out);
 /** One reader-metadata value as a picture (JUCE base-64 text, else the text's own bytes). */
 bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out);
+/** The first picture among a reader's metadata values: keys naming art, a cover, a picture or
+    APIC first, then every key, each pass in the values' order. */
+bool pictureFromMetadata(const juce::StringPairArray& values, juce::MemoryBlock& out);
 } // namespace detail
 } // namespace LocalAudioArtwork

@@ -14,9 +14,9 @@ juce::var read(const juce::File& file)
 
 juce::String toText(const juce::var& value)
 {
-    // JUCE's writer ends its lines with juce::newLine (CR LF); the replacement keeps the layout
-    // the same should a bare LF ever appear.
-    return juce::JSON::toString(value, false).replace("\r\n", "\n").replace("\n", "\r\n");
+    // JUCE's writer ends every line with juce::newLine, CR LF; line breaks inside strings are
+    // escaped.
+    return juce::JSON::toString(value, false);
 }
 
 bool writeText(const juce::File& file, const juce::String& text)

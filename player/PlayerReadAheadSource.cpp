@@ -19,7 +19,7 @@ PlayerReadAheadSource::~PlayerReadAheadSource()
 void PlayerReadAheadSource::prepareToPlay(int samplesPerBlockExpected, double)
 {
     releaseResources();
-    const int wanted = std::max(readAheadFrames, 2 * std::max(1, samplesPerBlockExpected) + 64);
+    const int wanted = std::max(readAheadFrames, 2 * std::max(1, samplesPerBlockExpected)) + blockHeadroom;
     if (wanted != ringSize)
     {
         ring.setSize(numChannels, wanted);

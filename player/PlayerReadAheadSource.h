@@ -23,12 +23,16 @@ public:
     static constexpr int numChannels = 2;
     /** Frames decoded per slice of the reading thread. */
     static constexpr int chunkFrames = 4096;
+    /** Room beyond the read-ahead, so that a block of up to this many frames more than the
+        prepared size still finds all its frames ready. */
+    static constexpr int blockHeadroom = 8192 + 64;
 
     PlayerReadAheadSource(std::unique_ptr<juce::AudioFormatReader> reader, juce::TimeSliceThread& thread,
                           int readAheadFrames);
     ~PlayerReadAheadSource() override;
 
-    /** Sizes the ring (at least the read-ahead, at least two blocks) and starts reading. */
+    /** Sizes the ring (the read-ahead or two blocks, whichever is more, plus the headroom) and
+        starts reading. */
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
     /** Stops reading. */
     void releaseResources() override;

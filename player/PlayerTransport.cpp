@@ -30,6 +30,7 @@ void PlayerTransport::setSource(std::unique_ptr<PlayerReadAheadSource> newSource
     resampler.reset();
     source = std::move(newSource); // the old source stops its reading as it goes
     sourceRate = source != nullptr ? sourceSampleRate : 0.0;
+    outputPosition.store(0, std::memory_order_relaxed);
     if (source == nullptr)
         return;
     source->setNextReadPosition(0);
@@ -77,11 +78,23 @@ void PlayerTransport::stop()
     fadeOutPending.store(true, std::memory_order_relaxed);
 }
 
+void PlayerTransport::setLooping(bool looping)
+{
+    if (source == nullptr || source->isLooping() == looping)
+        return;
+    source->setLooping(looping); // restarts reading at the same place of the file
+    outputPosition.store(toDeviceSamples(source->getNextReadPosition()), std::memory_order_relaxed);
+    if (resampler != nullptr)
+        resampler->flushBuffers();
+}
+
 void PlayerTransport::setNextReadPosition(juce::int64 samples)
 {
     if (source == nullptr)
         return;
-    source->setNextReadPosition(toSourceFrames(samples));
+    const auto target = std::max<juce::int64>(0, samples);
+    source->setNextReadPosition(toSourceFrames(target));
+    outputPosition.store(target, std::memory_order_relaxed);
     if (resampler != nullptr)
         resampler->flushBuffers();
 }
@@ -90,7 +103,9 @@ juce::int64 PlayerTransport::getNextReadPosition() const
 {
     if (source == nullptr)
         return 0;
-    return toDeviceSamples(source->getNextReadPosition());
+    if (source->isLooping())
+        return toDeviceSamples(source->getNextReadPosition());
+    return outputPosition.load(std::memory_order_relaxed);
 }
 
 juce::int64 PlayerTransport::getTotalLength() const
@@ -129,6 +144,8 @@ void PlayerTransport::getNextAudioBlock(const juce::AudioSourceChannelInfo& info
         fadeOutPending.store(false, std::memory_order_relaxed);
     }
 
-    if (!source->isLooping() && source->getNextReadPosition() > source->getTotalLength() + 1)
+    const auto handedOut = outputPosition.load(std::memory_order_relaxed) + info.numSamples;
+    outputPosition.store(handedOut, std::memory_order_relaxed);
+    if (!source->isLooping() && handedOut >= getTotalLength())
         playing.store(false, std::memory_order_relaxed);
 }

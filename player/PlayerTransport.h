@@ -1,7 +1,8 @@
 #pragma once
 // The player's transport: plays one read-ahead source at the device's rate through JUCE's
 // resampler, starts and stops without waiting for the audio thread, fades the first block after
-// a stop out over 256 samples, and stops by itself at the end of a source that does not loop.
+// a stop out over 256 samples, and stops by itself once it has handed out the last sample of a
+// source that does not loop.
 //
 // Threads: getNextAudioBlock on the audio thread; every other operation on the message thread
 // while the audio thread does not render (the player holds its render lock around them), except
@@ -20,8 +21,6 @@ public:
 
     /** Replaces the source (null detaches it); the transport is left stopped at position 0. */
     void setSource(std::unique_ptr<PlayerReadAheadSource> newSource, double sourceSampleRate);
-    bool hasSource() const { return source != nullptr; }
-    PlayerReadAheadSource* getSource() const { return source.get(); }
 
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate);
     void releaseResources();
@@ -30,6 +29,8 @@ public:
     void stop();
     bool isPlaying() const { return playing.load(std::memory_order_relaxed); }
 
+    /** Makes the source loop or not; does nothing without a source. */
+    void setLooping(bool looping);
     void setNextReadPosition(juce::int64 samples);
     juce::int64 getNextReadPosition() const;
     juce::int64 getTotalLength() const;
@@ -52,4 +53,7 @@ private:
     bool prepared = false;
     std::atomic<bool> playing{false};
     std::atomic<bool> fadeOutPending{false};
+    // Samples handed out since the last seek, counted from the seek's position: the position of
+    // a source that does not loop, exact to the sample (the resampler reads a few frames ahead).
+    std::atomic<juce::int64> outputPosition{0};
 };

@@ -1,5 +1,5 @@
 // The in-memory half of the artwork reader: ID3v2 tag headers and frames, picture frames and
-// reader-metadata values. Nothing here reads past the bytes it is given.
+// reader-metadata values. Nothing here reads past the bytes it is given or touches a file.
 
 #include "player/LocalAudioArtwork.h"
 
@@ -181,6 +181,24 @@ bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out)
         out.replaceAll(bytes, size);
         return true;
     }
+    return false;
+}
+
+bool pictureFromMetadata(const juce::StringPairArray& values, juce::MemoryBlock& out)
+{
+    const auto keys = values.getAllKeys();
+    // First the keys that name a picture, then every key.
+    for (const auto& key : keys)
+    {
+        const auto lower = key.toLowerCase();
+        const bool named = lower.contains("art") || lower.contains("cover") || lower.contains("picture")
+                           || lower == "apic";
+        if (named && metadataValueToImageData(values[key], out))
+            return true;
+    }
+    for (const auto& key : keys)
+        if (metadataValueToImageData(values[key], out))
+            return true;
     return false;
 }
 } // namespace LocalAudioArtwork::detail
