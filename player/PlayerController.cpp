@@ -310,14 +310,14 @@ bool PlayerController::acceptTrack(Track& track)
 
 void PlayerController::updateCachedCurrentTrack()
 {
-    const int index = getCurrentIndex();
-    if (index < 0)
+    if (getCurrentIndex() < 0)
     {
         state.clearCurrentTrack();
         return;
     }
     const std::lock_guard<std::mutex> guard(queueLock);
-    if (index < (int) queue.size())
+    const int index = getCurrentIndex();
+    if (index >= 0 && index < (int) queue.size())
     {
         const auto& t = queue[(size_t) index];
         state.setCurrentTrack({t.id, t.file, t.title, t.artist, t.durationSeconds});
@@ -356,10 +356,11 @@ bool PlayerController::insertIntoQueue(const Track& track, int index)
     Track accepted = track;
     if (!acceptTrack(accepted))
         return false;
-    const int current = getCurrentIndex();
     size_t size = 0;
     {
+        // The current index changes only under the queue lock, together with the queue.
         const std::lock_guard<std::mutex> guard(queueLock);
+        const int current = getCurrentIndex();
         for (const auto& entry : queue)
             if (sameId(entry, accepted))
                 return false;
@@ -431,10 +432,10 @@ void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startI
     {
         const std::lock_guard<std::mutex> guard(queueLock);
         queue = std::move(fresh);
+        state.currentIndex.store(size == 0 ? -1 : (startIndex >= 0 && startIndex < size ? startIndex : 0));
     }
     if (size == 0)
     {
-        state.currentIndex.store(-1);
         state.clearCurrentTrack();
         stop(CommandSource::internal);
         saveState();
@@ -442,7 +443,6 @@ void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startI
         notifyTrackChanged();
         return;
     }
-    state.currentIndex.store(startIndex >= 0 && startIndex < size ? startIndex : 0);
     updateCachedCurrentTrack();
     saveState();
     notifyQueueChanged();
@@ -472,8 +472,8 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
     {
         const std::lock_guard<std::mutex> guard(queueLock);
         queue = std::move(fresh);
+        state.currentIndex.store(newIndex);
     }
-    state.currentIndex.store(newIndex);
     updateCachedCurrentTrack();
     saveState();
     notifyQueueChanged();
@@ -482,58 +482,58 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
 
 void PlayerController::moveTrack(int from, int to)
 {
-    const int current = getCurrentIndex();
-    int dest = 0;
     {
         const std::lock_guard<std::mutex> guard(queueLock);
+        const int current = getCurrentIndex();
         const int n = (int) queue.size();
         if (from < 0 || from >= n)
             return;
-        dest = std::min(std::max(to, 0), n);
+        int dest = std::min(std::max(to, 0), n);
         auto entry = queue[(size_t) from];
         queue.erase(queue.begin() + from);
         if (dest > from)
             --dest;
         queue.insert(queue.begin() + dest, std::move(entry));
+
+        int next = current;
+        if (current == from)
+            next = dest;
+        else if (current > from && dest >= current)
+            next = current - 1;
+        else if (current < from && dest <= current)
+            next = current + 1;
+        state.currentIndex.store(next);
     }
-    int next = current;
-    if (current == from)
-        next = dest;
-    else if (current > from && dest >= current)
-        next = current - 1;
-    else if (current < from && dest <= current)
-        next = current + 1;
-    state.currentIndex.store(next);
     saveState();
     notifyQueueChanged();
 }
 
 void PlayerController::removeFromQueue(int index)
 {
-    const int current = getCurrentIndex();
+    bool removedCurrent = false;
     int sizeAfter = 0;
     {
         const std::lock_guard<std::mutex> guard(queueLock);
+        const int current = getCurrentIndex();
         if (index < 0 || index >= (int) queue.size())
             return;
         queue.erase(queue.begin() + index);
         sizeAfter = (int) queue.size();
+        if (index < current)
+            state.currentIndex.store(current - 1);
+        else if (index == current)
+        {
+            removedCurrent = true;
+            if (sizeAfter == 0)
+                state.currentIndex.store(-1);
+        }
     }
-    if (index < current)
-    {
-        state.currentIndex.store(current - 1);
-    }
-    else if (index == current)
+    if (removedCurrent)
     {
         if (sizeAfter == 0)
-        {
-            state.currentIndex.store(-1);
             stop(CommandSource::internal);
-        }
         else
-        {
             playTrackAtIndex(std::min(index, sizeAfter - 1), CommandSource::internal);
-        }
     }
     saveState();
     notifyQueueChanged();
@@ -544,8 +544,8 @@ void PlayerController::clearQueue()
     {
         const std::lock_guard<std::mutex> guard(queueLock);
         queue.clear();
+        state.currentIndex.store(-1);
     }
-    state.currentIndex.store(-1);
     stop(CommandSource::internal);
     state.clearCurrentTrack();
     saveState();

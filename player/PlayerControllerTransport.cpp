@@ -107,8 +107,8 @@ void PlayerController::playTrackAtIndex(int index, CommandSource source)
         if (index < 0 || index >= (int) queue.size())
             return;
         entry = queue[(size_t) index];
+        state.currentIndex.store(index);
     }
-    state.currentIndex.store(index);
     updateCachedCurrentTrack();
 
     if (entry.file.existsAsFile())
