@@ -226,6 +226,10 @@ private:
 
     /** Posts one round of callbacks (or runs it at once on the message thread). */
     void announce(ListenerCall call);
+    /** Records the requested state; announces it when it changed. */
+    void requestTransportState(TransportState requested, CommandSource source);
+    /** Copies the processor's position and length into the state record, unannounced. */
+    void takeOverPosition(const AudioPlayerProcessor& processor);
     void dispatch(const ListenerCall& call);
     /** Runs fn with the bound processor on the message thread; nothing when none is bound then. */
     void handOver(std::function<void(AudioPlayerProcessor&)> fn);

@@ -17,6 +17,20 @@ void PlayerController::setRequestedTransportState(TransportState requested, Comm
     state.setLastSource(commandSourceText(source));
 }
 
+void PlayerController::requestTransportState(TransportState requested, CommandSource source)
+{
+    const auto old = getTransportState();
+    setRequestedTransportState(requested, source);
+    if (old != requested)
+        notifyTransportStateChanged();
+}
+
+void PlayerController::takeOverPosition(const AudioPlayerProcessor& processor)
+{
+    state.position.store(processor.getPosition());
+    state.length.store(processor.getLength());
+}
+
 void PlayerController::play(CommandSource source)
 {
     auto* processor = getCurrentAudioProcessor();
@@ -41,14 +55,10 @@ void PlayerController::play(CommandSource source)
             return;
         }
     }
-    const auto old = getTransportState();
-    setRequestedTransportState(TransportState::playing, source);
-    if (old != TransportState::playing)
-        notifyTransportStateChanged();
+    requestTransportState(TransportState::playing, source);
     handOver([this](AudioPlayerProcessor& p) {
         p.startPlayback();
-        state.position.store(p.getPosition());
-        state.length.store(p.getLength());
+        takeOverPosition(p);
     });
 }
 
@@ -56,14 +66,10 @@ void PlayerController::pause(CommandSource source)
 {
     if (getCurrentAudioProcessor() == nullptr)
         return;
-    const auto old = getTransportState();
-    setRequestedTransportState(TransportState::paused, source);
-    if (old != TransportState::paused)
-        notifyTransportStateChanged();
+    requestTransportState(TransportState::paused, source);
     handOver([this](AudioPlayerProcessor& p) {
         p.stopPlayback();
-        state.position.store(p.getPosition());
-        state.length.store(p.getLength());
+        takeOverPosition(p);
     });
 }
 
@@ -71,10 +77,7 @@ void PlayerController::stop(CommandSource source)
 {
     if (getCurrentAudioProcessor() == nullptr)
         return;
-    const auto old = getTransportState();
-    setRequestedTransportState(TransportState::stopped, source);
-    if (old == TransportState::playing || old == TransportState::paused)
-        notifyTransportStateChanged();
+    requestTransportState(TransportState::stopped, source);
     handOver([this](AudioPlayerProcessor& p) {
         p.stopPlayback();
         p.setPlaybackPosition(0.0);
@@ -162,11 +165,7 @@ void PlayerController::loadAndPlayTrack(const Track& track, CommandSource source
     if (resolved.file.existsAsFile())
         bookmarks.storeBookmarkForPath(resolved.file, false);
 
-    const auto old = getTransportState();
-    setRequestedTransportState(TransportState::playing, source);
-    if (old != TransportState::playing)
-        notifyTransportStateChanged();
-
+    requestTransportState(TransportState::playing, source);
     handOver([this, resolved, source](AudioPlayerProcessor& p) {
         if (!p.loadAudioFile(resolved.file))
         {
@@ -412,10 +411,7 @@ void PlayerController::resetNow(CommandSource source)
     const double oldPosition = p->getPosition();
     const double oldLength = p->getLength();
 
-    const auto old = getTransportState();
-    setRequestedTransportState(TransportState::stopped, source);
-    if (old == TransportState::playing || old == TransportState::paused)
-        notifyTransportStateChanged();
+    requestTransportState(TransportState::stopped, source);
     p->stopPlayback();
     p->setPlaybackPosition(0.0);
     updateStateFromProcessor();

@@ -88,9 +88,12 @@ void PlayerReadAheadSource::getNextAudioBlock(const juce::AudioSourceChannelInfo
                 out.clear(ch, info.startSample + lead, count);
                 continue;
             }
-            out.copyFrom(ch, info.startSample + lead, ring, ch, slot, firstPart);
+            // Raw copies: the ring's own bookkeeping belongs to the reading thread.
+            auto* dest = out.getWritePointer(ch, info.startSample + lead);
+            const float* src = ring.getReadPointer(ch);
+            juce::FloatVectorOperations::copy(dest, src + slot, firstPart);
             if (firstPart < count)
-                out.copyFrom(ch, info.startSample + lead + firstPart, ring, ch, 0, count - firstPart);
+                juce::FloatVectorOperations::copy(dest + firstPart, src, count - firstPart);
         }
     }
     // Publishes that the frames up to here were taken: the reading thread may overwrite them.
