@@ -1,9 +1,16 @@
 #include "common/JuceBase64Text.h"
 
+#include <cstring>
+
 namespace JuceBase64Text
 {
 bool decode(const juce::String& text, juce::MemoryBlock& out)
 {
+    // Text built from damaged bytes can hold broken UTF-8, which JUCE's string walks would
+    // follow past its end.
+    const auto* raw = text.toRawUTF8();
+    if (!juce::CharPointer_UTF8::isValidString(raw, (int) std::strlen(raw)))
+        return false;
     const int dot = text.indexOfChar('.');
     if (dot <= 0 || dot > 18)
         return false;

@@ -8,7 +8,7 @@
 // from a file would ask for gigabytes; decode() refuses such text first.
 namespace JuceBase64Text
 {
-// True and the bytes in out when the count is a plain decimal number that the characters after
-// the '.' can fill; false, leaving out as it was, otherwise.
+// True and the bytes in out when the text is valid UTF-8 and its count a plain decimal number
+// that the characters after the '.' can fill; false, leaving out as it was, otherwise.
 bool decode(const juce::String& text, juce::MemoryBlock& out);
 } // namespace JuceBase64Text

@@ -4,8 +4,7 @@
 #include "player/LocalAudioArtwork.h"
 
 #include "common/JuceBase64Text.h"
-
-#include <juce_graphics/juce_graphics.h>
+#include "common/SafeImageDecoder.h"
 
 #include <cstring>
 
@@ -31,7 +30,7 @@ juce::uint32 bigEndian24(const unsigned char* b)
 
 bool decodesAsImage(const void* data, size_t size)
 {
-    return size > 0 && juce::ImageFileFormat::loadFrom(data, size).isValid();
+    return size > 0 && SafeImageDecoder::decode(data, size).isValid();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "player/PlaylistItem.h"
 
 #include "common/LocaleManager.h"
+#include "common/SafeImageDecoder.h"
 #include "player/LocalAudioArtwork.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,7 +18,7 @@ PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juc
 
     const auto picture = LocalAudioArtwork::loadEncodedArtworkData(file);
     if (picture.getSize() > 0)
-        artwork = juce::ImageFileFormat::loadFrom(picture.getData(), picture.getSize());
+        artwork = SafeImageDecoder::decode(picture.getData(), picture.getSize());
     durationText = formatDuration(durationSeconds);
 }
 

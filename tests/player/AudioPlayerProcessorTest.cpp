@@ -19,9 +19,9 @@ protected:
     MacSecurityScopedBookmarks bookmarks{std::make_shared<FakeBookmarkPlatform>()};
     juce::File folder = home.root.getChildFile("audio");
 
-    juce::File tone(const juce::String& name, ToneFile spec = {}, const juce::String& kind = "wav")
+    juce::File tone(const juce::String& name, ToneFile shape = {}, const juce::String& kind = "wav")
     {
-        return writeTone(folder.getChildFile(name), spec, kind);
+        return writeTone(folder.getChildFile(name), shape, kind);
     }
 
     /** Renders blocks of the given size until frames are collected, each block once the read-ahead
@@ -88,18 +88,18 @@ TEST_F(AudioPlayerProcessorTest, PlaysTheFileSampleForSampleAtEveryBlockSize)
         {"wav", 1000, 1000}, {"wav", 4096, 4096}, {"wav", 8192, 8192}, {"wav", 256, 8192},
         {"flac", 512, 512},  {"ogg", 480, 480},
     };
-    ToneFile spec;
-    spec.frames = 20000;
+    ToneFile shape;
+    shape.frames = 20000;
     for (const auto& c : cases)
     {
-        const auto file = tone(juce::String("tone.") + c.kind, spec, c.kind);
+        const auto file = tone(juce::String("tone.") + c.kind, shape, c.kind);
         const auto expected = readAll(file);
         AudioPlayerProcessor player(bookmarks);
         player.prepareToPlay(44100.0, c.prepared);
         ASSERT_TRUE(player.loadAudioFile(file)) << c.kind;
         player.startPlayback();
         size_t allocations = 0;
-        const int frames = std::min(expected.getNumSamples(), spec.frames);
+        const int frames = std::min(expected.getNumSamples(), shape.frames);
         const auto out = render(player, frames, c.rendered, allocations);
         const auto what = juce::String(c.kind) + " prepared " + juce::String(c.prepared) + " blocks of "
                           + juce::String(c.rendered);
@@ -116,9 +116,9 @@ TEST_F(AudioPlayerProcessorTest, PlaysTheFileSampleForSampleAtEveryBlockSize)
 
 TEST_F(AudioPlayerProcessorTest, TheDoubleBlockRendersTheSameAudioWithoutAllocating)
 {
-    ToneFile spec;
-    spec.frames = 6000;
-    const auto file = tone("tone.wav", spec);
+    ToneFile shape;
+    shape.frames = 6000;
+    const auto file = tone("tone.wav", shape);
     const auto expected = readAll(file);
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(44100.0, 512);
@@ -153,12 +153,12 @@ TEST_F(AudioPlayerProcessorTest, ReadAheadFollowsTheFileRate)
     player.prepareToPlay(48000.0, 512);
     for (const auto& c : cases)
     {
-        ToneFile spec;
-        spec.rate = c.rate;
-        spec.frames = 2000;
-        spec.channels = 1;
-        spec.bits = 16;
-        ASSERT_TRUE(player.loadAudioFile(tone("rate" + juce::String((int) c.rate) + ".wav", spec))) << c.rate;
+        ToneFile shape;
+        shape.rate = c.rate;
+        shape.frames = 2000;
+        shape.channels = 1;
+        shape.bits = 16;
+        ASSERT_TRUE(player.loadAudioFile(tone("rate" + juce::String((int) c.rate) + ".wav", shape))) << c.rate;
         const auto m = player.getMetricsSnapshot();
         EXPECT_EQ(m.readAheadSize, c.readAhead) << c.rate;
         EXPECT_EQ(AudioPlayerProcessor::readAheadSizeForRate(c.rate), c.readAhead) << c.rate;
@@ -173,10 +173,10 @@ TEST_F(AudioPlayerProcessorTest, ReadAheadFollowsTheFileRate)
 
 TEST_F(AudioPlayerProcessorTest, AHigherRateFileIsConvertedToTheDeviceRate)
 {
-    ToneFile spec;
-    spec.rate = 96000.0;
-    spec.frames = 48000; // half a second
-    const auto file = tone("hires.wav", spec);
+    ToneFile shape;
+    shape.rate = 96000.0;
+    shape.frames = 48000; // half a second
+    const auto file = tone("hires.wav", shape);
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(48000.0, 512);
     ASSERT_TRUE(player.loadAudioFile(file));
@@ -237,9 +237,9 @@ TEST_F(AudioPlayerProcessorTest, LoadingWhilePlayingLeavesTheNewFileStoppedAtZer
 
 TEST_F(AudioPlayerProcessorTest, AFailedLoadKeepsTheFilePositionAndMetrics)
 {
-    ToneFile spec;
-    spec.frames = 20000;
-    const auto good = tone("good.wav", spec);
+    ToneFile shape;
+    shape.frames = 20000;
+    const auto good = tone("good.wav", shape);
     const auto text = folder.getChildFile("notes.wav");
     ASSERT_TRUE(text.replaceWithText("not audio at all"));
     AudioPlayerProcessor player(bookmarks);
@@ -278,9 +278,9 @@ TEST_F(AudioPlayerProcessorTest, AFailedLoadKeepsTheFilePositionAndMetrics)
 
 TEST_F(AudioPlayerProcessorTest, AStreamLoadsLikeAFileButLeavesTheUrlToTheCaller)
 {
-    ToneFile spec;
-    spec.frames = 5000;
-    const auto flac = tone("stream.flac", spec, "flac");
+    ToneFile shape;
+    shape.frames = 5000;
+    const auto flac = tone("stream.flac", shape, "flac");
     const auto expected = readAll(flac);
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(44100.0, 512);
@@ -296,11 +296,11 @@ TEST_F(AudioPlayerProcessorTest, AStreamLoadsLikeAFileButLeavesTheUrlToTheCaller
 
 TEST_F(AudioPlayerProcessorTest, ABlockThatFindsTheRenderLockHeldIsSilentAndCounted)
 {
-    ToneFile spec;
-    spec.frames = 40000;
+    ToneFile shape;
+    shape.frames = 40000;
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(44100.0, 512);
-    ASSERT_TRUE(player.loadAudioFile(tone("lock.wav", spec)));
+    ASSERT_TRUE(player.loadAudioFile(tone("lock.wav", shape)));
     juce::AudioBuffer<float> block(2, 512);
     juce::MidiBuffer midi;
 
@@ -341,12 +341,12 @@ TEST_F(AudioPlayerProcessorTest, ABlockThatFindsTheRenderLockHeldIsSilentAndCoun
 
 TEST_F(AudioPlayerProcessorTest, SilenceWhilePlayingCountsBlocksAndOneGap)
 {
-    ToneFile spec;
-    spec.frames = 10000;
-    spec.silentFrames = 3 * 512;
+    ToneFile shape;
+    shape.frames = 10000;
+    shape.silentFrames = 3 * 512;
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(44100.0, 512);
-    ASSERT_TRUE(player.loadAudioFile(tone("quiet.wav", spec)));
+    ASSERT_TRUE(player.loadAudioFile(tone("quiet.wav", shape)));
     juce::AudioBuffer<float> block(2, 512);
     juce::MidiBuffer midi;
 
@@ -391,9 +391,9 @@ TEST_F(AudioPlayerProcessorTest, PositionsFollowTheTransportRate)
     };
     for (const auto c : {Case{48000.0}, Case{44100.0}})
     {
-        ToneFile spec;
-        spec.rate = c.fileRate;
-        spec.frames = 4800;
+        ToneFile shape;
+        shape.rate = c.fileRate;
+        shape.frames = 4800;
         AudioPlayerProcessor player(bookmarks);
         // Nothing loaded: seeking and starting are harmless.
         player.setPlaybackPosition(3.0);
@@ -402,7 +402,7 @@ TEST_F(AudioPlayerProcessorTest, PositionsFollowTheTransportRate)
         EXPECT_EQ(player.getPosition(), 0.0);
 
         player.prepareToPlay(48000.0, 512);
-        ASSERT_TRUE(player.loadAudioFile(tone("seek.wav", spec)));
+        ASSERT_TRUE(player.loadAudioFile(tone("seek.wav", shape)));
         player.setPlaybackPosition(12.5);
         EXPECT_EQ(player.getReadPositionSamples(), 600000) << c.fileRate;
         EXPECT_DOUBLE_EQ(player.getPosition(), 12.5) << c.fileRate;
@@ -411,9 +411,9 @@ TEST_F(AudioPlayerProcessorTest, PositionsFollowTheTransportRate)
 
 TEST_F(AudioPlayerProcessorTest, ALoopingSourcePlaysOnPastItsEnd)
 {
-    ToneFile spec;
-    spec.frames = 3000;
-    const auto file = tone("loop.wav", spec);
+    ToneFile shape;
+    shape.frames = 3000;
+    const auto file = tone("loop.wav", shape);
     const auto expected = readAll(file);
     AudioPlayerProcessor player(bookmarks);
     player.prepareToPlay(44100.0, 500);

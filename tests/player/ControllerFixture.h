@@ -77,12 +77,12 @@ protected:
     /** A short stereo WAV file. */
     juce::File audio(const juce::String& name, double seconds = 0.1, double rate = 44100.0)
     {
-        ToneFile spec;
-        spec.rate = rate;
-        spec.frames = (int) (seconds * rate);
-        spec.channels = rate < 20000.0 ? 1 : 2;
-        spec.bits = 16;
-        return writeTone(music.getChildFile(name), spec);
+        ToneFile shape;
+        shape.rate = rate;
+        shape.frames = (int) (seconds * rate);
+        shape.channels = rate < 20000.0 ? 1 : 2;
+        shape.bits = 16;
+        return writeTone(music.getChildFile(name), shape);
     }
 
     PlayerController::Track track(const juce::String& name) { return PlayerController::Track(song(name + ".mp3"), {}, {}); }

@@ -237,11 +237,11 @@ TEST_F(ArtworkTest, ReaderMetadataIsTriedByNameFirst)
     }
 
     // Through a real reader: a WAV comment that holds a picture.
-    ToneFile spec;
-    spec.frames = 1000;
-    spec.metadata.set(juce::WavAudioFormat::riffInfoComment, pngText);
-    const auto wav = writeTone(folder.getChildFile("commented.wav"), spec);
+    ToneFile shape;
+    shape.frames = 1000;
+    shape.metadata.set(juce::WavAudioFormat::riffInfoComment, pngText);
+    const auto wav = writeTone(folder.getChildFile("commented.wav"), shape);
     EXPECT_EQ(asBytes(LocalAudioArtwork::loadEncodedArtworkData(wav)), p);
-    spec.metadata.clear();
-    EXPECT_EQ(LocalAudioArtwork::loadEncodedArtworkData(writeTone(folder.getChildFile("bare.wav"), spec)).getSize(), 0u);
+    shape.metadata.clear();
+    EXPECT_EQ(LocalAudioArtwork::loadEncodedArtworkData(writeTone(folder.getChildFile("bare.wav"), shape)).getSize(), 0u);
 }

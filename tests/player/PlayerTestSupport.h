@@ -39,7 +39,7 @@ inline float toneSample(int channel, int frame, double rate)
 }
 
 /** Writes the tone with the given format ("wav", "flac" or "ogg") and returns the file. */
-inline juce::File writeTone(const juce::File& file, const ToneFile& spec, const juce::String& kind = "wav")
+inline juce::File writeTone(const juce::File& file, const ToneFile& shape, const juce::String& kind = "wav")
 {
     std::unique_ptr<juce::AudioFormat> format;
     if (kind == "flac")
@@ -53,17 +53,17 @@ inline juce::File writeTone(const juce::File& file, const ToneFile& spec, const 
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     EXPECT_TRUE(stream->openedOk()) << file.getFullPathName();
     std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
-        stream.get(), spec.rate, (unsigned int) spec.channels, spec.bits, spec.metadata, kind == "ogg" ? 5 : 0));
-    EXPECT_NE(writer, nullptr) << kind << " at " << spec.rate;
+        stream.get(), shape.rate, (unsigned int) shape.channels, shape.bits, shape.metadata, kind == "ogg" ? 5 : 0));
+    EXPECT_NE(writer, nullptr) << kind << " at " << shape.rate;
     if (writer == nullptr)
         return file;
     stream.release(); // the writer owns it
-    juce::AudioBuffer<float> buffer(spec.channels, spec.frames);
+    juce::AudioBuffer<float> buffer(shape.channels, shape.frames);
     buffer.clear();
-    for (int ch = 0; ch < spec.channels; ++ch)
-        for (int i = spec.silentFrames; i < spec.frames; ++i)
-            buffer.setSample(ch, i, spec.amplitude * toneSample(ch, i - spec.silentFrames, spec.rate));
-    writer->writeFromAudioSampleBuffer(buffer, 0, spec.frames);
+    for (int ch = 0; ch < shape.channels; ++ch)
+        for (int i = shape.silentFrames; i < shape.frames; ++i)
+            buffer.setSample(ch, i, shape.amplitude * toneSample(ch, i - shape.silentFrames, shape.rate));
+    writer->writeFromAudioSampleBuffer(buffer, 0, shape.frames);
     return file;
 }
 

@@ -230,12 +230,12 @@ TEST(PlaylistItemTest, DurationsComeFromTheAudioFile)
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juceInit;
     LocaleManager::getInstance().initialize("en");
-    ToneFile spec;
-    spec.rate = 8000.0;
-    spec.channels = 1;
-    spec.bits = 16;
-    spec.frames = (int) (125.9 * 8000.0);
-    const auto tone = writeTone(home.root.getChildFile("long.wav"), spec);
+    ToneFile shape;
+    shape.rate = 8000.0;
+    shape.channels = 1;
+    shape.bits = 16;
+    shape.frames = (int) (125.9 * 8000.0);
+    const auto tone = writeTone(home.root.getChildFile("long.wav"), shape);
     const PlaylistItem item(tone, {}, "Band");
     EXPECT_NEAR(item.durationSeconds, 125.9, 1.0e-6);
     EXPECT_EQ(item.durationText, "2:05");
