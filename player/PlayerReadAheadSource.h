@@ -44,8 +44,6 @@ public:
     bool isLooping() const override { return looping.load(std::memory_order_relaxed); }
     void setLooping(bool shouldLoop) override;
 
-    const juce::AudioFormatReader& getReader() const { return *reader; }
-    int getRingSize() const { return ringSize; }
     /** Frames ready at the play position: what the audio thread can take without a miss. Past the
         end of a file that does not loop, everything left counts as ready. */
     juce::int64 getReadyFrames() const;

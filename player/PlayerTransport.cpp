@@ -44,14 +44,20 @@ void PlayerTransport::setSource(std::unique_ptr<PlayerReadAheadSource> newSource
 
 void PlayerTransport::prepareToPlay(int samplesPerBlockExpected, double newSampleRate)
 {
+    // The place in the file stays where it was when the device rate changes.
+    const auto sourcePosition = toSourceFrames(outputPosition.load(std::memory_order_relaxed));
     sampleRate.store(newSampleRate, std::memory_order_relaxed);
     blockSize = std::max(1, samplesPerBlockExpected);
     prepared = true;
-    if (resampler != nullptr)
+    if (resampler == nullptr)
+        return;
+    if (sourceRate > 0.0 && newSampleRate > 0.0)
+        resampler->setResamplingRatio(sourceRate / newSampleRate);
+    resampler->prepareToPlay(blockSize, newSampleRate);
+    if (!source->isLooping())
     {
-        if (sourceRate > 0.0 && newSampleRate > 0.0)
-            resampler->setResamplingRatio(sourceRate / newSampleRate);
-        resampler->prepareToPlay(blockSize, newSampleRate);
+        source->setNextReadPosition(sourcePosition);
+        outputPosition.store(toDeviceSamples(sourcePosition), std::memory_order_relaxed);
     }
 }
 

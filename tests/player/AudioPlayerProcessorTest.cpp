@@ -406,6 +406,12 @@ TEST_F(AudioPlayerProcessorTest, PositionsFollowTheTransportRate)
         player.setPlaybackPosition(12.5);
         EXPECT_EQ(player.getReadPositionSamples(), 600000) << c.fileRate;
         EXPECT_DOUBLE_EQ(player.getPosition(), 12.5) << c.fileRate;
+
+        // A new device rate keeps the place in the file.
+        player.setPlaybackPosition(0.05);
+        player.prepareToPlay(96000.0, 256);
+        EXPECT_NEAR(player.getPosition(), 0.05, 1.0 / c.fileRate) << c.fileRate;
+        EXPECT_NEAR(player.getLength(), 0.1 * 48000.0 / c.fileRate, 1.0e-4) << c.fileRate;
     }
 }
 
