@@ -94,7 +94,7 @@ public:
     void handleAsyncUpdate() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void onTrackChanged(int index, const Track* track) override;
+    void onTrackChanged(int index, const PlayerController::Track* track) override;
     void parameterValueChanged(int, float) override {}
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
