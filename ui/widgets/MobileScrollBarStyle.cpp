@@ -4,8 +4,9 @@ namespace MobileScrollBarStyle
 {
 void applyToViewport(juce::Viewport& viewport)
 {
+    // Bars that are not shown take no space, so their thickness is left as it is (JUCE reads a
+    // thickness of 0 as its default width anyway).
     viewport.setScrollBarsShown(false, false, true, false);
-    viewport.setScrollBarThickness(0);
 
     for (auto* bar : {&viewport.getVerticalScrollBar(), &viewport.getHorizontalScrollBar()})
     {
