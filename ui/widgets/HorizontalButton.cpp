@@ -10,15 +10,8 @@
 
 namespace TC = TemplateConstantsV2;
 
-namespace
-{
-constexpr int rippleIntervalMs = 16;
-constexpr float rippleStep = 0.02f;
-constexpr int ripplePause = 120;
-} // namespace
-
 HorizontalButton::HorizontalButton(const juce::String& text)
-    : juce::Button(text), onText(text), offText(text)
+    : juce::Button(text), onText(text), offText(text), ripple(0.02f, 120)
 {
     setClickingTogglesState(true);
     setBufferedToImage(true);
@@ -94,13 +87,11 @@ void HorizontalButton::setBadgeStyle(bool badge, bool passive, bool ignoreClicks
 
 void HorizontalButton::setRippleEnabled(bool enabled)
 {
-    if (enabled == rippleEnabled)
+    if (!ripple.setActive(enabled))
         return;
-    rippleEnabled = enabled;
-    ripplePhase = 0.0f;
     if (enabled)
     {
-        startTimer(rippleIntervalMs);
+        startTimer(AttentionPulse::tickIntervalMs);
     }
     else
     {
@@ -111,19 +102,8 @@ void HorizontalButton::setRippleEnabled(bool enabled)
 
 void HorizontalButton::timerCallback()
 {
-    if (ripplePauseTicks > 0)
-    {
-        --ripplePauseTicks;
-        return;
-    }
-    ripplePhase += rippleStep;
-    // 50 steps of 0.02 sum to just under 1 in floats; the tolerance keeps the pulse at 50 ticks.
-    if (ripplePhase >= 1.0f - 1.0e-5f)
-    {
-        ripplePhase = 0.0f;
-        ripplePauseTicks = ripplePause;
-    }
-    repaint();
+    if (ripple.tick())
+        repaint();
 }
 
 void HorizontalButton::refreshThemeColours()
@@ -181,9 +161,9 @@ void HorizontalButton::paintPill(juce::Graphics& g, juce::Rectangle<float> bound
     g.setColour(TC::Button::DARK_FILL);
     g.fillRoundedRectangle(inner, corner);
 
-    if (rippleEnabled && !on)
+    if (ripple.isActive() && !on)
     {
-        const float p = ripplePhase;
+        const float p = ripple.getPhase();
         const float pulseWidth = (w - 2.8f) * p;
         const float alpha = 0.7f * (1.0f - p);
         const juce::Rectangle<float> pulse(x + w * 0.5f - pulseWidth * 0.5f, y + 1.4f, pulseWidth, h - 2.8f);

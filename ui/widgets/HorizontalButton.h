@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/AttentionPulse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,9 +53,9 @@ public:
 
     /** Starts or stops the attention pulse (50 ticks of 16 ms, then a pause of 120). */
     void setRippleEnabled(bool enabled);
-    bool isRippleEnabled() const noexcept { return rippleEnabled; }
-    float getRipplePhase() const noexcept { return ripplePhase; }
-    int getRipplePauseTicks() const noexcept { return ripplePauseTicks; }
+    bool isRippleEnabled() const noexcept { return ripple.isActive(); }
+    float getRipplePhase() const noexcept { return ripple.getPhase(); }
+    int getRipplePauseTicks() const noexcept { return ripple.getPauseTicks(); }
 
     /** Paints the whole pill into `bounds` with the given mouse flags. */
     void paintPill(juce::Graphics& g, juce::Rectangle<float> bounds, bool mouseOver, bool buttonDown);
@@ -77,9 +78,7 @@ private:
     bool badgeStyle = false;
     std::unique_ptr<juce::Drawable> icon;
     juce::String iconSvg;
-    bool rippleEnabled = false;
-    float ripplePhase = 0.0f;
-    int ripplePauseTicks = 0;
+    AttentionPulse ripple;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HorizontalButton)
 };

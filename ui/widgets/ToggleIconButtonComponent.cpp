@@ -10,9 +10,6 @@ namespace TC = TemplateConstantsV2;
 
 namespace
 {
-constexpr int pulseIntervalMs = 16;
-constexpr float pulseStep = 0.0167f;
-constexpr int pulsePause = 30;
 constexpr float tileCorner = 15.0f;
 
 juce::ColourGradient diagonal(juce::Colour from, juce::Colour to, float w, float h)
@@ -32,7 +29,7 @@ const juce::String& ToggleIconButtonComponent::powerIconSvg()
     return svg;
 }
 
-ToggleIconButtonComponent::ToggleIconButtonComponent() : juce::Button("PowerToggle")
+ToggleIconButtonComponent::ToggleIconButtonComponent() : juce::Button("PowerToggle"), pulse(0.0167f, 30)
 {
     setClickingTogglesState(true);
     setBufferedToImage(true);
@@ -137,13 +134,11 @@ void ToggleIconButtonComponent::setStateTexts(const juce::String& newOffText, co
 
 void ToggleIconButtonComponent::setPulseActive(bool active)
 {
-    if (active == pulseActive)
+    if (!pulse.setActive(active))
         return;
-    pulseActive = active;
-    pulsePhase = 0.0f;
     if (active)
     {
-        startTimer(pulseIntervalMs);
+        startTimer(AttentionPulse::tickIntervalMs);
     }
     else
     {
@@ -154,18 +149,8 @@ void ToggleIconButtonComponent::setPulseActive(bool active)
 
 void ToggleIconButtonComponent::timerCallback()
 {
-    if (pulsePauseTicks > 0)
-    {
-        --pulsePauseTicks;
-        return;
-    }
-    pulsePhase += pulseStep;
-    if (pulsePhase >= 1.0f)
-    {
-        pulsePhase = 0.0f;
-        pulsePauseTicks = pulsePause;
-    }
-    repaint();
+    if (pulse.tick())
+        repaint();
 }
 
 void ToggleIconButtonComponent::refreshThemeColours()
@@ -203,10 +188,10 @@ void ToggleIconButtonComponent::paintIconOrText(juce::Graphics& g, juce::Colour 
 
 void ToggleIconButtonComponent::paintPulse(juce::Graphics& g)
 {
-    if (!pulseActive || isOn())
+    if (!pulse.isActive() || isOn())
         return;
     const float w = (float)getWidth(), h = (float)getHeight();
-    const float t = pulsePhase;
+    const float t = pulse.getPhase();
     const float r = (w * 0.5f - 1.4f) * t;
     if (r <= 0.0f)
         return;

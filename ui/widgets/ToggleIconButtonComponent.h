@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/AttentionPulse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,9 +62,9 @@ public:
 
     /** Starts or stops the highlight pulse (a 60-tick sweep, then a 30-tick pause). */
     void setPulseActive(bool active);
-    bool isPulseActive() const noexcept { return pulseActive; }
-    float getPulsePhase() const noexcept { return pulsePhase; }
-    int getPulsePauseTicks() const noexcept { return pulsePauseTicks; }
+    bool isPulseActive() const noexcept { return pulse.isActive(); }
+    float getPulsePhase() const noexcept { return pulse.getPhase(); }
+    int getPulsePauseTicks() const noexcept { return pulse.getPauseTicks(); }
 
     const juce::Drawable* getIcon() const noexcept { return icon.get(); }
 
@@ -98,9 +99,7 @@ private:
     juce::StringArray multiStateSvgs;
     bool useCustomIconColour = false;
     juce::Colour customIconColour{0xFFFFFFFFu};
-    bool pulseActive = false;
-    float pulsePhase = 0.0f;
-    int pulsePauseTicks = 0;
+    AttentionPulse pulse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ToggleIconButtonComponent)
 };
