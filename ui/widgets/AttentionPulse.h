@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 /** The repeating attention pulse of the kit's buttons, advanced by their own 16 ms timers: a sweep
     whose phase grows by a fixed step each tick until it completes, then a pause of a fixed number
     of ticks before the next sweep. The owner paints from the phase. */
@@ -13,15 +15,24 @@ public:
     {
     }
 
-    /** Switches the pulse on or off; false when it already was. Either switch puts the sweep back
-        to its start; a pause under way is kept. */
-    bool setActive(bool shouldBeActive) noexcept
+    /** Switches the pulse on or off together with its owner's timer: on starts the 16 ms timer,
+        off stops it and repaints the owner. Either switch puts the sweep back to its start (a pause
+        under way is kept); the current state again does nothing. */
+    void setActive(bool shouldBeActive, juce::Timer& timer, juce::Component& owner)
     {
         if (shouldBeActive == active)
-            return false;
+            return;
         active = shouldBeActive;
         phase = 0.0f;
-        return true;
+        if (active)
+        {
+            timer.startTimer(tickIntervalMs);
+        }
+        else
+        {
+            timer.stopTimer();
+            owner.repaint();
+        }
     }
 
     /** One tick. During a pause it only counts down and returns false (nothing to repaint);

@@ -87,17 +87,7 @@ void HorizontalButton::setBadgeStyle(bool badge, bool passive, bool ignoreClicks
 
 void HorizontalButton::setRippleEnabled(bool enabled)
 {
-    if (!ripple.setActive(enabled))
-        return;
-    if (enabled)
-    {
-        startTimer(AttentionPulse::tickIntervalMs);
-    }
-    else
-    {
-        stopTimer();
-        repaint();
-    }
+    ripple.setActive(enabled, *this, *this);
 }
 
 void HorizontalButton::timerCallback()

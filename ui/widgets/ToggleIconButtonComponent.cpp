@@ -134,17 +134,7 @@ void ToggleIconButtonComponent::setStateTexts(const juce::String& newOffText, co
 
 void ToggleIconButtonComponent::setPulseActive(bool active)
 {
-    if (!pulse.setActive(active))
-        return;
-    if (active)
-    {
-        startTimer(AttentionPulse::tickIntervalMs);
-    }
-    else
-    {
-        stopTimer();
-        repaint();
-    }
+    pulse.setActive(active, *this, *this);
 }
 
 void ToggleIconButtonComponent::timerCallback()
