@@ -2,91 +2,12 @@
 
 #include "common/AppConstants.h"
 #include "net/AppState.h"
+#include "net/LoginUtilities.h"
+#include "net/WebRequest.h"
 
 namespace
 {
 constexpr int maxGetRedirects = 5;
-
-bool isHttpAddress(const juce::String& address)
-{
-    return address.startsWithIgnoreCase("http://") || address.startsWithIgnoreCase("https://");
-}
-
-juce::String schemeOf(const juce::String& address)
-{
-    return address.upToFirstOccurrenceOf("://", false, false).toLowerCase();
-}
-
-juce::String authorityOf(const juce::String& address)
-{
-    const auto rest = address.fromFirstOccurrenceOf("://", false, false);
-    const int end = rest.indexOfAnyOf("/?#");
-    return end < 0 ? rest : rest.substring(0, end);
-}
-
-// Host and port of an authority, the port defaulted by scheme; user information is ignored.
-void splitAuthority(const juce::String& address, juce::String& host, juce::String& port)
-{
-    auto authority = authorityOf(address);
-    if (authority.containsChar('@'))
-        authority = authority.fromLastOccurrenceOf("@", false, false);
-
-    if (authority.startsWithChar('['))
-    {
-        host = authority.upToFirstOccurrenceOf("]", true, false);
-        port = authority.fromFirstOccurrenceOf("]:", false, false);
-    }
-    else
-    {
-        host = authority.upToFirstOccurrenceOf(":", false, false);
-        port = authority.fromFirstOccurrenceOf(":", false, false);
-    }
-    host = host.toLowerCase();
-    if (port.isEmpty())
-        port = schemeOf(address) == "https" ? "443" : "80";
-}
-
-bool sameOrigin(const juce::String& a, const juce::String& b)
-{
-    juce::String hostA, portA, hostB, portB;
-    splitAuthority(a, hostA, portA);
-    splitAuthority(b, hostB, portB);
-    return schemeOf(a) == schemeOf(b) && hostA == hostB && portA == portB;
-}
-
-// The absolute address a Location header names, seen from the address that answered.
-juce::String resolveLocation(const juce::String& from, const juce::String& location)
-{
-    if (isHttpAddress(location))
-        return location;
-    if (location.startsWith("//"))
-        return schemeOf(from) + ":" + location;
-
-    const auto origin = schemeOf(from) + "://" + authorityOf(from);
-    if (location.startsWithChar('/'))
-        return origin + location;
-
-    auto path = from.fromFirstOccurrenceOf(origin, false, true);
-    const int queryStart = path.indexOfAnyOf("?#");
-    if (queryStart >= 0)
-        path = path.substring(0, queryStart);
-    return origin + path.upToLastOccurrenceOf("/", true, false) + location;
-}
-
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// Control characters in a token would break (or add) header lines; no real token has any.
-juce::String headerSafe(const juce::String& token)
-{
-    juce::String result;
-    for (auto p = token.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p >= 0x20 && *p != 0x7f)
-            result << juce::String::charToString(*p);
-    return result;
-}
 }
 
 NetworkTaskDispatcher::NetworkTaskDispatcher() : TaskDispatcher("NetworkTaskDispatcher", 4)
@@ -104,15 +25,15 @@ NetworkTaskDispatcher::~NetworkTaskDispatcher()
 juce::String NetworkTaskDispatcher::normaliseBaseUrl(const juce::String& configured)
 {
     auto address = configured.trim();
-    if (address.startsWithIgnoreCase("http://") && !address.containsIgnoreCase("localhost")
-        && !address.containsIgnoreCase("127.0.0.1"))
+    // Judged on the host itself: "http://x.example/?127.0.0.1" names no loopback host.
+    if (address.startsWithIgnoreCase("http://") && !AppConstants::isLoopbackHost(WebRequest::hostOf(address)))
         address = "https://" + address.fromFirstOccurrenceOf("://", false, false);
     if (address.isNotEmpty() && !address.endsWithChar('/'))
         address << "/";
     return address;
 }
 
-juce::String NetworkTaskDispatcher::getApiBaseUrl() const
+juce::String NetworkTaskDispatcher::getApiBaseUrl()
 {
     // Read at every call, so that a test can point the dispatcher at a server it has just started.
     return normaliseBaseUrl(AppConstants::apiBaseUrlFromEnvironment());
@@ -141,8 +62,12 @@ void NetworkTaskDispatcher::dispatchEvent(NetworkEvent event, const juce::var& p
     });
 }
 
-void NetworkTaskDispatcher::handleTokenExpiredFromServer()
+void NetworkTaskDispatcher::handleTokenExpiredFromServer(const juce::String& refusedToken)
 {
+    // A signed-in session that can renew itself takes the refusal over and refreshes its token.
+    if (LoginUtilities::takeOverRefusedToken(refusedToken))
+        return;
+
     TempSession::setToken({});
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -164,104 +89,47 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
     statusCode = 0;
     errorText = {};
 
-    const auto connectFailed = [&] {
-        response = {};
-        statusCode = 0;
-        errorText = "Network connect failed";
-        return false;
-    };
+    WebRequest::Request request;
+    request.address = getApiBaseUrl() + path;
+    request.timeoutMs = timeoutMs;
+    if (jsonBody != nullptr)
+        request.body = *jsonBody;
 
-    const char* command = "GET";
+    const auto safeToken = WebRequest::headerSafe(token);
+    const juce::String tokenLine = "Authorization: Bearer " + safeToken + "\r\n";
     switch (method)
     {
-        case Method::get: command = "GET"; break;
-        case Method::post: command = "POST"; break;
-        case Method::put: command = "PUT"; break;
-        case Method::patch: command = "PATCH"; break;
-        case Method::del: command = "DELETE"; break;
+        case Method::get:
+            request.method = "GET";
+            request.redirectsAllowed = maxGetRedirects;
+            if (safeToken.isNotEmpty())
+                request.headers << tokenLine;
+            request.headers << "Accept: application/json\r\n";
+            break;
+        case Method::del:
+            request.method = "DELETE";
+            request.headers << "Accept: application/json\r\n" << tokenLine;
+            break;
+        case Method::post:
+        case Method::put:
+        case Method::patch:
+            request.method = method == Method::post ? "POST" : method == Method::put ? "PUT" : "PATCH";
+            request.headers << "Content-Type: application/json\r\nAccept: application/json\r\n" << tokenLine;
+            break;
     }
 
-    const auto safeToken = headerSafe(token);
-    const int redirectsAllowed = method == Method::get ? maxGetRedirects : 0;
-    juce::String address = getApiBaseUrl() + path;
-    bool tokenAllowed = true; // false once a redirect has left the first host
-
-    for (int redirects = 0;; ++redirects)
+    const auto answer = WebRequest::send(request);
+    if (!answer.connected)
     {
-        // Only web addresses are opened (an empty or broken base address would leave a bare path).
-        if (!isHttpAddress(address))
-            return connectFailed();
-
-        const juce::String tokenLine = "Authorization: Bearer " + safeToken + "\r\n";
-        juce::String headers;
-        if (method == Method::get)
-        {
-            if (safeToken.isNotEmpty() && tokenAllowed)
-                headers << tokenLine;
-            headers << "Accept: application/json\r\n";
-        }
-        else if (method == Method::del)
-        {
-            headers << "Accept: application/json\r\n" << tokenLine;
-        }
-        else
-        {
-            headers << "Content-Type: application/json\r\nAccept: application/json\r\n" << tokenLine;
-        }
-
-        auto url = juce::URL::createWithoutParsing(address);
-        if (jsonBody != nullptr)
-            url = url.withPOSTData(*jsonBody);
-
-        int status = 0;
-        juce::StringPairArray responseHeaders;
-        const auto options = juce::URL::InputStreamOptions(jsonBody != nullptr
-                                                               ? juce::URL::ParameterHandling::inPostData
-                                                               : juce::URL::ParameterHandling::inAddress)
-                                 .withExtraHeaders(headers)
-                                 .withConnectionTimeoutMs(timeoutMs)
-                                 .withStatusCode(&status)
-                                 .withResponseHeaders(&responseHeaders)
-                                 // Redirects are followed here, so that the token can be held back from other hosts.
-                                 .withNumRedirectsToFollow(0)
-                                 .withHttpRequestCmd(command);
-
-        auto stream = url.createInputStream(options);
-        if (stream == nullptr || status <= 0)
-            return connectFailed();
-
-        auto body = stream->readEntireStreamAsString();
-        if (auto* web = dynamic_cast<juce::WebInputStream*>(stream.get()); web != nullptr && web->isError())
-            return connectFailed(); // the answer was cut off part-way
-        stream.reset();
-
-        if (isRedirectStatus(status) && redirects < redirectsAllowed)
-        {
-            const auto location = responseHeaders.getValue("Location", {}).trim();
-            if (location.isNotEmpty())
-            {
-                const auto next = resolveLocation(address, location);
-                juce::String nextHost, nextPort;
-                splitAuthority(next, nextHost, nextPort);
-                const bool plainToRemote = schemeOf(next) == "http" && !AppConstants::isLoopbackHost(nextHost);
-                if (isHttpAddress(next) && !plainToRemote)
-                {
-                    if (!sameOrigin(address, next))
-                        tokenAllowed = false;
-                    address = next;
-                    continue;
-                }
-            }
-        }
-
-        statusCode = status;
-        response = body;
-        break;
+        errorText = "Network connect failed";
+        return false;
     }
+    statusCode = answer.status;
+    response = answer.body;
 
     if (statusCode == 401)
     {
-        handleTokenExpiredFromServer();
+        handleTokenExpiredFromServer(token);
         dispatchEvent(NetworkEvent::AuthenticationExpired, juce::var());
         errorText = "Authentication expired";
         return false;

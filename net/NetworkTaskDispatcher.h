@@ -8,10 +8,12 @@
 // sent as "Authorization: Bearer <token>" (GET leaves the line out when the token is empty);
 // POST, PUT and PATCH send jsonBody as application/json. They return true exactly for a status
 // from 200 to 299. Otherwise errorText is "Network connect failed" (no answer, time-out, bad
-// address, an answer cut off part-way; statusCode 0), "Authentication expired" (401: the session
-// token and the signed-in flag are cleared and AuthenticationExpired is dispatched) or
-// "HTTP <status>: <body>". GET follows up to 5 redirects, never sending the token to another
-// host; the other verbs follow none. The verbs block; call them only from this pool's tasks.
+// address, an answer cut off part-way; statusCode 0), "Authentication expired" (401:
+// AuthenticationExpired is dispatched, and the session either renews its token or has its token
+// and signed-in flag cleared: see handleTokenExpiredFromServer) or "HTTP <status>: <body>". GET
+// follows up to 5 redirects, never sending the token to another host; the other verbs follow
+// none. Every request goes through WebRequest::send. The verbs block; call them only from this
+// pool's tasks.
 
 #include "net/EventSystem.h"
 #include "net/NetworkEvent.h"
@@ -24,6 +26,11 @@
 
 // --- inbox calls (includes) ---
 #include "account/InboxMessage.h"
+// --- hearing tests, presets, devices and mood slots (includes) ---
+#include "net/DeviceInfo.h"
+#include "net/HearingTestInfo.h"
+#include "net/MoodSlotResult.h"
+#include "net/PresetCrudResult.h"
 // --- profile sync and mood presets (includes) ---
 #include "net/SyncProfileResult.h"
 // --- preset sync (includes) ---
@@ -38,8 +45,9 @@ public:
     ~NetworkTaskDispatcher() override;
 
     /** The service's base address, read now from the configuration: trimmed, plain http
-        upgraded to https unless it names localhost or 127.0.0.1, ending in "/" when not empty. */
-    juce::String getApiBaseUrl() const;
+        upgraded to https unless its host is a loopback host, ending in "/" when not empty. The
+        account calls of AuthTaskDispatcher use it too. */
+    static juce::String getApiBaseUrl();
 
     /** The rules of getApiBaseUrl applied to any configured text. */
     static juce::String normaliseBaseUrl(const juce::String& configured);
@@ -73,6 +81,73 @@ public:
     void sendInboxReply(const Inbox::Reply& reply, const juce::String& product, const juce::String& appVersion,
                         const juce::String& deviceClass, const juce::StringArray& pendingMigrationIds,
                         std::function<void(Inbox::ReplyResult)> callback);
+
+    // --- hearing-test calls ---
+    // The test is named by the service's numeric id. These calls raise no events of their own.
+    /** The account's tests: only objects with an id of 1 or more, in the answer's order. A 2xx
+        answer that is not JSON fails with an empty list. */
+    void fetchHearingTests(std::function<void(bool, juce::Array<HearingTestInfo>)> callback);
+    /** Renames a test; the callback receives the answer's "profile_csv_filename". */
+    void renameHearingTest(int id, const juce::String& newName, std::function<void(bool, juce::String)> callback);
+    /** Sets the test's drive; the callback receives the service's drive (the given one when the
+        answer names none) and an error text. */
+    void updateHearingTestDrive(int id, double driveDb, std::function<void(bool, double, juce::String)> callback);
+    /** Resets the test's drive to the service's recommendation. */
+    void resetHearingTestDrive(int id, std::function<void(bool, double, juce::String)> callback);
+    /** Asks the service to derive the test's drive: drive, whether one was given, error text. */
+    void deriveHearingTestDrive(int id, std::function<void(bool, double, bool, juce::String)> callback);
+    void reopenHearingTest(int id, std::function<void(bool, juce::String)> callback);
+    void deleteHearingTest(int id, std::function<void(bool)> callback);
+
+    // --- preset create, update and delete ---
+    // Each raises RequestStarted with its name now; the delivery raises RequestSucceeded (any 2xx
+    // answer, payload the answer's message) or RequestFailed (payload the error) and then calls
+    // back, only while this dispatcher lives.
+    /** Uploads a preset the service does not hold yet; empty uuid, description and plugin
+        section are left out of the body. */
+    void createPreset(const juce::String& uuid, const juce::String& name, const juce::String& description,
+                      const juce::String& product, const juce::String& category, const juce::String& presetType,
+                      const juce::String& pluginSection, const juce::var& presetJson,
+                      std::function<void(const PresetCrudResult&)> callback);
+    /** Replaces a preset's name, description and content (each only when given). kind "subpreset"
+        (any case, white space around it) selects the sub-preset path, anything else the full one.
+        A uuid that is not well-formed is refused without a request. */
+    void updatePreset(const juce::String& uuid, const juce::String& name, const juce::String& description,
+                      const juce::String& kind, const juce::var& presetJson,
+                      std::function<void(const PresetCrudResult&)> callback);
+    /** Deletes a preset on the service; the uuid is checked as in updatePreset. */
+    void deletePreset(const juce::String& uuid, const juce::String& kind,
+                      std::function<void(const PresetCrudResult&)> callback);
+
+    // --- device registry ---
+    /** Registers this installation under its client device id and the computer's name. */
+    void registerDevice(std::function<void(const DeviceResult&)> callback);
+    /** The account's devices with their mood slots. A 2xx answer that is not JSON fails. */
+    void fetchDevices(std::function<void(bool, juce::Array<DeviceInfo>)> callback);
+    /** Renames any device of the account; a uuid that is not well-formed is refused unsent. */
+    void renameDevice(const juce::String& deviceUuid, const juce::String& newName,
+                      std::function<void(const DeviceResult&)> callback);
+    /** Removes a device from the registry; the uuid is checked as in renameDevice. */
+    void deleteDevice(const juce::String& deviceUuid, std::function<void(bool, juce::String)> callback);
+
+    // --- mood slots ---
+    /** The mood slots of this installation's device (slots 1 to 3); every assigned slot is also
+        recorded in the mood-slot cache. A device the service does not know (404) has no slots. */
+    void fetchMoodSlots(std::function<void(bool, juce::Array<MoodSlotInfo>)> callback);
+    /** Stores a mood preset for a slot: first, before returning, as the local mood preset file and
+        the mood-slot cache entry; then created (first save) or updated on the service; then linked
+        to the slot of deviceUuid (empty: this installation). A 409 on the link reports a conflict
+        with the service's slot list and starts the download of the device's mood presets. A
+        device uuid that is not well-formed is refused before anything is written or sent. */
+    void saveMoodSlotPreset(int slot, const juce::String& presetName, const juce::String& presetXml,
+                            std::function<void(const MoodSlotResult&)> callback, bool force = false,
+                            const juce::String& deviceUuid = {});
+    /** Copies the mood preset of one device's slot into a slot of a device as a new preset; when
+        the target is this installation, the local mood preset file and the mood-slot cache follow
+        once the link succeeded. */
+    void cloneMoodPresetToDevice(const juce::String& sourceDeviceUuid, int sourceSlot,
+                                 const juce::String& targetDeviceUuid, int targetSlot,
+                                 std::function<void(const MoodSlotResult&)> callback);
 
     // --- profile sync and mood presets ---
     /** Downloads the cleaned hearing profiles of the account's tests (completed ones only when
@@ -121,8 +196,10 @@ private:
     bool perform(Method method, const juce::String& path, const juce::String& token, const juce::String* jsonBody,
                  juce::String& response, int& statusCode, juce::String& errorText, int timeoutMs);
 
-    /** After a 401: empties the session token and clears the signed-in flag (on the message thread). */
-    void handleTokenExpiredFromServer();
+    /** After a 401 for refusedToken: the live signed-in session renews its token when it can
+        (LoginUtilities::takeOverRefusedToken); otherwise empties the session token and clears the
+        signed-in flag (on the message thread). */
+    void handleTokenExpiredFromServer(const juce::String& refusedToken);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(NetworkTaskDispatcher)
 };

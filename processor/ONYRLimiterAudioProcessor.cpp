@@ -449,6 +449,8 @@ void ONYRLimiterAudioProcessor::releaseResources()
     resetShadowAnalysisState();
     inputLoudnessMeter.release();
     outputLoudnessMeter.release();
+    if (tessalyProcessor != nullptr)
+        tessalyProcessor->releaseResources();
 }
 
 bool ONYRLimiterAudioProcessor::startSelfTest(float frequencyHz)

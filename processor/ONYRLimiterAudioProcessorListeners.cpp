@@ -274,7 +274,10 @@ void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, 
 void ONYRLimiterAudioProcessor::applyPendingLatency()
 {
     const int latency = requestedLatency.load();
-    if (latencySampleRate.load() > 0.0 && latency >= 0 && latency != reportedLatency.load())
+    // The engine marks a new latency as reported on the audio thread (the bypass ring follows it
+    // at once); the host learns it only here, so the host's value is compared too.
+    if (latencySampleRate.load() > 0.0 && latency >= 0
+        && (latency != reportedLatency.load() || latency != getLatencySamples()))
     {
         publishedLatency.store(latency);
         reportedLatency.store(latency);

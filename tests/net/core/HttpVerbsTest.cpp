@@ -100,6 +100,11 @@ TEST(NetworkBaseAddressTest, NormalisesTheConfiguredAddress)
         {"  HTTP://api.example.com/v2  ", "https://api.example.com/v2/"},
         {"http://localhost:8080", "http://localhost:8080/"},
         {"http://127.0.0.1:9000/", "http://127.0.0.1:9000/"},
+        {"http://[::1]:9000", "http://[::1]:9000/"},
+        // A loopback name elsewhere in the address does not make the host a loopback host.
+        {"http://x.example/?127.0.0.1", "https://x.example/?127.0.0.1/"},
+        {"http://localhost.example.test/", "https://localhost.example.test/"},
+        {"http://user@x.example/localhost", "https://user@x.example/localhost/"},
         {"\thttps://api.example.com", "https://api.example.com/"},
         {"https://api.example.com/", "https://api.example.com/"},
         {"", ""},

@@ -1,0 +1,610 @@
+#include "net/LoginUtilities.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
+#include "net/AppState.h"
+#include "net/SessionKeychain.h"
+#include "net/TaskManager.h"
+#include "net/TempSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace
+{
+bool has(const juce::var& value, const juce::Identifier& key)
+{
+    auto* object = value.getDynamicObject();
+    return object != nullptr && object->hasProperty(key);
+}
+
+// ---- the session file --------------------------------------------------------------------------
+
+juce::var readSessionFile()
+{
+    const auto file = PathConstants::getFreeTokenDataFile();
+    if (!file.existsAsFile())
+        return {};
+    return juce::JSON::parse(file.loadFileAsString());
+}
+
+bool writeSessionFile(const juce::var& root)
+{
+    // The framework's multi-line JSON form, whose line ends are CR LF.
+    return AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(root, false));
+}
+
+// Read-modify-write of the session file: change sees the parsed object (an empty one when the
+// file is missing or holds no object) and every key it does not touch is kept.
+bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
+{
+    auto root = readSessionFile();
+    if (root.getDynamicObject() == nullptr)
+        root = juce::var(new juce::DynamicObject());
+    change(*root.getDynamicObject());
+    return writeSessionFile(root);
+}
+
+// Hearing data kept on this computer: a saved test in the product's data/tests folder, or else
+// the hearing profile of an anonymous test anywhere under the shared lib/profile folder.
+bool hasLocalHearingData()
+{
+    const auto tests = PathConstants::TessalyData::testsDirFile();
+    if (tests.isDirectory())
+        for ([[maybe_unused]] const auto& entry : juce::RangedDirectoryIterator(tests, false, "*.json", juce::File::findFiles))
+            return true;
+
+    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib/profile");
+    if (profiles.isDirectory())
+        for ([[maybe_unused]] const auto& entry :
+             juce::RangedDirectoryIterator(profiles, true, "*[id=anon-*].csv", juce::File::findFiles))
+            return true;
+    return false;
+}
+
+// ---- threads -------------------------------------------------------------------------------------
+
+// Runs step on the message thread: at once when called there, otherwise posted; dropped without a
+// message manager or once its loop is quitting.
+void onMessageThread(std::function<void()> step)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+    if (messageManager->isThisTheMessageThread())
+        step();
+    else if (!messageManager->hasStopMessageBeenSent())
+        juce::MessageManager::callAsync(std::move(step));
+}
+
+// A refused session ends as on any 401: no token, not signed in (message thread).
+void endRefusedSession()
+{
+    TempSession::setToken({});
+    AppState::getInstance().setLoggedIn(false);
+}
+
+// The instances whose refresh timer runs, most recently started last.
+struct Keepers
+{
+    std::mutex lock;
+    std::vector<std::pair<LoginUtilities*, juce::WeakReference<LoginUtilities>>> list;
+
+    static Keepers& get()
+    {
+        static Keepers instance;
+        return instance;
+    }
+
+    void remove(LoginUtilities* owner)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        list.erase(std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
+                   list.end());
+    }
+};
+}
+
+LoginUtilities::LoginUtilities() : LoginUtilities(Clock{}) {}
+
+LoginUtilities::LoginUtilities(Clock clockToUse) : clock(std::move(clockToUse))
+{
+    // The weak-reference master is made here, once, so that other threads only ever read it.
+    juce::WeakReference<LoginUtilities> made(this);
+}
+
+LoginUtilities::~LoginUtilities()
+{
+    unregisterAsKeeper();
+    masterReference.clear();
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        stopTimer();
+}
+
+juce::int64 LoginUtilities::now() const
+{
+    return clock ? clock() : juce::Time::currentTimeMillis();
+}
+
+juce::int64 LoginUtilities::expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const
+{
+    juce::Time expiry;
+    return readJwtExpiry(jwt, expiry) ? expiry.toMilliseconds() : now() + lifetimeMs;
+}
+
+// ---- JWT expiry ------------------------------------------------------------------------------------
+
+bool LoginUtilities::readJwtExpiry(const juce::String& jwt, juce::Time& expiry)
+{
+    juce::StringArray parts;
+    for (auto rest = jwt;;)
+    {
+        const int dot = rest.indexOfChar('.');
+        if (dot < 0)
+        {
+            parts.add(rest);
+            break;
+        }
+        parts.add(rest.substring(0, dot));
+        rest = rest.substring(dot + 1);
+    }
+    if (parts.size() != 3)
+        return false;
+
+    auto payload = parts[1].replaceCharacter('-', '+').replaceCharacter('_', '/');
+    while (payload.length() % 4 != 0)
+        payload << "=";
+
+    juce::MemoryOutputStream decoded;
+    if (!juce::Base64::convertFromBase64(decoded, payload))
+        return false;
+
+    const auto claims = juce::JSON::parse(decoded.toUTF8());
+    if (!has(claims, "exp"))
+        return false;
+
+    // Seconds are truncated toward zero before they become milliseconds.
+    const auto exp = static_cast<double>(claims["exp"]);
+    constexpr double latestSeconds = static_cast<double>(std::numeric_limits<juce::int64>::max() / 1000);
+    if (!std::isfinite(exp) || exp >= latestSeconds)
+        return false;
+    const auto seconds = static_cast<juce::int64>(exp);
+    if (seconds <= 0)
+        return false;
+    expiry = juce::Time(seconds * 1000);
+    return true;
+}
+
+juce::Time LoginUtilities::expiryFromJwt(const juce::String& jwt, juce::RelativeTime fallback)
+{
+    juce::Time expiry;
+    if (readJwtExpiry(jwt, expiry))
+        return expiry;
+    return juce::Time(juce::Time::currentTimeMillis() + static_cast<juce::int64>(fallback.inSeconds() * 1000.0));
+}
+
+// ---- loading and saving -----------------------------------------------------------------------------
+
+bool LoginUtilities::loadTokenData()
+{
+    if (!PathConstants::getFreeTokenDataFile().existsAsFile())
+        return false;
+    const auto root = readSessionFile();
+    if (root.getDynamicObject() == nullptr)
+        return false;
+
+    if (has(root, "token") || has(root, "refreshToken"))
+    {
+        // A file of an earlier version: its tokens move to the keychain, and leave the file only
+        // once the keychain holds them.
+        if (has(root, "token"))
+            token.set(root["token"].toString());
+        if (has(root, "refreshToken"))
+            refreshToken.set(root["refreshToken"].toString());
+        if (SessionKeychain::storeTokens(token.get(), refreshToken.get()))
+            updateSessionFile([](juce::DynamicObject& file) {
+                file.removeProperty("token");
+                file.removeProperty("refreshToken");
+            });
+    }
+    else
+    {
+        juce::String access, refresh;
+        SessionKeychain::readTokens(access, refresh);
+        token.set(access);
+        refreshToken.set(refresh);
+    }
+
+    if (has(root, "expirationTime"))
+        expirationTime = static_cast<juce::int64>(root["expirationTime"]);
+    if (has(root, "refreshTokenExpirationTime"))
+        refreshTokenExpirationTime = static_cast<juce::int64>(root["refreshTokenExpirationTime"]);
+
+    // The refresh token's own expiry wins over the stored one.
+    juce::Time refreshExpiry;
+    if (const auto refresh = refreshToken.get(); refresh.isNotEmpty() && readJwtExpiry(refresh, refreshExpiry))
+        refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+
+    userFullName = root["userFullName"].toString();
+    userEmailAddress = root["userEmailAddress"].toString();
+
+    const auto flag = [&root](const char* key, bool absent) { return has(root, key) ? static_cast<bool>(root[key]) : absent; };
+    cloudSyncModeStored = has(root, "cloudSyncMode");
+    cloudSyncMode = flag("cloudSyncMode", true);
+    autoSyncEnabled = flag("autoSyncEnabled", true);
+    onboardingCompleted = flag("onboardingCompleted", false);
+    termsAccepted = flag("termsAccepted", false);
+    walkthroughCompleted = flag("walkthroughCompleted", false);
+    fittingFailed = flag("fittingFailed", false);
+    fittingFailedTestId = fittingFailed ? static_cast<int>(root["fittingFailedTestId"]) : 0;
+
+    if (hasLocalHearingData())
+    {
+        if (cloudSyncMode)
+        {
+            cloudSyncMode = false;
+            saveCloudSyncModePreference();
+        }
+        AppState::getInstance().setOffline(true);
+    }
+
+    const auto currentTime = now();
+    if (token.get().isNotEmpty() && currentTime <= expirationTime)
+    {
+        setLoggedInState(true);
+        if (cloudSyncMode)
+            validateToken({}); // a token the service refuses signs out; an unreachable service does not
+        else
+            stopAutoRefreshTimer(); // a local-mode session is not refreshed automatically
+        return true;
+    }
+    return refreshToken.get().isNotEmpty() && currentTime < refreshTokenExpirationTime;
+}
+
+bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::String& emailAddress)
+{
+    PathConstants::ensureAppDataDirectoryExists();
+
+    const auto access = token.get();
+    const auto refresh = refreshToken.get();
+    if (expirationTime < 1)
+        expirationTime = expiryOr(access, defaultAccessTokenLifetimeMs);
+    if (refresh.isNotEmpty() && refreshTokenExpirationTime < 1)
+        refreshTokenExpirationTime = expiryOr(refresh, defaultRefreshTokenLifetimeMs);
+
+    const bool stored = SessionKeychain::storeTokens(access, refresh);
+
+    const auto previous = readSessionFile();
+    auto* file = new juce::DynamicObject();
+    const juce::var root(file);
+    file->setProperty("expirationTime", expirationTime);
+    file->setProperty("refreshTokenExpirationTime", refreshTokenExpirationTime);
+    file->setProperty("userFullName", fullName);
+    file->setProperty("userEmailAddress", emailAddress);
+    file->setProperty("cloudSyncMode", cloudSyncMode);
+    if (has(previous, "autoSyncEnabled"))
+        file->setProperty("autoSyncEnabled", autoSyncEnabled);
+    file->setProperty("onboardingCompleted", onboardingCompleted);
+    file->setProperty("termsAccepted", termsAccepted);
+    file->setProperty("walkthroughCompleted", walkthroughCompleted);
+    if (has(previous, "fittingFailed"))
+    {
+        file->setProperty("fittingFailed", static_cast<bool>(previous["fittingFailed"]));
+        file->setProperty("fittingFailedTestId", has(previous, "fittingFailedTestId")
+                                                     ? static_cast<int>(previous["fittingFailedTestId"])
+                                                     : 0);
+    }
+
+    // Tokens of an earlier version's file that the keychain has not taken yet stay where they
+    // are, so that a refusing keychain never costs the only stored copy.
+    if (!stored)
+        for (const char* legacyKey : {"token", "refreshToken"})
+            if (has(previous, legacyKey))
+                file->setProperty(legacyKey, previous[legacyKey]);
+
+    const bool written = writeSessionFile(root);
+    return stored && written;
+}
+
+bool LoginUtilities::saveCloudSyncModePreference()
+{
+    const bool written = updateSessionFile([this](juce::DynamicObject& file) { file.setProperty("cloudSyncMode", cloudSyncMode); });
+    if (written)
+        cloudSyncModeStored = true;
+    return written;
+}
+
+bool LoginUtilities::saveAutoSyncEnabledPreference()
+{
+    return updateSessionFile([this](juce::DynamicObject& file) { file.setProperty("autoSyncEnabled", autoSyncEnabled); });
+}
+
+bool LoginUtilities::markOnboardingCompleted()
+{
+    onboardingCompleted = true;
+    return updateSessionFile([](juce::DynamicObject& file) { file.setProperty("onboardingCompleted", true); });
+}
+
+bool writeFittingFailed(bool failed, int testId)
+{
+    if (!failed && readSessionFile().getDynamicObject() == nullptr)
+        return true; // nothing recorded, nothing to clear
+    return updateSessionFile([failed, testId](juce::DynamicObject& file) {
+        file.setProperty("fittingFailed", failed);
+        file.setProperty("fittingFailedTestId", failed ? testId : 0);
+    });
+}
+
+// ---- signed-in state and timer ----------------------------------------------------------------------
+
+void LoginUtilities::setLoggedInState(bool loggedIn)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+    {
+        AppState::getInstance().setLoggedIn(loggedIn);
+        return;
+    }
+    if (!messageManager->isThisTheMessageThread())
+    {
+        juce::WeakReference<LoginUtilities> weak(this);
+        onMessageThread([weak, loggedIn] {
+            if (auto* self = weak.get())
+                self->setLoggedInState(loggedIn);
+        });
+        return;
+    }
+
+    AppState::getInstance().setLoggedIn(loggedIn);
+    if (loggedIn)
+    {
+        refreshInFlight = false;
+        startAutoRefreshTimer();
+    }
+    else
+    {
+        TempSession::setToken({});
+        stopAutoRefreshTimer();
+    }
+
+    auto* payload = new juce::DynamicObject();
+    payload->setProperty("isLoggedIn", loggedIn);
+    TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::LoggedInStateChanged, juce::var(payload));
+}
+
+void LoginUtilities::startAutoRefreshTimer()
+{
+    juce::WeakReference<LoginUtilities> weak(this);
+    onMessageThread([weak] {
+        if (auto* self = weak.get())
+        {
+            self->startTimer(refreshTimerPeriodMs);
+            self->registerAsKeeper();
+        }
+    });
+}
+
+void LoginUtilities::stopAutoRefreshTimer()
+{
+    juce::WeakReference<LoginUtilities> weak(this);
+    onMessageThread([weak] {
+        if (auto* self = weak.get())
+        {
+            self->stopTimer();
+            self->unregisterAsKeeper();
+        }
+    });
+}
+
+void LoginUtilities::registerAsKeeper()
+{
+    auto& keepers = Keepers::get();
+    keepers.remove(this);
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    keepers.list.emplace_back(this, juce::WeakReference<LoginUtilities>(this));
+}
+
+void LoginUtilities::unregisterAsKeeper()
+{
+    Keepers::get().remove(this);
+}
+
+// ---- token check --------------------------------------------------------------------------------------
+
+void LoginUtilities::validateToken(std::function<void(AuthTaskDispatcher::TokenCheck)> callback)
+{
+    using TokenCheck = AuthTaskDispatcher::TokenCheck;
+    juce::WeakReference<LoginUtilities> weak(this);
+
+    const auto current = token.get();
+    if (current.isEmpty() || now() > expirationTime)
+    {
+        onMessageThread([weak, callback] {
+            if (weak.get() != nullptr && callback)
+                callback(TokenCheck{TokenCheck::Outcome::refused});
+        });
+        return;
+    }
+
+    TaskManager::getInstance().auth()->validateToken(current, [weak, callback](TokenCheck check) {
+        onMessageThread([weak, callback, check] {
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (check.isRefused())
+                self->setLoggedInState(false);
+            else if (check.isAccepted() && !AppState::getInstance().isLoggedIn() && self->token.get().isNotEmpty())
+                self->setLoggedInState(true);
+            if (callback)
+                callback(check);
+        });
+    });
+}
+
+// ---- sign-in wrappers ------------------------------------------------------------------------------------
+
+void LoginUtilities::login(const juce::String& email, const juce::String& password,
+                           std::function<void(bool, juce::String)> callback)
+{
+    juce::WeakReference<LoginUtilities> weak(this);
+    TaskManager::getInstance().auth()->login(email, password, [weak, callback](bool success, juce::String answer) {
+        onMessageThread([weak, callback, success, answer] {
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (success)
+            {
+                const auto parsed = juce::JSON::parse(answer);
+                const auto accessToken = has(parsed, "token") ? parsed["token"].toString() : answer;
+                self->token.set(accessToken);
+                self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+            }
+            self->setLoggedInState(success);
+            if (callback)
+                callback(success, answer);
+        });
+    });
+}
+
+void LoginUtilities::signup(const juce::String& email, const juce::String& password, const juce::String& fullName,
+                            std::function<void(bool, juce::String)> callback)
+{
+    TaskManager::getInstance().auth()->registerAccount(email, password, fullName, [callback](bool success, juce::String answer) {
+        onMessageThread([callback, success, answer] {
+            if (callback)
+                callback(success, answer);
+        });
+    });
+}
+
+void LoginUtilities::refreshAccessToken(std::function<void(bool, juce::String)> callback)
+{
+    juce::WeakReference<LoginUtilities> weak(this);
+    TaskManager::getInstance().auth()->refreshToken(refreshToken.get(), [weak, callback](bool success, juce::String answer) {
+        onMessageThread([weak, callback, success, answer] {
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (!success)
+            {
+                if (callback)
+                    callback(false, answer);
+                return;
+            }
+
+            const auto parsed = juce::JSON::parse(answer);
+            juce::String accessToken = answer, newRefreshToken;
+            if (has(parsed, "token"))
+            {
+                accessToken = parsed["token"].toString();
+                newRefreshToken = parsed["refresh_token"].toString();
+            }
+            // An answer without a new refresh token keeps the old one and its expiry.
+            if (newRefreshToken.isNotEmpty())
+            {
+                self->refreshToken.set(newRefreshToken);
+                self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
+            }
+            self->token.set(accessToken);
+            self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+            self->saveTokenData(self->userFullName, self->userEmailAddress);
+            if (callback)
+                callback(true, accessToken);
+        });
+    });
+}
+
+void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
+{
+    refreshInFlight = true;
+    // The completion runs only while this object exists.
+    refreshAccessToken([this, onDone = std::move(onDone)](bool success, juce::String) {
+        refreshInFlight = false;
+        if (success)
+            TempSession::setToken(token.get());
+        if (onDone)
+            onDone(success);
+    });
+}
+
+void LoginUtilities::timerCallback()
+{
+    if (refreshInFlight || !AppState::getInstance().isLoggedIn() || refreshToken.get().isEmpty())
+        return;
+
+    const auto currentTime = now();
+    // An unknown refresh-token expiry (0) counts as expired.
+    if (currentTime >= refreshTokenExpirationTime)
+    {
+        setLoggedInState(false);
+        return;
+    }
+
+    const double secondsLeft = static_cast<double>(expirationTime - currentTime) * 0.001;
+    if (secondsLeft > static_cast<double>(refreshThresholdMs) * 0.001)
+        return;
+    startRefresh({});
+}
+
+// ---- the 401 hand-off ----------------------------------------------------------------------------------------
+
+bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return false;
+
+    juce::WeakReference<LoginUtilities> keeper;
+    {
+        auto& keepers = Keepers::get();
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        if (keepers.list.empty())
+            return false;
+        keeper = keepers.list.back().second;
+    }
+
+    juce::MessageManager::callAsync([keeper, refusedToken] {
+        if (auto* self = keeper.get())
+            self->handleRefusedToken(refusedToken);
+        else
+            endRefusedSession();
+    });
+    return true;
+}
+
+void LoginUtilities::handleRefusedToken(const juce::String& refusedToken)
+{
+    // An answer to a request that still carried an older token: the session has moved on.
+    const auto current = TempSession::getToken();
+    if (refusedToken.isNotEmpty() && current.isNotEmpty() && current != refusedToken)
+        return;
+
+    // Only this session's own token can be renewed, and only once in a row.
+    if (!AppState::getInstance().isLoggedIn() || refusedToken.isEmpty() || refusedToken != token.get()
+        || refusedToken == tokenRenewedAfterRefusal)
+    {
+        endRefusedSession();
+        return;
+    }
+
+    if (refreshInFlight)
+        return; // merged into the refresh under way
+
+    if (refreshToken.get().isEmpty() || now() >= refreshTokenExpirationTime)
+    {
+        endRefusedSession();
+        return;
+    }
+
+    startRefresh([this](bool success) {
+        if (success)
+            tokenRenewedAfterRefusal = token.get();
+        else
+            endRefusedSession();
+    });
+}

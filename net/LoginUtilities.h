@@ -1,0 +1,156 @@
+#pragma once
+// The listener's signed-in session: the two tokens with their expiry times, the account's name
+// and address, and the session preferences, held in memory and kept in two places: the tokens in
+// SessionKeychain, everything else in the session file "token_data.json" of the product's data
+// folder (PathConstants::getFreeTokenDataFile). The session file never holds a token: a file of
+// an earlier version that still does has them moved to the keychain by loadTokenData, and
+// removed from the file once the keychain holds them.
+//
+// Most users make a short-lived instance, call loadTokenData and read its fields; one long-lived
+// instance (the landing overlay's) keeps the session alive with its refresh timer. Fields are
+// plain public data: set a field, then call the matching save operation. All times are
+// milliseconds since 1970-01-01 00:00 UTC, read from the instance's clock (the wall clock unless
+// one is given).
+//
+// Threads: loadTokenData, saveTokenData and the preference writers work on the calling thread.
+// setLoggedInState and the timer operations run on the message thread and post themselves there
+// from other threads (dropped once this object has gone). The wrappers (login, signup,
+// refreshAccessToken, validateToken) bring their results to the message thread before they touch
+// the session and call back there. token and refreshToken may be read from any thread.
+//
+// A 401 from the web service (NetworkTaskDispatcher) is handed to the most recently started
+// instance whose refresh timer runs: it renews the access token once (refusals that arrive while
+// that refresh is in flight are merged into it) and the session goes on; when the refresh fails,
+// when the refresh token has expired, or when the renewed token is refused in its turn, the
+// session ends as on any 401 (token emptied, signed-in flag cleared).
+
+#include "net/AtomicText.h"
+#include "net/AuthTaskDispatcher.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+class LoginUtilities : public juce::Timer
+{
+public:
+    using Clock = std::function<juce::int64()>;
+
+    static constexpr int refreshTimerPeriodMs = 300000;
+    static constexpr juce::int64 defaultAccessTokenLifetimeMs = 2592000000LL;  // 30 days
+    static constexpr juce::int64 defaultRefreshTokenLifetimeMs = 7776000000LL; // 90 days
+    static constexpr juce::int64 refreshThresholdMs = 120000;
+
+    LoginUtilities();
+    explicit LoginUtilities(Clock clock);
+    ~LoginUtilities() override;
+
+    LoginUtilities(const LoginUtilities&) = delete;
+    LoginUtilities& operator=(const LoginUtilities&) = delete;
+
+    // ---- the session ----------------------------------------------------------------------------
+    AtomicText token;                         // access token (or an anonymous start's placeholder)
+    AtomicText refreshToken;                  // empty for an anonymous session
+    juce::int64 expirationTime = 0;           // below 1: unknown
+    juce::int64 refreshTokenExpirationTime = 0;
+    juce::String userFullName;
+    juce::String userEmailAddress;
+    bool cloudSyncMode = true;                // tests, profiles and presets live on the service
+    bool cloudSyncModeStored = false;         // the file held "cloudSyncMode" (or it was written)
+    bool autoSyncEnabled = true;
+    bool onboardingCompleted = false;
+    bool termsAccepted = false;
+    bool walkthroughCompleted = false;
+    bool fittingFailed = false;
+    int fittingFailedTestId = 0;
+    bool refreshInFlight = false;
+
+    // ---- store ------------------------------------------------------------------------------------
+
+    /** Loads the session from the session file and the keychain. True when it is usable: the
+        access token is set and not expired (the listener is then signed in, and with cloud sync
+        the service is asked to confirm the token), or the refresh token is set and not expired
+        (refreshAccessToken can then renew it). A missing or unreadable file changes nothing. */
+    bool loadTokenData();
+
+    /** Stores the tokens in the keychain and writes the session file with these two texts as
+        "userFullName" and "userEmailAddress". Missing expiry times are filled in from the tokens
+        (or the default lifetimes). False when the keychain refused the tokens (nothing is
+        written in their place) or the file could not be written. */
+    bool saveTokenData(const juce::String& userFullName, const juce::String& userEmailAddress);
+
+    /** Each writes its one key into the session file and keeps the others; false when the file
+        could not be written. */
+    bool saveCloudSyncModePreference();
+    bool saveAutoSyncEnabledPreference();
+    bool markOnboardingCompleted();
+
+    /** Sets the signed-in flag of AppState, starts (signed in) or stops the refresh timer
+        (signed out, also emptying TempSession) and posts LoggedInStateChanged with
+        {"isLoggedIn": loggedIn}, every time. Without a message manager only the flag is set. */
+    void setLoggedInState(bool loggedIn);
+
+    /** Asks the service whether token is still accepted. Refused: signed out. Accepted while
+        signed out: signed in. Unreachable: nothing changes. An empty or expired token is not
+        sent and counts as refused, without any other change. callback gets the verdict on the
+        message thread. */
+    void validateToken(std::function<void(AuthTaskDispatcher::TokenCheck)> callback);
+
+    void startAutoRefreshTimer();
+    void stopAutoRefreshTimer();
+
+    /** The "exp" claim of a JWT's payload; expiry is written only when found (true). */
+    static bool readJwtExpiry(const juce::String& jwt, juce::Time& expiry);
+    /** The token's expiry, or now plus fallback. */
+    static juce::Time expiryFromJwt(const juce::String& jwt, juce::RelativeTime fallback);
+
+    // ---- sign-in wrappers ---------------------------------------------------------------------
+
+    /** Signs in by e-mail and password. On success token and expirationTime take the new access
+        token and the session is signed in; on any failure it is signed out. callback gets the
+        flag and the answer text unchanged. The caller completes the session (refresh token,
+        TempSession, saveTokenData). */
+    void login(const juce::String& email, const juce::String& password, std::function<void(bool, juce::String)> callback);
+
+    /** Registers an account; callback gets the flag and the answer text unchanged, also when this
+        object has gone. The session is not touched. */
+    void signup(const juce::String& email, const juce::String& password, const juce::String& fullName,
+                std::function<void(bool, juce::String)> callback);
+
+    /** Renews the access token with refreshToken. On success the new tokens and expiry times go
+        into the fields and saveTokenData runs; callback gets (true, new access token) or
+        (false, the answer text). The signed-in state and TempSession are left as they are. */
+    void refreshAccessToken(std::function<void(bool, juce::String)> callback);
+
+    /** The refresh step, every refreshTimerPeriodMs while signed in: renews the access token when
+        it expires within refreshThresholdMs (or has expired), signs out once the refresh token
+        has expired. */
+    void timerCallback() override;
+
+    // ---- the 401 hand-off ----------------------------------------------------------------------
+
+    /** Called by the HTTP verbs after a 401 for refusedToken, on any thread. True when a live
+        instance with a running refresh timer takes the refusal over (the caller then leaves the
+        session alone); false when there is none. */
+    static bool takeOverRefusedToken(const juce::String& refusedToken);
+
+private:
+    juce::int64 now() const;
+    juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
+
+    /** One refresh, marked by refreshInFlight; afterwards TempSession holds the new token. */
+    void startRefresh(std::function<void(bool)> onDone);
+    void handleRefusedToken(const juce::String& refusedToken);
+    void registerAsKeeper();
+    void unregisterAsKeeper();
+
+    Clock clock;
+    juce::String tokenRenewedAfterRefusal; // the token a 401-started refresh brought
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(LoginUtilities)
+};
+
+/** Records the outcome of the last fitting round in the session file ("fittingFailed",
+    "fittingFailedTestId": testId when failed, else 0), keeping every other key. With failed
+    false and no readable session file nothing is written. False when a write failed. */
+bool writeFittingFailed(bool failed, int testId);

@@ -1,0 +1,153 @@
+#include "net/SessionKeychain.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* accessKey = "access_token";
+constexpr const char* refreshKey = "refresh_token";
+
+std::mutex& currentStoreLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<SessionKeychain::Store>& currentStore()
+{
+    static std::shared_ptr<SessionKeychain::Store> store;
+    return store;
+}
+
+std::shared_ptr<SessionKeychain::Store> activeStore()
+{
+    {
+        std::lock_guard<std::mutex> guard(currentStoreLock());
+        if (auto store = currentStore())
+            return store;
+    }
+    return std::make_shared<SessionKeychain::FileStore>(SessionKeychain::FileStore::defaultFile());
+}
+
+bool setMode(const juce::File& item, mode_t mode)
+{
+    return ::chmod(item.getFullPathName().toRawUTF8(), mode) == 0;
+}
+}
+
+// ---- MemoryStore ---------------------------------------------------------------------------
+
+bool SessionKeychain::MemoryStore::write(const juce::String& accessToken, const juce::String& refreshToken)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    access = accessToken;
+    refresh = refreshToken;
+    return true;
+}
+
+bool SessionKeychain::MemoryStore::read(juce::String& accessToken, juce::String& refreshToken)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    accessToken = access;
+    refreshToken = refresh;
+    return access.isNotEmpty() || refresh.isNotEmpty();
+}
+
+bool SessionKeychain::MemoryStore::clear()
+{
+    return write({}, {});
+}
+
+// ---- FileStore -----------------------------------------------------------------------------
+
+SessionKeychain::FileStore::FileStore(juce::File fileToUse) : file(std::move(fileToUse)) {}
+
+juce::File SessionKeychain::FileStore::defaultFile()
+{
+    juce::File dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+        dataHome = juce::File(juce::String::fromUTF8(xdg));
+    else if (const auto home = PathConstants::getHomeRoot(); home != juce::File())
+        dataHome = home.getChildFile(".local/share");
+    else
+        return {};
+    return dataHome.getChildFile("tessaly").getChildFile("session_tokens.json");
+}
+
+bool SessionKeychain::FileStore::write(const juce::String& accessToken, const juce::String& refreshToken)
+{
+    if (accessToken.isEmpty() && refreshToken.isEmpty())
+        return clear();
+    if (file == juce::File())
+        return false;
+
+    // The folder is the user's alone before any secret goes into it, also the temporary file
+    // that the atomic write passes through.
+    const auto folder = file.getParentDirectory();
+    if (!PathConstants::createFolder(folder) || !setMode(folder, S_IRWXU))
+        return false;
+
+    auto* items = new juce::DynamicObject();
+    if (accessToken.isNotEmpty())
+        items->setProperty(accessKey, accessToken);
+    if (refreshToken.isNotEmpty())
+        items->setProperty(refreshKey, refreshToken);
+    const juce::var root(items);
+
+    return AtomicTextFile::write(file, juce::JSON::toString(root)) && setMode(file, S_IRUSR | S_IWUSR);
+}
+
+bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& refreshToken)
+{
+    accessToken = {};
+    refreshToken = {};
+    if (!file.existsAsFile())
+        return false;
+
+    const auto root = juce::JSON::parse(file.loadFileAsString());
+    auto* items = root.getDynamicObject();
+    if (items == nullptr)
+        return false;
+    if (const auto& value = items->getProperty(accessKey); value.isString())
+        accessToken = value.toString();
+    if (const auto& value = items->getProperty(refreshKey); value.isString())
+        refreshToken = value.toString();
+    return accessToken.isNotEmpty() || refreshToken.isNotEmpty();
+}
+
+bool SessionKeychain::FileStore::clear()
+{
+    if (file == juce::File())
+        return false;
+    return !file.exists() || file.deleteFile();
+}
+
+// ---- the process-wide store ----------------------------------------------------------------
+
+bool SessionKeychain::storeTokens(const juce::String& accessToken, const juce::String& refreshToken)
+{
+    return activeStore()->write(accessToken, refreshToken);
+}
+
+bool SessionKeychain::readTokens(juce::String& accessToken, juce::String& refreshToken)
+{
+    return activeStore()->read(accessToken, refreshToken);
+}
+
+bool SessionKeychain::removeTokens()
+{
+    return activeStore()->clear();
+}
+
+std::shared_ptr<SessionKeychain::Store> SessionKeychain::useStore(std::shared_ptr<Store> store)
+{
+    std::lock_guard<std::mutex> guard(currentStoreLock());
+    auto previous = std::move(currentStore());
+    currentStore() = std::move(store);
+    return previous;
+}
