@@ -1,7 +1,9 @@
 #include "app/snapshot/SnapshotTool.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/FactoryThemes.h"
 
 #include <juce_events/juce_events.h>
 
@@ -152,6 +154,10 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
 void applyTheme(const juce::String& theme)
 {
     recordedTheme = theme;
+    if (theme == "light")
+        Theme::FactoryThemes::applyLightPreview();
+    else
+        Theme::FactoryThemes::applyDefault();
 }
 
 juce::String currentTheme()
@@ -168,6 +174,8 @@ bool render(const Request& request, juce::String& error)
         return false;
     }
     applyTheme(request.theme);
+    // The texts of views drawn without the editor, as the editor loads them.
+    LocaleManager::getInstance().initialize("en");
 
     ONYRLimiterAudioProcessor processor;
     Context context{processor};

@@ -82,6 +82,24 @@ TEST_F(SnapshotTool, DrawsTheMasterEditorAtTheAskedSize)
     }
 }
 
+TEST_F(SnapshotTool, TheLightThemeIsDrawnLight)
+{
+    // The notice dialog's body in both themes: dark on the default theme, light on the light one.
+    float brightness[2] = {};
+    int i = 0;
+    for (const char* theme : {"dark", "light"})
+    {
+        const auto out = home.root.getChildFile(juce::String("notice-") + theme + ".png");
+        const auto run = snapshot({"--view", "dialog-notice", "--out", out.getFullPathName(), "--theme", theme});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto image = loadPng(out);
+        ASSERT_TRUE(image.isValid());
+        brightness[i++] = image.getPixelAt(8, 200).getBrightness();
+    }
+    EXPECT_LT(brightness[0], 0.2f);
+    EXPECT_GT(brightness[1], 0.8f);
+}
+
 TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
 {
     const auto folder = home.root.getChildFile("pictures");
