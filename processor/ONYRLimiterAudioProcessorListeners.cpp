@@ -282,8 +282,8 @@ void ONYRLimiterAudioProcessor::requestLatency(int total)
 void ONYRLimiterAudioProcessor::applyPendingLatency()
 {
     const int latency = requestedLatency.load();
-    // The engine marks a new latency as reported on the audio thread (the bypass ring follows it
-    // at once); the host learns it only here, so the host's value is compared too.
+    // The host learns a latency only here; its own value is compared too, so a latency that some
+    // path recorded without telling the host still reaches it.
     if (latencySampleRate.load() > 0.0 && latency >= 0
         && (latency != reportedLatency.load() || latency != getLatencySamples()))
     {
