@@ -388,6 +388,9 @@ public:
     std::atomic<int> publishedLatency{0};
     std::atomic<int> reportedLatency{0};
     std::atomic<bool> latencyUpdatePending{false};
+    /** Any thread: the latency the running path delays its output by. A total that differs from
+        the one the host was told reaches setLatencySamples through the async update. */
+    void requestLatency(int total);
 
     // Engine readouts copied after each engine block, for display.
     std::atomic<int> engineHostLatency{0};

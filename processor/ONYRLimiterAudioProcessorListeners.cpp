@@ -271,11 +271,19 @@ void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, 
     triggerAsyncUpdate();
 }
 
+void ONYRLimiterAudioProcessor::requestLatency(int total)
+{
+    publishedLatency.store(total);
+    const int previous = requestedLatency.exchange(total);
+    if (total != previous && total != reportedLatency.load() && !latencyUpdatePending.exchange(true))
+        triggerAsyncUpdate();
+}
+
 void ONYRLimiterAudioProcessor::applyPendingLatency()
 {
     const int latency = requestedLatency.load();
-    // The engine marks a new latency as reported on the audio thread (the bypass ring follows it
-    // at once); the host learns it only here, so the host's value is compared too.
+    // The host learns a latency only here; its own value is compared too, so a latency that some
+    // path recorded without telling the host still reaches it.
     if (latencySampleRate.load() > 0.0 && latency >= 0
         && (latency != reportedLatency.load() || latency != getLatencySamples()))
     {

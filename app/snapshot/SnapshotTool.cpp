@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/FactoryThemes.h"
+#include "ui/theme/ThemeManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -154,6 +155,9 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
 void applyTheme(const juce::String& theme)
 {
     recordedTheme = theme;
+    // The picture keeps the theme it asked for: the first editor's start-up reset must not put
+    // the default seeds back over it.
+    Theme::ThemeManager::getInstance().markStartupResetDone();
     if (theme == "light")
         Theme::FactoryThemes::applyLightPreview();
     else

@@ -82,22 +82,23 @@ TEST_F(SnapshotTool, DrawsTheMasterEditorAtTheAskedSize)
     }
 }
 
-TEST_F(SnapshotTool, TheLightThemeIsDrawnLight)
+TEST_F(SnapshotTool, TheLightThemeRepaintsTheEditorFromTheLightPalette)
 {
-    // The notice dialog's body in both themes: dark on the default theme, light on the light one.
-    float brightness[2] = {};
+    // The editor's plain background takes the theme's background: dark in the default theme,
+    // light in the light preview theme.
+    double brightness[2] = {};
     int i = 0;
     for (const char* theme : {"dark", "light"})
     {
-        const auto out = home.root.getChildFile(juce::String("notice-") + theme + ".png");
-        const auto run = snapshot({"--view", "dialog-notice", "--out", out.getFullPathName(), "--theme", theme});
+        const auto out = home.root.getChildFile(juce::String("themed-") + theme + ".png");
+        const auto run = snapshot({"--view", "master-editor", "--out", out.getFullPathName(), "--theme", theme});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const auto image = loadPng(out);
         ASSERT_TRUE(image.isValid());
-        brightness[i++] = image.getPixelAt(8, 200).getBrightness();
+        brightness[i++] = image.getPixelAt(5, 5).getPerceivedBrightness();
     }
-    EXPECT_LT(brightness[0], 0.2f);
-    EXPECT_GT(brightness[1], 0.8f);
+    EXPECT_LT(brightness[0], 0.2);
+    EXPECT_GT(brightness[1], 0.8);
 }
 
 TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
