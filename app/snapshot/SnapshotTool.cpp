@@ -1,6 +1,7 @@
 #include "app/snapshot/SnapshotTool.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/ThemeManager.h"
@@ -177,6 +178,8 @@ bool render(const Request& request, juce::String& error)
         return false;
     }
     applyTheme(request.theme);
+    // The texts of views drawn without the editor, as the editor loads them.
+    LocaleManager::getInstance().initialize("en");
 
     ONYRLimiterAudioProcessor processor;
     Context context{processor};

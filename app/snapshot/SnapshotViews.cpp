@@ -3,6 +3,8 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/KitButtonsPreview.h"
 
 namespace Snapshot
 {
@@ -13,13 +15,24 @@ std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
 }
+
+/** A view that needs nothing of the processor. */
+template <std::unique_ptr<juce::Component> (*create)()>
+std::unique_ptr<juce::Component> standalone(Context&)
+{
+    return create();
+}
 } // namespace
 
 const std::vector<View>& views()
 {
     static const std::vector<View> table{
-        // name              default size  factory          demo data
-        {"master-editor",    960, 840,     processorEditor, nullptr},
+        // name              default size  factory                                          demo data
+        {"master-editor",    960, 840,     processorEditor,                                 nullptr},
+        {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
+        {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
+        {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
+        {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
     };
     return table;
 }
