@@ -30,6 +30,11 @@
 #include "net/PresetSyncResult.h"
 // --- full sync (includes) ---
 #include "net/FullSyncResult.h"
+// --- streamed requests, one-shot threads and the clock (includes) ---
+#include "net/NetClock.h"
+#include "net/OneShotThreads.h"
+#include <memory>
+#include <mutex>
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {
@@ -105,6 +110,61 @@ public:
     void performFullSync(std::function<void(const FullSyncResult&)> onComplete,
                          std::function<void(float, const juce::String&)> onProgress = {});
 
+    // --- streamed requests, one-shot threads and the clock ---
+    /** What may close a streamed request before its answer has ended. */
+    struct StreamLimits
+    {
+        /** Polled every few milliseconds while the request runs; true closes it. May be empty. */
+        std::function<bool()> stopRequested;
+        /** Milliseconds on getClock(): the request is closed once the clock has passed it, also
+            while a read waits in the middle of a line. 0: no deadline. */
+        juce::int64 deadlineMs = 0;
+    };
+
+    enum class StreamEnd
+    {
+        ended,           // 2xx and the answer ended (with a line callback also when it broke off)
+        stoppedByReader, // the line callback returned false; nothing more was read
+        connectFailed,   // "Network connect failed", status 0 (also a whole body cut off part-way)
+        httpError,       // a status outside 200 to 299: "HTTP <status>: <body>", response = body
+        stopped,         // stopRequested() turned true: "Request stopped"
+        deadlinePassed   // the deadline passed: "Request deadline passed"
+    };
+
+    /** A POST of jsonBody to getApiBaseUrl() + path that can be closed while it waits: by the
+        stop check, by the deadline, or when no byte arrives for timeoutMs (also the connection
+        time-out). Headers as performPost, but with "Accept: application/x-ndjson" when onLine is
+        given; no redirects; the answer is read as it arrives.
+        With onLine, a 2xx answer is cut into lines at each line feed: every line, decoded as
+        UTF-8 and trimmed (so a CR before the LF goes too), reaches onLine on this thread as soon
+        as its line feed has arrived; the deadline is also checked at every line end; empty lines
+        are skipped, zero bytes dropped, and an unterminated last line is dropped. onLine returns
+        false to end the request. Without onLine a 2xx body is read whole into response.
+        Any other status: response holds the whole body. Unlike the other verbs this one leaves
+        the session token alone on a 401: its callers decide. Blocks; call it from a pool task or
+        a one-shot thread. */
+    StreamEnd performPostStream(const juce::String& path, const juce::String& token, const juce::String& jsonBody,
+                                int timeoutMs, const StreamLimits& limits,
+                                const std::function<bool(const juce::String& line)>& onLine, juce::String& response,
+                                int& statusCode, juce::String& errorText);
+
+    /** A check that turns true once cancelAllTasks() has run after this call (the dispatcher's
+        destruction runs it too). Streams of a task stop on it. Any thread. */
+    std::function<bool()> cancellationCheck() const;
+
+    /** Runs job on a thread of its own. The job gets a stop check that turns true on
+        cancelAllTasks() (and so on the last release of the TaskManager); this dispatcher's
+        destruction waits until every such thread has ended. */
+    void launchOneShot(std::function<void(const std::function<bool()>& stopRequested)> job);
+
+    /** One-shot threads of this dispatcher still running. */
+    int getNumOneShotThreads() const { return oneShots.count(); }
+
+    /** The clock that the deadlines and waits of this dispatcher's calls read (the system clock
+        unless replaced). Any thread. */
+    std::shared_ptr<NetClock> getClock() const;
+    void setClock(std::shared_ptr<NetClock> newClock);
+
     /** The listeners for network events. */
     EventSystem<NetworkEvent> events;
 
@@ -124,5 +184,15 @@ private:
     /** After a 401: empties the session token and clears the signed-in flag (on the message thread). */
     void handleTokenExpiredFromServer();
 
+    // --- streamed requests, one-shot threads and the clock (private) ---
+    /** The token without control characters, as the verbs put it into a header line. */
+    static juce::String headerSafeToken(const juce::String& token);
+
     JUCE_DECLARE_WEAK_REFERENCEABLE(NetworkTaskDispatcher)
+
+    // --- streamed requests, one-shot threads and the clock (members) ---
+    mutable std::mutex clockLock;
+    std::shared_ptr<NetClock> clock = NetClock::system();
+    // Declared last, so destroyed first: waits for every one-shot thread while the rest lives.
+    OneShotThreads oneShots;
 };
