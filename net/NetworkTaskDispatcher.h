@@ -35,6 +35,8 @@
 #include "net/OneShotThreads.h"
 #include <memory>
 #include <mutex>
+// --- AI calls (includes) ---
+#include "net/AiAdjustmentRecords.h"
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {
@@ -165,6 +167,27 @@ public:
     std::shared_ptr<NetClock> getClock() const;
     void setClock(std::shared_ptr<NetClock> newClock);
 
+    // --- AI calls ---
+    /** Streams an AI adjustment of basePresetXml for one of the account's hearing tests: raises
+        RequestStarted ("aiAdjustFromTestStreaming") now; onPass1 receives the first "pass1"
+        preview, onDone the outcome (after AiAdjustCompleted or AiAdjustFailed), both on the
+        message thread and only while this dispatcher lives. A stream still running when the
+        tasks are cancelled is closed and delivers nothing. modelCode, promptVersion and
+        feedback are sent only when not empty. */
+    void aiAdjustFromTestStreaming(int hearingTestId, const juce::String& goal, const juce::String& basePresetXml,
+                                   const juce::String& modelCode, const juce::String& promptVersion,
+                                   const juce::String& feedback, std::function<void(const AIPass1PreviewResult&)> onPass1,
+                                   std::function<void(const AIAdjustmentResult&)> onDone);
+    /** The same for an average hearing profile ("aiAdjustFromAverageProfileStreaming"). */
+    void aiAdjustFromAverageProfileStreaming(const juce::String& refId, const juce::String& goal,
+                                             const juce::String& basePresetXml, const juce::String& modelCode,
+                                             const juce::String& promptVersion, const juce::String& feedback,
+                                             std::function<void(const AIPass1PreviewResult&)> onPass1,
+                                             std::function<void(const AIAdjustmentResult&)> onDone);
+
+    /** The filter design of a JSON value; the defaults for a value that is not an object. */
+    static FilterResponseData parseFilterResponse(const juce::var& value);
+
     /** The listeners for network events. */
     EventSystem<NetworkEvent> events;
 
@@ -187,6 +210,13 @@ private:
     // --- streamed requests, one-shot threads and the clock (private) ---
     /** The token without control characters, as the verbs put it into a header line. */
     static juce::String headerSafeToken(const juce::String& token);
+
+    // --- AI calls (private) ---
+    void startAdjustStream(bool fromAverageProfile, int hearingTestId, const juce::String& refId,
+                           const juce::String& goal, const juce::String& basePresetXml, const juce::String& modelCode,
+                           const juce::String& promptVersion, const juce::String& feedback,
+                           std::function<void(const AIPass1PreviewResult&)> onPass1,
+                           std::function<void(const AIAdjustmentResult&)> onDone);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(NetworkTaskDispatcher)
 
