@@ -37,6 +37,7 @@
 #include <mutex>
 // --- AI calls (includes) ---
 #include "net/AiAdjustmentRecords.h"
+#include "net/AiChatRecords.h"
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {
@@ -187,6 +188,28 @@ public:
 
     /** The filter design of a JSON value; the defaults for a value that is not an object. */
     static FilterResponseData parseFilterResponse(const juce::var& value);
+
+    /** Asks the AI a question about the program; product and modelCode are sent only when not
+        empty. The callback runs on the message thread, never for a cancelled task. */
+    void aiHelpChat(const juce::String& query, const juce::String& product, const juce::String& modelCode,
+                    std::function<void(const AIChatResponse&)> callback);
+    /** Asks the service whether a request is an adjustment, a help question or a tutorial. */
+    void aiRouteIntent(const juce::String& query, bool hasAdjustedThisSession,
+                       std::function<void(const AIRouteResult&)> callback);
+    /** Reports an AI answer by its generation id; an empty id sends nothing and delivers false. */
+    void reportAIIssue(const juce::String& generationId, const juce::String& reason, const juce::String& detail,
+                       std::function<void(bool)> callback);
+
+    /** The account's tutorials of one view profile (all of them for an empty profile). */
+    void listTutorials(const juce::String& tutorialProfile, std::function<void(bool, juce::Array<TutorialInfo>)> callback);
+    /** One tutorial with its script; ok when the answer names an id. */
+    void getTutorial(const juce::String& tutorialId, std::function<void(bool, const TutorialDetail&)> callback);
+    void deleteTutorial(const juce::String& tutorialId, std::function<void(bool)> callback);
+    /** Has the service write a tutorial for a question, given the manifest of user-interface
+        targets (sent as an object); profile, editor mode and model code only when not empty. */
+    void generateTutorial(const juce::String& question, const juce::String& appVersion, const juce::var& manifest,
+                          const juce::String& tutorialProfile, const juce::String& editorMode,
+                          const juce::String& modelCode, std::function<void(const TutorialGenerateResult&)> callback);
 
     /** The listeners for network events. */
     EventSystem<NetworkEvent> events;
