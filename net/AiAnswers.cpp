@@ -4,6 +4,11 @@
 
 namespace AiAnswers
 {
+juce::String textOf(const juce::var& object, const juce::Identifier& key, const juce::var& fallback)
+{
+    return CloudCall::member(object, key, fallback).toString();
+}
+
 juce::String refusalText(int status, const juce::String& detail)
 {
     switch (status)

@@ -1,6 +1,6 @@
 #pragma once
-// What the AI calls share in reading the service's answers: the texts for the statuses by which
-// the AI service refuses a request, and lists of numbers.
+// What the AI calls share in reading the service's answers: texts and lists of numbers read
+// leniently, and the texts for the statuses by which the AI service refuses a request.
 
 #include <juce_core/juce_core.h>
 
@@ -8,6 +8,10 @@
 
 namespace AiAnswers
 {
+    /** The value under key as text by the JSON value's own conversion (a number becomes its
+        decimal text); fallback when the value is not an object or lacks the key. */
+    juce::String textOf(const juce::var& object, const juce::Identifier& key, const juce::var& fallback = {});
+
     /** For 403: the restriction text when detail contains "abuse" in any letter case, otherwise
         the access-denied text; for 429 and 503 their fixed texts; empty for any other status. */
     juce::String refusalText(int status, const juce::String& detail);

@@ -109,6 +109,19 @@ juce::String saveFinalPreset(const PresetNetworkService::FittingRoundResponse& a
     return target->getFullPathName();
 }
 
+// A version of something the AI made for this request.
+OnyrChat::PresetVersion aiVersion(const juce::String& name, const juce::String& filePath, const juce::String& parentId,
+                                  const juce::String& goal)
+{
+    OnyrChat::PresetVersion version;
+    version.name = name;
+    version.filePath = filePath;
+    version.source = "ai";
+    version.parentId = parentId;
+    version.request = goal;
+    return version;
+}
+
 struct RoundContext
 {
     juce::String sessionId;
@@ -153,13 +166,13 @@ void takeAnswer(const PresetNetworkService::FittingRoundResponse& answer, const 
                 return;
             }
 
-            OnyrChat::PresetVersion version;
-            version.name = offered.preset_name.isNotEmpty() ? offered.preset_name : offered.id;
-            version.filePath = file.getFullPathName();
-            version.source = "ai";
-            version.parentId = context.chosenVersionId.isNotEmpty() ? context.chosenVersionId : versions.currentId;
-            version.request = context.goal;
-            candidate.versionId = versions.add(std::move(version)).id;
+            candidate.versionId =
+                versions
+                    .add(aiVersion(offered.preset_name.isNotEmpty() ? offered.preset_name : offered.id,
+                                   file.getFullPathName(),
+                                   context.chosenVersionId.isNotEmpty() ? context.chosenVersionId : versions.currentId,
+                                   context.goal))
+                    .id;
         }
         else if (offered.carried)
         {
@@ -192,15 +205,10 @@ void takeAnswer(const PresetNetworkService::FittingRoundResponse& answer, const 
             return;
         }
 
-        OnyrChat::PresetVersion version;
-        version.name = preset.presetName;
+        auto version = aiVersion(preset.presetName, preset.filePath, context.chosenVersionId, context.goal);
         version.presetId = preset.presetId;
         version.presetUuid = preset.presetUuid;
         version.presetXmlHash = preset.presetXmlHash;
-        version.filePath = preset.filePath;
-        version.source = "ai";
-        version.parentId = context.chosenVersionId;
-        version.request = context.goal;
         round.finalVersionId = versions.add(std::move(version)).id;
     }
 

@@ -13,10 +13,7 @@ using CloudCall::member;
 
 constexpr int adjustTimeoutMs = 120000;
 
-juce::String textOf(const juce::var& object, const juce::Identifier& key)
-{
-    return member(object, key).toString();
-}
+using AiAnswers::textOf;
 
 AIPass1PreviewResult previewFrom(const juce::var& data)
 {

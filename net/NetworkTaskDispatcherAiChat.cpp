@@ -14,10 +14,7 @@ constexpr int helpTimeoutMs = 120000;
 constexpr int routeTimeoutMs = 20000;
 constexpr int reportTimeoutMs = 30000;
 
-juce::String textOf(const juce::var& object, const juce::Identifier& key)
-{
-    return member(object, key).toString();
-}
+using AiAnswers::textOf;
 
 juce::String toJson(juce::DynamicObject* object)
 {

@@ -16,10 +16,7 @@ constexpr int generateTimeoutMs = 120000;
 
 const juce::String tutorialsPath("api/v1/ai/tutorials/");
 
-juce::String textOf(const juce::var& object, const juce::Identifier& key)
-{
-    return member(object, key).toString();
-}
+using AiAnswers::textOf;
 
 // Ids come from the service's answers: each goes into the path as one escaped segment, and one
 // that could not be a segment ("", "." or "..") is not sent at all.
@@ -33,15 +30,22 @@ juce::String tutorialPath(const juce::String& id, const juce::String& rest = {})
     return tutorialsPath + juce::URL::addEscapeChars(id, true) + "/" + rest;
 }
 
+// The fields that every tutorial record reads alike.
+template <typename Record>
+void readSharedFields(const juce::var& item, Record& record)
+{
+    record.id = textOf(item, "id");
+    record.script_id = textOf(item, "script_id");
+    record.title = textOf(item, "title");
+    record.description = textOf(item, "description");
+    record.app_version = textOf(item, "app_version");
+    record.tutorial_profile = textOf(item, "tutorial_profile");
+}
+
 TutorialInfo infoFrom(const juce::var& item)
 {
     TutorialInfo info;
-    info.id = textOf(item, "id");
-    info.script_id = textOf(item, "script_id");
-    info.title = textOf(item, "title");
-    info.description = textOf(item, "description");
-    info.app_version = textOf(item, "app_version");
-    info.tutorial_profile = textOf(item, "tutorial_profile");
+    readSharedFields(item, info);
     info.step_count = static_cast<int>(member(item, "step_count", 0));
     info.created_at = textOf(item, "created_at");
     return info;
@@ -114,12 +118,7 @@ void NetworkTaskDispatcher::getTutorial(const juce::String& tutorialId,
 
             const auto parsed = juce::JSON::parse(answer);
             auto& detail = outcome.detail;
-            detail.id = textOf(parsed, "id");
-            detail.script_id = textOf(parsed, "script_id");
-            detail.title = textOf(parsed, "title");
-            detail.description = textOf(parsed, "description");
-            detail.app_version = textOf(parsed, "app_version");
-            detail.tutorial_profile = textOf(parsed, "tutorial_profile");
+            readSharedFields(parsed, detail);
             detail.api_version = textOf(parsed, "api_version");
             detail.step_count = static_cast<int>(member(parsed, "step_count", 0));
             detail.script_data = member(parsed, "script_data");
@@ -195,12 +194,7 @@ void NetworkTaskDispatcher::generateTutorial(const juce::String& question, const
             result.response = textOf(parsed, "response");
             result.safety_blocked = static_cast<bool>(member(parsed, "safety_blocked", false));
             result.generation_id = textOf(parsed, "generation_id");
-            result.id = textOf(parsed, "id");
-            result.script_id = textOf(parsed, "script_id");
-            result.title = textOf(parsed, "title");
-            result.description = textOf(parsed, "description");
-            result.app_version = textOf(parsed, "app_version");
-            result.tutorial_profile = textOf(parsed, "tutorial_profile");
+            readSharedFields(parsed, result);
             result.script_data = member(parsed, "script_data");
 
             // An array passes JUCE's object test; a script must be a real object.

@@ -11,15 +11,8 @@
 
 namespace PresetNetworkService
 {
-namespace
-{
+using AiAnswers::textOf;
 using CloudCall::member;
-
-juce::String textOf(const juce::var& object, const juce::Identifier& key, const juce::var& fallback = {})
-{
-    return member(object, key, fallback).toString();
-}
-}
 
 bool performPost(NetworkTaskDispatcher& dispatcher, const std::function<bool()>& stopRequested,
                  const juce::String& path, const juce::String& body, juce::String& responseText, int& statusCode,

@@ -23,10 +23,7 @@ constexpr int retryableFailuresAllowed = 2; // beyond the first: three attempts 
 constexpr juce::int64 firstWaitMs = 2000;
 constexpr juce::int64 longestWaitMs = 30000;
 
-juce::String textOf(const juce::var& object, const juce::Identifier& key)
-{
-    return member(object, key).toString();
-}
+using AiAnswers::textOf;
 
 FittingCandidateData candidateFrom(const juce::var& item)
 {
