@@ -147,12 +147,14 @@ NetworkTaskDispatcher::StreamEnd NetworkTaskDispatcher::performPostStream(
     if (!address.startsWithIgnoreCase("http://") && !address.startsWithIgnoreCase("https://"))
         return connectFailed();
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    // Declared in this order so that the transfer goes first, then its multi handle, and the
+    // header list it reads last of all.
+    std::unique_ptr<curl_slist, ListDeleter> headers;
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (easy == nullptr || multi == nullptr)
         return connectFailed();
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
     const auto addHeader = [&headers](const juce::String& line) {
         if (auto* extended = curl_slist_append(headers.get(), line.toRawUTF8()))
         {
