@@ -93,12 +93,18 @@ void AiPresetRequestRunner::onMessageThread(std::function<void()> fn)
     runWhileAlive(alive, std::move(fn));
 }
 
-void AiPresetRequestRunner::deliver(AdjustResult result, std::function<void(const AdjustResult&)> onDone)
+void AiPresetRequestRunner::deliverWhileAlive(const Alive& flag, AdjustResult result,
+                                              std::function<void(const AdjustResult&)> onDone)
 {
-    onMessageThread([result = std::move(result), onDone = std::move(onDone)] {
+    runWhileAlive(flag, [result = std::move(result), onDone = std::move(onDone)] {
         if (onDone)
             onDone(result);
     });
+}
+
+void AiPresetRequestRunner::deliver(AdjustResult result, std::function<void(const AdjustResult&)> onDone)
+{
+    deliverWhileAlive(alive, std::move(result), std::move(onDone));
 }
 
 void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::String& fallbackProgressText,
@@ -124,10 +130,7 @@ void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::Str
 
     auto onFinal = [flag = alive, fromAverageProfile, onDone = std::move(onDone)](const AIAdjustmentResult& final,
                                                                                   const juce::File& file) {
-        runWhileAlive(flag, [result = adjustResultOf(final, file, fromAverageProfile), onDone] {
-            if (onDone)
-                onDone(result);
-        });
+        deliverWhileAlive(flag, adjustResultOf(final, file, fromAverageProfile), onDone);
     };
 
     slot(request, std::move(onPass1), std::move(onFinal));

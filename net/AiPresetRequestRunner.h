@@ -154,6 +154,8 @@ private:
 
     /** The steps of onMessageThread with a given copy of the flag. */
     static void runWhileAlive(const Alive& flag, std::function<void()> fn);
+    /** The steps of deliver with a given copy of the flag. */
+    static void deliverWhileAlive(const Alive& flag, AdjustResult result, std::function<void(const AdjustResult&)> onDone);
     /** A function that hands a generated preset and its file to onDone through runWhileAlive. */
     static PresetCallback baselineDelivery(const Alive& flag, PresetCallback onDone);
 
