@@ -47,6 +47,17 @@ struct Outputs
 class HearingTestCalls : public SetupServiceFixture
 {
 protected:
+    /** One case of a table: the reply on method and path, with the server reachable or not. */
+    void arrange(const std::string& method, const std::string& path, bool serverUp, const HttpReply& reply)
+    {
+        server.clearRequests();
+        server.on(method, path, reply);
+        if (serverUp)
+            pointAtServer();
+        else
+            pointAtClosedPort();
+    }
+
     Outputs call(const NamedCall& named, const juce::String& path = "api/v1/x/")
     {
         Outputs out;
@@ -80,12 +91,7 @@ TEST_F(HearingTestCalls, EveryCallMapsTheServersRepliesToTheSameResults)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(named.name) + ": " + c.label);
-            server.clearRequests();
-            server.on("*", "/api/v1/x/", c.reply);
-            if (c.serverUp)
-                pointAtServer();
-            else
-                pointAtClosedPort();
+            arrange("*", "/api/v1/x/", c.serverUp, c.reply);
 
             const auto out = call(named);
             EXPECT_EQ(out.result, c.result);
@@ -222,12 +228,7 @@ TEST_F(HearingTestCalls, TheTestPreparationMustBeAJsonObjectOrArray)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        server.clearRequests();
-        server.on("GET", "/api/v1/hearing-test/test/test-preparation/12/", c.reply);
-        if (c.serverUp)
-            pointAtServer();
-        else
-            pointAtClosedPort();
+        arrange("GET", "/api/v1/hearing-test/test/test-preparation/12/", c.serverUp, c.reply);
 
         juce::var result = "untouched";
         juce::String error;

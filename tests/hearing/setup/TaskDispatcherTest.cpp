@@ -1,5 +1,6 @@
 #include "hearing/setup/TYTaskDispatcher.h"
 #include "hearing/setup/TYTaskManager.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +16,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-// Holds the job that enters it until it is opened.
-class Gate
-{
-public:
-    void enterAndWait()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        entered = true;
-        changed.notify_all();
-        changed.wait(guard, [this] { return open; });
-    }
-
-    bool waitForEntered()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [this] { return entered; });
-    }
-
-    void openNow()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        open = true;
-        changed.notify_all();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool entered = false;
-    bool open = false;
-};
+using tessaly::test::Gate;
 
 // Counts finished jobs and lets the test wait for a number of them.
 class Countdown
@@ -151,16 +121,13 @@ TEST(HearingTaskDispatcher, ShutdownDropsTheQueuedJobsUnrunAndLetsTheRunningOneE
         gate.enterAndWait();
         runningEnded = true;
     });
-    ASSERT_TRUE(gate.waitForEntered());
+    ASSERT_TRUE(gate.waitForEntered(1));
     for (int i = 0; i < 3; ++i)
         dispatcher->queueTask([&droppedRan, captured] { ++droppedRan; });
     EXPECT_EQ(dispatcher->getNumPendingJobs(), 3);
     EXPECT_EQ(captured.use_count(), 4);
 
-    std::thread opener([&] {
-        std::this_thread::sleep_for(100ms);
-        gate.openNow();
-    });
+    auto opener = gate.openLater();
     dispatcher.reset(); // waits for the running job
     opener.join();
 
