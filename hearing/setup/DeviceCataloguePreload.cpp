@@ -1,5 +1,6 @@
 #include "hearing/setup/DeviceCataloguePreload.h"
 
+#include "hearing/setup/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"
@@ -27,7 +28,7 @@ std::shared_future<void> launch(juce::Component* view, void (*load)(Result&),
 
     Result result;
     result.view = view;
-    const bool started = juce::Thread::launch([result, load, apply = std::move(apply), posted]() mutable {
+    const bool started = DetachedThread::launch([result, load, apply = std::move(apply), posted]() mutable {
         load(result);
         juce::MessageManager::callAsync([result, apply] {
             if (result.view != nullptr && apply)

@@ -1,5 +1,6 @@
 #include "hearing/setup/ProfileService.h"
 
+#include "hearing/setup/DetachedThread.h"
 #include "hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -118,7 +119,7 @@ void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::fun
         return;
     }
 
-    juce::Thread::launch([tree, onComplete = std::move(onComplete)] {
+    DetachedThread::launch([tree, onComplete = std::move(onComplete)] {
         juce::String ignored;
         const auto profile = fetchProfileFromServer(ignored);
         if (profile.isObject())
