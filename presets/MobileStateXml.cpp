@@ -148,10 +148,17 @@ bool applyFullStateForm(const juce::XmlElement& root, juce::AudioProcessorValueT
     return applied > 0;
 }
 
-bool withinTolerance(double stored, float current, float tolerance)
+// Whether a stored plain value equals the parameter's current one: the stored value is taken as
+// the parameter would hold it once applied (clamped into its range and snapped to its steps),
+// so a document built from the live state always matches it, and so does the live state after
+// the document was applied. A NaN never matches.
+bool matchesParameter(juce::RangedAudioParameter& parameter, double stored, float tolerance)
 {
-    // A NaN in the file never matches.
-    return std::abs(stored - static_cast<double>(current)) <= static_cast<double>(tolerance);
+    if (std::isnan(stored))
+        return false;
+    const auto held = parameter.convertFrom0to1(parameter.convertTo0to1(static_cast<float>(stored)));
+    return std::abs(static_cast<double>(held) - static_cast<double>(plainValueOf(parameter)))
+           <= static_cast<double>(tolerance);
 }
 
 // Every attribute of the element that passes the filter and names a parameter of the tree lies
@@ -168,7 +175,7 @@ bool attributesMatch(const juce::XmlElement* element, juce::AudioProcessorValueT
         if (!compared(name))
             continue;
         if (auto* parameter = tree.getParameter(name))
-            if (!withinTolerance(element->getDoubleAttribute(name), plainValueOf(*parameter), tolerance))
+            if (!matchesParameter(*parameter, element->getDoubleAttribute(name), tolerance))
                 return false;
     }
     return true;
@@ -179,7 +186,7 @@ bool olderFormMatches(const juce::XmlElement& root, juce::AudioProcessorValueTre
     for (const auto* id : kOlderFormKnobs)
         if (auto* child = childOf(root, id))
             if (auto* parameter = mainTree.getParameter(id))
-                if (!withinTolerance(child->getAllSubText().getDoubleValue(), plainValueOf(*parameter), tolerance))
+                if (!matchesParameter(*parameter, child->getAllSubText().getDoubleValue(), tolerance))
                     return false;
 
     for (const auto* id : kOlderFormToggles)

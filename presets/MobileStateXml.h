@@ -40,7 +40,8 @@ bool applyToVTS(const juce::String& xmlText, juce::AudioProcessorValueTreeState&
 juce::File findByUuid(const juce::String& presetUuid);
 
 // Whether a stored document equals the live state: every value it carries that names a
-// parameter lies within the tolerance of the parameter's current plain value. Never compared:
+// parameter, taken as the parameter would hold it (clamped into its range, snapped to its steps),
+// lies within the tolerance of the parameter's current plain value. Never compared:
 // the mood switches, hearing-correction attributes whose names contain "Path", "Name", "Ref" or
 // "blob", the router's names and its "MacroRouterState". False for a missing or unreadable file
 // or another root.
