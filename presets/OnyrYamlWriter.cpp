@@ -11,14 +11,19 @@ bool isBlank(juce::juce_wchar c) { return c == ' ' || c == '\t'; }
 
 juce::String singleQuoted(const juce::String& text)
 {
+    // Each line break of the text becomes one empty line; the text goes on after one more line
+    // end, indented (a run of breaks thus gives a run of empty lines, no indented blank ones).
     const auto lines = juce::StringArray::fromLines(text.replace("'", "''"));
     juce::String out("'");
     for (int i = 0; i < lines.size(); ++i)
     {
-        // A line break is folded back from a line end followed by one empty line.
         if (i > 0)
-            out << "\n\n" << kContinuationIndent;
-        out << lines[i];
+            out << "\n";
+        const bool last = i == lines.size() - 1;
+        if (i > 0 && (lines[i].isNotEmpty() || last))
+            out << "\n" << kContinuationIndent << lines[i];
+        else
+            out << lines[i];
     }
     return out + "'";
 }
