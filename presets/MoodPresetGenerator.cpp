@@ -56,8 +56,8 @@ public:
     }
 
 private:
-    static inline const std::array<juce::Identifier, 3> names{"currentPresetName", "currentPresetCategory",
-                                                              "currentPresetFilePath"};
+    static constexpr std::array<const char*, 3> names{"currentPresetName", "currentPresetCategory",
+                                                      "currentPresetFilePath"};
     juce::ValueTree state;
     std::array<std::optional<juce::var>, 3> values;
 };
