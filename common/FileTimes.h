@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A file's modification time to the millisecond (juce::File reads only whole seconds here).
+namespace FileTimes
+{
+// Milliseconds since 1970-01-01 UTC: seconds × 1000 + nanoseconds / 1 000 000; 0 when the file's
+// status cannot be read.
+juce::int64 modificationTimeMs(const juce::File& file);
+
+// Sets the modification time (the access time is kept); false when the file cannot be changed.
+bool setModificationTimeMs(const juce::File& file, juce::int64 millisecondsSinceEpoch);
+} // namespace FileTimes
