@@ -90,7 +90,8 @@ void refreshEntry(const Entry& entry, const Selection& selection, const Hooks& h
             copy.setAttribute("name", legacyName);
             copy.setAttribute("version", 1);
             copy.setAttribute("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
-            copy.setAttribute("description", ("Legacy raw blob — " + entry.description).trim());
+            copy.setAttribute("description",
+                              (juce::String::fromUTF8("Legacy raw blob \xe2\x80\x94 ") + entry.description).trim());
             if (auto* copyProfile = profileElementOf(copy, entry.fullPreset))
             {
                 copyProfile->setAttribute("reclean_migration", Ids::profileBlobReclean);

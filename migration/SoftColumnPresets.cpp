@@ -40,6 +40,18 @@ std::string utf8(const juce::String& text)
     return text.toStdString();
 }
 
+/** "<name> (2).xml", "<name> (3).xml" ... : the first that does not exist. */
+juce::File freeNameBeside(const juce::File& file)
+{
+    for (int n = 2;; ++n)
+    {
+        const auto candidate = file.getSiblingFile(file.getFileNameWithoutExtension() + " (" + juce::String(n) + ")"
+                                                   + file.getFileExtension());
+        if (!candidate.exists())
+            return candidate;
+    }
+}
+
 int countSourceFiles(bool withNewerCopy)
 {
     int count = 0;
@@ -128,7 +140,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
     if (destination.existsAsFile()
         && PresetDeletionManifest::extractUuidFromPreset(destination) != root->getStringAttribute("preset_uuid"))
     {
-        destination = destination.getNonexistentSibling(true);
+        destination = freeNameBeside(destination);
         besideNote = " as " + destination.getFileName() + " (another preset holds " + file.getFileName() + " there)";
     }
 

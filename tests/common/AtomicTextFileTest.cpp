@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -78,6 +80,29 @@ TEST_F(AtomicTextFileTest, RefusesWhatIsNotAFileInAnExistingFolderAndChangesNoth
 
 // Writers racing on one file: a reader meanwhile only ever finds one whole text in it, and a
 // reader that lists the folder's JSON files only ever finds the file itself.
+TEST_F(AtomicTextFileTest, AShortWriteLeavesTheTargetAsItWas)
+{
+    // A file-size limit makes the write stop part-way without an error from the stream, as a
+    // full disk does; it holds for root as well.
+    const auto file = folder.getChildFile("preset.xml");
+    const auto old = juce::String::repeatedString("kept ", 100);
+    ASSERT_TRUE(file.replaceWithText(old));
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = AtomicTextFile::write(file, juce::String::repeatedString("new ", 1000));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(file), utf8(old));
+    EXPECT_EQ(entries(), juce::StringArray("preset.xml"));
+}
+
 TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries)
 {
     const auto file = folder.getChildFile("store.json");
