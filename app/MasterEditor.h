@@ -3,7 +3,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 class ONYRLimiterAudioProcessor;
+class TYCustomErrorDialog;
 
 class MasterEditor : public juce::AudioProcessorEditor
 {
@@ -25,8 +28,14 @@ public:
 
     ActiveView getActiveView() const noexcept { return activeView; }
     ONYRLimiterAudioProcessor& getProcessor() noexcept { return owner; }
+    /** The hearing-test stimulus-load error shown over the editor; null when none was shown. */
+    TYCustomErrorDialog* getSampleLoadErrorDialog() noexcept { return sampleLoadErrorDialog.get(); }
 
 private:
+    /** Shows the text in an error dialog over the editor, replacing the previous one. */
+    void showSampleLoadError(const juce::String& text);
+
     ONYRLimiterAudioProcessor& owner;
     ActiveView activeView = ActiveView::Onboarding;
+    std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
 };

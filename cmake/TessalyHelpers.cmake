@@ -51,10 +51,12 @@ function(tessaly_add_library target)
   tessaly_warnings(${target})
 endfunction()
 
-# tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...])
-# One GoogleTest executable from the listed test folders, registered with CTest.
+# tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
+#                   [TEST_PROPERTIES <name> <value>...])
+# One GoogleTest executable from the listed test folders, registered with CTest; TEST_PROPERTIES
+# are set on every test it holds.
 function(tessaly_add_tests target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
   tessaly_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     return()
@@ -63,5 +65,5 @@ function(tessaly_add_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 ${ARG_TEST_PROPERTIES})
 endfunction()

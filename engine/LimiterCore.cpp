@@ -34,6 +34,13 @@ int lookaheadCount(double fs, double ms)
     return v > 1.0e9f ? 1000000000 : static_cast<int>(v);
 }
 
+/** The Simple pass's look-ahead in samples, in double precision; 0 for a time of 0. */
+int simpleLookaheadCount(double fs, double ms)
+{
+    const double h = fs * ms / 1000.0 + 0.5;
+    return h > 1.0e9 ? 1000000000 : (h > 0.0 ? static_cast<int>(h) : 0);
+}
+
 /** c(t) = exp(-1/(fs·t·0.001)), written only when t > 0. */
 void timeConstant(float& coefficient, double fs, double ms)
 {
@@ -725,8 +732,12 @@ void LimiterCore::refreshDerived(const double* params)
     }
 }
 
-void LimiterCore::onParamSideEffects(int row, double value, const double* params)
+void LimiterCore::onParamSideEffects(int row, double value, const double* params, bool initialValue)
 {
+    auto requestReevaluation = [this, initialValue] {
+        if (!initialValue)
+            LimiterCore::requestReevaluation();
+    };
     switch (row)
     {
     case ONYR_PARAM_tone:
@@ -965,6 +976,67 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         processNormalImpl<false>(left, right, dryLeft, dryRight, n, params, gains, gainLeft, gainRight);
 }
 
+void LimiterCore::passOneLookahead(const double* P, const BlockGains& gains, int& pass, int& delay) const noexcept
+{
+    const int t = gains.passType1;
+    pass = runtime.forceSimplePass ? 1 : (t < 0 || t > 3) ? 0 : t;
+    const double fs = sampleRate;
+    switch (pass)
+    {
+    case 0: delay = lookaheadCount(fs, P[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+    case 1:
+        delay = std::max(
+            simpleLookaheadCount(fs, runtime.forceSimplePass ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]), 1);
+        break;
+    case 2: delay = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL1S1]); break;
+    default: delay = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+    }
+    delay = std::min(delay, kLookaheadRing - 1);
+}
+
+void LimiterCore::writeLookaheadLines(float left, float right) noexcept
+{
+    for (auto& line : lines)
+    {
+        int w = line.writePosition;
+        if (w < 0 || w >= kLookaheadRing)
+            w = line.writePosition = 0;
+        line.samples[0][w] = left;
+        line.samples[1][w] = right;
+    }
+}
+
+void LimiterCore::advanceLookaheadLines() noexcept
+{
+    for (auto& line : lines)
+        line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
+    ++sampleCounter;
+}
+
+void LimiterCore::processLookaheadBypass(float* left, float* right, int n, const double* params,
+                                         const BlockGains& gains) noexcept
+{
+    if (n <= 0 || left == nullptr || right == nullptr || params == nullptr)
+        return;
+    int pass = 0;
+    int delay = 1;
+    passOneLookahead(params, gains, pass, delay);
+    const LookaheadLine& outLine = lines[pass];
+    const float g = gains.outputGain;
+    for (int i = 0; i < n; ++i)
+    {
+        writeLookaheadLines(left[i], right[i]);
+        const int readIndex = (outLine.writePosition - delay + kLookaheadRing) % kLookaheadRing;
+        left[i] = g * outLine.samples[0][readIndex];
+        right[i] = g * outLine.samples[1][readIndex];
+        advanceLookaheadLines();
+    }
+    // The passes did not see these samples: the next limited block replays what waits in the line
+    // through its detector, and the Simple windows are rebuilt from the line.
+    lastFullBandPass = -1;
+    markSimpleWindowsForRebuild();
+}
+
 template <bool fast>
 void LimiterCore::processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                                     const double* params, const BlockGains& gains, float* gainLeft, float* gainRight)
@@ -977,7 +1049,9 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
 
     // Block setup.
     const bool force = runtime.forceSimplePass;
-    const int p1 = force ? 1 : passType(gains.passType1);
+    int p1 = 0;
+    int offset = 1;
+    passOneLookahead(P, gains, p1, offset);
     const bool multibandOn = !force && P[ONYR_PARAM_tone] != 0.0;
     const bool pass2On = !force && P[ONYR_PARAM_enabledSimpleLimiter2Slot1] != 0.0;
     const int p2 = passType(gains.passType2);
@@ -989,19 +1063,8 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const int std2 = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL2S1]);
     const int enh1 = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]);
     const int enh2 = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL2S1]);
-    const double simpleMs = force ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1];
-    const double hRaw = fs * simpleMs / 1000.0 + 0.5;
-    const int H = hRaw > 1.0e9 ? 1000000000 : (hRaw > 0.0 ? static_cast<int>(hRaw) : 0);
+    const int H = simpleLookaheadCount(fs, force ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]);
     const int I = std::max(H, 1);
-
-    int offset = 1;
-    switch (p1)
-    {
-    case 0: offset = std::min(onyr1, kLookaheadRing - 1); break;
-    case 1: offset = std::min(I, kLookaheadRing - 1); break;
-    case 2: offset = std::min(std1, kLookaheadRing - 1); break;
-    default: offset = std::min(enh1, kLookaheadRing - 1); break;
-    }
 
     auto thresholdGain = [](double x) { return x > -100.0 ? static_cast<float>(std::pow(10.0, x / 20.0)) : 0.0f; };
     const float onyrThreshold2 = thresholdGain(P[ONYR_PARAM_thresholdLimiter2Slot1]);
@@ -1151,14 +1214,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     for (int i = 0; i < n; ++i)
     {
         const float x[2] = {left[i], right[i]};
-        for (auto& line : lines)
-        {
-            int w = line.writePosition;
-            if (w < 0 || w >= kLookaheadRing)
-                w = line.writePosition = 0;
-            line.samples[0][w] = x[0];
-            line.samples[1][w] = x[1];
-        }
+        writeLookaheadLines(x[0], x[1]);
         const float u[2] = {inputGain * x[0], inputGain * x[1]};
         const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
         const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
@@ -1322,9 +1378,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                 gainRight[i] = v[1];
         }
 
-        for (auto& line : lines)
-            line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
-        ++sampleCounter;
+        advanceLookaheadLines();
     }
 }
 

@@ -82,8 +82,9 @@ public:
     void init(double sampleRate, int maxBlockSize, const double* params);
     /** Recomputes every value derived from the parameter array. */
     void refreshDerived(const double* params);
-    /** What one parameter change invalidates. */
-    void onParamSideEffects(int row, double value, const double* params);
+    /** What one parameter change invalidates. An initial value (loaded into a fresh state) is no
+        change: it requests no re-evaluation; the rate mode then follows refreshDerived. */
+    void onParamSideEffects(int row, double value, const double* params, bool initialValue = false);
     /** Clears the run-time state of every stage; the safety limiter's too unless kept. */
     void releaseResources(bool keepSafetyState, const double* params);
     /** Resets positions, window cursors and max filters; keeps contents, envelopes and coefficients. */
@@ -108,6 +109,11 @@ public:
     /** The same, in the form that runtime.fastMath selects. */
     void processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                            const double* params, const BlockGains& gains, float* gainLeft, float* gainRight);
+    /** The limiter bypassed: the input delayed by pass 1's look-ahead exactly as processNormalImpl
+        delays it, times the output gain. The look-ahead lines stay fed, so the latency holds across
+        the switch and the passes resume on continuous audio. */
+    void processLookaheadBypass(float* left, float* right, int n, const double* params,
+                                const BlockGains& gains) noexcept;
 
     float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, const float* ring, int index,
                           int window) noexcept;
@@ -151,6 +157,12 @@ public:
     int32_t lastFullBandPass = -2;
 
 private:
+    /** Pass 1's algorithm (0..3) for these values and the delay of its look-ahead line in samples. */
+    void passOneLookahead(const double* params, const BlockGains& gains, int& pass, int& delay) const noexcept;
+    /** Writes one stereo input sample into every look-ahead line. */
+    void writeLookaheadLines(float left, float right) noexcept;
+    /** Moves every look-ahead line's write position (and the sample counter) on by one sample. */
+    void advanceLookaheadLines() noexcept;
     void clearSlots();
     void clearSimpleState(SimpleLimiterState& state);
     void clearLevellerRuntime();

@@ -369,11 +369,8 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            wetLeft[i] *= gains.outputGain;
-            wetRight[i] *= gains.outputGain;
-        }
+        // As on the audible path: the bypassed limiter keeps its look-ahead delay.
+        core.processLookaheadBypass(wetLeft, wetRight, n, params, gains);
         std::fill(gainCurveLeft, gainCurveLeft + n, 1.0f);
         std::fill(gainCurveRight, gainCurveRight + n, 1.0f);
     }

@@ -132,7 +132,7 @@ void requestReset(onyr_dsp_state* s)
     s->resetRequest.level = static_cast<int32_t>(s->currentValues[ONYR_PARAM_reset_level]);
 }
 
-void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven);
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven, bool initialValue = false);
 
 void reconcileCrossfeedSimplePin(onyr_dsp_state* s)
 {
@@ -210,7 +210,7 @@ void mirrorOnLanes(onyr_dsp_state* s, int32_t generations)
         lane.mirrorReevaluation(generations);
 }
 
-void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven)
+void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriven, bool initialValue)
 {
     if (row < 0 || row >= ONYR_PARAM_COUNT || !std::isfinite(value))
         return;
@@ -278,7 +278,7 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     double copy[ONYR_PARAM_COUNT];
     valuesWithModifiers(s, copy);
     const int32_t g0 = s->limiter.runtime.resetGeneration;
-    s->limiter.onParamSideEffects(row, copy[row], copy);
+    s->limiter.onParamSideEffects(row, copy[row], copy, initialValue);
     const int32_t g1 = s->limiter.runtime.resetGeneration;
     if (g1 > g0)
         mirrorOnLanes(s, g1 - g0);
@@ -294,6 +294,8 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     case ONYR_PARAM_tone:
     case ONYR_PARAM_typeLimiter1Slot1:
     case ONYR_PARAM_typeLimiter2Slot1:
+        if (initialValue)
+            break;
         requestReset(s);
         if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
             status.restartRequest.store(true, std::memory_order_release);
@@ -315,8 +317,11 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     case ONYR_PARAM_force_reset:
         if (value > 0.5)
         {
-            requestReset(s);
-            s->resetRequest.keepSafetyState = false;
+            if (!initialValue)
+            {
+                requestReset(s);
+                s->resetRequest.keepSafetyState = false;
+            }
             setInput(s, ONYR_PARAM_force_reset, 0.0);
             return;
         }
@@ -386,6 +391,9 @@ void drainRing(onyr_dsp_state* s)
         {
         case ONYR_EVENT_PARAM:
             handleParamChange(s, e.index, e.value, false);
+            break;
+        case ONYR_EVENT_PARAM_INITIAL:
+            handleParamChange(s, e.index, e.value, false, true);
             break;
         case ONYR_EVENT_ROUTER:
             takeRouter(s);
@@ -642,6 +650,29 @@ void runDryDelay(onyr_dsp_state* s, const float* left, const float* right, int n
         }
     }
     s->dryWrite = static_cast<int32_t>((s->dryWrite + n) % ONYR_DSP_DRY_RING);
+}
+
+/** What every call takes first, processed or bypassed: the simple pin, the queued events and
+    the filter installs. */
+void takeQueuedInputs(onyr_dsp_state* s)
+{
+    reconcileCrossfeedSimplePin(s);
+    drainRing(s);
+    reclaimFirSlots(s, 0);
+    reclaimFirSlots(s, 1);
+    takeInstalls(s, 0);
+    takeInstalls(s, 1);
+}
+
+/** The call's effective values (current values with macro modifiers) and the host latency they
+    give, before the dry delay reads it: the dry signal and the processed one are delayed alike in
+    every state, bypassed or not, limiter bypassed or not. */
+void deriveCallValues(onyr_dsp_state* s)
+{
+    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
+    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
+        applyMacroModifiers(s->effectiveValues, s->router);
+    s->hostLatency = onyr::hostLatency(s, s->effectiveValues);
 }
 
 void settleModeSelection(onyr_dsp_state* s, int n)
@@ -1001,17 +1032,9 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
     const float* inL = input[0];
     const float* inR = mono ? input[0] : input[1];
 
-    reconcileCrossfeedSimplePin(s);
-    drainRing(s);
-    reclaimFirSlots(s, 0);
-    reclaimFirSlots(s, 1);
-    takeInstalls(s, 0);
-    takeInstalls(s, 1);
+    takeQueuedInputs(s);
     serviceResetRequest(s);
-
-    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
-    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
-        applyMacroModifiers(s->effectiveValues, s->router);
+    deriveCallValues(s);
     const double* e = s->effectiveValues;
 
     s->limiter.runtime.forceSimplePass = s->control.limiterGate == 0;
@@ -1098,8 +1121,6 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         else
         {
             const bool limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
-            if (!limiterBypass)
-                s->hostLatency = hostLatency(s, e);
 
             if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
             {
@@ -1127,12 +1148,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
 
             if (limiterBypass)
             {
-                const float g = s->gains.outputGain;
-                for (int i = 0; i < n; ++i)
-                {
-                    s->mainLeft[i] *= g;
-                    s->mainRight[i] *= g;
-                }
+                s->limiter.processLookaheadBypass(s->mainLeft, s->mainRight, n, e, s->gains);
                 std::fill(s->gainLeft, s->gainLeft + n, 1.0f);
                 std::fill(s->gainRight, s->gainRight + n, 1.0f);
             }
@@ -1259,6 +1275,8 @@ void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, flo
     const int n = std::min(frames, s->maxBlock);
     const float* inL = input[0];
     const float* inR = s->channelCount < 2 ? input[0] : input[1];
+    takeQueuedInputs(s);
+    deriveCallValues(s);
     runDryDelay(s, inL, inR, n);
     std::memcpy(output[0], s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
     for (int ch = 1; ch < s->channelCount; ++ch)

@@ -22,12 +22,15 @@ enum
     ONYR_DSP_SOS_COEFFS = 93
 };
 
-/** Ring event kinds. */
+/** Ring event kinds. An initial value is a parameter value loaded into a fresh state: it is
+    applied as a parameter event is, but it is no change, so it starts no settling transition and
+    requests no reset. */
 enum
 {
     ONYR_EVENT_PARAM = 0,
     ONYR_EVENT_ROUTER = 1,
-    ONYR_EVENT_COMMAND = 2
+    ONYR_EVENT_COMMAND = 2,
+    ONYR_EVENT_PARAM_INITIAL = 3
 };
 
 /** Engine commands (ring kind 2). */
@@ -157,7 +160,9 @@ typedef struct onyr_dsp_block_meters
 /** Runs the signal chain over min(frames, maximum block) frames. Audio thread only. */
 void onyr_dsp_process(onyr_dsp_state* state, const float* const* input, float* const* output, int frames);
 
-/** Passes the dry signal delayed by the host latency. Audio thread only. */
+/** Passes the dry signal delayed by the host latency. It takes the queued events and filter
+    installs first, so the delay follows the current settings while the host bypasses the engine;
+    no stage runs. Audio thread only. */
 void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output,
                                int frames);
 

@@ -33,12 +33,12 @@ juce::String storedId(const juce::File& idFile)
 
 void writeId(const juce::File& idFile, const juce::String& id)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty("client_device_id", id);
     // Written whole through a hidden temporary file beside the target; a failure is not reported.
     // A folder in the file's place is left alone (moving the file over would remove an empty one).
     if (idFile.isDirectory())
         return;
+    auto* object = new juce::DynamicObject();
+    object->setProperty("client_device_id", id);
     idFile.replaceWithText(juce::JSON::toString(juce::var(object), false), false, false, "\r\n");
 }
 } // namespace

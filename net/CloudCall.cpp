@@ -20,4 +20,12 @@ juce::var member(const juce::var& answer, const juce::Identifier& key, const juc
         return object->getProperty(key);
     return defaultValue;
 }
+
+bool parseJsonAnswer(const juce::String& answerBody, juce::var& parsed)
+{
+    parsed = juce::var();
+    if (juce::JSON::parse(answerBody, parsed).failed())
+        return false;
+    return parsed.isObject() || parsed.isArray();
+}
 }

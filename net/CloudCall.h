@@ -58,6 +58,29 @@ namespace CloudCall
         array counts as one and gives the default) or lacks the key; a JSON null reads as void. */
     juce::var member(const juce::var& answer, const juce::Identifier& key, const juce::var& defaultValue = {});
 
+    /** Parses an answer that must be JSON: true, with the value, for a JSON object or array;
+        false for anything else (an empty body, a bare value, text that is not JSON). */
+    bool parseJsonAnswer(const juce::String& answerBody, juce::var& parsed);
+
+    /** The outcome event that a guarded delivery raises just before its callback: nothing, event 1
+        (RequestSucceeded) or event 2 (RequestFailed), with a text payload. */
+    struct OutcomeEvent
+    {
+        bool raise = false;
+        NetworkEvent event = NetworkEvent::RequestSucceeded;
+        juce::String payload;
+
+        static OutcomeEvent none() { return {}; }
+        static OutcomeEvent succeeded(juce::String text) { return {true, NetworkEvent::RequestSucceeded, std::move(text)}; }
+        static OutcomeEvent failed(juce::String text) { return {true, NetworkEvent::RequestFailed, std::move(text)}; }
+
+        void raiseOn(NetworkTaskDispatcher& dispatcher) const
+        {
+            if (raise)
+                dispatcher.dispatchEvent(event, payload);
+        }
+    };
+
     /** Posts deliver(result) to the message thread; dropped without a message manager or once it
         is quitting. */
     template <typename Result, typename Deliver>

@@ -26,6 +26,11 @@
 
 // --- inbox calls (includes) ---
 #include "account/InboxMessage.h"
+// --- hearing tests, presets, devices and mood slots (includes) ---
+#include "net/DeviceInfo.h"
+#include "net/HearingTestInfo.h"
+#include "net/MoodSlotResult.h"
+#include "net/PresetCrudResult.h"
 // --- profile sync and mood presets (includes) ---
 #include "net/SyncProfileResult.h"
 // --- preset sync (includes) ---
@@ -76,6 +81,73 @@ public:
     void sendInboxReply(const Inbox::Reply& reply, const juce::String& product, const juce::String& appVersion,
                         const juce::String& deviceClass, const juce::StringArray& pendingMigrationIds,
                         std::function<void(Inbox::ReplyResult)> callback);
+
+    // --- hearing-test calls ---
+    // The test is named by the service's numeric id. These calls raise no events of their own.
+    /** The account's tests: only objects with an id of 1 or more, in the answer's order. A 2xx
+        answer that is not JSON fails with an empty list. */
+    void fetchHearingTests(std::function<void(bool, juce::Array<HearingTestInfo>)> callback);
+    /** Renames a test; the callback receives the answer's "profile_csv_filename". */
+    void renameHearingTest(int id, const juce::String& newName, std::function<void(bool, juce::String)> callback);
+    /** Sets the test's drive; the callback receives the service's drive (the given one when the
+        answer names none) and an error text. */
+    void updateHearingTestDrive(int id, double driveDb, std::function<void(bool, double, juce::String)> callback);
+    /** Resets the test's drive to the service's recommendation. */
+    void resetHearingTestDrive(int id, std::function<void(bool, double, juce::String)> callback);
+    /** Asks the service to derive the test's drive: drive, whether one was given, error text. */
+    void deriveHearingTestDrive(int id, std::function<void(bool, double, bool, juce::String)> callback);
+    void reopenHearingTest(int id, std::function<void(bool, juce::String)> callback);
+    void deleteHearingTest(int id, std::function<void(bool)> callback);
+
+    // --- preset create, update and delete ---
+    // Each raises RequestStarted with its name now; the delivery raises RequestSucceeded (any 2xx
+    // answer, payload the answer's message) or RequestFailed (payload the error) and then calls
+    // back, only while this dispatcher lives.
+    /** Uploads a preset the service does not hold yet; empty uuid, description and plugin
+        section are left out of the body. */
+    void createPreset(const juce::String& uuid, const juce::String& name, const juce::String& description,
+                      const juce::String& product, const juce::String& category, const juce::String& presetType,
+                      const juce::String& pluginSection, const juce::var& presetJson,
+                      std::function<void(const PresetCrudResult&)> callback);
+    /** Replaces a preset's name, description and content (each only when given). kind "subpreset"
+        (any case, white space around it) selects the sub-preset path, anything else the full one.
+        A uuid that is not well-formed is refused without a request. */
+    void updatePreset(const juce::String& uuid, const juce::String& name, const juce::String& description,
+                      const juce::String& kind, const juce::var& presetJson,
+                      std::function<void(const PresetCrudResult&)> callback);
+    /** Deletes a preset on the service; the uuid is checked as in updatePreset. */
+    void deletePreset(const juce::String& uuid, const juce::String& kind,
+                      std::function<void(const PresetCrudResult&)> callback);
+
+    // --- device registry ---
+    /** Registers this installation under its client device id and the computer's name. */
+    void registerDevice(std::function<void(const DeviceResult&)> callback);
+    /** The account's devices with their mood slots. A 2xx answer that is not JSON fails. */
+    void fetchDevices(std::function<void(bool, juce::Array<DeviceInfo>)> callback);
+    /** Renames any device of the account; a uuid that is not well-formed is refused unsent. */
+    void renameDevice(const juce::String& deviceUuid, const juce::String& newName,
+                      std::function<void(const DeviceResult&)> callback);
+    /** Removes a device from the registry; the uuid is checked as in renameDevice. */
+    void deleteDevice(const juce::String& deviceUuid, std::function<void(bool, juce::String)> callback);
+
+    // --- mood slots ---
+    /** The mood slots of this installation's device (slots 1 to 3); every assigned slot is also
+        recorded in the mood-slot cache. A device the service does not know (404) has no slots. */
+    void fetchMoodSlots(std::function<void(bool, juce::Array<MoodSlotInfo>)> callback);
+    /** Stores a mood preset for a slot: first, before returning, as the local mood preset file and
+        the mood-slot cache entry; then created (first save) or updated on the service; then linked
+        to the slot of deviceUuid (empty: this installation). A 409 on the link reports a conflict
+        with the service's slot list and starts the download of the device's mood presets. A
+        device uuid that is not well-formed is refused before anything is written or sent. */
+    void saveMoodSlotPreset(int slot, const juce::String& presetName, const juce::String& presetXml,
+                            std::function<void(const MoodSlotResult&)> callback, bool force = false,
+                            const juce::String& deviceUuid = {});
+    /** Copies the mood preset of one device's slot into a slot of a device as a new preset; when
+        the target is this installation, the local mood preset file and the mood-slot cache follow
+        once the link succeeded. */
+    void cloneMoodPresetToDevice(const juce::String& sourceDeviceUuid, int sourceSlot,
+                                 const juce::String& targetDeviceUuid, int targetSlot,
+                                 std::function<void(const MoodSlotResult&)> callback);
 
     // --- profile sync and mood presets ---
     /** Downloads the cleaned hearing profiles of the account's tests (completed ones only when

@@ -6,6 +6,7 @@
 
 #include "common/PathConstants.h"
 #include "common/AtomicTextFile.h"
+#include "presets/MoodPresetXml.h"
 #include "presets/MoodSlotCache.h"
 
 #include <optional>
@@ -14,17 +15,6 @@
 namespace
 {
 constexpr int moodPresetsTimeoutMs = 15000;
-
-const char* slotName(int slot)
-{
-    switch (slot)
-    {
-        case 1: return "Smooth Mood";
-        case 2: return "Balanced Mood";
-        case 3: return "Aggressive Mood";
-        default: return "";
-    }
-}
 
 // The file of one preset inside the folder: the leaf of the suggested name when it is a usable
 // name, otherwise "Mood <slot> [id=<uuid>].xml". Nothing when neither names a file directly
@@ -94,7 +84,7 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
                 written.insert(file->getFileName());
 
             if (slot >= 1 && slot <= 3 && deviceUuid.isNotEmpty())
-                MoodSlotCache::setDeviceSlot(deviceUuid, slot, uuid, slotName(slot));
+                MoodSlotCache::setDeviceSlot(deviceUuid, slot, uuid, MoodPresetXml::slotName(slot));
         }
     }
 

@@ -449,6 +449,8 @@ void ONYRLimiterAudioProcessor::releaseResources()
     resetShadowAnalysisState();
     inputLoudnessMeter.release();
     outputLoudnessMeter.release();
+    if (tessalyProcessor != nullptr)
+        tessalyProcessor->releaseResources();
 }
 
 bool ONYRLimiterAudioProcessor::startSelfTest(float frequencyHz)
@@ -930,28 +932,8 @@ void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& b
     for (int ch = inputChannels; ch < std::min(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
         buffer.clear(ch, 0, n);
 
-    if (portEngine != nullptr && coreEngineSelected.load() == 1)
-    {
-        auto& bridge = portEngine->bridge;
-        if (bridge.live.load(std::memory_order_acquire) && bridge.beginAudioBlock())
-        {
-            const int chunk = std::max(bridge.blockSize, 1);
-            const bool stereo = buffer.getNumChannels() > 1;
-            for (int start = 0; start < n && buffer.getNumChannels() > 0; start += chunk)
-            {
-                const int len = std::min(n - start, chunk);
-                const float* in[2] = {buffer.getReadPointer(0, start),
-                                      stereo ? buffer.getReadPointer(1, start) : buffer.getReadPointer(0, start)};
-                float* out[2] = {bridge.scratchLeft.data(), bridge.scratchRight.data()};
-                onyr_dsp_process_bypassed(bridge.state, in, out, len);
-                buffer.copyFrom(0, start, bridge.scratchLeft.data(), len);
-                if (stereo)
-                    buffer.copyFrom(1, start, bridge.scratchRight.data(), len);
-            }
-            bridge.audioMutex.unlock();
-            return;
-        }
-    }
+    if (portEngine != nullptr && coreEngineSelected.load() == 1 && portEngine->processBlockBypassed(buffer))
+        return;
 
     if (bypassRingLength < 1)
         return;

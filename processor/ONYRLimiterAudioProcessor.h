@@ -94,7 +94,7 @@ public:
     void handleAsyncUpdate() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void onTrackChanged(int index, const Track* track) override;
+    void onTrackChanged(int index, const PlayerController::Track* track) override;
     void parameterValueChanged(int, float) override {}
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
@@ -388,6 +388,9 @@ public:
     std::atomic<int> publishedLatency{0};
     std::atomic<int> reportedLatency{0};
     std::atomic<bool> latencyUpdatePending{false};
+    /** Any thread: the latency the running path delays its output by. A total that differs from
+        the one the host was told reaches setLatencySamples through the async update. */
+    void requestLatency(int total);
 
     // Engine readouts copied after each engine block, for display.
     std::atomic<int> engineHostLatency{0};

@@ -115,7 +115,8 @@ OnyrDspBridge::OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
         if (parameter == nullptr)
             continue;
         rowParameters[static_cast<size_t>(row)] = parameter;
-        bindings.push_back(Binding{tree, identifier, row, tree->getRawParameterValue(identifier)});
+        bindings.push_back(Binding{tree, identifier, row, tree->getRawParameterValue(identifier),
+                                   dynamic_cast<juce::AudioParameterFloat*>(parameter)});
     }
     installThread = std::make_unique<InstallThread>(*this);
     for (const auto& binding : bindings)
@@ -192,7 +193,7 @@ bool OnyrDspBridge::sendAllLocked()
     {
         if (binding.rawValue == nullptr)
             continue;
-        const float raw = binding.rawValue->load(std::memory_order_acquire);
+        const float raw = binding.value();
         if (!std::isfinite(raw))
             continue;
         if (!sendLocked(binding.index, clampForRow(binding.index, raw)))
@@ -473,6 +474,19 @@ void OnyrDspBridge::initialiseLocked()
     resyncPending.store(false);
     spinLock.exit();
 
+    // What the engine had before, so that rebuilding it with unchanged settings changes nothing:
+    // the values it was last sent and the settling transition it was in.
+    const bool hadState = state != nullptr && onyr::isReady(state);
+    std::vector<double> previous;
+    onyr::CoreRuntimeControl previousRuntime;
+    if (hadState)
+    {
+        previous.resize(ONYR_PARAM_COUNT);
+        for (int32_t row = 0; row < ONYR_PARAM_COUNT; ++row)
+            previous[static_cast<size_t>(row)] = state->inputValues[row].load(std::memory_order_relaxed);
+        previousRuntime = state->limiter.runtime;
+    }
+
     if (stateStorage == nullptr)
         stateStorage.reset(new std::byte[sizeof(onyr_dsp_state) + 8]);
     {
@@ -496,6 +510,18 @@ void OnyrDspBridge::initialiseLocked()
     onyr::initialiseState(state, sampleRate, blockSize, engineChannels);
     onyr::markReady(state);
     onyr::resetStateStages(state);
+    if (hadState)
+    {
+        auto& runtime = state->limiter.runtime;
+        runtime.maxFilterMode = previousRuntime.maxFilterMode;
+        runtime.modeChangePending = previousRuntime.modeChangePending;
+        runtime.settleCounter = previousRuntime.settleCounter;
+        runtime.settleTarget = previousRuntime.settleTarget;
+    }
+    else
+    {
+        previous.assign(state->currentValues, state->currentValues + ONYR_PARAM_COUNT);
+    }
 
     // Current values of every binding, the later binding winning a shared row.
     std::vector<double> values(ONYR_PARAM_COUNT, 0.0);
@@ -504,7 +530,7 @@ void OnyrDspBridge::initialiseLocked()
     {
         if (binding.rawValue == nullptr)
             continue;
-        const float raw = binding.rawValue->load(std::memory_order_acquire);
+        const float raw = binding.value();
         if (!std::isfinite(raw))
             continue;
         values[static_cast<size_t>(binding.index)] = clampForRow(binding.index, raw);
@@ -514,8 +540,11 @@ void OnyrDspBridge::initialiseLocked()
     {
         if (marked[static_cast<size_t>(row)] == 0)
             continue;
-        state->inputValues[row].store(values[static_cast<size_t>(row)], std::memory_order_relaxed);
-        onyr::pushEvent(state, ONYR_EVENT_PARAM, row, values[static_cast<size_t>(row)]);
+        // A value the engine already had is loaded as an initial value, not as a change.
+        const double value = values[static_cast<size_t>(row)];
+        const bool unchanged = static_cast<float>(value) == static_cast<float>(previous[static_cast<size_t>(row)]);
+        state->inputValues[row].store(value, std::memory_order_relaxed);
+        onyr::pushEvent(state, unchanged ? ONYR_EVENT_PARAM_INITIAL : ONYR_EVENT_PARAM, row, value);
     }
 
     reinstallAfterInitialisation(0);

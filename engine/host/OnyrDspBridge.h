@@ -56,6 +56,17 @@ public:
         juce::String identifier;
         int32_t index = -1;
         std::atomic<float>* rawValue = nullptr;
+        /** Set for float parameters: their value is read from the parameter itself. */
+        juce::AudioParameterFloat* floatParameter = nullptr;
+
+        /** The parameter's current plain value, from any thread. A float parameter holds a default
+            that lies off its step grid (0.68 on a grid of 0.001 + k * 0.01) until its first write,
+            while the tree's raw value is already snapped: the parameter's own value is the one the
+            rest of the processor works with. */
+        float value() const
+        {
+            return floatParameter != nullptr ? floatParameter->get() : rawValue->load(std::memory_order_acquire);
+        }
     };
 
     /** Ends the audio thread's hold on the engine. */

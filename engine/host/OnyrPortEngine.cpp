@@ -16,6 +16,32 @@ struct MeterContext
     bool bypassed;
 };
 
+using EngineEntry = void (*)(onyr_dsp_state*, const float* const*, float* const*, int);
+
+/** Runs an engine entry point over the buffer in place, in chunks of at most the engine's block
+    (the left channel as both inputs for mono); onChunk(start) follows each chunk. */
+template <typename OnChunk>
+void runInChunks(OnyrDspBridge& bridge, juce::AudioBuffer<float>& buffer, EngineEntry entry, OnChunk&& onChunk)
+{
+    const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 1 || n < 1)
+        return;
+    const bool stereo = buffer.getNumChannels() > 1;
+    const int chunk = std::max(bridge.blockSize, 1);
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int len = std::min(n - start, chunk);
+        const float* in[2] = {buffer.getReadPointer(0, start),
+                              stereo ? buffer.getReadPointer(1, start) : buffer.getReadPointer(0, start)};
+        float* out[2] = {bridge.scratchLeft.data(), bridge.scratchRight.data()};
+        entry(bridge.state, in, out, len);
+        buffer.copyFrom(0, start, bridge.scratchLeft.data(), len);
+        if (stereo)
+            buffer.copyFrom(1, start, bridge.scratchRight.data(), len);
+        onChunk(start);
+    }
+}
+
 } // namespace
 
 OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
@@ -190,27 +216,13 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
     };
     void (*callback)(void*, int, const onyr_dsp_block_meters&) = meterCallback;
 
-    if (workBuffer.getNumChannels() >= 1 && n >= 1)
-    {
-        const bool stereo = workBuffer.getNumChannels() > 1;
-        const int chunk = std::max(bridge.blockSize, 1);
-        for (int start = 0; start < n; start += chunk)
+    runInChunks(bridge, workBuffer, onyr_dsp_process, [&](int start) {
+        if (onyr::isReady(state))
         {
-            const int len = std::min(n - start, chunk);
-            const float* in[2] = {workBuffer.getReadPointer(0, start),
-                                  stereo ? workBuffer.getReadPointer(1, start) : workBuffer.getReadPointer(0, start)};
-            float* out[2] = {bridge.scratchLeft.data(), bridge.scratchRight.data()};
-            onyr_dsp_process(state, in, out, len);
-            workBuffer.copyFrom(0, start, bridge.scratchLeft.data(), len);
-            if (stereo)
-                workBuffer.copyFrom(1, start, bridge.scratchRight.data(), len);
-            if (onyr::isReady(state))
-            {
-                const onyr_dsp_block_meters meters = state->meters;
-                callback(&context, start, meters);
-            }
+            const onyr_dsp_block_meters meters = state->meters;
+            callback(&context, start, meters);
         }
-    }
+    });
 
     // The engine's adaptive drive and lane scheduling, in the fields the in-processor path keeps,
     // so that the commit and the display read one set whichever path runs.
@@ -232,23 +244,32 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         hostBuffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0,
                             std::min(n, hostBuffer.getNumSamples()));
 
-    const int total = onyr::isReady(state) ? state->hostLatency : 0;
+    // The limiter keeps its look-ahead delay while bypassed, so the breakdown holds then too.
     onyr_dsp_latency_breakdown breakdown{};
-    if (!bypassed && snapshot.limiter_bypass <= 0.5f && bridge.latencyBreakdown(breakdown))
+    if (!bypassed && bridge.latencyBreakdown(breakdown))
     {
         processor.lookaheadLatency = breakdown.limiter_lookahead;
         processor.correctionLatency = breakdown.hearing_correction;
         processor.postEqLatency = breakdown.post_dsp;
         processor.crossfeedLatency = breakdown.crossfeed;
     }
-    processor.engineHostLatency.store(total, std::memory_order_release);
-    processor.requestedLatency.store(total, std::memory_order_release);
-    processor.publishedLatency.store(total, std::memory_order_release);
-    if (total != processor.reportedLatency.load(std::memory_order_acquire))
-    {
-        processor.reportedLatency.store(total, std::memory_order_release);
-        if (!processor.latencyUpdatePending.exchange(true))
-            processor.triggerAsyncUpdate();
-    }
+    publishLatency(state);
     return true;
+}
+
+bool OnyrPortEngine::processBlockBypassed(juce::AudioBuffer<float>& buffer)
+{
+    if (!bridge.live.load(std::memory_order_acquire) || !bridge.beginAudioBlock())
+        return false;
+    OnyrDspBridge::AudioScope scope{&bridge, true};
+    runInChunks(bridge, buffer, onyr_dsp_process_bypassed, [](int) {});
+    publishLatency(bridge.state);
+    return true;
+}
+
+void OnyrPortEngine::publishLatency(const onyr_dsp_state* state)
+{
+    const int total = state != nullptr && onyr::isReady(state) ? state->hostLatency : 0;
+    processor.engineHostLatency.store(total, std::memory_order_release);
+    processor.requestLatency(total);
 }

@@ -24,6 +24,10 @@ public:
     bool processBlock(juce::AudioBuffer<float>& hostBuffer, juce::AudioBuffer<float>& workBuffer,
                       const MultibandParameterSnapshot& snapshot, bool bypassed, bool timing, float inputPeak);
 
+    /** The host's bypass: the engine delays the block by its latency; false (buffer untouched)
+        when the engine cannot run it. */
+    bool processBlockBypassed(juce::AudioBuffer<float>& buffer);
+
     /** Reports a ring overflow to the processor once per overflow. */
     void notifyOverflow();
 
@@ -33,4 +37,8 @@ public:
     juce::AudioBuffer<float> outputCopy;
     std::atomic<bool> overflowNotified{false};
     std::atomic<bool> fastMath{false};
+
+private:
+    /** The engine's latency after a block, as the processor reports it to the host. */
+    void publishLatency(const onyr_dsp_state* state);
 };

@@ -101,32 +101,23 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
     const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f);
 
+    if (!selfTestRender)
+    {
+        // Latency report: the look-ahead part is capped at 15 ms. The limiter keeps its look-ahead
+        // delay while bypassed, so the report holds in both states.
+        lookaheadLatency = limiterChain.lookaheadLatency(values);
+        correctionLatency =
+            convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
+        postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
+        crossfeedLatency = crossfeedLatencySamples();
+        requestLatency(lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency);
+    }
+
     bool completed = true;
     if (params.limiter_bypass >= 0.5f)
-    {
         limiterChain.processLimiterBypass(buffer, values);
-    }
     else
-    {
-        if (!selfTestRender)
-        {
-            // Latency report: the look-ahead part is capped at 15 ms.
-            lookaheadLatency = limiterChain.lookaheadLatency(values);
-            correctionLatency =
-                convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
-            postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
-            crossfeedLatency = crossfeedLatencySamples();
-            const int total = lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency;
-            if (total != reportedLatency.load() && total != requestedLatency.load())
-            {
-                requestedLatency.store(total);
-                publishedLatency.store(total);
-                if (!latencyUpdatePending.exchange(true))
-                    triggerAsyncUpdate();
-            }
-        }
         completed = limiterChain.processSamples(buffer, preChainCopy, params, values);
-    }
 
     if (!completed)
         return; // the block ended early: the post stages do not run for it

@@ -444,21 +444,77 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
     return v;
 }
 
+int OnyrLimiterChain::passOneLookahead(const BlockValues& v) noexcept
+{
+    return v.kind1 == kindSimple     ? v.lookSimple1
+           : v.kind1 == kindStandard ? v.lookStandard1
+           : v.kind1 == kindEnhanced ? v.lookEnhanced1
+                                     : v.lookOnyr1;
+}
+
+void OnyrLimiterChain::writeDelayLines(const juce::AudioBuffer<float>& buffer, int i) noexcept
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const float s = buffer.getSample(c, i);
+        for (auto& dl : delayLines)
+        {
+            const int dL = dl.buffer.getNumSamples();
+            if (dL < 1)
+                continue;
+            const int w = std::clamp(dl.writeIndex, 0, dL - 1);
+            if (c < dl.buffer.getNumChannels())
+                dl.buffer.getWritePointer(c)[w] = s;
+            if (c + 2 < dl.buffer.getNumChannels())
+                dl.buffer.getWritePointer(c + 2)[w] = s;
+        }
+    }
+}
+
+void OnyrLimiterChain::advanceDelayLines() noexcept
+{
+    for (auto& dl : delayLines)
+    {
+        const int dL = dl.buffer.getNumSamples();
+        if (dL > 0)
+            dl.writeIndex = (std::clamp(dl.writeIndex, 0, dL - 1) + 1) % dL;
+    }
+}
+
 int OnyrLimiterChain::lookaheadLatency(const BlockValues& v) const noexcept
 {
     if (sampleRate <= 0.0)
         return 1;
     const int cap = std::max(1, (int) std::ceil(sampleRate * 15.0 / 1000.0));
-    const int look = v.kind1 == kindSimple     ? v.lookSimple1
-                     : v.kind1 == kindStandard ? v.lookStandard1
-                     : v.kind1 == kindEnhanced ? v.lookEnhanced1
-                                               : v.lookOnyr1;
-    return std::min(cap, look);
+    return std::min(cap, passOneLookahead(v));
 }
 
 void OnyrLimiterChain::processLimiterBypass(juce::AudioBuffer<float>& buffer, const BlockValues& v) noexcept
 {
-    buffer.applyGain(v.outputGain);
+    const int channels = buffer.getNumChannels();
+    const DelayLine& line = delayLines[(size_t) v.kind1];
+    const int L = line.buffer.getNumSamples();
+    if (channels < 1 || L < 1)
+    {
+        buffer.applyGain(v.outputGain);
+    }
+    else
+    {
+        const int look = std::min(passOneLookahead(v), L < 3 ? 1 : L - 1);
+        const int lineChannels = line.buffer.getNumChannels();
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            writeDelayLines(buffer, i);
+            const int w = std::clamp(line.writeIndex, 0, L - 1);
+            const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+            const float left = lineChannels > 0 ? line.buffer.getSample(0, pos) : 0.0f;
+            const float right = lineChannels > 1 ? line.buffer.getSample(1, pos) : 0.0f;
+            buffer.setSample(0, i, v.outputGain * left);
+            for (int c = 1; c < channels; ++c)
+                buffer.setSample(c, i, v.outputGain * right);
+            advanceDelayLines();
+        }
+    }
     const int n = std::min(buffer.getNumSamples(), gainReductionMeter.getNumSamples());
     for (int c = 0; c < gainReductionMeter.getNumChannels(); ++c)
         juce::FloatVectorOperations::fill(gainReductionMeter.getWritePointer(c), 1.0f, n);
@@ -523,10 +579,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             }
         }
     };
-    const int look1 = k == kindSimple     ? v.lookSimple1
-                      : k == kindStandard ? v.lookStandard1
-                      : k == kindEnhanced ? v.lookEnhanced1
-                                          : v.lookOnyr1;
+    const int look1 = passOneLookahead(v);
     const int meterLength = gainReductionMeter.getNumSamples();
     const int meterChannels = gainReductionMeter.getNumChannels();
     const int lineChannels = line.buffer.getNumChannels();
@@ -535,23 +588,9 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     {
         // 1. Write the raw input into all four delay lines (channels c and c + 2).
         std::array<float, 2> raw{0.0f, 0.0f};
-        for (int c = 0; c < channels; ++c)
-        {
-            const float s = buffer.getSample(c, i);
-            if (c < 2)
-                raw[(size_t) c] = s;
-            for (auto& dl : delayLines)
-            {
-                const int dL = dl.buffer.getNumSamples();
-                if (dL < 1)
-                    continue;
-                const int w = std::clamp(dl.writeIndex, 0, dL - 1);
-                if (c < dl.buffer.getNumChannels())
-                    dl.buffer.getWritePointer(c)[w] = s;
-                if (c + 2 < dl.buffer.getNumChannels())
-                    dl.buffer.getWritePointer(c + 2)[w] = s;
-            }
-        }
+        for (int c = 0; c < std::min(channels, 2); ++c)
+            raw[(size_t) c] = buffer.getSample(c, i);
+        writeDelayLines(buffer, i);
 
         // 2. Input gain.
         std::array<float, 2> x{raw[0] * v.inputGain, channels > 1 ? raw[1] * v.inputGain : 0.0f};
@@ -680,12 +719,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             buffer.setSample(c, i, v.outputGain * out[1]);
 
         // 11. Advance the delay lines.
-        for (auto& dl : delayLines)
-        {
-            const int dL = dl.buffer.getNumSamples();
-            if (dL > 0)
-                dl.writeIndex = (std::clamp(dl.writeIndex, 0, dL - 1) + 1) % dL;
-        }
+        advanceDelayLines();
     }
     return true;
 }

@@ -250,7 +250,9 @@ public:
     bool processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
                         const LimiterChainParameters& params, const BlockValues& values) noexcept;
 
-    /** "limiter_bypass": output gain only, meter 1. */
+    /** "limiter_bypass": the input delayed by pass 1's look-ahead exactly as processSamples delays
+        it, times the output gain; meter 1. The delay lines stay fed, so the latency holds across
+        the switch and the limiter resumes on continuous audio. */
     void processLimiterBypass(juce::AudioBuffer<float>& buffer, const BlockValues& values) noexcept;
 
     // ---- Side-chain passes (one stereo sample) -----------------------------------------------
@@ -374,6 +376,12 @@ private:
 
     int ringLength() const noexcept;
     int delayChannels() const noexcept;
+    /** Look-ahead of pass 1's algorithm in samples. */
+    static int passOneLookahead(const BlockValues& values) noexcept;
+    /** Writes sample i of each channel into every delay line (channels c and c + 2). */
+    void writeDelayLines(const juce::AudioBuffer<float>& buffer, int i) noexcept;
+    /** Moves every delay line's write position on by one sample. */
+    void advanceDelayLines() noexcept;
     int lookaheadSamples(float ms) const noexcept;
     int chooseMaxFilterMode(const LimiterChainParameters& params) const noexcept;
     void setUpHoldFilters(int length, int hold) noexcept;

@@ -233,21 +233,25 @@ TEST_F(BridgeTest, PortEngineRunsLongBlocksInChunksAndFeedsTheMeters)
     ASSERT_EQ(b.blockSize, 512);
     neutraliseEngineStages();
 
-    const auto in = testSignal(1024, 0.25f);
+    // The bypassed limiter keeps its look-ahead delay: the output is the input, that much late.
+    const auto in = testSignal(2048, 0.25f);
+    const std::vector<float> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
     const int64_t before = processor->visualisationSampleCounter.load();
-    const auto out = runBlock(in);
-    EXPECT_EQ(out, in);
+    const auto out = runBlock(first);
+    const int latency = state()->hostLatency;
+    const auto expected = delayedBy(in, latency);
+    EXPECT_EQ(out, std::vector<float>(expected.begin(), expected.begin() + 1024));
     EXPECT_EQ(processor->visualisationSampleCounter.load() - before, 1024);
     EXPECT_EQ(processor->engineBlockSize.load(), 1024);
     EXPECT_EQ(state()->meters.frames, 512);
     const auto& entry = processor->levelIndexFeed.at(processor->levelIndexFeed.position() - 1);
     EXPECT_EQ(entry.sampleIndex, before + 1023);
-    EXPECT_EQ(entry.outLeft, in[1023]);
+    EXPECT_EQ(entry.outLeft, expected[1023]);
     EXPECT_EQ(entry.sequence.load() % 2, 0u);
 
     // A mono buffer passes its one channel as both inputs.
-    const auto mono = runBlock(in, 1);
-    EXPECT_EQ(mono, in);
+    const auto mono = runBlock(second, 1);
+    EXPECT_EQ(mono, std::vector<float>(expected.begin() + 1024, expected.end()));
 }
 
 TEST_F(BridgeTest, BypassedBlocksAreTheInputDelayedByTheReportedLatency)
@@ -314,6 +318,55 @@ TEST_F(BridgeTest, SettlingTransitionPostsACommand)
     processor->beginSettlingTransition();
     runBlock(std::vector<float>(64, 0.0f));
     EXPECT_EQ(state()->limiter.runtime.resetGeneration, g0 + 1);
+}
+
+TEST_F(BridgeTest, ReinitialisingChangesNothingThatDidNotChange)
+{
+    auto& b = bridge();
+    const auto& runtime = [this]() -> const onyr::CoreRuntimeControl& { return state()->limiter.runtime; };
+    const std::vector<float> block(512, 0.0f);
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 0) << "the first load is no change";
+
+    // A limiter type change starts the settling window; a re-initialisation inside it continues it.
+    setParameter("typeLimiter1Slot1", 2.0f);
+    runBlock(block);
+    ASSERT_EQ(runtime().modeChangePending, 2);
+    const int counted = runtime().settleCounter;
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 2);
+    EXPECT_EQ(runtime().settleCounter, counted + 512);
+    while (runtime().modeChangePending != 0)
+        runBlock(block);
+
+    // Unchanged settings: no new window.
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 0);
+    EXPECT_EQ(state()->currentValues[ONYR_PARAM_typeLimiter1Slot1], 2.0);
+
+    // A change the engine missed while it was not listening is a change when it is loaded.
+    b.enabled.store(false);
+    setParameter("typeLimiter1Slot1", 3.0f);
+    b.enabled.store(true);
+    reinitialise();
+    runBlock(block);
+    EXPECT_EQ(runtime().modeChangePending, 2);
+}
+
+TEST_F(BridgeTest, FloatParametersReachTheEngineAsTheParametersHoldThem)
+{
+    // Defaults off the parameters' step grid (0.68 ms on 0.001 + k * 0.01) reach the engine
+    // unsnapped, as the in-processor chain reads them; written values as the tree snaps them.
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_lookaheadLimiter1Slot1].load()), 0.68f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_safety_attack].load()), 0.0001f);
+    setParameter("attackLimiter1Slot1", 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.021f);
+    reinitialise();
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_attackLimiter1Slot1].load()), 0.021f);
+    EXPECT_FLOAT_EQ(static_cast<float>(state()->inputValues[ONYR_PARAM_lookaheadLimiter1Slot1].load()), 0.68f);
 }
 
 TEST_F(BridgeTest, OfflineInstallsAreInTheEngineWhenThePostReturns)

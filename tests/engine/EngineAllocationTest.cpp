@@ -40,8 +40,12 @@ TEST_F(EngineAllocationTest, ProcessingAllocatesNothingAcrossChangesAndReinitial
             const float* in[2] = {left.data(), right.data()};
             float* out[2] = {outL.data(), outR.data()};
             tessaly::test::AllocationScope counter;
+            // Either entry point may be the one that takes the queued events and installs.
+            if (round % 2 == 0)
+                onyr_dsp_process_bypassed(b.state, in, out, 256);
             onyr_dsp_process(b.state, in, out, 512);
-            onyr_dsp_process_bypassed(b.state, in, out, 256);
+            if (round % 2 == 1)
+                onyr_dsp_process_bypassed(b.state, in, out, 256);
             allocations += counter.count();
         }
     }
@@ -90,7 +94,11 @@ TEST_F(EngineAllocationTest, PortEngineBlocksAllocateNothingOnceTheLatencyIsSett
     {
         buffer.clear();
         tessaly::test::AllocationScope counter;
-        processor->processBlock(buffer, midi);
+        // The host's bypass runs the engine too, every fourth block.
+        if (block % 4 == 3)
+            processor->processBlockBypassed(buffer, midi);
+        else
+            processor->processBlock(buffer, midi);
         allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);

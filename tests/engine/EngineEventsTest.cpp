@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 TEST(EngineEvents, UnchangedValuesHaveNoEffectAfterTheFirstEvent)
 {
@@ -21,6 +22,49 @@ TEST(EngineEvents, UnchangedValuesHaveNoEffectAfterTheFirstEvent)
     engine.drain();
     EXPECT_EQ(runtime.resetGeneration, g0 + 2);
     EXPECT_EQ(engine.state->currentValues[ONYR_PARAM_typeLimiter2Slot1], 2.0);
+}
+
+TEST(EngineEvents, AnInitialValueIsAppliedButIsNoChange)
+{
+    // The rows whose change starts a settling transition (and, for the first three, a reset at
+    // "reset_level"), loaded into a fresh state as initial values or sent as changes.
+    struct Case
+    {
+        int row;
+        double value;
+        bool resets;
+    };
+    TestEngine engine(96000.0, 512);
+    for (const Case c : {Case{ONYR_PARAM_typeLimiter1Slot1, 2.0, true}, Case{ONYR_PARAM_typeLimiter2Slot1, 3.0, true},
+                         Case{ONYR_PARAM_tone, 1.0, true}, Case{ONYR_PARAM_safety_enabled, 1.0, false},
+                         Case{ONYR_PARAM_enabledSimpleLimiter2Slot1, 1.0, false},
+                         Case{ONYR_PARAM_outputLevelingEnabled, 1.0, false}})
+        for (const bool initial : {true, false})
+        {
+            SCOPED_TRACE(std::string(onyr_param_table[c.row].identifier) + (initial ? ", initial value" : ", change"));
+            engine.reinitialise(96000.0, 512);
+            engine.param(ONYR_PARAM_reset_level, 3.0);
+            engine.drain();
+            auto& runtime = engine.state->limiter.runtime;
+            const int g0 = runtime.resetGeneration;
+            engine.state->dryWrite = 100; // a full reset restarts the dry ring
+            engine.state->inputValues[c.row].store(c.value);
+            onyr::pushEvent(engine.state, initial ? ONYR_EVENT_PARAM_INITIAL : ONYR_EVENT_PARAM, c.row, c.value);
+            engine.drain(64);
+            EXPECT_EQ(engine.state->currentValues[c.row], c.value);
+            EXPECT_EQ(runtime.resetGeneration, initial ? g0 : g0 + 1);
+            EXPECT_EQ(runtime.modeChangePending, initial ? 0 : 2);
+            if (c.resets)
+            {
+                EXPECT_EQ(engine.state->dryWrite, initial ? 164 : 64);
+            }
+            // Without a transition the rate mode follows the loaded values at once: Standard
+            // above 48 kHz, Enhanced at 96 kHz and above.
+            if (initial && c.row == ONYR_PARAM_typeLimiter1Slot1)
+            {
+                EXPECT_EQ(runtime.maxFilterMode, 2);
+            }
+        }
 }
 
 TEST(EngineEvents, EventsAreAppliedInOrderAtTheStartOfTheNextCall)

@@ -17,6 +17,12 @@ public:
     {
         auto address = reinterpret_cast<std::uintptr_t>(storage.get());
         state = reinterpret_cast<onyr_dsp_state*>((address + 7u) & ~std::uintptr_t{7u});
+        reinitialise(sampleRate, maxBlock, channels);
+    }
+
+    /** A fresh state in the same storage (cheaper than a new engine: the record is large). */
+    void reinitialise(double sampleRate, int maxBlock, int channels = 2)
+    {
         onyr::initialiseState(state, sampleRate, maxBlock, channels);
         onyr::markReady(state);
         onyr::resetStateStages(state);
@@ -47,7 +53,8 @@ public:
     }
 
     /** Turns the stages that shape the signal off (limiter bypassed, no hearing correction),
-     *  so that the rest of the chain can be checked sample for sample. */
+     *  so that the rest of the chain can be checked sample for sample. The bypassed limiter keeps
+     *  its look-ahead delay: the signal comes out state->hostLatency samples late. */
     void neutralStages()
     {
         param(ONYR_PARAM_limiter_bypass, 1.0);
@@ -65,6 +72,15 @@ public:
     std::unique_ptr<std::byte[]> storage;
     onyr_dsp_state* state = nullptr;
 };
+
+/** x delayed by d samples, silence before it: what a stage of latency d makes of it. */
+inline std::vector<float> delayedBy(const std::vector<float>& x, int d)
+{
+    std::vector<float> y(x.size(), 0.0f);
+    for (size_t i = static_cast<size_t>(d); i < x.size(); ++i)
+        y[i] = x[i - static_cast<size_t>(d)];
+    return y;
+}
 
 /** A deterministic test signal: a ramp with a sign pattern, distinct at every sample. */
 inline std::vector<float> testSignal(int n, float offset)

@@ -71,4 +71,34 @@ double relativeError(const std::vector<std::complex<double>>& a, const std::vect
     }
     return maxDiff / (maxRef > 0 ? maxRef : 1.0);
 }
+
+int estimatedDelay(const std::vector<std::vector<float>>& input, const std::vector<std::vector<float>>& output,
+                   int from, int maxLag)
+{
+    int best = -1;
+    double bestScore = -1.0;
+    const size_t channels = std::min(input.size(), output.size());
+    for (int lag = 0; lag <= maxLag; ++lag)
+    {
+        double score = 0.0;
+        for (size_t c = 0; c < channels; ++c)
+        {
+            const size_t n = std::min(input[c].size(), output[c].size());
+            double xy = 0.0, xx = 0.0;
+            for (size_t i = (size_t) from; i < n; ++i)
+            {
+                const double x = input[c][i - (size_t) lag];
+                xy += x * output[c][i];
+                xx += x * x;
+            }
+            score += xx > 0.0 ? xy * xy / xx : 0.0;
+        }
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
 } // namespace tessaly::test

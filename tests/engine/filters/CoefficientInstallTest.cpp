@@ -25,7 +25,8 @@ constexpr int kBlock = 256;
 constexpr double kRate = 48000.0;
 
 // A bridge without trees, prepared and live, with the limiter out of the way and the post-DSP
-// stage fully wet, so that the output is the two filter stages alone.
+// stage fully wet, so that the output is the two filter stages alone (and the bypassed limiter's
+// look-ahead delay).
 struct LiveBridge
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -171,8 +172,10 @@ TEST(CoefficientInstalls, DesignsFromAnotherThreadReachTheStagesWhileBlocksRun)
     EXPECT_EQ(s->filterKind[ONYR_DSP_STAGE_HEARING_CORRECTION], 2);
     EXPECT_EQ(s->filterKind[ONYR_DSP_STAGE_POST_DSP], 2);
 
-    // An impulse through both stages: 0.5 five samples late (correction) through the identity
-    // (post-DSP).
+    // An impulse through both stages: 0.5 five samples late (correction), the bypassed limiter's
+    // look-ahead later, through the identity (post-DSP).
+    const int at = 5 + s->hostLatency;
+    ASSERT_LT(at, kBlock);
     std::vector<float> zeros(kBlock, 0.0f), outL(kBlock), outR(kBlock);
     for (int k = 0; k < 20; ++k) // flush the input history
         ASSERT_TRUE(live.block(zeros.data(), zeros.data(), outL.data(), outR.data()));
@@ -181,8 +184,8 @@ TEST(CoefficientInstalls, DesignsFromAnotherThreadReachTheStagesWhileBlocksRun)
     ASSERT_TRUE(live.block(impulse.data(), impulse.data(), outL.data(), outR.data()));
     for (int i = 0; i < kBlock; ++i)
     {
-        ASSERT_NEAR(outL[static_cast<size_t>(i)], i == 5 ? 0.5f : 0.0f, 1e-6f) << i;
-        ASSERT_NEAR(outR[static_cast<size_t>(i)], i == 5 ? 0.5f : 0.0f, 1e-6f) << i;
+        ASSERT_NEAR(outL[static_cast<size_t>(i)], i == at ? 0.5f : 0.0f, 1e-6f) << i;
+        ASSERT_NEAR(outR[static_cast<size_t>(i)], i == at ? 0.5f : 0.0f, 1e-6f) << i;
     }
     // Every slot that is neither current nor pending went back to the free mask.
     const auto& bank = s->firBank[ONYR_DSP_STAGE_HEARING_CORRECTION];

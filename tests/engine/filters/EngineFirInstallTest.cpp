@@ -31,12 +31,12 @@ TEST(EngineFirInstall, CorrectionSwitchesAfterItsHoldBlockAndFadesOverFiftyMilli
 {
     TestEngine engine(44100.0, 512);
     engine.param(ONYR_PARAM_limiter_bypass, 1.0);
-    engine.drain();
+    const std::vector<float> in(512, 0.4f);
+    std::vector<float> outL, outR;
+    engine.process(in, in, outL, outR, 512); // fills the bypassed limiter's look-ahead line
     const auto response = gainResponse(1000, 0.5f);
     onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_HEARING_CORRECTION, response.get());
 
-    const std::vector<float> in(512, 0.4f);
-    std::vector<float> outL, outR;
     engine.process(in, in, outL, outR, 512); // hand-over: the stage holds for this block
     EXPECT_EQ(engine.state->filterKind[0], 2);
     for (float v : outL)
@@ -48,14 +48,18 @@ TEST(EngineFirInstall, CorrectionSwitchesAfterItsHoldBlockAndFadesOverFiftyMilli
         engine.process(in, in, outL, outR, 512);
         all.insert(all.end(), outL.begin(), outL.end());
     }
+    // The correction comes before the limiter: its fade reaches the output the look-ahead late.
+    const auto d = static_cast<size_t>(engine.state->hostLatency);
+    for (size_t k = 0; k < d; ++k)
+        ASSERT_EQ(all[k], 0.4f) << k;
     const int fade = 2205;
     float g = 1.0f;
     for (int k = 0; k < fade; ++k)
     {
         g = k == fade - 1 ? 0.0f : g - 1.0f / static_cast<float>(fade);
-        ASSERT_NEAR(all[static_cast<size_t>(k)], g * 0.4f + (1.0f - g) * 0.2f, 1e-5f) << k;
+        ASSERT_NEAR(all[d + static_cast<size_t>(k)], g * 0.4f + (1.0f - g) * 0.2f, 1e-5f) << k;
     }
-    for (size_t k = fade; k < all.size(); ++k)
+    for (size_t k = d + fade; k < all.size(); ++k)
         ASSERT_NEAR(all[k], 0.2f, 1e-6f) << k;
 }
 
@@ -66,11 +70,11 @@ TEST(EngineFirInstall, PostDspSwitchesInTheSameBlock)
     engine.param(ONYR_PARAM_hearingCorrectionEnabled, 0.0);
     engine.param(ONYR_PARAM_postdsp_enabled, 1.0);
     engine.param(ONYR_PARAM_postdsp_wet_dry, 100.0);
-    engine.drain();
-    const auto response = gainResponse(3000, 0.25f); // a head and a tail
-    onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_POST_DSP, response.get());
     const std::vector<float> in(256, 0.8f);
     std::vector<float> outL, outR;
+    engine.process(in, in, outL, outR, 256); // fills the bypassed limiter's look-ahead line
+    const auto response = gainResponse(3000, 0.25f); // a head and a tail
+    onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_POST_DSP, response.get());
     engine.process(in, in, outL, outR, 256);
     EXPECT_EQ(engine.state->filterKind[1], 2);
     // The fade starts at the first sample of this block (from the unfiltered fallback).

@@ -113,7 +113,7 @@ TEST(ChainLevelsLatency, LookaheadPartIsCappedAtFifteenMilliseconds)
     EXPECT_EQ(chain.lookaheadLatency(chain.computeBlockValues(p, 0.0f)), 1);
 }
 
-TEST(ChainLevelsBypass, LimiterBypassIsOutputGainOnly)
+TEST(ChainLevelsBypass, LimiterBypassIsTheOutputGainOnTheLookAheadDelayedInput)
 {
     LimiterChainParameters p;
     p.limiter_bypass = 1.0f;
@@ -125,7 +125,9 @@ TEST(ChainLevelsBypass, LimiterBypassIsOutputGainOnly)
     const auto in = loudMaterial(4096);
     const auto out = runChain(chain, p, in);
     const float g = std::pow(10.0f, -6.0f / 20.0f);
+    const int latency = chain.lookaheadLatency(chain.computeBlockValues(p, 0.0f));
+    ASSERT_EQ(latency, 33);
     for (int i = 0; i < 4096; ++i)
-        ASSERT_NEAR(out[0][(size_t) i], g * in[0][(size_t) i], 1e-5f);
+        ASSERT_NEAR(out[0][(size_t) i], i < latency ? 0.0f : g * in[0][(size_t) (i - latency)], 1e-5f) << i;
     EXPECT_FLOAT_EQ(chain.gainReductionMeter.getSample(1, 10), 1.0f);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace juce
@@ -193,6 +194,21 @@ TEST_F(ProcessorHost, ReportedLatencyIsTheDelayOfAnImpulseThroughTheEngine)
 TEST_F(ProcessorHost, ReportedLatencyIsTheDelayOfAnImpulseThroughTheInProcessorChain)
 {
     impulseDelayMatchesLatency(0);
+}
+
+TEST_F(ProcessorHost, TheHostLearnsTheLatencyWhenPreparedAndRunOffTheMessageThread)
+{
+    // A plug-in host prepares and runs the processor on its own threads; the engine's first
+    // block marks its latency before the message thread reports it to the host.
+    selectEngine(1);
+    std::thread host([this] {
+        prepare(48000.0, 512);
+        run(noise(4096, 0.0f), {512});
+    });
+    host.join();
+    pumpMessages();
+    EXPECT_GT(processor->reportedLatency.load(), 0);
+    EXPECT_EQ(processor->getLatencySamples(), processor->reportedLatency.load());
 }
 
 TEST_F(ProcessorHost, BypassIsTheInputDelayedByTheReportedLatency)

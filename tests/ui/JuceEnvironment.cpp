@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+namespace tessaly::test
+{
+void createWindowManagerAtoms();
+}
+
 namespace
 {
 // One message loop for the whole run: the theme manager lives for the process, and a change
@@ -9,7 +14,11 @@ namespace
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        tessaly::test::createWindowManagerAtoms(); // before JUCE reads them
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { gui.reset(); }
 
 private:

@@ -1,0 +1,239 @@
+#include "app/snapshot/SnapshotTool.h"
+
+#include "app/snapshot/SnapshotViews.h"
+#include "common/LocaleManager.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/FactoryThemes.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace Snapshot
+{
+namespace
+{
+juce::String recordedTheme = "dark";
+
+bool parseSize(const juce::String& text, int& width, int& height)
+{
+    const auto w = text.upToFirstOccurrenceOf("x", false, false);
+    const auto h = text.fromFirstOccurrenceOf("x", false, false);
+    const auto valid = [](const juce::String& s) {
+        return s.isNotEmpty() && s.length() <= 5 && s.containsOnly("0123456789");
+    };
+    if (!text.contains("x") || !valid(w) || !valid(h))
+        return false;
+    width = w.getIntValue();
+    height = h.getIntValue();
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;
+}
+
+bool checkOutput(const juce::String& path, juce::File& file, juce::String& error)
+{
+    if (path.isEmpty())
+    {
+        error = "no output file given";
+        return false;
+    }
+    file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    if (!file.getFileName().endsWithIgnoreCase(".png") || file.getFileName().length() <= 4)
+        error = "output '" + path + "' is not a .png file";
+    else if (file.isDirectory())
+        error = "output '" + path + "' is a folder";
+    else if (!file.getParentDirectory().isDirectory())
+        error = "output folder '" + file.getParentDirectory().getFullPathName() + "' does not exist";
+    else if (!file.getParentDirectory().hasWriteAccess())
+        error = "output folder '" + file.getParentDirectory().getFullPathName() + "' is not writable";
+    return error.isEmpty();
+}
+
+/** Lets the view finish what it posted while being built (bounded). */
+void settle()
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 300;
+    int quietRounds = 0;
+    while (juce::Time::getMillisecondCounter() < deadline && quietRounds < 3)
+    {
+        int handled = 0;
+        while (handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true))
+            ++handled;
+        quietRounds = handled == 0 ? quietRounds + 1 : 0;
+        juce::Thread::sleep(5);
+    }
+}
+} // namespace
+
+bool parseArguments(const juce::StringArray& args, Request& request, juce::String& error)
+{
+    juce::String outPath;
+    bool outGiven = false;
+    bool sizeGiven = false;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        if (option == "--list")
+        {
+            request.list = true;
+            continue;
+        }
+        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data"}.contains(option))
+        {
+            error = "unknown option '" + option + "'";
+            return false;
+        }
+        if (i + 1 >= args.size())
+        {
+            error = option + " needs a value";
+            return false;
+        }
+        const auto value = args[++i];
+        if (option == "--view")
+            request.view = value;
+        else if (option == "--size")
+        {
+            if (!parseSize(value, request.width, request.height))
+            {
+                error = "bad size '" + value + "' (WxH, each side 1 to " + juce::String(maxSide) + ")";
+                return false;
+            }
+            sizeGiven = true;
+        }
+        else if (option == "--out")
+        {
+            outPath = value;
+            outGiven = true;
+        }
+        else if (option == "--theme")
+        {
+            if (value != "dark" && value != "light")
+            {
+                error = "bad theme '" + value + "' (dark or light)";
+                return false;
+            }
+            request.theme = value;
+        }
+        else if (value != "demo")
+        {
+            error = "bad data '" + value + "' (demo)";
+            return false;
+        }
+        else
+            request.demoData = true;
+    }
+    if (request.list)
+        return true;
+
+    if (request.view.isEmpty())
+    {
+        error = "no view given (--view NAME; --list names the views)";
+        return false;
+    }
+    const auto* view = findView(request.view);
+    if (view == nullptr)
+    {
+        error = "unknown view '" + request.view + "' (--list names the views)";
+        return false;
+    }
+    if (!sizeGiven)
+    {
+        request.width = view->defaultWidth;
+        request.height = view->defaultHeight;
+    }
+    if (!outGiven)
+    {
+        error = "no output file given (--out FILE.png)";
+        return false;
+    }
+    return checkOutput(outPath, request.out, error);
+}
+
+void applyTheme(const juce::String& theme)
+{
+    recordedTheme = theme;
+    // The picture keeps the theme it asked for: the first editor's start-up reset must not put
+    // the default seeds back over it.
+    Theme::ThemeManager::getInstance().markStartupResetDone();
+    if (theme == "light")
+        Theme::FactoryThemes::applyLightPreview();
+    else
+        Theme::FactoryThemes::applyDefault();
+}
+
+juce::String currentTheme()
+{
+    return recordedTheme;
+}
+
+bool render(const Request& request, juce::String& error)
+{
+    const auto* view = findView(request.view);
+    if (view == nullptr)
+    {
+        error = "unknown view '" + request.view + "'";
+        return false;
+    }
+    applyTheme(request.theme);
+    // The texts of views drawn without the editor, as the editor loads them.
+    LocaleManager::getInstance().initialize("en");
+
+    ONYRLimiterAudioProcessor processor;
+    Context context{processor};
+    auto component = view->create(context);
+    if (component == nullptr)
+    {
+        error = "view '" + request.view + "' could not be built";
+        return false;
+    }
+    component->setSize(request.width, request.height);
+    if (request.demoData && view->fillDemoData)
+        view->fillDemoData(*component, context);
+    settle();
+    component->setSize(request.width, request.height); // the size asked for wins over the view's own
+
+    const auto image = component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f);
+    component.reset();
+
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat format;
+    if (!image.isValid() || !format.writeImageToStream(image, png))
+    {
+        error = "view '" + request.view + "' could not be drawn";
+        return false;
+    }
+    if (!request.out.replaceWithData(png.getData(), png.getDataSize()))
+    {
+        error = "cannot write '" + request.out.getFullPathName() + "'";
+        return false;
+    }
+    return true;
+}
+
+int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
+{
+    Request request;
+    juce::String error;
+    if (!parseArguments(args, request, error))
+    {
+        err << "tessaly-snapshot: " << error << std::endl;
+        return 2;
+    }
+    if (request.list)
+    {
+        for (const auto& view : views())
+            out << view.name << " " << view.defaultWidth << "x" << view.defaultHeight << "\n";
+        out.flush();
+        return 0;
+    }
+    if (!render(request, error))
+    {
+        err << "tessaly-snapshot: " << error << std::endl;
+        return 1;
+    }
+    return 0;
+}
+} // namespace Snapshot

@@ -1,0 +1,45 @@
+#pragma once
+// tessaly-snapshot: draws one registered view off-screen, with the real processor behind it, and
+// writes it as a PNG.
+//
+//   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
+//   tessaly-snapshot --list
+//
+// A bad name, size or output path ends the tool with a non-zero exit and one line on the error
+// stream.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <ostream>
+
+namespace Snapshot
+{
+struct Request
+{
+    bool list = false;
+    juce::String view;
+    int width = 0; // 0: the view's default size
+    int height = 0;
+    juce::File out;
+    juce::String theme = "dark";
+    bool demoData = false;
+};
+
+constexpr int maxSide = 8192;
+
+/** Reads the command line (without the program name); false with one line of error text. */
+bool parseArguments(const juce::StringArray& args, Request& request, juce::String& error);
+
+/** The theme the pictures are drawn in, "dark" or "light". Every picture goes through here
+    before it is drawn. */
+void applyTheme(const juce::String& theme);
+juce::String currentTheme();
+
+/** Builds the view on a fresh processor, draws it and writes the PNG (atomically); false with
+    one line of error text. */
+bool render(const Request& request, juce::String& error);
+
+/** The whole tool: returns its exit code (0, 1 when drawing or writing fails, 2 for a bad
+    command line). */
+int run(const juce::StringArray& args, std::ostream& out, std::ostream& err);
+} // namespace Snapshot

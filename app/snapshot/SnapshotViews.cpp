@@ -1,0 +1,47 @@
+// The view table of tessaly-snapshot. Adding a view is adding one row.
+
+#include "app/snapshot/SnapshotViews.h"
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/KitButtonsPreview.h"
+
+namespace Snapshot
+{
+namespace
+{
+/** The processor's own editor (MasterEditor), tied to the processor as its active editor. */
+std::unique_ptr<juce::Component> processorEditor(Context& context)
+{
+    return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** A view that needs nothing of the processor. */
+template <std::unique_ptr<juce::Component> (*create)()>
+std::unique_ptr<juce::Component> standalone(Context&)
+{
+    return create();
+}
+} // namespace
+
+const std::vector<View>& views()
+{
+    static const std::vector<View> table{
+        // name              default size  factory                                          demo data
+        {"master-editor",    960, 840,     processorEditor,                                 nullptr},
+        {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
+        {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
+        {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
+        {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
+    };
+    return table;
+}
+
+const View* findView(const juce::String& name)
+{
+    for (const auto& view : views())
+        if (name == view.name)
+            return &view;
+    return nullptr;
+}
+} // namespace Snapshot

@@ -1,0 +1,33 @@
+#pragma once
+// The standalone application: builds the one main window at start-up and deletes it at
+// shut-down. The command line is not read; several instances may run side by side and share the
+// same state files.
+
+#include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/StandaloneTestDriver.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CustomStandaloneFilterApp : public juce::JUCEApplication
+{
+public:
+    CustomStandaloneFilterApp();
+    ~CustomStandaloneFilterApp() override;
+
+    const juce::String getApplicationName() override { return "Tessaly"; }
+    const juce::String getApplicationVersion() override { return "0.9.26"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    /** Stops the message loop at once; the window's destruction then saves the state. */
+    void systemRequestedQuit() override;
+
+    CustomStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+private:
+    std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
+    std::unique_ptr<StandaloneTestDriver> testDriver;
+};

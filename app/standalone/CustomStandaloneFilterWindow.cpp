@@ -1,0 +1,216 @@
+#include "app/standalone/CustomStandaloneFilterWindow.h"
+
+#include "app/standalone/WindowPlacement.h"
+#include "common/LocaleManager.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
+CustomStandaloneFilterWindow*& CustomStandaloneFilterWindow::getInstanceRef()
+{
+    static CustomStandaloneFilterWindow* instance = nullptr;
+    return instance;
+}
+
+CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& title, juce::Colour backgroundColour,
+                                                           CustomStandalonePluginHolder::Options holderOptions,
+                                                           std::function<void()> stopMessageLoop)
+    : juce::DocumentWindow(title, backgroundColour,
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      stopLoop(std::move(stopMessageLoop)), alive(std::make_shared<CustomStandaloneFilterWindow*>(this))
+{
+    getInstanceRef() = this;
+
+    pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
+
+    // The window draws its own title bar, so the Options button has a place to live in: with the
+    // system's title bar the button would have no height and its menu could never be opened.
+    setUsingNativeTitleBar(false);
+    setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    Component::addAndMakeVisible(optionsButton);
+    optionsButton.addListener(this);
+    optionsButton.setTriggeredOnMouseDown(true);
+    LocaleManager::getInstance().addLocaleListener(this);
+
+    setEditorAsContent(); // the editor loads the interface texts
+    optionsButton.setButtonText(text("standalone_options"));
+
+    const auto stored = WindowPlacement::readStoredPosition(CustomStandalonePluginHolder::readWindowState().get());
+    const auto position = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), stored,
+                                                          {getWidth(), getHeight()});
+    setBoundsConstrained({position.x, position.y, getWidth(), getHeight()});
+
+    if (auto* editor = getEditor())
+        setResizable(editor->isResizable(), false);
+
+    setVisible(true);
+}
+
+CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    *alive = nullptr;
+
+    auto windowState = CustomStandalonePluginHolder::readWindowState();
+    windowState->setAttribute("windowX", getX());
+    windowState->setAttribute("windowY", getY());
+    CustomStandalonePluginHolder::writeXmlFile(CustomStandalonePluginHolder::getWindowStateFile(), *windowState);
+
+    pluginHolder->savePluginState();
+    pluginHolder->stopPlaying();
+    deleteEditor();
+    pluginHolder.reset();
+
+    getInstanceRef() = nullptr;
+}
+
+juce::AudioProcessorEditor* CustomStandaloneFilterWindow::getEditor() const
+{
+    return dynamic_cast<juce::AudioProcessorEditor*>(getContentComponent());
+}
+
+void CustomStandaloneFilterWindow::setEditorAsContent()
+{
+    if (auto* processor = pluginHolder->getProcessor())
+        if (processor->hasEditor())
+            setContentOwned(processor->createEditorIfNeeded(), true);
+}
+
+void CustomStandaloneFilterWindow::deleteEditor()
+{
+    if (auto* editor = getEditor())
+        if (auto* processor = pluginHolder->getProcessor())
+            processor->editorBeingDeleted(editor);
+    clearContentComponent();
+}
+
+void CustomStandaloneFilterWindow::resetToDefaultState()
+{
+    pluginHolder->stopPlaying();
+    deleteEditor();
+    pluginHolder->deleteProcessor();
+    CustomStandalonePluginHolder::getPluginStateFile().deleteFile();
+    pluginHolder->createProcessor();
+    setEditorAsContent();
+    pluginHolder->reprepareForCurrentDevice();
+}
+
+void CustomStandaloneFilterWindow::closeButtonPressed()
+{
+    pluginHolder->savePluginState();
+    if (stopLoop)
+        stopLoop();
+}
+
+void CustomStandaloneFilterWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    optionsButton.setBounds(8, 6, 60, juce::jmax(0, getTitleBarHeight() - 8));
+}
+
+void CustomStandaloneFilterWindow::localeChanged()
+{
+    optionsButton.setButtonText(text("standalone_options"));
+}
+
+// ---- Options menu ------------------------------------------------------------------------------
+
+juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem(audioSettingsItem, text("standalone_menu_audio_settings"));
+    menu.addSeparator();
+    menu.addItem(saveStateItem, text("standalone_menu_save_state"));
+    menu.addItem(loadStateItem, text("standalone_menu_load_state"));
+    menu.addSeparator();
+    menu.addItem(resetItem, text("standalone_menu_reset"));
+    return menu;
+}
+
+void CustomStandaloneFilterWindow::buttonClicked(juce::Button* button)
+{
+    if (button != &optionsButton)
+        return;
+    createOptionsMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&optionsButton),
+                                      [safe = juce::Component::SafePointer<CustomStandaloneFilterWindow>(this)](
+                                          int result) {
+                                          if (safe != nullptr)
+                                              safe->handleOptionsMenuResult(result);
+                                      });
+}
+
+void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)
+{
+    switch (itemId)
+    {
+        case audioSettingsItem: pluginHolder->showAudioSettingsDialog(); break;
+        case saveStateItem: pluginHolder->askUserToSaveState(); break;
+        case loadStateItem: pluginHolder->askUserToLoadState(); break;
+        case resetItem: resetToDefaultState(); break;
+        default: break; // dismissed
+    }
+}
+
+// ---- mute input --------------------------------------------------------------------------------
+
+void CustomStandaloneFilterWindow::addMuteInputListener(MuteInputListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock sl(listenerLock);
+    if (std::find(muteInputListeners.begin(), muteInputListeners.end(), listener) == muteInputListeners.end())
+        muteInputListeners.push_back(listener);
+}
+
+void CustomStandaloneFilterWindow::removeMuteInputListener(MuteInputListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    muteInputListeners.erase(std::remove(muteInputListeners.begin(), muteInputListeners.end(), listener),
+                             muteInputListeners.end());
+}
+
+void CustomStandaloneFilterWindow::setMuteInput(bool muted)
+{
+    // The value, its comparison and the listeners all live on the message thread; another
+    // thread's request travels there whole, so two requests keep their order.
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync([token = alive, muted] {
+            if (auto* window = *token)
+                window->setMuteInput(muted);
+        });
+        return;
+    }
+
+    const bool wasMuted = static_cast<bool>(pluginHolder->shouldMuteInput.getValue());
+    pluginHolder->setShouldMuteInput(muted);
+    if (wasMuted != muted)
+        notifyMuteInputListeners(muted);
+}
+
+void CustomStandaloneFilterWindow::notifyMuteInputListeners(bool muted)
+{
+    std::vector<MuteInputListener*> copy;
+    {
+        const juce::ScopedLock sl(listenerLock);
+        copy = muteInputListeners;
+    }
+    for (auto* listener : copy)
+    {
+        bool stillRegistered = false;
+        {
+            const juce::ScopedLock sl(listenerLock);
+            stillRegistered = std::find(muteInputListeners.begin(), muteInputListeners.end(), listener)
+                              != muteInputListeners.end();
+        }
+        if (stillRegistered) // a listener removed by an earlier one in this round is skipped
+            listener->muteInputStateChanged(muted);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The standalone application's one main window: owns the plug-in holder (audio device,
+// processor, state files), shows the processor's editor, keeps its position in
+// state/window_state.xml, and offers the Options menu (audio settings, save and load a state,
+// reset). Views of other areas reach the device manager and the mute-input switch through
+// getInstanceRef(), which is null in the plug-in.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/LocaleListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CustomStandaloneFilterWindow : public juce::DocumentWindow,
+                                     public juce::Button::Listener,
+                                     private LocaleListener
+{
+public:
+    /** Told when the device input is muted or unmuted; always on the message thread. */
+    class MuteInputListener
+    {
+    public:
+        virtual ~MuteInputListener() = default;
+        virtual void muteInputStateChanged(bool muted) = 0;
+    };
+
+    /** The Options menu's item ids. */
+    enum OptionsMenuItem
+    {
+        audioSettingsItem = 1,
+        saveStateItem = 2,
+        loadStateItem = 3,
+        resetItem = 4
+    };
+
+    /** Builds the holder, takes the processor's editor as content, places itself and shows.
+        stopMessageLoop is what the close button does after saving (the application's quit). */
+    CustomStandaloneFilterWindow(const juce::String& title, juce::Colour backgroundColour,
+                                 CustomStandalonePluginHolder::Options holderOptions,
+                                 std::function<void()> stopMessageLoop);
+    ~CustomStandaloneFilterWindow() override;
+
+    /** The one window of the process; null before start-up, after the window is gone, and
+        always in the plug-in. */
+    static CustomStandaloneFilterWindow*& getInstanceRef();
+
+    void addMuteInputListener(MuteInputListener* listener);
+    void removeMuteInputListener(MuteInputListener* listener);
+    /** Mutes or unmutes the device input; listeners are told of real changes only, on the
+        message thread. Any thread. */
+    void setMuteInput(bool muted);
+
+    /** Releases and deletes the processor and its editor, deletes state/plugin_state.bin, and
+        starts again from a fresh processor with every parameter at its default. */
+    void resetToDefaultState();
+
+    void closeButtonPressed() override;
+    void buttonClicked(juce::Button* button) override;
+    void resized() override;
+
+    juce::PopupMenu createOptionsMenu() const;
+    void handleOptionsMenuResult(int itemId);
+
+    juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
+    juce::AudioProcessorEditor* getEditor() const;
+
+    std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
+
+private:
+    void localeChanged() override;
+    void setEditorAsContent();
+    void deleteEditor();
+    void notifyMuteInputListeners(bool muted);
+
+    juce::CriticalSection listenerLock;
+    std::vector<MuteInputListener*> muteInputListeners;
+    juce::TextButton optionsButton;
+    std::function<void()> stopLoop;
+    /** Lets messages posted from other threads find out whether the window still exists. */
+    std::shared_ptr<CustomStandaloneFilterWindow*> alive;
+};

@@ -1,0 +1,447 @@
+#include "app/standalone/CustomStandalonePluginHolder.h"
+
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "common/AtomicTextFile.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <utility>
+
+namespace
+{
+juce::String text(const juce::String& key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
+CustomStandalonePluginHolder::Options CustomStandalonePluginHolder::Options::fromEnvironment()
+{
+    Options options;
+    options.deviceType = SimulatedAudioIODeviceType::fromEnvironment();
+    return options;
+}
+
+CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
+    : factory(std::move(options.createProcessor))
+{
+    if (!factory)
+        factory = [] { return std::make_unique<ONYRLimiterAudioProcessor>(); };
+
+    PathConstants::ensureStateDirectoryExists();
+
+    shouldMuteInput.addListener(this);
+    setShouldMuteInput(true);
+
+    createProcessor();
+    const int inputs = processor != nullptr ? mainBusChannels(*processor, true) : 0;
+    const int outputs = processor != nullptr ? mainBusChannels(*processor, false) : 2;
+
+    if (options.deviceType != nullptr)
+        deviceManager.addAudioDeviceType(std::move(options.deviceType));
+    deviceManager.addAudioCallback(this);
+
+    std::unique_ptr<juce::XmlElement> savedSetup;
+    if (const auto file = getAudioDeviceStateFile(); file.existsAsFile())
+        savedSetup = juce::parseXML(file);
+    if (savedSetup != nullptr)
+        setShouldMuteInput(savedSetup->getBoolAttribute("shouldMuteInput", true));
+
+    // Falls back to the default device when the stored one is missing; with no device at all the
+    // processor simply stays unprepared.
+    deviceManager.initialise(inputs, outputs, savedSetup.get(), true, {}, nullptr);
+
+    if (const auto file = getPluginStateFile(); file.existsAsFile() && processor != nullptr)
+    {
+        juce::MemoryBlock data;
+        if (file.loadFileAsData(data) && data.getSize() > 0)
+            processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+    }
+
+    reprepareForCurrentDevice();
+}
+
+CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
+{
+    // Dialogs that still refer to the device manager or the processor go first.
+    delete settingsDialog.getComponent();
+    delete messageBox.getComponent();
+    stateFileChooser.reset();
+
+    deleteProcessor();
+    saveAudioDeviceState();
+    deviceManager.removeAudioCallback(this);
+    shouldMuteInput.removeListener(this);
+}
+
+// ---- processor ---------------------------------------------------------------------------------
+
+int CustomStandalonePluginHolder::mainBusChannels(const juce::AudioProcessor& p, bool isInput)
+{
+    if (const auto* bus = p.getBus(isInput, 0))
+        return bus->getNumberOfChannels();
+    return isInput ? p.getTotalNumInputChannels() : p.getTotalNumOutputChannels();
+}
+
+void CustomStandalonePluginHolder::createProcessor()
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    auto next = factory();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+
+    if (next != nullptr)
+    {
+        next->disableNonMainBuses();
+        next->setRateAndBufferSizeDetails(44100.0, 512);
+        processorHasPotentialFeedbackLoop = mainBusChannels(*next, true) > 0 && mainBusChannels(*next, false) > 0;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> previous;
+    {
+        const juce::ScopedLock sl(processLock);
+        releaseIfPrepared();
+        previous = std::exchange(processor, std::move(next));
+    }
+    // The audio callback reads the processor only under the lock, so it can no longer reach the
+    // previous one.
+    previous.reset();
+}
+
+void CustomStandalonePluginHolder::deleteProcessor()
+{
+    std::unique_ptr<juce::AudioProcessor> previous;
+    {
+        const juce::ScopedLock sl(processLock);
+        releaseIfPrepared();
+        previous = std::move(processor);
+    }
+    previous.reset();
+}
+
+void CustomStandalonePluginHolder::releaseIfPrepared()
+{
+    if (prepared && processor != nullptr)
+        processor->releaseResources();
+    prepared = false;
+    preparedSampleRate = 0.0;
+    preparedBlockSize = 0;
+}
+
+void CustomStandalonePluginHolder::stopPlaying()
+{
+    const juce::ScopedLock sl(processLock);
+    releaseIfPrepared();
+}
+
+void CustomStandalonePluginHolder::reprepareForCurrentDevice()
+{
+    const juce::ScopedLock sl(processLock);
+    releaseIfPrepared();
+    prepareProcessorForDevice(deviceManager.getCurrentAudioDevice());
+}
+
+void CustomStandalonePluginHolder::prepareProcessorForDevice(juce::AudioIODevice* device)
+{
+    if (device == nullptr || processor == nullptr)
+        return;
+
+    const double rate = device->getCurrentSampleRate();
+    const int block = device->getCurrentBufferSizeSamples();
+    const int inputs = mainBusChannels(*processor, true);
+    const int outputs = mainBusChannels(*processor, false);
+    processChannels = juce::jmax(2, inputs, outputs);
+    processBuffer.setSize(processChannels, block);
+    processBuffer.clear();
+    incomingMidi.clear();
+
+    if (prepared && preparedBlockSize == block && std::abs(preparedSampleRate - rate) <= 1.0)
+        return;
+
+    releaseIfPrepared();
+    processor->setRateAndBufferSizeDetails(rate, block);
+    processor->setPlayConfigDetails(juce::jmax(2, inputs), juce::jmax(2, outputs), rate, block);
+    processor->prepareToPlay(rate, block);
+    preparedSampleRate = rate;
+    preparedBlockSize = block;
+    prepared = true;
+}
+
+// ---- audio callback ----------------------------------------------------------------------------
+
+void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float* const* inputChannelData,
+                                                                    int numInputChannels,
+                                                                    float* const* outputChannelData,
+                                                                    int numOutputChannels, int numSamples,
+                                                                    const juce::AudioIODeviceCallbackContext&)
+{
+    for (int i = 0; i < numOutputChannels; ++i)
+        if (outputChannelData[i] != nullptr)
+            juce::FloatVectorOperations::clear(outputChannelData[i], numSamples);
+
+    // The audio thread never waits: while another thread prepares, releases or replaces the
+    // processor, the block stays silent.
+    const juce::ScopedTryLock sl(processLock);
+    if (!sl.isLocked() || processor == nullptr || numSamples <= 0 || numOutputChannels <= 0 || !prepared)
+        return;
+
+    // The processor's own suspension (suspendProcessing) is honoured the way hosts honour it.
+    const juce::ScopedTryLock processorLock(processor->getCallbackLock());
+    if (!processorLock.isLocked() || processor->isSuspended())
+        return;
+
+    processBuffer.setSize(processChannels, numSamples, false, false, true);
+    processBuffer.clear();
+
+    if (!muteInputFlag.load(std::memory_order_relaxed) && numInputChannels > 0)
+    {
+        const int copied = juce::jmin(processChannels, numInputChannels);
+        for (int i = 0; i < copied; ++i)
+            if (inputChannelData[i] != nullptr)
+                processBuffer.copyFrom(i, 0, inputChannelData[i], numSamples);
+        // A mono input feeds both sides.
+        if (numInputChannels == 1 && inputChannelData[0] != nullptr)
+            processBuffer.copyFrom(1, 0, inputChannelData[0], numSamples);
+    }
+
+    incomingMidi.clear();
+    processor->processBlock(processBuffer, incomingMidi);
+
+    const int copiedOut = juce::jmin(processChannels, numOutputChannels);
+    for (int i = 0; i < copiedOut; ++i)
+        if (outputChannelData[i] != nullptr)
+            juce::FloatVectorOperations::copy(outputChannelData[i], processBuffer.getReadPointer(i), numSamples);
+}
+
+void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* device)
+{
+    const juce::ScopedLock sl(processLock);
+    prepareProcessorForDevice(device);
+}
+
+void CustomStandalonePluginHolder::audioDeviceStopped()
+{
+    const juce::ScopedLock sl(processLock);
+    releaseIfPrepared();
+    processBuffer.setSize(0, 0);
+}
+
+// ---- mute --------------------------------------------------------------------------------------
+
+void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
+{
+    muteInputFlag = muted;
+    shouldMuteInput = muted;
+}
+
+void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
+{
+    if (value.refersToSameSourceAs(shouldMuteInput))
+        muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
+}
+
+// ---- state files -------------------------------------------------------------------------------
+
+juce::File CustomStandalonePluginHolder::getStateFolder()
+{
+    return PathConstants::getProductDirectory().getChildFile("state");
+}
+
+juce::File CustomStandalonePluginHolder::getPluginStateFile()
+{
+    return getStateFolder().getChildFile("plugin_state.bin");
+}
+
+juce::File CustomStandalonePluginHolder::getAudioDeviceStateFile()
+{
+    return getStateFolder().getChildFile("audio_device_state.xml");
+}
+
+juce::File CustomStandalonePluginHolder::getWindowStateFile()
+{
+    return getStateFolder().getChildFile("window_state.xml");
+}
+
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
+{
+    if (const auto file = getWindowStateFile(); file.existsAsFile())
+        if (auto xml = juce::parseXML(file))
+            return xml;
+    return std::make_unique<juce::XmlElement>("WindowState");
+}
+
+bool CustomStandalonePluginHolder::writeXmlFile(const juce::File& file, const juce::XmlElement& xml)
+{
+    return AtomicTextFile::write(file, xml.toString());
+}
+
+void CustomStandalonePluginHolder::savePluginState()
+{
+    if (processor == nullptr)
+        return;
+    juce::MemoryBlock data;
+    processor->getStateInformation(data);
+    getPluginStateFile().replaceWithData(data.getData(), data.getSize());
+}
+
+void CustomStandalonePluginHolder::saveAudioDeviceState()
+{
+    // The device manager has a state only when a setup was restored from the file or chosen.
+    if (auto xml = deviceManager.createStateXml())
+    {
+        xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
+        writeXmlFile(getAudioDeviceStateFile(), *xml);
+    }
+}
+
+juce::File CustomStandalonePluginHolder::getLastFile()
+{
+    if (const auto file = getWindowStateFile(); file.existsAsFile())
+        if (const auto xml = juce::parseXML(file))
+        {
+            const auto path = xml->getStringAttribute("lastStateFile");
+            if (juce::File::isAbsolutePath(path))
+                return juce::File(path);
+        }
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+void CustomStandalonePluginHolder::setLastFile(const juce::File& file)
+{
+    auto xml = readWindowState();
+    xml->setAttribute("lastStateFile", file.getFullPathName());
+    writeXmlFile(getWindowStateFile(), *xml);
+}
+
+// ---- the Options menu's actions ----------------------------------------------------------------
+
+juce::String CustomStandalonePluginHolder::filePatternFor(const juce::String& suffix)
+{
+    if (suffix.isEmpty())
+        return {};
+    return suffix.startsWithChar('.') ? "*" + suffix : "*." + suffix;
+}
+
+void CustomStandalonePluginHolder::askUserToSaveState(const juce::String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_save_state_title"), getLastFile(),
+                                                           filePatternFor(fileSuffix));
+    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::warnAboutOverwriting;
+    stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
+        if (const auto file = chooser.getResult(); file != juce::File())
+            saveStateToFile(file);
+    });
+}
+
+void CustomStandalonePluginHolder::askUserToLoadState(const juce::String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_load_state_title"), getLastFile(),
+                                                           filePatternFor(fileSuffix));
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
+        if (const auto file = chooser.getResult(); file != juce::File())
+            loadStateFromFile(file);
+    });
+}
+
+bool CustomStandalonePluginHolder::saveStateToFile(const juce::File& file)
+{
+    setLastFile(file);
+    juce::MemoryBlock data;
+    if (processor != nullptr)
+        processor->getStateInformation(data);
+    if (processor != nullptr && file.replaceWithData(data.getData(), data.getSize()))
+        return true;
+    showErrorBox("standalone_save_error_title", "standalone_save_error_text");
+    return false;
+}
+
+bool CustomStandalonePluginHolder::loadStateFromFile(const juce::File& file)
+{
+    setLastFile(file);
+    juce::MemoryBlock data;
+    if (processor != nullptr && file.loadFileAsData(data))
+    {
+        processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+        return true;
+    }
+    showErrorBox("standalone_load_error_title", "standalone_load_error_text");
+    return false;
+}
+
+void CustomStandalonePluginHolder::showErrorBox(const juce::String& titleKey, const juce::String& textKey)
+{
+    delete messageBox.getComponent();
+    auto* box = new juce::AlertWindow(text(titleKey), text(textKey),
+                                      juce::MessageBoxIconType::WarningIcon);
+    box->addButton(text("common_ok"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    messageBox = box;
+    box->enterModalState(true, nullptr, true);
+}
+
+void CustomStandalonePluginHolder::showAudioSettingsDialog()
+{
+    const int maxInputs = processor != nullptr && processor->getBus(true, 0) != nullptr
+                              ? processor->getBus(true, 0)->getNumberOfChannels()
+                              : 0;
+    const int maxOutputs = processor != nullptr && processor->getBus(false, 0) != nullptr
+                               ? processor->getBus(false, 0)->getNumberOfChannels()
+                               : 0;
+
+    auto content = std::make_unique<SettingsComponent>(*this, maxInputs, maxOutputs);
+    content->setSize(500, 550);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = text("standalone_settings_title");
+    options.dialogBackgroundColour = content->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.content.setOwned(content.release());
+
+    delete settingsDialog.getComponent();
+    settingsDialog = options.launchAsync();
+}
+
+// ---- settings content --------------------------------------------------------------------------
+
+CustomStandalonePluginHolder::SettingsComponent::SettingsComponent(CustomStandalonePluginHolder& holder,
+                                                                    int maxInputChannels, int maxOutputChannels)
+    : owner(holder),
+      // The processor takes no MIDI, so the selector offers no MIDI devices.
+      deviceSelector(holder.deviceManager, 0, maxInputChannels, 0, maxOutputChannels, false, false, true, false),
+      feedbackLabel("Feedback Loop:", text("standalone_feedback_loop")),
+      muteButton(text("standalone_mute_input"))
+{
+    setOpaque(true);
+    muteButton.setClickingTogglesState(true);
+    muteButton.getToggleStateValue().referTo(owner.shouldMuteInput);
+    feedbackLabel.attachToComponent(&muteButton, true);
+
+    addAndMakeVisible(deviceSelector);
+    if (owner.processorHasPotentialFeedbackLoop)
+    {
+        addAndMakeVisible(muteButton);
+        addAndMakeVisible(feedbackLabel);
+    }
+}
+
+void CustomStandalonePluginHolder::SettingsComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+void CustomStandalonePluginHolder::SettingsComponent::resized()
+{
+    auto area = getLocalBounds();
+    if (owner.processorHasPotentialFeedbackLoop)
+    {
+        const int itemHeight = deviceSelector.getItemHeight();
+        muteButton.setBounds(static_cast<int>(0.35 * getWidth()), itemHeight / 2,
+                             static_cast<int>(0.6 * getWidth()), itemHeight);
+        area.removeFromTop(itemHeight + itemHeight / 2);
+    }
+    deviceSelector.setBounds(area);
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The standalone application's bridge between the audio device and its one processor: owns the
+// processor and the device manager, runs every device block through the processor, mutes the
+// device input on request, and keeps the processor state and the device setup in the product's
+// state folder. The main window owns it (CustomStandaloneFilterWindow).
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback, private juce::Value::Listener
+{
+public:
+    using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
+
+    struct Options
+    {
+        /** Builds each processor; empty: an ONYRLimiterAudioProcessor. */
+        ProcessorFactory createProcessor;
+        /** When set, the only device type the device manager offers (the system's types are
+            not created). */
+        std::unique_ptr<juce::AudioIODeviceType> deviceType;
+
+        /** The application's options: the simulated device type when the environment asks for
+            it (SimulatedAudioIODeviceType::environmentVariable), otherwise the system's. */
+        static Options fromEnvironment();
+    };
+
+    explicit CustomStandalonePluginHolder(Options options = {});
+    ~CustomStandalonePluginHolder() override;
+
+    CustomStandalonePluginHolder(const CustomStandalonePluginHolder&) = delete;
+    CustomStandalonePluginHolder& operator=(const CustomStandalonePluginHolder&) = delete;
+
+    // ---- processor -----------------------------------------------------------------------------
+    /** Builds a new processor (wrapper type Standalone, non-main buses off, 44100 Hz and 512
+        samples as first details) and puts it in place of the previous one, which is deleted
+        after the new one exists. The new processor is not prepared. */
+    void createProcessor();
+    /** Deletes the processor (after releasing it). */
+    void deleteProcessor();
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+
+    /** Releases the processor if it was prepared; the audio callback plays silence until it is
+        prepared again. Takes the process lock. */
+    void stopPlaying();
+    /** Prepares the processor for the device's current rate and block size; nothing for a null
+        device, and nothing when it is already prepared for the same block size and a rate
+        within 1 Hz. Callers hold the process lock. */
+    void prepareProcessorForDevice(juce::AudioIODevice* device);
+    /** Releases, then prepares for the current device, under the process lock. */
+    void reprepareForCurrentDevice();
+
+    bool isPrepared() const noexcept { return prepared.load(); }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
+
+    // ---- audio callback ----------------------------------------------------------------------
+    void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
+                                          float* const* outputChannelData, int numOutputChannels,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    // ---- state files ---------------------------------------------------------------------------
+    static juce::File getStateFolder();
+    static juce::File getPluginStateFile();
+    static juce::File getAudioDeviceStateFile();
+    static juce::File getWindowStateFile();
+
+    /** The window-state document: the file's root element when it exists and parses (whatever
+        its name), else a new "WindowState" element. */
+    static std::unique_ptr<juce::XmlElement> readWindowState();
+    /** Writes an XML document whole, atomically, in JUCE's default XML text format. */
+    static bool writeXmlFile(const juce::File& file, const juce::XmlElement& xml);
+
+    /** Replaces state/plugin_state.bin with the processor's state (no file for an empty
+        state). */
+    void savePluginState();
+    /** Writes the device manager's setup, with "shouldMuteInput", to
+        state/audio_device_state.xml when a setup was restored or chosen; otherwise leaves the
+        file as it is. */
+    void saveAudioDeviceState();
+
+    // ---- the Options menu's actions ------------------------------------------------------------
+    void showAudioSettingsDialog();
+    void askUserToSaveState(const juce::String& fileSuffix = {});
+    void askUserToLoadState(const juce::String& fileSuffix = {});
+    /** What the save chooser does with its file: records it as "lastStateFile", writes the
+        processor state to it, and shows an error box when that fails. */
+    bool saveStateToFile(const juce::File& file);
+    /** What the load chooser does with its file: records it as "lastStateFile", hands its bytes
+        (any length) to the processor, and shows an error box when it cannot be read. */
+    bool loadStateFromFile(const juce::File& file);
+
+    /** Where the choosers open: the stored "lastStateFile" when it is an absolute path, else the
+        user's documents folder. */
+    static juce::File getLastFile();
+    /** Records the chosen file as "lastStateFile" in state/window_state.xml (other attributes
+        remain). */
+    static void setLastFile(const juce::File& file);
+
+    /** The open save or load chooser, the open settings dialog, the open error box (null when
+        none). */
+    juce::FileChooser* getStateFileChooser() const noexcept { return stateFileChooser.get(); }
+    juce::DialogWindow* getSettingsDialog() const noexcept { return settingsDialog.getComponent(); }
+    juce::AlertWindow* getMessageBox() const noexcept { return messageBox.getComponent(); }
+
+    /** The settings dialog's content: the device selector and the mute switch. */
+    class SettingsComponent : public juce::Component
+    {
+    public:
+        SettingsComponent(CustomStandalonePluginHolder& owner, int maxInputChannels, int maxOutputChannels);
+
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+        juce::AudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
+        juce::ToggleButton& getMuteButton() noexcept { return muteButton; }
+
+    private:
+        CustomStandalonePluginHolder& owner;
+        juce::AudioDeviceSelectorComponent deviceSelector;
+        juce::Label feedbackLabel;
+        juce::ToggleButton muteButton;
+    };
+
+    // ---- public members other views use (through the main window) ------------------------------
+    juce::AudioDeviceManager deviceManager;
+    /** True mutes the device input; the processor still runs on silence. */
+    juce::Value shouldMuteInput;
+    /** True when the processor has both a main input and a main output. */
+    bool processorHasPotentialFeedbackLoop = true;
+
+    /** Sets shouldMuteInput and the audio thread's copy at once. Message thread. */
+    void setShouldMuteInput(bool muted);
+    bool isInputMuted() const noexcept { return muteInputFlag.load(); }
+
+private:
+    void valueChanged(juce::Value& value) override;
+    void releaseIfPrepared();
+    void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
+    static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
+    static juce::String filePatternFor(const juce::String& suffix);
+
+    ProcessorFactory factory;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::atomic<bool> muteInputFlag{true};
+
+    juce::AudioBuffer<float> processBuffer;
+    juce::MidiBuffer incomingMidi;
+    /** Held by the audio callback for a block (tried, never waited for) and by everything that
+        prepares, releases, replaces or deletes the processor. Recursive, priority-inheriting. */
+    juce::CriticalSection processLock;
+    // Written under processLock; atomic so that other threads may read them at any time.
+    std::atomic<bool> prepared{false};
+    std::atomic<double> preparedSampleRate{0.0};
+    std::atomic<int> preparedBlockSize{0};
+    int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
+
+    std::unique_ptr<juce::FileChooser> stateFileChooser;
+    juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
+    juce::Component::SafePointer<juce::AlertWindow> messageBox;
+};

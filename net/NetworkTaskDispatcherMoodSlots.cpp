@@ -1,0 +1,285 @@
+// The mood slots of a device on the web service: the list of this installation's slots (recorded
+// in the mood-slot cache as well), and the save of one mood preset for a slot, which writes the
+// local mood preset file, creates or updates the preset on the service and links it to the slot.
+
+#include "net/ClientDeviceId.h"
+#include "net/CloudCall.h"
+#include "net/MoodSlotLink.h"
+#include "net/NetworkTaskDispatcher.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
+#include "presets/MoodPresetXml.h"
+#include "presets/MoodSlotCache.h"
+#include "presets/PresetFilenameUtils.h"
+#include "presets/PresetIdentity.h"
+#include "presets/PresetService.h"
+#include "presets/UuidUtils.h"
+
+namespace
+{
+constexpr int moodSlotListTimeoutMs = 15000;
+
+// ---- the slot list ---------------------------------------------------------------------------
+
+struct SlotList
+{
+    bool ok = false;
+    juce::Array<MoodSlotInfo> slots;
+    CloudCall::OutcomeEvent event;
+};
+
+bool isMoodSlot(int slot) { return slot >= 1 && slot <= 3; }
+
+SlotList slotsFrom(const juce::var& answer)
+{
+    using CloudCall::member;
+    SlotList list{true, {}, CloudCall::OutcomeEvent::succeeded("Mood slots fetched")};
+    const auto* items = answer.getArray();
+    if (items == nullptr)
+        return list;
+
+    for (const auto& item : *items)
+    {
+        MoodSlotInfo info;
+        info.slotIndex = static_cast<int>(member(item, "slot_index", 0));
+        info.presetUuid = member(item, "mobile_state_preset_uuid").toString();
+        if (isMoodSlot(info.slotIndex))
+            list.slots.add(info);
+    }
+
+    // In the service's order, so that a later entry for a slot wins in the cache.
+    for (const auto& item : *items)
+    {
+        const auto slot = static_cast<int>(member(item, "slot_index", 0));
+        const auto uuid = member(item, "mobile_state_preset_uuid").toString();
+        if (isMoodSlot(slot) && uuid.isNotEmpty())
+            MoodSlotCache::setSlot(slot, uuid, member(item, "preset_name").toString());
+    }
+    return list;
+}
+
+// ---- the local stage of a save -----------------------------------------------------------------
+
+struct LocalMoodPreset
+{
+    juce::String uuid;
+    int version = 1;
+    juce::String xml;  // the rewritten text
+    juce::File file;   // the file that holds it
+    bool written = false;
+};
+
+// Writes the mood preset file of the slot's preset and records the slot in the cache. The preset
+// is found by its name: its uuid is kept and its version counts on. The new file is written whole
+// before the file it replaces is removed, and the cache names only a file that was written.
+LocalMoodPreset storeLocally(int slot, const juce::String& name, const juce::String& xmlText)
+{
+    const auto folder = PathConstants::getSharedMobileUserDirectory();
+    PathConstants::createFolder(folder);
+
+    const auto existing = findPresetFileByXmlNameInDirectory(folder, name);
+    const bool found = existing.existsAsFile();
+
+    LocalMoodPreset preset;
+    preset.uuid = found ? getPresetUuidForWrite(existing, {}) : UuidUtils::generateUuidV4();
+
+    const auto target = folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, preset.uuid));
+    const bool elsewhere = found && existing != target;
+
+    // The version continues the counter of the file that this save takes the place of.
+    preset.version = getNextPresetVersion(elsewhere && !target.existsAsFile() ? existing : target);
+    preset.xml = MoodPresetXml::rewrite(xmlText, preset.uuid, name, preset.version, slot);
+
+    if (AtomicTextFile::write(target, preset.xml))
+    {
+        preset.file = target;
+        preset.written = true;
+        if (elsewhere)
+            existing.deleteFile();
+    }
+    else if (elsewhere && AtomicTextFile::write(existing, preset.xml))
+    {
+        preset.file = existing;
+        preset.written = true;
+    }
+    else
+    {
+        preset.file = target;
+    }
+
+    if (preset.written)
+        MoodSlotCache::setSlot(slot, preset.uuid, name);
+    return preset;
+}
+
+// Gives the file the name the service suggests for it, inside its folder. A file of that name
+// holding the same preset makes this one redundant; one holding another preset stays, and so
+// does a folder of that name.
+void followSuggestedName(const juce::File& file, const juce::String& suggestion, const juce::String& uuid)
+{
+    const auto leaf = PresetFilenameUtils::sanitizeSuggestedLeafFilenameXml(suggestion);
+    if (leaf.isEmpty())
+        return;
+
+    const auto renamed = PathConstants::safeChildFile(file.getParentDirectory(), leaf);
+    if (!renamed || *renamed == file || renamed->isDirectory())
+        return;
+
+    if (!renamed->existsAsFile())
+    {
+        file.moveFileTo(*renamed);
+        return;
+    }
+
+    if (const auto root = PresetService::parsePresetFile(*renamed); root != nullptr
+                                                                     && root->getStringAttribute("preset_uuid") == uuid)
+        file.deleteFile();
+}
+
+// ---- the link stage of a save ------------------------------------------------------------------
+
+MoodSlotResult linkSaved(NetworkTaskDispatcher& d, const juce::String& token, MoodSlotResult result,
+                         const juce::String& deviceUuid, bool force, bool localWritten)
+{
+    juce::String answer, error;
+    int status = 0;
+    if (MoodSlotLink::send(d, token, deviceUuid, result.slot, result.presetUuid, juce::SystemStats::getComputerName(),
+                           force, answer, status, error))
+    {
+        result.success = true;
+        if (!localWritten)
+            result.message = "Mood preset saved on the server, but its local file could not be written";
+        return result;
+    }
+
+    if (status == 409)
+    {
+        result.conflict = true;
+        result.message = "Mood slot conflict: backend has existing presets for this device. "
+                         "Downloading backend truth to reconcile.";
+        using CloudCall::member;
+        const auto reported = member(member(juce::JSON::parse(answer), "detail"), "all_device_slots");
+        if (const auto* slots = reported.getArray())
+            for (const auto& item : *slots)
+            {
+                MoodSlotInfo info;
+                info.slotIndex = static_cast<int>(member(item, "slot_index", 0));
+                info.presetUuid = member(item, "existing_preset_uuid").toString();
+                result.deviceSlots.add(info);
+            }
+        return result;
+    }
+
+    // Stored on the service but not linked: the slot does not hold it, so the save is not done.
+    result.message = "Created on server, slot link failed: " + error;
+    return result;
+}
+} // namespace
+
+void NetworkTaskDispatcher::fetchMoodSlots(std::function<void(bool, juce::Array<MoodSlotInfo>)> callback)
+{
+    dispatchEvent(NetworkEvent::RequestStarted, "fetchMoodSlots");
+
+    CloudCall::start<SlotList>(
+        *this, SlotList{false, {}, CloudCall::OutcomeEvent::failed("Not authenticated")},
+        [](NetworkTaskDispatcher& d, const juce::String& token) {
+            const auto path = "api/v1/devices/by-uuid/" + ClientDeviceId::getOrCreate() + "/mood-slots";
+            juce::String body, error;
+            int status = 0;
+            if (!d.performGet(path, token, body, status, error, moodSlotListTimeoutMs))
+            {
+                // A device the service does not know simply has no slots.
+                if (status == 404)
+                    return SlotList{true, {}, CloudCall::OutcomeEvent::succeeded("No device registered")};
+                return SlotList{false, {}, CloudCall::OutcomeEvent::failed(error)};
+            }
+
+            // Not JSON at all is a broken answer: reading it as "no slots" would let the mood
+            // generator replace the service's moods.
+            juce::var answer;
+            if (!CloudCall::parseJsonAnswer(body, answer))
+                return SlotList{false, {}, CloudCall::OutcomeEvent::failed("Invalid JSON response")};
+            return slotsFrom(answer);
+        },
+        [callback = std::move(callback)](NetworkTaskDispatcher* alive, SlotList list) {
+            if (alive == nullptr)
+                return;
+            list.event.raiseOn(*alive);
+            if (callback)
+                callback(list.ok, std::move(list.slots));
+        });
+}
+
+void NetworkTaskDispatcher::saveMoodSlotPreset(int slot, const juce::String& presetName, const juce::String& presetXml,
+                                               std::function<void(const MoodSlotResult&)> callback, bool force,
+                                               const juce::String& deviceUuid)
+{
+    MoodSlotResult result;
+    result.slot = slot;
+    result.presetName = presetName;
+    juce::WeakReference<NetworkTaskDispatcher> weak(this);
+
+    // The device id goes into the link's path: anything but a uuid is refused before any write.
+    if (deviceUuid.isNotEmpty() && !UuidUtils::isValidUuid(deviceUuid))
+    {
+        result.message = "Invalid device uuid";
+        CloudCall::postGuarded(weak,
+                               [callback = std::move(callback)](NetworkTaskDispatcher* alive, MoodSlotResult r) {
+                                   MoodSlotLink::deliver(alive, r, {}, callback);
+                               },
+                               std::move(result));
+        return;
+    }
+
+    const auto local = storeLocally(slot, presetName, presetXml);
+    result.presetUuid = local.uuid;
+
+    auto continuation = [weak, result, file = local.file, written = local.written, callback = std::move(callback),
+                         force, deviceUuid](const PresetCrudResult& crud) mutable {
+        auto* dispatcher = weak.get();
+        if (dispatcher == nullptr)
+            return;
+
+        if (!crud.success)
+        {
+            result.message = "Backend CRUD failed: " + MoodSlotLink::crudFailureText(crud);
+            if (callback)
+                callback(result);
+            return;
+        }
+
+        if (crud.suggested_filename.isNotEmpty() && file.existsAsFile())
+            followSuggestedName(file, crud.suggested_filename, result.presetUuid);
+
+        const auto device = deviceUuid.isNotEmpty() ? deviceUuid : ClientDeviceId::getOrCreate();
+        MoodSlotResult signedOut = result;
+        signedOut.message = "Not authenticated for slot link";
+
+        CloudCall::start<MoodSlotResult>(
+            *dispatcher, std::move(signedOut),
+            [result, device, force, written](NetworkTaskDispatcher& d, const juce::String& token) {
+                return linkSaved(d, token, result, device, force, written);
+            },
+            [device, callback = std::move(callback)](NetworkTaskDispatcher* alive, MoodSlotResult linked) {
+                if (alive == nullptr)
+                    return;
+                if (!linked.conflict)
+                {
+                    MoodSlotLink::deliver(alive, linked, "Mood preset saved", callback);
+                    return;
+                }
+                // The service's slots win: its mood presets for the device are downloaded, and the
+                // caller hears of the conflict while that download runs.
+                alive->dispatchEvent(NetworkEvent::RequestFailed, linked.message);
+                alive->fetchDeviceMoodPresets(device, {});
+                if (callback)
+                    callback(linked);
+            });
+    };
+
+    if (local.version < 2)
+        MoodSlotLink::createMoodPreset(*this, local.uuid, presetName, slot, local.xml, std::move(continuation));
+    else
+        MoodSlotLink::updateMoodPreset(*this, local.uuid, presetName, slot, local.xml, std::move(continuation));
+}

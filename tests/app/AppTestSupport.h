@@ -1,0 +1,120 @@
+#pragma once
+// Shared pieces of the standalone-shell tests: a processor that records what reaches it, the
+// simulated device's settings, and the state folder of the temporary home.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/support/BareAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tessaly::test
+{
+/** A stereo processor (JUCE's default buses, enabled) that counts its preparations and blocks and keeps
+    the first sample of each input channel of its last block. Its state is a fixed byte string. */
+class ProbeProcessor : public BareAudioProcessor
+{
+public:
+    ProbeProcessor() { enableAllBuses(); }
+
+    const juce::String getName() const override { return "probe"; }
+    void prepareToPlay(double rate, int block) override
+    {
+        if (onPrepare)
+            onPrepare();
+        preparedRate = rate;
+        preparedBlock = block;
+        ++prepares;
+    }
+    void releaseResources() override { ++releases; }
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        firstInput[0] = buffer.getNumChannels() > 0 ? buffer.getSample(0, 0) : -1.0f;
+        firstInput[1] = buffer.getNumChannels() > 1 ? buffer.getSample(1, 0) : -1.0f;
+        channels = buffer.getNumChannels();
+        buffer.applyGain(0.5f); // the output shows the processor ran
+        ++blocks;
+    }
+    void getStateInformation(juce::MemoryBlock& destination) override { destination = state; }
+    void setStateInformation(const void*, int) override { ++stateLoads; }
+
+    std::atomic<int> prepares{0}, releases{0}, blocks{0}, channels{0}, stateLoads{0};
+    std::atomic<double> preparedRate{0.0};
+    std::atomic<int> preparedBlock{0};
+    std::atomic<float> firstInput[2]{};
+    juce::MemoryBlock state{"probe-state", 11};
+    /** Runs at the start of each preparation (for tests that hold a preparation open). */
+    std::function<void()> onPrepare;
+};
+
+/** Holder options with a simulated device and, when probe is given, a factory that hands out
+    that probe first (later processors are fresh probes). */
+inline CustomStandalonePluginHolder::Options simulatedOptions(SimulatedAudioDeviceConfig config,
+                                                              ProbeProcessor** probe = nullptr)
+{
+    CustomStandalonePluginHolder::Options options;
+    options.deviceType = std::make_unique<SimulatedAudioIODeviceType>(std::move(config));
+    if (probe != nullptr)
+        options.createProcessor = [probe] {
+            auto p = std::make_unique<ProbeProcessor>();
+            *probe = p.get();
+            return std::unique_ptr<juce::AudioProcessor>(std::move(p));
+        };
+    return options;
+}
+
+/** A simulated device that calls back only when the test asks (renderNextBlock). */
+inline SimulatedAudioDeviceConfig manualDevice(int inputs = 2)
+{
+    SimulatedAudioDeviceConfig config;
+    config.numInputs = inputs;
+    config.clocked = false;
+    config.sampleRates = {48000.0, 96000.0};
+    return config;
+}
+
+/** Input channel c carries the constant 0.1 * (c + 1), so every channel is recognisable. */
+inline float channelMarker(int channel, juce::int64)
+{
+    return 0.1f * static_cast<float>(channel + 1);
+}
+
+/** Which defaults a processor is compared with: as a new processor has them, or as a new
+    processor has them after a load of nothing. Every state load, even of nothing, sets the
+    profile drives from the slots' profiles; a processor that never loaded keeps their declared
+    values. */
+enum class Defaults
+{
+    asBuilt,
+    afterALoad
+};
+
+/** Every parameter of the processor against a new processor's defaults. */
+inline ::testing::AssertionResult holdsTheDefaults(juce::AudioProcessor& processor, Defaults which)
+{
+    ONYRLimiterAudioProcessor reference;
+    if (which == Defaults::afterALoad)
+        reference.setStateInformation(nullptr, 0);
+    const auto& ours = processor.getParameters();
+    const auto& theirs = reference.getParameters();
+    if (ours.size() != theirs.size())
+        return ::testing::AssertionFailure() << "parameter counts differ";
+    for (int i = 0; i < ours.size(); ++i)
+        if (std::abs(ours[i]->getValue() - theirs[i]->getValue()) > 1.0e-6f)
+            return ::testing::AssertionFailure() << ours[i]->getName(64) << " is " << ours[i]->getValue()
+                                                 << ", default " << theirs[i]->getValue();
+    return ::testing::AssertionSuccess();
+}
+
+inline SimulatedAudioIODevice* simulatedDevice(CustomStandalonePluginHolder& holder)
+{
+    return dynamic_cast<SimulatedAudioIODevice*>(holder.deviceManager.getCurrentAudioDevice());
+}
+} // namespace tessaly::test

@@ -1,0 +1,528 @@
+// The standalone plug-in holder on a simulated device: device start-up and the mute setting,
+// input routing, preparation, the audio thread's lock, allocation, and the state files.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/LocaleManager.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XErrorHandling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using tessaly::test::ProbeProcessor;
+using tessaly::test::pumpUntil;
+
+namespace
+{
+class PluginHolder : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    const bool xErrorsPass = tessaly::test::letXErrorsPassAsInAnApplication();
+
+    // The application's editor loads the interface texts before any dialog can open.
+    void SetUp() override { LocaleManager::getInstance().initialize("en"); }
+
+    static juce::File stateFolder() { return CustomStandalonePluginHolder::getStateFolder(); }
+
+    static void writeFile(const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(file.replaceWithText(text));
+    }
+
+
+    static void setNonDefault(juce::AudioProcessor& processor, const char* id)
+    {
+        auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(&processor);
+        ASSERT_NE(onyr, nullptr);
+        auto* p = onyr->getMainTree().getParameter(id);
+        ASSERT_NE(p, nullptr) << id;
+        p->setValueNotifyingHost(p->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
+    }
+
+    static float valueOf(juce::AudioProcessor& processor, const char* id)
+    {
+        auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(&processor);
+        return onyr != nullptr && onyr->getMainTree().getParameter(id) != nullptr
+                   ? onyr->getMainTree().getParameter(id)->getValue()
+                   : -1.0f;
+    }
+};
+
+// ---- start-up, mute setting and the device file -----------------------------------------------
+
+TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDeviceFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* deviceFile; // null: no file
+        bool expectMuted;
+        bool expectFileWrittenAtExit;
+    };
+    const Case cases[] = {
+        {"first start", nullptr, true, false},
+        {"stored setup, shouldMuteInput 0",
+         "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+         "audioInputDeviceName=\"Simulated Device\" audioDeviceRate=\"96000\" shouldMuteInput=\"0\"/>",
+         false, true},
+        {"stored setup without shouldMuteInput",
+         "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+         "audioInputDeviceName=\"Simulated Device\"/>",
+         true, true},
+        {"another root still gives the mute setting", "<SOMETHING shouldMuteInput=\"0\"/>", false, false},
+        {"garbage", "\x01\x02 not xml", true, false},
+        {"empty file", "", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stateFolder().deleteRecursively();
+        const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+        if (c.deviceFile != nullptr)
+            writeFile(deviceFile, c.deviceFile);
+        const auto before = c.deviceFile != nullptr ? deviceFile.loadFileAsString() : juce::String();
+        {
+            ProbeProcessor* probe = nullptr;
+            CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
+            auto* device = holder.deviceManager.getCurrentAudioDevice();
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->getName(), "Simulated Device");
+            EXPECT_EQ(holder.isInputMuted(), c.expectMuted);
+            EXPECT_EQ(static_cast<bool>(holder.shouldMuteInput.getValue()), c.expectMuted);
+            EXPECT_TRUE(holder.isPrepared());
+            EXPECT_EQ(holder.getPreparedSampleRate(), device->getCurrentSampleRate());
+            EXPECT_EQ(holder.getPreparedBlockSize(), device->getCurrentBufferSizeSamples());
+            EXPECT_EQ(probe->preparedRate.load(), device->getCurrentSampleRate());
+            if (juce::String(c.deviceFile != nullptr ? c.deviceFile : "").contains("audioDeviceRate"))
+            {
+                EXPECT_EQ(device->getCurrentSampleRate(), 96000.0) << "the stored setup was not restored";
+            }
+        }
+        if (c.expectFileWrittenAtExit)
+        {
+            const auto xml = juce::parseXML(deviceFile);
+            ASSERT_NE(xml, nullptr);
+            EXPECT_TRUE(xml->hasTagName("DEVICESETUP"));
+            EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), c.expectMuted ? "1" : "0");
+            EXPECT_TRUE(deviceFile.loadFileAsString().startsWith("<?xml"));
+        }
+        else if (c.deviceFile == nullptr)
+            EXPECT_FALSE(deviceFile.exists()) << "written although no setup was restored or chosen";
+        else
+            EXPECT_EQ(deviceFile.loadFileAsString(), before) << "an unused file is left as it was";
+    }
+}
+
+TEST_F(PluginHolder, AChosenSetupIsWrittenAtExitWithTheMuteSetting)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    {
+        CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.sampleRate = 96000.0;
+        setup.bufferSize = 256;
+        ASSERT_TRUE(holder.deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+        holder.setShouldMuteInput(false);
+        EXPECT_EQ(holder.getPreparedSampleRate(), 96000.0);
+        EXPECT_EQ(holder.getPreparedBlockSize(), 256);
+    }
+    const auto xml = juce::parseXML(deviceFile);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getDoubleAttribute("audioDeviceRate"), 96000.0);
+    EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), "0");
+
+    // The next start restores it, unmuted.
+    CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    EXPECT_FALSE(again.isInputMuted());
+    EXPECT_EQ(again.getPreparedSampleRate(), 96000.0);
+    EXPECT_EQ(again.getPreparedBlockSize(), 256);
+}
+
+TEST_F(PluginHolder, WithNoDeviceAtAllTheProcessorStaysUnpreparedAndSilent)
+{
+    auto config = tessaly::test::manualDevice();
+    config.available = false;
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config, &probe));
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    ASSERT_NE(holder.getProcessor(), nullptr);
+    EXPECT_FALSE(holder.isPrepared());
+    EXPECT_EQ(probe->prepares.load(), 0);
+
+    float left[64], right[64];
+    std::fill(std::begin(left), std::end(left), 1.0f);
+    std::fill(std::begin(right), std::end(right), 1.0f);
+    float* outputs[] = {left, right};
+    holder.audioDeviceIOCallbackWithContext(nullptr, 0, outputs, 2, 64, {});
+    EXPECT_EQ(probe->blocks.load(), 0);
+    EXPECT_EQ(left[10], 0.0f);
+    EXPECT_EQ(right[63], 0.0f);
+}
+
+// ---- input routing -----------------------------------------------------------------------------
+
+TEST_F(PluginHolder, RoutesTheDeviceInputsIntoTheProcessor)
+{
+    struct Case
+    {
+        const char* name;
+        int deviceInputs;
+        bool muted;
+        float expectLeft, expectRight;
+    };
+    const Case cases[] = {
+        {"mono input feeds both channels", 1, false, 0.1f, 0.1f},
+        {"stereo input", 2, false, 0.1f, 0.2f},
+        {"six inputs feed only the first two", 6, false, 0.1f, 0.2f},
+        {"a muted input still runs the processor on silence", 2, true, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SimulatedAudioDeviceConfig config;
+        config.numInputs = c.deviceInputs;
+        config.inputSignal = tessaly::test::channelMarker;
+        ProbeProcessor* probe = nullptr;
+        CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config, &probe));
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.useDefaultInputChannels = false;
+        setup.inputChannels.clear();
+        setup.inputChannels.setRange(0, c.deviceInputs, true); // every input reaches the callback
+        ASSERT_TRUE(holder.deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+        ASSERT_EQ(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(),
+                  c.deviceInputs);
+        holder.setShouldMuteInput(c.muted);
+
+        const int start = probe->blocks.load();
+        ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() >= start + 5; }));
+        EXPECT_EQ(probe->channels.load(), 2);
+        EXPECT_FLOAT_EQ(probe->firstInput[0].load(), c.expectLeft);
+        EXPECT_FLOAT_EQ(probe->firstInput[1].load(), c.expectRight);
+
+        const auto output = tessaly::test::simulatedDevice(holder)->getLastOutput();
+        ASSERT_EQ(output.getNumChannels(), 2);
+        EXPECT_FLOAT_EQ(output.getSample(0, 7), 0.5f * c.expectLeft);
+        EXPECT_FLOAT_EQ(output.getSample(1, 7), 0.5f * c.expectRight);
+    }
+}
+
+// ---- preparation -------------------------------------------------------------------------------
+
+TEST_F(PluginHolder, ARestartWithinOneHertzKeepsThePreparationAndANewBlockSizeRepreparesIt)
+{
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
+    auto* device = tessaly::test::simulatedDevice(holder);
+    ASSERT_NE(device, nullptr);
+    device->restartWithoutStopping(48000.0, 512);
+    const int prepares = probe->prepares.load();
+    ASSERT_TRUE(holder.isPrepared());
+    ASSERT_EQ(holder.getPreparedSampleRate(), 48000.0);
+
+    struct Step
+    {
+        double rate;
+        int block;
+        bool expectReprepared;
+    };
+    const Step steps[] = {
+        {48000.5, 512, false}, {48001.0, 512, false}, {48000.0, 256, true}, {48002.0, 256, true}, {44100.0, 256, true}};
+    int expected = prepares;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(juce::String(step.rate) + " Hz, " + juce::String(step.block));
+        device->restartWithoutStopping(step.rate, step.block);
+        expected += step.expectReprepared ? 1 : 0;
+        EXPECT_EQ(probe->prepares.load(), expected);
+        EXPECT_TRUE(holder.isPrepared());
+        EXPECT_EQ(holder.getPreparedBlockSize(), step.block);
+        if (step.expectReprepared)
+        {
+            EXPECT_EQ(probe->preparedRate.load(), step.rate);
+        }
+        // Every block still runs at the device's block size.
+        const int blocks = probe->blocks.load();
+        ASSERT_TRUE(device->renderNextBlock());
+        EXPECT_EQ(probe->blocks.load(), blocks + 1);
+    }
+
+    // A stop releases; the callback then plays silence.
+    holder.audioDeviceStopped();
+    EXPECT_FALSE(holder.isPrepared());
+    EXPECT_EQ(holder.getPreparedBlockSize(), 0);
+    EXPECT_GE(probe->releases.load(), 1);
+}
+
+TEST_F(PluginHolder, TheAudioCallbackPlaysSilenceInsteadOfWaitingWhileTheProcessorIsBeingPrepared)
+{
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
+    ASSERT_TRUE(holder.isPrepared());
+
+    juce::WaitableEvent preparing, release;
+    probe->onPrepare = [&] {
+        preparing.signal();
+        release.wait(10000);
+    };
+    std::thread preparer([&] { holder.reprepareForCurrentDevice(); });
+    ASSERT_TRUE(preparing.wait(5000));
+
+    float left[512], right[512], in[512];
+    std::fill(std::begin(in), std::end(in), 0.3f);
+    std::fill(std::begin(left), std::end(left), 1.0f);
+    std::fill(std::begin(right), std::end(right), 1.0f);
+    const float* inputs[] = {in, in};
+    float* outputs[] = {left, right};
+    holder.setShouldMuteInput(false);
+    const int blocks = probe->blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    holder.audioDeviceIOCallbackWithContext(inputs, 2, outputs, 2, 512, {});
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 50.0) << "the callback waited for the lock";
+    EXPECT_EQ(probe->blocks.load(), blocks) << "a block ran against a processor being prepared";
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(right[511], 0.0f);
+
+    release.signal();
+    preparer.join();
+    probe->onPrepare = nullptr;
+    holder.audioDeviceIOCallbackWithContext(inputs, 2, outputs, 2, 512, {});
+    EXPECT_EQ(probe->blocks.load(), blocks + 1);
+    EXPECT_FLOAT_EQ(left[100], 0.15f);
+}
+
+TEST_F(PluginHolder, TheSteadyStateCallbackDoesNotAllocate)
+{
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    ASSERT_TRUE(holder.isPrepared());
+    ASSERT_EQ(holder.getPreparedBlockSize(), 512);
+
+    std::vector<float> in(512), left(512), right(512);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.4f * std::sin(0.05f * static_cast<float>(i));
+    const float* stereoIn[] = {in.data(), in.data()};
+    const float* monoIn[] = {in.data()};
+    float* outputs[] = {left.data(), right.data()};
+
+    struct Case
+    {
+        const char* name;
+        bool muted;
+        const float* const* inputs;
+        int numInputs;
+        int numSamples;
+    };
+    const Case cases[] = {
+        {"stereo, unmuted", false, stereoIn, 2, 512},
+        {"mono, unmuted", false, monoIn, 1, 512},
+        {"muted", true, stereoIn, 2, 512},
+        {"shorter block", false, stereoIn, 2, 200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        holder.setShouldMuteInput(c.muted);
+        for (int warm = 0; warm < 200; ++warm) // first contact: latency report and design hand-overs settle
+            holder.audioDeviceIOCallbackWithContext(c.inputs, c.numInputs, outputs, 2, c.numSamples, {});
+        size_t allocations = 0;
+        bool finite = true;
+        for (int i = 0; i < 200; ++i)
+        {
+            {
+                tessaly::test::AllocationScope scope;
+                holder.audioDeviceIOCallbackWithContext(c.inputs, c.numInputs, outputs, 2, c.numSamples, {});
+                allocations += scope.count();
+            }
+            finite = finite && std::isfinite(left[5]) && std::isfinite(right[c.numSamples - 1]);
+        }
+        EXPECT_EQ(allocations, 0u);
+        EXPECT_TRUE(finite);
+    }
+}
+
+// ---- state files -------------------------------------------------------------------------------
+
+TEST_F(PluginHolder, AnEmptyOrGarbageStateAtStartLeavesTheDefaults)
+{
+    // Zero bytes never reach the processor; other bytes do, and the processor keeps its values.
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = {
+        {"zero bytes", {}},
+        {"garbage", juce::MemoryBlock("\x00\x13garbage-bytes\xff\xfe", 17)},
+        {"truncated binary XML", juce::MemoryBlock("VC2!\x40\x00\x00\x00ONYR", 12)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = CustomStandalonePluginHolder::getPluginStateFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()) || c.bytes.isEmpty());
+        if (c.bytes.isEmpty())
+        {
+            ASSERT_TRUE(file.create().wasOk());
+        }
+        CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+        ASSERT_NE(holder.getProcessor(), nullptr);
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), c.bytes.isEmpty()
+                                                                                 ? tessaly::test::Defaults::asBuilt
+                                                                                 : tessaly::test::Defaults::afterALoad));
+        EXPECT_TRUE(holder.isPrepared());
+    }
+}
+
+TEST_F(PluginHolder, TheStateFileCarriesTheProcessorStateAcrossStarts)
+{
+    const char* id = "macro_knob_0";
+    float changed = -1.0f;
+    {
+        CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+        setNonDefault(*holder.getProcessor(), id);
+        changed = valueOf(*holder.getProcessor(), id);
+        holder.savePluginState();
+    }
+    ASSERT_GT(CustomStandalonePluginHolder::getPluginStateFile().getSize(), 0);
+    CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    EXPECT_FLOAT_EQ(valueOf(*again.getProcessor(), id), changed);
+
+    // Saving an empty state removes the file instead of leaving zero bytes.
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder probed(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
+    probe->state.reset();
+    probed.savePluginState();
+    EXPECT_FALSE(CustomStandalonePluginHolder::getPluginStateFile().exists());
+}
+
+TEST_F(PluginHolder, TheChoosersFilesBecomeLastStateFileEvenWhenTheyFail)
+{
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    auto& processor = *holder.getProcessor();
+    const auto folder = home.root.getChildFile("chosen");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+
+    // Another attribute of the window-state file stays.
+    writeFile(CustomStandalonePluginHolder::getWindowStateFile(), "<WindowState windowX=\"12\" windowY=\"34\"/>");
+
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        juce::MemoryBlock content; // written before loading; empty with writeFirst false: missing
+        bool writeFirst;
+        bool expectLoaded;
+    };
+    const Case cases[] = {
+        {"missing file", folder.getChildFile("missing.state"), {}, false, false},
+        {"zero bytes", folder.getChildFile("empty.state"), {}, true, true},
+        {"garbage", folder.getChildFile("garbage.state"), juce::MemoryBlock("not a state at all", 18), true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.writeFirst)
+        {
+            ASSERT_TRUE(c.file.create().wasOk());
+            if (!c.content.isEmpty())
+            {
+                ASSERT_TRUE(c.file.replaceWithData(c.content.getData(), c.content.getSize()));
+            }
+        }
+        EXPECT_EQ(holder.loadStateFromFile(c.file), c.expectLoaded);
+        EXPECT_EQ(holder.getMessageBox() != nullptr, !c.expectLoaded);
+        if (auto* box = holder.getMessageBox())
+        {
+            EXPECT_EQ(box->getName(), "Error whilst loading");
+            box->exitModalState(1); // its OK button
+            ASSERT_TRUE(pumpUntil([&] { return holder.getMessageBox() == nullptr; }));
+        }
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(processor, c.expectLoaded ? tessaly::test::Defaults::afterALoad
+                                                                              : tessaly::test::Defaults::asBuilt));
+        EXPECT_EQ(CustomStandalonePluginHolder::getLastFile(), c.file);
+        const auto xml = juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile());
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getIntAttribute("windowX"), 12);
+        EXPECT_EQ(xml->getStringAttribute("lastStateFile"), c.file.getFullPathName());
+    }
+
+    // A save that cannot be written still records the file, and shows the save error.
+    const auto unwritable = folder.getChildFile("no-such-folder").getChildFile("x.state");
+    EXPECT_FALSE(holder.saveStateToFile(unwritable));
+    ASSERT_NE(holder.getMessageBox(), nullptr);
+    EXPECT_EQ(holder.getMessageBox()->getName(), LocaleManager::getInstance().getString("standalone_save_error_title"));
+    EXPECT_EQ(CustomStandalonePluginHolder::getLastFile(), unwritable);
+
+    // A good save and load carry the state.
+    setNonDefault(processor, "macro_knob_1");
+    const float changed = valueOf(processor, "macro_knob_1");
+    const auto saved = folder.getChildFile("good.state");
+    ASSERT_TRUE(holder.saveStateToFile(saved));
+    ASSERT_TRUE(saved.getSize() > 0);
+    CustomStandalonePluginHolder other(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    ASSERT_TRUE(other.loadStateFromFile(saved));
+    EXPECT_FLOAT_EQ(valueOf(*other.getProcessor(), "macro_knob_1"), changed);
+}
+
+TEST_F(PluginHolder, LastStateFileFallsBackToTheDocumentsFolderUnlessItIsAnAbsolutePath)
+{
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    struct Case
+    {
+        const char* name;
+        const char* windowState; // null: no file
+        juce::File expected;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, documents},
+        {"no attribute", "<WindowState windowX=\"1\"/>", documents},
+        {"empty", "<WindowState lastStateFile=\"\"/>", documents},
+        {"relative", "<WindowState lastStateFile=\"states/mine.bin\"/>", documents},
+        {"absolute", "<WindowState lastStateFile=\"/tmp/some/where.bin\"/>", juce::File("/tmp/some/where.bin")},
+        {"another root", "<Other lastStateFile=\"/tmp/x.bin\"/>", juce::File("/tmp/x.bin")},
+        {"unparsable", "<WindowState lastStateFile=", documents},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CustomStandalonePluginHolder::getWindowStateFile().deleteFile();
+        if (c.windowState != nullptr)
+            writeFile(CustomStandalonePluginHolder::getWindowStateFile(), c.windowState);
+        EXPECT_EQ(CustomStandalonePluginHolder::getLastFile(), c.expected);
+    }
+}
+
+TEST_F(PluginHolder, TheSettingsDialogShowsTheDeviceSelectorAndTheMuteSwitch)
+{
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    holder.showAudioSettingsDialog();
+    auto* dialog = holder.getSettingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "Audio/MIDI Settings");
+    auto* content = dynamic_cast<CustomStandalonePluginHolder::SettingsComponent*>(dialog->getContentComponent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_GE(content->getWidth(), 500);
+    EXPECT_GE(content->getHeight(), 550);
+    EXPECT_TRUE(content->getDeviceSelector().isVisible());
+    auto& mute = content->getMuteButton();
+    EXPECT_TRUE(mute.isVisible());
+    EXPECT_EQ(mute.getButtonText(), "Mute audio input");
+    EXPECT_EQ(mute.getX(), static_cast<int>(0.35 * content->getWidth()));
+    EXPECT_GE(content->getDeviceSelector().getY(), mute.getBottom());
+
+    // The switch is the holder's mute value; the audio thread's copy follows on the message thread.
+    EXPECT_TRUE(mute.getToggleState());
+    mute.triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return !holder.isInputMuted(); }));
+    EXPECT_FALSE(static_cast<bool>(holder.shouldMuteInput.getValue()));
+}
+} // namespace

@@ -1,0 +1,303 @@
+// The standalone main window: placement and content, the Options button and its menu, reset
+// while audio runs, the mute-input listeners, and the files written at close.
+
+#include "app/MasterEditor.h"
+#include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/WindowPlacement.h"
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XErrorHandling.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using tessaly::test::pumpUntil;
+
+namespace
+{
+class StandaloneWindow : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    const bool xErrorsPass = tessaly::test::letXErrorsPassAsInAnApplication();
+    int loopStops = 0;
+
+    std::unique_ptr<CustomStandaloneFilterWindow> makeWindow(SimulatedAudioDeviceConfig config = tessaly::test::manualDevice())
+    {
+        return std::make_unique<CustomStandaloneFilterWindow>("Tessaly", juce::Colours::darkgrey,
+                                                              tessaly::test::simulatedOptions(std::move(config)),
+                                                              [this] { ++loopStops; });
+    }
+
+    static juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
+
+    static void pressMouse(juce::Component& target)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto centre = target.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent down(source, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f,
+                                    0.0f, &target, &target, now, centre, now, 1, false);
+        target.mouseDown(down);
+        const juce::MouseEvent up(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target,
+                                  &target, now, centre, now, 1, false);
+        target.mouseUp(up);
+    }
+
+    /** The menu items shown on the desktop, by title, with their accessibility handlers. */
+    static std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> visibleMenuItems()
+    {
+        std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> items;
+        std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+            if (auto* handler = c.getAccessibilityHandler())
+                if (handler->getRole() == juce::AccessibilityRole::menuItem)
+                    items.emplace_back(handler->getTitle(), handler);
+            for (auto* child : c.getChildren())
+                walk(*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible())
+                walk(*c);
+        return items;
+    }
+
+    void openMenuAndPress(CustomStandaloneFilterWindow& window, const juce::String& item)
+    {
+        pressMouse(window.getOptionsButton());
+        ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+        for (auto& [title, handler] : visibleMenuItems())
+            if (title == item)
+            {
+                ASSERT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+                ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
+                return;
+            }
+        FAIL() << "no menu item " << item;
+    }
+};
+
+TEST_F(StandaloneWindow, OpensAtTheEditorsSizeWhereThePlacementPutsIt)
+{
+    auto window = makeWindow();
+    EXPECT_EQ(CustomStandaloneFilterWindow::getInstanceRef(), window.get());
+    ASSERT_TRUE(window->isOnDesktop());
+    EXPECT_TRUE(window->isVisible());
+    auto* editor = dynamic_cast<MasterEditor*>(window->getEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(&editor->getProcessor(), window->pluginHolder->getProcessor());
+    EXPECT_EQ(editor->getWidth(), 960);
+    EXPECT_EQ(editor->getHeight(), 840);
+    EXPECT_EQ(window->getHeight(), 840 + window->getTitleBarHeight() + window->getBorderThickness().getTopAndBottom());
+
+    const auto expected = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), std::nullopt,
+                                                          {window->getWidth(), window->getHeight()});
+    EXPECT_EQ(window->getPosition(), expected);
+
+    // The editor's background shows in the window's own picture.
+    const auto picture = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(picture.getPixelAt(window->getWidth() / 2, window->getHeight() / 2),
+              TemplateConstantsV2::CorePalette::DARK_BG_RAISED);
+
+    window.reset();
+    EXPECT_EQ(CustomStandaloneFilterWindow::getInstanceRef(), nullptr);
+}
+
+TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
+{
+    auto window = makeWindow();
+    auto& button = window->getOptionsButton();
+    EXPECT_EQ(button.getButtonText(), text("standalone_options"));
+    EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(8, 6, 60, window->getTitleBarHeight() - 8));
+    ASSERT_GT(button.getHeight(), 10);
+    EXPECT_TRUE(window->getTitleBarArea().contains(button.getBounds()));
+    EXPECT_EQ(window->getComponentAt(button.getBounds().getCentre()), &button) << "something covers the button";
+
+    pressMouse(button);
+    ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+    juce::StringArray titles;
+    for (const auto& item : visibleMenuItems())
+        titles.add(item.first);
+    EXPECT_EQ(titles, juce::StringArray({"Audio/MIDI Settings...", "Save current state...", "Load a saved state...",
+                                         "Reset to default state"}));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
+
+    auto& holder = *window->pluginHolder;
+
+    // 1: the settings dialog, modal and asynchronous.
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    ASSERT_NE(holder.getSettingsDialog(), nullptr);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), holder.getSettingsDialog());
+    holder.getSettingsDialog()->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([&] { return holder.getSettingsDialog() == nullptr; }));
+
+    // 2 and 3: the choosers open (dismissing them changes nothing).
+    for (const auto& [item, title] : {std::pair{"Save current state...", "standalone_save_state_title"},
+                                      std::pair{"Load a saved state...", "standalone_load_state_title"}})
+    {
+        SCOPED_TRACE(item);
+        openMenuAndPress(*window, item);
+        ASSERT_NE(holder.getStateFileChooser(), nullptr);
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(modal))
+        {
+            EXPECT_EQ(dialog->getName(), text(title));
+            dialog->exitModalState(0);
+            ASSERT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        }
+        EXPECT_FALSE(CustomStandalonePluginHolder::getWindowStateFile().exists()) << "a dismissed chooser chose";
+    }
+
+    // 4: reset.
+    auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor());
+    ASSERT_NE(processor, nullptr);
+    auto* knob = processor->getMainTree().getParameter("macro_knob_2");
+    knob->setValueNotifyingHost(0.9f);
+    juce::Component::SafePointer<juce::Component> oldEditor(window->getEditor());
+    openMenuAndPress(*window, "Reset to default state");
+    EXPECT_EQ(oldEditor.getComponent(), nullptr);
+    ASSERT_NE(window->getEditor(), nullptr);
+    EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), tessaly::test::Defaults::asBuilt));
+}
+
+TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)
+{
+    SimulatedAudioDeviceConfig config; // clocked: the device thread calls back throughout
+    auto window = makeWindow(config);
+    auto& holder = *window->pluginHolder;
+    auto* device = tessaly::test::simulatedDevice(holder);
+    ASSERT_NE(device, nullptr);
+    holder.setShouldMuteInput(false);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor());
+        ASSERT_NE(processor, nullptr);
+        processor->getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.8f);
+        holder.savePluginState();
+        ASSERT_TRUE(CustomStandalonePluginHolder::getPluginStateFile().existsAsFile());
+        const auto blocks = device->getBlocksRendered();
+        ASSERT_TRUE(pumpUntil([&] { return device->getBlocksRendered() > blocks + 3; }));
+
+        juce::Component::SafePointer<juce::Component> oldEditor(window->getEditor());
+        window->resetToDefaultState();
+
+        EXPECT_EQ(oldEditor.getComponent(), nullptr);
+        auto* editor = dynamic_cast<MasterEditor*>(window->getEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(&editor->getProcessor(), holder.getProcessor());
+        EXPECT_FALSE(CustomStandalonePluginHolder::getPluginStateFile().exists());
+        EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), tessaly::test::Defaults::asBuilt));
+        EXPECT_TRUE(holder.isPrepared());
+        const auto after = device->getBlocksRendered();
+        EXPECT_TRUE(pumpUntil([&] { return device->getBlocksRendered() > after + 3; }));
+    }
+}
+
+class RecordingListener : public CustomStandaloneFilterWindow::MuteInputListener
+{
+public:
+    void muteInputStateChanged(bool muted) override
+    {
+        calls.push_back(muted);
+        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        if (onCall)
+            onCall();
+    }
+    std::vector<bool> calls;
+    bool onMessageThread = true;
+    std::function<void()> onCall;
+};
+
+TEST_F(StandaloneWindow, MuteInputListenersHearOfRealChangesOnTheMessageThread)
+{
+    auto window = makeWindow();
+    auto& holder = *window->pluginHolder;
+    RecordingListener first, second;
+    window->addMuteInputListener(&first);
+    window->addMuteInputListener(&first); // no duplicates
+    window->addMuteInputListener(&second);
+    ASSERT_TRUE(holder.isInputMuted());
+
+    struct Step
+    {
+        bool muted;
+        std::vector<bool> expectedCalls;
+    };
+    const Step steps[] = {{true, {}}, {false, {false}}, {false, {false}}, {true, {false, true}}, {true, {false, true}}};
+    for (const auto& step : steps)
+    {
+        window->setMuteInput(step.muted);
+        EXPECT_EQ(first.calls, step.expectedCalls);
+        EXPECT_EQ(second.calls, step.expectedCalls);
+        EXPECT_EQ(holder.isInputMuted(), step.muted);
+    }
+
+    // From another thread: nothing is told there; the message thread hears of it once.
+    first.calls.clear();
+    second.calls.clear();
+    std::thread background([&] {
+        window->setMuteInput(false);
+        window->setMuteInput(false);
+    });
+    background.join();
+    EXPECT_TRUE(first.calls.empty());
+    ASSERT_TRUE(pumpUntil([&] { return !holder.isInputMuted() && first.calls.size() == 1; }));
+    tessaly::test::pumpFor(50);
+    EXPECT_EQ(first.calls, std::vector<bool>{false});
+    EXPECT_EQ(second.calls, std::vector<bool>{false});
+    EXPECT_TRUE(first.onMessageThread && second.onMessageThread);
+
+    // A listener removed by an earlier one in the same round is skipped.
+    first.onCall = [&] { window->removeMuteInputListener(&second); };
+    window->setMuteInput(true);
+    EXPECT_EQ(first.calls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(second.calls, std::vector<bool>{false});
+    window->removeMuteInputListener(&first);
+}
+
+TEST_F(StandaloneWindow, TheCloseButtonSavesTheStateAndTheDestructionSavesItAgainWithThePosition)
+{
+    auto window = makeWindow();
+    const auto stateFile = CustomStandalonePluginHolder::getPluginStateFile();
+    ASSERT_FALSE(stateFile.exists());
+
+    window->closeButtonPressed();
+    EXPECT_EQ(loopStops, 1);
+    EXPECT_TRUE(stateFile.existsAsFile()) << "first save, before the loop stops";
+    ASSERT_TRUE(stateFile.deleteFile());
+
+    window->setTopLeftPosition(140, 90);
+    const auto position = window->getPosition();
+    window.reset();
+    EXPECT_TRUE(stateFile.existsAsFile()) << "second save, in the destruction";
+
+    const auto windowFile = CustomStandalonePluginHolder::getWindowStateFile();
+    const auto xml = juce::parseXML(windowFile);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("WindowState"));
+    EXPECT_EQ(xml->getIntAttribute("windowX", -1), position.x);
+    EXPECT_EQ(xml->getIntAttribute("windowY", -1), position.y);
+    EXPECT_TRUE(windowFile.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_FALSE(CustomStandalonePluginHolder::getAudioDeviceStateFile().exists());
+
+    // The next window opens where this one was, and keeps the file's other attributes.
+    auto state = juce::parseXML(windowFile);
+    state->setAttribute("lastStateFile", "/tmp/kept.bin");
+    ASSERT_TRUE(CustomStandalonePluginHolder::writeXmlFile(windowFile, *state));
+    auto next = makeWindow();
+    const auto expected = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), position,
+                                                          {next->getWidth(), next->getHeight()});
+    EXPECT_EQ(next->getPosition(), expected);
+    next.reset();
+    EXPECT_EQ(juce::parseXML(windowFile)->getStringAttribute("lastStateFile"), "/tmp/kept.bin");
+}
+} // namespace

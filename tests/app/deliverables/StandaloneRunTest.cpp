@@ -1,0 +1,160 @@
+// The built standalone application, started as a user starts it: on a 1280x800 virtual display,
+// with a temporary home, the simulated audio device and no web service. A test variable makes it
+// close by its own close button (or by the system's quit request) once the editor shows.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "tests/app/deliverables/DeliverableRuns.h"
+#include "tests/app/deliverables/StateFixtures.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace
+{
+/** Counts how often a file of a folder is replaced or written whole (inotify). */
+class FileWriteCounter
+{
+public:
+    explicit FileWriteCounter(const juce::File& folder)
+    {
+        fd = inotify_init1(IN_NONBLOCK);
+        if (fd >= 0)
+            inotify_add_watch(fd, folder.getFullPathName().toRawUTF8(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~FileWriteCounter()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    /** Writes of the named file since the counter began (events queued so far). */
+    int writesOf(const juce::String& name)
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;)
+        {
+            const auto length = read(fd, buffer, sizeof(buffer));
+            if (length <= 0)
+                break;
+            for (char* p = buffer; p < buffer + length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && name == juce::String::fromUTF8(event->name))
+                    ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd = -1;
+    int count = 0;
+};
+
+class StandaloneRun : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    void SetUp() override
+    {
+        home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
+        home.set("TESSALY_TEST_CLOSE", "button");
+        // Nothing listens there: every web-service call fails at once.
+        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+        ASSERT_TRUE(stateFolder().createDirectory().wasOk());
+    }
+
+    static juce::File stateFolder() { return CustomStandalonePluginHolder::getStateFolder(); }
+    static juce::File stateFile() { return CustomStandalonePluginHolder::getPluginStateFile(); }
+
+    static juce::MemoryBlock bytesOf(const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData(data);
+        return data;
+    }
+
+    static void expectEditorShownAndCleanExit(const tessaly::test::RunResult& run)
+    {
+        ASSERT_TRUE(run.finished) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains("Tessaly: editor shown 960x840")) << run.output;
+    }
+};
+
+TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheStateTwice)
+{
+    FileWriteCounter writes(stateFolder());
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+
+    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 2);
+    ASSERT_TRUE(stateFile().existsAsFile());
+    EXPECT_GT(stateFile().getSize(), 0);
+    EXPECT_TRUE(tessaly::test::carriesTheDefaults(bytesOf(stateFile())));
+
+    // The window (960x840 editor, title bar and border) is wider than half the screen and taller
+    // than it: centred across, with its top edge on the screen's top.
+    const auto xml = juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("WindowState"));
+    const int width = 960 + 2;
+    EXPECT_EQ(xml->getIntAttribute("windowX", -1), 1280 / 2 - width / 2);
+    EXPECT_EQ(xml->getIntAttribute("windowY", -1), 0);
+    EXPECT_TRUE(run.output.contains("in a window at " + juce::String(1280 / 2 - width / 2) + ",0")) << run.output;
+
+    EXPECT_FALSE(CustomStandalonePluginHolder::getAudioDeviceStateFile().exists())
+        << "no setup was restored or chosen";
+}
+
+TEST_F(StandaloneRun, TheSystemsQuitRequestSavesTheStateOnce)
+{
+    home.set("TESSALY_TEST_CLOSE", "quit");
+    FileWriteCounter writes(stateFolder());
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 1);
+    EXPECT_TRUE(juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile()) != nullptr);
+}
+
+TEST_F(StandaloneRun, ASecondStartRestoresTheStateAndTheDeviceSetupAndKeepsThemAtClose)
+{
+    const tessaly::test::NonDefaultState state;
+    ASSERT_TRUE(stateFile().replaceWithData(state.blob.getData(), state.blob.getSize()));
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    ASSERT_TRUE(deviceFile.replaceWithText(
+        "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+        "audioInputDeviceName=\"Simulated Device\" audioDeviceRate=\"96000\" audioDeviceBufferSize=\"256\" "
+        "shouldMuteInput=\"0\"/>"));
+    ASSERT_TRUE(CustomStandalonePluginHolder::writeXmlFile(
+        CustomStandalonePluginHolder::getWindowStateFile(),
+        juce::XmlElement("WindowState")));
+
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+
+    EXPECT_TRUE(tessaly::test::carriesValues(bytesOf(stateFile()), state));
+
+    // A restored setup is written back at exit, with the mute setting it came with.
+    const auto device = juce::parseXML(deviceFile);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->hasTagName("DEVICESETUP"));
+    EXPECT_EQ(device->getDoubleAttribute("audioDeviceRate"), 96000.0);
+    EXPECT_EQ(device->getStringAttribute("audioDeviceBufferSize"), "256");
+    EXPECT_EQ(device->getStringAttribute("shouldMuteInput"), "0");
+}
+
+TEST_F(StandaloneRun, StartsOnTheSystemsOwnDeviceTypesEvenWithoutASoundCard)
+{
+    ::unsetenv("TESSALY_TEST_AUDIO_INPUTS"); // restored by the temporary home
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+    EXPECT_TRUE(stateFile().existsAsFile());
+}
+} // namespace

@@ -1,0 +1,229 @@
+// The built plug-in bundle in a JUCE host: it loads, runs 48 kHz blocks with the in-process
+// processor's latency, its state chunk round-trips and reads the standalone's state file, it
+// runs under the VST3 wrapper, and its editor opens.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/app/deliverables/DeliverableRuns.h"
+#include "tests/app/deliverables/StateFixtures.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XErrorHandling.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    const bool xErrorsPass = tessaly::test::letXErrorsPassAsInAnApplication();
+    juce::AudioPluginFormatManager formats;
+
+    void SetUp() override
+    {
+        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+        formats.addDefaultFormats();
+    }
+
+    static juce::File bundle()
+    {
+        // .../TessalyAAX.vst3/Contents/<arch>-linux/TessalyAAX.so
+        return tessaly::test::buildFile(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+
+    juce::PluginDescription describe()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        for (auto* format : formats.getFormats())
+            if (format->getName() == "VST3")
+                format->findAllTypesForFile(found, bundle().getFullPathName());
+        EXPECT_EQ(found.size(), 1) << bundle().getFullPathName();
+        return found.isEmpty() ? juce::PluginDescription() : *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance(describe(), rate, block, error);
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    static void prepare(juce::AudioProcessor& processor)
+    {
+        processor.setPlayConfigDetails(2, 2, rate, block);
+        processor.prepareToPlay(rate, block);
+    }
+
+    /** Runs noise through in blocks; false when an output sample is not finite. */
+    static bool runBlocks(juce::AudioProcessor& processor, int count, double* energy = nullptr)
+    {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        bool finite = true;
+        double sum = 0.0;
+        for (int b = 0; b < count; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample(c, i, noise(random));
+            processor.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                {
+                    const float s = buffer.getSample(c, i);
+                    finite = finite && std::isfinite(s);
+                    sum += static_cast<double>(s) * s;
+                }
+        }
+        if (energy != nullptr)
+            *energy = sum;
+        return finite;
+    }
+
+    /** A host's state chunk for the plug-in whose component part is the processor's state blob,
+        the way a JUCE host stores a VST3 plug-in's state. */
+    static juce::MemoryBlock hostChunkFor(const juce::MemoryBlock& processorState)
+    {
+        juce::XmlElement chunk("VST3PluginState");
+        chunk.createNewChildElement("IComponent")->addTextElement(processorState.toBase64Encoding());
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary(chunk, bytes);
+        return bytes;
+    }
+
+    /** The component part (the processor's own state) of a host's chunk. */
+    static juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostChunk)
+    {
+        juce::MemoryBlock state;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostChunk.getData(), static_cast<int>(hostChunk.getSize())))
+            if (auto* component = xml->getChildByName("IComponent"))
+                state.fromBase64Encoding(component->getAllSubText());
+        return state;
+    }
+
+    /** The hosted parameter named like the in-process one at the same index. */
+    static ::testing::AssertionResult sameValues(juce::AudioProcessor& hosted, ONYRLimiterAudioProcessor& reference)
+    {
+        const auto& ours = reference.getParameters();
+        const auto& theirs = hosted.getParameters();
+        if (theirs.size() < ours.size())
+            return ::testing::AssertionFailure() << theirs.size() << " hosted parameters for " << ours.size();
+        for (int i = 0; i < ours.size(); ++i)
+        {
+            if (theirs[i]->getName(128) != ours[i]->getName(128))
+                return ::testing::AssertionFailure() << "parameter " << i << " is " << theirs[i]->getName(128)
+                                                     << ", expected " << ours[i]->getName(128);
+            if (std::abs(theirs[i]->getValue() - ours[i]->getValue()) > 1.0e-4f)
+                return ::testing::AssertionFailure() << ours[i]->getName(128) << " is " << theirs[i]->getValue()
+                                                     << ", expected " << ours[i]->getValue();
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
+{
+    const auto description = describe();
+    EXPECT_EQ(description.name, "Tessaly");
+    EXPECT_EQ(description.pluginFormatName, "VST3");
+    EXPECT_FALSE(description.isInstrument);
+
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(instance->getTotalNumOutputChannels(), 2);
+    prepare(*instance);
+    double energy = 0.0;
+    EXPECT_TRUE(runBlocks(*instance, 200, &energy));
+    EXPECT_GT(energy, 1.0) << "the plug-in plays nothing";
+
+    ONYRLimiterAudioProcessor reference;
+    prepare(reference);
+    EXPECT_TRUE(runBlocks(reference, 200));
+    // Latency reports travel through the message threads of both sides.
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] {
+        return reference.getLatencySamples() > 0 && instance->getLatencySamples() == reference.getLatencySamples();
+    }));
+    EXPECT_GT(reference.getLatencySamples(), 0);
+    EXPECT_EQ(instance->getLatencySamples(), reference.getLatencySamples());
+    instance->releaseResources();
+    reference.releaseResources();
+}
+
+TEST_F(Vst3Host, ItsStateChunkRoundTripsAndTheStandalonesSavedFileLoads)
+{
+    const tessaly::test::NonDefaultState state;
+    ONYRLimiterAudioProcessor reference;
+    reference.setStateInformation(state.blob.getData(), static_cast<int>(state.blob.getSize()));
+
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    const auto given = hostChunkFor(state.blob);
+    first->setStateInformation(given.getData(), static_cast<int>(given.getSize()));
+    EXPECT_TRUE(sameValues(*first, reference));
+    juce::MemoryBlock chunk;
+    first->getStateInformation(chunk);
+    ASSERT_GT(chunk.getSize(), 0u);
+    // The plug-in stores the processor's own state blob, which the processor library reads.
+    EXPECT_TRUE(tessaly::test::carriesValues(componentStateOf(chunk), state));
+
+    auto second = load();
+    ASSERT_NE(second, nullptr);
+    second->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_TRUE(sameValues(*second, reference));
+
+    // The standalone application starts from the same state and saves it at close; the
+    // plug-in reads that file.
+    const auto stateFile = CustomStandalonePluginHolder::getPluginStateFile();
+    ASSERT_TRUE(stateFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(stateFile.replaceWithData(state.blob.getData(), state.blob.getSize()));
+    home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
+    home.set("TESSALY_TEST_CLOSE", "button");
+    const auto run = tessaly::test::runStandalone();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    juce::MemoryBlock saved;
+    ASSERT_TRUE(stateFile.loadFileAsData(saved));
+
+    auto third = load();
+    ASSERT_NE(third, nullptr);
+    const auto fromStandalone = hostChunkFor(saved);
+    third->setStateInformation(fromStandalone.getData(), static_cast<int>(fromStandalone.getSize()));
+    EXPECT_TRUE(sameValues(*third, reference));
+}
+
+TEST_F(Vst3Host, ItRunsUnderTheVst3WrapperAndItsEditorOpens)
+{
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+
+    void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << "the host did not load the bundle's library";
+    using Report = int (*)();
+    const auto report = reinterpret_cast<Report>(dlsym(module, "tessaly_plugin_wrapper_type"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report(), static_cast<int>(juce::AudioProcessor::wrapperType_VST3));
+    dlclose(module);
+
+    ASSERT_TRUE(instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    tessaly::test::pumpFor(100);
+    EXPECT_GT(editor->getWidth(), 0);
+    EXPECT_GT(editor->getHeight(), 0);
+    editor.reset();
+}
+} // namespace

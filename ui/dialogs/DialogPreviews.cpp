@@ -1,0 +1,73 @@
+#include "ui/dialogs/DialogPreviews.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+
+namespace DialogPreviews
+{
+namespace
+{
+/** A view on the theme's background that shows one dialog over its whole area. */
+class DialogPreview : public juce::Component
+{
+public:
+    template <typename Show>
+    DialogPreview(int width, int height, Show&& show)
+    {
+        setSize(width, height);
+        dialog = show(this);
+        resized();
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
+
+    void resized() override
+    {
+        if (dialog != nullptr)
+            dialog->setBounds(getLocalBounds());
+    }
+
+private:
+    std::unique_ptr<juce::Component> dialog;
+};
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createConfirmPreview()
+{
+    return std::make_unique<DialogPreview>(CustomConfirmDialog::defaultWidth, CustomConfirmDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomConfirmDialog::show(parent, "Delete preset?",
+                                         "\"Evening Walk\" will be removed from this computer.\n"
+                                         "- Its copy in your account stays\n"
+                                         "- Factory presets are not affected",
+                                         {}, text("mobilelibrary_delete_btn_delete"),
+                                         text("mobilelibrary_delete_btn_cancel"));
+    });
+}
+
+std::unique_ptr<juce::Component> createNoticePreview()
+{
+    return std::make_unique<DialogPreview>(CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomNoticeDialog::show(parent, "Preset saved",
+                                        "\"Evening Walk\" was saved to your presets and is ready to use.", {});
+    });
+}
+
+std::unique_ptr<juce::Component> createInputPreview()
+{
+    return std::make_unique<DialogPreview>(CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
+                                       "Evening Walk", {}, text("common_ok"), text("common_cancel"), "Profile name");
+    });
+}
+} // namespace DialogPreviews
