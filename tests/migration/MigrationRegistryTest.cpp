@@ -82,7 +82,7 @@ TEST(MigrationRegistryDetection, PendingAndVisibleCountFollowDetectAndPreconditi
         for (size_t i = 0; i < c.definitions.size(); ++i)
         {
             const auto [mode, count, failing] = c.definitions[i];
-            auto definition = definitionOf("m" + std::to_string(i), mode, count < 0 ? std::function<int()>{} : [count = count] { return count; });
+            auto definition = definitionOf(std::string(1, static_cast<char>('a' + i)), mode, count < 0 ? std::function<int()>{} : [count = count] { return count; });
             for (int k = 0; k < failing; ++k)
                 definition.preconditions.push_back(preconditionOf([] { return false; }));
             definition.preconditions.push_back(preconditionOf([] { return true; }));
