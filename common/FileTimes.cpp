@@ -5,12 +5,18 @@
 
 namespace FileTimes
 {
-juce::int64 modificationTimeMs(const juce::File& file)
+Status statusOf(const juce::File& file)
 {
     struct stat info {};
     if (file.getFullPathName().isEmpty() || ::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return 0;
-    return static_cast<juce::int64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+        return {};
+    return {static_cast<juce::int64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
+            static_cast<juce::int64>(info.st_size)};
+}
+
+juce::int64 modificationTimeMs(const juce::File& file)
+{
+    return statusOf(file).modificationTimeMs;
 }
 
 bool setModificationTimeMs(const juce::File& file, juce::int64 millisecondsSinceEpoch)

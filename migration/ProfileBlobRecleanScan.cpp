@@ -192,8 +192,8 @@ const juce::String& sortKeyOf(const Entry& entry)
 
 void appendFileStamp(juce::String& text, const juce::File& file)
 {
-    text << file.getFileName() << "|" << FileTimes::modificationTimeMs(file) << "|" << juce::jmax<juce::int64>(0, file.getSize())
-         << "\n";
+    const auto status = FileTimes::statusOf(file);
+    text << file.getFileName() << "|" << status.modificationTimeMs << "|" << status.sizeBytes << "\n";
 }
 } // namespace
 
