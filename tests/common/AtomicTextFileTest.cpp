@@ -1,10 +1,9 @@
 #include "common/AtomicTextFile.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -88,15 +87,11 @@ TEST_F(AtomicTextFileTest, AShortWriteLeavesTheTargetAsItWas)
     const auto old = juce::String::repeatedString("kept ", 100);
     ASSERT_TRUE(file.replaceWithText(old));
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = AtomicTextFile::write(file, juce::String::repeatedString("new ", 1000));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = [&] {
+        tessaly::test::ScopedFileSizeLimit limit(1000);
+        EXPECT_TRUE(limit.active);
+        return AtomicTextFile::write(file, juce::String::repeatedString("new ", 1000));
+    }();
 
     EXPECT_FALSE(written);
     EXPECT_EQ(bytesOf(file), utf8(old));

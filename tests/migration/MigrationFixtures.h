@@ -84,6 +84,12 @@ inline juce::File writeCsv(const juce::String& relativePath, const ProfilePoints
 /** The correction slot of a preset with a CSV path and a blob. */
 struct Slot
 {
+    Slot() = default;
+    Slot(juce::String pathIn, juce::String blobIn, juce::String nameIn = {}, juce::String refIn = {})
+        : path(std::move(pathIn)), blob(std::move(blobIn)), name(std::move(nameIn)), ref(std::move(refIn))
+    {
+    }
+
     juce::String path;
     juce::String blob;
     juce::String name;

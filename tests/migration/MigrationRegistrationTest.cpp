@@ -6,12 +6,10 @@
 #include "migration/ProfileBlobReclean.h"
 #include "migration/SoftColumnPresets.h"
 #include "net/SessionKeychain.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -102,7 +100,9 @@ TEST_F(MigrationRegistration, RegistersTheFourMigrationsInOrderWithTheirPrecondi
         EXPECT_EQ(keys, expected[i].preconditions) << definition.id;
         EXPECT_EQ(definition.actionKey == nullptr, expected[i].actionKey == nullptr) << definition.id;
         if (definition.actionKey != nullptr)
+        {
             EXPECT_STREQ(definition.actionKey, expected[i].actionKey);
+        }
         EXPECT_EQ(static_cast<bool>(definition.listItems), expected[i].lists) << definition.id;
         EXPECT_EQ(static_cast<bool>(definition.runSelected), expected[i].lists) << definition.id;
         EXPECT_EQ(static_cast<bool>(definition.syncFirst), expected[i].lists) << definition.id;
@@ -196,15 +196,11 @@ TEST_F(MigrationRegistration, ACopyWithoutAMigratedPresetSyncsButReportsNothing)
     const auto preset = writeFullPreset("Big.xml", {{"preset_uuid", "g-1"}, {"name", "Big"}, {"preset_source", "ai_generated"}},
                                         {"User/a.csv", blobOf(rawPoints())});
     writeFile(preset.getSiblingFile("Big (legacy) [id=" + ProfileBlobReclean::legacyIdFor("g-1") + "].xml"), "<copy/>");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1200;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = run("2026-10-profile-blob-reclean-v1");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const auto result = [&] {
+        tessaly::test::ScopedFileSizeLimit limit(1200);
+        EXPECT_TRUE(limit.active);
+        return run("2026-10-profile-blob-reclean-v1");
+    }();
 
     EXPECT_EQ(result.migrated, 0);
     EXPECT_EQ(result.copies, 1);
@@ -276,7 +272,9 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
         const auto before = session.existsAsFile() ? session.loadFileAsString() : juce::String();
         EXPECT_EQ(isSignedInFromToken(), c.signedIn) << c.what;
         if (session.existsAsFile())
+        {
             EXPECT_EQ(session.loadFileAsString(), before) << c.what; // never written
+        }
     }
     SessionKeychain::useStore(previous);
 }

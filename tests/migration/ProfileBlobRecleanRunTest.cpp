@@ -2,12 +2,10 @@
 // the reload of the active preset, and a save that fails.
 
 #include "migration/ProfileBlobReclean.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -259,15 +257,11 @@ TEST_F(ProfileBlobRecleanRun, ASaveThatFailsLeavesThePresetAsItWas)
 
     // Every file this process writes may hold at most 1200 bytes, root or not; the preset is
     // larger, so its save fails part-way.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1200;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = runAll();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const auto result = [&] {
+        tessaly::test::ScopedFileSizeLimit limit(1200);
+        EXPECT_TRUE(limit.active);
+        return runAll();
+    }();
 
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(result.migrated, 0);

@@ -97,7 +97,9 @@ TEST_F(SoftColumnPresetsTest, EachPresetMovesToTheCategoryOfItsAlgorithmWithARai
         EXPECT_EQ(xml->getStringAttribute("version"), juce::String(c.version)) << c.file;
         EXPECT_EQ(xml->hasAttribute("lookupId"), c.lookupId) << c.file;
         if (c.lookupId)
+        {
             EXPECT_EQ(xml->getStringAttribute("lookupId"), c.target);
+        }
         EXPECT_GE(juce::Time::fromISO8601(xml->getStringAttribute("client_updated_at")).toMilliseconds(), before);
         EXPECT_EQ(xml->getStringAttribute("name"), "Soft"); // everything else stays
         EXPECT_TRUE(moved.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));

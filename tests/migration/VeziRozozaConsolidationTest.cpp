@@ -101,7 +101,9 @@ TEST_F(VeziRozozaConsolidationTest, WhichPresetsAreScannedAndHowTheyGroup)
     EXPECT_EQ(names(entries), (std::set<juce::String>{"T1.xml", "T2.xml", "T3.xml", "Other.xml", "Both.xml", "Caps.xml", "Named.xml"}));
     for (const auto& entry : entries)
         if (entry.file.getFileName() == "Both.xml")
+        {
             EXPECT_EQ(entry.profileKey, "avg:P2");
+        }
 
     const auto doomed = VeziRozozaConsolidation::duplicates(entries);
     EXPECT_EQ(names(doomed), (std::set<juce::String>{"T1.xml", "T2.xml", "Caps.xml"}));
