@@ -17,7 +17,6 @@ std::unique_ptr<juce::Component> processorEditor(Context& context)
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
 }
 
-/** A view that needs nothing of the processor. */
 /** The migration dialog over the processor's registry. */
 std::unique_ptr<juce::Component> migrationDialog(Context& context)
 {
@@ -29,6 +28,7 @@ void migrationDialogDemo(juce::Component& view, Context&)
     MigrationDialogPreview::fillDemo(view);
 }
 
+/** A view that needs nothing of the processor. */
 template <std::unique_ptr<juce::Component> (*create)()>
 std::unique_ptr<juce::Component> standalone(Context&)
 {
