@@ -77,6 +77,9 @@ TEST_F(ProcessorMigrations, ConstructionRemovesAStaleCopyAndASuccessfulSyncRunsT
     EXPECT_EQ(registry().sessions[0].id, "2026-09-soft-column-stale-copies-v1");
     EXPECT_EQ(registry().sessions[0].result.log,
               std::vector<std::string>{"removed stale copy First.xml (v2 already in SOFT_LEGACY)"});
+    const auto record = Migration::FileStore::readDoneLog()["2026-09-soft-column-stale-copies-v1"];
+    EXPECT_EQ(static_cast<int>(record["skipped"]), 1);
+    EXPECT_EQ(record["product"].toString(), "Tessaly");
     const auto log = Migration::FileStore::stateDirectory().getChildFile("migrations.log").loadFileAsString();
     EXPECT_TRUE(log.contains("[Tessaly] 2026-09-soft-column-stale-copies-v1: removed stale copy First.xml"));
 
