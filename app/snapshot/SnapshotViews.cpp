@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
@@ -14,6 +15,17 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** The migration dialog over the processor's registry. */
+std::unique_ptr<juce::Component> migrationDialog(Context& context)
+{
+    return MigrationDialogPreview::create(context.processor.getMigrationRegistry());
+}
+
+void migrationDialogDemo(juce::Component& view, Context&)
+{
+    MigrationDialogPreview::fillDemo(view);
 }
 
 /** A view that needs nothing of the processor. */
@@ -33,6 +45,8 @@ const std::vector<View>& views()
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
+        {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
+                                           migrationDialog,                                 migrationDialogDemo},
     };
     return table;
 }
