@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "app/snapshot/DemoOverlayPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace Snapshot
@@ -13,6 +14,16 @@ std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
 }
+
+std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
+{
+    return std::make_unique<DemoOverlayPreview>(context.processor);
+}
+
+void runDemoWalkthrough(juce::Component& view, Context&)
+{
+    static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -20,6 +31,7 @@ const std::vector<View>& views()
     static const std::vector<View> table{
         // name              default size  factory          demo data
         {"master-editor",    960, 840,     processorEditor, nullptr},
+        {"demo-overlay",     960, 840,     demoOverlayPreview, runDemoWalkthrough},
     };
     return table;
 }
