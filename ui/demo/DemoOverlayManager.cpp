@@ -137,11 +137,6 @@ void DemoOverlayManager::setDemoMode(bool on)
     repaint();
 }
 
-void DemoOverlayManager::deleteExternalOverlays()
-{
-    externalOverlays.clear();
-}
-
 std::vector<ExternalWindowSpotlightOverlay*> DemoOverlayManager::getExternalOverlays() const
 {
     std::vector<ExternalWindowSpotlightOverlay*> alive;
@@ -162,7 +157,7 @@ void DemoOverlayManager::setSpotlight(const juce::StringArray& ids, const juce::
     }
 
     spotlightIds = ids;
-    deleteExternalOverlays();
+    externalOverlays.clear();
     if (registry != nullptr)
         for (const auto& id : ids)
         {
@@ -186,7 +181,7 @@ void DemoOverlayManager::clearSpotlight()
 {
     spotlightIds.clear();
     label.clear();
-    deleteExternalOverlays();
+    externalOverlays.clear();
     fromHoles.clear();
     toHoles.clear();
     transition = 1.0f;

@@ -79,7 +79,6 @@ public:
     void timerCallback() override;
 
 private:
-    void deleteExternalOverlays();
     void paintStepBar(juce::Graphics& g);
 
     TargetRegistry* registry;

@@ -29,30 +29,36 @@ juce::String DemoScript::textForKey(const juce::String& key)
     return text;
 }
 
+namespace
+{
+/** The block's text when not empty, else the table text of the key, else the plain text. */
+juce::String chooseText(const juce::String& blockText, const juce::String& key, const juce::String& plain)
+{
+    if (blockText.isNotEmpty())
+        return blockText;
+    if (const auto text = DemoScript::textForKey(key); text.isNotEmpty())
+        return text;
+    return plain;
+}
+} // namespace
+
 juce::String DemoScript::localisedStepLabel(const DemoStep& step, const juce::String& language) const
 {
+    juce::String blockText;
     if (const auto* block = findI18nBlock(language))
-        if (const auto it = block->stepLabels.find(step.stepId); it != block->stepLabels.end() && it->second.isNotEmpty())
-            return it->second;
-    if (const auto text = textForKey(step.labelKey); text.isNotEmpty())
-        return text;
-    return step.label;
+        if (const auto it = block->stepLabels.find(step.stepId); it != block->stepLabels.end())
+            blockText = it->second;
+    return chooseText(blockText, step.labelKey, step.label);
 }
 
 juce::String DemoScript::localisedTitle(const juce::String& language) const
 {
-    if (const auto* block = findI18nBlock(language); block != nullptr && block->title.isNotEmpty())
-        return block->title;
-    if (const auto text = textForKey(titleKey); text.isNotEmpty())
-        return text;
-    return title;
+    const auto* block = findI18nBlock(language);
+    return chooseText(block != nullptr ? block->title : juce::String(), titleKey, title);
 }
 
 juce::String DemoScript::localisedDescription(const juce::String& language) const
 {
-    if (const auto* block = findI18nBlock(language); block != nullptr && block->description.isNotEmpty())
-        return block->description;
-    if (const auto text = textForKey(descriptionKey); text.isNotEmpty())
-        return text;
-    return description;
+    const auto* block = findI18nBlock(language);
+    return chooseText(block != nullptr ? block->description : juce::String(), descriptionKey, description);
 }

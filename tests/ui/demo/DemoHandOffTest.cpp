@@ -54,12 +54,7 @@ TEST_F(DemoHandOffTest, TheResultFileTellsHowTheRunEnded)
         EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n'));
         EXPECT_TRUE(text.startsWith("{")); // no byte-order mark
         const auto result = readResult();
-        auto* object = result.getDynamicObject();
-        ASSERT_NE(object, nullptr);
-        juce::StringArray names;
-        for (const auto& p : object->getProperties())
-            names.add(p.name.toString());
-        EXPECT_EQ(names, juce::StringArray({"scriptId", "success", "stepsCompleted", "totalSteps", "error"}));
+        EXPECT_EQ(propertyNames(result), juce::StringArray({"scriptId", "success", "stepsCompleted", "totalSteps", "error"}));
         EXPECT_EQ(result["scriptId"].toString(), "test.script");
         EXPECT_EQ((bool) result["success"], c.success);
         EXPECT_EQ((int) result["stepsCompleted"], c.stepsCompleted);

@@ -55,6 +55,16 @@ inline juce::String steps(std::initializer_list<juce::String> list)
     return "[" + parts.joinIntoString(", ") + "]";
 }
 
+/** The property names of an object, in their order. */
+inline juce::StringArray propertyNames(const juce::var& object)
+{
+    juce::StringArray names;
+    if (auto* dynamic = object.getDynamicObject())
+        for (const auto& p : dynamic->getProperties())
+            names.add(p.name.toString());
+    return names;
+}
+
 struct Error
 {
     int stepIndex;
@@ -76,6 +86,7 @@ protected:
     std::unique_ptr<DemoScriptRunner> runner = std::make_unique<DemoScriptRunner>(registry, overlay);
 
     std::map<juce::String, juce::var> states; // values of the state targets made by addState
+    std::map<juce::String, int> triggers;     // calls of the buttons' actions
     std::vector<Error> errors;
     int finished = 0, started = 0;
     double nowMs = 1000.0;                    // the ramp ticker's clock
@@ -104,8 +115,6 @@ protected:
     }
 
     ~DemoBench() override { LocaleManager::getInstance().loadLocale("en"); }
-
-    std::map<juce::String, int> triggers;
 
     /** A state target backed by the states map. */
     void addState(const juce::String& id, const juce::var& initial)

@@ -259,12 +259,7 @@ TEST_F(TargetRegistryTest, TargetInfoReportsRealUnits)
 
     LegacyDemoRegistration::registerPanel(registry, "panel.x", &panel, "The panel");
     const auto panelInfo = registry.getTargetInfo("panel.x");
-    auto* properties = panelInfo.getDynamicObject();
-    ASSERT_NE(properties, nullptr);
-    juce::StringArray names;
-    for (const auto& p : properties->getProperties())
-        names.add(p.name.toString());
-    EXPECT_EQ(names, juce::StringArray({"id", "type", "actionable", "vtsBacked", "description"}));
+    EXPECT_EQ(tessaly::test::propertyNames(panelInfo), juce::StringArray({"id", "type", "actionable", "vtsBacked", "description"}));
     EXPECT_FALSE((bool) panelInfo["actionable"]);
 
     // Bound to a tree that lacks the parameter: backed, but neither actionable nor ranged.
