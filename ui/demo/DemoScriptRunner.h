@@ -145,8 +145,6 @@ public:
                                                  const juce::String& context, const juce::String& targetId);
 
 private:
-    friend class RampTicker;
-
     void beginExecution();
     void showPostDemoChoice();
     void writeResultFile(bool success, const juce::String& error);

@@ -63,8 +63,6 @@ public:
     const juce::String& getCardBody() const noexcept { return cardBody; }
     const juce::String& getCardPrimaryText() const noexcept { return cardPrimaryText; }
     const juce::String& getCardSecondaryText() const noexcept { return cardSecondaryText; }
-    /** The playback slowdown chosen for the next run, -0.5 to 1. */
-    float getSelectedPlaybackSlowdown() const noexcept { return selectedPlaybackSlowdown; }
 
 private:
     void answer(std::function<void()>& chosen);
@@ -76,5 +74,4 @@ private:
     int stepIndex = 0, stepCount = 0;
     juce::String cardTitle, cardBody, cardPrimaryText, cardSecondaryText;
     std::function<void()> onCardPrimary, onCardSecondary;
-    float selectedPlaybackSlowdown = 0.0f;
 };
