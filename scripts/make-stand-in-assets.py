@@ -166,6 +166,56 @@ MAIN_ROWS = {
     "audioplaylist_unknown_artist": ["Unknown Artist", "Неизвестный исполнитель", "不明なアーティスト",
                                      "Artista desconhecido", "Unbekannter Künstler", "Artista desconocido",
                                      "Artiste inconnu"],
+    "demo_error_test_active": ["Cannot start demo while a hearing test is in progress.",
+                               "Нельзя запустить демонстрацию во время теста слуха.",
+                               "聴力テスト中はデモを開始できません。",
+                               "Não é possível iniciar a demonstração durante um teste auditivo.",
+                               "Die Demo kann während eines Hörtests nicht gestartet werden.",
+                               "No se puede iniciar la demostración mientras hay una prueba auditiva en curso.",
+                               "Impossible de lancer la démo pendant un test auditif."],
+    "demo_consent_title": ["Before You Begin", "Перед началом", "始める前に", "Antes de começar", "Bevor Sie beginnen",
+                           "Antes de empezar", "Avant de commencer"],
+    "demo_consent_message": [
+        "This walkthrough will temporarily change your audio settings. Your current settings are automatically "
+        "saved and can be restored when the walkthrough ends.\n\nIf you want to permanently keep your current "
+        "settings, save them as a preset first.",
+        "Этот обзор временно изменит ваши настройки звука. Текущие настройки сохраняются автоматически, и их можно "
+        "восстановить после окончания обзора.\n\nЕсли вы хотите сохранить текущие настройки навсегда, сначала "
+        "сохраните их как пресет.",
+        "このウォークスルーでは、オーディオ設定を一時的に変更します。現在の設定は自動的に保存され、"
+        "ウォークスルーの終了時に元に戻せます。\n\n現在の設定をずっと残したい場合は、先にプリセットとして保存してください。",
+        "Este tutorial vai alterar temporariamente suas configurações de áudio. As configurações atuais são salvas "
+        "automaticamente e podem ser restauradas ao final.\n\nSe quiser manter suas configurações atuais de forma "
+        "permanente, salve-as primeiro como preset.",
+        "Diese Tour ändert vorübergehend Ihre Audioeinstellungen. Ihre aktuellen Einstellungen werden automatisch "
+        "gespeichert und können am Ende wiederhergestellt werden.\n\nWenn Sie Ihre aktuellen Einstellungen dauerhaft "
+        "behalten möchten, speichern Sie sie zuerst als Preset.",
+        "Este recorrido cambiará temporalmente tus ajustes de audio. Tus ajustes actuales se guardan automáticamente "
+        "y podrás restaurarlos al terminar.\n\nSi quieres conservar tus ajustes actuales de forma permanente, "
+        "guárdalos antes como preset.",
+        "Cette visite va modifier temporairement vos réglages audio. Vos réglages actuels sont enregistrés "
+        "automatiquement et pourront être restaurés à la fin.\n\nPour conserver définitivement vos réglages "
+        "actuels, enregistrez-les d'abord comme preset."],
+    "demo_consent_start": ["Start Walkthrough", "Начать обзор", "ウォークスルーを開始", "Iniciar tutorial", "Tour starten",
+                           "Iniciar recorrido", "Commencer la visite"],
+    "demo_consent_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "demo_postdemo_title": ["Walkthrough Complete", "Обзор завершён", "ウォークスルー完了", "Tutorial concluído",
+                            "Tour abgeschlossen", "Recorrido completado", "Visite terminée"],
+    "demo_postdemo_message": [
+        "Would you like to restore your previous settings, or keep the current demo settings?",
+        "Восстановить прежние настройки или оставить текущие настройки демонстрации?",
+        "以前の設定に戻しますか？それとも現在のデモ設定をそのまま使いますか？",
+        "Deseja restaurar suas configurações anteriores ou manter as configurações atuais da demonstração?",
+        "Möchten Sie Ihre vorherigen Einstellungen wiederherstellen oder die aktuellen Demo-Einstellungen behalten?",
+        "¿Quieres restaurar tus ajustes anteriores o conservar los ajustes actuales de la demostración?",
+        "Voulez-vous restaurer vos réglages précédents ou conserver les réglages actuels de la démo ?"],
+    "demo_postdemo_restore": ["Restore Previous", "Восстановить прежние", "以前の設定に戻す", "Restaurar anteriores",
+                              "Vorherige wiederherstellen", "Restaurar anteriores", "Restaurer les précédents"],
+    "demo_postdemo_keep": ["Keep Settings", "Оставить настройки", "設定を保持", "Manter configurações",
+                           "Einstellungen behalten", "Conservar ajustes", "Conserver les réglages"],
+    "demo_overlay_next": ["Next", "Далее", "次へ", "Próximo", "Weiter", "Siguiente", "Suivant"],
+    "demo_overlay_skip": ["Skip", "Пропустить", "スキップ", "Pular", "Überspringen", "Omitir", "Passer"],
+    "demo_overlay_stop": ["Stop", "Стоп", "停止", "Parar", "Stopp", "Detener", "Arrêter"],
     "tooltip_verticaltabbar_learn": ["Guided walkthroughs and tutorials", None, None, None, None, None, None],
     "controlpanel_bypass": [None, None, "バイパス", None, None, None, None],
     "shared_label_bypass": [None, None, "バイパス", None, None, None, None],

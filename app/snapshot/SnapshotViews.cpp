@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "app/snapshot/DemoOverlayPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
@@ -34,6 +35,16 @@ std::unique_ptr<juce::Component> standalone(Context&)
 {
     return create();
 }
+
+std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
+{
+    return std::make_unique<DemoOverlayPreview>(context.processor);
+}
+
+void runDemoWalkthrough(juce::Component& view, Context&)
+{
+    static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -47,6 +58,7 @@ const std::vector<View>& views()
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
                                            migrationDialog,                                 migrationDialogDemo},
+        {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
     };
     return table;
 }
