@@ -14,8 +14,6 @@ public:
     juce::String getStatus() const override { return client.getStatus(); }
     bool sendCommand(int command, const juce::String& bundleId) override;
 
-    MediaBridgeClient& getClient() { return client; }
-
 private:
     MediaBridgeClient client; // stops the helper when the source goes
 };

@@ -23,8 +23,8 @@ struct MediaSessionManager::Impl
     {
         if (commandsRegistered || !centre->isAvailable())
             return;
-        // The handler outlives nothing it refers to: it goes to the message thread and stops at
-        // the flag that removing the handlers clears.
+        // The system may call the handler after the session went: the command goes to the message
+        // thread, where the flag that removing the handlers clears stops it.
         handlersAlive = std::make_shared<std::atomic<bool>>(true);
         centre->registerCommands([this, flag = handlersAlive](int command, double value) {
             PlayerController::callOnMessageThread([this, flag, command, value] {

@@ -122,11 +122,6 @@ void SystemVolumeControl::setTargetDeviceName(const juce::String& name)
     s_targetDeviceName = name;
 }
 
-juce::String SystemVolumeControl::getTargetDeviceName()
-{
-    return s_targetDeviceName;
-}
-
 void SystemVolumeControl::setPlatform(std::shared_ptr<SystemVolumePlatform> replacement)
 {
     platformSlot() = std::move(replacement);

@@ -38,7 +38,6 @@ public:
     static State queryState();
     /** The output device name of the application's current audio setup. */
     static void setTargetDeviceName(const juce::String& name);
-    static juce::String getTargetDeviceName();
 
     /** Replaces the system's mixer (tests); null restores it. */
     static void setPlatform(std::shared_ptr<SystemVolumePlatform> platform);
