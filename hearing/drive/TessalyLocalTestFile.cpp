@@ -6,8 +6,6 @@
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "hearing/engine/TestStepCode.h"
 
-#include <cstdlib>
-
 juce::File TessalyLocalTestFile::folder()
 {
     return PathConstants::TessalyData::testsDirFile();
@@ -62,15 +60,7 @@ juce::File TessalyLocalTestFile::findById(int id)
 
 juce::String TessalyLocalTestFile::instantText(juce::Time instant)
 {
-    // juce::Time::toISO8601 loses the sign of offsets under an hour west of UTC.
-    auto text = juce::String::formatted("%04d-%02d-%02dT%02d:%02d:%02d.%03d", instant.getYear(), instant.getMonth() + 1,
-                                        instant.getDayOfMonth(), instant.getHours(), instant.getMinutes(),
-                                        instant.getSeconds(), instant.getMilliseconds());
-    const int offsetSeconds = instant.getUTCOffsetSeconds();
-    if (offsetSeconds == 0)
-        return text + "Z";
-    const int minutes = std::abs(offsetSeconds) / 60;
-    return text + juce::String::formatted("%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return instant.toISO8601(true);
 }
 
 juce::var TessalyLocalTestFile::readRoot(const juce::File& file)

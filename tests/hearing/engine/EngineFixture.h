@@ -14,6 +14,7 @@
 #include "tests/hearing/setup/SetupServiceFixture.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace enginetest
@@ -134,6 +135,23 @@ public:
     {
         const auto list = heardData();
         return list.isEmpty() ? juce::var() : list.getLast();
+    }
+
+    /** saveTestProgress, waiting for its outcome and for every job of the hearing-test dispatcher;
+        the outcome must come exactly once. */
+    std::optional<bool> save(int stepCode)
+    {
+        std::optional<bool> outcome;
+        int calls = 0;
+        engine().saveTestProgress(stepCode, [&](bool saved) {
+            outcome = saved;
+            ++calls;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 10000));
+        EXPECT_TRUE(drainWorker());
+        pumpFor(20);
+        EXPECT_EQ(calls, 1);
+        return outcome;
     }
 
     /** The note commands queued for the next audio block, as (status byte, note) pairs. */

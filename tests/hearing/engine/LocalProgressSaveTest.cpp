@@ -66,21 +66,6 @@ public:
                        {"user_heard_data", juce::Array<juce::var>{heardEntry(1000, 31.5, "right"), heardEntry(1000, 28.0, "left")}}});
     }
 
-    /** saveTestProgress, waiting for its one outcome. */
-    std::optional<bool> save(int stepCode)
-    {
-        std::optional<bool> outcome;
-        int calls = 0;
-        engine().saveTestProgress(stepCode, [&](bool saved) {
-            outcome = saved;
-            ++calls;
-        });
-        EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
-        pumpFor(20);
-        EXPECT_EQ(calls, 1);
-        return outcome;
-    }
-
     juce::var fileRoot() { return hearingtest::readJson(testFile); }
 
     juce::File testFile;
@@ -288,6 +273,33 @@ TEST_F(LocalProgressSave, SavesTakeEffectInTheOrderTheyWereAskedFor)
     ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 3; }));
     EXPECT_EQ(outcomes, (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(static_cast<int>(fileRoot()["current_step"]), 5);
+}
+
+TEST_F(LocalProgressSave, TheReadersFindAFileByIdAndItsProgress)
+{
+    hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("a.json"), R"({"id": 5, "current_step": 2710})");
+    hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("b.json"), R"({"id": 5})");
+    hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("c.json"), "[5]");
+    TessalyLocalTestFile::folder().getChildFile("d.json").createDirectory();
+
+    // Two files hold id 5: the first of the folder listing is found; "c.json" is no object.
+    juce::File firstWithId;
+    for (const auto& file : TessalyLocalTestFile::listFiles())
+        if (firstWithId == juce::File() && file.getFileName() != "c.json")
+            firstWithId = file;
+    EXPECT_EQ(TessalyLocalTestFile::findById(5), firstWithId);
+    EXPECT_EQ(TessalyLocalTestFile::findById(6), juce::File());
+
+    const auto a = TessalyLocalTestFile::readProgress(hearingtest::readJson(TessalyLocalTestFile::folder().getChildFile("a.json")));
+    EXPECT_EQ(a.currentStep, 2710);
+    EXPECT_EQ(a.stepCode(), 10);
+    EXPECT_EQ(a.frequencySelectionIndex(), 27);
+    EXPECT_TRUE(a.heardData.isArray());
+    EXPECT_TRUE(a.settings.isVoid());
+    const auto none = TessalyLocalTestFile::readProgress(juce::var("text"));
+    EXPECT_EQ(none.currentStep, 0);
+    EXPECT_EQ(none.stepCode(), 0);
+    EXPECT_EQ(none.heardData.size(), 0);
 }
 
 TEST_F(LocalProgressSave, TheScopedAnonymousFlagLivesInTransientAndMakesTheTestLocal)

@@ -45,22 +45,6 @@ public:
             lines.push_back(request.method + " " + request.path);
         return lines;
     }
-
-    /** saveTestProgress, waiting for its one outcome. */
-    std::optional<bool> save(int stepCode)
-    {
-        std::optional<bool> outcome;
-        int calls = 0;
-        engine().saveTestProgress(stepCode, [&](bool saved) {
-            outcome = saved;
-            ++calls;
-        });
-        EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 10000));
-        EXPECT_TRUE(drainWorker());
-        pumpFor(20);
-        EXPECT_EQ(calls, 1);
-        return outcome;
-    }
 };
 
 TEST_F(WebProgressSave, TheRecordUpdateThenTheHeardLevelsAreSent)
