@@ -4,6 +4,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 
 namespace Snapshot
@@ -14,6 +15,19 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** A view bound to the processor's main parameter tree. */
+template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
+std::unique_ptr<juce::Component> onMainTree(Context& context)
+{
+    return create(context.processor.getMainTree());
+}
+
+/** The A/B switch with the processor bypassed: it shows Original. */
+void bypassProcessor(juce::Component& view, Context& context)
+{
+    ControlPreviews::showAbToggleOriginal(view, context.processor.getMainTree());
 }
 
 /** A view that needs nothing of the processor. */
@@ -33,6 +47,14 @@ const std::vector<View>& views()
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
+        {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
+        {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
+        {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
+        {"frosted-card",     440, 268,     standalone<ControlPreviews::createFrostedCard>,   nullptr},
+        {"table",            400, 300,     standalone<ControlPreviews::createTable>,         nullptr},
+        {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
+        {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
+        {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
     };
     return table;
 }
