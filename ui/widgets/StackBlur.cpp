@@ -48,72 +48,94 @@ const std::uint8_t stackBlurShr[255] = {
     24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
 };
 
-/** One pass over `lines` lines of `length` pixels: a pixel of line l at position i starts at
-    base + l * lineStep + i * pixelStep; each of its `channels` bytes is blurred on its own. */
-void blurLines(std::uint8_t* base, int lines, int length, int lineStep, int pixelStep, int channels, int radius,
-               std::vector<std::uint8_t>& stack)
+/** One pass over `lines` lines of `length` pixels of `Channels` bytes: a pixel of line l at
+    position i starts at base + l * lineStep + i * pixelStep; each channel is blurred on its own. */
+template <int Channels>
+void blurLines(std::uint8_t* base, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t pixelStep,
+               int radius, std::vector<std::uint8_t>& stackStorage)
 {
     const int div = 2 * radius + 1;
     const std::uint64_t mulSum = stackBlurMul[radius];
     const unsigned shrSum = stackBlurShr[radius];
     const int last = length - 1;
-    stack.resize((size_t)(div * channels));
+    stackStorage.resize((size_t)(div * Channels));
+    std::uint8_t* const stack = stackStorage.data();
 
     for (int line = 0; line < lines; ++line)
     {
         std::uint8_t* const start = base + (std::ptrdiff_t)line * lineStep;
-        for (int c = 0; c < channels; ++c)
+        std::uint32_t sum[Channels] = {}, sumIn[Channels] = {}, sumOut[Channels] = {};
+
+        const std::uint8_t* src = start;
+        for (int i = 0; i <= radius; ++i)
+            for (int c = 0; c < Channels; ++c)
+            {
+                stack[i * Channels + c] = src[c];
+                sum[c] += (std::uint32_t)src[c] * (std::uint32_t)(i + 1);
+                sumOut[c] += src[c];
+            }
+        for (int i = 1; i <= radius; ++i)
         {
-            std::uint32_t sum = 0, sumIn = 0, sumOut = 0;
-            const std::uint8_t* src = start + c;
-            for (int i = 0; i <= radius; ++i)
+            if (i <= last)
+                src += pixelStep;
+            for (int c = 0; c < Channels; ++c)
             {
-                stack[(size_t)(i * channels + c)] = *src;
-                sum += (std::uint32_t)*src * (std::uint32_t)(i + 1);
-                sumOut += *src;
-            }
-            for (int i = 1; i <= radius; ++i)
-            {
-                if (i <= last)
-                    src += pixelStep;
-                stack[(size_t)((i + radius) * channels + c)] = *src;
-                sum += (std::uint32_t)*src * (std::uint32_t)(radius + 1 - i);
-                sumIn += *src;
-            }
-
-            int sp = radius;
-            int xp = std::min(radius, last);
-            src = start + c + (std::ptrdiff_t)xp * pixelStep;
-            std::uint8_t* dst = start + c;
-            for (int x = 0; x < length; ++x)
-            {
-                *dst = (std::uint8_t)(((std::uint64_t)sum * mulSum) >> shrSum);
-                dst += pixelStep;
-                sum -= sumOut;
-
-                int stackStart = sp + div - radius;
-                if (stackStart >= div)
-                    stackStart -= div;
-                auto& leaving = stack[(size_t)(stackStart * channels + c)];
-                sumOut -= leaving;
-
-                if (xp < last)
-                {
-                    src += pixelStep;
-                    ++xp;
-                }
-                leaving = *src;
-                sumIn += *src;
-                sum += sumIn;
-
-                if (++sp >= div)
-                    sp = 0;
-                const auto middle = stack[(size_t)(sp * channels + c)];
-                sumOut += middle;
-                sumIn -= middle;
+                stack[(i + radius) * Channels + c] = src[c];
+                sum[c] += (std::uint32_t)src[c] * (std::uint32_t)(radius + 1 - i);
+                sumIn[c] += src[c];
             }
         }
+
+        int sp = radius;
+        int xp = std::min(radius, last);
+        src = start + (std::ptrdiff_t)xp * pixelStep;
+        std::uint8_t* dst = start;
+        for (int x = 0; x < length; ++x)
+        {
+            int stackStart = sp + div - radius;
+            if (stackStart >= div)
+                stackStart -= div;
+            std::uint8_t* const leaving = stack + stackStart * Channels;
+            if (xp < last)
+            {
+                src += pixelStep;
+                ++xp;
+            }
+            if (++sp >= div)
+                sp = 0;
+            const std::uint8_t* const middle = stack + sp * Channels;
+
+            for (int c = 0; c < Channels; ++c)
+            {
+                dst[c] = (std::uint8_t)(((std::uint64_t)sum[c] * mulSum) >> shrSum);
+                sum[c] -= sumOut[c];
+                sumOut[c] -= leaving[c];
+                leaving[c] = src[c];
+                sumIn[c] += src[c];
+                sum[c] += sumIn[c];
+                sumOut[c] += middle[c];
+                sumIn[c] -= middle[c];
+            }
+            dst += pixelStep;
+        }
     }
+}
+
+template <int Channels>
+void blurImage(const juce::Image::BitmapData& data, int radius)
+{
+    std::vector<std::uint8_t> stack;
+    blurLines<Channels>(data.data, data.height, data.width, data.lineStride, data.pixelStride, radius, stack);
+
+    // Columns go down in groups of eight neighbours, each group one wide "pixel", so that every
+    // row read is a run of adjacent bytes; the channels stay independent, so this is the same
+    // blur column by column.
+    constexpr int group = 8;
+    const int groups = data.width / group;
+    blurLines<Channels * group>(data.data, groups, data.height, (std::ptrdiff_t)group * data.pixelStride,
+                                data.lineStride, radius, stack);
+    blurLines<Channels>(data.data + (std::ptrdiff_t)groups * group * data.pixelStride, data.width - groups * group,
+                        data.height, data.pixelStride, data.lineStride, radius, stack);
 }
 } // namespace
 
@@ -127,10 +149,12 @@ void apply(juce::Image& image, int radius)
         return;
 
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
-    const int channels = data.pixelStride;
-    std::vector<std::uint8_t> stack;
-    blurLines(data.data, data.height, data.width, data.lineStride, data.pixelStride, channels, radius, stack);
-    blurLines(data.data, data.width, data.height, data.pixelStride, data.lineStride, channels, radius, stack);
+    switch (data.pixelStride)
+    {
+    case 1: blurImage<1>(data, radius); break;
+    case 3: blurImage<3>(data, radius); break;
+    default: blurImage<4>(data, radius); break;
+    }
 }
 
 juce::Image createDownsampledBlur(juce::Component* source, juce::Rectangle<int> area, int radius, float scale)

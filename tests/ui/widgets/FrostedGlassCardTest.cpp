@@ -183,6 +183,24 @@ TEST(StackBlur, BlursEveryChannelAndKeepsAPlainImagePlain)
     }
 }
 
+TEST(StackBlur, EveryColumnIsBlurredAlikeWhateverItsPlaceInTheImage)
+{
+    // Rows of one colour each: the blur runs down the columns only, and every column, in a group
+    // of neighbours or among the last ones, must come out the same.
+    juce::Image stripes(juce::Image::ARGB, 37, 50, false);
+    std::mt19937 random(9);
+    for (int y = 0; y < 50; ++y)
+    {
+        const juce::Colour row((juce::uint32)random() | 0xFF000000u);
+        for (int x = 0; x < 37; ++x)
+            stripes.setPixelAt(x, y, row);
+    }
+    StackBlur::apply(stripes, 6);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 1; x < 37; ++x)
+            ASSERT_EQ(stripes.getPixelAt(x, y), stripes.getPixelAt(0, y)) << x << ", " << y;
+}
+
 TEST(StackBlur, ADownsampledBlurIsNullForEveryEmptyCase)
 {
     Source source(juce::Colours::green);
