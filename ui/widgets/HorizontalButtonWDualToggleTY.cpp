@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -350,8 +351,8 @@ void HorizontalButtonWDualToggleTY::timerCallback()
 void HorizontalButtonWDualToggleTY::readLabels()
 {
     settingsLabel = text("test_button_settings");
-    restartLabel = text("restart_button_restart").toUpperCase();
-    auditionLabel = text("test_button_audition").toUpperCase();
+    restartLabel = TextCase::toUpperCase(text("restart_button_restart"));
+    auditionLabel = TextCase::toUpperCase(text("test_button_audition"));
     saveExitLabel = text("test_button_save_exit");
 }
 
@@ -475,7 +476,7 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
                                                      : w - 4.0f;
         g.setColour(TC::Button::TEXT_NORMAL);
         g.setFont(juce::Font(titleFontSize, juce::Font::bold));
-        g.drawText(title.toUpperCase(),
+        g.drawText(TextCase::toUpperCase(title),
                    juce::Rectangle<float>(left, yTop, std::max(right - left, 0.0f), stripHeight).toNearestInt(),
                    juce::Justification::centred, true);
     }

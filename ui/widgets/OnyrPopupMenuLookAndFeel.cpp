@@ -1,6 +1,7 @@
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -129,13 +130,13 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
     }
 
     g.setFont(font);
-    g.drawFittedText(text.toUpperCase(), textArea, juce::Justification::centredLeft, 1);
+    g.drawFittedText(TextCase::toUpperCase(text), textArea, juce::Justification::centredLeft, 1);
 
     if (shortcutKeyText.isNotEmpty())
     {
         g.setFont(font.withHeight(font.getHeight() * 0.75f));
         const int half = w / 2;
-        g.drawText(shortcutKeyText.toUpperCase(),
+        g.drawText(TextCase::toUpperCase(shortcutKeyText),
                    juce::Rectangle<float>((float)(x + half), (float)y, (float)std::max(w - half, 0), (float)h),
                    juce::Justification::centredRight, true);
     }

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextCase.h"
 
 #include <cmath>
 
@@ -184,10 +185,10 @@ void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDr
     const int height = juce::roundToInt(h);
     const bool personal = getToggleState();
     g.setColour(personal ? inactive : active);
-    g.drawText(originalLabel.toUpperCase(), juce::Rectangle<int>(0, 0, halfWidth, height), juce::Justification::centred,
+    g.drawText(TextCase::toUpperCase(originalLabel), juce::Rectangle<int>(0, 0, halfWidth, height), juce::Justification::centred,
                true);
     g.setColour(personal ? active : inactive);
-    g.drawText(personalLabel.toUpperCase(), juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height),
+    g.drawText(TextCase::toUpperCase(personalLabel), juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height),
                juce::Justification::centred, true);
 
     if (layered)

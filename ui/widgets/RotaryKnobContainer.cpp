@@ -1,6 +1,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ void RotaryKnobContainer::RotaryKnobLookAndFeel::drawRotarySlider(juce::Graphics
 
 //==============================================================================
 RotaryKnobContainer::RotaryKnobContainer(const juce::String& titleText)
-    : knobLookAndFeel(std::make_unique<RotaryKnobLookAndFeel>(*this)), title(titleText.toUpperCase())
+    : knobLookAndFeel(std::make_unique<RotaryKnobLookAndFeel>(*this)), title(TextCase::toUpperCase(titleText))
 {
     knob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -193,7 +194,7 @@ void RotaryKnobContainer::updateValueDisplay()
 
 void RotaryKnobContainer::setLabelText(const juce::String& text)
 {
-    const auto upper = text.toUpperCase();
+    const auto upper = TextCase::toUpperCase(text);
     if (upper == title)
         return;
     title = upper;

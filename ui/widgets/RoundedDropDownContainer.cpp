@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "ui/widgets/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawLabel(juce::Graphics& g,
         const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
         g.setFont(font);
-        g.drawFittedText(label.getText().toUpperCase(), area, label.getJustificationType(),
+        g.drawFittedText(TextCase::toUpperCase(label.getText()), area, label.getJustificationType(),
                          std::max(1, (int)((float)area.getHeight() / font.getHeight())),
                          label.getMinimumHorizontalScale());
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));

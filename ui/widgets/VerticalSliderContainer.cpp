@@ -1,5 +1,7 @@
 #include "ui/widgets/VerticalSliderContainer.h"
 
+#include "ui/widgets/TextCase.h"
+
 #include <algorithm>
 
 VerticalSliderContainer::VerticalSliderContainer()
@@ -16,7 +18,7 @@ VerticalSliderContainer::~VerticalSliderContainer() = default;
 
 void VerticalSliderContainer::setLabelText(const juce::String& text)
 {
-    const auto upper = text.toUpperCase();
+    const auto upper = TextCase::toUpperCase(text);
     if (upper == label.getText())
         return;
     label.setText(upper, juce::dontSendNotification);

@@ -193,6 +193,7 @@ TEST(TransportBar, LabelsAreReadInCapitalsAndRelabelledByAPostedCall)
     pumpFor(20);
     EXPECT_EQ(b.bar.getLabel(Toggle::settings), "EINSTELLUNGEN");
     EXPECT_EQ(b.bar.getLabel(Toggle::skipPrev), "NEUSTART");
+    EXPECT_EQ(b.bar.getLabel(Toggle::audition), juce::String(juce::CharPointer_UTF8("ANH\xc3\x96REN")));
     EXPECT_EQ(orphan.bar.getLabel(Toggle::settings), "SETTINGS");
 
     locale.loadLocale("en");
