@@ -137,19 +137,21 @@ TEST_F(DropDown, ThePopupOpensInTheParentOrInTheContainerWithoutOne)
 {
     list.setItems(juce::StringArray{"Orbs", "Diamonds"});
     auto& box = list.getComboBox();
-    auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
-    ASSERT_NE(label, nullptr);
-    auto& lf = list.getDropDownLookAndFeel();
+    // The combo box builds a new text label whenever its place in the tree changes.
+    const auto options = [&] {
+        auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
+        return list.getDropDownLookAndFeel().getOptionsForComboBoxPopupMenu(box, *label);
+    };
 
     juce::Component top, holder;
     top.addAndMakeVisible(holder);
     holder.addAndMakeVisible(list);
-    EXPECT_EQ(lf.getOptionsForComboBoxPopupMenu(box, *label).getParentComponent(), &top);
+    EXPECT_EQ(options().getParentComponent(), &top);
     list.setPopupAttachedToParent(true);
-    EXPECT_EQ(lf.getOptionsForComboBoxPopupMenu(box, *label).getParentComponent(), &holder);
+    EXPECT_EQ(options().getParentComponent(), &holder);
     holder.removeChildComponent(&list);
-    EXPECT_EQ(lf.getOptionsForComboBoxPopupMenu(box, *label).getParentComponent(), &list);
-    EXPECT_EQ(lf.getOptionsForComboBoxPopupMenu(box, *label).getTargetComponent(), &box);
+    EXPECT_EQ(options().getParentComponent(), &list);
+    EXPECT_EQ(options().getTargetComponent(), &box);
 }
 
 TEST_F(DropDown, AThemeChangeRecoloursTheTextAtOnceAndAgainAfterOneLoopTurn)
