@@ -3,6 +3,7 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "app/snapshot/DemoOverlayPreview.h"
+#include "hearing/graph/FilterGraphPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
@@ -59,6 +60,24 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
 }
+
+/** The filter graph in one of its views, on the processor's correction tree and processor. */
+template <int view>
+std::unique_ptr<juce::Component> filterGraph(Context& context)
+{
+    return FilterGraphPreview::create(*context.processor.getConvolutionTree(), context.processor.getConvolutionProcessor(),
+                                      view);
+}
+
+std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
+{
+    return FilterGraphPreview::createWithChrome(*context.processor.getConvolutionTree());
+}
+
+void filterGraphDemo(juce::Component&, Context& context)
+{
+    FilterGraphPreview::fillDemo(*context.processor.getConvolutionTree());
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -81,6 +100,10 @@ const std::vector<View>& views()
         {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
         {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
         {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"filter-graph",     600, 320,     filterGraph<0>,                                  filterGraphDemo},
+        {"filter-graph-filter", 600, 320,  filterGraph<1>,                                  filterGraphDemo},
+        {"filter-graph-test", 600, 320,    filterGraph<2>,                                  filterGraphDemo},
+        {"filter-graph-chrome", 360, 220,  filterGraphChrome,                               filterGraphDemo},
     };
     return table;
 }
