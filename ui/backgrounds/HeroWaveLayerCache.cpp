@@ -119,10 +119,12 @@ void WaveLayerCache::buildThemedWaveAsync(const Style& style, std::function<void
     {
         const juce::ScopedLock sl(lock);
         auto& slot = slots[key];
-        slot.pendingStyle = style;
-        slot.rebuildRequested = true;
         if (onReady)
             slot.waiters.push_back(std::move(onReady));
+        if (slot.building && !slot.rebuildRequested && slot.buildingStyle.waveLayerEquals(style))
+            return; // the build under way gives this very image
+        slot.pendingStyle = style;
+        slot.rebuildRequested = true;
         if (slot.building)
             return; // the running worker sees the request
         slot.building = true;
@@ -141,6 +143,7 @@ void WaveLayerCache::runWorker(const char* key)
             const juce::ScopedLock sl(lock);
             auto& slot = slots[key];
             style = slot.pendingStyle;
+            slot.buildingStyle = style;
             slot.rebuildRequested = false;
         }
         if (workerHook)

@@ -33,7 +33,8 @@ public:
     juce::Image getWaveIfReady(const Style& style);
 
     /** Calls onReady at once when the wave is ready; otherwise records the request and starts the
-        slot's worker unless it is already building. onReady runs on the message thread. */
+        slot's worker unless it is already building (a request equal to the build under way only
+        waits for it). onReady runs on the message thread. */
     void buildThemedWaveAsync(const Style& style, std::function<void()> onReady);
 
     /** Stores an image built on the calling thread as the slot's latest build. */
@@ -58,6 +59,8 @@ private:
         juce::Image image;
         Style builtStyle;
         Style pendingStyle;
+        Style buildingStyle; // what the worker is building now
+
         bool hasBuilt = false;
         bool rebuildRequested = false;
         bool building = false;

@@ -135,10 +135,10 @@ TEST_F(HeroTest, PaintersWithEqualStylesShareOneBuildAndEachHearsOnce)
     holdWorkers();
     const int buildsBefore = cache.getBuildCount();
 
-    Host first(art), second(art); // each asks as soon as it has a size
+    Host first(art), second(art);
     first.painter.ensureWaveLayer();
-    second.painter.ensureWaveLayer();
-    ASSERT_TRUE(gate.waitForEntered(1));
+    ASSERT_TRUE(gate.waitForEntered(1)); // the build under way
+    second.painter.ensureWaveLayer();   // the same style: it waits for that build
     EXPECT_FALSE(first.painter.isWaveLayerCurrent()); // the unthemed art meanwhile
     EXPECT_TRUE(first.painter.getWaveLayer().isValid());
     gate.openNow();
