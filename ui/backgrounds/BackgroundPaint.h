@@ -41,7 +41,7 @@ juce::Path polygon(std::initializer_list<juce::Point<float>> points);
 void fill(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour colour);
 
 /** A radial gradient from `inner` at (x, y) to the same colour at alpha 0 at (x + r, y), filling
-    the bounds. */
+    the bounds (only the part the circle reaches: the rest would stay as it is). */
 void radialGlow(juce::Graphics& g, juce::Rectangle<int> bounds, float x, float y, float r, juce::Colour inner);
 
 /** A linear gradient from c1 at (x1, y1) to c2 at (x2, y2), filling the bounds. */

@@ -120,26 +120,42 @@ void NoiseGrainBackgroundQuoz::paint(juce::Graphics& g)
     fill(g, bounds, AtmosphereColours::darkOverlay());
 }
 
+void NoiseGrainBackgroundQuoz::prepareCellShapes(juce::Rectangle<float> cell)
+{
+    const juce::Rectangle<float> size(cell.getWidth(), cell.getHeight());
+    if (size == cellShapeSize)
+        return;
+    cellShapeSize = size;
+    litCell.clear();
+    litCell.addRoundedRectangle(size, 2.0f);
+    juce::Path outline;
+    outline.addRoundedRectangle(size, 3.0f); // stroked as drawRoundedRectangle strokes it
+    unlitOutline.clear();
+    juce::PathStrokeType(1.0f).createStrokedPath(unlitOutline, outline);
+}
+
 void NoiseGrainBackgroundQuoz::drawCell(juce::Graphics& g, juce::Rectangle<float> cell, juce::Colour colour, bool lit,
-                                        int index, int litCount, float level, float pulse) const
+                                        int index, int litCount, float level, float pulse)
 {
     namespace B = TemplateConstantsV2::AtmosphericB;
+    prepareCellShapes(cell);
+    const auto place = juce::AffineTransform::translation(cell.getX(), cell.getY());
     if (!lit)
     {
         g.setColour(at(colour, 0.15f + 0.1f * pulse));
-        g.drawRoundedRectangle(cell, 3.0f, 1.0f);
+        g.fillPath(unlitOutline, place);
         return;
     }
     const float t = std::sqrt((float)(index + 1) / (float)(litCount + 1));
     const auto fillColour = colour.interpolatedWith(B::WAVY_SET_2, 0.25f)
                                 .interpolatedWith(colour.interpolatedWith(B::DODGE_PRIMARY, 0.75f), t);
     g.setColour(at(fillColour, 0.03f * (0.5f + 0.6f * t * level)));
-    g.fillRoundedRectangle(cell, 2.0f);
+    g.fillPath(litCell, place);
     if (t > 0.2f)
     {
         g.setColour(at(TemplateConstantsV2::CorePalette::PURPLE_MAGENTA, 0.25f * t));
-        g.fillRoundedRectangle(cell, 2.0f);
+        g.fillPath(litCell, place);
         g.setColour(at(TemplateConstantsV2::CorePalette::LEFT_CHANNEL, 0.15f * t));
-        g.fillRoundedRectangle(cell, 2.0f);
+        g.fillPath(litCell, place);
     }
 }

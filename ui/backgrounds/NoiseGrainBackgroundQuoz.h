@@ -31,7 +31,7 @@ public:
     /** One cell: lit cells fill with a colour that brightens up the column, unlit ones are
         outlined, pulsing slowly. */
     void drawCell(juce::Graphics& g, juce::Rectangle<float> cell, juce::Colour colour, bool lit, int index,
-                  int litCount, float level, float pulse) const;
+                  int litCount, float level, float pulse);
 
     const BackgroundSpectrum& getSpectrum() const noexcept { return spectrum; }
     const std::array<float, maxBands>& getBandTargets() const noexcept { return bandTargets; }
@@ -40,9 +40,14 @@ public:
 
 private:
     void updateBandTargets(int bands);
+    /** The lit and unlit cell shapes at the origin, made again only when the cell size changes
+        (some 2500 cells a frame share them). */
+    void prepareCellShapes(juce::Rectangle<float> cell);
 
     BackgroundSpectrum spectrum;
     std::array<float, maxBands> bandTargets{};
     std::array<float, maxBands> bandLevels{};
     int timerIntervalMs = liveIntervalMs;
+    juce::Rectangle<float> cellShapeSize;
+    juce::Path litCell, unlitOutline;
 };
