@@ -36,13 +36,13 @@ double wrapHue(double h) noexcept
     return h;
 }
 
-/** The channels, saturation, brightness and chroma of one sample, or false when it does not
-    count (black, or a chroma below 0.04). */
+/** One sampled pixel: its hue, saturation, brightness and weight (its chroma). */
 struct Sample
 {
     float hue, saturation, brightness, weight;
 };
 
+/** False when the pixel does not count: black, or a chroma below 0.04. */
 bool readSample(juce::Colour c, Sample& out) noexcept
 {
     const int hi = std::max({c.getRed(), c.getGreen(), c.getBlue()});
@@ -106,12 +106,6 @@ int circularDistance(int a, int b) noexcept
 {
     const int d = std::abs(a - b);
     return std::min(d, numBins - d);
-}
-
-/** Brightness and saturation only: for near-grey and near-black pixels. */
-juce::Colour brightnessOnly(juce::Colour c, float factor) noexcept
-{
-    return factor != 1.0f ? c.withMultipliedBrightness(factor) : c;
 }
 } // namespace
 
@@ -198,14 +192,19 @@ juce::Image recolor(const juce::Image& image, const SampledAnchors& anchors, juc
         for (int x = 0; x < pixels.width; ++x)
         {
             const juce::Colour c = pixels.getPixelColour(x, y);
+            // Near-grey and near-black pixels, and hues far from both anchors, keep their hue and
+            // saturation and only take the brightness factor.
+            const auto brightnessOnly = [&] {
+                if (brightnessFactor != 1.0f)
+                    pixels.setPixelColour(x, y, c.withMultipliedBrightness(brightnessFactor));
+            };
             const int hi = std::max({c.getRed(), c.getGreen(), c.getBlue()});
             const int lo = std::min({c.getRed(), c.getGreen(), c.getBlue()});
             const float s = hi > 0 ? (float)(hi - lo) / (float)hi : 0.0f;
             const float v = (float)hi / 255.0f;
             if (hi == 0 || s < 0.02f || v < 0.005f)
             {
-                if (brightnessFactor != 1.0f)
-                    pixels.setPixelColour(x, y, brightnessOnly(c, brightnessFactor));
+                brightnessOnly();
                 continue;
             }
 
@@ -219,8 +218,7 @@ juce::Image recolor(const juce::Image& image, const SampledAnchors& anchors, juc
             const float total = wd + wl;
             if (total <= 0.000001f)
             {
-                if (brightnessFactor != 1.0f)
-                    pixels.setPixelColour(x, y, brightnessOnly(c, brightnessFactor));
+                brightnessOnly();
                 continue;
             }
 
