@@ -500,7 +500,6 @@ private:
     // The migration registry outlives the inbox registry that listens to it.
     Migration::Registry migrationRegistry;
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
-    int64_t creationTimeMs = juce::Time::currentTimeMillis();
     std::unique_ptr<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;

@@ -2,7 +2,9 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
 #include "ui/backgrounds/BackgroundStyles.h"
@@ -13,6 +15,7 @@
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 
 #include <cmath>
@@ -26,6 +29,30 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** The migration dialog over the processor's registry. */
+std::unique_ptr<juce::Component> migrationDialog(Context& context)
+{
+    return MigrationDialogPreview::create(context.processor.getMigrationRegistry());
+}
+
+void migrationDialogDemo(juce::Component& view, Context&)
+{
+    MigrationDialogPreview::fillDemo(view);
+}
+
+/** A view bound to the processor's main parameter tree. */
+template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
+std::unique_ptr<juce::Component> onMainTree(Context& context)
+{
+    return create(context.processor.getMainTree());
+}
+
+/** The A/B switch with the processor bypassed: it shows Original. */
+void bypassProcessor(juce::Component& view, Context& context)
+{
+    ControlPreviews::showAbToggleOriginal(view, context.processor.getMainTree());
 }
 
 /** The backgrounds are drawn on a stopped clock: phase 0 as built, a fixed later phase with demo
@@ -125,6 +152,16 @@ std::unique_ptr<juce::Component> standalone(Context&)
 {
     return create();
 }
+
+std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
+{
+    return std::make_unique<DemoOverlayPreview>(context.processor);
+}
+
+void runDemoWalkthrough(juce::Component& view, Context&)
+{
+    static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -136,6 +173,17 @@ const std::vector<View>& views()
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
+        {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
+                                           migrationDialog,                                 migrationDialogDemo},
+        {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
+        {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
+        {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
+        {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
+        {"frosted-card",     440, 268,     standalone<ControlPreviews::createFrostedCard>,   nullptr},
+        {"table",            400, 300,     standalone<ControlPreviews::createTable>,         nullptr},
+        {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
+        {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
+        {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
         {"hero",             1280, 800,    heroView,                                        nullptr},
     };
     static const bool backgroundsAdded = [] {

@@ -94,3 +94,10 @@ juce::String Md5Digest::hexOfUtf8(const juce::String& text)
     const auto digest = of(text.toRawUTF8(), text.getNumBytesAsUTF8());
     return juce::String::toHexString(digest.data(), (int) digest.size(), 0).toLowerCase();
 }
+
+juce::String Md5Digest::uuidLayoutOfUtf8(const juce::String& text)
+{
+    const auto h = hexOfUtf8(text);
+    return h.substring(0, 8) + "-" + h.substring(8, 12) + "-5" + h.substring(13, 16) + "-8" + h.substring(17, 20)
+           + "-" + h.substring(20, 32);
+}

@@ -13,4 +13,9 @@ struct Md5Digest
 
     /** The digest of the text's UTF-8 bytes as 32 lowercase hexadecimal digits. */
     static juce::String hexOfUtf8(const juce::String& text);
+
+    /** A stable identifier in the layout of a name-based UUID, made from the digest of the
+        text's UTF-8 bytes: hex digits 0-7, 8-11, "5" and 13-15, "8" and 17-19, 20-31, joined by
+        hyphens (digits 12 and 16 give way to the fixed 5 and 8). */
+    static juce::String uuidLayoutOfUtf8(const juce::String& text);
 };
