@@ -1,6 +1,6 @@
 #include "processor/ServerProfileService.h"
 
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 #include "net/TempSession.h"
 #include "processor/AverageProfileRequests.h"
 

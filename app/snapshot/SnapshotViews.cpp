@@ -5,6 +5,7 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
+#include "hearing/profiles/ProfileBrowserPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -181,6 +182,19 @@ void filterGraphDemo(juce::Component&, Context& context)
 {
     FilterGraphPreview::fillDemo(*context.processor.getConvolutionTree());
 }
+
+/** The hearing-profile browser filling a view of the given size. */
+template <int width, int height>
+std::unique_ptr<juce::Component> profileBrowser(Context& context)
+{
+    return ProfileBrowserPreview::create(*context.processor.getConvolutionTree(), context.processor.getMainTree(),
+                                         width, height);
+}
+
+void profileBrowserDemo(juce::Component& view, Context& context)
+{
+    ProfileBrowserPreview::fillDemo(view, context.processor.getMainTree());
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -207,6 +221,8 @@ const std::vector<View>& views()
         {"filter-graph-filter", 600, 320,  filterGraph<1>,                                  filterGraphDemo},
         {"filter-graph-test", 600, 320,    filterGraph<2>,                                  filterGraphDemo},
         {"filter-graph-chrome", 360, 220,  filterGraphChrome,                               filterGraphDemo},
+        {"profile-browser",  1000, 660,    profileBrowser<1000, 660>,                       profileBrowserDemo},
+        {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>,                     profileBrowserDemo},
         {"hero",             1280, 800,    heroView,                                        nullptr},
     };
     static const bool backgroundsAdded = [] {
