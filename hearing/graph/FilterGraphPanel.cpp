@@ -165,7 +165,12 @@ void FilterGraphPanel::computeIRFrequencyResponse(const std::vector<float>& samp
     // samples with zero imaginary parts, at half the work.
     std::vector<float> buffer(static_cast<size_t>(2 * n), 0.0f);
     std::copy(samples.begin(), samples.end(), buffer.begin());
-    juce::dsp::FFT(order).performRealOnlyForwardTransform(buffer.data(), true);
+    // The FFT's tables are built once per size and thread.
+    thread_local std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
+    auto& transform = transforms[static_cast<size_t>(order)];
+    if (transform == nullptr)
+        transform = std::make_unique<juce::dsp::FFT>(order);
+    transform->performRealOnlyForwardTransform(buffer.data(), true);
 
     const int bins = n / 2 + 1;
     frequencies.resize(static_cast<size_t>(bins));
@@ -173,9 +178,10 @@ void FilterGraphPanel::computeIRFrequencyResponse(const std::vector<float>& samp
     const float spacing = sampleRate / static_cast<float>(n);
     for (int i = 0; i < bins; ++i)
     {
-        const float magnitude = std::hypot(buffer[static_cast<size_t>(2 * i)], buffer[static_cast<size_t>(2 * i + 1)]);
+        // 20 log10 |X| as 10 log10 |X|^2: no square root; the floor |X| = 1e-10 is |X|^2 = 1e-20.
+        const float re = buffer[static_cast<size_t>(2 * i)], im = buffer[static_cast<size_t>(2 * i + 1)];
         frequencies[static_cast<size_t>(i)] = spacing * static_cast<float>(i);
-        db[static_cast<size_t>(i)] = 20.0f * std::log10(std::max(magnitude, 1e-10f));
+        db[static_cast<size_t>(i)] = 10.0f * std::log10(std::max(re * re + im * im, 1e-20f));
     }
 }
 
