@@ -11,10 +11,9 @@
 struct FilterGraphPanel::Chrome
 {
     /** An opaque card: the curves beneath must not show through its controls. */
-    class Popover : public RoundedPanelBase
+    class Popover : public GraphCard
     {
     public:
-        Popover();
         void paint(juce::Graphics& g) override;
     };
 

@@ -60,13 +60,6 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
                                    bool preview)
     : tree(correctionTree), processor(owner), previewMode(preview)
 {
-    cornerRadius = 15.0f;
-    backgroundColour = Colours::RoundedPanel::DEFAULT_BACKGROUND;
-    borderColour = Colours::RoundedPanel::DEFAULT_BORDER;
-    borderThickness = 1.4f;
-    transparentBackground = false;
-    useMobileBacking = true;
-
     grid.setBufferedToImage(true);
     grid.setCardStyle(true);
     grid.setYAxisConfig({-2.0f, 10.0f, 2.0f, "dB", true});

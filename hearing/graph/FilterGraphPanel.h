@@ -15,10 +15,10 @@
 // popover holding the same controls.
 
 #include "common/LocaleListener.h"
+#include "hearing/graph/GraphCard.h"
 #include "hearing/graph/GraphHeaderBar.h"
 #include "hearing/graph/GridComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
-#include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,7 +31,7 @@
 class ConvolutionProcessor;
 class TargetRegistry;
 
-class FilterGraphPanel : public RoundedPanelBase,
+class FilterGraphPanel : public GraphCard,
                          public juce::AudioProcessorValueTreeState::Listener,
                          public juce::ValueTree::Listener,
                          public Theme::ThemeRefreshable,

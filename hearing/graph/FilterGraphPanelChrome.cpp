@@ -25,16 +25,6 @@ void relabel(HorizontalButton& button, const juce::String& text)
 }
 } // namespace
 
-FilterGraphPanel::Chrome::Popover::Popover()
-{
-    cornerRadius = 15.0f;
-    backgroundColour = Colours::RoundedPanel::DEFAULT_BACKGROUND;
-    borderColour = Colours::RoundedPanel::DEFAULT_BORDER;
-    borderThickness = 1.4f;
-    transparentBackground = false;
-    useMobileBacking = true;
-}
-
 void FilterGraphPanel::Chrome::Popover::paint(juce::Graphics& g)
 {
     g.setColour(Colours::RoundedPanel::DEFAULT_BACKGROUND.withAlpha(1.0f));

@@ -95,15 +95,7 @@ ConvolutionPanel::ControlGroup::ControlGroup(juce::AudioProcessorValueTreeState&
     }
 }
 
-ConvolutionPanel::ControlGroup::~ControlGroup()
-{
-    for (auto& control : controls)
-    {
-        control.sliderAttachment.reset();
-        control.buttonAttachment.reset();
-        control.comboAttachment.reset();
-    }
-}
+ConvolutionPanel::ControlGroup::~ControlGroup() = default;
 
 juce::Component* ConvolutionPanel::ControlGroup::find(const juce::String& parameterId) const
 {

@@ -43,7 +43,7 @@ public:
         {
             juce::String parameterId;
             Kind kind;
-            std::unique_ptr<juce::Component> component;
+            std::unique_ptr<juce::Component> component; // declared first: outlives its attachment
             std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
             std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
             std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;

@@ -115,14 +115,26 @@ void HearingProfileBrowserPanel::showNotice(const juce::String& title, const juc
 
 // ---- rename --------------------------------------------------------------------------------
 
-void HearingProfileBrowserPanel::handleRenameSelectedProfile()
+std::optional<HearingProfileBrowserPanel::ManagedTest> HearingProfileBrowserPanel::managedTest() const
 {
     const int rowIndex = managementTargetRow();
     if (rowIndex < 0)
+        return std::nullopt;
+    ManagedTest test;
+    test.row = filteredProfiles[static_cast<size_t>(rowIndex)];
+    test.server = test.row.source.equalsIgnoreCase("SERVER");
+    test.testId = test.server ? serverTests.at(test.row.serverUuid).id : -1;
+    return test;
+}
+
+void HearingProfileBrowserPanel::handleRenameSelectedProfile()
+{
+    const auto target = managedTest();
+    if (!target)
         return;
-    const auto row = filteredProfiles[static_cast<size_t>(rowIndex)];
-    const bool server = row.source.equalsIgnoreCase("SERVER");
-    const int testId = server ? serverTests.at(row.serverUuid).id : -1;
+    const auto row = target->row;
+    const bool server = target->server;
+    const int testId = target->testId;
     const auto tag = server ? juce::String() : anonTagOf(row.filePath);
 
     juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
@@ -212,12 +224,12 @@ void HearingProfileBrowserPanel::renameLocalTest(const ProfileEntry& row, const 
 
 void HearingProfileBrowserPanel::handleDeleteSelectedProfile()
 {
-    const int rowIndex = managementTargetRow();
-    if (rowIndex < 0)
+    const auto target = managedTest();
+    if (!target)
         return;
-    const auto row = filteredProfiles[static_cast<size_t>(rowIndex)];
-    const bool server = row.source.equalsIgnoreCase("SERVER");
-    const int testId = server ? serverTests.at(row.serverUuid).id : -1;
+    const auto row = target->row;
+    const bool server = target->server;
+    const int testId = target->testId;
 
     juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
     confirmDialog.reset();

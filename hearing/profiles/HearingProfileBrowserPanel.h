@@ -219,6 +219,15 @@ private:
     void showNotice(const juce::String& title, const juce::String& message, bool overDialogLayer, bool withOk);
     void writeSlotReference(int slot, const juce::String& ref);
     void reloadList();
+    /** The management target as rename and delete use it: its row, whether it is a test on the
+     *  web service, and that test's numeric id (-1 for a local test). */
+    struct ManagedTest
+    {
+        ProfileEntry row;
+        bool server = false;
+        int testId = -1;
+    };
+    std::optional<ManagedTest> managedTest() const;
     void renameServerTest(const ProfileEntry& row, int testId, const juce::String& typed);
     void renameLocalTest(const ProfileEntry& row, const juce::String& anonTag, const juce::String& typed);
     void deleteServerTest(const ProfileEntry& row, int testId);
