@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "account/InboxPanelPreview.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -45,6 +46,18 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
 }
+
+/** The inbox panel over the processor's inbox, opened on one of its views. */
+template <InboxPanelPreview::Start start>
+std::unique_ptr<juce::Component> inboxPanel(Context& context)
+{
+    return InboxPanelPreview::create(context.processor, start);
+}
+
+void inboxDemo(juce::Component& view, Context&)
+{
+    InboxPanelPreview::fillDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -59,6 +72,14 @@ const std::vector<View>& views()
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
                                            migrationDialog,                                 migrationDialogDemo},
         {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
+        {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},
+        {"inbox-detail",     InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Detail>,    inboxDemo},
+        {"inbox-composer",   InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
+        {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
     };
     return table;
 }
