@@ -266,11 +266,8 @@ void InboxPanel::rebuildList()
     resized();
 }
 
-void InboxPanel::updateTabs()
+juce::StringArray InboxPanel::tabTexts() const
 {
-    if (registry.tips.empty())
-        return;
-
     const auto unreadMessages = std::count_if(registry.displayMessages.begin(), registry.displayMessages.end(), isActive);
     const auto unreadTips = std::count_if(registry.tips.begin(), registry.tips.end(), [this](const ProTips::Tip& tip) {
         return registry.readTips.count(tip.id) == 0;
@@ -278,8 +275,15 @@ void InboxPanel::updateTabs()
     const auto label = [](const char* plain, const char* counted, long count) {
         return count == 0 ? localised(plain) : localised(counted).replace("{count}", juce::String(count));
     };
-    tabs.setSegments({label("inbox_tab_messages", "inbox_tab_messages_count", unreadMessages),
-                      label("inbox_tab_tips", "inbox_tab_tips_count", unreadTips)});
+    return {label("inbox_tab_messages", "inbox_tab_messages_count", unreadMessages),
+            label("inbox_tab_tips", "inbox_tab_tips_count", unreadTips)};
+}
+
+void InboxPanel::updateTabs()
+{
+    if (registry.tips.empty())
+        return;
+    tabs.setSegments(tabTexts());
     tabs.setSelectedIndex(view == View::Tips ? 1 : 0);
 }
 

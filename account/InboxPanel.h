@@ -120,6 +120,8 @@ public:
     void showComposer(const juce::String& slugToAnswer);
     void setVisibleFor(View v);
     void rebuildList();
+    /** The Messages and Tips tab texts, with the unread counts when there are any. */
+    juce::StringArray tabTexts() const;
     void updateTabs();
     /** Leaves the parent and posts onClose; in the compact presentation asks onCloseRequested. */
     void close();

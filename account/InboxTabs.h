@@ -20,7 +20,6 @@ public:
     /** Selects without calling onSelectionChanged; an index past the end selects the last. */
     void setSelectedIndex(int index);
     void setFontHeight(float height);
-    const juce::StringArray& getSegments() const noexcept { return segmentLabels; }
     int getSelectedIndex() const noexcept { return selectedIndex; }
 
     juce::Array<juce::Rectangle<float>> segmentRects() const;

@@ -156,8 +156,8 @@ TEST_F(InboxPanelListTest, DismissedEntriesGetNoRowAndTheTabsCountWhatIsUnread)
     panel->showList();
 
     EXPECT_EQ(rowSlugs(), (std::vector<juce::String>{"u1", "u2", "u3", "u4", "read"}));
-    EXPECT_EQ(panel->tabs.getSegments()[0], juce::String::fromUTF8("MESSAGES \xc2\xb7 4"));
-    EXPECT_EQ(panel->tabs.getSegments()[1], juce::String::fromUTF8("PRO TIPS \xc2\xb7 2"));
+    EXPECT_EQ(panel->tabTexts()[0], juce::String::fromUTF8("MESSAGES \xc2\xb7 4"));
+    EXPECT_EQ(panel->tabTexts()[1], juce::String::fromUTF8("PRO TIPS \xc2\xb7 2"));
     EXPECT_EQ(panel->tabs.getSelectedIndex(), 0);
 
     // A registry change rebuilds the list and the counts.
@@ -165,8 +165,8 @@ TEST_F(InboxPanelListTest, DismissedEntriesGetNoRowAndTheTabsCountWhatIsUnread)
     inbox->readTips = {"tessaly_first", "tessaly_learn"};
     inbox->notify();
     EXPECT_EQ(rowSlugs(), (std::vector<juce::String>{"u2", "u3", "u4", "read"}));
-    EXPECT_EQ(panel->tabs.getSegments()[0], juce::String::fromUTF8("MESSAGES \xc2\xb7 3"));
-    EXPECT_EQ(panel->tabs.getSegments()[1], "PRO TIPS");
+    EXPECT_EQ(panel->tabTexts()[0], juce::String::fromUTF8("MESSAGES \xc2\xb7 3"));
+    EXPECT_EQ(panel->tabTexts()[1], "PRO TIPS");
 
     for (auto open : {std::function<void()>([&] { panel->showDetail("u2", false); }),
                       std::function<void()>([&] { panel->showComposer({}); })})

@@ -39,7 +39,7 @@ TEST_F(InboxPanelTipsTest, ExpandingACardMarksItsTipReadOnce)
     EXPECT_EQ(listenerCalls, calls + 1);
     EXPECT_EQ(ProTips::stateFile().loadFileAsString(), R"({"read": ["tessaly_first"]})");
     EXPECT_EQ(inbox->readTips, std::set<juce::String>{"tessaly_first"});
-    EXPECT_EQ(panel->tabs.getSegments()[1], juce::String::fromUTF8("PRO TIPS \xc2\xb7 1"));
+    EXPECT_EQ(panel->tabTexts()[1], juce::String::fromUTF8("PRO TIPS \xc2\xb7 1"));
 
     // Collapsing and expanding again writes and tells nothing.
     ProTips::stateFile().deleteFile();
