@@ -3,6 +3,7 @@
 
 #include "processor/AdaptiveEvalCaptureWorker.h"
 #include "tests/processor/state/StateTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 using namespace statetest;
 
@@ -168,8 +169,7 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
         succeeded = ok;
     });
     EXPECT_EQ(answers, 0); // posted to the message thread
-    for (int i = 0; i < 50 && answers == 0; ++i)
-        juce::dispatchNextMessageOnSystemQueue(true);
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return answers > 0; }));
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(succeeded);
     state.setProperty("cloud_sync_mode", true, nullptr);
@@ -177,8 +177,8 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
         ++answers;
         succeeded = ok;
     });
-    for (int i = 0; i < 50 && answers == 1; ++i)
-        juce::dispatchNextMessageOnSystemQueue(true);
+    // The signed-out sync answers from a pool job, so its answer may take a while under load.
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return answers > 1; }));
     EXPECT_EQ(answers, 2);
     EXPECT_FALSE(succeeded); // signed out: the sync cannot run
     // With cloud sync off an empty callback is dropped.
