@@ -13,7 +13,7 @@
 // what each view shows.
 
 #include "account/InboxRegistry.h"
-#include "account/InboxTabs.h"
+#include "ui/dialogs/SegmentedPillControl.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -161,7 +161,7 @@ public:
     juce::Viewport listViewport;
     juce::Component listContent;
     std::vector<std::unique_ptr<Row>> rows;
-    InboxTabs tabs;
+    SegmentedPillControl tabs;
     juce::Viewport tipsViewport;
     juce::Component tipsContent;
     std::vector<std::unique_ptr<TipCard>> tipCards;

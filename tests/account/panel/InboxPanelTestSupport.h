@@ -13,13 +13,18 @@
 
 namespace tessaly::test
 {
-/** A click (or, with dragged, the end of a drag) at the component's centre. */
+/** A click at a point of the component (or, with dragged, the end of a drag there). */
+inline juce::MouseEvent clickAt(juce::Component& component, juce::Point<float> point, bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(), point, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+            &component, &component, now, point, now, 1, dragged};
+}
+
+/** The same at the component's centre. */
 inline juce::MouseEvent clickOn(juce::Component& component, bool dragged = false)
 {
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-            &component, &component, now, centre, now, 1, dragged};
+    return clickAt(component, component.getLocalBounds().getCentre().toFloat(), dragged);
 }
 
 class InboxPanelTest : public InboxTest

@@ -95,12 +95,19 @@ TEST_F(InboxPanelTipsTest, ATipsActionClosesThePanelThenOpensItsPanel)
 
 TEST_F(InboxPanelTipsTest, TheTabsSwitchBetweenTipsAndMessages)
 {
-    panel->tabs.onSelectionChanged(0);
+    auto pressSegment = [&](int index) {
+        const auto segments = panel->tabs.segmentRects();
+        ASSERT_EQ(segments.size(), 2);
+        panel->tabs.mouseDown(clickAt(panel->tabs, segments[index].getCentre()));
+    };
+    pressSegment(0);
     EXPECT_EQ(panel->view, InboxPanel::View::List);
+    EXPECT_EQ(panel->tabs.getSelectedIndex(), 0);
     EXPECT_TRUE(panel->emptyLabel.isVisible());
     EXPECT_EQ(panel->emptyLabel.getText(), "No messages yet.");
-    panel->tabs.onSelectionChanged(1);
+    pressSegment(1);
     EXPECT_EQ(panel->view, InboxPanel::View::Tips);
+    EXPECT_EQ(panel->tabs.getSelectedIndex(), 1);
     EXPECT_FALSE(panel->statusLabel.isVisible());
     EXPECT_FALSE(panel->composeButton.isVisible());
 }
