@@ -378,6 +378,143 @@ MIGRATION_ROWS = {
         "Espace de travail IA \u2014 relancez l'assistant IA après l'actualisation"],
 }
 
+# The in-app inbox: panel frame and list, message detail, reply composer.
+INBOX_ROWS = {
+    "inbox_action_close": ["Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer"],
+    "inbox_action_refresh": ["Refresh", "Обновить", "更新", "Atualizar", "Aktualisieren", "Actualizar", "Actualiser"],
+    "inbox_action_compose": ["Say hello / Report an issue", "Написать / Сообщить о проблеме",
+                             "ご挨拶・問題の報告", "Dizer olá / Relatar um problema",
+                             "Hallo sagen / Problem melden", "Saludar / Informar de un problema",
+                             "Dire bonjour / Signaler un problème"],
+    "inbox_action_sign_in": ["Sign In", "Войти", "サインイン", "Entrar", "Anmelden", "Iniciar sesión", "Se connecter"],
+    "inbox_signed_out": ["Sign in to see your messages and write to us.",
+                         "Войдите, чтобы видеть сообщения и писать нам.",
+                         "サインインするとメッセージの確認とお問い合わせができます。",
+                         "Entre para ver suas mensagens e nos escrever.",
+                         "Melden Sie sich an, um Ihre Nachrichten zu sehen und uns zu schreiben.",
+                         "Inicia sesión para ver tus mensajes y escribirnos.",
+                         "Connectez-vous pour voir vos messages et nous écrire."],
+    "inbox_empty": ["No messages yet.", "Сообщений пока нет.", "メッセージはまだありません。", "Nenhuma mensagem ainda.",
+                    "Noch keine Nachrichten.", "Aún no hay mensajes.", "Aucun message pour l'instant."],
+    "inbox_empty_signed_out": ["Nothing needs your attention on this device. Sign in to see your messages.",
+                               "На этом устройстве ничего не требует внимания. Войдите, чтобы видеть сообщения.",
+                               "このデバイスで対応が必要なものはありません。サインインするとメッセージを確認できます。",
+                               "Nada precisa da sua atenção neste dispositivo. Entre para ver suas mensagens.",
+                               "Auf diesem Gerät ist nichts zu tun. Melden Sie sich an, um Ihre Nachrichten zu sehen.",
+                               "Nada requiere tu atención en este dispositivo. Inicia sesión para ver tus mensajes.",
+                               "Rien ne demande votre attention sur cet appareil. Connectez-vous pour voir vos messages."],
+    "inbox_status_checking": ["Checking for messages\u2026", "Проверка сообщений\u2026", "メッセージを確認中\u2026",
+                              "Verificando mensagens\u2026", "Suche nach Nachrichten\u2026", "Buscando mensajes\u2026",
+                              "Recherche de messages\u2026"],
+    "inbox_status_offline": ["Could not reach the server. Showing what was saved on this device.",
+                             "Не удалось связаться с сервером. Показано то, что сохранено на этом устройстве.",
+                             "サーバーに接続できませんでした。このデバイスに保存された内容を表示しています。",
+                             "Não foi possível acessar o servidor. Mostrando o que foi salvo neste dispositivo.",
+                             "Der Server ist nicht erreichbar. Angezeigt wird, was auf diesem Gerät gespeichert ist.",
+                             "No se pudo conectar con el servidor. Se muestra lo guardado en este dispositivo.",
+                             "Impossible de joindre le serveur. Affichage de ce qui est enregistré sur cet appareil."],
+    "inbox_status_updated": ["Updated {time}", "Обновлено в {time}", "{time} に更新", "Atualizado às {time}",
+                             "Aktualisiert um {time}", "Actualizado a las {time}", "Mis à jour à {time}"],
+    "inbox_tab_messages": ["MESSAGES", "СООБЩЕНИЯ", "メッセージ", "MENSAGENS", "NACHRICHTEN", "MENSAJES", "MESSAGES"],
+    "inbox_tab_messages_count": ["MESSAGES \u00b7 {count}", "СООБЩЕНИЯ \u00b7 {count}", "メッセージ \u00b7 {count}",
+                                 "MENSAGENS \u00b7 {count}", "NACHRICHTEN \u00b7 {count}", "MENSAJES \u00b7 {count}",
+                                 "MESSAGES \u00b7 {count}"],
+    "inbox_tab_tips": ["PRO TIPS", "СОВЕТЫ", "プロのヒント", "DICAS PRO", "PROFI-TIPPS", "CONSEJOS PRO", "ASTUCES PRO"],
+    "inbox_tab_tips_count": ["PRO TIPS \u00b7 {count}", "СОВЕТЫ \u00b7 {count}", "プロのヒント \u00b7 {count}",
+                             "DICAS PRO \u00b7 {count}", "PROFI-TIPPS \u00b7 {count}", "CONSEJOS PRO \u00b7 {count}",
+                             "ASTUCES PRO \u00b7 {count}"],
+    "inbox_tag_important": ["IMPORTANT", "ВАЖНО", "重要", "IMPORTANTE", "WICHTIG", "IMPORTANTE", "IMPORTANT"],
+    "inbox_row_local_count": ["{count} item(s) on this device need your attention",
+                              "Элементов на этом устройстве, требующих внимания: {count}",
+                              "このデバイスで対応が必要な項目: {count} 件",
+                              "{count} item(ns) neste dispositivo precisam da sua atenção",
+                              "{count} Element(e) auf diesem Gerät brauchen Ihre Aufmerksamkeit",
+                              "{count} elemento(s) de este dispositivo necesitan tu atención",
+                              "{count} élément(s) sur cet appareil demandent votre attention"],
+    "inbox_row_done": ["Done", "Готово", "完了", "Concluído", "Erledigt", "Hecho", "Terminé"],
+    "inbox_action_back": ["Back", "Назад", "戻る", "Voltar", "Zurück", "Atrás", "Retour"],
+    "inbox_action_reply": ["Reply", "Ответить", "返信", "Responder", "Antworten", "Responder", "Répondre"],
+    "inbox_action_dismiss": ["Dismiss", "Скрыть", "閉じる", "Dispensar", "Ausblenden", "Descartar", "Ignorer"],
+    "inbox_action_hide": ["Hide", "Скрыть", "非表示", "Ocultar", "Ausblenden", "Ocultar", "Masquer"],
+    "inbox_action_open_migration": ["Refresh {count} preset(s)", "Обновить пресеты: {count}",
+                                    "{count} 件のプリセットを更新", "Atualizar {count} preset(s)",
+                                    "{count} Preset(s) aktualisieren", "Actualizar {count} preset(s)",
+                                    "Actualiser {count} preset(s)"],
+    "inbox_action_open_migration_blocked": ["Review {count} preset(s)", "Просмотреть пресеты: {count}",
+                                            "{count} 件のプリセットを確認", "Revisar {count} preset(s)",
+                                            "{count} Preset(s) prüfen", "Revisar {count} preset(s)",
+                                            "Vérifier {count} preset(s)"],
+    "inbox_action_migration_done_elsewhere": ["Already done on this device", "На этом устройстве уже выполнено",
+                                              "このデバイスでは完了済み", "Já feito neste dispositivo",
+                                              "Auf diesem Gerät bereits erledigt", "Ya hecho en este dispositivo",
+                                              "Déjà fait sur cet appareil"],
+    "inbox_action_open_panel": ["Open", "Открыть", "開く", "Abrir", "Öffnen", "Abrir", "Ouvrir"],
+    "inbox_action_open_link": ["Open link", "Открыть ссылку", "リンクを開く", "Abrir link", "Link öffnen",
+                               "Abrir enlace", "Ouvrir le lien"],
+    "inbox_locale_fallback": ["Shown in English \u2014 a translation is on its way.",
+                              "Показано на английском \u2014 перевод скоро появится.",
+                              "英語で表示しています \u2014 翻訳は準備中です。",
+                              "Exibido em inglês \u2014 a tradução está a caminho.",
+                              "Auf Englisch angezeigt \u2014 eine Übersetzung ist unterwegs.",
+                              "Se muestra en inglés \u2014 la traducción está en camino.",
+                              "Affiché en anglais \u2014 une traduction est en cours."],
+    "inbox_compose_title": ["Write to us", "Написать нам", "お問い合わせ", "Escreva para nós", "Schreiben Sie uns",
+                            "Escríbenos", "Écrivez-nous"],
+    "inbox_reply_title": ["Reply", "Ответ", "返信", "Responder", "Antworten", "Responder", "Répondre"],
+    "inbox_reply_to": ["Replying to: {title}", "Ответ на: {title}", "返信先: {title}", "Respondendo a: {title}",
+                       "Antwort auf: {title}", "Respondiendo a: {title}", "Réponse à : {title}"],
+    "inbox_compose_hint": ["A hello, a question or a problem \u2014 anything is welcome. Your hearing data is never included.",
+                           "Привет, вопрос или проблема \u2014 пишите о чём угодно. Данные о вашем слухе никогда не передаются.",
+                           "ご挨拶、ご質問、問題のご報告 \u2014 何でもどうぞ。聴力データが含まれることはありません。",
+                           "Um olá, uma pergunta ou um problema \u2014 tudo é bem-vindo. Seus dados auditivos nunca são incluídos.",
+                           "Ein Hallo, eine Frage oder ein Problem \u2014 alles ist willkommen. Ihre Hördaten werden nie mitgesendet.",
+                           "Un saludo, una pregunta o un problema \u2014 todo es bienvenido. Tus datos auditivos nunca se incluyen.",
+                           "Un bonjour, une question ou un problème \u2014 tout est bienvenu. Vos données auditives ne sont jamais incluses."],
+    "inbox_compose_placeholder": ["Type your message\u2026", "Введите сообщение\u2026", "メッセージを入力\u2026",
+                                  "Digite sua mensagem\u2026", "Nachricht eingeben\u2026", "Escribe tu mensaje\u2026",
+                                  "Saisissez votre message\u2026"],
+    "inbox_include_diagnostics": ["Include app diagnostics (version, OS, device type, pending updates)",
+                                  "Добавить диагностику (версия, ОС, тип устройства, ожидающие обновления)",
+                                  "アプリの診断情報を含める (バージョン、OS、デバイスの種類、保留中の更新)",
+                                  "Incluir diagnóstico do app (versão, SO, tipo de dispositivo, atualizações pendentes)",
+                                  "App-Diagnose anhängen (Version, Betriebssystem, Gerätetyp, ausstehende Updates)",
+                                  "Incluir diagnóstico de la app (versión, SO, tipo de dispositivo, actualizaciones pendientes)",
+                                  "Joindre le diagnostic de l'app (version, OS, type d'appareil, mises à jour en attente)"],
+    "inbox_diagnostics_preview": [
+        "Will be added: App {product} {version} \u00b7 OS {os} \u00b7 Device {device} \u00b7 Pending: {migrations}",
+        "Будет добавлено: приложение {product} {version} \u00b7 ОС {os} \u00b7 устройство {device} \u00b7 ожидает: {migrations}",
+        "追加される情報: アプリ {product} {version} \u00b7 OS {os} \u00b7 デバイス {device} \u00b7 保留中: {migrations}",
+        "Será adicionado: App {product} {version} \u00b7 SO {os} \u00b7 Dispositivo {device} \u00b7 Pendentes: {migrations}",
+        "Wird angehängt: App {product} {version} \u00b7 OS {os} \u00b7 Gerät {device} \u00b7 Ausstehend: {migrations}",
+        "Se añadirá: App {product} {version} \u00b7 SO {os} \u00b7 Dispositivo {device} \u00b7 Pendiente: {migrations}",
+        "Sera ajouté : App {product} {version} \u00b7 OS {os} \u00b7 Appareil {device} \u00b7 En attente : {migrations}"],
+    "inbox_action_send": ["Send", "Отправить", "送信", "Enviar", "Senden", "Enviar", "Envoyer"],
+    "inbox_action_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "inbox_status_sending": ["Sending\u2026", "Отправка\u2026", "送信中\u2026", "Enviando\u2026", "Wird gesendet\u2026",
+                             "Enviando\u2026", "Envoi\u2026"],
+    "inbox_status_sent": ["Sent \u2014 thank you! We read every message.",
+                          "Отправлено \u2014 спасибо! Мы читаем каждое сообщение.",
+                          "送信しました \u2014 ありがとうございます。すべてのメッセージに目を通しています。",
+                          "Enviado \u2014 obrigado! Lemos todas as mensagens.",
+                          "Gesendet \u2014 danke! Wir lesen jede Nachricht.",
+                          "Enviado \u2014 ¡gracias! Leemos todos los mensajes.",
+                          "Envoyé \u2014 merci ! Nous lisons chaque message."],
+    "inbox_status_send_failed": ["Could not send. Check your connection and try again.",
+                                 "Не удалось отправить. Проверьте подключение и попробуйте снова.",
+                                 "送信できませんでした。接続を確認してもう一度お試しください。",
+                                 "Não foi possível enviar. Verifique a conexão e tente novamente.",
+                                 "Senden fehlgeschlagen. Prüfen Sie die Verbindung und versuchen Sie es erneut.",
+                                 "No se pudo enviar. Comprueba la conexión e inténtalo de nuevo.",
+                                 "Envoi impossible. Vérifiez votre connexion et réessayez."],
+    "inbox_status_rate_limited": ["You have sent a few messages already \u2014 please try again in an hour.",
+                                  "Вы уже отправили несколько сообщений \u2014 попробуйте снова через час.",
+                                  "すでに何通か送信されています \u2014 1時間後にもう一度お試しください。",
+                                  "Você já enviou algumas mensagens \u2014 tente novamente em uma hora.",
+                                  "Sie haben bereits einige Nachrichten gesendet \u2014 bitte versuchen Sie es in einer Stunde erneut.",
+                                  "Ya has enviado varios mensajes \u2014 inténtalo de nuevo dentro de una hora.",
+                                  "Vous avez déjà envoyé plusieurs messages \u2014 réessayez dans une heure."],
+}
+
 HEARING_ROWS = {
     "common_ok": ["OK", "ОК", "OK", "OK", "OK", "Aceptar", "OK"],
     "common_submit": ["Submit", "Отправить", "送信", "Enviar", "Absenden", "Enviar", "Envoyer"],
@@ -465,34 +602,69 @@ TUTORIAL_ROWS = {
 
 PROTIP_ROWS = {
     "protip_streaming_normalization_title": [
-        "Turn off loudness normalization in your streaming app",
+        "Turn off volume normalization in your streaming app",
         "Отключите нормализацию громкости в стриминговом приложении",
         "ストリーミングアプリの音量ノーマライズをオフにしましょう",
         "Desative a normalização de volume no app de streaming",
-        "Lautheitsnormalisierung in der Streaming-App ausschalten",
+        "Lautstärke-Normalisierung in der Streaming-App ausschalten",
         "Desactiva la normalización de volumen en tu app de streaming",
         "Désactivez la normalisation du volume dans votre app de streaming"],
     "protip_streaming_normalization_body": [
-        "Normalization changes the level of every track and works against your drive setting.",
-        "Нормализация меняет уровень каждого трека и мешает настройке драйва.",
-        "ノーマライズは曲ごとに音量を変え、ドライブ設定の効果を弱めます。",
-        "A normalização muda o nível de cada faixa e atrapalha o ajuste de drive.",
-        "Die Normalisierung ändert den Pegel jedes Titels und wirkt Ihrer Drive-Einstellung entgegen.",
-        "La normalización cambia el nivel de cada pista y contrarresta tu ajuste de drive.",
-        "La normalisation modifie le niveau de chaque morceau et contrarie votre réglage de drive."],
+        "Streaming apps can change the level of every track before the audio reaches ONYR ONE. Your drive and "
+        "limiter then work on a different level from the one you set them for.\n\n"
+        "Turn the setting off in the app's playback settings:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Other apps: look for a volume or loudness normalization setting\n\n"
+        "To keep quiet and loud songs at one level, use ADAPTIVE DRIVE in ONYR ONE instead.",
+        "Стриминговые приложения могут менять уровень каждого трека ещё до того, как звук попадёт в ONYR ONE. "
+        "Тогда драйв и лимитер работают с другим уровнем, чем тот, под который вы их настроили.\n\n"
+        "Отключите эту функцию в настройках воспроизведения приложения:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Другие приложения: найдите настройку нормализации громкости\n\n"
+        "Чтобы тихие и громкие песни звучали на одном уровне, используйте вместо этого ADAPTIVE DRIVE в ONYR ONE.",
+        "ストリーミングアプリは、音声が ONYR ONE に届く前に曲ごとの音量を変えることがあります。"
+        "するとドライブとリミッターは、設定したときとは別の音量で動作します。\n\n"
+        "アプリの再生設定でこの機能をオフにしてください:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  その他のアプリ: 音量またはラウドネスのノーマライズ設定を探してください\n\n"
+        "静かな曲と大きな曲を同じ音量にそろえたいときは、代わりに ONYR ONE の ADAPTIVE DRIVE を使いましょう。",
+        "Os apps de streaming podem mudar o nível de cada faixa antes que o áudio chegue ao ONYR ONE. "
+        "O drive e o limitador passam então a trabalhar num nível diferente daquele para o qual você os ajustou.\n\n"
+        "Desative a opção nas configurações de reprodução do app:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Outros apps: procure uma opção de normalização de volume ou loudness\n\n"
+        "Para manter músicas baixas e altas no mesmo nível, use o ADAPTIVE DRIVE do ONYR ONE.",
+        "Streaming-Apps können den Pegel jedes Titels ändern, bevor der Ton ONYR ONE erreicht. Drive und Limiter "
+        "arbeiten dann auf einem anderen Pegel als dem, für den Sie sie eingestellt haben.\n\n"
+        "Schalten Sie die Funktion in den Wiedergabe-Einstellungen der App aus:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Andere Apps: Suchen Sie nach einer Lautstärke- oder Lautheitsnormalisierung\n\n"
+        "Um leise und laute Titel auf einem Pegel zu halten, nutzen Sie stattdessen ADAPTIVE DRIVE in ONYR ONE.",
+        "Las apps de streaming pueden cambiar el nivel de cada pista antes de que el audio llegue a ONYR ONE. "
+        "Entonces el drive y el limitador trabajan con un nivel distinto del que ajustaste.\n\n"
+        "Desactiva la opción en los ajustes de reproducción de la app:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Otras apps: busca un ajuste de normalización de volumen o sonoridad\n\n"
+        "Para mantener las canciones suaves y fuertes al mismo nivel, usa en su lugar ADAPTIVE DRIVE en ONYR ONE.",
+        "Les apps de streaming peuvent modifier le niveau de chaque morceau avant que le son n'arrive dans ONYR ONE. "
+        "Le drive et le limiteur travaillent alors sur un autre niveau que celui pour lequel vous les avez réglés.\n\n"
+        "Désactivez l'option dans les réglages de lecture de l'app :\n"
+        "\u2022  Spotify : Normalize volume\n\u2022  Apple Music : Sound Check\n\u2022  TIDAL : Loudness normalization\n"
+        "\u2022  Autres apps : cherchez un réglage de normalisation du volume ou de la sonie\n\n"
+        "Pour garder les morceaux calmes et forts au même niveau, utilisez plutôt ADAPTIVE DRIVE dans ONYR ONE."],
     "protip_learn_walkthroughs_title": [
         "Guided walkthroughs are under LEARN", "Пошаговые обзоры находятся в разделе LEARN",
         "ガイド付きツアーはLEARNにあります", "Os tutoriais guiados ficam em LEARN",
         "Geführte Touren finden Sie unter LEARN", "Los recorridos guiados están en LEARN",
         "Les visites guidées se trouvent dans LEARN"],
     "protip_learn_walkthroughs_body": [
-        "Step-by-step tours show every part of the interface.",
-        "Пошаговые туры показывают каждую часть интерфейса.",
-        "ステップごとのツアーで画面のすべての部分を紹介します。",
-        "Tours passo a passo mostram cada parte da interface.",
-        "Schritt-für-Schritt-Touren zeigen jeden Teil der Oberfläche.",
-        "Los recorridos paso a paso muestran cada parte de la interfaz.",
-        "Des visites pas à pas présentent chaque partie de l'interface."],
+        "LEARN has short guided tours of the main controls. Use the button below to open it.",
+        "В разделе LEARN есть короткие обзоры основных элементов управления. Откройте его кнопкой ниже.",
+        "LEARN には主なコントロールを紹介する短いガイドツアーがあります。下のボタンで開けます。",
+        "O LEARN tem tours guiados curtos pelos principais controles. Use o botão abaixo para abri-lo.",
+        "LEARN bietet kurze geführte Touren durch die wichtigsten Regler. Öffnen Sie es mit der Schaltfläche unten.",
+        "LEARN tiene recorridos guiados breves por los controles principales. Usa el botón de abajo para abrirlo.",
+        "LEARN propose de courtes visites guidées des principales commandes. Ouvrez-le avec le bouton ci-dessous."],
     "protip_learn_walkthroughs_action": ["Open LEARN", "Открыть LEARN", "LEARNを開く", "Abrir LEARN",
                                          "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
 }
@@ -525,6 +697,7 @@ def locale_tables(tutorial_keys):
         main = {"_comment": "User-interface texts, %s" % LANG_NAMES[i], "_version": "1"}
         main.update(rows_for(MAIN_ROWS, i))
         main.update(rows_for(MIGRATION_ROWS, i))
+        main.update(rows_for(INBOX_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 
@@ -544,15 +717,23 @@ def locale_tables(tutorial_keys):
 
 
 PROTIPS_INDEX = {
-    "_comment": "Pro tips shown in the inbox. Texts live in the <lang>protips tables.",
-    "_how_to_add": "Add an entry to tips and the keys protip_<id>_title, protip_<id>_body "
-                   "(and protip_<id>_action when action_panel is set) to every language.",
-    "_fields": "id, note, products, devices, action_panel (optional)",
-    "_version": "1",
+    "_comment": "Pro tips shown in the Tips tab of the inbox. The order of \"tips\" is the order of the tab. "
+                "Each tip's texts live in the pro-tips table of every language.",
+    "_how_to_add": "Add an entry to \"tips\" and the keys protip_<id>_title, protip_<id>_body and, with an "
+                   "action_panel, protip_<id>_action to all seven language tables. No code change is needed. "
+                   "A new id shows as unread for every user.",
+    "_fields": "id: lowercase letters, digits and underscores; it is stored in the user's read list and must "
+               "never change once shipped. products: the products that show the tip (\"OnyrOne\", \"Tessaly\"); "
+               "leave out for all. devices: where it shows: \"desktop\" (the standalone application), \"plugin\" "
+               "(inside a host), \"mobile\"; leave out for all. action_panel (optional): adds a button that opens "
+               "one of \"panel.learn\", \"panel.settings\", \"panel.presets\", \"panel.hearingProfiles\", "
+               "\"panel.aiAssistant\", \"panel.hearingTest\". note: for the people who edit this file.",
+    "_version": "1.0.0",
     "tips": [
-        {"id": "streaming_normalization", "note": "Loudness normalization fights the drive setting",
+        {"id": "streaming_normalization",
+         "note": "Volume normalization in streaming apps works against the drive and limiter settings",
          "products": ["OnyrOne"], "devices": ["desktop", "plugin"]},
-        {"id": "learn_walkthroughs", "note": "Point to the LEARN walkthroughs",
+        {"id": "learn_walkthroughs", "note": "Points to the guided walkthroughs under LEARN",
          "products": ["OnyrOne"], "devices": ["desktop", "plugin", "mobile"], "action_panel": "panel.learn"},
     ],
 }

@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "account/InboxPanelPreview.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "migration/MigrationDialogPreview.h"
@@ -162,6 +163,18 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
 }
+
+/** The inbox panel over the processor's inbox, opened on one of its views. */
+template <InboxPanelPreview::Start start>
+std::unique_ptr<juce::Component> inboxPanel(Context& context)
+{
+    return InboxPanelPreview::create(context.processor, start);
+}
+
+void inboxDemo(juce::Component& view, Context&)
+{
+    InboxPanelPreview::fillDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -185,6 +198,14 @@ const std::vector<View>& views()
         {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
         {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
         {"hero",             1280, 800,    heroView,                                        nullptr},
+        {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},
+        {"inbox-detail",     InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Detail>,    inboxDemo},
+        {"inbox-composer",   InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
+        {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
