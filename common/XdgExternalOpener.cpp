@@ -1,0 +1,94 @@
+#include "common/XdgExternalOpener.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+ExternalOpener& ExternalOpener::system()
+{
+    static XdgExternalOpener opener;
+    return opener;
+}
+
+bool ExternalOpener::isOpenableWebAddress(const juce::String& address)
+{
+    for (auto p = address.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p <= 0x20 || *p == 0x7f)
+            return false;
+
+    juce::String rest;
+    if (address.startsWithIgnoreCase("https://"))
+        rest = address.substring(8);
+    else if (address.startsWithIgnoreCase("http://"))
+        rest = address.substring(7);
+    else
+        return false;
+    return rest.isNotEmpty() && !rest.startsWithChar('/');
+}
+
+bool XdgExternalOpener::openUrl(const juce::String& address)
+{
+    return isOpenableWebAddress(address) && launch("xdg-open", address);
+}
+
+bool XdgExternalOpener::openFile(const juce::File& file)
+{
+    // An absolute path starts with "/", so xdg-open never reads it as an option.
+    return file.existsAsFile() && launch("xdg-open", file.getFullPathName());
+}
+
+bool XdgExternalOpener::revealFile(const juce::File& file)
+{
+    return file.exists() && launch("xdg-open", file.getParentDirectory().getFullPathName());
+}
+
+bool XdgExternalOpener::launch(const char* program, const juce::String& argument)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    // The child starts with default signal handling and nothing blocked, whatever this process
+    // (an audio host, JUCE's message thread) has set up.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const juce::String programName(program);
+    char* argv[] = {const_cast<char*>(programName.toRawUTF8()), const_cast<char*>(argument.toRawUTF8()), nullptr};
+
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return false;
+
+    try
+    {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+            {
+            }
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread for the wait: the child is reaped when this process ends.
+    }
+    return true;
+}
