@@ -219,6 +219,9 @@ MAIN_ROWS = {
     "tooltip_verticaltabbar_learn": ["Guided walkthroughs and tutorials", None, None, None, None, None, None],
     "controlpanel_bypass": [None, None, "バイパス", None, None, None, None],
     "shared_label_bypass": [None, None, "バイパス", None, None, None, None],
+    "demo_toggle_original": ["Original", "Оригинал", "オリジナル", "Original", "Original", "Original", "Original"],
+    "demo_toggle_personal": ["Personal", "Личный", "パーソナル", "Pessoal", "Persönlich", "Personal", "Personnel"],
+    "demo_player_output_label": ["OUTPUT", "ВЫХОД", "出力", "SAÍDA", "AUSGANG", "SALIDA", "SORTIE"],
 }
 
 # The stored-data migrations: the migration dialog, the four migrations and their preconditions.
@@ -445,6 +448,11 @@ HEARING_ROWS = {
                                               "必要なサンプルレート:", "Taxa de amostragem necessária:",
                                               "Erforderliche Abtastrate:", "Frecuencia de muestreo necesaria:",
                                               "Fréquence d'échantillonnage requise :"],
+    "test_button_settings": ["SETTINGS", "НАСТРОЙКИ", "設定", "AJUSTES", "EINSTELLUNGEN", "AJUSTES", "RÉGLAGES"],
+    "restart_button_restart": ["RESTART", "ЗАНОВО", "やり直す", "REINICIAR", "NEUSTART", "REINICIAR", "RECOMMENCER"],
+    "test_button_audition": ["Audition", "Прослушать", "試聴", "Ouvir", "Anhören", "Escuchar", "Écouter"],
+    "test_button_save_exit": ["SAVE & EXIT", "СОХРАНИТЬ И ВЫЙТИ", "保存して終了", "SALVAR E SAIR",
+                              "SPEICHERN & BEENDEN", "GUARDAR Y SALIR", "ENREGISTRER ET QUITTER"],
 }
 
 TUTORIAL_ROWS = {

@@ -6,6 +6,7 @@
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 
 namespace Snapshot
@@ -27,6 +28,19 @@ std::unique_ptr<juce::Component> migrationDialog(Context& context)
 void migrationDialogDemo(juce::Component& view, Context&)
 {
     MigrationDialogPreview::fillDemo(view);
+}
+
+/** A view bound to the processor's main parameter tree. */
+template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
+std::unique_ptr<juce::Component> onMainTree(Context& context)
+{
+    return create(context.processor.getMainTree());
+}
+
+/** The A/B switch with the processor bypassed: it shows Original. */
+void bypassProcessor(juce::Component& view, Context& context)
+{
+    ControlPreviews::showAbToggleOriginal(view, context.processor.getMainTree());
 }
 
 /** A view that needs nothing of the processor. */
@@ -59,6 +73,14 @@ const std::vector<View>& views()
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
                                            migrationDialog,                                 migrationDialogDemo},
         {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
+        {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
+        {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
+        {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
+        {"frosted-card",     440, 268,     standalone<ControlPreviews::createFrostedCard>,   nullptr},
+        {"table",            400, 300,     standalone<ControlPreviews::createTable>,         nullptr},
+        {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
+        {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
+        {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
     };
     return table;
 }
