@@ -19,6 +19,7 @@ public:
     /** Runs the statement in the page now shown; its value is not read. */
     virtual void evaluateJavascript(const juce::String& statement) = 0;
 
-    /** WebKit's browser when this build and desktop can run it, else the painted preview. */
+    /** WebKit's browser where it can run (WebKitManualBrowser::isAvailable), else the painted
+        preview of the page. */
     static std::unique_ptr<ManualBrowser> create();
 };

@@ -120,6 +120,6 @@ void ManualPagePreview::paint(juce::Graphics& g)
         juce::TextLayout layout;
         layout.createLayout(text, area.getWidth());
         layout.draw(g, area.withHeight(layout.getHeight()));
-        area.removeFromTop(layout.getHeight() + (block.level > 0 ? 10.0f : 12.0f));
+        area.removeFromTop(layout.getHeight() + (block.level > 0 ? 8.0f : 18.0f));
     }
 }

@@ -70,6 +70,9 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
 
     searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
     searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
+    // The term sits inside the pill, centred in its height, clear of the rounded ends.
+    searchBox.setJustification(juce::Justification::centredLeft);
+    searchBox.setIndents(14, 0);
 
     for (auto* button : {&closeButton, &openInBrowserButton, &searchButton})
     {

@@ -15,8 +15,8 @@ public:
     WebKitManualBrowser();
     ~WebKitManualBrowser() override;
 
-    /** Whether this build and desktop can run the browser: a display, and WebKit2GTK and GTK 3
-        where JUCE loads them. */
+    /** Whether the browser can run here: in the standalone application, with a display, and
+        WebKit2GTK and GTK 3 installed where JUCE loads them from. */
     static bool isAvailable();
 
     /** The address that hands the statement to the page at pageAddress (its fragment dropped);

@@ -1,9 +1,12 @@
 #include "account/update/NoUpdateDialog.h"
 
+#include "account/update/UpdateDialog.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -30,9 +33,10 @@ NoUpdateDialog::NoUpdateDialog()
     messageLabel.setJustificationType(juce::Justification::centred);
     messageLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
 
+    // The pill of the dialog buttons, so the text reads on the light theme as on the dark one.
     okButton.setButtonText("OK");
-    okButton.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
-    okButton.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
+    okButton.setLookAndFeel(&UpdateDialog::getDialogLookAndFeel());
+    DialogFrame::setButtonTextColour(okButton, DialogContrast::getContrastTextColour(TC::DialogOverlay::PILL_FILL));
     okButton.onClick = [this] { close(); };
 
     addAndMakeVisible(titleLabel);
@@ -47,6 +51,11 @@ NoUpdateDialog* NoUpdateDialog::showOver(juce::Component& host)
     notice->startTimer(showForMs);
     DialogFrame::present(host, *notice, width, height);
     return notice;
+}
+
+NoUpdateDialog::~NoUpdateDialog()
+{
+    okButton.setLookAndFeel(nullptr);
 }
 
 void NoUpdateDialog::close()

@@ -13,6 +13,7 @@ public:
     static constexpr int showForMs = 3000;
 
     NoUpdateDialog();
+    ~NoUpdateDialog() override;
 
     /** Adds a new notice to host, centred at min(host - 32, 380 × 200), in front with the keyboard
         focus, and starts its timer. The host owns nothing: the notice deletes itself. */

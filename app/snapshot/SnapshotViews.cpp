@@ -2,6 +2,8 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "account/manual/UserManualPreview.h"
+#include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -59,6 +61,11 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
 }
+
+void showDemoManual(juce::Component& view, Context&)
+{
+    UserManualPreview::showDemoManual(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -81,6 +88,9 @@ const std::vector<View>& views()
         {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
         {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
         {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
+        {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
+        {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
     };
     return table;
 }
