@@ -1,8 +1,9 @@
 #include "common/XdgExternalOpener.h"
 
+#include "common/SpawnAttributes.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -57,24 +58,13 @@ bool XdgExternalOpener::launch(const char* program, const juce::String& argument
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    // The child starts with default signal handling and nothing blocked, whatever this process
-    // (an audio host, JUCE's message thread) has set up.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+    const SpawnAttributes attributes;
     const juce::String programName(program);
     char* argv[] = {const_cast<char*>(programName.toRawUTF8()), const_cast<char*>(argument.toRawUTF8()), nullptr};
 
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    const int spawned = posix_spawnp(&pid, program, &actions, attributes.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
         return false;
 
