@@ -751,15 +751,9 @@ WALKTHROUGHS = [
 # ---------------------------------------------------------------------------------------------
 
 
-def png(width, height, alpha, colour):
-    """A PNG of the given size: a vertical gradient from the colour to black (compresses well)."""
-    channels = 4 if alpha else 3
-    rows = []
-    for y in range(height):
-        shade = 1.0 - 0.5 * y / max(1, height - 1)
-        px = bytes(int(c * shade) for c in colour[:3]) + (bytes([colour[3]]) if alpha else b"")
-        rows.append(b"\x00" + px * width)
-    raw = b"".join(rows)
+def png_rows(width, height, alpha, rows):
+    """A PNG from its rows of pixel bytes (RGB or RGBA, 8 bits a channel)."""
+    raw = b"".join(b"\x00" + row for row in rows)
 
     def chunk(kind, data):
         body = kind + data
@@ -768,6 +762,109 @@ def png(width, height, alpha, colour):
     header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
+
+
+def png(width, height, alpha, colour):
+    """A PNG of the given size: a vertical gradient from the colour to black (compresses well)."""
+    rows = []
+    for y in range(height):
+        shade = 1.0 - 0.5 * y / max(1, height - 1)
+        px = bytes(int(c * shade) for c in colour[:3]) + (bytes([colour[3]]) if alpha else b"")
+        rows.append(px * width)
+    return png_rows(width, height, alpha, rows)
+
+
+# Two hues, each with a dark and a light tone, so that recolouring finds its two anchors in the
+# artwork: a violet and a magenta.
+ART_TONES = {
+    "violet_dark": (40, 22, 110), "violet_light": (120, 90, 235),
+    "magenta_dark": (95, 10, 70), "magenta_light": (235, 80, 200),
+}
+
+
+def banded_png(width, height, alpha, band_of):
+    """A PNG in a few flat colour bands: band_of(x, y) gives a pixel as bytes. Rows are built
+    from runs, so the script stays quick and the files small."""
+    rows = []
+    for y in range(height):
+        parts, run_start, current = [], 0, band_of(0, y)
+        for x in range(1, width + 1):
+            nxt = band_of(x, y) if x < width else None
+            if nxt != current:
+                parts.append(current * (x - run_start))
+                run_start, current = x, nxt
+        rows.append(b"".join(parts))
+    return png_rows(width, height, alpha, rows)
+
+
+def wave_art(width, height, crest_waves):
+    """A hero wave: transparent above a wavy crest, then bands of the two hues, light near the
+    crest and darker below."""
+    tones = [ART_TONES["violet_light"], ART_TONES["magenta_light"], ART_TONES["violet_dark"],
+             ART_TONES["magenta_dark"]]
+    pixels = [bytes(t) + b"\xdc" for t in tones]
+    clear = b"\x00\x00\x00\x00"
+    step = 8  # the crest moves in steps of 8 px, which keeps the runs long
+    crests = []
+    for x in range(0, width, step):
+        u = x / width
+        crests.append(height * (0.32 + 0.16 * math.sin(2 * math.pi * crest_waves * u)
+                                + 0.06 * math.sin(2 * math.pi * 3.7 * crest_waves * u + 1.0)))
+
+    def band_of(x, y):
+        crest = crests[x // step]
+        if y < crest:
+            return clear
+        depth = (y - crest) / max(1.0, height - crest)
+        return pixels[min(3, int(depth * 4))]
+
+    return banded_png(width, height, True, band_of)
+
+
+# The crossfeed picture is a dim backdrop: the same two hues, darker.
+BACKDROP_TONES = {
+    "violet_dark": (22, 12, 56), "violet_light": (62, 44, 132),
+    "magenta_dark": (48, 6, 38), "magenta_light": (118, 36, 100),
+}
+
+
+def crossfeed_base(width, height):
+    """The opaque crossfeed picture: diagonal bands of the two hues, dark and light."""
+    t = BACKDROP_TONES
+    tones = [t["violet_dark"], t["magenta_dark"], t["violet_light"], t["magenta_dark"], t["violet_dark"],
+             t["magenta_light"]]
+    pixels = [bytes(c) for c in tones]
+    span = (width + height) / len(pixels)
+    return banded_png(width, height, False, lambda x, y: pixels[min(len(pixels) - 1, int((x + y) // span))])
+
+
+def crossfeed_accent(width, height):
+    """The accent layer: three translucent rings of the light tones on transparency."""
+    light = [bytes(BACKDROP_TONES["magenta_light"]) + b"\x50", bytes(BACKDROP_TONES["violet_light"]) + b"\x40"]
+    clear = b"\x00\x00\x00\x00"
+    cx, cy = width * 0.62, height * 0.45
+
+    def band_of(x, y):
+        ring = int(math.hypot(x - cx, y - cy) // 90)
+        return light[ring % 2] if ring in (2, 4, 6) else clear
+
+    return banded_png(width, height, True, band_of)
+
+
+def crossfeed_top(width, height):
+    """The top layer: a soft dark veil along the bottom and a light band across the top."""
+    veil = bytes(BACKDROP_TONES["violet_dark"]) + b"\x50"
+    glow = bytes(BACKDROP_TONES["violet_light"]) + b"\x24"
+    clear = b"\x00\x00\x00\x00"
+
+    def band_of(x, y):
+        if y > height * 0.78 + 40 * math.sin(x / 160.0):
+            return veil
+        if height * 0.08 < y < height * 0.16:
+            return glow
+        return clear
+
+    return banded_png(width, height, True, band_of)
 
 
 def svg(width, height, body):
@@ -793,24 +890,36 @@ def wav(path, seconds, sample_width, frequency):
 
 IMAGES = {
     # name: (width, height, alpha, colour)
-    "hero_wave.png": (3510, 477, True, (60, 110, 200, 200)),
-    "hero_wave_2.png": (2688, 721, True, (80, 60, 190, 200)),
-    "hero_wave_3.png": (2688, 752, True, (40, 150, 170, 200)),
-    "hero_wave_4.png": (3038, 1248, True, (120, 70, 160, 200)),
-    "crossfeed_bg_base.png": (1520, 1354, False, (20, 24, 36, 255)),
-    "crossfeed_bg_layer_a.png": (1520, 1354, True, (70, 90, 160, 120)),
-    "crossfeed_bg_layer_b.png": (1520, 1354, True, (160, 90, 70, 90)),
     "ty_wordmark.png": (1189, 249, True, (240, 240, 250, 255)),
     "ty_marketing.png": (900, 506, False, (30, 60, 110, 255)),
+}
+# The artwork of the painted backgrounds, in two hues with dark and light areas.
+ARTWORK = {
+    "hero_wave.png": lambda: wave_art(3510, 477, 1.5),
+    "hero_wave_2.png": lambda: wave_art(2688, 721, 2.0),
+    "hero_wave_3.png": lambda: wave_art(2688, 752, 1.2),
+    "hero_wave_4.png": lambda: wave_art(3038, 1248, 2.5),
+    "crossfeed_bg_base.png": lambda: crossfeed_base(1520, 1354),
+    "crossfeed_bg_layer_a.png": lambda: crossfeed_accent(1520, 1354),
+    "crossfeed_bg_layer_b.png": lambda: crossfeed_top(1520, 1354),
 }
 FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
                   "powerful"]
 
 SVGS = {
+    # The product logo: the round mark (the largest path) and the letters, each a path of its own.
     "logo_mark.svg": svg("255.94", "53.4",
                          '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#5b8cff"/>'
                          '<stop offset="1" stop-color="#b06bff"/></linearGradient></defs>'
-                         '<path fill="url(#g)" d="M0 26.7 L40 0 L80 26.7 L40 53.4 Z M100 10 H255.94 V43.4 H100 Z"/>'),
+                         '<path fill="url(#g)" d="M26.7 0 A26.7 26.7 0 1 1 26.69 0 Z M26.7 6 A20.7 20.7 0 1 0 26.71 6 Z'
+                         ' M9 31 C17 17 24 41 32 27 S43 22 46 27 L46 33 C40 27 35 45 27 36 S15 35 9 37 Z"/>'
+                         '<path fill="#ffffff" d="M66 12 H90 V18 H81 V42 H75 V18 H66 Z"/>'
+                         '<path fill="#ffffff" d="M95 12 H115 V18 H101 V24 H113 V30 H101 V36 H115 V42 H95 Z"/>'
+                         '<path fill="#ffffff" d="M120 12 H140 V18 H126 V24 H140 V42 H120 V36 H134 V30 H120 Z"/>'
+                         '<path fill="#ffffff" d="M145 12 H165 V18 H151 V24 H165 V42 H145 V36 H159 V30 H145 Z"/>'
+                         '<path fill="#ffffff" d="M170 42 L180 12 H186 L196 42 H190 L188 35 H178 L176 42 Z M180 29 H186 L183 20 Z"/>'
+                         '<path fill="#ffffff" d="M201 12 H207 V36 H220 V42 H201 Z"/>'
+                         '<path fill="#ffffff" d="M224 12 H231 L237 24 L243 12 H250 L240 30 V42 H234 V30 Z"/>'),
     "report_card_icon_a.svg": svg(41, 42, '<circle cx="20.5" cy="21" r="18" fill="#5b8cff"/>'),
     "report_card_icon_b.svg": svg(42, 42, '<rect x="4" y="4" width="34" height="34" rx="6" fill="#b06bff"/>'),
     "refresh_icon.svg": ('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">'
@@ -898,6 +1007,8 @@ def main():
 
     for name, (w, h, alpha, colour) in IMAGES.items():
         write(os.path.join(out, "images", name), png(w, h, alpha, colour))
+    for name, make in ARTWORK.items():
+        write(os.path.join(out, "images", name), make())
     for i, style in enumerate(FITTING_STYLES):
         colour = (40 + 19 * i, 200 - 13 * i, 120 + 9 * i, 255)
         write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))

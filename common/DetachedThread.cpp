@@ -1,4 +1,4 @@
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 
 #include <system_error>
 #include <thread>
