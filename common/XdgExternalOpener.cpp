@@ -1,13 +1,12 @@
 #include "common/XdgExternalOpener.h"
 
+#include "common/DetachedThread.h"
 #include "common/SpawnAttributes.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -68,17 +67,11 @@ bool XdgExternalOpener::launch(const char* program, const juce::String& argument
     if (spawned != 0)
         return false;
 
-    try
-    {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
-            {
-            }
-        }).detach();
-    }
-    catch (const std::system_error&)
-    {
-        // No thread for the wait: the child is reaped when this process ends.
-    }
+    // Without a thread for the wait, the child is reaped when this process ends.
+    DetachedThread::launch([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    });
     return true;
 }

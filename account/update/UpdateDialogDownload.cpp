@@ -5,7 +5,7 @@
 #include "account/update/UpdateDialog.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 #include "ui/dialogs/DialogFrame.h"
 
 namespace
