@@ -39,6 +39,7 @@ constexpr int buttonHeight = 40;
 constexpr int buttonTopAboveBottom = 60;
 constexpr int scrollBarThickness = 8;
 constexpr int anchorStripHeight = 24;
+constexpr int statusLineHeight = 16;
 } // namespace
 
 //==============================================================================
@@ -126,6 +127,7 @@ UpdateDialog::UpdateDialog(const VersionCheckService::VersionInfo& info, bool sh
     statusLabel = std::make_unique<juce::Label>("status", juce::String());
     statusLabel->setFont(juce::Font(14.0f));
     statusLabel->setJustificationType(juce::Justification::centred);
+    statusLabel->setBorderSize({});
 
     if (versionInfo.releaseNotes.isNotEmpty())
     {
@@ -469,6 +471,7 @@ void UpdateDialog::resized()
 
     if (progressBar->isVisible())
         progressBar->setBounds(m.side, h - 92, contentWidth, 12);
+    // The status line gets the height its 14-point text needs, up to 2 px above the buttons.
     if (statusLabel->isVisible())
-        statusLabel->setBounds(m.side, h - 78, contentWidth, 10);
+        statusLabel->setBounds(m.side, h - 78, contentWidth, statusLineHeight);
 }
