@@ -600,6 +600,79 @@ TUTORIAL_ROWS = {
                                         "Voici le carrousel des commandes DSP."],
 }
 
+# The version check, the update dialog with its installer download, and the user manual.
+UPDATE_ROWS = {
+    "version_check_connection_failed": [
+        "Failed to connect to version check service", "Не удалось подключиться к службе проверки версий",
+        "バージョン確認サービスに接続できませんでした", "Falha ao conectar ao serviço de verificação de versão",
+        "Verbindung zum Versionsprüfdienst fehlgeschlagen", "No se pudo conectar con el servicio de comprobación de versiones",
+        "Impossible de se connecter au service de vérification des versions"],
+    "version_check_service_error": [
+        "Version check service returned error: ", "Служба проверки версий вернула ошибку: ",
+        "バージョン確認サービスがエラーを返しました: ", "O serviço de verificação de versão retornou o erro: ",
+        "Der Versionsprüfdienst meldete den Fehler: ", "El servicio de comprobación de versiones devolvió el error: ",
+        "Le service de vérification des versions a renvoyé l'erreur : "],
+    "version_check_invalid_response": [
+        "Invalid response format from version service", "Неверный формат ответа службы версий",
+        "バージョンサービスからの応答形式が無効です", "Formato de resposta inválido do serviço de versão",
+        "Ungültiges Antwortformat des Versionsdienstes", "Formato de respuesta no válido del servicio de versiones",
+        "Format de réponse du service de versions non valide"],
+    "version_check_exception": [
+        "Exception during version check: ", "Исключение при проверке версии: ", "バージョン確認中に例外が発生しました: ",
+        "Exceção durante a verificação de versão: ", "Ausnahme bei der Versionsprüfung: ",
+        "Excepción durante la comprobación de versión: ", "Exception lors de la vérification de version : "],
+    "update_no_update_title": ["You're Up to Date!", "У вас последняя версия!", "最新の状態です！",
+                               "Você está atualizado!", "Alles auf dem neuesten Stand!", "¡Estás al día!",
+                               "Vous êtes à jour !"],
+    "update_no_update_message": ["You are running the latest version.", "Вы используете последнюю версию.",
+                                 "最新バージョンを使用しています。", "Você está usando a versão mais recente.",
+                                 "Sie verwenden die neueste Version.", "Estás usando la versión más reciente.",
+                                 "Vous utilisez la dernière version."],
+    "update_title": ["Update Available", "Доступно обновление", "アップデートがあります", "Atualização disponível",
+                     "Update verfügbar", "Actualización disponible", "Mise à jour disponible"],
+    "update_version_prefix": ["Version ", "Версия ", "バージョン ", "Versão ", "Version ", "Versión ", "Version "],
+    "update_download_button": ["Download Update", "Скачать обновление", "アップデートをダウンロード",
+                               "Baixar atualização", "Update herunterladen", "Descargar actualización",
+                               "Télécharger la mise à jour"],
+    "update_dismiss_button": ["Dismiss", "Закрыть", "閉じる", "Dispensar", "Schließen", "Descartar", "Ignorer"],
+    "update_whats_new": ["What's new", "Что нового", "新機能", "Novidades", "Neuigkeiten", "Novedades", "Nouveautés"],
+    "update_hide_notes": ["Hide notes", "Скрыть примечания", "メモを隠す", "Ocultar notas", "Hinweise ausblenden",
+                          "Ocultar notas", "Masquer les notes"],
+    "update_downloading": ["Downloading", "Загрузка", "ダウンロード中", "Baixando", "Wird heruntergeladen", "Descargando",
+                           "Téléchargement"],
+    "update_download_complete": ["Download Complete", "Загрузка завершена", "ダウンロード完了", "Download concluído",
+                                 "Download abgeschlossen", "Descarga completada", "Téléchargement terminé"],
+    "update_download_failed": ["Download Failed", "Ошибка загрузки", "ダウンロードに失敗しました", "Falha no download",
+                               "Download fehlgeschlagen", "Error en la descarga", "Échec du téléchargement"],
+    "manual_close": ["Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer"],
+    "manual_open_browser": ["Open in Browser", "Открыть в браузере", "ブラウザで開く", "Abrir no navegador",
+                            "Im Browser öffnen", "Abrir en el navegador", "Ouvrir dans le navigateur"],
+    "manual_search": ["Search", "Поиск", "検索", "Pesquisar", "Suchen", "Buscar", "Rechercher"],
+    "manual_language_label": ["Language:", "Язык:", "言語:", "Idioma:", "Sprache:", "Idioma:", "Langue :"],
+    "manual_search_placeholder": ["Search manual...", "Поиск в руководстве...", "マニュアルを検索...",
+                                  "Pesquisar no manual...", "Handbuch durchsuchen...", "Buscar en el manual...",
+                                  "Rechercher dans le manuel..."],
+    "manual_open_error_title": ["Manual Open Error", "Ошибка открытия руководства", "マニュアルを開けません",
+                                "Erro ao abrir o manual", "Fehler beim Öffnen des Handbuchs", "Error al abrir el manual",
+                                "Erreur d'ouverture du manuel"],
+    "manual_open_error_message": [
+        "Manual file could not be created on disk.", "Не удалось создать файл руководства на диске.",
+        "マニュアルファイルをディスクに作成できませんでした。", "Não foi possível criar o arquivo do manual no disco.",
+        "Die Handbuchdatei konnte nicht auf dem Datenträger angelegt werden.",
+        "No se pudo crear el archivo del manual en el disco.", "Le fichier du manuel n'a pas pu être créé sur le disque."],
+    "manual_not_available_title": ["Manual Not Available", "Руководство недоступно", "マニュアルは利用できません",
+                                   "Manual não disponível", "Handbuch nicht verfügbar", "Manual no disponible",
+                                   "Manuel non disponible"],
+    "manual_not_available_message": [
+        "The user manual for language '{language}' is not available.",
+        "Руководство пользователя для языка '{language}' недоступно.",
+        "言語 '{language}' のユーザーマニュアルは利用できません。",
+        "O manual do usuário para o idioma '{language}' não está disponível.",
+        "Das Benutzerhandbuch für die Sprache '{language}' ist nicht verfügbar.",
+        "El manual de usuario para el idioma '{language}' no está disponible.",
+        "Le manuel d'utilisation pour la langue '{language}' n'est pas disponible."],
+}
+
 PROTIP_ROWS = {
     "protip_streaming_normalization_title": [
         "Turn off volume normalization in your streaming app",
@@ -698,6 +771,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(MAIN_ROWS, i))
         main.update(rows_for(MIGRATION_ROWS, i))
         main.update(rows_for(INBOX_ROWS, i))
+        main.update(rows_for(UPDATE_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 
@@ -1035,6 +1109,56 @@ SVGS = {
 }
 
 
+# ---------------------------------------------------------------------------------------------
+# User manual stand-ins
+# ---------------------------------------------------------------------------------------------
+
+# One small manual per language: (title, [(heading, paragraph), ...]). The manual dialog reads files
+# of this shape from the product folder's data/manual; its search works inside "docs-content".
+MANUALS = {
+    "en": ("Tessaly User Manual", [
+        ("Getting started", "Connect the headphones you listen with every day and set the system volume to a "
+         "comfortable level. Tessaly guides you through a short sound check before the hearing test."),
+        ("Taking the hearing test", "Press the large button whenever you hear a tone, however quiet. The test "
+         "takes about fifteen minutes and can be paused and resumed at any time."),
+        ("Listening with your profile", "After the test your hearing profile shapes all audio: hearing "
+         "correction, crossfeed, leveling and the limiter work together. Use the A/B switch to compare.")]),
+    "ru": ("Руководство пользователя Tessaly", [
+        ("Начало работы", "Подключите наушники, которыми вы пользуетесь каждый день, и установите удобную громкость."),
+        ("Прохождение теста слуха", "Нажимайте большую кнопку каждый раз, когда слышите тон, даже очень тихий."),
+        ("Прослушивание с вашим профилем", "После теста ваш профиль слуха формирует весь звук.")]),
+    "jp": ("Tessaly ユーザーマニュアル", [
+        ("はじめに", "普段お使いのヘッドホンを接続し、音量を快適なレベルに設定してください。"),
+        ("聴力テストを受ける", "どんなに小さくても音が聞こえたら大きなボタンを押してください。"),
+        ("プロファイルで聴く", "テストの後、聴力プロファイルがすべてのオーディオを調整します。")]),
+    "pt": ("Manual do usuário do Tessaly", [
+        ("Primeiros passos", "Conecte os fones de ouvido que você usa todos os dias e ajuste um volume confortável."),
+        ("Fazendo o teste auditivo", "Pressione o botão grande sempre que ouvir um tom, por mais baixo que seja."),
+        ("Ouvindo com o seu perfil", "Depois do teste, o seu perfil auditivo molda todo o áudio.")]),
+    "de": ("Tessaly Benutzerhandbuch", [
+        ("Erste Schritte", "Schließen Sie die Kopfhörer an, die Sie täglich nutzen, und stellen Sie eine angenehme "
+         "Lautstärke ein."),
+        ("Der Hörtest", "Drücken Sie die große Taste, sobald Sie einen Ton hören, auch wenn er sehr leise ist."),
+        ("Hören mit Ihrem Profil", "Nach dem Test formt Ihr Hörprofil den gesamten Klang.")]),
+    "es": ("Manual de usuario de Tessaly", [
+        ("Primeros pasos", "Conecta los auriculares que usas a diario y ajusta un volumen cómodo."),
+        ("Realizar la prueba auditiva", "Pulsa el botón grande cada vez que oigas un tono, por suave que sea."),
+        ("Escuchar con tu perfil", "Después de la prueba, tu perfil auditivo da forma a todo el audio.")]),
+    "fr": ("Manuel d'utilisation de Tessaly", [
+        ("Premiers pas", "Branchez le casque que vous utilisez tous les jours et réglez un volume confortable."),
+        ("Passer le test auditif", "Appuyez sur le grand bouton dès que vous entendez un son, même très faible."),
+        ("Écouter avec votre profil", "Après le test, votre profil auditif façonne tout le son.")]),
+}
+
+
+def manual_page(code, title, sections):
+    body = "\n".join("    <h2>%s</h2>\n    <p>%s</p>" % (heading, text) for heading, text in sections)
+    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
+            "<style>body { font-family: sans-serif; margin: 0 auto; max-width: 760px; padding: 32px; }</style>\n"
+            "</head>\n<body>\n  <nav class=\"docs-nav\">%s</nav>\n  <main class=\"docs-content\">\n"
+            "    <h1>%s</h1>\n%s\n  </main>\n</body>\n</html>\n" % (code, title, title, title, body))
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -1071,6 +1195,10 @@ def main():
         write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))
     for name, text in SVGS.items():
         write(os.path.join(out, "images", name), text)
+
+    for code, (title, sections) in MANUALS.items():
+        write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code),
+              manual_page(code, title, sections))
 
     os.makedirs(os.path.join(out, "audio"), exist_ok=True)
     wav(os.path.join(out, "audio", "demo_track.wav"), 0.5, 2, 220.0)

@@ -3,6 +3,8 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "account/InboxPanelPreview.h"
+#include "account/manual/UserManualPreview.h"
+#include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "migration/MigrationDialogPreview.h"
@@ -175,6 +177,11 @@ void inboxDemo(juce::Component& view, Context&)
 {
     InboxPanelPreview::fillDemo(view);
 }
+
+void showDemoManual(juce::Component& view, Context&)
+{
+    UserManualPreview::showDemoManual(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -206,6 +213,9 @@ const std::vector<View>& views()
                                            inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
         {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
                                            inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
+        {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
+        {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
+        {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
