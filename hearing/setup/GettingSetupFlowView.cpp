@@ -54,6 +54,17 @@ juce::String GettingSetupFlowView::localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
+juce::var GettingSetupFlowView::readStoredProfile(const juce::AudioProcessorValueTreeState* tree)
+{
+    if (tree == nullptr)
+        return {};
+    const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
+    if (json.isEmpty())
+        return {};
+    auto profile = juce::JSON::parse(json);
+    return profile.getDynamicObject() != nullptr ? profile : juce::var();
+}
+
 bool GettingSetupFlowView::isLocalTest() const
 {
     return AnonymousTestMode::isLocalTest(parameters != nullptr ? parameters->state : juce::ValueTree());
@@ -129,23 +140,15 @@ void GettingSetupFlowView::updateCurrentSummary()
         return;
 
     const auto nl = localised("setup_summary_newline");
-    juce::String name, email, gender;
-    int age = 18;
-    if (activeProfileForm != nullptr)
-    {
-        name = activeProfileForm->nameEditor.getText().trim();
-        email = activeProfileForm->emailEditor.getText().trim();
-        age = activeProfileForm->getAgeValue();
-        gender = activeProfileForm->getGenderText();
-    }
+    const auto profile = activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
     const auto orElse = [](const juce::String& value, const char* key) { return value.isNotEmpty() ? value : localised(key); };
 
     juce::String summary;
     summary << localised("setup_summary_current") << nl << nl;
-    summary << localised("setup_summary_field_name") << orElse(name, "setup_status_not_entered") << nl;
-    summary << localised("setup_summary_field_email") << orElse(email, "setup_status_not_entered") << nl;
-    summary << localised("setup_summary_field_age") << age << nl;
-    summary << localised("setup_summary_field_gender") << orElse(gender, "setup_status_not_specified") << nl;
+    summary << localised("setup_summary_field_name") << orElse(profile.fullName, "setup_status_not_entered") << nl;
+    summary << localised("setup_summary_field_email") << orElse(profile.email, "setup_status_not_entered") << nl;
+    summary << localised("setup_summary_field_age") << profile.age << nl;
+    summary << localised("setup_summary_field_gender") << orElse(profile.gender, "setup_status_not_specified") << nl;
     summary << localised("setup_summary_field_device") << orElse(selectedDeviceName, "setup_status_not_selected") << nl;
     if (selectedDeviceSource == "Community database" || selectedDeviceSource == "My headphones")
         summary << localised("setup_summary_field_volume") << referenceLevel << localised("setup_summary_db_unit") << nl;

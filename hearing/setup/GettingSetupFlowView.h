@@ -237,6 +237,10 @@ private:
     /** The text of a localisation key in the current language. */
     static juce::String localised(const char* key);
 
+    /** The stored account profile ("Transient"."profile_json") when it parses to an object; void
+        otherwise. */
+    static juce::var readStoredProfile(const juce::AudioProcessorValueTreeState* tree);
+
     /** The test stays on this machine: the application is offline, a scoped anonymous test is
         active, or the state names a local test file. */
     bool isLocalTest() const;

@@ -5,6 +5,7 @@
 
 #include "common/LocaleManager.h"
 #include "hearing/TessalyTestParameterIds.h"
+#include "hearing/drive/HearingJsonFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/setup/DetachedThread.h"
@@ -18,42 +19,16 @@ namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
-/** The stored account profile ("Transient"."profile_json") when it parses to an object. */
-juce::var storedProfile(const juce::AudioProcessorValueTreeState* tree)
-{
-    if (tree == nullptr)
-        return {};
-    const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
-    if (json.isEmpty())
-        return {};
-    auto profile = juce::JSON::parse(json);
-    return profile.getDynamicObject() != nullptr ? profile : juce::var();
-}
-
-/** A member that is present and neither void nor JSON null. */
-bool hasMember(const juce::var& object, const char* name)
-{
-    const auto* o = object.getDynamicObject();
-    return o != nullptr && o->hasProperty(name) && !o->getProperty(name).isVoid();
-}
-
 const juce::String unspecifiedGender = "do not want to specify";
 }
 
 void GettingSetupFlowView::performCreateHearingTest()
 {
-    juce::String fullName, email, gender;
-    int age = 18;
-    if (activeProfileForm != nullptr)
-    {
-        fullName = activeProfileForm->nameEditor.getText().trim();
-        email = activeProfileForm->emailEditor.getText().trim();
-        age = activeProfileForm->getAgeValue();
-        gender = activeProfileForm->getGenderText();
-    }
+    auto [fullName, email, age, gender] =
+        activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
     if (fullName.isEmpty() || email.isEmpty())
     {
-        const auto stored = storedProfile(parameters);
+        const auto stored = readStoredProfile(parameters);
         if (fullName.isEmpty())
             fullName = stored.getProperty("full_name", {}).toString();
         if (email.isEmpty())
@@ -143,11 +118,11 @@ void GettingSetupFlowView::createHearingTestFromVTSProfile()
 {
     juce::String fullName, email, gender;
     int age = 18;
-    if (const auto profile = storedProfile(parameters); profile.getDynamicObject() != nullptr)
+    if (const auto profile = readStoredProfile(parameters); profile.getDynamicObject() != nullptr)
     {
-        fullName = hasMember(profile, "full_name") ? profile["full_name"].toString() : juce::String();
-        age = hasMember(profile, "age") ? static_cast<int>(profile["age"]) : 18;
-        gender = hasMember(profile, "gender") ? profile["gender"].toString() : juce::String("male");
+        fullName = HearingJsonFile::hasValue(profile, "full_name") ? profile["full_name"].toString() : juce::String();
+        age = HearingJsonFile::hasValue(profile, "age") ? static_cast<int>(profile["age"]) : 18;
+        gender = HearingJsonFile::hasValue(profile, "gender") ? profile["gender"].toString() : juce::String("male");
         email = profile.getProperty("email", {}).toString();
     }
     gender = gender.toLowerCase();
@@ -201,7 +176,7 @@ int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& full
     if (!reply.has_value() || !reply->success)
         return -1;
     const auto answer = juce::JSON::parse(reply->response);
-    if (!hasMember(answer, "id"))
+    if (!HearingJsonFile::hasValue(answer, "id"))
         return -1;
     return static_cast<int>(answer["id"]);
 }

@@ -14,31 +14,11 @@
 
 namespace Ids = TessalyTestParameterIds;
 
-namespace
-{
-/** The stored account profile as an object to update, or a new empty object. */
-juce::var profileToUpdate(const juce::AudioProcessorValueTreeState* tree)
-{
-    if (tree != nullptr)
-        if (const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
-            json.isNotEmpty())
-            if (auto stored = juce::JSON::parse(json); stored.getDynamicObject() != nullptr)
-                return stored;
-    return juce::var(new juce::DynamicObject());
-}
-}
-
 void GettingSetupFlowView::submitSetup()
 {
-    juce::String fullName, email, gender;
-    int age = 0;
-    if (activeProfileForm != nullptr)
-    {
-        fullName = activeProfileForm->nameEditor.getText().trim();
-        email = activeProfileForm->emailEditor.getText().trim();
-        age = activeProfileForm->getAgeValue();
-        gender = activeProfileForm->getGenderText();
-    }
+    // Without a form the texts are empty and the age 0.
+    const auto [fullName, email, age, gender] =
+        activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values{{}, {}, 0, {}};
     if (parameters != nullptr)
         TestParameterAccess(*parameters).writeNotifying(Ids::isTestActive, 1.0f);
 
@@ -55,7 +35,9 @@ void GettingSetupFlowView::continueSubmission(const juce::String& fullName, cons
     // A test named by its local test file stays local even once the scoped marker is gone.
     if (isLocalTest())
     {
-        auto profile = profileToUpdate(parameters);
+        auto profile = readStoredProfile(parameters);
+        if (profile.getDynamicObject() == nullptr)
+            profile = juce::var(new juce::DynamicObject());
         auto* members = profile.getDynamicObject();
         members->setProperty("full_name", fullName);
         members->setProperty("email", email);

@@ -58,44 +58,33 @@ PathSelectionCard::~PathSelectionCard()
     onExpressStart = nullptr;
 }
 
-void PathSelectionCard::applySelectButtonAvailability()
+void PathSelectionCard::showExpressState(const juce::String& text, bool busyNow, bool startShown)
 {
-    const bool available = selectedPath != express;
-    setAvailable(*calibratedButton, available, 0.5f);
-    setAvailable(*expressButton, available, 0.5f);
+    busy = busyNow;
+    const bool selectable = !busyNow && selectedPath != express;
+    setAvailable(*calibratedButton, selectable, 0.5f);
+    setAvailable(*expressButton, selectable, 0.5f);
+    expressStartButton->setVisible(startShown);
+    expressStartButton->setEnabled(startShown);
+    expressStatusLabel.setText(text);
+    repaint();
 }
 
 void PathSelectionCard::setExpressError(const juce::String& text)
 {
-    busy = false;
-    applySelectButtonAvailability();
-    expressStartButton->setVisible(false);
-    expressStartButton->setEnabled(false);
-    expressStatusLabel.setText(text);
-    repaint();
+    showExpressState(text, false, false);
 }
 
 void PathSelectionCard::setExpressBusy(const juce::String& text)
 {
-    busy = true;
-    setAvailable(*calibratedButton, false, 0.5f);
-    setAvailable(*expressButton, false, 0.5f);
-    expressStartButton->setVisible(false);
-    expressStartButton->setEnabled(false);
-    expressStatusLabel.setText(text);
-    repaint();
+    showExpressState(text, true, false);
 }
 
 void PathSelectionCard::setExpressReady(const juce::String& text)
 {
-    busy = false;
-    applySelectButtonAvailability();
-    expressStatusLabel.setText(text);
-    expressStartButton->setVisible(true);
-    expressStartButton->setEnabled(true);
+    showExpressState(text, false, true);
     if (selectedPath == express)
         expressButton->setVisible(false);
-    repaint();
 }
 
 void PathSelectionCard::updateButtonStates()

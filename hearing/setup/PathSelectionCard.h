@@ -62,9 +62,10 @@ public:
     void resized() override;
 
 private:
-    /** Both select buttons enabled at full opacity, or, with the express path chosen, disabled at
-        alpha 0.5. */
-    void applySelectButtonAvailability();
+    /** The status line shows the text; the select buttons are usable (full opacity) unless the
+        card is busy or the express path is chosen (then disabled at alpha 0.5); the start button
+        is shown and enabled, or hidden and disabled. */
+    void showExpressState(const juce::String& text, bool busyNow, bool startShown);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PathSelectionCard)
 };

@@ -69,6 +69,11 @@ juce::String ProfileForm::getGenderText() const
     return item >= 1 && item <= 4 ? juce::String(genderValues[item]) : juce::String();
 }
 
+ProfileForm::Values ProfileForm::getValues() const
+{
+    return {nameEditor.getText().trim(), emailEditor.getText().trim(), getAgeValue(), getGenderText()};
+}
+
 void ProfileForm::setTestCreationStatus(bool created)
 {
     if (!created)

@@ -33,6 +33,16 @@ public:
     /** The age rule applied to a text (see getAgeValue). */
     static int ageFromText(const juce::String& text);
 
+    /** The profile as the form holds it: name and e-mail trimmed, the age rule's age, the gender. */
+    struct Values
+    {
+        juce::String fullName;
+        juce::String email;
+        int age = 18;
+        juce::String gender;
+    };
+    Values getValues() const;
+
     /** The test exists: the status line shows "profile_form_status_success" in the success colour,
         the busy animation stops and the create button is hidden. */
     void setTestCreationStatus(bool created);

@@ -15,15 +15,6 @@ protected:
         server.on("PUT", "/api/v1/profile/", HttpReply::json(200, "{}"));
     }
 
-    void fill(const juce::String& name, const juce::String& email, const juce::String& age, int genderItem)
-    {
-        auto& form = *view->activeProfileForm;
-        form.nameEditor.setText(name, juce::dontSendNotification);
-        form.emailEditor.setText(email, juce::dontSendNotification);
-        form.ageEditor.setText(age, juce::dontSendNotification);
-        form.genderDropDown.setSelectedItemIndex(genderItem, juce::dontSendNotification);
-    }
-
     /** Clicks the submit button and waits for the start. */
     bool clickSubmit()
     {
@@ -91,7 +82,7 @@ TEST_F(ProfileSubmissionTest, OfflineTheProfileGoesIntoTheProfileFileAndTheState
         if (c.storedProfile != nullptr)
             setStoredProfile(c.storedProfile);
         set(Ids::calibrationType, 1.0f - c.calibrationType);
-        fill("Ann Lee", "ann@example.org", c.age, c.genderItem);
+        fillForm("Ann Lee", "ann@example.org", c.age, c.genderItem);
 
         ASSERT_TRUE(clickSubmit());
         const auto file = HearingJsonFile::readObject(offlineProfileFile());
@@ -121,7 +112,7 @@ TEST_F(ProfileSubmissionTest, OnlineTheAgeGoesAsATextAndSignedOutNothingLeaves)
         SCOPED_TRACE(signedIn ? "signed in" : "signed out");
         TempSession::setToken(signedIn ? signedInToken : "");
         server.clearRequests();
-        fill("Ann Lee", "ann@example.org", "45 word", 3);
+        fillForm("Ann Lee", "ann@example.org", "45 word", 3);
         set(Ids::currentDb, 12.0f);
 
         ASSERT_TRUE(clickSubmit());
@@ -170,7 +161,7 @@ TEST_F(ProfileSubmissionTest, TheSummaryFunctionFillsTheSubmitCard)
     view->updateSummaryCallback("SETUP SUMMARY\nName: Ann");
     EXPECT_EQ(view->summaryLabel->getText(), "SETUP SUMMARY\nName: Ann");
 
-    fill("Ann", "", "", 0);
+    fillForm("Ann", "", "", 0);
     view->selectedDeviceName = "HD 600";
     view->selectedDeviceSource = "Community database";
     view->referenceLevel = 95;

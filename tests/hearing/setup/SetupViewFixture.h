@@ -12,6 +12,7 @@
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/engine/TestParameterAccess.h"
+#include "hearing/setup/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/UserHeadphoneService.h"
 #include "net/AppState.h"
@@ -77,8 +78,14 @@ protected:
     {
         view.reset();
         AppState::getInstance().setOffline(false);
-        // Posted steps of background jobs that are still on their way run (and find no view).
-        pumpFor(50);
+        // The view's background jobs end, and what they posted runs (and finds no view).
+        for (int round = 0; round < 10; ++round)
+        {
+            EXPECT_TRUE(DetachedThread::waitUntilIdle(20000)) << "a background job of the setup did not end";
+            pumpFor(20);
+            if (DetachedThread::running() == 0)
+                break;
+        }
     }
 
     void makeView()
@@ -95,6 +102,16 @@ protected:
     void set(const char* id, float plainValue) { params().writeNotifying(id, plainValue); }
 
     juce::var stateProperty(const char* name) { return tree.state.getProperty(name); }
+
+    /** Types the profile into the view's form; genderItem 0 is "Prefer not to say". */
+    void fillForm(const juce::String& name, const juce::String& email, const juce::String& age, int genderItem)
+    {
+        auto& form = *view->activeProfileForm;
+        form.nameEditor.setText(name, juce::dontSendNotification);
+        form.emailEditor.setText(email, juce::dontSendNotification);
+        form.ageEditor.setText(age, juce::dontSendNotification);
+        form.genderDropDown.setSelectedItemIndex(genderItem, juce::dontSendNotification);
+    }
 
     /** State properties changed on a copy that is put back whole. */
     void setProperties(std::initializer_list<std::pair<const char*, juce::var>> properties)

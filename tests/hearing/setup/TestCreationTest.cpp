@@ -13,15 +13,6 @@ juce::Time localTime(int year, int month, int day, int hours, int minutes, int s
 class TestCreationTest : public SetupViewFixture
 {
 protected:
-    void fillForm(const juce::String& name, const juce::String& email, const juce::String& age, int genderItem)
-    {
-        auto& form = *view->activeProfileForm;
-        form.nameEditor.setText(name, juce::dontSendNotification);
-        form.emailEditor.setText(email, juce::dontSendNotification);
-        form.ageEditor.setText(age, juce::dontSendNotification);
-        form.genderDropDown.setSelectedItemIndex(genderItem, juce::dontSendNotification);
-    }
-
     /** Creates the test and waits until it exists or a failure was shown. */
     bool create()
     {
