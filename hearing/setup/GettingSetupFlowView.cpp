@@ -5,18 +5,10 @@
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/setup/ComponentAvailability.h"
 #include "hearing/setup/PhonModelService.h"
 
 #include <set>
-
-namespace
-{
-void setAvailable(juce::Component& component, bool available, float disabledAlpha)
-{
-    component.setEnabled(available);
-    component.setAlpha(available ? 1.0f : disabledAlpha);
-}
-}
 
 // The content of the submit card: the setup summary and the submit button.
 class GettingSetupFlowView::StartContainer : public juce::Component
@@ -27,7 +19,7 @@ public:
         const auto label = localised("setup_button_submit_start");
         startButton.setStateTexts(label, label);
         startButton.setClickingTogglesState(false);
-        setAvailable(startButton, false, 0.4f);
+        ComponentAvailability::set(startButton, false, 0.4f);
         summaryLabel.setText(localised("setup_summary_placeholder"));
         summaryLabel.setFont(juce::Font(14.0f));
         summaryLabel.setJustification(juce::Justification::topLeft);
@@ -166,7 +158,7 @@ void GettingSetupFlowView::updateCurrentSummary()
 void GettingSetupFlowView::updateFinalSubmitButtonState()
 {
     if (finalSubmitButton != nullptr)
-        setAvailable(*finalSubmitButton, deviceSubmitted && testCreated, 0.4f);
+        ComponentAvailability::set(*finalSubmitButton, deviceSubmitted && testCreated, 0.4f);
 
     if (!expressPathSelected || !testCreated)
         return;

@@ -67,7 +67,7 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
                      const AutoEqService::DeviceIndexEntry& entry, int referenceLevel, juce::String& error)
 {
     const auto id = juce::String(testId);
-    if (source == communityDatabase || source == myHeadphones)
+    if (isResponseSource(source))
     {
         if (!HearingTestService::updateHearingTestUnapproved(testId, error))
             return false;
@@ -98,10 +98,9 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
     if (local)
     {
         DetachedThread::launch([view, deviceName, deviceSource, entry, level, testFilePath] {
-            juce::var response;
-            if (isResponseSource(deviceSource)
-                && !(findOfflineFrequencyResponse(entry.uuid, entry.id, response) && response.getDynamicObject() != nullptr))
-                response = juce::var();
+            juce::var response; // handed over only when it is an object
+            if (isResponseSource(deviceSource))
+                findOfflineFrequencyResponse(entry.uuid, entry.id, response);
             writeDeviceToLocalTestFile(localTestFile(testFilePath), deviceName, deviceSource, level, &entry.uuid);
             juce::MessageManager::callAsync([view, deviceName, deviceSource, level, response] {
                 if (auto* owner = view.getComponent())

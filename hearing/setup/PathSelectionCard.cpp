@@ -1,6 +1,7 @@
 #include "hearing/setup/PathSelectionCard.h"
 
 #include "common/LocaleManager.h"
+#include "hearing/setup/ComponentAvailability.h"
 
 namespace
 {
@@ -11,12 +12,6 @@ std::unique_ptr<HorizontalButton> makeButton(const char* key)
     button->setStateTexts(text, text);
     button->setClickingTogglesState(false);
     return button;
-}
-
-void setAvailable(juce::Component& component, bool available, float disabledAlpha)
-{
-    component.setEnabled(available);
-    component.setAlpha(available ? 1.0f : disabledAlpha);
 }
 }
 
@@ -62,8 +57,8 @@ void PathSelectionCard::showExpressState(const juce::String& text, bool busyNow,
 {
     busy = busyNow;
     const bool selectable = !busyNow && selectedPath != express;
-    setAvailable(*calibratedButton, selectable, 0.5f);
-    setAvailable(*expressButton, selectable, 0.5f);
+    ComponentAvailability::set(*calibratedButton, selectable, 0.5f);
+    ComponentAvailability::set(*expressButton, selectable, 0.5f);
     expressStartButton->setVisible(startShown);
     expressStartButton->setEnabled(startShown);
     expressStatusLabel.setText(text);

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/setup/ComponentAvailability.h"
 
 UnifiedDeviceSearch::UnifiedDeviceSearch()
 {
@@ -10,8 +11,7 @@ UnifiedDeviceSearch::UnifiedDeviceSearch()
     submitButton = std::make_unique<HorizontalButton>(submitText);
     submitButton->setStateTexts(submitText, submitText);
     submitButton->setClickingTogglesState(false);
-    submitButton->setEnabled(false);
-    submitButton->setAlpha(0.4f);
+    ComponentAvailability::set(*submitButton, false, 0.4f);
 
     addAndMakeVisible(searchInput);
     selectionLabel.setText(locale.getString("unified_no_device"));
@@ -48,8 +48,7 @@ void UnifiedDeviceSearch::showSubmitButton()
     if (submitButton->getParentComponent() == nullptr)
         return;
     submitButton->setVisible(true);
-    submitButton->setEnabled(hasSelection);
-    submitButton->setAlpha(hasSelection ? 1.0f : 0.4f);
+    ComponentAvailability::set(*submitButton, hasSelection, 0.4f);
 }
 
 void UnifiedDeviceSearch::endSubmitting(bool succeeded)
@@ -76,9 +75,7 @@ void UnifiedDeviceSearch::updateSubmitButtonForTest(bool testExists)
 {
     if (getParentComponent() == nullptr || submitButton->getParentComponent() == nullptr)
         return;
-    const bool enabled = testExists && hasSelection;
-    submitButton->setEnabled(enabled);
-    submitButton->setAlpha(enabled ? 1.0f : 0.4f);
+    ComponentAvailability::set(*submitButton, testExists && hasSelection, 0.4f);
 }
 
 void UnifiedDeviceSearch::resetSelection()
@@ -103,10 +100,7 @@ void UnifiedDeviceSearch::resetSelection()
     calibratedDropdown.setSelectedItemIndex(0, juce::dontSendNotification);
     userDropdown.setSelectedItemIndex(0, juce::dontSendNotification);
     if (submitButton->getParentComponent() != nullptr)
-    {
-        submitButton->setEnabled(false);
-        submitButton->setAlpha(0.4f);
-    }
+        ComponentAvailability::set(*submitButton, false, 0.4f);
     if (onDeviceChosen)
         onDeviceChosen({}, {}, {});
     resized();
