@@ -272,6 +272,5 @@ private:
     std::unique_ptr<FrequencyResponseCard> responseCard;
     std::unique_ptr<StartContainer> submitContainer;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE(GettingSetupFlowView)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GettingSetupFlowView)
 };

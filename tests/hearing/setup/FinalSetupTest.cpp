@@ -286,3 +286,30 @@ TEST_F(FinalSetupTest, TheExpressRoadCreatesSubmitsPreparesAndStartsOnce)
         }
     }
 }
+
+TEST_F(FinalSetupTest, ATestNamedByItsLocalFileIsSubmittedAndPreparedLocallyWithoutTheOfflineFlag)
+{
+    // The scoped marker is gone and the application is online, but the state names a local test.
+    setProperties({{"local_test_file", TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json")
+                                           .getFullPathName()}});
+    ASSERT_FALSE(AppState::getInstance().isOffline());
+    servePreparation(preparation());
+    server.on("PUT", "/api/v1/profile/", HttpReply::json(200, "{}"));
+    set(Ids::toneType, 1.0f);
+    set(Ids::calibrationType, 1.0f);
+    set(Ids::currentDb, 12.0f);
+    countStarts();
+    fillForm("Ann", "ann@example.org", "40", 2);
+
+    view->finalSubmitButton->setEnabled(true);
+    view->finalSubmitButton->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return onStartTestCalls == 1 && value(Ids::currentDb) == 55.0f; }));
+    EXPECT_EQ(integer(Ids::frequencySelectionIndex), 0);
+    EXPECT_EQ(integer(Ids::toneType), 0);
+    EXPECT_EQ(integer(Ids::calibrationType), 0);
+    EXPECT_TRUE(PathConstants::getProductDirectory().getChildFile("data/offline_profile.json").existsAsFile());
+    EXPECT_EQ(stateProperty("userName").toString(), "Ann");
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));
+    ASSERT_TRUE(drainWorker());
+    EXPECT_EQ(server.requestCount(), 0u);
+}
