@@ -590,6 +590,242 @@ HEARING_ROWS = {
     "test_button_audition": ["Audition", "Прослушать", "試聴", "Ouvir", "Anhören", "Escuchar", "Écouter"],
     "test_button_save_exit": ["SAVE & EXIT", "СОХРАНИТЬ И ВЫЙТИ", "保存して終了", "SALVAR E SAIR",
                               "SPEICHERN & BEENDEN", "GUARDAR Y SALIR", "ENREGISTRER ET QUITTER"],
+    # The setup view and its data side.
+    "setup_error_title": ["Error", "Ошибка", "エラー", "Erro", "Fehler", "Error", "Erreur"],
+    "setup_error_update_profile_failed": [
+        "Failed to update profile information: {error}",
+        "Не удалось обновить данные профиля: {error}",
+        "プロフィール情報を更新できませんでした: {error}",
+        "Falha ao atualizar as informações do perfil: {error}",
+        "Profilinformationen konnten nicht aktualisiert werden: {error}",
+        "No se pudo actualizar la información del perfil: {error}",
+        "Impossible de mettre à jour les informations du profil : {error}"],
+    "setup_error_fetch_profile_failed": [
+        "Failed to retrieve updated profile from server.",
+        "Не удалось получить обновлённый профиль с сервера.",
+        "更新したプロフィールをサーバーから取得できませんでした。",
+        "Falha ao obter o perfil atualizado do servidor.",
+        "Das aktualisierte Profil konnte nicht vom Server abgerufen werden.",
+        "No se pudo obtener el perfil actualizado del servidor.",
+        "Impossible de récupérer le profil mis à jour depuis le serveur."],
+    "setup_error_create_test_failed": [
+        "Failed to create hearing test.", "Не удалось создать тест слуха.", "聴力テストを作成できませんでした。",
+        "Falha ao criar o teste auditivo.", "Hörtest konnte nicht erstellt werden.",
+        "No se pudo crear la prueba auditiva.", "Impossible de créer le test auditif."],
+    "setup_error_create_local_file_failed": [
+        "Failed to create local test container file:\n{path}\n\n"
+        "Please ensure the folder exists and you have write permissions.",
+        "Не удалось создать локальный файл теста:\n{path}\n\n"
+        "Убедитесь, что папка существует и у вас есть права на запись.",
+        "ローカルのテストファイルを作成できませんでした:\n{path}\n\n"
+        "フォルダーが存在し、書き込み権限があることを確認してください。",
+        "Falha ao criar o arquivo local do teste:\n{path}\n\n"
+        "Verifique se a pasta existe e se você tem permissão de gravação.",
+        "Die lokale Testdatei konnte nicht erstellt werden:\n{path}\n\n"
+        "Bitte prüfen Sie, ob der Ordner existiert und Sie Schreibrechte haben.",
+        "No se pudo crear el archivo local de la prueba:\n{path}\n\n"
+        "Comprueba que la carpeta existe y que tienes permisos de escritura.",
+        "Impossible de créer le fichier local du test :\n{path}\n\n"
+        "Vérifiez que le dossier existe et que vous avez les droits d'écriture."],
+    "setup_error_create_test_retry": [
+        "Failed to create test. Try again.", "Не удалось создать тест. Попробуйте ещё раз.",
+        "テストを作成できませんでした。もう一度お試しください。", "Falha ao criar o teste. Tente novamente.",
+        "Test konnte nicht erstellt werden. Bitte erneut versuchen.",
+        "No se pudo crear la prueba. Inténtalo de nuevo.", "Impossible de créer le test. Réessayez."],
+    "setup_error_internal_retry": [
+        "Internal error. Try again.", "Внутренняя ошибка. Попробуйте ещё раз.",
+        "内部エラーです。もう一度お試しください。", "Erro interno. Tente novamente.",
+        "Interner Fehler. Bitte erneut versuchen.", "Error interno. Inténtalo de nuevo.",
+        "Erreur interne. Réessayez."],
+    "setup_error_no_test_id_retry": [
+        "No test ID. Try again.", "Нет идентификатора теста. Попробуйте ещё раз.",
+        "テストIDがありません。もう一度お試しください。", "Sem ID de teste. Tente novamente.",
+        "Keine Test-ID. Bitte erneut versuchen.", "No hay ID de prueba. Inténtalo de nuevo.",
+        "Aucun identifiant de test. Réessayez."],
+    "setup_error_test_prep_retry": [
+        "Test prep failed. Try again.", "Не удалось подготовить тест. Попробуйте ещё раз.",
+        "テストの準備に失敗しました。もう一度お試しください。", "Falha ao preparar o teste. Tente novamente.",
+        "Testvorbereitung fehlgeschlagen. Bitte erneut versuchen.",
+        "Error al preparar la prueba. Inténtalo de nuevo.", "Échec de la préparation du test. Réessayez."],
+    "setup_error_prepare_test_failed": [
+        "Failed to prepare test: {error}", "Не удалось подготовить тест: {error}",
+        "テストを準備できませんでした: {error}", "Falha ao preparar o teste: {error}",
+        "Test konnte nicht vorbereitet werden: {error}", "No se pudo preparar la prueba: {error}",
+        "Impossible de préparer le test : {error}"],
+    "setup_error_device_submission_retry": [
+        "Device submission failed. Try again.", "Не удалось отправить устройство. Попробуйте ещё раз.",
+        "デバイスを送信できませんでした。もう一度お試しください。",
+        "Falha ao enviar o dispositivo. Tente novamente.",
+        "Gerät konnte nicht übermittelt werden. Bitte erneut versuchen.",
+        "No se pudo enviar el dispositivo. Inténtalo de nuevo.",
+        "Échec de l'envoi de l'appareil. Réessayez."],
+    "setup_device_not_recognized_title": [
+        "Device Not Recognized", "Устройство не распознано", "デバイスを認識できません",
+        "Dispositivo não reconhecido", "Gerät nicht erkannt", "Dispositivo no reconocido",
+        "Appareil non reconnu"],
+    "setup_device_not_recognized_message": [
+        "Oops! We couldn't find calibration data for this device.\n\n"
+        "This usually means our device name matching needs improvement. Try selecting an alternate version "
+        "if available, or choose a similar device.\n\nPlease help us fix this by reporting the issue!",
+        "Не удалось найти данные калибровки для этого устройства.\n\n"
+        "Обычно это значит, что сопоставление названий устройств нужно улучшить. Выберите другую версию, "
+        "если она есть, или похожее устройство.\n\nПомогите нам это исправить — сообщите о проблеме!",
+        "このデバイスのキャリブレーションデータが見つかりませんでした。\n\n"
+        "デバイス名の照合に改善が必要な可能性があります。別のバージョンがあればそれを選ぶか、"
+        "似たデバイスを選んでください。\n\n問題を報告して修正にご協力ください。",
+        "Ops! Não encontramos dados de calibração para este dispositivo.\n\n"
+        "Isso geralmente significa que a correspondência de nomes de dispositivos precisa melhorar. Tente "
+        "selecionar outra versão, se houver, ou escolha um dispositivo semelhante.\n\n"
+        "Ajude-nos a corrigir isso relatando o problema!",
+        "Hoppla! Für dieses Gerät wurden keine Kalibrierdaten gefunden.\n\n"
+        "Meist muss dann unser Abgleich der Gerätenamen verbessert werden. Wählen Sie, falls vorhanden, "
+        "eine andere Version oder ein ähnliches Gerät.\n\nBitte helfen Sie uns, indem Sie das Problem melden!",
+        "¡Vaya! No encontramos datos de calibración para este dispositivo.\n\n"
+        "Normalmente significa que la búsqueda por nombre de dispositivo debe mejorar. Prueba otra versión "
+        "si la hay o elige un dispositivo similar.\n\n¡Ayúdanos a corregirlo informando del problema!",
+        "Oups ! Nous n'avons pas trouvé de données d'étalonnage pour cet appareil.\n\n"
+        "Cela signifie généralement que la correspondance des noms d'appareils doit être améliorée. "
+        "Choisissez une autre version si elle existe, ou un appareil similaire.\n\n"
+        "Aidez-nous à corriger cela en signalant le problème !"],
+    "setup_device_submission_failed_title": [
+        "Device Submission Failed", "Не удалось отправить устройство", "デバイスの送信に失敗しました",
+        "Falha no envio do dispositivo", "Übermittlung des Geräts fehlgeschlagen",
+        "Error al enviar el dispositivo", "Échec de l'envoi de l'appareil"],
+    "setup_device_submission_failed_message": [
+        "Failed to submit device selection: {error}\n\nPlease check your internet connection and try again.",
+        "Не удалось отправить выбранное устройство: {error}\n\nПроверьте подключение к интернету и попробуйте ещё раз.",
+        "デバイスの選択を送信できませんでした: {error}\n\nインターネット接続を確認して、もう一度お試しください。",
+        "Falha ao enviar a seleção do dispositivo: {error}\n\nVerifique sua conexão com a internet e tente novamente.",
+        "Die Geräteauswahl konnte nicht übermittelt werden: {error}\n\n"
+        "Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",
+        "No se pudo enviar el dispositivo elegido: {error}\n\nComprueba tu conexión a internet e inténtalo de nuevo.",
+        "Impossible d'envoyer l'appareil choisi : {error}\n\nVérifiez votre connexion Internet et réessayez."],
+    "setup_device_data_missing_title": [
+        "Device Data Missing", "Нет данных устройства", "デバイスのデータがありません",
+        "Dados do dispositivo ausentes", "Gerätedaten fehlen", "Faltan datos del dispositivo",
+        "Données de l'appareil manquantes"],
+    "setup_device_reset_hint": [
+        "Please reset the selection and choose a different device.",
+        "Сбросьте выбор и выберите другое устройство.",
+        "選択をリセットして、別のデバイスを選んでください。",
+        "Redefina a seleção e escolha outro dispositivo.",
+        "Bitte setzen Sie die Auswahl zurück und wählen Sie ein anderes Gerät.",
+        "Restablece la selección y elige otro dispositivo.",
+        "Réinitialisez la sélection et choisissez un autre appareil."],
+    "setup_device_calibration_failed": [
+        "Could not build calibration for this device.",
+        "Не удалось построить калибровку для этого устройства.",
+        "このデバイスのキャリブレーションを作成できませんでした。",
+        "Não foi possível criar a calibração para este dispositivo.",
+        "Für dieses Gerät konnte keine Kalibrierung erstellt werden.",
+        "No se pudo crear la calibración de este dispositivo.",
+        "Impossible de créer l'étalonnage de cet appareil."],
+    "setup_device_community_calibration_failed": [
+        "Could not build calibration for this community device.",
+        "Не удалось построить калибровку для этого устройства из базы сообщества.",
+        "このコミュニティデバイスのキャリブレーションを作成できませんでした。",
+        "Não foi possível criar a calibração para este dispositivo da comunidade.",
+        "Für dieses Community-Gerät konnte keine Kalibrierung erstellt werden.",
+        "No se pudo crear la calibración de este dispositivo de la comunidad.",
+        "Impossible de créer l'étalonnage de cet appareil de la communauté."],
+    "setup_device_reset_button": ["Reset Device", "Сбросить устройство", "デバイスをリセット",
+                                  "Redefinir dispositivo", "Gerät zurücksetzen", "Restablecer dispositivo",
+                                  "Réinitialiser l'appareil"],
+    "setup_status_submitting_headphones": ["Submitting headphones...", "Отправка наушников...",
+                                           "ヘッドホンを送信しています...", "Enviando os fones...",
+                                           "Kopfhörer werden übermittelt...", "Enviando los auriculares...",
+                                           "Envoi du casque..."],
+    "setup_status_preparing_test": ["Preparing test...", "Подготовка теста...", "テストを準備しています...",
+                                    "Preparando o teste...", "Test wird vorbereitet...", "Preparando la prueba...",
+                                    "Préparation du test..."],
+    "setup_summary_placeholder": [
+        "Complete your selections above to see summary here.",
+        "Заполните выбор выше, чтобы увидеть здесь сводку.",
+        "上の項目を選ぶと、ここに概要が表示されます。",
+        "Conclua as seleções acima para ver o resumo aqui.",
+        "Treffen Sie oben Ihre Auswahl, um hier die Zusammenfassung zu sehen.",
+        "Completa tus selecciones arriba para ver aquí el resumen.",
+        "Terminez vos choix ci-dessus pour voir le récapitulatif ici."],
+    "setup_button_submit_start": ["SUBMIT & START TEST", "ОТПРАВИТЬ И НАЧАТЬ ТЕСТ", "送信してテストを開始",
+                                  "ENVIAR E INICIAR TESTE", "ABSENDEN & TEST STARTEN", "ENVIAR E INICIAR PRUEBA",
+                                  "ENVOYER ET LANCER LE TEST"],
+    "setup_summary_current": ["SETUP SUMMARY", "СВОДКА НАСТРОЙКИ", "設定の概要", "RESUMO DA CONFIGURAÇÃO",
+                              "ÜBERSICHT DER EINRICHTUNG", "RESUMEN DE LA CONFIGURACIÓN", "RÉCAPITULATIF"],
+    "setup_summary_confirmation": ["CONFIRMATION SUMMARY", "СВОДКА ПОДТВЕРЖДЕНИЯ", "確認の概要",
+                                   "RESUMO DA CONFIRMAÇÃO", "BESTÄTIGUNG", "RESUMEN DE CONFIRMACIÓN",
+                                   "RÉCAPITULATIF DE CONFIRMATION"],
+    "setup_summary_newline": ["\n"] * 7,
+    "setup_summary_field_name": ["Name: ", "Имя: ", "名前: ", "Nome: ", "Name: ", "Nombre: ", "Nom : "],
+    "setup_summary_field_email": ["Email: ", "Эл. почта: ", "メール: ", "E-mail: ", "E-Mail: ",
+                                  "Correo: ", "E-mail : "],
+    "setup_summary_field_age": ["Age: ", "Возраст: ", "年齢: ", "Idade: ", "Alter: ", "Edad: ", "Âge : "],
+    "setup_summary_field_gender": ["Gender: ", "Пол: ", "性別: ", "Gênero: ", "Geschlecht: ", "Género: ",
+                                   "Genre : "],
+    "setup_summary_field_device": ["Device: ", "Устройство: ", "デバイス: ", "Dispositivo: ", "Gerät: ",
+                                   "Dispositivo: ", "Appareil : "],
+    "setup_summary_field_volume": ["Volume (1kHz): ", "Громкость (1 кГц): ", "音量 (1kHz): ", "Volume (1kHz): ",
+                                   "Lautstärke (1 kHz): ", "Volumen (1 kHz): ", "Volume (1 kHz) : "],
+    "setup_summary_db_unit": [" dB", " дБ", " dB", " dB", " dB", " dB", " dB"],
+    "setup_summary_field_status": ["Status: ", "Статус: ", "状態: ", "Status: ", "Status: ", "Estado: ",
+                                   "État : "],
+    "setup_status_not_entered": ["Not entered", "Не указано", "未入力", "Não informado", "Nicht eingegeben",
+                                 "Sin introducir", "Non renseigné"],
+    "setup_status_not_provided": ["Not provided", "Не предоставлено", "未提供", "Não fornecido", "Nicht angegeben",
+                                  "No facilitado", "Non fourni"],
+    "setup_status_not_specified": ["Not specified", "Не указан", "指定なし", "Não especificado",
+                                   "Nicht angegeben", "Sin especificar", "Non précisé"],
+    "setup_status_not_selected": ["Not selected", "Не выбрано", "未選択", "Não selecionado", "Nicht ausgewählt",
+                                  "Sin seleccionar", "Non sélectionné"],
+    "setup_status_create_test": ["Please create test", "Создайте тест", "テストを作成してください",
+                                 "Crie o teste", "Bitte Test erstellen", "Crea la prueba", "Veuillez créer le test"],
+    "setup_status_select_device": ["Please select a device", "Выберите устройство", "デバイスを選んでください",
+                                   "Selecione um dispositivo", "Bitte ein Gerät auswählen", "Elige un dispositivo",
+                                   "Veuillez choisir un appareil"],
+    "setup_status_submit_device": ["Please submit device selection", "Отправьте выбранное устройство",
+                                   "選んだデバイスを送信してください", "Envie a seleção do dispositivo",
+                                   "Bitte Geräteauswahl übermitteln", "Envía el dispositivo elegido",
+                                   "Veuillez envoyer l'appareil choisi"],
+    "setup_status_ready": ["Ready to start test", "Готово к началу теста", "テストを開始できます",
+                           "Pronto para iniciar o teste", "Bereit zum Teststart", "Listo para iniciar la prueba",
+                           "Prêt à lancer le test"],
+    "setup_status_submitted_locked": ["Selections submitted and locked", "Выбор отправлен и закреплён",
+                                      "選択内容を送信して確定しました", "Seleções enviadas e bloqueadas",
+                                      "Auswahl übermittelt und gesperrt", "Selecciones enviadas y bloqueadas",
+                                      "Choix envoyés et verrouillés"],
+    "profile_form_gender_prefer_not": ["Prefer not to say", "Предпочитаю не указывать", "回答しない",
+                                       "Prefiro não dizer", "Keine Angabe", "Prefiero no decirlo",
+                                       "Je préfère ne pas répondre"],
+    "profile_form_gender_male": ["Male", "Мужской", "男性", "Masculino", "Männlich", "Masculino", "Homme"],
+    "profile_form_gender_female": ["Female", "Женский", "女性", "Feminino", "Weiblich", "Femenino", "Femme"],
+    "profile_form_gender_nonbinary": ["Non-binary", "Небинарный", "ノンバイナリー", "Não binário", "Nichtbinär",
+                                      "No binario", "Non binaire"],
+    "profile_form_gender_other": ["Other", "Другой", "その他", "Outro", "Divers", "Otro", "Autre"],
+    "profile_form_create_button": ["CREATE TEST", "СОЗДАТЬ ТЕСТ", "テストを作成", "CRIAR TESTE", "TEST ERSTELLEN",
+                                   "CREAR PRUEBA", "CRÉER LE TEST"],
+    "profile_form_status_submit": ["Submit before proceeding", "Отправьте, прежде чем продолжить",
+                                   "続ける前に送信してください", "Envie antes de continuar",
+                                   "Vor dem Fortfahren absenden", "Envía antes de continuar",
+                                   "Envoyez avant de continuer"],
+    "profile_form_status_success": ["Test created, please proceed", "Тест создан, продолжайте",
+                                    "テストを作成しました。先に進んでください", "Teste criado, continue",
+                                    "Test erstellt, bitte fortfahren", "Prueba creada, continúa",
+                                    "Test créé, veuillez continuer"],
+    "path_calibrated_button": ["SELECT CALIBRATED", "ВЫБРАТЬ КАЛИБРОВАННЫЙ", "キャリブレーションを選択",
+                               "SELECIONAR CALIBRADO", "KALIBRIERT WÄHLEN", "ELEGIR CALIBRADO",
+                               "CHOISIR ÉTALONNÉ"],
+    "path_express_button": ["SELECT EXPRESS", "ВЫБРАТЬ ЭКСПРЕСС", "エクスプレスを選択", "SELECIONAR EXPRESSO",
+                            "EXPRESS WÄHLEN", "ELEGIR EXPRÉS", "CHOISIR EXPRESS"],
+    "path_express_start": ["START TEST", "НАЧАТЬ ТЕСТ", "テストを開始", "INICIAR TESTE", "TEST STARTEN",
+                           "INICIAR PRUEBA", "LANCER LE TEST"],
+    "unified_confirm_device": ["CONFIRM DEVICE", "ПОДТВЕРДИТЬ УСТРОЙСТВО", "デバイスを確定",
+                               "CONFIRMAR DISPOSITIVO", "GERÄT BESTÄTIGEN", "CONFIRMAR DISPOSITIVO",
+                               "CONFIRMER L'APPAREIL"],
+    "unified_no_device": ["No device selected", "Устройство не выбрано", "デバイスが選択されていません",
+                          "Nenhum dispositivo selecionado", "Kein Gerät ausgewählt",
+                          "Ningún dispositivo seleccionado", "Aucun appareil sélectionné"],
+    "unified_device_confirmed": ["Device Confirmed!", "Устройство подтверждено!", "デバイスを確定しました！",
+                                 "Dispositivo confirmado!", "Gerät bestätigt!", "¡Dispositivo confirmado!",
+                                 "Appareil confirmé !"],
 }
 
 TUTORIAL_ROWS = {
@@ -876,16 +1112,75 @@ def csv_device_table(frequencies, value_for):
     return BOM + "\n".join(lines) + "\n"
 
 
+# The maximum outputs (dB) of three headphones, in ASCENDING order.
+TABLED_OUTPUTS = {
+    "UNKNOWN UNKNOWN": [109.6, 107.4, 106.7, 107.1, 108.1, 109.6, 112.8, 113.6, 113.8, 113.3, 112.7, 112.1, 111.9,
+                        111.7, 111.4, 111, 111, 110.4, 109.4, 107.6, 107.2, 105.9, 105.8, 104.9, 103.8, 102.7, 101.4,
+                        100.8, 100.9, 100.7, 99.9, 98.2, 94.9, 95.7, 91.5, 85.6, 73],
+    "Apple AirPods Pro Generation 2": [112, 112.1, 112.9, 112.4, 112, 114, 115, 115.9, 117.1, 117, 117, 116, 116,
+                                       115.1, 115, 114.9, 114.9, 114.9, 113, 112, 112.1, 112, 111.7, 108.9, 106,
+                                       104.5, 102.9, 102.9, 102.5, 102, 102, 102, 99.5, 98.5, 97, 95, 89.1],
+    "Sony WH-1000XM5": [111.7, 107.3, 104.9, 107.2, 105, 104.6, 111.8, 109.1, 117.8, 119.8, 118.9, 118.3, 117.5,
+                        116.2, 115.7, 117, 118.6, 116.6, 113.7, 111.8, 109.8, 98.1, 97.1, 99.7, 98.9, 94, 91.4, 93,
+                        94, 94, 93, 92, 87.8, 86, 84, 78, 66],
+}
+
+# The level at 1 kHz of every headphone (the tabled three included), in HEADPHONES order.
+LEVELS_AT_1K = [110.5, 119.2, 112.0, 111.3, 109.2, 107.6, 106.9, 108.8, 110.1, 111.0, 105.9, 108.4, 109.7, 105.0,
+                103.8, 112.6, 111.9, 110.8, 113.4, 108.1]
+
+
 def max_output(os_name, h, f):
-    # A smooth stand-in response: 108 dB at 1 kHz, falling off above 8 kHz.
-    level = 108.0 + 4.0 * math.sin(h + f / 3000.0) - max(0.0, (f - 8000) / 12000.0) * 30.0
+    name = HEADPHONES[h]
+    if os_name == "IOS" and name in TABLED_OUTPUTS:
+        return TABLED_OUTPUTS[name][ASCENDING.index(f)]
+    # A smooth stand-in response through the headphone's 1 kHz level, with a presence rise around
+    # 3 kHz and falling off above 8 kHz; the rows of the other phone lie a little lower.
+    presence = 6.5 * (math.exp(-((f - 3000.0) / 1500.0) ** 2) - math.exp(-((1000.0 - 3000.0) / 1500.0) ** 2))
+    shape = (4.8 * (math.sin(h + f / 3000.0) - math.sin(h + 1 / 3.0)) + presence
+             - max(0.0, (f - 8000) / 12000.0) * 45.0)
+    level = LEVELS_AT_1K[h] + shape - (0.0 if os_name == "IOS" else 1.0)
     return round(max(60.0, min(124.0, level)), 1)
 
 
+def frequencies_from(low, high):
+    return [f for f in ASCENDING if low <= f <= high]
+
+
+# The gains other than 0.98 of the phone whose rows are read, per headphone.
+GAIN_EXCEPTIONS = {
+    "Apple AirPods Generation 3": {19000: 0.95, 20000: 0.8},
+    "Apple AirPods Pro Generation 1": {15000: 0.93, 16000: 0.9, 17000: 0.75, 18000: 0.67, 19000: 0.62, 20000: 0.49},
+    "Apple AirPods Pro Generation 2": {17000: 0.9, 18000: 0.86, 19000: 0.8, 20000: 0.6},
+    "Apple AirPods Pro Max Generation 1": dict([(15000, 0.9)] + [(f, 0.7) for f in frequencies_from(16000, 19000)]
+                                              + [(20000, 0.6)]),
+    "Kef Mu3": {f: 0.95 for f in frequencies_from(17000, 20000)},
+    "Sennheiser Momentum True Wireless 2": dict([(16000, 0.9), (17000, 0.6)]
+                                               + [(f, 0.5) for f in frequencies_from(18000, 20000)]),
+    "Sennheiser Momentum True Wireless 3": dict([(16000, 0.9), (17000, 0.6)]
+                                               + [(f, 0.5) for f in frequencies_from(18000, 20000)]),
+    "Sennheiser Momentum 4": dict([(12000, 0.9), (12500, 0.8), (13400, 0.8), (14000, 0.75)]
+                                  + [(f, 0.7) for f in frequencies_from(14500, 20000)]),
+    "Sony WF-1000XM4": dict([(10000, 0.75), (10800, 0.65), (11200, 0.6), (12000, 0.66)]
+                            + [(f, 0.65) for f in frequencies_from(12500, 14000)] + [(14500, 0.85), (16000, 0.4)]
+                            + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Sony WF-1000XM5": dict([(10800, 0.8), (11200, 0.65), (12000, 0.6), (12500, 0.45), (13400, 0.43)]
+                            + [(f, 0.4) for f in frequencies_from(14000, 16000)]
+                            + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Sony WH-1000XM5": dict([(16000, 0.4)] + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Technics AZ100": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Technics AZ80": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Technics AZ60": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Skullcandy Crusher 1080": {f: 0.6 for f in frequencies_from(17000, 20000)},
+    "UNKNOWN UNKNOWN": {4000: 0.95, 4200: 0.7, 4800: 0.91, 5000: 0.7, 5550: 0.8, 14500: 0.91, 15000: 0.91,
+                        16000: 0.9, 17000: 0.75, 18000: 0.7, 20000: 0.95},
+}
+
+
 def max_gain(os_name, h, f):
-    if f >= 17000 and h in (11, 12, 13):
-        return 0.05
-    return 0.98
+    if os_name != "IOS":
+        return 0.9  # the other phone's rows, which nothing reads
+    return GAIN_EXCEPTIONS.get(HEADPHONES[h], {}).get(f, 0.98)
 
 
 def csv_phon():
