@@ -2,6 +2,9 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "account/InboxPanelPreview.h"
+#include "account/manual/UserManualPreview.h"
+#include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
@@ -195,6 +198,23 @@ void profileBrowserDemo(juce::Component& view, Context& context)
 {
     ProfileBrowserPreview::fillDemo(view, context.processor.getMainTree());
 }
+
+/** The inbox panel over the processor's inbox, opened on one of its views. */
+template <InboxPanelPreview::Start start>
+std::unique_ptr<juce::Component> inboxPanel(Context& context)
+{
+    return InboxPanelPreview::create(context.processor, start);
+}
+
+void inboxDemo(juce::Component& view, Context&)
+{
+    InboxPanelPreview::fillDemo(view);
+}
+
+void showDemoManual(juce::Component& view, Context&)
+{
+    UserManualPreview::showDemoManual(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -224,6 +244,17 @@ const std::vector<View>& views()
         {"profile-browser",  1000, 660,    profileBrowser<1000, 660>,                       profileBrowserDemo},
         {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>,                     profileBrowserDemo},
         {"hero",             1280, 800,    heroView,                                        nullptr},
+        {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},
+        {"inbox-detail",     InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Detail>,    inboxDemo},
+        {"inbox-composer",   InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
+        {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
+        {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
+        {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
+        {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
