@@ -3,7 +3,7 @@
 
 #include "account/InboxPanel.h"
 
-#include "common/UrlLauncher.h"
+#include "common/ExternalOpener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,7 +147,7 @@ void InboxPanel::performMessageAction()
             registry.markActed(slug);
             // Only secure web addresses leave the program; anything else opens nothing.
             if (target.startsWith("https://"))
-                UrlLauncher::getDefault().open(target);
+                ExternalOpener::getDefault().openUrl(target);
             break;
         case 2:
             registry.markActed(slug);

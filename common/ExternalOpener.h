@@ -4,8 +4,9 @@
 
 // Hands an address or a file to the desktop: a web address to the default browser, a document
 // to the default application for its type, a file to the file manager. The calls return at once;
-// whether the desktop managed to show anything is not known to the caller. Views that open things
-// hold an ExternalOpener& so that tests can give them a recording one.
+// whether the desktop managed to show anything is not known to the caller. Views open things
+// through getDefault() (or an opener handed to them); tests install a recording one with
+// ScopedDefault.
 class ExternalOpener
 {
 public:
@@ -25,6 +26,22 @@ public:
 
     /** The desktop's opener of this process (xdg-open on Linux). */
     static ExternalOpener& system();
+
+    /** What views open through: the opener installed by a ScopedDefault, else system(). Message
+        thread. */
+    static ExternalOpener& getDefault();
+
+    /** Installs an opener as the default for its own lifetime (tests and tools). */
+    class ScopedDefault
+    {
+    public:
+        explicit ScopedDefault(ExternalOpener& opener);
+        ~ScopedDefault();
+
+    private:
+        ExternalOpener* previous;
+        JUCE_DECLARE_NON_COPYABLE(ScopedDefault)
+    };
 
     /** Whether openUrl takes the text: "http://" or "https://" (any case) followed by a host, and
         no character at or below a space and no DEL anywhere. */

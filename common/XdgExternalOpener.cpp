@@ -11,11 +11,33 @@
 
 extern char** environ;
 
+namespace
+{
+ExternalOpener* installedDefault = nullptr;
+}
+
 ExternalOpener& ExternalOpener::system()
 {
     static XdgExternalOpener opener;
     return opener;
 }
+
+ExternalOpener& ExternalOpener::getDefault()
+{
+    return installedDefault != nullptr ? *installedDefault : system();
+}
+
+ExternalOpener::ScopedDefault::ScopedDefault(ExternalOpener& opener) : previous(installedDefault)
+{
+    installedDefault = &opener;
+}
+
+ExternalOpener::ScopedDefault::~ScopedDefault()
+{
+    installedDefault = previous;
+}
+
+XdgExternalOpener::XdgExternalOpener(juce::String programName) : program(std::move(programName)) {}
 
 bool ExternalOpener::isOpenableWebAddress(const juce::String& address)
 {
@@ -35,18 +57,18 @@ bool ExternalOpener::isOpenableWebAddress(const juce::String& address)
 
 bool XdgExternalOpener::openUrl(const juce::String& address)
 {
-    return isOpenableWebAddress(address) && launch("xdg-open", address);
+    return isOpenableWebAddress(address) && launch(program.toRawUTF8(), address);
 }
 
 bool XdgExternalOpener::openFile(const juce::File& file)
 {
     // An absolute path starts with "/", so xdg-open never reads it as an option.
-    return file.existsAsFile() && launch("xdg-open", file.getFullPathName());
+    return file.existsAsFile() && launch(program.toRawUTF8(), file.getFullPathName());
 }
 
 bool XdgExternalOpener::revealFile(const juce::File& file)
 {
-    return file.exists() && launch("xdg-open", file.getParentDirectory().getFullPathName());
+    return file.exists() && launch(program.toRawUTF8(), file.getParentDirectory().getFullPathName());
 }
 
 bool XdgExternalOpener::launch(const char* program, const juce::String& argument)

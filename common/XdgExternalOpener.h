@@ -10,6 +10,9 @@
 class XdgExternalOpener : public ExternalOpener
 {
 public:
+    /** program is searched in PATH unless it holds a "/"; tests may name another one. */
+    explicit XdgExternalOpener(juce::String program = "xdg-open");
+
     bool openUrl(const juce::String& address) override;
     bool openFile(const juce::File& file) override;
     bool revealFile(const juce::File& file) override;
@@ -17,4 +20,7 @@ public:
     /** Starts the program (searched in PATH) with the one argument; false when it could not be
         started. */
     static bool launch(const char* program, const juce::String& argument);
+
+private:
+    juce::String program;
 };

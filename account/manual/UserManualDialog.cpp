@@ -172,7 +172,7 @@ void UserManualDialog::openInSystemBrowser()
                 text("manual_open_error_message"));
         return;
     }
-    (services.opener != nullptr ? *services.opener : ExternalOpener::system()).openFile(copy);
+    (services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy);
 }
 
 void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& body)

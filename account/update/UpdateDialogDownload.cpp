@@ -53,7 +53,7 @@ void UpdateDialog::downloadFileInBackground(const juce::String& address)
             auto* dialog = weak.get();
             if (dialog == nullptr)
                 return;
-            auto& opener = dialog->externalOpener != nullptr ? *dialog->externalOpener : ExternalOpener::system();
+            auto& opener = dialog->externalOpener != nullptr ? *dialog->externalOpener : ExternalOpener::getDefault();
             if (success && file.existsAsFile())
                 opener.revealFile(file);
             else if (InstallerDownload::isAcceptedAddress(address))

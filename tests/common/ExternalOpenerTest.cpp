@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2Css.h"
 #include "common/XdgExternalOpener.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/FakeExternalOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,21 @@ TEST_F(XdgOpener, WhatItCannotOpenIsRefusedWithoutStartingAnything)
 
     home.set("PATH", home.root.getChildFile("empty").getFullPathName().toStdString());
     EXPECT_FALSE(opener.openUrl("https://d.example/"));
+    EXPECT_FALSE(XdgExternalOpener(home.root.getChildFile("missing").getFullPathName()).openUrl("https://d.example/"));
+}
+
+TEST(ExternalOpenerDefault, AnInstalledOpenerIsTheDefaultForItsLifetime)
+{
+    auto& system = ExternalOpener::getDefault();
+    EXPECT_EQ(&system, &ExternalOpener::system());
+    {
+        tessaly::test::FakeExternalOpener fake;
+        const ExternalOpener::ScopedDefault installed(fake);
+        EXPECT_EQ(&ExternalOpener::getDefault(), &fake);
+        EXPECT_TRUE(ExternalOpener::getDefault().openUrl("https://example.com/"));
+        EXPECT_EQ(fake.urls, std::vector<juce::String>{"https://example.com/"});
+    }
+    EXPECT_EQ(&ExternalOpener::getDefault(), &system);
 }
 
 TEST(CssColour, OpaqueColoursHaveThreePairsOthersFour)

@@ -143,7 +143,7 @@ TEST_F(InboxPanelDetailTest, OnlySecureLinksOpenAndPanelActionsReachTheHost)
         int kind;
         const char* target;
         std::vector<juce::String> asked;
-        juce::StringArray opened;
+        std::vector<juce::String> opened;
     };
     const Case cases[] = {
         {3, "https://example.com/news", {}, {"https://example.com/news"}},
@@ -160,13 +160,13 @@ TEST_F(InboxPanelDetailTest, OnlySecureLinksOpenAndPanelActionsReachTheHost)
         message.actionKind = c.kind;
         message.actionTarget = c.target;
         asked.clear();
-        browser.opened.clear();
+        browser.urls.clear();
         server.clearRequests();
         openOn(message);
         panel->messageActionButton.triggerClick();
         pumpFor(20);
         EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(browser.opened, c.opened);
+        EXPECT_EQ(browser.urls, c.opened);
         const auto acted = "/api/v1/inbox/" + message.slug.toStdString() + "/acted";
         EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("POST", acted).size() == 1u; })) << "marked acted either way";
         EXPECT_EQ(panel->view, InboxPanel::View::Detail);

@@ -4,7 +4,7 @@
 
 #include "account/InboxPanel.h"
 #include "tests/account/InboxTestSupport.h"
-#include "tests/support/FakeUrlLauncher.h"
+#include "tests/support/FakeExternalOpener.h"
 #include "ui/theme/FactoryThemes.h"
 
 #include <functional>
@@ -95,7 +95,8 @@ protected:
 
     juce::Component parent;
     std::unique_ptr<InboxPanel> panel;
-    FakeUrlLauncher browser;
+    FakeExternalOpener browser;
+    ExternalOpener::ScopedDefault browserAsDefault{browser};
     std::vector<juce::String> asked;
     std::vector<std::pair<int, std::function<void()>>> delayed;
     int closes = 0;
