@@ -123,8 +123,23 @@ protected:
         return *panel;
     }
 
-    /** Waits for the answers the panel asked for when it was made. */
-    void settle(int ms = 150) { pumpFor(ms); }
+    /** Waits for the answers the panel asked for when it was made or reloaded: the average list
+     *  (whose arrival rebuilds the rows and clears the selections) when it was asked for, then
+     *  lets what the answers started run. */
+    void settle(int ms = 150)
+    {
+        if (panel != nullptr && panel->cloudMode() && panel->signedIn())
+            pumpUntil([this] { return hasAverageEntries(); });
+        pumpFor(ms);
+    }
+
+    bool hasAverageEntries() const
+    {
+        for (const auto& e : panel->getAllProfiles())
+            if (e.source == "AVERAGE")
+                return true;
+        return false;
+    }
 
     std::vector<std::string> rowNames() const
     {

@@ -79,6 +79,7 @@ TEST_F(BrowserFixture, ServerRenameAndDelete)
     EXPECT_EQ(p.getServerTests().at("cd34").name, "Mon Tue test");
     EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("GET", "/api/v1/average-profiles/").size() >= 2; }))
         << "the reload fetches them again";
+    settle();
 
     // A refused delete: a notice, nothing changes.
     server.on("DELETE", "/api/v1/hearing-test/test/31/", HttpReply::json(500, "down"));
