@@ -17,7 +17,7 @@
 #include "common/LocaleListener.h"
 #include "hearing/graph/GraphCard.h"
 #include "hearing/graph/GraphHeaderBar.h"
-#include "hearing/graph/GridComponent.h"
+#include "ui/widgets/GridComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 

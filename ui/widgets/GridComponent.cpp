@@ -1,4 +1,4 @@
-#include "hearing/graph/GridComponent.h"
+#include "ui/widgets/GridComponent.h"
 
 #include "common/TemplateConstantsV2.h"
 

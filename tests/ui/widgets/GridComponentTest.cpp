@@ -1,7 +1,7 @@
 // The log-frequency grid: the frequency mapping as a table, the dB step rule, zoom, pan and lock,
 // the warp strip and the warp parameter set on another thread, and a few painted pixels.
 
-#include "hearing/graph/GridComponent.h"
+#include "ui/widgets/GridComponent.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
