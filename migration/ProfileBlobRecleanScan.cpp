@@ -6,6 +6,7 @@
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
 #include "hearing/results/HearingDataCleaning.h"
+#include "hearing/results/HearingProfileCsv.h"
 #include "migration/MigrationIds.h"
 #include "migration/MigrationPreconditions.h"
 #include "presets/PresetFilenameUtils.h"
@@ -53,27 +54,11 @@ bool isUsableFile(const juce::File& file)
     return file != juce::File() && file.existsAsFile();
 }
 
-/** The slot's CSV rows: header skipped, fields trimmed, empty fields dropped, at least three
-    fields per row (frequency, right, left). */
+/** The slot's CSV rows (frequency, right, left). */
 void readCsv(Profile& profile)
 {
-    juce::StringArray lines;
-    lines.addLines(profile.csvFile.loadFileAsString());
-    for (int i = 1; i < lines.size(); ++i)
-    {
-        const auto line = lines[i].trim();
-        if (line.isEmpty())
-            continue;
-        juce::StringArray fields;
-        fields.addTokens(line, ",", {});
-        fields.trim();
-        fields.removeEmptyStrings();
-        if (fields.size() < 3)
-            continue;
-        profile.frequencies.push_back(static_cast<float>(fields[0].getDoubleValue()));
-        profile.rightThresholds.push_back(static_cast<float>(fields[1].getDoubleValue()));
-        profile.leftThresholds.push_back(static_cast<float>(fields[2].getDoubleValue()));
-    }
+    HearingProfileCsv::readRows(profile.csvFile.loadFileAsString(), profile.frequencies, profile.rightThresholds,
+                                profile.leftThresholds);
     profile.hasCsvData = !profile.frequencies.empty();
 }
 

@@ -371,6 +371,37 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
         }
     }
     handOver.publish(std::move(record));
+    postResponseCallbacks();
+}
+
+void ConvolutionProcessor::postResponseCallbacks()
+{
+    std::vector<std::function<void()>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex);
+        for (const auto& entry : responseCallbacks)
+            callbacks.push_back(entry.second);
+    }
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (callbacks.empty() || messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return;
+    for (auto& callback : callbacks)
+        juce::MessageManager::callAsync(std::move(callback));
+}
+
+void ConvolutionProcessor::setResponseCallback(const void* owner, std::function<void()> callback)
+{
+    std::lock_guard<std::mutex> lock(callbackMutex);
+    if (callback)
+        responseCallbacks[owner] = std::move(callback);
+    else
+        responseCallbacks.erase(owner);
+}
+
+void ConvolutionProcessor::removeResponseCallback(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(callbackMutex);
+    responseCallbacks.erase(owner);
 }
 
 void ConvolutionProcessor::retire(PendingIR* record)

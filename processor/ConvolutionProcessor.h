@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,6 +60,12 @@ public:
     bool getFilterResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
     bool getImpulseResponse(std::vector<float>& l, std::vector<float>& r, float& rate) const;
     bool getHearingTestProfileData(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
+
+    /** Views that draw the responses hear of every published design: after each publication the
+     *  worker posts every owner's callback to the message thread. An owner's entry replaces any
+     *  earlier one of the same owner; owners remove theirs before they go. Any thread. */
+    void setResponseCallback(const void* owner, std::function<void()> callback);
+    void removeResponseCallback(const void* owner);
 
     ConvolutionParameterManager* getManager() const { return managerPtr; }
     bool isSosInstalled() const { return sosInstalled.load(); }
@@ -110,6 +117,7 @@ private:
     void workerLoop();
     void processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int blockSize, uint64_t generation);
     void publish(std::unique_ptr<PendingIR> record);
+    void postResponseCallbacks();
     void retire(PendingIR* record);
     void wakeWorker();
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
@@ -148,6 +156,8 @@ private:
     std::vector<float> irLeftCopy, irRightCopy;
     float irSampleRate = 48000.0f;
     std::atomic<bool> hasImpulseResponse {false};
+    std::mutex callbackMutex;
+    std::map<const void*, std::function<void()>> responseCallbacks;
 
     // Run-time state.
     ChannelConvolver leftConvolver, rightConvolver;

@@ -7,6 +7,8 @@
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "hearing/graph/FilterGraphPreview.h"
+#include "hearing/profiles/ProfileBrowserPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -166,6 +168,37 @@ void runDemoWalkthrough(juce::Component& view, Context&)
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
 }
 
+/** The filter graph in one of its views, on the processor's correction tree and processor. */
+template <int view>
+std::unique_ptr<juce::Component> filterGraph(Context& context)
+{
+    return FilterGraphPreview::create(*context.processor.getConvolutionTree(), context.processor.getConvolutionProcessor(),
+                                      view);
+}
+
+std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
+{
+    return FilterGraphPreview::createWithChrome(*context.processor.getConvolutionTree());
+}
+
+void filterGraphDemo(juce::Component&, Context& context)
+{
+    FilterGraphPreview::fillDemo(*context.processor.getConvolutionTree());
+}
+
+/** The hearing-profile browser filling a view of the given size. */
+template <int width, int height>
+std::unique_ptr<juce::Component> profileBrowser(Context& context)
+{
+    return ProfileBrowserPreview::create(*context.processor.getConvolutionTree(), context.processor.getMainTree(),
+                                         width, height);
+}
+
+void profileBrowserDemo(juce::Component& view, Context& context)
+{
+    ProfileBrowserPreview::fillDemo(view, context.processor.getMainTree());
+}
+
 /** The inbox panel over the processor's inbox, opened on one of its views. */
 template <InboxPanelPreview::Start start>
 std::unique_ptr<juce::Component> inboxPanel(Context& context)
@@ -204,6 +237,12 @@ const std::vector<View>& views()
         {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
         {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
         {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"filter-graph",     600, 320,     filterGraph<0>,                                  filterGraphDemo},
+        {"filter-graph-filter", 600, 320,  filterGraph<1>,                                  filterGraphDemo},
+        {"filter-graph-test", 600, 320,    filterGraph<2>,                                  filterGraphDemo},
+        {"filter-graph-chrome", 360, 220,  filterGraphChrome,                               filterGraphDemo},
+        {"profile-browser",  1000, 660,    profileBrowser<1000, 660>,                       profileBrowserDemo},
+        {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>,                     profileBrowserDemo},
         {"hero",             1280, 800,    heroView,                                        nullptr},
         {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
                                            inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},

@@ -33,6 +33,8 @@ public:
     ~CustomConfirmDialog() override;
 
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
+    const juce::String& getTitleText() const noexcept { return titleText; }
+    const juce::String& getMessageText() const noexcept { return messageText; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
     /** Whether the layout is the compact one of dialogs narrower than 380 px. */

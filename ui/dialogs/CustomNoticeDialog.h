@@ -27,6 +27,8 @@ public:
     ~CustomNoticeDialog() override;
 
     juce::TextButton& getOkButton() noexcept { return okButton; }
+    const juce::String& getTitleText() const noexcept { return titleText; }
+    const juce::String& getMessageText() const noexcept { return messageText; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -18,6 +18,7 @@ namespace
 class RecordingProfileService : public ServerProfileService
 {
 public:
+    void getProfileListAsync(ListCallback) override {}
     void getProfileAsync(const juce::String& profileId, Callback) override { requested.push_back(profileId); }
     std::vector<juce::String> requested;
 };
