@@ -8,6 +8,7 @@
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
+#include "ui/widgets/PeripheryPreviews.h"
 
 namespace Snapshot
 {
@@ -55,6 +56,12 @@ std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
     return std::make_unique<DemoOverlayPreview>(context.processor);
 }
 
+/** The adaptive-gain timeline overlay on the processor's main tree and adaptive state feed. */
+std::unique_ptr<juce::Component> adaptStrip(Context& context)
+{
+    return PeripheryPreviews::createAdaptStrip(context.processor.getMainTree(), context.processor.adaptiveStateFeed);
+}
+
 void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
@@ -81,6 +88,12 @@ const std::vector<View>& views()
         {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
         {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
         {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"preset-settings",  440, 268,     onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
+        {"stepper-tiles",    760, 180,     onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
+        {"stepper-rows",     390, 300,     onMainTree<PeripheryPreviews::createStepperRows>,  nullptr},
+        {"tab-row",          300, 32,      standalone<PeripheryPreviews::createTabRow>,      nullptr},
+        {"nested-toggle-pill", 160, 40,    standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
+        {"adapt-strip",      1200, 400,    adaptStrip,                                      nullptr},
     };
     return table;
 }
