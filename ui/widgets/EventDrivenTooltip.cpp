@@ -179,7 +179,10 @@ void EventDrivenTooltip::showTooltip(const juce::String& newText, juce::Componen
     attributed.setJustification(juce::Justification::centredLeft);
     juce::TextLayout layout;
     layout.createLayout(attributed, kMaxTextWidth, 10000000.0f);
-    const int textWidth = juce::jlimit(76, (int)kMaxTextWidth, (int)layout.getWidth());
+    // Text that wraps takes the full width: the widest wrapped line is a little narrower, and
+    // the window would otherwise change width with the words at the line ends.
+    const int textWidth = layout.getNumLines() > 1 ? (int)kMaxTextWidth
+                                                   : juce::jlimit(76, (int)kMaxTextWidth, (int)layout.getWidth());
     const int textHeight = std::max((int)layout.getHeight(), 6);
     const int width = textWidth + 24, height = textHeight + 24;
 

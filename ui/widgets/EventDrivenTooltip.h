@@ -45,6 +45,8 @@ public:
     const juce::String& getText() const noexcept { return text; }
     juce::Component* getTipComponent() const noexcept { return tipComponent.getComponent(); }
     juce::Component* getHoveredComponent() const noexcept { return hoveredComponent.getComponent(); }
+    /** The listener that follows the attached tree (owners that route events themselves call it). */
+    TooltipMouseListener& getMouseListener() noexcept { return mouseListener; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
