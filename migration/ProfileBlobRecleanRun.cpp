@@ -4,7 +4,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/Md5Digest.h"
+#include "common/Md5Digest.h"
 #include "hearing/results/HearingProfileCsv.h"
 #include "migration/MigrationIds.h"
 #include "presets/PresetFilenameUtils.h"

@@ -1,6 +1,7 @@
 #include "player/MediaBridgeClient.h"
 
 #include "common/PathConstants.h"
+#include "common/SpawnAttributes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -140,22 +141,14 @@ void MediaBridgeClient::start()
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const SpawnAttributes attributes;
 
     std::string interpreter = interpreterPath, mode = "stream";
     char* const argv[] = {interpreter.data(), const_cast<char*>(script.c_str()), const_cast<char*>(framework.c_str()),
                           mode.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, interpreterPath, &actions, &attributes, argv, environ);
+    const int spawned = posix_spawn(&pid, interpreterPath, &actions, attributes.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     ::close(fds[1]);
     if (spawned != 0 || pid <= 0)
     {

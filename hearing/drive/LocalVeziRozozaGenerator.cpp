@@ -3,7 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
-#include "hearing/drive/Md5Digest.h"
+#include "common/Md5Digest.h"
 #include "hearing/results/HeardDataCleaning.h"
 #include "hearing/results/HearingForecast.h"
 #include "hearing/results/HearingProfileCsv.h"

@@ -1,6 +1,6 @@
 #include "hearing/setup/DeviceCataloguePreload.h"
 
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"

@@ -1,4 +1,4 @@
-#include "hearing/drive/Md5Digest.h"
+#include "common/Md5Digest.h"
 
 #include <cstring>
 #include <vector>
