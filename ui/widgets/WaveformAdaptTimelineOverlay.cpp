@@ -77,9 +77,27 @@ struct StripPlacement
     }
 };
 
-std::unique_ptr<ToggleIconButtonComponent> makeIconButton(const juce::String& svg, bool toggles, int style)
+/** An icon toggle bound to a boolean parameter; it owns its attachment, so the attachment never
+    outlives the button. */
+class ParameterToggle : public ToggleIconButtonComponent
 {
-    auto button = std::make_unique<ToggleIconButtonComponent>();
+public:
+    ~ParameterToggle() override { attachment.reset(); }
+
+    void attach(juce::AudioProcessorValueTreeState* tree, const char* parameterID)
+    {
+        if (tree != nullptr && tree->getParameter(parameterID) != nullptr)
+            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, parameterID, *this);
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+};
+
+template <typename Button = ToggleIconButtonComponent>
+std::unique_ptr<Button> makeIconButton(const juce::String& svg, bool toggles, int style)
+{
+    auto button = std::make_unique<Button>();
     button->setIconFromSvg(svg);
     button->setClickingTogglesState(toggles);
     button->setStyle(style);
@@ -268,8 +286,10 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     controlStrip = std::make_unique<ControlStrip>();
     addAndMakeVisible(*controlStrip);
 
-    levelingToggle = makeIconButton(ToggleIconButtonComponent::powerIconSvg(), true,
-                                    ToggleIconButtonComponent::ToggleDisc);
+    auto levelingButton = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
+                                                    ToggleIconButtonComponent::ToggleDisc);
+    levelingButton->attach(tree, "inputLevelingEnabled");
+    levelingToggle = std::move(levelingButton);
     statusDisplay = std::make_unique<juce::Label>("AdaptStatus", juce::String());
     statusDisplay->setFont(juce::Font(12.0f, juce::Font::bold));
     statusDisplay->setJustificationType(juce::Justification::centredLeft);
@@ -320,8 +340,10 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
         baselineDropdown->getDropdown().setItems(items);
         baselineDropdown->getDropdown().addListener(this);
     }
-    clampModeToggle = makeIconButton(ToggleIconButtonComponent::powerIconSvg(), true,
-                                     ToggleIconButtonComponent::ToggleDisc);
+    auto clamp = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
+                                                 ToggleIconButtonComponent::ToggleDisc);
+    clamp->attach(tree, "adaptPeakGateMode");
+    clampModeToggle = std::move(clamp);
     shadowModeDropdown = std::make_unique<ControlDropdownRow>();
 
     for (juce::Component* c : {(juce::Component*)levelingToggle.get(), (juce::Component*)statusDisplay.get()})
@@ -350,12 +372,6 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
 
     if (parameterTree != nullptr)
     {
-        if (parameterTree->getParameter("inputLevelingEnabled") != nullptr)
-            levelingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                *parameterTree, "inputLevelingEnabled", *levelingToggle);
-        if (parameterTree->getParameter("adaptPeakGateMode") != nullptr)
-            clampAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                *parameterTree, "adaptPeakGateMode", *clampModeToggle);
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
         shadowModeDropdown->getDropdown().setParameterAttachment(*parameterTree, "adaptShadowAnalysisMode");
         parameterTree->addParameterListener("inputLevelingEnabled", this);
@@ -384,9 +400,8 @@ WaveformAdaptTimelineOverlay::~WaveformAdaptTimelineOverlay()
         parameterTree->removeParameterListener("inputLevelingEnabled", this);
         parameterTree->removeParameterListener("adaptBaselineMs", this);
     }
-    baselineDropdown->getDropdown().removeListener(this);
-    levelingAttachment.reset();
-    clampAttachment.reset();
+    if (baselineDropdown != nullptr)
+        baselineDropdown->getDropdown().removeListener(this);
 }
 
 std::array<WaveformAdaptTimelineOverlay::ControlSliderRow*, 4> WaveformAdaptTimelineOverlay::mainRows() const
@@ -422,15 +437,23 @@ void WaveformAdaptTimelineOverlay::updateLocalizedText()
     for (const auto& [rowToLabel, key] : captions)
         if (rowToLabel != nullptr)
             rowToLabel->setCaption(text(key));
-    baselineDropdown->setCaption(text("adaptstrip_baseline"));
-    shadowModeDropdown->setCaption(text("adaptstrip_shadow"));
-    levelingToggle->setTooltip(text("adaptstrip_leveling"));
-    clampModeToggle->setTooltip(text("adaptstrip_clamp"));
-    resetButton->setTooltip(text("adaptstrip_reset"));
-    advancedToggle->setTooltip(text("adaptstrip_advanced"));
-    collapseButton->setTooltip(text("adaptstrip_collapse"));
-    evidenceToggle->setTooltip(text("adaptstrip_evidence"));
-    if (parameterTree != nullptr && parameterTree->getParameter("adaptShadowAnalysisMode") != nullptr)
+    if (baselineDropdown != nullptr)
+        baselineDropdown->setCaption(text("adaptstrip_baseline"));
+    if (shadowModeDropdown != nullptr)
+        shadowModeDropdown->setCaption(text("adaptstrip_shadow"));
+    const std::array<std::pair<ToggleIconButtonComponent*, const char*>, 6> tips{{
+        {levelingToggle.get(), "adaptstrip_leveling"},
+        {clampModeToggle.get(), "adaptstrip_clamp"},
+        {resetButton.get(), "adaptstrip_reset"},
+        {advancedToggle.get(), "adaptstrip_advanced"},
+        {collapseButton.get(), "adaptstrip_collapse"},
+        {evidenceToggle.get(), "adaptstrip_evidence"},
+    }};
+    for (const auto& [button, key] : tips)
+        if (button != nullptr)
+            button->setTooltip(text(key));
+    if (shadowModeDropdown != nullptr && parameterTree != nullptr
+        && parameterTree->getParameter("adaptShadowAnalysisMode") != nullptr)
     {
         // New texts for the same two choices; the attachment keeps the selection in step.
         auto& combo = shadowModeDropdown->getComboBox();
@@ -455,16 +478,21 @@ void WaveformAdaptTimelineOverlay::localeChanged()
 
 void WaveformAdaptTimelineOverlay::refreshThemeColours()
 {
-    statusDisplay->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    if (statusDisplay != nullptr)
+        statusDisplay->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     for (auto* r : mainRows())
-        r->applyThemeColours();
+        if (r != nullptr)
+            r->applyThemeColours();
     for (auto* r : advancedRows())
-        r->applyThemeColours();
+        if (r != nullptr)
+            r->applyThemeColours();
     for (auto* button : {levelingToggle.get(), resetButton.get(), advancedToggle.get(), collapseButton.get(),
                          evidenceToggle.get(), clampModeToggle.get()})
-        button->refreshThemeColours();
-    baselineDropdown->getDropdown().refreshThemeColours();
-    shadowModeDropdown->getDropdown().refreshThemeColours();
+        if (button != nullptr)
+            button->refreshThemeColours();
+    for (auto* row : {baselineDropdown.get(), shadowModeDropdown.get()})
+        if (row != nullptr)
+            row->getDropdown().refreshThemeColours();
     repaint();
 }
 
@@ -472,7 +500,7 @@ void WaveformAdaptTimelineOverlay::refreshThemeColours()
 
 void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 {
-    if (parameterTree == nullptr)
+    if (parameterTree == nullptr || baselineDropdown == nullptr)
         return;
     const auto* value = parameterTree->getRawParameterValue("adaptBaselineMs");
     if (value == nullptr)
@@ -488,7 +516,8 @@ void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 
 void WaveformAdaptTimelineOverlay::dropdownChanged(RoundedDropDownContainer* source, int selectedIndex)
 {
-    if (parameterTree == nullptr || source != &baselineDropdown->getDropdown() || selectedIndex < 0
+    if (parameterTree == nullptr || baselineDropdown == nullptr || source != &baselineDropdown->getDropdown()
+        || selectedIndex < 0
         || selectedIndex >= (int)baselineChoicesMs().size())
         return;
     if (auto* parameter = parameterTree->getParameter("adaptBaselineMs"))
@@ -806,7 +835,8 @@ void WaveformAdaptTimelineOverlay::timerCallback()
 
 void WaveformAdaptTimelineOverlay::showDrive(float driveDb)
 {
-    statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + juce::String(driveDb, 1) + " dB", juce::dontSendNotification);
+    if (statusDisplay != nullptr)
+        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + juce::String(driveDb, 1) + " dB", juce::dontSendNotification);
 }
 
 juce::Rectangle<int> WaveformAdaptTimelineOverlay::timelineArea() const

@@ -204,7 +204,6 @@ private:
     juce::Rectangle<int> timelineArea() const;
 
     juce::Component::SafePointer<WaveformAdaptTimelineOverlay> self;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> levelingAttachment, clampAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveformAdaptTimelineOverlay)
 };
