@@ -372,7 +372,7 @@ public:
     std::atomic<int64_t> visualisationSampleCounter{0};
     VisualisationFeed<LevelFeedEntry, 65536> levelFeed;
     VisualisationFeed<LevelIndexFeedEntry, 262144> levelIndexFeed;
-    VisualisationFeed<AdaptiveStateFeedEntry, 262144> adaptiveStateFeed;
+    AdaptiveStateFeed adaptiveStateFeed;
 
     // Adaptive display readouts that the visualisation feeds carry.
     std::atomic<bool> adaptivePhaseOverride{false};

@@ -2,6 +2,7 @@
 // Lock-free rings that the audio thread fills with one entry per sample for the visualisation
 // threads. Each entry's sequence word is odd while its fields are written.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,4 +86,37 @@ public:
 private:
     std::unique_ptr<Entry[]> entries;
     std::atomic<uint32_t> writeIndex{0};
+};
+
+/** The adaptive-gain timeline ring: the adaptive state feed, with the marks at which its readers'
+    histories were last reset. A mark holds the write index at that moment, so a reader ignores
+    every entry written before it. Mark 0 is the general one; lanes 1 to 3 have one each. The
+    views write the marks (release) and the readers load them (acquire); the audio thread never
+    touches them. */
+class AdaptiveStateFeed : public VisualisationFeed<AdaptiveStateFeedEntry, 262144>
+{
+public:
+    static constexpr int laneCount = 3;
+
+    /** The mark of lane 1, 2 or 3; any other lane number gives the general mark. */
+    std::atomic<int>& resetMarkForLane(int lane) noexcept
+    {
+        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t)(lane - 1)] : generalResetMark;
+    }
+    const std::atomic<int>& resetMarkForLane(int lane) const noexcept
+    {
+        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t)(lane - 1)] : generalResetMark;
+    }
+
+    /** Stores the current write index in the lane's mark (release). */
+    void markReset(int lane) noexcept
+    {
+        resetMarkForLane(lane).store(static_cast<int>(position()), std::memory_order_release);
+    }
+
+    int getResetMark(int lane) const noexcept { return resetMarkForLane(lane).load(std::memory_order_acquire); }
+
+private:
+    std::atomic<int> generalResetMark{0};
+    std::array<std::atomic<int>, laneCount> laneResetMarks{};
 };

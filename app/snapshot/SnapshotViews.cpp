@@ -22,6 +22,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
+#include "ui/widgets/PeripheryPreviews.h"
 
 #include <cmath>
 #include <string>
@@ -163,6 +164,12 @@ std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
     return std::make_unique<DemoOverlayPreview>(context.processor);
 }
 
+/** The adaptive-gain timeline overlay on the processor's main tree and adaptive state feed. */
+std::unique_ptr<juce::Component> adaptStrip(Context& context)
+{
+    return PeripheryPreviews::createAdaptStrip(context.processor.getMainTree(), context.processor.adaptiveStateFeed);
+}
+
 void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
@@ -243,6 +250,12 @@ const std::vector<View>& views()
         {"filter-graph-chrome", 360, 220,  filterGraphChrome,                               filterGraphDemo},
         {"profile-browser",  1000, 660,    profileBrowser<1000, 660>,                       profileBrowserDemo},
         {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>,                     profileBrowserDemo},
+        {"preset-settings",  440, 268,     onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
+        {"stepper-tiles",    760, 180,     onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
+        {"stepper-rows",     390, 300,     onMainTree<PeripheryPreviews::createStepperRows>,  nullptr},
+        {"tab-row",          300, 32,      standalone<PeripheryPreviews::createTabRow>,      nullptr},
+        {"nested-toggle-pill", 160, 40,    standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
+        {"adapt-strip",      1200, 400,    adaptStrip,                                      nullptr},
         {"hero",             1280, 800,    heroView,                                        nullptr},
         {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
                                            inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},

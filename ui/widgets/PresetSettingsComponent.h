@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TargetRegistry;
+
+/** The preset browser's small frosted card (440 by 268) that holds the one setting of how factory
+    presets treat their built-in drive: the main tree's choice "factory_drive_mode" (Baseline,
+    Neutral, Personalized). Picking a choice writes the parameter; a change made elsewhere (on any
+    thread) moves the list on the message thread without writing it back. Texts follow the
+    language parameter, colours the theme. */
+class PresetSettingsComponent : public juce::Component,
+                                public Theme::ThemeRefreshable,
+                                public RoundedDropDownContainer::Listener,
+                                public juce::AudioProcessorValueTreeState::Listener,
+                                public LocaleListener
+{
+public:
+    static constexpr const char* driveModeParameterId = "factory_drive_mode";
+
+    explicit PresetSettingsComponent(juce::AudioProcessorValueTreeState& mainTree);
+    ~PresetSettingsComponent() override;
+
+    /** Run by the close button. The host must not delete the card inside it: it posts that. */
+    std::function<void()> onClose;
+
+    /** "panel.presetSettings", "button.preset.settingsClose" and "control.factoryDriveMode". */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    FrostedGlassCard& getGlassCard() noexcept { return glassCard; }
+    ToggleIconButtonComponent* getCloseButton() noexcept { return closeButton.get(); }
+    RoundedDropDownContainer* getDriveDropdown() noexcept { return driveDropdown.get(); }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    juce::Label& getDriveLabel() noexcept { return driveLabel; }
+    juce::Label& getDescriptionLabel() noexcept { return descriptionLabel; }
+
+    void updateLocalizedText();
+    void applyThemeColours();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+    void localeChanged() override;
+    void dropdownChanged(RoundedDropDownContainer* source, int selectedIndex) override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+private:
+    void selectCurrentMode();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    FrostedGlassCard glassCard;
+    std::unique_ptr<ToggleIconButtonComponent> closeButton;
+    juce::Label titleLabel;
+    juce::Label driveLabel;
+    std::unique_ptr<RoundedDropDownContainer> driveDropdown;
+    juce::Label descriptionLabel;
+    juce::Component::SafePointer<PresetSettingsComponent> self;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetSettingsComponent)
+};
