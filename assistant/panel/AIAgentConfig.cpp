@@ -61,7 +61,8 @@ int selectedAgentDropdownIndex(RoundedDropDownContainer& container)
     const int index = box.getSelectedItemIndex();
     if (index >= 0)
         return index;
-    const int id = box.getSelectedId();
+    // The current id as stored: getSelectedId also answers 0 once the shown text differs.
+    const int id = (int)box.getSelectedIdAsValue().getValue();
     int j = -1;
     for (int i = 0; i < box.getNumItems(); ++i)
         if (box.getItemId(i) == id)
