@@ -343,7 +343,9 @@ void AIChatPanel::layoutFooter(int fy, int f, int w, int W)
     juce::Font font(13.0f);
     int legal = textWidth(legalNotice->getText(), font);
     int privacy = textWidth(privacyLink->getButtonText(), font);
-    if (compactLayout && w < legal + privacy + 12)
+    // Shrunk to fit when the line is wider than the panel (also in normal layout, where the
+    // English line does not fit a 300 px panel at 13 px).
+    if (w < legal + privacy + 12)
     {
         const float scaled = (float)std::max(W - 24, 1) / (float)(legal + privacy + 12) * 13.0f;
         font = juce::Font(std::clamp(scaled, 9.0f, 13.0f));

@@ -88,8 +88,15 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
     // The footer: the report link centred at y 356, the legal line and privacy link centred at 372.
     const int report = textWidth(panel.getReportLink().getButtonText(), 13.0f) + 12;
     EXPECT_EQ(panel.getReportLink().getBounds(), juce::Rectangle<int>(12 + (276 - report) / 2, 356, report, 16));
-    const int legal = textWidth(panel.getLegalNotice().getText(), 13.0f) + 4;
-    const int privacy = textWidth(panel.getPrivacyLink().getButtonText(), 13.0f) + 8;
+    // At 13 px the English line is wider than 276 px: it shrinks to fit, to at least 9 px.
+    const auto& legalText = panel.getLegalNotice().getText();
+    const auto& privacyText = panel.getPrivacyLink().getButtonText();
+    const int full = textWidth(legalText, 13.0f) + textWidth(privacyText, 13.0f) + 12;
+    ASSERT_GT(full, 276);
+    const float fitted = std::clamp(276.0f / (float)full * 13.0f, 9.0f, 13.0f);
+    EXPECT_FLOAT_EQ(panel.getLegalNotice().getFont().getHeight(), fitted);
+    const int legal = textWidth(legalText, fitted) + 4;
+    const int privacy = textWidth(privacyText, fitted) + 8;
     EXPECT_EQ(panel.getLegalNotice().getBounds(), juce::Rectangle<int>(12 + (276 - legal - privacy) / 2, 372, legal, 16));
     EXPECT_EQ(panel.getPrivacyLink().getBounds(), juce::Rectangle<int>(panel.getLegalNotice().getRight(), 372, privacy, 16));
 

@@ -123,3 +123,20 @@ TEST(NotificationDialog, PaintsTheTitleAndWrapsTheMessage)
     EXPECT_TRUE(hasInk(87, 110));
     EXPECT_TRUE(hasInk(20, 50)); // the title, cut with an ellipsis
 }
+
+TEST(NotificationDialog, RelabelsItsButtonOnlyWhileShown)
+{
+    useEnglish();
+    juce::Component parent;
+    parent.setSize(500, 300);
+    auto shown = CustomNotificationDialog::show(&parent, "Saved", "Done.", {});
+    auto dismissed = CustomNotificationDialog::show(&parent, "Saved", "Done.", {});
+    clickOk(*dismissed);
+    {
+        ScopedLanguage spanish("es");
+        EXPECT_EQ(shown->getOkButton().getButtonText(), "Aceptar");
+        EXPECT_EQ(dismissed->getOkButton().getButtonText(), "OK");
+        EXPECT_EQ(shown->getTitle(), "Saved");
+    }
+    EXPECT_EQ(shown->getOkButton().getButtonText(), "OK");
+}
