@@ -57,6 +57,7 @@ TEST(AssistantPickers, NamesAreLocalisedWithTheLegacyMark)
 
 TEST(AssistantPickers, TheSelectionReadsBackFromTheUpperCaseDisplay)
 {
+    useEnglish();
     RoundedDropDownContainer picker;
     picker.setItems(AIAgentConfig::getOnboardingDisplayNames());
     auto& box = picker.getComboBox();

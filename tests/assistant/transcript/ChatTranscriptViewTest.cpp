@@ -10,6 +10,17 @@ using Kind = OnyrChat::ChatQueue::Entry::Kind;
 
 class Transcript : public TranscriptFixture
 {
+protected:
+    /** Six 60 px boxes in a 100 px high transcript, followed to the end. */
+    void fillPastTheEnd()
+    {
+        view.setSize(400, 100);
+        for (int i = 0; i < 6; ++i)
+            queue.enqueueShow(box("b" + juce::String(i), 0, 60));
+        settle();
+        for (int i = 0; i < 60 && view.isTimerRunning(); ++i)
+            tick();
+    }
 };
 } // namespace
 
@@ -110,12 +121,7 @@ TEST_F(Transcript, LaysItemsOutInRowsWithSameRowPartners)
 
 TEST_F(Transcript, FollowsTheEndUntilTheReaderScrollsUp)
 {
-    view.setSize(400, 100);
-    for (int i = 0; i < 6; ++i)
-        queue.enqueueShow(box("b" + juce::String(i), 0, 60));
-    settle();
-    for (int i = 0; i < 60 && view.isTimerRunning(); ++i)
-        tick();
+    fillPastTheEnd();
     const int end = view.followTarget();
     ASSERT_GT(end, 100);
     EXPECT_EQ(view.getScrollArea().getViewPositionY(), end);
@@ -147,12 +153,7 @@ TEST_F(Transcript, CompactLayoutParksNewEntriesWhileTheReaderIsAway)
     auto compact = view.getStyle();
     compact.compact = true;
     view.setStyle(compact);
-    view.setSize(400, 100);
-    for (int i = 0; i < 6; ++i)
-        queue.enqueueShow(box("b" + juce::String(i), 0, 60));
-    settle();
-    for (int i = 0; i < 60 && view.isTimerRunning(); ++i)
-        tick();
+    fillPastTheEnd();
 
     struct Case
     {
