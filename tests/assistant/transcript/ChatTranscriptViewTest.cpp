@@ -254,3 +254,25 @@ TEST_F(Transcript, ReRegisteringATypeReachesOnlyLaterItems)
     EXPECT_EQ(dynamic_cast<TextItemComponent*>(view.findComponent("after")), nullptr);
     EXPECT_EQ(view.findComponent("after")->getHeight(), 20);
 }
+
+TEST_F(Transcript, ATallItemIsFollowedOnlyUntilItsTopReachesTheEdge)
+{
+    struct Tall : ChatItemComponent
+    {
+        int getPreferredHeight(int) override { return 300; }
+        bool startsAtTop() const override { return true; }
+    };
+    ChatTranscriptView::TypeEntry tall;
+    tall.factory = [](const OnyrChat::ChatItem&) { return std::make_unique<Tall>(); };
+    view.registerItemType("tall", tall);
+
+    fillPastTheEnd();
+    queue.enqueueShow(chatItem("tall", "tall"));
+    settle();
+    for (int i = 0; i < 60 && view.isTimerRunning(); ++i)
+        tick();
+    const int top = view.findComponent("tall")->getY();
+    EXPECT_EQ(view.followTarget(), top - 12);
+    EXPECT_EQ(view.getScrollArea().getViewPositionY(), top - 12);
+    EXPECT_FALSE(view.isTimerRunning());
+}
