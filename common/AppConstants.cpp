@@ -96,6 +96,11 @@ juce::String mobileAppGetUrlFromEnvironment()
     return resolveServiceUrl(environmentValue(mobileAppGetUrlVariable), defaultMobileAppGetUrl, false);
 }
 
+juce::String privacyPolicyUrlFromEnvironment()
+{
+    return resolveServiceUrl(environmentValue(privacyPolicyUrlVariable), defaultPrivacyPolicyUrl, false);
+}
+
 const juce::String API_BASE_URL = apiBaseUrlFromEnvironment();
 const juce::String MOBILE_APP_GET_URL = mobileAppGetUrlFromEnvironment();
 }

@@ -20,7 +20,10 @@ namespace AppConstants
 
     inline constexpr const char* defaultApiBaseUrl = "https://api.corvane.example/";
     inline constexpr const char* defaultMobileAppGetUrl = "https://corvane.example/get-the-app";
+    // The maker's privacy policy, linked from the assistant's chat (TESSALY_PRIVACY_POLICY_URL).
+    inline constexpr const char* defaultPrivacyPolicyUrl = "https://corvane.example/privacy";
     inline constexpr const char* apiBaseUrlVariable = "TESSALY_API_BASE_URL";
+    inline constexpr const char* privacyPolicyUrlVariable = "TESSALY_PRIVACY_POLICY_URL";
     inline constexpr const char* mobileAppGetUrlVariable = "TESSALY_MOBILE_APP_URL";
 
     extern const juce::String API_BASE_URL;
@@ -36,6 +39,7 @@ namespace AppConstants
     // start-up).
     juce::String apiBaseUrlFromEnvironment();
     juce::String mobileAppGetUrlFromEnvironment();
+    juce::String privacyPolicyUrlFromEnvironment();
 
     bool isLoopbackHost(const juce::String& host);
 }

@@ -275,6 +275,60 @@ MAIN_ROWS = {
                             "Eingriffsereignisse", "Eventos de activación", "Événements d'engagement"],
 }
 
+# The assistant's chat panel, its agent and model pickers and the notification dialog.
+ASSISTANT_ROWS = {
+    "ai_panel_title": ["AI ASSISTANT", "ИИ-АССИСТЕНТ", "AIアシスタント", "ASSISTENTE DE IA", "KI-ASSISTENT",
+                       "ASISTENTE DE IA", "ASSISTANT IA"],
+    "ai_panel_help_placeholder": ["Ask a question...", "Задайте вопрос...", "質問を入力...", "Faça uma pergunta...",
+                                  "Stellen Sie eine Frage...", "Haz una pregunta...", "Posez une question..."],
+    "ai_panel_model_label": ["Model", "Модель", "モデル", "Modelo", "Modell", "Modelo", "Modèle"],
+    "ai_panel_agent_label": ["ONYR AI", "ONYR AI", "ONYR AI", "ONYR AI", "ONYR AI", "ONYR AI", "ONYR AI"],
+    "aichat_legal_notice": ["AI may produce inaccurate information. See ",
+                            "ИИ может давать неточную информацию. См. ",
+                            "AIは不正確な情報を生成する場合があります。詳しくは ",
+                            "A IA pode produzir informações imprecisas. Veja ",
+                            "KI kann ungenaue Informationen liefern. Siehe ",
+                            "La IA puede producir información inexacta. Consulta ",
+                            "L'IA peut produire des informations inexactes. Voir "],
+    "aichat_privacy_link": ["Privacy Policy", "Политика конфиденциальности", "プライバシーポリシー",
+                            "Política de Privacidade", "Datenschutzerklärung", "Política de privacidad",
+                            "Politique de confidentialité"],
+    "aichat_report_link": ["Report AI Issue", "Сообщить о проблеме ИИ", "AIの問題を報告", "Reportar problema da IA",
+                           "KI-Problem melden", "Informar de un problema de la IA", "Signaler un problème d'IA"],
+    "aichat_report_success_title": ["Report Submitted", "Отчёт отправлен", "報告を送信しました", "Relatório enviado",
+                                    "Meldung gesendet", "Informe enviado", "Signalement envoyé"],
+    "aichat_report_success_message": ["Thank you. We will review this AI response.",
+                                      "Спасибо. Мы проверим этот ответ ИИ.",
+                                      "ありがとうございます。このAIの回答を確認します。",
+                                      "Obrigado. Vamos analisar esta resposta da IA.",
+                                      "Danke. Wir prüfen diese KI-Antwort.",
+                                      "Gracias. Revisaremos esta respuesta de la IA.",
+                                      "Merci. Nous examinerons cette réponse de l'IA."],
+    "aichat_report_error_title": ["Report Failed", "Не удалось отправить отчёт", "報告に失敗しました",
+                                  "Falha no relatório", "Meldung fehlgeschlagen", "Error al enviar el informe",
+                                  "Échec du signalement"],
+    "aichat_report_error_message": ["Unable to submit report. Please try again later.",
+                                    "Не удалось отправить отчёт. Попробуйте позже.",
+                                    "報告を送信できませんでした。後でもう一度お試しください。",
+                                    "Não foi possível enviar o relatório. Tente novamente mais tarde.",
+                                    "Die Meldung konnte nicht gesendet werden. Bitte später erneut versuchen.",
+                                    "No se pudo enviar el informe. Inténtalo de nuevo más tarde.",
+                                    "Impossible d'envoyer le signalement. Veuillez réessayer plus tard."],
+    "aichat_copy": ["Copy", "Копировать", "コピー", "Copiar", "Kopieren", "Copiar", "Copier"],
+    "ai_agent_full_reshape": ["Full Reshape"] * 7,
+    "ai_agent_fine_tune": ["Fine Tune"] * 7,
+    "ai_agent_deep_2pass": ["Deep 2-Pass"] * 7,
+    "ai_agent_deep_2pass_legacy": ["Deep 2-Pass (Legacy)"] * 7,
+    "ai_agent_full_reshape_prev": ["Full Reshape (Previous)"] * 7,
+    "ai_agent_fine_tune_prev": ["Fine Tune (Previous)"] * 7,
+    "ai_agent_deep_2pass_prev": ["Deep 2-Pass (Previous)"] * 7,
+    "ai_agent_fitting": ["Guided Fitting", "Пошаговая настройка", "ガイド付きフィッティング", "Ajuste guiado",
+                         "Geführte Anpassung", "Ajuste guiado", "Ajustement guidé"],
+    "tessaly_ai_model_legacy_suffix": [" (legacy)", " (устаревшая)", " (旧版)", " (legado)", " (Legacy)",
+                                       " (heredado)", " (ancien)"],
+    "customnotificationdialog_ok": ["OK", "ОК", "OK", "OK", "OK", "Aceptar", "OK"],
+}
+
 # The stored-data migrations: the migration dialog, the four migrations and their preconditions.
 MIGRATION_ROWS = {
     "migration_dialog_none": ["Nothing to migrate.", "Переносить нечего.", "移行するものはありません。",
@@ -1239,6 +1293,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(PROFILE_ROWS, i))
         main.update(rows_for(INBOX_ROWS, i))
         main.update(rows_for(UPDATE_ROWS, i))
+        main.update(rows_for(ASSISTANT_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 

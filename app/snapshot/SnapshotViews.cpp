@@ -6,6 +6,7 @@
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
+#include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/profiles/ProfileBrowserPreview.h"
@@ -222,6 +223,11 @@ void showDemoManual(juce::Component& view, Context&)
 {
     UserManualPreview::showDemoManual(view);
 }
+
+void chatDemo(juce::Component& view, Context&)
+{
+    ChatPanelPreview::fillDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -268,6 +274,11 @@ const std::vector<View>& views()
         {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
         {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
+        {"chat-panel",       ChatPanelPreview::width, ChatPanelPreview::height,
+                                           standalone<ChatPanelPreview::create>,             chatDemo},
+        {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
+                                           standalone<ChatPanelPreview::createCompact>,      chatDemo},
+        {"notification-dialog", 400, 200,  standalone<ChatPanelPreview::createNotificationDialog>, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

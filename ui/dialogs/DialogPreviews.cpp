@@ -17,8 +17,8 @@ namespace
 class DialogPreview : public juce::Component
 {
 public:
-    template <typename Show>
-    DialogPreview(int width, int height, Show&& show)
+    DialogPreview(int width, int height,
+                  const std::function<std::unique_ptr<juce::Component>(juce::Component*)>& show)
     {
         setSize(width, height);
         dialog = show(this);
@@ -73,6 +73,12 @@ std::unique_ptr<juce::Component> createConfirmPreview()
                                          {}, text("mobilelibrary_delete_btn_delete"),
                                          text("mobilelibrary_delete_btn_cancel"));
     });
+}
+
+std::unique_ptr<juce::Component> createDialogPreview(
+    int width, int height, const std::function<std::unique_ptr<juce::Component>(juce::Component* parent)>& show)
+{
+    return std::make_unique<DialogPreview>(width, height, show);
 }
 
 std::unique_ptr<juce::Component> createNoticePreview()

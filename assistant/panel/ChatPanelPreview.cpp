@@ -1,0 +1,139 @@
+#include "assistant/panel/ChatPanelPreview.h"
+
+#include "assistant/panel/AIChatPanel.h"
+#include "assistant/panel/CustomNotificationDialog.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <array>
+
+namespace ChatPanelPreview
+{
+namespace
+{
+/** The panel over the theme's background, with the header controls it may show. */
+class Preview : public juce::Component
+{
+public:
+    explicit Preview(bool compact)
+    {
+        addAndMakeVisible(panel);
+        if (compact)
+        {
+            static const char* const texts[] = {"Auto", "Adjust", "Help", "Learn"};
+            for (size_t i = 0; i < controls.size(); ++i)
+            {
+                controls[i] = std::make_unique<HorizontalButton>(texts[i]);
+                controls[i]->setFontSize(12.0f);
+            }
+            controls[0]->setSelected(true);
+            panel.setTitleVisible(false);
+            panel.setCompactLayout(true);
+            panel.setStatusText("Ready to adjust");
+            panel.setHeaderControls(controls[0].get(), controls[1].get(), controls[2].get(), controls[3].get(), 64);
+        }
+        setSize(compact ? compactWidth : width, height);
+    }
+
+    ~Preview() override { panel.setHeaderControls(nullptr, nullptr, nullptr, nullptr, 100); }
+
+    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
+    void resized() override { panel.setBounds(getLocalBounds()); }
+
+    std::array<std::unique_ptr<HorizontalButton>, 4> controls;
+    AIChatPanel panel;
+};
+
+OnyrChat::ChatItem item(const juce::String& id, const juce::String& type)
+{
+    OnyrChat::ChatItem chat;
+    chat.id = id;
+    chat.type = type;
+    return chat;
+}
+
+OnyrChat::ChatItem line(const juce::String& id, const juce::String& text, const juce::String& sender)
+{
+    auto chat = item(id, "text");
+    chat.fields.set("text", text);
+    if (sender.isNotEmpty())
+        chat.fields.set("sender", sender);
+    return chat;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> create()
+{
+    return std::make_unique<Preview>(false);
+}
+
+std::unique_ptr<juce::Component> createCompact()
+{
+    return std::make_unique<Preview>(true);
+}
+
+void fillDemo(juce::Component& view)
+{
+    auto* preview = dynamic_cast<Preview*>(&view);
+    if (preview == nullptr)
+        return;
+    auto& panel = preview->panel;
+    auto& queue = panel.getQueue();
+
+    queue.enqueueShow(line("welcome", "Welcome back. Your **hearing profile** is loaded.", "system"));
+    queue.enqueueShow(line("ask", "Make vocals a little clearer", "user"));
+    queue.enqueueShow(line("answer", "I lifted the *presence* range by `2 dB` and eased the low mids.", {}));
+
+    auto working = item("working", "generating");
+    working.fields.put("lines", juce::StringArray{"Reading your profile", "Shaping the treble"});
+    working.awaitsResolve = true;
+    queue.enqueueShow(working);
+
+    auto choice = item("choice", "choice");
+    choice.fields.put("option_ids", juce::StringArray{"warm", "bright", "neutral"});
+    choice.fields.put("option_labels", juce::StringArray{"Warmer", "Brighter", "Neutral"});
+    choice.awaitsResolve = true;
+    queue.enqueueShow(choice);
+
+    auto vote = item("vote", "vote");
+    vote.fields.put("option_ids", juce::StringArray{"a", "b"});
+    vote.fields.put("option_labels", juce::StringArray{"Version A", "Version B"});
+    vote.awaitsResolve = true;
+    queue.enqueueShow(vote);
+
+    auto action = item("action", "action_button");
+    action.fields.set("label", "Keep it");
+    action.fields.set("action", "keep");
+    action.awaitsResolve = true;
+    queue.enqueueShow(action);
+
+    auto load = item("load", "preset_load_button");
+    load.fields.set("label", "Load v2");
+    load.fields.set("version_id", "v2");
+    load.fields.set("description", "The clearer version");
+    load.fields.put("same_row", true);
+    load.fields.put("selected", true);
+    load.awaitsResolve = true;
+    queue.enqueueShow(load);
+
+    // Off-screen the transcript plays every line at once, one tick at a time.
+    auto& transcript = panel.getTranscript();
+    for (int i = 0; i < 40 && (!queue.pending.empty() || transcript.isTimerRunning()); ++i)
+        transcript.timerCallback();
+
+    OnyrChat::ChatFields answer;
+    answer.set("choice", "bright");
+    queue.resolve("choice", answer);
+    panel.setLastGenerationId("demo-generation");
+}
+
+std::unique_ptr<juce::Component> createNotificationDialog()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomNotificationDialog::defaultWidth, CustomNotificationDialog::defaultHeight, [](juce::Component* parent) {
+            return CustomNotificationDialog::show(parent, "Report Submitted",
+                                                  "Thank you. We will review this AI response.", {});
+        });
+}
+} // namespace ChatPanelPreview

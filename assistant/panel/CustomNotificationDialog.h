@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** The themed notice that views show over themselves: a rounded panel with a title, a wrapped
+    message and one OK pill. A child laid over its parent, not a modal window. OK takes it off the
+    parent and then posts the caller's callback once; the caller owns the dialog and may destroy
+    it from the callback. Destroyed while shown, it leaves the parent and never calls back. */
+class CustomNotificationDialog : public juce::Component, public Theme::ThemeRefreshable, private LocaleListener
+{
+public:
+    static constexpr int defaultWidth = 400;
+    static constexpr int defaultHeight = 200;
+    /** Narrower than this, the dialog uses its compact fonts and margins. */
+    static constexpr int compactBelowWidth = 380;
+
+    /** Shows a new notice centred in `parent`, at most 400 by 200 and 32 px smaller than the
+        parent each way. A null parent shows nothing, returns null and drops the callback. The
+        look-and-feel is not used. */
+    static std::unique_ptr<CustomNotificationDialog> show(juce::Component* parent, const juce::String& title,
+                                                          const juce::String& message, std::function<void()> callback,
+                                                          juce::LookAndFeel* lookAndFeel = nullptr);
+
+    CustomNotificationDialog(const juce::String& title, const juce::String& message, juce::LookAndFeel* lookAndFeel);
+    ~CustomNotificationDialog() override;
+
+    /** Posts the close callback, once, and leaves it empty. */
+    void onClose();
+
+    HorizontalButton& getOkButton() noexcept { return okButton; }
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+
+    bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
+    float titleFontHeight() const noexcept { return isCompact() ? 17.0f : 22.0f; }
+    float messageFontHeight() const noexcept { return isCompact() ? 13.0f : 16.0f; }
+    juce::Rectangle<int> titleArea() const;
+    juce::Rectangle<int> messageArea() const;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+
+private:
+    void localeChanged() override;
+
+    juce::String title;
+    juce::String message;
+    HorizontalButton okButton;
+    std::function<void()> closeCallback;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomNotificationDialog)
+};
