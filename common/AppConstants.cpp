@@ -96,6 +96,17 @@ juce::String mobileAppGetUrlFromEnvironment()
     return resolveServiceUrl(environmentValue(mobileAppGetUrlVariable), defaultMobileAppGetUrl, false);
 }
 
+juce::String headphoneResponsePageUrl()
+{
+    return resolveServiceUrl(environmentValue(headphoneResponsePageUrlVariable), defaultHeadphoneResponsePageUrl, false);
+}
+
+juce::String communityDatabaseLicenceUrl()
+{
+    return resolveServiceUrl(environmentValue(communityDatabaseLicenceUrlVariable), defaultCommunityDatabaseLicenceUrl,
+                             false);
+}
+
 const juce::String API_BASE_URL = apiBaseUrlFromEnvironment();
 const juce::String MOBILE_APP_GET_URL = mobileAppGetUrlFromEnvironment();
 }
