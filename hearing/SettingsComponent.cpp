@@ -104,6 +104,7 @@ void SettingsComponent::setupUI()
     titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
     titleLabel.setJustification(juce::Justification::centredLeft);
     titleLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
+    titleLabel.setUnderline(false);
     addAndMakeVisible(titleLabel);
 
     const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, const Setting*> rows[] = {
@@ -116,6 +117,8 @@ void SettingsComponent::setupUI()
         label->setText(localised(setting->captionKey));
         label->setFont(juce::Font(12.0f));
         label->setTextColour(TemplateConstantsV2::Text::PRIMARY);
+        label->setJustification(juce::Justification::centredLeft);
+        label->setUnderline(false);
         addAndMakeVisible(*label);
         *dropDown = std::make_unique<RoundedDropDownContainer>();
         (*dropDown)->setItems(itemsOf(*setting));

@@ -7,6 +7,7 @@
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "hearing/setup/SetupViewPreviews.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -182,6 +183,29 @@ void showDemoManual(juce::Component& view, Context&)
 {
     UserManualPreview::showDemoManual(view);
 }
+
+/** A view on the hearing-test processor behind the main one. */
+template <std::unique_ptr<juce::Component> (*create)(TessalyProcessor&)>
+std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
+{
+    return create(*context.processor.getTessalyProcessor());
+}
+
+template <bool compact>
+std::unique_ptr<juce::Component> profileForm(Context& context)
+{
+    return SetupViewPreviews::createProfileForm(*context.processor.getTessalyProcessor(), compact);
+}
+
+void frequencyResponseDemo(juce::Component& view, Context& context)
+{
+    SetupViewPreviews::fillFrequencyResponse(view, *context.processor.getTessalyProcessor());
+}
+
+void deviceSearchDemo(juce::Component& view, Context&)
+{
+    SetupViewPreviews::fillDeviceSearch(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -216,6 +240,15 @@ const std::vector<View>& views()
         {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
         {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
+        {"setup-path-card",  840, 400,     standalone<SetupViewPreviews::createPathCard>,    nullptr},
+        {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},
+        {"setup-selection-dialog", 450, 420, standalone<SetupViewPreviews::createSelectionDialog>, nullptr},
+        {"setup-frequency-response", 400, 260, standalone<SetupViewPreviews::createFrequencyResponse>,
+                                           frequencyResponseDemo},
+        {"setup-profile-form", 760, 640,   profileForm<false>,                              nullptr},
+        {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
+        {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
+        {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -45,7 +45,10 @@ void styleLabel(LabelComponent& label, const juce::String& text, float size, boo
     label.setJustification(juce::Justification::centredLeft);
     label.setUnderline(false);
     if (lineSpacing > 0.0f)
+    {
         label.lineHeightFactor = lineSpacing;
+        label.setWrappedTextLayout(true);
+    }
 }
 
 void setLabelFont(juce::Label& label, float size)

@@ -26,6 +26,7 @@ TYSetupStepScaffold::TYSetupStepScaffold()
     subtitleLabel.setJustification(juce::Justification::centred);
     subtitleLabel.setUnderline(false);
     subtitleLabel.lineHeightFactor = 1.25f;
+    subtitleLabel.setWrappedTextLayout(true);
     contentComponent->addAndMakeVisible(subtitleLabel);
 
     headerVisible = false;
