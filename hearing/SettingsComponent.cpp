@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TessalyProcessor.h"
 #include "hearing/TessalyTestParameterIds.h"
+#include "hearing/setup/LocaleRefresh.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <algorithm>
@@ -319,11 +320,7 @@ void SettingsComponent::refreshThemeColours()
 
 void SettingsComponent::localeChanged()
 {
-    juce::Component::SafePointer<SettingsComponent> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        if (safe != nullptr && safe->getParentComponent() != nullptr)
-            safe->relabel();
-    });
+    LocaleRefresh::post(*this, [](SettingsComponent& view) { view.relabel(); });
 }
 
 void SettingsComponent::relabel()

@@ -1067,7 +1067,7 @@ SETUP_VIEW_ROWS = {
                                      "AutoEq распространяется по лицензии MIT.", "AutoEq は MIT ライセンスです。",
                                      "O AutoEq é licenciado sob a Licença MIT.", "AutoEq steht unter der MIT-Lizenz.",
                                      "AutoEq tiene licencia MIT.", "AutoEq est distribué sous licence MIT."],
-    "community_db_copyright_line2": ["Copyright (c) 2018-2025 Jaakko Pasanen.", None, None, None, None, None, None],
+    "community_db_copyright_line2": ["Copyright (c) 2018-2025 Jaakko Pasanen."] * 7,
     "community_db_license_link": ["View the full licence on GitHub", "Полный текст лицензии на GitHub",
                                   "GitHub でライセンス全文を見る", "Ver a licença completa no GitHub",
                                   "Vollständige Lizenz auf GitHub ansehen", "Ver la licencia completa en GitHub",

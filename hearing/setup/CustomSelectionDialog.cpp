@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
+#include "ui/dialogs/DialogFrame.h"
 
 #include <algorithm>
 
@@ -21,15 +22,9 @@ CustomSelectionDialog::CustomSelectionDialog(const juce::String& titleText, cons
     dropDown->setPopupAttachedToParent(true);
     addAndMakeVisible(*dropDown);
 
-    addAndMakeVisible(okButton);
-    okButton.setButtonText(okText);
-    okButton.onClick = [this] { onResult(dropDown->getComboBox().getSelectedItemIndex()); };
-    okButton.setLookAndFeel(&getDialogLookAndFeel());
-
-    addAndMakeVisible(cancelButton);
-    cancelButton.setButtonText(cancelText);
-    cancelButton.onClick = [this] { onResult(-1); };
-    cancelButton.setLookAndFeel(&getDialogLookAndFeel());
+    DialogFrame::addAnswerButton(*this, okButton, okText, getDialogLookAndFeel(),
+                                 [this] { onResult(dropDown->getComboBox().getSelectedItemIndex()); });
+    DialogFrame::addAnswerButton(*this, cancelButton, cancelText, getDialogLookAndFeel(), [this] { onResult(-1); });
 
     refreshThemeColours();
     setSize(450, choices.size() > 12 ? 420 : 300);
@@ -52,9 +47,7 @@ void CustomSelectionDialog::onResult(int index)
 {
     auto callback = std::move(onSelectionResult);
     onSelectionResult = nullptr;
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
-    juce::MessageManager::callAsync([callback = std::move(callback), index] {
+    DialogFrame::finish(*this, [callback = std::move(callback), index] {
         if (callback)
             callback(index);
     });
@@ -62,29 +55,12 @@ void CustomSelectionDialog::onResult(int index)
 
 void CustomSelectionDialog::paint(juce::Graphics& g)
 {
-    namespace Overlay = TemplateConstantsV2::DialogOverlay;
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
-    const juce::Rectangle<float> body(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f));
-
-    g.setColour(Overlay::BACKGROUND);
-    g.fillRoundedRectangle(body, 12.0f);
-
-    juce::ColourGradient border(Overlay::BORDER_1, 1.0f, 1.0f, Overlay::BORDER_3, w - 1.0f, h - 1.0f, false);
-    border.addColour(0.5, Overlay::BORDER_2);
-    g.setGradientFill(border);
-    g.drawRoundedRectangle(body, 12.0f, 2.0f);
-
-    g.setGradientFill(juce::ColourGradient(Overlay::RADIAL_CENTER, w / 2.0f, h / 2.0f, Overlay::RADIAL_EDGE,
-                                           w / 2.0f + 0.6f * h, h / 2.0f, true));
-    g.fillRoundedRectangle({2.0f, 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f)}, 10.0f);
-
-    const auto text = DialogContrast::getContrastTextColour(Overlay::BACKGROUND);
+    DialogFrame::paintRoundedSurface(g, getWidth(), getHeight());
     const bool narrow = isNarrow();
     const int margin = narrow ? 14 : 20;
-    g.setColour(text);
-    g.setFont(juce::Font(narrow ? 18.0f : 24.0f, juce::Font::bold));
-    g.drawText(title, margin, margin, std::max(getWidth() - 2 * margin, 0), 40, juce::Justification::centredTop, true);
+    DialogFrame::paintTitle(g, title, narrow ? 18.0f : 24.0f, {margin, margin, std::max(getWidth() - 2 * margin, 0), 40});
+
+    const auto text = DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
 
     g.setColour(text.withAlpha((juce::uint8)0xCC));
     const juce::Font messageFont(narrow ? 13.0f : 16.0f);
@@ -113,11 +89,8 @@ void CustomSelectionDialog::refreshThemeColours()
 {
     getDialogLookAndFeel().refreshThemeColours();
     const auto buttonText = DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::PILL_FILL);
-    for (auto* button : {&okButton, &cancelButton})
-    {
-        button->setColour(juce::TextButton::textColourOffId, buttonText);
-        button->setColour(juce::TextButton::textColourOnId, buttonText);
-    }
+    DialogFrame::setButtonTextColour(okButton, buttonText);
+    DialogFrame::setButtonTextColour(cancelButton, buttonText);
     if (dropDown != nullptr)
         dropDown->refreshThemeColours();
     repaint();

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/setup/LocaleRefresh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,11 +129,7 @@ void FrequencyResponseCard::paint(juce::Graphics& g)
 
 void FrequencyResponseCard::localeChanged()
 {
-    juce::Component::SafePointer<FrequencyResponseCard> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        if (safe != nullptr && safe->getParentComponent() != nullptr)
-            safe->repaint();
-    });
+    LocaleRefresh::post(*this, [](FrequencyResponseCard& view) { view.repaint(); });
 }
 
 void FrequencyResponseCard::refreshThemeColours()

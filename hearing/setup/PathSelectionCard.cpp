@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/setup/ComponentAvailability.h"
+#include "hearing/setup/LocaleRefresh.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 #include <algorithm>
@@ -294,17 +295,7 @@ void PathSelectionCard::refreshThemeColours()
 
 void PathSelectionCard::localeChanged()
 {
-    if (localeRefreshPending)
-        return;
-    localeRefreshPending = true;
-    juce::Component::SafePointer<PathSelectionCard> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        if (safe == nullptr)
-            return;
-        safe->localeRefreshPending = false;
-        if (safe->getParentComponent() != nullptr)
-            safe->relabel();
-    });
+    LocaleRefresh::postOnce(*this, &PathSelectionCard::localeRefreshPending, [](PathSelectionCard& view) { view.relabel(); });
 }
 
 void PathSelectionCard::relabel()

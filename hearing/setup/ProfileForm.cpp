@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/setup/LocaleRefresh.h"
 #include "net/AppState.h"
 
 #include <algorithm>
@@ -289,15 +290,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
                                    (juce::Component*)&emailLabel, (juce::Component*)&emailEditor})
             c->setVisible(false);
 
-    hardwiredOptionsButton.setVisible(!hardwiredExpanded);
-    for (juce::Component* c : {(juce::Component*)&interfaceLabel, (juce::Component*)&interfaceEditor,
-                               (juce::Component*)&hardwiredNoticeLabel, (juce::Component*)&adjustReferenceLevelButton,
-                               (juce::Component*)&hideHardwiredOptionsButton})
-        c->setVisible(hardwiredExpanded);
-
-    updatePreferredHeight();
-    resized();
-    repaint();
+    setHardwiredExpanded(hardwiredExpanded); // shows its controls, the height and the layout
     startTimer(33);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
@@ -937,17 +930,7 @@ void ProfileForm::refreshThemeColours()
 
 void ProfileForm::localeChanged()
 {
-    if (localeRefreshPending)
-        return;
-    localeRefreshPending = true;
-    juce::Component::SafePointer<ProfileForm> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        if (safe == nullptr)
-            return;
-        safe->localeRefreshPending = false;
-        if (safe->getParentComponent() != nullptr)
-            safe->relabel();
-    });
+    LocaleRefresh::postOnce(*this, &ProfileForm::localeRefreshPending, [](ProfileForm& view) { view.relabel(); });
 }
 
 void ProfileForm::relabel()

@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setup/ComponentAvailability.h"
+#include "hearing/setup/LocaleRefresh.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
@@ -726,11 +727,7 @@ void UnifiedDeviceSearch::refreshThemeColours()
 
 void UnifiedDeviceSearch::localeChanged()
 {
-    juce::Component::SafePointer<UnifiedDeviceSearch> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        if (safe != nullptr && safe->getParentComponent() != nullptr)
-            safe->relabel();
-    });
+    LocaleRefresh::post(*this, [](UnifiedDeviceSearch& view) { view.relabel(); });
 }
 
 void UnifiedDeviceSearch::relabel()
