@@ -101,6 +101,17 @@ juce::String privacyPolicyUrlFromEnvironment()
     return resolveServiceUrl(environmentValue(privacyPolicyUrlVariable), defaultPrivacyPolicyUrl, false);
 }
 
+juce::String headphoneResponsePageUrl()
+{
+    return resolveServiceUrl(environmentValue(headphoneResponsePageUrlVariable), defaultHeadphoneResponsePageUrl, false);
+}
+
+juce::String communityDatabaseLicenceUrl()
+{
+    return resolveServiceUrl(environmentValue(communityDatabaseLicenceUrlVariable), defaultCommunityDatabaseLicenceUrl,
+                             false);
+}
+
 const juce::String API_BASE_URL = apiBaseUrlFromEnvironment();
 const juce::String MOBILE_APP_GET_URL = mobileAppGetUrlFromEnvironment();
 }

@@ -25,6 +25,13 @@ namespace AppConstants
     inline constexpr const char* apiBaseUrlVariable = "TESSALY_API_BASE_URL";
     inline constexpr const char* privacyPolicyUrlVariable = "TESSALY_PRIVACY_POLICY_URL";
     inline constexpr const char* mobileAppGetUrlVariable = "TESSALY_MOBILE_APP_URL";
+    // The maker's page on which listeners add their own headphone measurement, and the licence of
+    // the community headphone database, both linked from the setup's device pickers.
+    inline constexpr const char* defaultHeadphoneResponsePageUrl = "https://corvane.example/headphone-response";
+    inline constexpr const char* defaultCommunityDatabaseLicenceUrl =
+        "https://github.com/jaakkopasanen/AutoEq/blob/master/LICENSE";
+    inline constexpr const char* headphoneResponsePageUrlVariable = "TESSALY_HEADPHONE_RESPONSE_URL";
+    inline constexpr const char* communityDatabaseLicenceUrlVariable = "TESSALY_COMMUNITY_DB_LICENCE_URL";
 
     extern const juce::String API_BASE_URL;
     extern const juce::String MOBILE_APP_GET_URL;
@@ -40,6 +47,9 @@ namespace AppConstants
     juce::String apiBaseUrlFromEnvironment();
     juce::String mobileAppGetUrlFromEnvironment();
     juce::String privacyPolicyUrlFromEnvironment();
+    // Read at every call, so that a changed setting applies to the next click.
+    juce::String headphoneResponsePageUrl();
+    juce::String communityDatabaseLicenceUrl();
 
     bool isLoopbackHost(const juce::String& host);
 }

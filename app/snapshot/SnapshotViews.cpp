@@ -10,6 +10,7 @@
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/profiles/ProfileBrowserPreview.h"
+#include "hearing/setup/SetupViewPreviews.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -228,6 +229,29 @@ void chatDemo(juce::Component& view, Context&)
 {
     ChatPanelPreview::fillDemo(view);
 }
+
+/** A view on the hearing-test processor behind the main one. */
+template <std::unique_ptr<juce::Component> (*create)(TessalyProcessor&)>
+std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
+{
+    return create(*context.processor.getTessalyProcessor());
+}
+
+template <bool compact>
+std::unique_ptr<juce::Component> profileForm(Context& context)
+{
+    return SetupViewPreviews::createProfileForm(*context.processor.getTessalyProcessor(), compact);
+}
+
+void frequencyResponseDemo(juce::Component& view, Context& context)
+{
+    SetupViewPreviews::fillFrequencyResponse(view, *context.processor.getTessalyProcessor());
+}
+
+void deviceSearchDemo(juce::Component& view, Context&)
+{
+    SetupViewPreviews::fillDeviceSearch(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -279,6 +303,15 @@ const std::vector<View>& views()
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
                                            standalone<ChatPanelPreview::createCompact>,      chatDemo},
         {"notification-dialog", 400, 200,  standalone<ChatPanelPreview::createNotificationDialog>, nullptr},
+        {"setup-path-card",  840, 400,     standalone<SetupViewPreviews::createPathCard>,    nullptr},
+        {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},
+        {"setup-selection-dialog", 450, 420, standalone<SetupViewPreviews::createSelectionDialog>, nullptr},
+        {"setup-frequency-response", 400, 260, standalone<SetupViewPreviews::createFrequencyResponse>,
+                                           frequencyResponseDemo},
+        {"setup-profile-form", 760, 640,   profileForm<false>,                              nullptr},
+        {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
+        {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
+        {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

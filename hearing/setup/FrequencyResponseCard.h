@@ -1,10 +1,11 @@
 #pragma once
 // The chart of the chosen headphones' calibration in the setup view: level in dB over frequency,
 // read from the hearing-test state ("maximum_outputs_original", or failing that the starting levels
-// "frequencies_decibels"), under a caption that names the device.
-//
-// This holds the curve and the caption the setup's data side updates; the plot's drawing follows
-// with the setup views.
+// "frequencies_decibels"), under a caption that names the device. The plot runs from 125 Hz to
+// 20 kHz (logarithmic) and from 50 to 130 dB; until data arrives it shows a one-line placeholder.
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class FrequencyResponseCard : public juce::Component
+class FrequencyResponseCard : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     FrequencyResponseCard();
@@ -24,7 +25,16 @@ public:
         points are sorted by frequency. */
     void updateFromFrequencyData(juce::AudioProcessorValueTreeState* tree);
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
+    /** Posts a repaint, so that the placeholder shows in the new language. */
+    void localeChanged() override;
+    void refreshThemeColours() override;
+
+    /** Where a frequency (Hz) and a level (dB) lie in a card of that size; values outside the
+        plot's ranges lie on its edges. */
+    static float xForFrequency(float frequency, float width);
+    static float yForLevel(float level, float height);
 
     /** (frequency in Hz, level in dB), ascending in frequency; empty until data arrives. */
     std::vector<std::pair<float, float>> points;

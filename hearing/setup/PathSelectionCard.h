@@ -1,21 +1,24 @@
 #pragma once
-// The path-choice header of the setup view: the calibrated and the express way of taking the test.
+// The path-choice header of the setup view: the calibrated and the express way of taking the test,
+// each a column with its title, select button, two advantages ("✓ ") and two drawbacks ("✗ ").
 // After the express choice it is a one-column status panel in which the setup shows its progress
 // ("Creating test...", "Submitting headphones...", "Preparing test..."), an error, or, once the
-// test is prepared, the start button.
-//
-// This holds the card's choice, its three buttons, its status line and the express states the
-// setup's data side drives; its columns, texts, layout and theme follow with the setup views.
+// test is prepared, the start button. In compact mode the columns are stacked and the card is
+// drawn without its background.
 
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/TYRoundedPanelBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class PathSelectionCard : public juce::Component
+class PathSelectionCard : public TYRoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     /** 0 until a path has been chosen. */
@@ -25,6 +28,8 @@ public:
         calibrated = 1,
         express = 2
     };
+
+    using Lines = std::vector<std::unique_ptr<LabelComponent>>;
 
     PathSelectionCard();
     ~PathSelectionCard() override;
@@ -37,9 +42,19 @@ public:
     PathChoice selectedPath = none;
     /** Set while the express path works (the status line shows its progress). */
     bool busy = false;
+    bool themeApplied = false;
+    bool themedCompact = false;
 
+    LabelComponent titleLabel;
+    LabelComponent subtitleLabel;
+    LabelComponent calibratedTitleLabel;
     std::unique_ptr<HorizontalButton> calibratedButton;
+    Lines calibratedPros;
+    Lines calibratedCons;
+    LabelComponent expressTitleLabel;
     std::unique_ptr<HorizontalButton> expressButton;
+    Lines expressPros;
+    Lines expressCons;
     LabelComponent expressStatusLabel{juce::String()};
     std::unique_ptr<HorizontalButton> expressStartButton;
 
@@ -56,16 +71,28 @@ public:
         shown and enabled; with the express path chosen the express select button is hidden. */
     void setExpressReady(const juce::String& text);
 
-    /** Shows or hides the select buttons for the current choice, then lays out again. */
+    /** Shows or hides the select buttons and the calibrated column for the current choice, then
+        lays out again. */
     void updateButtonStates();
 
+    /** Lays one column out from its top: title, the select button when visible, the lines, and
+        the optional status line and start button. */
+    static void layoutColumn(juce::Rectangle<int> bounds, LabelComponent& title, HorizontalButton& selectButton,
+                             Lines& pros, Lines& cons, LabelComponent* status, HorizontalButton* startButton);
+
     void resized() override;
+    void refreshThemeColours() override;
+    /** Relabels once, on a later turn of the message loop, however many changes arrive first. */
+    void localeChanged() override;
 
 private:
-    /** The status line shows the text; the select buttons are usable (full opacity) unless the
-        card is busy or the express path is chosen (then disabled at alpha 0.5); the start button
-        is shown and enabled, or hidden and disabled. */
     void showExpressState(const juce::String& text, bool busyNow, bool startShown);
+    void addBulletPoint(Lines& lines, const juce::String& text, bool advantage);
+    void relabel();
+    bool isCompact() const;
+
+    /** A relabel is posted and has not run yet (one per card). */
+    bool localeRefreshPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PathSelectionCard)
 };

@@ -131,8 +131,26 @@ void LabelComponent::setJustification(juce::Justification newJustification)
     repaint();
 }
 
-void LabelComponent::paint(juce::Graphics&)
+void LabelComponent::setWrappedTextLayout(bool wrapped)
 {
+    if (wrapped == wrappedTextLayout)
+        return;
+    wrappedTextLayout = wrapped;
+    label.setVisible(!wrapped);
+    markLayoutDirty();
+    repaint();
+}
+
+void LabelComponent::paint(juce::Graphics& g)
+{
+    if (!wrappedTextLayout)
+        return;
+    ensureTextLayoutForWidth(getWidth());
+    const float spare = (float)getHeight() - layout.getHeight();
+    const float top = justification.testFlags(juce::Justification::top)      ? 0.0f
+                      : justification.testFlags(juce::Justification::bottom) ? spare
+                                                                             : spare / 2.0f;
+    layout.draw(g, juce::Rectangle<float>(0.0f, top, (float)getWidth(), layout.getHeight()));
 }
 
 void LabelComponent::resized()

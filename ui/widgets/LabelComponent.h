@@ -51,6 +51,11 @@ public:
     /** Line height as a multiple of the font height in the measured layout. */
     float lineHeightFactor = 1.45f;
 
+    /** Word-wrapped mode: the label paints its measured layout (bold runs included) over several
+        lines, placed vertically by the justification, in place of the single-line label. */
+    void setWrappedTextLayout(bool wrapped);
+    bool isWrappedTextLayout() const noexcept { return wrappedTextLayout; }
+
     const juce::Label& getLabel() const noexcept { return label; }
 
     void paint(juce::Graphics& g) override;
@@ -71,6 +76,7 @@ private:
     juce::Justification justification = juce::Justification::centred;
     juce::Font font{12.0f, juce::Font::bold};
     bool underline = true;
+    bool wrappedTextLayout = false;
 
     mutable juce::TextLayout layout;
     mutable juce::String layoutText;

@@ -103,6 +103,7 @@ public:
     bool isPopupAttachedToParent() const noexcept { return popupAttachedToParent; }
 
     juce::ComboBox& getComboBox() noexcept { return comboBox; }
+    const juce::ComboBox& getComboBox() const noexcept { return comboBox; }
     DropDownLookAndFeel& getDropDownLookAndFeel() noexcept { return *dropDownLookAndFeel; }
 
     void refreshThemeColours() override;

@@ -1,0 +1,28 @@
+#pragma once
+// The setup views and the test screen's settings overlay as tessaly-snapshot draws them: each on
+// the theme's backdrop, filled with demonstration data where a view shows nothing without it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TessalyProcessor;
+
+namespace SetupViewPreviews
+{
+std::unique_ptr<juce::Component> createPathCard();
+/** After the express choice, with the test ready to start. */
+std::unique_ptr<juce::Component> createPathCardExpress();
+/** The reference-level dialog of the profile form (41 choices, 112 dB chosen). */
+std::unique_ptr<juce::Component> createSelectionDialog();
+std::unique_ptr<juce::Component> createFrequencyResponse();
+/** Plots a calibration curve written into the processor's state. */
+void fillFrequencyResponse(juce::Component& preview, TessalyProcessor& processor);
+/** The profile form on the processor's tree, regular or inside a compact host, at 760 wide. */
+std::unique_ptr<juce::Component> createProfileForm(TessalyProcessor& processor, bool compact);
+std::unique_ptr<juce::Component> createDeviceSearch();
+/** Own headphones, calibrated names and community devices, searched for "hd". */
+void fillDeviceSearch(juce::Component& preview);
+/** The overlay on the processor, open. */
+std::unique_ptr<juce::Component> createSettingsOverlay(TessalyProcessor& processor);
+} // namespace SetupViewPreviews

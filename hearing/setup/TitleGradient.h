@@ -1,0 +1,25 @@
+#pragma once
+// A one-line title painted in the pink accent gradient, squeezed and then shortened with an
+// ellipsis when it is too long for its width.
+
+#include "ui/theme/ThemeRefreshable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TitleGradient : public juce::Component, public Theme::ThemeRefreshable
+{
+public:
+    TitleGradient();
+    ~TitleGradient() override;
+
+    juce::String text;
+    juce::Font font{18.0f, juce::Font::bold};
+    juce::Justification justification = juce::Justification::centredLeft;
+
+    void paint(juce::Graphics& g) override;
+    /** The colours are read while painting: this only repaints. */
+    void refreshThemeColours() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TitleGradient)
+};

@@ -1,0 +1,313 @@
+// The profile form: its height, the age rule, restoring and saving, the reference-level dialog,
+// the regular and compact layouts, the animation and the language refresh of each form.
+
+#include "hearing/TessalyProcessor.h"
+#include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/setup/ProfileForm.h"
+#include "net/AppState.h"
+#include "tests/hearing/setupviews/SetupViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace setupviewtest;
+using R = juce::Rectangle<int>;
+
+class ProfileFormTest : public ::testing::Test
+{
+protected:
+    TessalyProcessor processor;
+    juce::AudioProcessorValueTreeState& tree = processor.getTree();
+    juce::ValueTree& state = tree.state;
+    CompactHost host{false};
+
+    std::unique_ptr<ProfileForm> makeForm()
+    {
+        auto form = std::make_unique<ProfileForm>(&tree);
+        host.addAndMakeVisible(*form);
+        form->setBounds(0, 0, 616, 900);
+        return form;
+    }
+
+    static int preferred(const ProfileForm& form) { return (int)form.getProperties()["preferredHeight"]; }
+};
+
+TEST_F(ProfileFormTest, PreferredHeightCountsTheShownParts)
+{
+    auto form = makeForm();
+    EXPECT_EQ(preferred(*form), 640);
+    struct Case
+    {
+        bool anonymous, expanded, own;
+        int matches;
+        int expected;
+    };
+    const Case cases[] = {{false, false, false, 0, 640}, {false, false, true, 0, 690}, {false, true, false, 0, 732},
+                          {false, true, true, 0, 782},   {true, false, false, 0, 540}, {true, true, false, 0, 618},
+                          {false, false, false, 5, 640 + 363}};
+    for (const auto& c : cases)
+    {
+        form->anonymousMode = c.anonymous;
+        form->hardwiredExpanded = c.expanded;
+        form->myHeadphonesVisible = c.own;
+        form->matchButtons.clear();
+        for (int i = 0; i < c.matches; ++i)
+            form->matchButtons.add(new HorizontalButton("match"));
+        form->deviceMatchesVisible = c.matches > 0;
+        form->updatePreferredHeight();
+        EXPECT_EQ(preferred(*form), c.expected);
+    }
+}
+
+TEST_F(ProfileFormTest, TheAgeRuleNormalisesWhatTheFieldHolds)
+{
+    auto form = makeForm();
+    const std::pair<const char*, int> cases[] = {{"", 18}, {"  ", 18}, {"7", 18}, {"18", 18}, {"19", 19},
+                                                 {"99", 99}, {"150", 99}, {"-5", 18}, {"x4", 18}, {" 42y", 42}};
+    for (const auto& [typed, age] : cases)
+    {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(ProfileForm::ageFromText(typed), age);
+        form->ageEditor.setText(typed, juce::dontSendNotification);
+        form->ageEditor.onReturnKey();
+        EXPECT_EQ(form->ageEditor.getText(), juce::String(age));
+    }
+    form->ageEditor.setText("5", juce::dontSendNotification);
+    form->ageEditor.onFocusLost();
+    EXPECT_EQ(form->ageEditor.getText(), "18");
+}
+
+TEST_F(ProfileFormTest, RestoresTheAccountProfileAndTheDeviceFields)
+{
+    struct Case
+    {
+        const char* profile;
+        juce::var level;
+        const char* interfaceText;
+        const char* age;
+        int genderItem;
+        int expectedLevel;
+        bool expanded;
+    };
+    const Case cases[] = {
+        {R"({"full_name":"Ada","email":"ada@example.org","age":44,"gender":"Female"})", 130, nullptr, "44", 2, 120,
+         true},
+        {R"({"age":17,"gender":"do not want to specify"})", 112, nullptr, "18", 0, 112, false},
+        {R"({"age":120,"gender":"NON-BINARY"})", juce::var(), "Focusrite", "18", 3, 112, true},
+        {"not json", 60, nullptr, "18", 0, 80, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.profile);
+        state.getOrCreateChildWithName("Transient", nullptr).setProperty("profile_json", c.profile, nullptr);
+        state.removeProperty("setup_one_khz_db_volume", nullptr);
+        state.removeProperty("setup_interface_or_amp", nullptr);
+        if (!c.level.isVoid())
+            state.setProperty("setup_one_khz_db_volume", c.level, nullptr);
+        if (c.interfaceText != nullptr)
+            state.setProperty("setup_interface_or_amp", c.interfaceText, nullptr);
+        auto form = makeForm();
+        EXPECT_EQ(form->ageEditor.getText(), c.age);
+        EXPECT_EQ(form->genderDropDown.getComboBox().getSelectedItemIndex(), c.genderItem);
+        EXPECT_EQ(form->referenceLevelDb, c.expectedLevel);
+        EXPECT_EQ(form->hardwiredExpanded, c.expanded);
+        EXPECT_EQ(form->interfaceEditor.isVisible(), c.expanded);
+        EXPECT_EQ(form->hardwiredOptionsButton.isVisible(), !c.expanded);
+    }
+    EXPECT_EQ(makeForm()->nameEditor.getText(), ""); // "not json" left the name alone
+}
+
+TEST_F(ProfileFormTest, SavesTheSevenProperties)
+{
+    auto form = makeForm();
+    form->nameEditor.setText("  Ada Lovelace ", juce::dontSendNotification);
+    form->ageEditor.setText("7", juce::dontSendNotification);
+    form->genderDropDown.setSelectedItemIndex(3, juce::dontSendNotification);
+    form->headphoneEditor.setText(" HD 600 ", juce::dontSendNotification);
+    form->saveToValueTreeState();
+    EXPECT_EQ(state["userName"].toString(), "Ada Lovelace");
+    EXPECT_EQ((int)state["userAge"], 18);
+    EXPECT_EQ(state["userGender"].toString(), "non-binary");
+    EXPECT_EQ(state["setup_headphone_or_earbud"].toString(), "HD 600");
+    EXPECT_EQ((int)state["setup_one_khz_db_volume"], 112);
+    form->genderDropDown.setSelectedItemIndex(0, juce::dontSendNotification);
+    form->saveToValueTreeState();
+    EXPECT_EQ(state["userGender"].toString(), "");
+
+    ProfileForm detached(nullptr); // no tree: defaults, and saving does nothing
+    detached.saveToValueTreeState();
+    EXPECT_EQ(detached.referenceLevelDb, 112);
+}
+
+TEST_F(ProfileFormTest, TheLevelDialogOpensOnTheLevelAndSavesAChoice)
+{
+    auto form = makeForm();
+    EXPECT_EQ(form->adjustReferenceLevelButton.getButtonText(), "Adjust reference level (112 dB)");
+    host.setSize(1000, 800);
+    form->adjustReferenceLevelButton.onClick();
+    auto* dialog = form->calibrationLevelDialog.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParentComponent(), &host);
+    EXPECT_EQ(dialog->getBounds(), R(275, 190, 450, 420));
+    EXPECT_EQ(dialog->dropDown->getComboBox().getText(), "112 dB");
+    form->adjustReferenceLevelButton.onClick(); // a second press opens nothing
+    EXPECT_EQ(form->calibrationLevelDialog.get(), dialog);
+
+    dialog->dropDown->setSelectedItemIndex(0, juce::dontSendNotification);
+    dialog->okButton.onClick();
+    tessaly::test::pumpUntil([&form] { return form->calibrationLevelDialog == nullptr; });
+    EXPECT_EQ(form->referenceLevelDb, 80);
+    EXPECT_EQ((int)state["setup_one_khz_db_volume"], 80);
+    EXPECT_EQ(form->adjustReferenceLevelButton.getButtonText(), "Adjust reference level (80 dB)");
+
+    state.removeProperty("setup_one_khz_db_volume", nullptr);
+    host.setSize(300, 300);
+    form->showCalibrationLevelDialog();
+    EXPECT_EQ(form->calibrationLevelDialog->getBounds(), R(10, 0, 280, 300));
+    form->calibrationLevelDialog->cancelButton.onClick();
+    tessaly::test::pumpUntil([&form] { return form->calibrationLevelDialog == nullptr; });
+    EXPECT_EQ(form->referenceLevelDb, 80);
+    EXPECT_FALSE(state.hasProperty("setup_one_khz_db_volume")); // cancel saves nothing
+}
+
+TEST_F(ProfileFormTest, TheRegularLayoutAtWidth600)
+{
+    auto form = makeForm();
+    form->setBounds(0, 0, 616 + 600 - form->hardwiredOptionsButton.getWidth(), 900); // a content area 600 wide
+    ASSERT_EQ(form->hardwiredOptionsButton.getWidth(), 600);
+    const int x = 8;
+    const int top = form->nameLabel.getY();
+    EXPECT_EQ(form->nameLabel.getBounds(), R(x, top, 120, 30));
+    EXPECT_EQ(form->nameEditor.getBounds(), R(x + 138, top, 462, 30));
+    EXPECT_EQ(form->emailEditor.getY(), top + 48);
+    EXPECT_EQ(form->ageEditor.getBounds(), R(x + 138, top + 96, 120, 30));
+    EXPECT_EQ(form->genderLabel.getBounds(), R(x + 270, top + 96, 80, 30));
+    EXPECT_EQ(form->genderDropDown.getBounds(), R(x + 368, top + 96, 232, 30));
+    EXPECT_EQ(form->headphoneEditor.getBounds(), R(x + 138, top + 144, 462, 30));
+    EXPECT_EQ(form->ownResponseHintLabel.getBounds(), R(x + 138, top + 180, 462, 34));
+    EXPECT_EQ(form->addOwnMeasurementLink.getY(), top + 214);
+    EXPECT_EQ(form->hardwiredOptionsButton.getBounds(), R(x, top + 248, 600, 26));
+    EXPECT_EQ(form->continueButton->getBounds(), R(x + 200, top + 274 + 18, 200, 44));
+    EXPECT_EQ(form->quickStatusLabel.getBounds(), R(x, top + 274 + 18 + 44 + 10, 600, 20));
+    EXPECT_TRUE(form->deviceSectionBounds.isEmpty());
+
+    AppState::getInstance().setOffline(true); // anonymous: the name and e-mail rows go
+    auto anonymous = makeForm();
+    AppState::getInstance().setOffline(false);
+    EXPECT_TRUE(anonymous->anonymousMode);
+    EXPECT_FALSE(anonymous->nameEditor.isVisible());
+    EXPECT_EQ(anonymous->ageEditor.getY(), top);
+}
+
+TEST_F(ProfileFormTest, TheCompactLayoutStacksCaptionsAndUsesTheFixedColours)
+{
+    CompactHost compact(true);
+    ProfileForm form(&tree);
+    compact.addAndMakeVisible(form);
+    form.setBounds(0, 0, 600, 900);
+    EXPECT_EQ(form.nameLabel.getFont().getHeight(), 15.0f);
+    const int w = form.nameEditor.getWidth();
+    EXPECT_EQ(form.nameEditor.getBounds(), R(18, form.nameLabel.getBottom() + 4, w, 34));
+    EXPECT_EQ(form.nameLabel.getBounds(), R(18, form.nameLabel.getY(), w, 19));
+    EXPECT_EQ(form.genderDropDown.getBounds(), R(18, form.genderLabel.getBottom() + 4, w, 34));
+    EXPECT_TRUE(form.deviceSectionTitleLabel.isVisible());
+    EXPECT_EQ(form.deviceSectionBounds.getX(), 10);
+    EXPECT_EQ(form.deviceSectionBounds.getWidth(), w + 16);
+    EXPECT_EQ(form.deviceSectionBounds.getY(), form.genderDropDown.getBottom() + 13);
+    EXPECT_EQ(form.deviceSectionBounds.getBottom(), form.addOwnMeasurementLink.getBottom() + 12);
+    EXPECT_EQ(form.nameLabel.findColour(juce::Label::textColourId), TemplateConstantsV2Default::Text::PRIMARY);
+    EXPECT_EQ(form.headphoneEditor.textColour, TemplateConstantsV2Default::Text::PRIMARY);
+}
+
+TEST_F(ProfileFormTest, TheTracerRunsTwoLapsAndTheTestStopsThePulse)
+{
+    auto form = makeForm();
+    EXPECT_TRUE(form->isTimerRunning());
+    int ticks = 0;
+    while (form->tracerPasses < 2 && ticks < 1000)
+    {
+        form->timerCallback();
+        ++ticks;
+    }
+    EXPECT_EQ(form->tracerPasses, 2);
+    EXPECT_NEAR(ticks, 167, 1); // two laps of 1 / 0.012 ticks
+    const float position = form->tracerPosition;
+    form->timerCallback();
+    EXPECT_EQ(form->tracerPasses, 2);
+    EXPECT_EQ(form->tracerPosition, position);
+    EXPECT_NEAR(form->pulseAlpha, (1.0f - form->pulseFraction) * 0.6f, 1e-5f);
+
+    form->setTestCreationStatus(true);
+    EXPECT_FALSE(form->isTimerRunning());
+    EXPECT_FALSE(form->continueButton->isVisible());
+    EXPECT_EQ(form->quickStatusLabel.getText(), "Test created, please proceed");
+    EXPECT_EQ(form->quickStatusLabel.getTextColour(), TemplateConstantsV2::Status::SUCCESS);
+}
+
+TEST_F(ProfileFormTest, AnOwnHeadphoneSetsTheLevelFromItsRecord)
+{
+    auto form = makeForm();
+    const std::pair<float, int> cases[] = {{100.6f, 101}, {130.0f, 120}, {0.0f, 120}, {100.5f, 100}};
+    for (const auto& [volume, expected] : cases)
+    {
+        AutoEqService::DeviceIndexEntry entry;
+        entry.fullName = "Own " + juce::String(volume);
+        entry.uuid = "u";
+        entry.defaultOneKhzDbVolume = volume;
+        form->myHeadphoneEntries = {entry};
+        form->rebuildMyHeadphonesItems();
+        juce::String chosen;
+        form->onDeviceMatchChosen = [&chosen](const ProfileForm::DeviceMatchCandidate& c) { chosen = c.fullName; };
+        form->myHeadphonesDropDown.setSelectedItemIndex(1, juce::dontSendNotification);
+        form->myHeadphonesDropDown.getComboBox().onChange();
+        EXPECT_EQ(form->referenceLevelDb, expected);
+        EXPECT_EQ(chosen, entry.fullName);
+        EXPECT_EQ(form->headphoneEditor.getText(), entry.fullName);
+        EXPECT_TRUE(form->adjustReferenceLevelButton.getButtonText().contains(juce::String(expected)));
+    }
+    form->onDeviceMatchChosen = [](const ProfileForm::DeviceMatchCandidate&) { FAIL() << "the heading chose"; };
+    form->myHeadphonesDropDown.setSelectedItemIndex(0, juce::dontSendNotification);
+    form->myHeadphonesDropDown.getComboBox().onChange();
+}
+
+TEST_F(ProfileFormTest, TypingInQuickModeShowsContinueAndHandsOverTheText)
+{
+    auto form = makeForm();
+    form->quickMode = true;
+    form->continueButton->setVisible(false);
+    juce::String handed;
+    form->onDeviceTextChanged = [&handed](const juce::String& t) { handed = t; };
+    form->headphoneEditor.setText("  hd 6 ", true);
+    tessaly::test::pumpUntil([&handed] { return handed.isNotEmpty(); });
+    EXPECT_EQ(handed, "hd 6");
+    EXPECT_TRUE(form->continueButton->isVisible());
+    EXPECT_EQ(form->quickStatusLabel.getText(), "Select a match, or continue with a generic device.");
+
+    state.setProperty("setup_headphone_or_earbud", "Restored", nullptr);
+    ProfileForm restored(&tree);
+    EXPECT_EQ(restored.headphoneEditor.getText(), "Restored");
+}
+
+TEST_F(ProfileFormTest, BothFormsOfTheSetupAreRelabelledAfterOneLanguageChange)
+{
+    auto slideForm = makeForm();
+    auto quickForm = makeForm();
+    quickForm->quickMode = true;
+    {
+        ScopedLanguage german("de");
+        for (auto* form : {slideForm.get(), quickForm.get()})
+        {
+            EXPECT_EQ(form->nameLabel.getText(), text("profile_form_label_name"));
+            EXPECT_EQ(form->titleLabel.getText(), text("profile_form_header_title"));
+            EXPECT_EQ(form->genderDropDown.getComboBox().getItemText(1), text("profile_form_gender_male"));
+        }
+        EXPECT_NE(slideForm->nameLabel.getText(), "Full name");
+        EXPECT_EQ(slideForm->continueButton->getButtonText(), text("profile_form_create_button"));
+        EXPECT_EQ(quickForm->continueButton->getButtonText(), text("profile_form_continue_button"));
+        EXPECT_EQ(quickForm->quickStatusLabel.getText(), text("profile_form_device_match_status"));
+    }
+    EXPECT_EQ(slideForm->nameLabel.getText(), "Full name");
+    EXPECT_EQ(quickForm->nameLabel.getText(), "Full name");
+}
+} // namespace
