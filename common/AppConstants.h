@@ -22,6 +22,10 @@ namespace AppConstants
     inline constexpr const char* defaultMobileAppGetUrl = "https://corvane.example/get-the-app";
     inline constexpr const char* apiBaseUrlVariable = "TESSALY_API_BASE_URL";
     inline constexpr const char* mobileAppGetUrlVariable = "TESSALY_MOBILE_APP_URL";
+    // The host of the stimulus archives (an origin without a trailing "/"), overridable by
+    // TESSALY_STIMULUS_HOST under the same rules (loopback only over plain http).
+    inline constexpr const char* defaultStimulusContentHost = "https://content.corvane.example";
+    inline constexpr const char* stimulusContentHostVariable = "TESSALY_STIMULUS_HOST";
 
     extern const juce::String API_BASE_URL;
     extern const juce::String MOBILE_APP_GET_URL;
@@ -36,6 +40,8 @@ namespace AppConstants
     // start-up).
     juce::String apiBaseUrlFromEnvironment();
     juce::String mobileAppGetUrlFromEnvironment();
+    /** The stimulus-archive host as the environment gives it now, without a trailing "/". */
+    juce::String stimulusContentHostFromEnvironment();
 
     bool isLoopbackHost(const juce::String& host);
 }

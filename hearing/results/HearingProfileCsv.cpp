@@ -1,6 +1,8 @@
 #include "hearing/results/HearingProfileCsv.h"
 
 #include <cstdio>
+#include <map>
+#include <utility>
 
 juce::String HearingProfileCsv::formatNumber(double value)
 {
@@ -19,4 +21,71 @@ juce::String HearingProfileCsv::buildText(const std::vector<double>& frequencies
     for (size_t i = 0; i < frequencies.size(); ++i)
         text << formatNumber(frequencies[i]) << "," << formatNumber(right[i]) << "," << formatNumber(left[i]) << "\r\n";
     return text;
+}
+
+juce::String HearingProfileCsv::textFromEntries(const juce::var& entries, EntryRules rules)
+{
+    std::map<double, std::pair<double, double>> rows; // frequency -> (right, left)
+    if (const auto* list = entries.getArray())
+    {
+        for (const auto& entry : *list)
+        {
+            const auto* object = entry.getDynamicObject();
+            if (object == nullptr || !object->hasProperty("frequency"))
+                continue;
+            const auto& heard = object->getProperty("heard_db");
+            const bool usable = !heard.isVoid() && !heard.isUndefined();
+            if (!usable && !rules.nullAsZero)
+                continue;
+            const double value = usable ? static_cast<double>(heard) : 0.0;
+            auto ear = object->getProperty("ear").toString();
+            if (rules.earIgnoresCase)
+                ear = ear.toLowerCase();
+            auto& row = rows[static_cast<double>(object->getProperty("frequency"))];
+            if (ear == "right")
+                row.first = value;
+            else if (ear == "left")
+                row.second = value;
+        }
+    }
+    std::vector<double> frequencies, right, left;
+    for (const auto& [frequency, values] : rows)
+    {
+        frequencies.push_back(frequency);
+        right.push_back(values.first);
+        left.push_back(values.second);
+    }
+    return buildText(frequencies, right, left);
+}
+
+juce::String HearingProfileCsv::fileNameForm(const juce::String& name)
+{
+    return name.replaceCharacters("/\\:*?\"<>|", "_________");
+}
+
+juce::String HearingProfileCsv::newAnonymousProfileId()
+{
+    // juce::Uuid draws 16 bytes from the system's randomness and sets the version-4 and variant bits.
+    return "anon-" + juce::Uuid().toString().toLowerCase();
+}
+
+bool HearingProfileCsv::isAnonymousProfileId(const juce::String& id)
+{
+    return id.length() == 37 && id.startsWith("anon-") && id.substring(5).containsOnly("0123456789abcdef");
+}
+
+juce::String HearingProfileCsv::localProfileFileName(const juce::String& title, const juce::String& anonymousProfileId)
+{
+    return fileNameForm(title) + " [id=" + anonymousProfileId + "].csv";
+}
+
+bool HearingProfileCsv::folderHoldsProfileOf(const juce::File& folder, const juce::String& profileId)
+{
+    if (profileId.isEmpty())
+        return false;
+    const auto marker = "[id=" + profileId + "]";
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+        if (file.getFileNameWithoutExtension().contains(marker))
+            return true;
+    return false;
 }
