@@ -126,7 +126,7 @@ juce::var ResumeSetupCore::fetchJson(const juce::String& path, bool& succeeded)
 ResumeSetupCore::CalibrationData ResumeSetupCore::calibrationFromAnswer(bool succeeded, const juce::var& answer)
 {
     CalibrationData data;
-    if (!succeeded || !answer.isObject())
+    if (!succeeded || answer.getDynamicObject() == nullptr)
         return data;
     data.apo = static_cast<bool>(answer.getProperty("apo_device", false));
     if (data.apo)
@@ -163,7 +163,7 @@ void ResumeSetupCore::populateVTSWithCompleteTestData(const juce::var& record, c
                                                       const CalibrationData& calibration)
 {
     auto& tree = processor->getTree();
-    if (preparation.isObject())
+    if (preparation.getDynamicObject() != nullptr)
     {
         auto copy = tree.copyState();
         for (const auto& [from, to] : {std::pair{"maximum_outputs", "maximum_outputs_original"},
@@ -174,17 +174,17 @@ void ResumeSetupCore::populateVTSWithCompleteTestData(const juce::var& record, c
         copy.setProperty("currentTestId", testId, nullptr);
         copy.removeProperty("user_heard_data", nullptr);
         copy.setProperty("deviceOsId",
-                         record.isObject() && record.hasProperty("device_os_id")
+                         record.getDynamicObject() != nullptr && record.hasProperty("device_os_id")
                              ? static_cast<int>(record.getProperty("device_os_id", 1))
                              : 1,
                          nullptr);
         const auto headphone = record.getProperty("headphone", {});
-        if (headphone.isObject())
+        if (headphone.getDynamicObject() != nullptr)
             copy.setProperty("headphoneData",
                              headphone.getProperty("manufacturer", {}).toString() + " "
                                  + headphone.getProperty("model", {}).toString(),
                              nullptr);
-        const int toneType = record.isObject() && record.hasProperty("tone_type")
+        const int toneType = record.getDynamicObject() != nullptr && record.hasProperty("tone_type")
                                  ? juce::jlimit(0, 3, static_cast<int>(record.getProperty("tone_type", 0)))
                                  : 0;
         copy.setProperty("toneTypeOverride", toneType, nullptr);

@@ -110,7 +110,7 @@ void ResultsView::startServerJob()
         {
             const auto record = get(recordUrl);
             const auto parsed = record.success ? juce::JSON::parse(record.body) : juce::var();
-            if (parsed.isObject())
+            if (parsed.getDynamicObject() != nullptr)
             {
                 recordName = ServerTestRecord::nameOf(parsed);
                 recordCsv = ServerTestRecord::csvFileNameOf(parsed);
