@@ -33,6 +33,9 @@ juce::String HearingProfileCsv::textFromEntries(const juce::var& entries, EntryR
             const auto* object = entry.getDynamicObject();
             if (object == nullptr || !object->hasProperty("frequency"))
                 continue;
+            // Read as zeros, an entry must still name its value and its ear.
+            if (rules.nullAsZero && (!object->hasProperty("heard_db") || !object->hasProperty("ear")))
+                continue;
             const auto& heard = object->getProperty("heard_db");
             const bool usable = !heard.isVoid() && !heard.isUndefined();
             if (!usable && !rules.nullAsZero)

@@ -23,7 +23,8 @@ struct HearingProfileCsv
     struct EntryRules
     {
         bool earIgnoresCase = true; // "Left" counts as left; otherwise only "left" and "right"
-        bool nullAsZero = false;    // a null or absent heard_db reads as 0; otherwise the entry is skipped
+        bool nullAsZero = false;    // a null heard_db reads as 0 (entries without heard_db or ear are
+                                    // skipped); otherwise an entry without a value is skipped
     };
 
     /** The CSV of a list of result entries: one row per distinct frequency (compared exactly) in

@@ -68,7 +68,7 @@ OutlierFlags outlierFlagsOf(const juce::var& root)
 }
 } // namespace
 
-void computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl)
+bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl)
 {
     const auto heardData = root.getProperty("user_heard_data", {});
     const bool apo = HeardDataCleaning::isApoDevice(root);
@@ -149,6 +149,7 @@ void computeLists(const juce::var& root, juce::var& resultsClean, juce::var& res
 
     resultsClean = arrayOf(std::move(clean));
     resultsDbhl = arrayOf(std::move(dbhl));
+    return cleaned.ok;
 }
 
 Outcome compute(const juce::String& path)

@@ -46,6 +46,7 @@ namespace OfflineResults
     /** The whole computation for the local test file at the path (the state's local_test_file). */
     Outcome compute(const juce::String& localTestFilePath);
 
-    /** The fresh computation of both lists from a root that holds user_heard_data (no files). */
-    void computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl);
+    /** The fresh computation of both lists from a root that holds user_heard_data (no files);
+        false when the heard answers could not be cleaned (the lists then hold what was left). */
+    bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl);
 }
