@@ -25,6 +25,18 @@ float nan()
     return std::numeric_limits<float>::quiet_NaN();
 }
 
+/** The unheard and outlier flags and the raw values of both ears, shared by chart points and rows. */
+template <typename Record>
+void copyEarFlags(Record& record, const ResultEntries::EarVals& values)
+{
+    record.leftUnheard = values.leftUnheard;
+    record.rightUnheard = values.rightUnheard;
+    record.leftOutlier = values.leftOutlier;
+    record.rightOutlier = values.rightOutlier;
+    record.rawLeft = values.leftRaw;
+    record.rawRight = values.rightRaw;
+}
+
 /** The mean of the finite values; NaN for none. */
 double meanOf(const std::vector<float>& values)
 {
@@ -213,12 +225,7 @@ void ResultsView::setCleanPoints(const ResultEntries::EarValsMap& clean)
         point.cleanLeft = values.leftPresent ? values.left : nan();
         point.cleanRight = values.rightPresent ? values.right : nan();
         point.forecast = values.forecast;
-        point.leftUnheard = values.leftUnheard;
-        point.rightUnheard = values.rightUnheard;
-        point.leftOutlier = values.leftOutlier;
-        point.rightOutlier = values.rightOutlier;
-        point.rawLeft = values.leftRaw;
-        point.rawRight = values.rightRaw;
+        copyEarFlags(point, values);
         chartPoints.push_back(point);
     }
 }
@@ -234,12 +241,7 @@ void ResultsView::mergeDbhlValues(const ResultEntries::EarValsMap& dbhl)
         row.rightDbhl = values.right;
         row.leftPresent = values.leftPresent;
         row.rightPresent = values.rightPresent;
-        row.leftUnheard = values.leftUnheard;
-        row.rightUnheard = values.rightUnheard;
-        row.leftOutlier = values.leftOutlier;
-        row.rightOutlier = values.rightOutlier;
-        row.rawLeft = values.leftRaw;
-        row.rawRight = values.rightRaw;
+        copyEarFlags(row, values);
         rows.push_back(row);
 
         auto point = std::find_if(chartPoints.begin(), chartPoints.end(),

@@ -106,9 +106,7 @@ TEST_F(ConcludeFlow, RefusedConclusionsStillMarkTheTestFinished)
 
 TEST_F(ConcludeFlow, ALocalTestIsWrittenCompleteAndSendsNothing)
 {
-    const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, object({{"id", 77}, {"title", "Local"}})));
+    const auto file = hearingtest::writeLocalTest(77, {{"title", "Local"}});
     setProperties({{"currentTestId", 77}, {"local_test_file", file.getFullPathName()}});
     params().writeNotifying(Ids::frequencySelectionIndex, 9.0f);
     signOut();

@@ -65,18 +65,6 @@ public:
         return PathConstants::getSharedDirectory().getChildFile("lib/profile/Server/account");
     }
 
-    juce::File localTest(int id, std::vector<std::pair<const char*, juce::var>> members)
-    {
-        auto* root = new juce::DynamicObject();
-        root->setProperty("id", id);
-        for (const auto& [name, value] : members)
-            root->setProperty(name, value);
-        const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-" + juce::String(id) + ".json");
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
-        return file;
-    }
-
     juce::Component window;
     std::unique_ptr<TessalyEditor> editor;
     FakeAlert alert;
@@ -90,7 +78,7 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
     AppState::getInstance().setOffline(true);
     const auto clean = juce::var(juce::Array<juce::var>{entry(1000, "Left", 20.0), entry(1000, "right", 21.0),
                                                         entry(2000, "left", juce::var())});
-    const auto file = localTest(12, {{"title", "Test_1: me"}, {"results_clean", clean}});
+    const auto file = hearingtest::writeLocalTest(12, {{"title", "Test_1: me"}, {"results_clean", clean}});
     // Another test's CSV whose name begins with this title does not count as this export.
     hearingtest::writeRaw(localFolder().getChildFile("Test_1_ me 2 [id=anon-0123456789abcdef0123456789abcdef].csv"), "x");
 
@@ -125,7 +113,7 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
     for (const int f : {125, 250, 500, 1000, 2000, 4000, 8000, 10000})
         for (const auto* ear : {"left", "right"})
             answers.add(object({{"frequency", f}, {"heard_db", 35.0}, {"ear", ear}}));
-    const auto heardOnly = localTest(13, {{"user_heard_data", answers}});
+    const auto heardOnly = hearingtest::writeLocalTest(13, {{"user_heard_data", answers}});
     setProperties({{"local_test_file", heardOnly.getFullPathName()}});
     confirmExport("x13");
     const auto newId = hearingtest::readJson(heardOnly)["anon_profile_id"].toString();

@@ -33,12 +33,9 @@ class OfflineResultsTest : public EngineFixture
 protected:
     OfflineResultsTest() { LocaleManager::getInstance().loadLocale("en"); }
 
-    juce::File testFile(const juce::var& root, const juce::String& name = "anonymous-test-1")
+    static juce::File testFile(const juce::var& root, const juce::String& name = "anonymous-test-1")
     {
-        const auto file = TessalyLocalTestFile::folder().getChildFile(name + ".json");
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, root));
-        return file;
+        return hearingtest::writeLocalTestAs(name, root);
     }
 
     static juce::File profileFolder() { return PathConstants::OnyrExport::getLocalProfileDirectory(); }

@@ -6,6 +6,7 @@
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/UserHeadphoneService.h"
+#include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
 namespace
@@ -30,18 +31,6 @@ public:
     {
         editor.reset();
         AnonymousTestMode::setScopedAnonymousTestActive(tree(), false);
-    }
-
-    static juce::File write(int id, std::vector<std::pair<const char*, juce::var>> members)
-    {
-        auto* root = new juce::DynamicObject();
-        root->setProperty("id", id);
-        for (const auto& [name, value] : members)
-            root->setProperty(name, value);
-        const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-" + juce::String(id) + ".json");
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
-        return file;
     }
 
     static std::vector<std::pair<const char*, juce::var>> calibratedDevice()
@@ -102,7 +91,7 @@ TEST_F(OfflineResume, TheStoredStepAndSettingsPlaceTheTest)
         if (!c.settings.isVoid())
             members.emplace_back("settings", c.settings);
         members.emplace_back("user_heard_data", array({object({{"frequency", 1000}, {"heard_db", 31}})}));
-        const auto file = write(++id, members);
+        const auto file = hearingtest::writeLocalTest(++id, members);
 
         const auto run = resume(id, c.stored);
         EXPECT_EQ(run.statuses, juce::StringArray({"Loading offline test...", "Decoding resume position...",
@@ -146,7 +135,7 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     };
 
     // The index entry is found whatever the letter case.
-    write(2, community({{"device", "apple airpods PRO generation 1"}}));
+    hearingtest::writeLocalTest(2, community({{"device", "apple airpods PRO generation 1"}}));
     auto run = resume(2, 402);
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
     EXPECT_TRUE(flag(Ids::apoDevice));
@@ -155,7 +144,7 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     EXPECT_EQ(editor->setupView->referenceLevel, 97);
 
     // An own headphone needs no index entry.
-    write(3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
+    hearingtest::writeLocalTest(3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
     run = resume(3, 402);
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
     EXPECT_EQ(editor->setupView->selectedDeviceSource, "My headphones");
@@ -176,7 +165,7 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     };
     for (const auto& c : failures)
     {
-        write(c.id, c.members);
+        hearingtest::writeLocalTest(c.id, c.members);
         run = resume(c.id, 402);
         EXPECT_EQ(run.statuses.strings.getLast(), c.last) << c.id;
         EXPECT_FALSE(run.ready) << c.id;

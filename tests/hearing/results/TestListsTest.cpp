@@ -18,14 +18,6 @@ public:
     TestLists() { editor = std::make_unique<TessalyEditor>(*processor, nullptr); }
     ~TestLists() override { editor.reset(); }
 
-    static juce::File local(const juce::String& name, const juce::var& root)
-    {
-        const auto file = TessalyLocalTestFile::folder().getChildFile(name + ".json");
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, root));
-        return file;
-    }
-
     juce::ValueTree transient() { return tree().state.getChildWithName("Transient"); }
 
     static juce::StringArray names(const HomeScrollView& view)
@@ -41,8 +33,8 @@ public:
 
 TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
 {
-    local("older", object({{"id", 3}, {"createdAt", "2025-01-02T10:00:00.000Z"}, {"current_step", 905}}));
-    local("renamed by the listener", object({{"id", 4}, {"createdAt", "2025-03-01T10:00:00.000Z"},
+    hearingtest::writeLocalTestAs("older", object({{"id", 3}, {"createdAt", "2025-01-02T10:00:00.000Z"}, {"current_step", 905}}));
+    hearingtest::writeLocalTestAs("renamed by the listener", object({{"id", 4}, {"createdAt", "2025-03-01T10:00:00.000Z"},
                                              {"is_completed", true}, {"drive_db", 2.5}}));
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("broken.json"), "{not json");
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("list.json"), "[1, 2]");
@@ -90,7 +82,7 @@ TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
 
 TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchKeepsThePublication)
 {
-    local("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
     const std::string answer = R"([{"id": 10, "name": "", "created_at": "2025-04-01T00:00:00Z", "source": "imported",
                                     "profile_csv_filename": "p.csv", "drive_db": null, "current_step": 1412},
                                    {"id": 11, "name": "Old", "created_at": "2024-12-01T00:00:00Z", "drive_db": 1.5},
