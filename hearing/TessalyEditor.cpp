@@ -17,7 +17,6 @@ TessalyEditor::TessalyEditor(TessalyProcessor& processor, juce::AudioProcessorVa
     addChildComponent(savedTestsView);
     addChildComponent(backToHomeButton);
     addAndMakeVisible(newTestButton);
-    newTestButton.setClickingTogglesState(false);
     setSize(1280, 800);
     alive = true;
 

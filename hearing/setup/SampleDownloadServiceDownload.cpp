@@ -269,5 +269,5 @@ void SampleDownloadService::downloadAllCommonSamples(ProgressCallback onProgress
     });
 
     if (!started && onComplete)
-        post([onComplete] { onComplete(false, "Connection failed: no download thread"); });
+        post([onComplete] { onComplete(false, "Could not start the download"); });
 }
