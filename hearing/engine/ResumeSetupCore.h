@@ -61,7 +61,6 @@ public:
         needs a numeric one_khz_db_volume, rounded half to even). */
     static CalibrationData calibrationFromAnswer(bool succeeded, const juce::var& answer);
 
-    int getTestId() const noexcept { return testId; }
     /** True once the thread and every call the core posted have ended, or it never started. */
     bool isFinished() const noexcept { return pendingWork.load() == 0; }
 
