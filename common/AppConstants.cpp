@@ -112,6 +112,14 @@ juce::String communityDatabaseLicenceUrl()
                              false);
 }
 
+juce::String stimulusContentHostFromEnvironment()
+{
+    auto host = resolveServiceUrl(environmentValue(stimulusContentHostVariable), defaultStimulusContentHost, false);
+    while (host.endsWithChar('/'))
+        host = host.dropLastCharacters(1);
+    return host;
+}
+
 const juce::String API_BASE_URL = apiBaseUrlFromEnvironment();
 const juce::String MOBILE_APP_GET_URL = mobileAppGetUrlFromEnvironment();
 }

@@ -33,6 +33,11 @@ namespace AppConstants
     inline constexpr const char* headphoneResponsePageUrlVariable = "TESSALY_HEADPHONE_RESPONSE_URL";
     inline constexpr const char* communityDatabaseLicenceUrlVariable = "TESSALY_COMMUNITY_DB_LICENCE_URL";
 
+    // The host of the stimulus archives (an origin without a trailing "/"), overridable by
+    // TESSALY_STIMULUS_HOST under the same rules (loopback only over plain http).
+    inline constexpr const char* defaultStimulusContentHost = "https://content.corvane.example";
+    inline constexpr const char* stimulusContentHostVariable = "TESSALY_STIMULUS_HOST";
+
     extern const juce::String API_BASE_URL;
     extern const juce::String MOBILE_APP_GET_URL;
 
@@ -50,6 +55,9 @@ namespace AppConstants
     // Read at every call, so that a changed setting applies to the next click.
     juce::String headphoneResponsePageUrl();
     juce::String communityDatabaseLicenceUrl();
+
+    /** The stimulus-archive host as the environment gives it now, without a trailing "/". */
+    juce::String stimulusContentHostFromEnvironment();
 
     bool isLoopbackHost(const juce::String& host);
 }

@@ -101,6 +101,9 @@ public:
     void queueNoteOff(int fdSampleNumber);
 
     juce::AudioProcessorValueTreeState& getTree() { return parameters; }
+    /** True until this processor starts being destroyed; for calls posted or delayed past the
+        caller's return, which check it on the message thread before they touch the processor. */
+    std::shared_ptr<const std::atomic<bool>> getLiveness() const { return alive; }
     TestTwoEngine* getTestEngine() { return testEngine.get(); }
 
     // ---- members, in the order the test line knows them ---------------------------------------

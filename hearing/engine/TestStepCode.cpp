@@ -80,4 +80,13 @@ Position continuation(int code, int frequencySelectionIndex, bool partTwo)
     }
     return {(partTwo ? firstPartTwoSample : 1) + offset, rightEar};
 }
+
+Position resumePosition(int code, int frequencySelectionIndex)
+{
+    const bool partTwo = code >= partTwoSegment1;
+    auto position = continuation(code, frequencySelectionIndex, partTwo);
+    if (partTwo && (frequencySelectionIndex < 0 || frequencySelectionIndex > 27))
+        position.fdSampleNumber = firstPartTwoSample;
+    return position;
+}
 }

@@ -51,4 +51,8 @@ namespace TestStepCode
     /** Where a test continues from a code: part one from FD 1, part two from FD 33, plus the
         offset of the saved segment. Codes 9 and 10 of a two-segment choice continue at FD 33. */
     Position continuation(int code, int frequencySelectionIndex, bool partTwo);
+
+    /** Where a saved test resumes from its code: the continuation in part two for codes 7 and
+        above, else in part one; an index outside 0 to 27 resumes part two at FD 33. */
+    Position resumePosition(int code, int frequencySelectionIndex);
 }

@@ -125,6 +125,10 @@ public:
         without a test id. Otherwise lastTestStep takes the code before the save starts. */
     void saveTestProgress(int stepCode, std::function<void(bool)> callback);
 
+    /** The conclusion: finishedTest is set (notifying) whatever follows; then the progress is saved
+        as completed under the code, refused and reported as saveTestProgress does. */
+    void concludeTest(int stepCode, std::function<void(bool)> callback);
+
     /** The save job that saveTestProgress and the conclusion share: snapshots the state now, then
         on a thread of its own, after every save asked for earlier has ended, writes the local file
         (local) or sends the progress with the token; posts the outcome to the callback. */
@@ -144,6 +148,9 @@ public:
     void stopNote(int fdSampleNumber) const;
 
 private:
+    /** saveTestProgress and concludeTest: the refusals, lastTestStep and the save job. */
+    void saveUnderCode(int stepCode, bool completed, std::function<void(bool)> callback);
+
     /** The first FD sample number from 0 to 74 without a loaded stimulus; 75 when all have one. */
     int firstUnloadedSample() const;
     float adjustmentFactorOf(int frequency) const;

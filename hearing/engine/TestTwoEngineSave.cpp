@@ -46,6 +46,17 @@ void postOutcome(const std::function<void(bool)>& callback, bool saved)
 
 void TestTwoEngine::saveTestProgress(int stepCode, std::function<void(bool)> callback)
 {
+    saveUnderCode(stepCode, false, std::move(callback));
+}
+
+void TestTwoEngine::concludeTest(int stepCode, std::function<void(bool)> callback)
+{
+    access.writeNotifying(Ids::finishedTest, 1.0f);
+    saveUnderCode(stepCode, true, std::move(callback));
+}
+
+void TestTwoEngine::saveUnderCode(int stepCode, bool completed, std::function<void(bool)> callback)
+{
     const bool local = AnonymousTestMode::isLocalTest(parameters.state);
     const auto token = TempSession::getToken();
     if ((!local && token.isEmpty()) || getCurrentTestIdFromVTS() == 0)
@@ -56,7 +67,7 @@ void TestTwoEngine::saveTestProgress(int stepCode, std::function<void(bool)> cal
 
     const int storedStep = TestStepCode::storedValue(access.integer(Ids::frequencySelectionIndex), stepCode);
     access.writeNotifying(Ids::lastTestStep, static_cast<float>(stepCode));
-    startSaveJob(storedStep, false, local, token, std::move(callback));
+    startSaveJob(storedStep, completed, local, token, std::move(callback));
 }
 
 void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, const juce::String& bearerToken,

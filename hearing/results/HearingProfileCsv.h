@@ -28,5 +28,33 @@ struct HearingProfileCsv
     static void readRows(const juce::String& text, std::vector<float>& frequencies, std::vector<float>& right,
                          std::vector<float>& left);
 
+    /** How result entries ({frequency, ear, heard_db, ...}) become rows. */
+    struct EntryRules
+    {
+        bool earIgnoresCase = true; // "Left" counts as left; otherwise only "left" and "right"
+        bool nullAsZero = false;    // a null heard_db reads as 0 (entries without heard_db or ear are
+                                    // skipped); otherwise an entry without a value is skipped
+    };
+
+    /** The CSV of a list of result entries: one row per distinct frequency (compared exactly) in
+        ascending order; a later entry of an ear at a frequency wins; an ear without a value gives
+        0; an entry of another ear still creates its row; entries that are not objects, or that
+        lack a frequency, are skipped. */
+    static juce::String textFromEntries(const juce::var& entries, EntryRules rules);
+    static juce::String textFromEntries(const juce::var& entries) { return textFromEntries(entries, EntryRules{}); }
+
+    /** A name as it may go into a file name: each of / \ : * ? " < > | becomes "_". */
+    static juce::String fileNameForm(const juce::String& name);
+
+    /** "anon-" followed by a fresh random version-4 UUID as 32 lowercase hexadecimal digits. */
+    static juce::String newAnonymousProfileId();
+    /** "anon-" followed by exactly 32 lowercase hexadecimal digits. */
+    static bool isAnonymousProfileId(const juce::String& id);
+
+    /** The name of the CSV of a local test: fileNameForm(title) + " [id=" + id + "].csv". */
+    static juce::String localProfileFileName(const juce::String& title, const juce::String& anonymousProfileId);
+    /** Whether the folder holds a "*.csv" (directly) whose name carries " [id=<id>]". */
+    static bool folderHoldsProfileOf(const juce::File& folder, const juce::String& profileId);
+
     HearingProfileCsv() = delete;
 };

@@ -20,20 +20,30 @@ SampleDownloadService::DownloadSpec SampleDownloadService::getDownloadSpec(int r
     return {rate, kilo + "K", "sounds_" + kilo + "k.tar.gz", juce::String(setRate)};
 }
 
+juce::File SampleDownloadService::synthFolder()
+{
+    return PathConstants::getProductDirectory().getChildFile("sounds").getChildFile("synth");
+}
+
 juce::File SampleDownloadService::setFolder(int setRate)
 {
-    return PathConstants::getProductDirectory().getChildFile("sounds").getChildFile("synth").getChildFile(
-        juce::String(setRate));
+    return synthFolder().getChildFile(juce::String(setRate));
 }
 
 bool SampleDownloadService::samplesExistForRate(int rate)
 {
+    // A rate that only rounds to 44100 or 48000 takes the single-file test, as a high rate does.
     const auto folder = setFolder(nearestSetRate(rate));
+    return setIsComplete(folder, rate == 44100 || rate == 48000 ? rate : 96000);
+}
+
+bool SampleDownloadService::setIsComplete(const juce::File& folder, int setRate)
+{
     if (!folder.isDirectory())
         return false;
-    if (rate == 44100 || rate == 48000)
+    if (setRate == 44100 || setRate == 48000)
     {
-        const auto pattern = rate == 44100 ? "mono44_*.wav" : "mono_*.wav";
+        const auto pattern = setRate == 44100 ? "mono44_*.wav" : "mono_*.wav";
         return folder.getNumberOfChildFiles(juce::File::findFiles, pattern) == 200;
     }
     return folder.getChildFile("lfdsample1_1000.wav").existsAsFile();

@@ -1,0 +1,43 @@
+// tessaly-install-stimuli: installs stand-in stimulus sets, generated on this machine, into the
+// product folder of the current user, so that the hearing test runs on a fresh machine.
+//
+//   tessaly-install-stimuli [--high-rates] [--replace] [--seconds S]
+//
+// By default the 44.1 kHz and 48 kHz sets (the two the application requires) are written when
+// they are missing; --high-rates adds the 96 kHz and 192 kHz sets, --replace rewrites installed
+// sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5).
+
+#include "hearing/StandInStimulusSets.h"
+#include "hearing/setup/SampleDownloadService.h"
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    StandInStimulusSets::Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument(argv[i]);
+        if (argument == "--high-rates")
+            options.highRates = true;
+        else if (argument == "--replace")
+            options.replace = true;
+        else if (argument == "--seconds" && i + 1 < argc)
+            options.seconds = juce::jlimit(0.05, 5.0, juce::String(argv[++i]).getDoubleValue());
+        else
+        {
+            std::cerr << "usage: tessaly-install-stimuli [--high-rates] [--replace] [--seconds S]\n";
+            return 2;
+        }
+    }
+
+    const auto outcome = StandInStimulusSets::install(options);
+    const auto folder = SampleDownloadService::synthFolder().getFullPathName();
+    for (const auto& rate : outcome.written)
+        std::cout << "installed stand-in set " << rate << " in " << folder << "\n";
+    for (const auto& rate : outcome.kept)
+        std::cout << "set " << rate << " already installed in " << folder << "\n";
+    if (!outcome.ok)
+        std::cerr << "could not write every stand-in set into " << folder << "\n";
+    return outcome.ok ? 0 : 1;
+}

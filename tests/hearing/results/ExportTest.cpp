@@ -1,0 +1,173 @@
+// Export of a saved test into the shared profile folders: names of both kinds, the exported check,
+// the rows, the shown paths and the failure alert.
+
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/TessalyEditor.h"
+#include "hearing/WarningAlert.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/results/HearingProfileCsv.h"
+#include "tests/hearing/HearingTestFiles.h"
+#include "tests/hearing/engine/EngineFixture.h"
+#include "tests/support/FakeExternalOpener.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+
+namespace
+{
+using namespace enginetest;
+using hearingtest::entry;
+
+struct FakeAlert : WarningAlert
+{
+    void show(const juce::String& title, const juce::String& message, const juce::String& button) override
+    {
+        shown.add(title + "|" + message + "|" + button);
+    }
+    juce::StringArray shown;
+};
+
+class Export : public EngineFixture
+{
+public:
+    Export()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        window.setSize(1280, 800);
+        window.addAndMakeVisible(*editor);
+    }
+    ~Export() override
+    {
+        editor.reset();
+        AppState::getInstance().setOffline(false);
+    }
+
+    /** Confirms the export and waits until the editor shows its dialog or the alert. */
+    void confirmExport(const juce::String& id)
+    {
+        editor->exportTestToOnyr(id);
+        ASSERT_NE(editor->confirmDialog, nullptr);
+        editor->errorDialog.reset();
+        editor->confirmDialog->getConfirmButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr || !alert.shown.isEmpty(); }, 10000));
+        pumpFor(50);
+    }
+
+    juce::String dialogText() const
+    {
+        return editor->errorDialog != nullptr ? editor->errorDialog->getTitle() + "|" + editor->errorDialog->getMessage()
+                                              : juce::String();
+    }
+
+    static juce::File localFolder() { return PathConstants::OnyrExport::getLocalProfileDirectory(); }
+    static juce::File accountFolder()
+    {
+        return PathConstants::getSharedDirectory().getChildFile("lib/profile/Server/account");
+    }
+
+    juce::Component window;
+    std::unique_ptr<TessalyEditor> editor;
+    FakeAlert alert;
+    WarningAlert::ScopedDefault alertScope{alert};
+    tessaly::test::FakeExternalOpener opener;
+    ExternalOpener::ScopedDefault openerScope{opener};
+};
+
+TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
+{
+    AppState::getInstance().setOffline(true);
+    const auto clean = juce::var(juce::Array<juce::var>{entry(1000, "Left", 20.0), entry(1000, "right", 21.0),
+                                                        entry(2000, "left", juce::var())});
+    const auto file = hearingtest::writeLocalTest(12, {{"title", "Test_1: me"}, {"results_clean", clean}});
+    // Another test's CSV whose name begins with this title does not count as this export.
+    hearingtest::writeRaw(localFolder().getChildFile("Test_1_ me 2 [id=anon-0123456789abcdef0123456789abcdef].csv"), "x");
+
+    editor->exportTestToOnyr("12");
+    ASSERT_NE(editor->confirmDialog, nullptr);
+    EXPECT_EQ(editor->confirmDialog->getHeight(), 500);
+    editor->confirmDialog->getConfirmButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
+    pumpFor(50);
+    EXPECT_EQ(editor->confirmDialog, nullptr);
+
+    const auto id = hearingtest::readJson(file)["anon_profile_id"].toString();
+    ASSERT_TRUE(HearingProfileCsv::isAnonymousProfileId(id)) << id;
+    const auto csv = localFolder().getChildFile("Test_1_ me [id=" + id + "].csv");
+    ASSERT_TRUE(csv.existsAsFile());
+    EXPECT_EQ(csv.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,21,20\r\n");
+    ASSERT_EQ(opener.revealedFiles.size(), 1u);
+    EXPECT_EQ(opener.revealedFiles[0], csv);
+    EXPECT_EQ(dialogText(), "Success|Test 'Test_1_ me [id=" + id
+                                + "]' has been successfully exported to ONYR Studio.\n\nSaved to:\n~/Music/corvane/shared/"
+                                  "lib/profile/User/default/Test_1_ me [id="
+                                + id + "].csv");
+
+    // Again: its own CSV is there.
+    confirmExport("12");
+    EXPECT_EQ(dialogText(), "Export Notice|Test 'Test_1: me' has already been exported to ONYR Studio.");
+    EXPECT_EQ(opener.revealedFiles.size(), 1u);
+
+    // A file with heard answers only is cleaned and extended first; an id that names no file
+    // falls back to the state's local test file and keeps the default display name.
+    juce::Array<juce::var> answers;
+    for (const int f : {125, 250, 500, 1000, 2000, 4000, 8000, 10000})
+        for (const auto* ear : {"left", "right"})
+            answers.add(object({{"frequency", f}, {"heard_db", 35.0}, {"ear", ear}}));
+    const auto heardOnly = hearingtest::writeLocalTest(13, {{"user_heard_data", answers}});
+    setProperties({{"local_test_file", heardOnly.getFullPathName()}});
+    confirmExport("x13");
+    const auto newId = hearingtest::readJson(heardOnly)["anon_profile_id"].toString();
+    const auto written = localFolder().getChildFile("Test_x13 [id=" + newId + "].csv");
+    ASSERT_TRUE(written.existsAsFile()) << dialogText();
+    EXPECT_TRUE(written.loadFileAsString().contains("\r\n20000,"));
+}
+
+TEST_F(Export, AWebTestIsNamedFromTheListOrItsRecordAndReadFromTheService)
+{
+    const auto cleanReply = HttpReply::json(
+        200, R"([{"frequency": 500, "ear": "right", "heard_db": null}, {"frequency": 500, "ear": "left", "heard_db": 9},
+                 {"frequency": 250, "ear": "Left", "heard_db": 7}, {"frequency": 125, "heard_db": 3}])");
+    server.on("GET", "/api/v1/hearing-test/data/hearing-test-clean/42/", cleanReply);
+    server.on("GET", "/api/v1/hearing-test/test/42/", HttpReply::json(200, R"({"name": "a/b", "test_id": "42"})"));
+
+    // Known to the list with a name and a CSV: no record request.
+    ReportItemCard::Props card;
+    card.id = 42;
+    card.name = "My hearing";
+    card.profileCsvFileName = "reports/2024/mine.csv";
+    editor->cards = {card};
+    confirmExport("42");
+    EXPECT_TRUE(server.requestsTo("GET", "/api/v1/hearing-test/test/42/").empty());
+    const auto mine = accountFolder().getChildFile("mine.csv");
+    ASSERT_TRUE(mine.existsAsFile()) << dialogText();
+    // Null reads 0; "Left" is not an ear of the service's list, but its row is made.
+    EXPECT_EQ(mine.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n250,0,0\r\n500,0,9\r\n");
+
+    // Unknown: the record names it.
+    editor->cards.clear();
+    confirmExport("42");
+    EXPECT_TRUE(accountFolder().getChildFile("a_b [id=srv-42].csv").existsAsFile()) << dialogText();
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/42/").size(), 1u);
+
+    // The service refuses the cleaned data: the alert, nothing new written.
+    server.on("GET", "/api/v1/hearing-test/data/hearing-test-clean/42/", HttpReply::json(500, "{}"));
+    server.on("GET", "/api/v1/hearing-test/test/42/", HttpReply::json(200, R"({"name": "Fresh"})"));
+    confirmExport("42");
+    EXPECT_EQ(alert.shown, juce::StringArray("Export Failed|Failed to export test 'Fresh'. Please try again.|OK"));
+    EXPECT_FALSE(accountFolder().getChildFile("Fresh.csv").exists());
+}
+
+TEST_F(Export, PathsInsideHomeAreShownWithATilde)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    EXPECT_EQ(TessalyEditor::shownPath(home.getChildFile("Music/x.csv")), "~/Music/x.csv");
+    EXPECT_EQ(TessalyEditor::shownPath(juce::File("/opt/profiles")), "/opt/profiles");
+    editor->exportTestToOnyr("5");
+    ASSERT_NE(editor->confirmDialog, nullptr);
+    editor->confirmDialog->getCancelButton().triggerClick();
+    pumpFor(100);
+    EXPECT_EQ(editor->confirmDialog, nullptr);
+    EXPECT_TRUE(accountFolder().isDirectory());
+    EXPECT_EQ(accountFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
+}
+} // namespace

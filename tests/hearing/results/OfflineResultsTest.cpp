@@ -1,0 +1,217 @@
+// The results of a local test: the four reports, reuse of stored results, recomputation after an
+// outlier, the profile CSV and its identity, and what reaches the results screen.
+
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/results/HearingProfileCsv.h"
+#include "hearing/results/OfflineResults.h"
+#include "hearing/results/ResultsView.h"
+#include "tests/hearing/HearingTestFiles.h"
+#include "tests/hearing/engine/EngineFixture.h"
+
+namespace
+{
+using namespace enginetest;
+using hearingtest::entry;
+
+/** A smooth audiogram on the test's level scale, both ears, measured up to 10 kHz. */
+juce::var heardAnswers(std::function<double(int frequency, bool right)> level = {})
+{
+    juce::Array<juce::var> answers;
+    for (const int f : {125, 250, 500, 1000, 2000, 3000, 4000, 6000, 8000, 9000, 10000})
+        for (const bool right : {true, false})
+        {
+            const double db = level ? level(f, right) : 30.0 + f / 1000.0;
+            answers.add(object({{"frequency", f}, {"heard_db", db}, {"gain", 0.5}, {"ear", right ? "right" : "left"}}));
+        }
+    return answers;
+}
+
+class OfflineResultsTest : public EngineFixture
+{
+protected:
+    OfflineResultsTest() { LocaleManager::getInstance().loadLocale("en"); }
+
+    static juce::File testFile(const juce::var& root, const juce::String& name = "anonymous-test-1")
+    {
+        return hearingtest::writeLocalTestAs(name, root);
+    }
+
+    static juce::File profileFolder() { return PathConstants::OnyrExport::getLocalProfileDirectory(); }
+
+    static juce::Array<juce::File> csvs()
+    {
+        return profileFolder().findChildFiles(juce::File::findFiles, false, "*.csv");
+    }
+
+    static juce::var storedEntries(std::initializer_list<juce::var> entries, bool outlier = true)
+    {
+        juce::Array<juce::var> list;
+        for (const auto& e : entries)
+        {
+            e.getDynamicObject()->setProperty("is_outlier", outlier);
+            list.add(e);
+        }
+        return list;
+    }
+};
+
+TEST_F(OfflineResultsTest, UnusableFilesGiveTheirReportAndWriteNothing)
+{
+    const auto folder = TessalyLocalTestFile::folder().getChildFile("a folder");
+    folder.createDirectory();
+    const auto array = hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("array.json"), "[]");
+    const auto noAnswers = testFile(object({{"title", "T"}}), "no-answers");
+
+    struct Case
+    {
+        juce::String path;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"", "No offline results found (missing local_test_file). Please complete a test in offline mode."},
+        {folder.getFullPathName(), "Offline results file not found: " + folder.getFullPathName()},
+        {"relative/file.json", "Offline results file not found: relative/file.json"},
+        {array.getFullPathName(), "Invalid offline results file format."},
+        {noAnswers.getFullPathName(), "Offline results are missing user_heard_data."},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = noAnswers.loadFileAsString();
+        ResultsView view(&tree());
+        setProperties({{"local_test_file", c.path}});
+        view.completeOfflineResults(OfflineResults::compute(c.path));
+        ASSERT_NE(view.errorDialog, nullptr) << c.path;
+        EXPECT_EQ(view.errorDialog->getTitle(), "Results Error");
+        EXPECT_EQ(view.errorDialog->getMessage(), c.message);
+        EXPECT_TRUE(view.chartPoints.empty());
+        EXPECT_EQ(noAnswers.loadFileAsString(), before);
+        EXPECT_TRUE(csvs().isEmpty());
+    }
+}
+
+TEST_F(OfflineResultsTest, StoredResultsAreReusedWithoutOutliersAndRecomputedAfterOne)
+{
+    // A stored pair whose heard answers hold no outlier: kept, with every is_outlier cleared.
+    const auto clean = storedEntries({entry(500, "right", 12.5), entry(500, "left", juce::var()),
+                                      entry(14000, "left", 55.0), entry(14000, "right", 56.0)});
+    clean.getArray()->getReference(2).getDynamicObject()->setProperty("is_forecast", true);
+    const auto dbhl = storedEntries({entry(500, "right", 3.0), entry(14000, "left", 7.0)});
+    const auto file = testFile(object({{"title", "Kept"}, {"user_heard_data", heardAnswers()},
+                                       {"results_clean", clean}, {"results_dbhl", dbhl}}));
+
+    const auto outcome = OfflineResults::compute(file.getFullPathName());
+    ASSERT_TRUE(outcome.errorKey.isEmpty());
+    EXPECT_TRUE(outcome.reusedStoredResults);
+    const auto root = hearingtest::readJson(file);
+    ASSERT_EQ(root["results_clean"].size(), 4);
+    ASSERT_EQ(root["results_dbhl"].size(), 2);
+    EXPECT_EQ(static_cast<double>(root["results_clean"][0]["heard_db"]), 12.5);
+    for (const auto* list : {"results_clean", "results_dbhl"})
+        for (const auto& e : *root[list].getArray())
+            EXPECT_FALSE(static_cast<bool>(e["is_outlier"])) << list;
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE(text.contains("\r\n"));
+    EXPECT_FALSE(text.replace("\r\n", "").containsAnyOf("\r\n")); // every line ends in CR LF
+
+    // The CSV of the stored cleaned list: 500 Hz has a right value and no usable left one.
+    ASSERT_EQ(csvs().size(), 1);
+    const auto csv = csvs()[0];
+    EXPECT_EQ(csv.getFileName(), "Kept [id=" + root["anon_profile_id"].toString() + "].csv");
+    EXPECT_EQ(csv.loadFileAsString(),
+              "freqReducedClean,rightResultsClean,leftResultsClean\r\n500,12.5,0\r\n14000,56,55\r\n");
+
+    // A spike in one ear: both lists are computed again from the heard answers.
+    const auto spiked = testFile(object({{"title", "Spiked"},
+                                         {"user_heard_data", heardAnswers([](int f, bool right) {
+                                              return f == 3000 && !right ? 95.0 : 30.0 + f / 1000.0;
+                                          })},
+                                         {"results_clean", clean},
+                                         {"results_dbhl", dbhl}}),
+                                 "spiked");
+    const auto fresh = OfflineResults::compute(spiked.getFullPathName());
+    ASSERT_TRUE(fresh.errorKey.isEmpty());
+    EXPECT_FALSE(fresh.reusedStoredResults);
+    const auto recomputed = hearingtest::readJson(spiked);
+    const auto* freshClean = recomputed["results_clean"].getArray();
+    ASSERT_NE(freshClean, nullptr);
+    EXPECT_GE(freshClean->size(), 22);
+    bool leftOutlierFlagged = false;
+    for (const auto& e : *freshClean)
+    {
+        EXPECT_NE(static_cast<double>(e["heard_db"]), 12.5);
+        if (e["ear"].toString() == "left" && static_cast<bool>(e["is_outlier"]))
+            leftOutlierFlagged = static_cast<int>(e["frequency"]) == 3000;
+    }
+    EXPECT_TRUE(leftOutlierFlagged);
+    // Every measured frequency has its left entry and then its right entry.
+    for (int i = 0; i + 1 < freshClean->size() && !static_cast<bool>((*freshClean)[i]["is_forecast"]); i += 2)
+    {
+        EXPECT_EQ((*freshClean)[i]["ear"].toString(), "left");
+        EXPECT_EQ((*freshClean)[i + 1]["ear"].toString(), "right");
+        EXPECT_EQ((*freshClean)[i]["frequency"], (*freshClean)[i + 1]["frequency"]);
+    }
+}
+
+TEST_F(OfflineResultsTest, TheProfileKeepsItsIdAndItsCsvIsFoundByThatId)
+{
+    const auto clean = storedEntries({entry(1000, "left", 20.0), entry(1000, "right", 21.0)}, false);
+    const auto dbhl = storedEntries({entry(1000, "left", 2.0)}, false);
+    profileFolder().createDirectory();
+    // Another test's profile whose name begins with this title does not block this one.
+    hearingtest::writeRaw(profileFolder().getChildFile("My_ test 2 [id=anon-0123456789abcdef0123456789abcdef].csv"), "x");
+    const auto file = testFile(object({{"title", "My: test"}, {"user_heard_data", heardAnswers()},
+                                       {"results_clean", clean}, {"results_dbhl", dbhl}}));
+
+    const auto first = OfflineResults::compute(file.getFullPathName());
+    ASSERT_TRUE(first.csvWritten);
+    EXPECT_TRUE(HearingProfileCsv::isAnonymousProfileId(first.anonProfileId)) << first.anonProfileId;
+    EXPECT_EQ(first.csvFile.getFileName(), "My_ test [id=" + first.anonProfileId + "].csv");
+    EXPECT_EQ(hearingtest::readJson(file)["anon_profile_id"].toString(), first.anonProfileId);
+    EXPECT_EQ(csvs().size(), 2);
+
+    // Loading the results again keeps the id and finds the CSV it wrote.
+    first.csvFile.replaceWithText("edited by the listener");
+    const auto second = OfflineResults::compute(file.getFullPathName());
+    EXPECT_EQ(second.anonProfileId, first.anonProfileId);
+    EXPECT_FALSE(second.csvWritten);
+    EXPECT_EQ(first.csvFile.loadFileAsString(), "edited by the listener");
+    EXPECT_EQ(csvs().size(), 2);
+
+    // An empty title takes the file's own name; a stored id that is not valid is replaced.
+    const auto untitled = testFile(object({{"title", ""}, {"anon_profile_id", "anon-XYZ"}, {"user_heard_data", heardAnswers()},
+                                           {"results_clean", clean}, {"results_dbhl", dbhl}}),
+                                   "anonymous-test-2");
+    const auto third = OfflineResults::compute(untitled.getFullPathName());
+    EXPECT_NE(third.anonProfileId, "anon-XYZ");
+    EXPECT_TRUE(third.csvFile.getFileName().startsWith("anonymous-test-2 [id=anon-"));
+    EXPECT_TRUE(third.csvFile.existsAsFile());
+}
+
+TEST_F(OfflineResultsTest, TheScreenGetsChartPointsTableRowsAndTheStateTheTexts)
+{
+    const auto file = testFile(object({{"title", "Screen"}, {"user_heard_data", heardAnswers()}}));
+    setProperties({{"local_test_file", file.getFullPathName()}});
+    ResultsView view(&tree());
+    view.testId = "7";
+    view.loadTestData();
+    ASSERT_TRUE(pumpUntil([&] { return !view.chartPoints.empty(); }, 20000));
+
+    // Every measured frequency has a cleaned value in both ears and its dB HL merged in.
+    EXPECT_GE(view.chartPoints.size(), 11u);
+    const auto& at1k = *std::find_if(view.chartPoints.begin(), view.chartPoints.end(),
+                                     [](const auto& p) { return p.frequency == 1000.0f; });
+    EXPECT_FLOAT_EQ(at1k.cleanLeft, 31.0f);
+    EXPECT_FLOAT_EQ(at1k.cleanRight, 31.0f);
+    EXPECT_TRUE(std::isfinite(at1k.dbhlLeft));
+    EXPECT_TRUE(std::isfinite(at1k.dbhlRight));
+    EXPECT_TRUE(std::any_of(view.chartPoints.begin(), view.chartPoints.end(), [](const auto& p) { return p.forecast; }));
+    EXPECT_FALSE(view.dbhlTable->getData().empty());
+
+    const auto stored = juce::JSON::parse(tree().state.getProperty("results_clean").toString());
+    EXPECT_EQ(juce::JSON::toString(stored), juce::JSON::toString(hearingtest::readJson(file)["results_clean"]));
+    EXPECT_TRUE(tree().state.getProperty("results_dbhl").toString().contains("\n"));
+    EXPECT_EQ(tree().state.getProperty("last_test_id").toString(), "7");
+}
+} // namespace

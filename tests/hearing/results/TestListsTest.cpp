@@ -1,0 +1,132 @@
+// The saved-test lists of the hearing-test home: local files, the web service's list, the order,
+// the publication in "Transient" and the one-fetch-at-a-time rule.
+
+#include "hearing/TessalyEditor.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "tests/hearing/HearingTestFiles.h"
+#include "tests/hearing/engine/EngineFixture.h"
+
+namespace
+{
+using namespace enginetest;
+
+const std::string listPath = "/api/v1/hearing-test/test/";
+
+class TestLists : public EngineFixture
+{
+public:
+    TestLists() { editor = std::make_unique<TessalyEditor>(*processor, nullptr); }
+    ~TestLists() override { editor.reset(); }
+
+    juce::ValueTree transient() { return tree().state.getChildWithName("Transient"); }
+
+    static juce::StringArray names(const HomeScrollView& view)
+    {
+        juce::StringArray out;
+        for (const auto& card : view.getCards())
+            out.add(card->getProps().name);
+        return out;
+    }
+
+    std::unique_ptr<TessalyEditor> editor;
+};
+
+TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
+{
+    hearingtest::writeLocalTestAs("older", object({{"id", 3}, {"createdAt", "2025-01-02T10:00:00.000Z"}, {"current_step", 905}}));
+    hearingtest::writeLocalTestAs("renamed by the listener", object({{"id", 4}, {"createdAt", "2025-03-01T10:00:00.000Z"},
+                                             {"is_completed", true}, {"drive_db", 2.5}}));
+    hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("broken.json"), "{not json");
+    hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("list.json"), "[1, 2]");
+
+    editor->fetchOfflineUserTests();
+    for (const auto* view : {&editor->homeView, &editor->savedTestsView})
+        EXPECT_EQ(names(*view), juce::StringArray({"renamed by the listener", "older"}));
+    const auto& newest = editor->cards.front();
+    EXPECT_EQ(newest.id, 4);
+    EXPECT_TRUE(newest.offline && newest.completed && newest.hasDrive);
+    EXPECT_EQ(newest.driveDb, 2.5);
+    EXPECT_EQ(editor->cards.back().currentStep, 905);
+    EXPECT_EQ(editor->findOfflineTestFileById(4).getFileName(), "renamed by the listener.json");
+    EXPECT_EQ(editor->findOfflineTestFileById(99), juce::File());
+
+    const auto published = juce::JSON::parse(transient().getProperty("user_tests_json").toString());
+    ASSERT_EQ(published.size(), 2);
+    for (const auto& o : *published.getArray())
+    {
+        const bool withDrive = static_cast<int>(o["id"]) == 4;
+        juce::StringArray expected{"id", "name", "created_at", "is_completed", "is_offline", "current_step"};
+        if (withDrive)
+            expected.add("drive_db");
+        EXPECT_EQ(memberNames(o), expected);
+        EXPECT_TRUE(static_cast<bool>(o["is_offline"]));
+    }
+    EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 2);
+    EXPECT_GT(static_cast<juce::int64>(transient().getProperty("userTestsLoaded")), 1700000000000);
+}
+
+TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
+{
+    signOut();
+    editor->fetchUserTestsAsync();
+    EXPECT_EQ(editor->homeView.getUpdateCount(), 0);
+    EXPECT_FALSE(editor->fetchInProgress);
+    EXPECT_FALSE(transient().hasProperty("user_tests_json"));
+
+    editor->fetchOfflineUserTests();
+    EXPECT_EQ(editor->homeView.getUpdateCount(), 1);
+    EXPECT_TRUE(editor->homeView.getCards().empty());
+    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString())), "[]");
+    EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 0);
+}
+
+TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchKeepsThePublication)
+{
+    hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    const std::string answer = R"([{"id": 10, "name": "", "created_at": "2025-04-01T00:00:00Z", "source": "imported",
+                                    "profile_csv_filename": "p.csv", "drive_db": null, "current_step": 1412},
+                                   {"id": 11, "name": "Old", "created_at": "2024-12-01T00:00:00Z", "drive_db": 1.5},
+                                   "not a test"])";
+    server.on("GET", listPath, HttpReply::json(200, answer));
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
+
+    EXPECT_EQ(names(editor->homeView), juce::StringArray({"Untitled Test", "mine", "Old"}));
+    const auto& imported = editor->cards.front();
+    EXPECT_TRUE(imported.imported);
+    EXPECT_FALSE(imported.offline || imported.hasDrive);
+    EXPECT_EQ(imported.profileCsvFileName, "p.csv");
+    EXPECT_EQ(imported.currentStep, 1412);
+    EXPECT_TRUE(editor->cards.back().hasDrive);
+    EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 3);
+    const auto published = transient().getProperty("user_tests_json").toString();
+    EXPECT_EQ(juce::JSON::parse(published).size(), 3); // the service's answer alone, as parsed
+    EXPECT_FALSE(published.contains("mine"));
+    const auto requests = server.requestsTo("GET", listPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Authorization"), std::string("Bearer ") + setuptest::signedInToken);
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
+
+    // A 500 shows the local tests only and leaves the publication as it was.
+    server.on("GET", listPath, HttpReply::json(500, "{}"));
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
+    EXPECT_EQ(names(editor->homeView), juce::StringArray("mine"));
+    EXPECT_EQ(transient().getProperty("user_tests_json").toString(), published);
+}
+
+TEST_F(TestLists, TwoCallsBeforeTheAnswerMakeOneRequest)
+{
+    server.on("GET", listPath, HttpReply::json(200, "[]").withDelay(300));
+    editor->fetchUserTestsAsync();
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
+    pumpFor(200);
+    EXPECT_EQ(server.requestsTo("GET", listPath).size(), 1u);
+
+    // The editor goes while a fetch is under way: its answer is dropped.
+    editor->fetchUserTestsAsync();
+    editor.reset();
+    pumpFor(600);
+}
+} // namespace
