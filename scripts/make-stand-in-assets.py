@@ -1157,9 +1157,14 @@ PROTIP_ROWS = {
                                          "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
 }
 
-# The live spectrogram: its title, the settings overlay's captions and window names, the tooltips
+# The live spectrogram: the channel buttons (as the fixed tables fft_* have them), its title, the settings overlay's captions and window names, the tooltips
 # of its two buttons.
 SPECTROGRAM_ROWS = {
+    "fft_stereo": ["STEREO", "СТЕРЕО", "ステレオ", "ESTÉREO", "STEREO", "ESTÉREO", "STÉRÉO"],
+    "fft_left": ["L", "Л", "左", "E", "L", "I", "G"],
+    "fft_right": ["R", "П", "右", "D", "R", "D", "D"],
+    "fft_mid": ["MID", "СЕРЕДИНА", "ミッド", "MEIO", "MITTE", "CENTRO", "CENTRE"],
+    "fft_sides": ["SIDES", "СТОРОНЫ", "サイド", "LATERAIS", "SEITEN", "LATERALES", "CÔTÉS"],
     "spectrogram_title": ["Spectrogram", "Спектрограмма", "スペクトログラム", "Espectrograma", "Spektrogramm",
                           "Espectrograma", "Spectrogramme"],
     "spectrogram_settings_tooltip": ["Spectrogram settings", "Настройки спектрограммы", "スペクトログラムの設定",

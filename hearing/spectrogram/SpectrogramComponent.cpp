@@ -114,6 +114,8 @@ SpectrogramComponent::SpectrogramComponent()
     };
     addAndMakeVisible(dbRangeBox);
 
+    warpSlider.setSliderStyle(juce::Slider::LinearHorizontal);
+    warpSlider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     warpSlider.setRange(-1.0, 1.0, 0.01);
     warpSlider.setValue(0.0, juce::dontSendNotification);
     warpSlider.setAlpha(1.0f);
@@ -190,6 +192,8 @@ void SpectrogramComponent::pushSample(float left, float right)
 void SpectrogramComponent::analyseFrame()
 {
     const int n = fftSize;
+    if (pointTableRate != sampleRate || pointTableSize != fftSize)
+        rebuildPointTable();
     // Window power scaling: the level a full-scale sine reads is independent of the window.
     const float gain = ((float)n / 1024.0f) * (float)n / (1.25f * 1.25f * windowPower);
     for (int c = 0; c < numChannels; ++c)
@@ -214,28 +218,51 @@ void SpectrogramComponent::analyseFrame()
     pushHistoryRow();
 }
 
+void SpectrogramComponent::rebuildPointTable()
+{
+    // Where each display point reads the spectrum: a bin and the weight of the next one, or -1
+    // at and above half the rate. Only scaled bins take part, so the top point before half the
+    // rate reads the last scaled bin alone.
+    const float nyquist = (float)(sampleRate * 0.5);
+    const float binWidth = (float)(sampleRate / fftSize);
+    const int lastScaledBin = fftSize / 2 - 1;
+    pointBins.resize((size_t)displayPointCount);
+    pointWeights.resize((size_t)displayPointCount);
+    for (int j = 0; j < displayPointCount; ++j)
+    {
+        const float f = 20.0f * std::pow(1000.0f, (float)j / (float)displayPointCount);
+        int bin = -1;
+        float t = 0.0f;
+        if (f >= 0.0f && f < nyquist)
+        {
+            const float pos = f / binWidth;
+            bin = (int)pos;
+            t = pos - (float)bin;
+            if (bin >= lastScaledBin)
+            {
+                bin = lastScaledBin;
+                t = 0.0f;
+            }
+        }
+        pointBins[(size_t)j] = bin;
+        pointWeights[(size_t)j] = t;
+    }
+    pointTableRate = sampleRate;
+    pointTableSize = fftSize;
+}
+
 void SpectrogramComponent::updateDisplayPoints(int channel)
 {
     const auto* m = fftBuffers[(size_t)channel].data();
     auto* levels = levelsDb[(size_t)channel].data();
     auto* envelope = envelopeDb[(size_t)channel].data();
-    const float nyquist = (float)(sampleRate * 0.5);
-    const float binWidth = (float)(sampleRate / fftSize);
-    const int lastScaledBin = fftSize / 2 - 1;
     const int points = displayPointCount;
 
     for (int j = 0; j < points; ++j)
     {
-        const float f = 20.0f * std::pow(1000.0f, (float)j / (float)points);
-        float fresh = 0.0f;
-        if (f >= 0.0f && f < nyquist)
-        {
-            const float pos = f / binWidth;
-            const int i = (int)pos;
-            const float t = pos - (float)i;
-            // Only scaled bins take part: the top point before half the rate reads the last one.
-            fresh = i >= lastScaledBin ? m[lastScaledBin] : m[i] * (1.0f - t) + m[i + 1] * t;
-        }
+        const int i = pointBins[(size_t)j];
+        const float t = pointWeights[(size_t)j];
+        const float fresh = i < 0 ? 0.0f : (t == 0.0f ? m[i] : m[i] * (1.0f - t) + m[i + 1] * t);
         const float previous = levels[j] > analysisFloorDb ? std::pow(10.0f, levels[j] / 20.0f) : 0.0f;
         const float mixed = previous * (1.0f - averagingCoeff) + fresh * averagingCoeff;
         float level = mixed > 0.0f ? juce::jmax(20.0f * std::log10(mixed), analysisFloorDb) : analysisFloorDb;
@@ -496,6 +523,10 @@ void SpectrogramComponent::applyControlColours()
     dbRangeBox.setColour(juce::ComboBox::backgroundColourId, TC::Button::TRANSPARENT_BG);
     dbRangeBox.setColour(juce::ComboBox::textColourId, TC::Button::TRANSPARENT_BG);
     dbRangeBox.setColour(juce::ComboBox::arrowColourId, TC::Text::PRIMARY);
+    // The warp slider is a quiet marker of the warp under its hot zone.
+    warpSlider.setColour(juce::Slider::backgroundColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8)0x30));
+    warpSlider.setColour(juce::Slider::trackColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8)0x60));
+    warpSlider.setColour(juce::Slider::thumbColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x80));
 }
 
 void SpectrogramComponent::setUseFixedWhiteText(bool useWhite)

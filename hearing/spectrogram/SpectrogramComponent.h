@@ -237,6 +237,7 @@ private:
     void handleAsyncUpdate() override;
     void applyParameter(int index, float value);
     void analyseFrame();
+    void rebuildPointTable();
     void updateDisplayPoints(int channel);
     void pushHistoryRow();
     void clearAnalysis();
@@ -252,6 +253,10 @@ private:
     float levelToHeight(float levelDb, int modelHeight) const;
 
     float windowPower = 1.0f;
+    std::vector<int> pointBins;      // per display point: the bin it reads, -1 above half the rate
+    std::vector<float> pointWeights; // and the weight of the bin after it
+    double pointTableRate = 0.0;
+    int pointTableSize = 0;
     std::atomic<float> pendingValues[13];
     std::atomic<juce::uint32> pendingMask{0};
     std::vector<std::vector<float>> historySnapshot; // paint-local copy, kept for its capacity

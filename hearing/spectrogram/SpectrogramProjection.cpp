@@ -121,8 +121,11 @@ juce::Point<float> SpectrogramComponent::projectSpectrogramPointFast(float x, fl
     const float z = zWithOrigin - c.zOrigin;
     if (c.model != True3D)
     {
-        const auto p = projectFull(x, levelDb, z, c);
-        return {c.offsetX + c.fitScale * p.x, c.offsetY + c.fitScale * p.y};
+        // The Classic shear from the cached sines: the same terms as the full projection.
+        x = juce::jlimit(0.0f, 1.0f, x);
+        const float px = x * (float)c.modelWidth - viewDepth * c.sinYaw * z;
+        const float py = (levelToHeight(levelDb, c.modelHeight) - c.referenceY) - viewDepth * c.sinPitch * z;
+        return {c.offsetX + c.fitScale * px, c.offsetY + c.fitScale * py};
     }
 
     x = juce::jlimit(0.0f, 1.0f, x);
