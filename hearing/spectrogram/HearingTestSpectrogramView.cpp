@@ -33,10 +33,8 @@ void HearingTestSpectrogramView::applySpectrogramSettings()
     s.setFFTSize(fftOrderSetting, (juce::dsp::WindowingFunction<float>::WindowingMethod)method);
     s.rebuildWindow(method);
 
-    s.averagingTime = Settings::entryOr(Settings::averagingTimes, averagingItem - 1, 0.1f);
-    s.averagingCoeff = Settings::smoothingCoefficient(s.averagingTime);
-    s.releaseTime = Settings::entryOr(Settings::releaseTimes, releaseItem - 1, 0.2f);
-    s.releaseCoeff = Settings::smoothingCoefficient(s.releaseTime);
+    s.setAveragingTime(Settings::entryOr(Settings::averagingTimes, averagingItem - 1, 0.1f));
+    s.setReleaseTime(Settings::entryOr(Settings::releaseTimes, releaseItem - 1, 0.2f));
     s.dbFloor = Settings::entryOr(Settings::dbFloors, dbFloorItem - 1, -100.0f);
     s.dbCeiling = 0.0f;
     s.historyVisibleRows = juce::jmin(s.historyCapacity, Settings::entryOr(Settings::historyRows, historyItem - 1, 60));

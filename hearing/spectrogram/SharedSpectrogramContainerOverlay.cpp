@@ -291,12 +291,10 @@ void SharedSpectrogramContainer::applySettingToSpectrogram(int setting)
             s.rebuildWindow(windowMethodForId(id));
             break;
         case Average:
-            s.averagingTime = Settings::entryOr(Settings::averagingTimes, i, 0.1f);
-            s.averagingCoeff = Settings::smoothingCoefficient(s.averagingTime);
+            s.setAveragingTime(Settings::entryOr(Settings::averagingTimes, i, 0.1f));
             break;
         case Release:
-            s.releaseTime = Settings::entryOr(Settings::releaseTimes, i, 0.2f);
-            s.releaseCoeff = Settings::smoothingCoefficient(s.releaseTime);
+            s.setReleaseTime(Settings::entryOr(Settings::releaseTimes, i, 0.2f));
             break;
         case History:
             s.historyVisibleRows = juce::jmin(s.historyCapacity, Settings::entryOr(Settings::historyRows, i, 60));

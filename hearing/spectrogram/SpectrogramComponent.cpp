@@ -457,29 +457,29 @@ void SpectrogramComponent::applyParameter(int index, float v)
             perspective = juce::jlimit(0.5f, 2.5f, v);
             break;
         case Averaging:
-        {
-            const int i = (int)v;
-            if (i >= 0 && i < (int)Settings::averagingTimes.size())
-            {
-                averagingTime = Settings::averagingTimes[(size_t)i];
-                averagingCoeff = Settings::smoothingCoefficient(averagingTime);
-            }
+            if ((int)v >= 0 && (int)v < (int)Settings::averagingTimes.size())
+                setAveragingTime(Settings::averagingTimes[(size_t)(int)v]);
             return;
-        }
         case Release:
-        {
-            const int i = (int)v;
-            if (i >= 0 && i < (int)Settings::releaseTimes.size())
-            {
-                releaseTime = Settings::releaseTimes[(size_t)i];
-                releaseCoeff = Settings::smoothingCoefficient(releaseTime);
-            }
+            if ((int)v >= 0 && (int)v < (int)Settings::releaseTimes.size())
+                setReleaseTime(Settings::releaseTimes[(size_t)(int)v]);
             return;
-        }
         default:
             return;
     }
     repaint();
+}
+
+void SpectrogramComponent::setAveragingTime(float seconds)
+{
+    averagingTime = seconds;
+    averagingCoeff = Settings::smoothingCoefficient(seconds);
+}
+
+void SpectrogramComponent::setReleaseTime(float seconds)
+{
+    releaseTime = seconds;
+    releaseCoeff = Settings::smoothingCoefficient(seconds);
 }
 
 // ---- Controls ------------------------------------------------------------------------------------

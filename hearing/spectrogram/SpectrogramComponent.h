@@ -114,6 +114,9 @@ public:
     /** Rebuilds the window table for the current size with this method. */
     void rebuildWindow(int method);
     void setUseFixedWhiteText(bool useWhite);
+    /** A smoothing time with its per-frame coefficient. */
+    void setAveragingTime(float seconds);
+    void setReleaseTime(float seconds);
     void removeSpectrogramParameterListeners();
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
@@ -132,6 +135,8 @@ public:
 
     /** The warp zone at the bottom left: (93, height - 25, 100 x 20). */
     juce::Rectangle<int> getWarpZone() const { return {93, getHeight() - 25, 100, 20}; }
+    /** Whether a pointer position (whole pixels) lies in the warp zone. */
+    bool isInWarpZone(juce::Point<int> position) const;
     /** The plot area of the current size. */
     juce::Rectangle<float> getPlotArea() const;
     /** What the last paint drew, for tests and the benchmark's checks. */

@@ -4,6 +4,8 @@
 
 #include "hearing/spectrogram/SpectrogramComponent.h"
 
+#include "ui/widgets/GridComponent.h"
+
 #include <cmath>
 #include <limits>
 
@@ -39,24 +41,8 @@ float SpectrogramComponent::frequencyToSpectrogramProportion(float hz) const
     const float a = (std::log10(f) - 1.30103f) / 3.0f;
     constexpr float k = 0.56632334f;
     const float e = juce::jlimit(0.05f, 0.95f, 0.35f - 0.34f * warpAmount);
-    const float m0 = e / k;
-    const float m1 = (1.0f - e) / (1.0f - k);
-    const float mj = (m0 > 0.0f && m1 > 0.0f) ? 2.0f * m0 * m1 / (m0 + m1) : 1.0f;
-
-    float p;
-    if (a <= k)
-    {
-        const float t = a / k;
-        const float t2 = t * t, t3 = t2 * t;
-        p = (t3 - 2.0f * t2 + t) * k * m0 + (-2.0f * t3 + 3.0f * t2) * e + (t3 - t2) * k * mj;
-    }
-    else
-    {
-        const float t = (a - k) / (1.0f - k);
-        const float t2 = t * t, t3 = t2 * t;
-        p = (2.0f * t3 - 3.0f * t2 + 1.0f) * e + (t3 - 2.0f * t2 + t) * (1.0f - k) * mj + (-2.0f * t3 + 3.0f * t2)
-            + (t3 - t2) * (1.0f - k) * m1;
-    }
+    // The shared monotone cubic of the log-frequency grids: 1 kHz at e, slopes matched there.
+    const float p = GridComponent::smoothLogWarp(a, k, e);
     if (std::isnan(p))
         return 0.0f;
     return juce::jlimit(0.0f, 1.0f, p);

@@ -334,10 +334,14 @@ void SpectrogramComponent::resized()
         button->setFontSize(fh);
 }
 
+bool SpectrogramComponent::isInWarpZone(juce::Point<int> p) const
+{
+    return p.x >= 93 && p.x <= 192 && p.y >= getHeight() - 25 && p.y < getHeight() - 5;
+}
+
 void SpectrogramComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto p = event.getPosition();
-    const bool inZone = p.x >= 93 && p.x <= 192 && p.y >= getHeight() - 25 && p.y < getHeight() - 5;
+    const bool inZone = isInWarpZone(event.getPosition());
     setMouseCursor(inZone ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
     if (inZone != warpZoneHovered)
     {
@@ -357,9 +361,7 @@ void SpectrogramComponent::mouseExit(const juce::MouseEvent&)
 
 void SpectrogramComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    const auto p = event.getPosition();
-    const bool inZone = p.x >= 93 && p.x <= 192 && p.y >= getHeight() - 25 && p.y < getHeight() - 5;
-    if (!inZone)
+    if (!isInWarpZone(event.getPosition()))
     {
         juce::Component::mouseWheelMove(event, wheel);
         return;
