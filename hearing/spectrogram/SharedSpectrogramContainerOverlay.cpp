@@ -100,7 +100,7 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
     }
 }
 
-struct ViewControlSpec
+struct ViewControlDefinition
 {
     const char* parameter;
     const char* captionKey;
@@ -109,7 +109,7 @@ struct ViewControlSpec
     bool centred;
 };
 
-constexpr ViewControlSpec viewControlSpecs[SharedSpectrogramContainer::numViewControls] = {
+constexpr ViewControlDefinition viewControlDefinitions[SharedSpectrogramContainer::numViewControls] = {
     {"spectrogram_yaw", "spectrogram_setting_yaw", -180.0, 180.0, 0.1, 1, true},
     {"spectrogram_pitch", "spectrogram_setting_pitch", -180.0, 180.0, 0.1, 1, true},
     {"spectrogram_roll", "spectrogram_setting_roll", 0.0, 360.0, 0.1, 1, false},
@@ -125,7 +125,7 @@ const char* SharedSpectrogramContainer::settingCaptionKey(int setting)
 
 const char* SharedSpectrogramContainer::viewControlCaptionKey(int row)
 {
-    return viewControlSpecs[row].captionKey;
+    return viewControlDefinitions[row].captionKey;
 }
 
 namespace
@@ -210,11 +210,11 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
                                                   spectrogram.perspective};
     for (int r = 0; r < numViewControls; ++r)
     {
-        const auto& spec = viewControlSpecs[r];
+        const auto& definition = viewControlDefinitions[r];
         auto& row = *viewControlRows[(size_t)r];
-        configureViewControlSlider(row, locale.getString(spec.captionKey), spec.min, spec.max, spec.step, initialValues[r],
-                                   spec.decimals);
-        if (spec.centred)
+        configureViewControlSlider(row, locale.getString(definition.captionKey), definition.min, definition.max, definition.step, initialValues[r],
+                                   definition.decimals);
+        if (definition.centred)
             row.setCenterValue(0.0);
         selectStoredSliderValue(r);
     }
@@ -228,9 +228,9 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     for (int setting : {FftSize, Window, Average, Release, History, Slices, Fade, Intensity, Projection, Placement})
         attachChoice(setting);
     for (int r = 0; r < numViewControls; ++r)
-        if (tree.getParameter(viewControlSpecs[r].parameter) != nullptr)
+        if (tree.getParameter(viewControlDefinitions[r].parameter) != nullptr)
             sliderAttachments[(size_t)r] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-                tree, viewControlSpecs[r].parameter, viewControlRows[(size_t)r]->slider);
+                tree, viewControlDefinitions[r].parameter, viewControlRows[(size_t)r]->slider);
     attachChoice(DbFloor);
 
     for (int setting : {History, Slices, Fade, Intensity})
@@ -264,7 +264,7 @@ void SharedSpectrogramContainer::selectStoredChoice(int setting)
 
 void SharedSpectrogramContainer::selectStoredSliderValue(int row)
 {
-    auto* parameter = parameterTree->getParameter(viewControlSpecs[row].parameter);
+    auto* parameter = parameterTree->getParameter(viewControlDefinitions[row].parameter);
     if (parameter == nullptr)
         return;
     auto& r = *viewControlRows[(size_t)row];

@@ -169,7 +169,7 @@ TEST_F(ContainerFixture, SettingsAndCloseButtonsShowAndHideTheCard)
     EXPECT_FALSE(c->settingLabels[0].isVisible());
 }
 
-TEST_F(ContainerFixture, HistoryListsThePartametersChoicesAndEveryPickStaysAsPicked)
+TEST_F(ContainerFixture, HistoryListsTheParametersChoicesAndEveryPickStaysAsPicked)
 {
     auto c = make(900, 520);
     auto& combo = c->settingDropDowns[Container::History]->getComboBox();

@@ -188,31 +188,39 @@ TEST_F(Analysis, FftSizeIsClampedAndKeepsTheWindowAtTheSameOrder)
     EXPECT_EQ(s.historyRows[0].size(), 1024u);
 }
 
-TEST_F(Analysis, PointsAboveHalfTheFeedRateStayAtTheFloorAndTheTopPointsDoNotJump)
+TEST(SpectrogramFeedRate, PointsAboveHalfTheRateStayAtTheFloorAndTheTopPointsDoNotJump)
 {
-    s.sampleRate = 32000.0;
-    const auto noise = tessaly::test::noise(768 * 200, 6, 0.5);
-    feed(s, noise, noise);
-    const int points = s.displayPointCount;
-
-    std::vector<float> below, top;
-    for (int j = 0; j < points; ++j)
+    // 32 kHz, and a rate whose half lies 10 Hz above display point 490, so that this point reads
+    // the last bin below half the rate.
+    const double rates[] = {32000.0, 2.0 * ((double)frequencyOfPoint(490, 512) + 10.0)};
+    for (double rate : rates)
     {
-        const float f = frequencyOfPoint(j, points);
-        const float level = s.levelsDb[0][(size_t)j];
-        if (f >= 16000.0f)
-            ASSERT_EQ(level, -100.0f) << f;
-        else if (f >= 15000.0f)
-            top.push_back(level);
-        else if (f >= 8000.0f)
-            below.push_back(level);
+        SpectrogramComponent s;
+        s.sampleRate = rate;
+        const auto noise = tessaly::test::noise(768 * 200, 6, 0.5);
+        feed(s, noise, noise);
+        const int points = s.displayPointCount;
+        const float half = (float)(rate / 2.0);
+
+        std::vector<float> below, top;
+        for (int j = 0; j < points; ++j)
+        {
+            const float f = frequencyOfPoint(j, points);
+            const float level = s.levelsDb[0][(size_t)j];
+            if (f >= half)
+                ASSERT_EQ(level, -100.0f) << rate << ": " << f;
+            else if (f >= 0.93f * half)
+                top.push_back(level);
+            else if (f >= 0.5f * half)
+                below.push_back(level);
+        }
+        ASSERT_FALSE(top.empty());
+        std::sort(below.begin(), below.end());
+        const float median = below[below.size() / 2];
+        // White noise is flat: the points next to half the rate read like their neighbours below.
+        for (float level : top)
+            EXPECT_LT(std::abs(level - median), 6.0f) << rate;
     }
-    ASSERT_FALSE(top.empty());
-    std::sort(below.begin(), below.end());
-    const float median = below[below.size() / 2];
-    // White noise is flat: the points next to half the rate read like their neighbours below.
-    for (float level : top)
-        EXPECT_LT(std::abs(level - median), 6.0f);
 }
 
 TEST_F(Analysis, ParameterMappings)
