@@ -160,7 +160,6 @@ SpectrogramComponent::~SpectrogramComponent()
     for (auto& button : channelButtons)
         button->removeListener(this);
     dbRangeBox.setLookAndFeel(nullptr);
-    setLookAndFeel(nullptr);
 }
 
 // ---- Feed and analysis ---------------------------------------------------------------------------
