@@ -1675,6 +1675,62 @@ PROTIP_ROWS = {
                                          "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
 }
 
+# The live spectrogram: the channel buttons (as the fixed tables fft_* have them), its title, the settings overlay's captions and window names, the tooltips
+# of its two buttons.
+SPECTROGRAM_ROWS = {
+    "fft_stereo": ["STEREO", "СТЕРЕО", "ステレオ", "ESTÉREO", "STEREO", "ESTÉREO", "STÉRÉO"],
+    "fft_left": ["L", "Л", "左", "E", "L", "I", "G"],
+    "fft_right": ["R", "П", "右", "D", "R", "D", "D"],
+    "fft_mid": ["MID", "СЕРЕДИНА", "ミッド", "MEIO", "MITTE", "CENTRO", "CENTRE"],
+    "fft_sides": ["SIDES", "СТОРОНЫ", "サイド", "LATERAIS", "SEITEN", "LATERALES", "CÔTÉS"],
+    "spectrogram_title": ["Spectrogram", "Спектрограмма", "スペクトログラム", "Espectrograma", "Spektrogramm",
+                          "Espectrograma", "Spectrogramme"],
+    "spectrogram_settings_tooltip": ["Spectrogram settings", "Настройки спектрограммы", "スペクトログラムの設定",
+                                     "Configurações do espectrograma", "Spektrogramm-Einstellungen",
+                                     "Ajustes del espectrograma", "Réglages du spectrogramme"],
+    "spectrogram_close_settings_tooltip": ["Close spectrogram settings", "Закрыть настройки спектрограммы",
+                                           "スペクトログラムの設定を閉じる", "Fechar configurações do espectrograma",
+                                           "Spektrogramm-Einstellungen schließen",
+                                           "Cerrar ajustes del espectrograma", "Fermer les réglages du spectrogramme"],
+    "spectrogram_setting_fft_size": ["FFT Size", "Размер FFT", "FFTサイズ", "Tamanho da FFT", "FFT-Größe",
+                                     "Tamaño de FFT", "Taille FFT"],
+    "spectrogram_setting_window": ["Window", "Окно", "窓関数", "Janela", "Fenster", "Ventana", "Fenêtre"],
+    "spectrogram_setting_average": ["Average", "Усреднение", "平均化", "Média", "Mittelung", "Promedio", "Moyenne"],
+    "spectrogram_setting_release": ["Release", "Спад", "リリース", "Liberação", "Abfall", "Liberación", "Relâchement"],
+    "spectrogram_setting_history": ["History", "История", "履歴", "Histórico", "Verlauf", "Historial", "Historique"],
+    "spectrogram_setting_slices": ["Slices", "Срезы", "スライス", "Fatias", "Schnitte", "Cortes", "Tranches"],
+    "spectrogram_setting_fade": ["Fade", "Затухание", "フェード", "Esmaecer", "Ausblenden", "Atenuación", "Fondu"],
+    "spectrogram_setting_intensity": ["Intensity", "Яркость", "強度", "Intensidade", "Intensität", "Intensidad",
+                                      "Intensité"],
+    "spectrogram_setting_db_floor": ["dB Floor", "Нижний предел dB", "dB下限", "Piso em dB", "dB-Untergrenze",
+                                     "Suelo de dB", "Plancher dB"],
+    "spectrogram_setting_projection": ["Projection", "Проекция", "投影", "Projeção", "Projektion", "Proyección",
+                                       "Projection"],
+    "spectrogram_setting_placement": ["Placement", "Размещение", "配置", "Posicionamento", "Platzierung",
+                                      "Ubicación", "Placement"],
+    "spectrogram_setting_yaw": ["Yaw", "Рыскание", "ヨー", "Guinada", "Gieren", "Guiñada", "Lacet"],
+    "spectrogram_setting_pitch": ["Pitch", "Тангаж", "ピッチ", "Inclinação", "Neigung", "Cabeceo", "Tangage"],
+    "spectrogram_setting_roll": ["Roll", "Крен", "ロール", "Rolagem", "Rollen", "Alabeo", "Roulis"],
+    "spectrogram_setting_view_depth": ["View Depth", "Глубина вида", "奥行き", "Profundidade", "Sichttiefe",
+                                       "Profundidad", "Profondeur"],
+    "spectrogram_setting_perspective": ["Perspective", "Перспектива", "遠近感", "Perspectiva", "Perspektive",
+                                        "Perspectiva", "Perspective"],
+    "spectrogram_window_rectangular": ["Rectangular", "Прямоугольное", "矩形", "Retangular", "Rechteck",
+                                       "Rectangular", "Rectangulaire"],
+    "spectrogram_window_triangular": ["Triangular", "Треугольное", "三角", "Triangular", "Dreieck", "Triangular",
+                                      "Triangulaire"],
+    "spectrogram_window_hann": ["Hann", "Ханна", "ハン", "Hann", "Hann", "Hann", "Hann"],
+    "spectrogram_window_hamming": ["Hamming", "Хэмминга", "ハミング", "Hamming", "Hamming", "Hamming", "Hamming"],
+    "spectrogram_window_blackman": ["Blackman", "Блэкмана", "ブラックマン", "Blackman", "Blackman", "Blackman",
+                                    "Blackman"],
+    "spectrogram_window_blackman_harris": ["Blackman-Harris", "Блэкмана-Харриса", "ブラックマン・ハリス",
+                                           "Blackman-Harris", "Blackman-Harris", "Blackman-Harris",
+                                           "Blackman-Harris"],
+    "spectrogram_window_flat_top": ["Flat Top", "Плоская вершина", "フラットトップ", "Flat Top", "Flat-Top",
+                                    "Flat Top", "Flat Top"],
+    "spectrogram_window_kaiser": ["Kaiser", "Кайзера", "カイザー", "Kaiser", "Kaiser", "Kaiser", "Kaiser"],
+}
+
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
@@ -1715,6 +1771,7 @@ def locale_tables(tutorial_keys):
                    "comment_section_common": "Common buttons and dialogs"}
         hearing.update(rows_for(HEARING_ROWS, i))
         hearing.update(rows_for(SETUP_VIEW_ROWS, i))
+        hearing.update(rows_for(SPECTROGRAM_ROWS, i))
 
         protips = {"_comment": "Pro tips, %s" % LANG_NAMES[i], "_version": "1"}
         protips.update(rows_for(PROTIP_ROWS, i))

@@ -11,6 +11,7 @@
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/profiles/ProfileBrowserPreview.h"
 #include "hearing/setup/SetupViewPreviews.h"
+#include "hearing/spectrogram/SpectrogramPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -220,6 +221,29 @@ void inboxDemo(juce::Component& view, Context&)
     InboxPanelPreview::fillDemo(view);
 }
 
+/** The spectrogram's standard view in one projection. */
+template <int projection>
+std::unique_ptr<juce::Component> spectrogram(Context&)
+{
+    return SpectrogramPreview::createStandard(projection);
+}
+
+std::unique_ptr<juce::Component> spectrogramFixed(Context& context)
+{
+    return SpectrogramPreview::createFixed(context.processor.getMainTree());
+}
+
+template <bool settingsOpen>
+std::unique_ptr<juce::Component> spectrogramContainer(Context& context)
+{
+    return SpectrogramPreview::createContainer(context.processor.getMainTree(), settingsOpen);
+}
+
+void spectrogramDemo(juce::Component& view, Context&)
+{
+    SpectrogramPreview::fillDemo(view);
+}
+
 void showDemoManual(juce::Component& view, Context&)
 {
     UserManualPreview::showDemoManual(view);
@@ -312,6 +336,14 @@ const std::vector<View>& views()
         {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
         {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
+        {"spectrogram",      340, 250,     spectrogram<1>,                                  spectrogramDemo},
+        {"spectrogram-wide", 700, 250,     spectrogram<1>,                                  spectrogramDemo},
+        {"spectrogram-classic", 340, 250,  spectrogram<0>,                                  spectrogramDemo},
+        {"spectrogram-wide-classic", 700, 250, spectrogram<0>,                              spectrogramDemo},
+        {"spectrogram-fixed", 900, 305,    spectrogramFixed,                                spectrogramDemo},
+        {"spectrogram-container", 900, 520, spectrogramContainer<false>,                    spectrogramDemo},
+        {"spectrogram-container-settings", 900, 520, spectrogramContainer<true>,            spectrogramDemo},
+        {"spectrogram-container-compact", 400, 300, spectrogramContainer<true>,             spectrogramDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
