@@ -1,5 +1,6 @@
 #include "processor/ConvolutionParameterManager.h"
 
+#include "common/JoinThread.h"
 #include "presets/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
@@ -131,7 +132,7 @@ ConvolutionParameterManager::~ConvolutionParameterManager()
 {
     stopRequested.store(true);
     notify();
-    stopThread(5000);
+    joinThread(*this);
     masterReference.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "processor/CrossfeedParameterManager.h"
 
+#include "common/JoinThread.h"
 #include "processor/CrossfeedValueTreeState.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ CrossfeedParameterManager::~CrossfeedParameterManager()
 {
     stopRequested.store(true);
     notify();
-    stopThread(5000);
+    joinThread(*this);
 }
 
 void CrossfeedParameterManager::run()

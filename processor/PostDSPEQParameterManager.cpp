@@ -1,5 +1,7 @@
 #include "processor/PostDSPEQParameterManager.h"
 
+#include "common/JoinThread.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ PostDSPEQParameterManager::~PostDSPEQParameterManager()
 {
     stopRequested.store(true);
     notify();
-    stopThread(5000);
+    joinThread(*this);
     masterReference.clear();
 }
 

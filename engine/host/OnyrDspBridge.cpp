@@ -1,5 +1,7 @@
 #include "engine/host/OnyrDspBridge.h"
 
+#include "common/JoinThread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -127,7 +129,7 @@ OnyrDspBridge::~OnyrDspBridge()
 {
     setRouter(nullptr);
     if (installThread != nullptr)
-        installThread->stopThread(10000);
+        joinThread(*installThread);
     for (const auto& binding : bindings)
         binding.tree->removeParameterListener(binding.identifier, this);
 }

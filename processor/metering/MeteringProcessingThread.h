@@ -3,6 +3,7 @@
 // twelve smoothed meters (peaks, 300 ms RMS, gain reduction and mean gain, all in dB) into its
 // meter area about every 16 ms.
 
+#include "common/JoinThread.h"
 #include "processor/metering/MeterFeedReading.h"
 #include "processor/metering/VisualizationOutput.h"
 
@@ -65,7 +66,7 @@ public:
 
     /** readerIndex is 6 or 7; the thread publishes into `area`. */
     MeteringProcessingThread(int readerIndex, MeterArea& area);
-    ~MeteringProcessingThread() override { stopThread(1000); }
+    ~MeteringProcessingThread() override { joinThread(*this); }
 
     /** Points the thread at a feed (it starts reading at the feed's current write index) and
         sets the rate that sizes the 300 ms RMS window. Any thread. */

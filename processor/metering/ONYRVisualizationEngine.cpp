@@ -1,12 +1,13 @@
 #include "processor/metering/ONYRVisualizationEngine.h"
 
+#include "common/JoinThread.h"
+
 namespace ONYRVisualization
 {
 namespace
 {
 constexpr int kMeteringReaders[2] = {6, 7};
 constexpr int kWaveformReaders[2] = {3, 4};
-constexpr int kStopTimeoutMs = 1000;
 } // namespace
 
 ONYRVisualizationEngine::ONYRVisualizationEngine()
@@ -77,13 +78,13 @@ void ONYRVisualizationEngine::stopProcessing()
         return;
     acceptingFrames.store(false);
     polarThread->setRunning(false);
-    polarThread->stopThread(kStopTimeoutMs);
+    joinThread(*polarThread);
     for (auto& t : meteringThreads)
         if (t != nullptr)
-            t->stopThread(kStopTimeoutMs);
+            joinThread(*t);
     for (auto& t : waveformThreads)
         if (t != nullptr)
-            t->stopThread(kStopTimeoutMs);
+            joinThread(*t);
     frameRing->resetPositions();
     outputRecord->clearUpdatedFlags();
     threadsRunning.store(false);

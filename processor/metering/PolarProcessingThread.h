@@ -2,6 +2,7 @@
 // The vectorscope thread ("PolarProcessing"): reader 0 of the engine's frame ring; publishes
 // decaying peaks, RMS over more than 1023 frames and the latest mid and side-by-side values.
 
+#include "common/JoinThread.h"
 #include "processor/metering/VisualizationFrameRing.h"
 #include "processor/metering/VisualizationOutput.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr int kBatch = 256;
 
     PolarProcessingThread() : juce::Thread("PolarProcessing") {}
-    ~PolarProcessingThread() override { stopThread(1000); }
+    ~PolarProcessingThread() override { joinThread(*this); }
 
     /** Gives the thread its ring, output record and rate and resets its state; before start. */
     void attach(FrameRing* ring, VisualizationOutput* output, double sampleRate);

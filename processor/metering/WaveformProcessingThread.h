@@ -2,6 +2,7 @@
 // A waveform thread ("WaveformProcessing"): reads the processor's waveform feed and appends,
 // about every 16 ms, the pass's largest input, output and gain values (dB) to its history.
 
+#include "common/JoinThread.h"
 #include "processor/metering/MeterFeedReading.h"
 #include "processor/metering/VisualizationOutput.h"
 
@@ -18,7 +19,7 @@ public:
 
     /** readerIndex is 3 or 4; the thread appends to `history`. */
     WaveformProcessingThread(int readerIndex, WaveformHistory& history);
-    ~WaveformProcessingThread() override { stopThread(1000); }
+    ~WaveformProcessingThread() override { joinThread(*this); }
 
     /** Points the thread at a feed; it starts reading at the feed's current write index. */
     void attach(const WaveformRing* ring);
