@@ -95,7 +95,8 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
     if (jsonBody != nullptr)
         request.body = *jsonBody;
 
-    const auto safeToken = WebRequest::headerSafe(token);
+    // An offline placeholder was never issued by the service: it is sent as no token at all.
+    const auto safeToken = TempSession::isOfflineToken(token) ? juce::String() : WebRequest::headerSafe(token);
     const juce::String tokenLine = "Authorization: Bearer " + safeToken + "\r\n";
     switch (method)
     {
