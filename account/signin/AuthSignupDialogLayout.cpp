@@ -13,6 +13,14 @@ juce::Rectangle<int> take(juce::Rectangle<int>& area, int n)
     return area.removeFromTop(std::min(n, area.getHeight()));
 }
 
+/** A field label of 18 px, 2 px of space, and the 34 px row of its field, which is returned. */
+juce::Rectangle<int> labelledRow(juce::Rectangle<int>& area, juce::Component& label)
+{
+    label.setBounds(take(area, 18));
+    take(area, 2);
+    return take(area, 34);
+}
+
 /** A row holding a field and its 60 px show/hide button on the right. */
 void placeFieldRow(juce::Rectangle<int> row, int x, int width, int v, juce::Component& field, juce::Component& toggle)
 {
@@ -40,6 +48,14 @@ void AuthSignupDialog::resized()
         tabStrip.repaint();
     }
 
+    // Each mode shows its own group only; the sync row goes with the two e-mail forms.
+    setSignupComponentsVisible(mode == signUp);
+    setLoginComponentsVisible(mode == login);
+    setSocialComponentsVisible(mode == social);
+    setSyncModeComponentsVisible(mode == signUp || mode == login);
+    offlineInfoText.setVisible(mode == anonymous);
+    proceedButton.setVisible(mode == anonymous);
+
     switch (mode)
     {
         case signUp: layoutSignup(x, width); break;
@@ -51,31 +67,16 @@ void AuthSignupDialog::resized()
 
 void AuthSignupDialog::layoutSignup(int x, int width)
 {
-    setSignupComponentsVisible(true);
-    setLoginComponentsVisible(false);
-    setSocialComponentsVisible(false);
-    offlineInfoText.setVisible(false);
-    proceedButton.setVisible(false);
-    setSyncModeComponentsVisible(true);
-
     const int v = std::min(getWidth(), 380) - 60;
     juce::Rectangle<int> area(x, 60, width, getHeight());
     take(area, 14);
-    fullNameLabel.setBounds(take(area, 18));
-    take(area, 2);
-    fullNameField.setBounds(take(area, 34));
+    fullNameField.setBounds(labelledRow(area, fullNameLabel));
     take(area, 6);
-    emailLabel.setBounds(take(area, 18));
-    take(area, 2);
-    emailField.setBounds(take(area, 34));
+    emailField.setBounds(labelledRow(area, emailLabel));
     take(area, 6);
-    passwordLabel.setBounds(take(area, 18));
-    take(area, 2);
-    passwordField.setBounds(take(area, 34));
+    passwordField.setBounds(labelledRow(area, passwordLabel));
     take(area, 6);
-    confirmLabel.setBounds(take(area, 18));
-    take(area, 2);
-    placeFieldRow(take(area, 34), x, width, v, confirmField, showHideButton);
+    placeFieldRow(labelledRow(area, confirmLabel), x, width, v, confirmField, showHideButton);
     layoutSyncBlock(area, width);
     signupButton.setBounds(take(area, 38));
     take(area, 20);
@@ -88,23 +89,12 @@ void AuthSignupDialog::layoutSignup(int x, int width)
 
 void AuthSignupDialog::layoutLogin(int x, int width)
 {
-    setLoginComponentsVisible(true);
-    setSignupComponentsVisible(false);
-    setSocialComponentsVisible(false);
-    offlineInfoText.setVisible(false);
-    proceedButton.setVisible(false);
-    setSyncModeComponentsVisible(true);
-
     const int v = std::min(getWidth(), 380) - 60;
     juce::Rectangle<int> area(x, 60, width, getHeight());
     take(area, 14);
-    loginEmailLabel.setBounds(take(area, 18));
-    take(area, 2);
-    loginEmailField.setBounds(take(area, 34));
+    loginEmailField.setBounds(labelledRow(area, loginEmailLabel));
     take(area, 6);
-    loginPasswordLabel.setBounds(take(area, 18));
-    take(area, 2);
-    placeFieldRow(take(area, 34), x, width, v, loginPasswordField, loginShowHideButton);
+    placeFieldRow(labelledRow(area, loginPasswordLabel), x, width, v, loginPasswordField, loginShowHideButton);
     layoutSyncBlock(area, width);
     signInButton.setBounds(take(area, 38));
     take(area, 20);
@@ -145,13 +135,6 @@ void AuthSignupDialog::layoutSyncBlock(juce::Rectangle<int>& area, int width)
 
 void AuthSignupDialog::layoutAnonymous(int x, int width)
 {
-    setSignupComponentsVisible(false);
-    setLoginComponentsVisible(false);
-    setSocialComponentsVisible(false);
-    setSyncModeComponentsVisible(false);
-    offlineInfoText.setVisible(true);
-    proceedButton.setVisible(true);
-
     const int H = getHeight();
     const int h = std::min(H - 68, 220);
     offlineInfoText.setBounds(x, 60, width, h);
@@ -162,12 +145,6 @@ void AuthSignupDialog::layoutAnonymous(int x, int width)
 
 void AuthSignupDialog::layoutSocial(int x, int width)
 {
-    setSignupComponentsVisible(false);
-    setLoginComponentsVisible(false);
-    setSyncModeComponentsVisible(false);
-    offlineInfoText.setVisible(false);
-    proceedButton.setVisible(false);
-    setSocialComponentsVisible(true);
     dividerOne = dividerTwo = {};
 
     const int W = getWidth(), H = getHeight();
