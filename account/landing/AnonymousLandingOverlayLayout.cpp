@@ -4,6 +4,8 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 
+#include "account/landing/ColumnSteps.h"
+
 #include "common/LocaleManager.h"
 
 #include <algorithm>
@@ -34,21 +36,6 @@ void show(std::initializer_list<juce::Component*> components)
         if (c != nullptr)
             c->setVisible(true);
 }
-
-/** Steps of a column: each placement takes at most what is left. */
-struct Column
-{
-    int y;
-    int avail;
-
-    int take(int wanted)
-    {
-        const int h = std::min(avail, wanted);
-        y += h;
-        avail -= h;
-        return h;
-    }
-};
 
 int fittedTitleSize(const juce::String& title, float baseSize, float share, int fitW, int& limit)
 {
@@ -332,7 +319,7 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     heroDescriptionLabel->setFont(juce::Font(compact ? 17.0f : 28.0f, juce::Font::plain));
     heroDescriptionLabel->lineHeightFactor = 1.35f;
 
-    Column column{area.getY() + (int) ((float) area.getHeight() * (compact ? 0.06f : 0.1f)),
+    ColumnSteps column{area.getY() + (int) ((float) area.getHeight() * (compact ? 0.06f : 0.1f)),
                   (int) ((float) area.getHeight() * (compact ? 0.88f : 0.78f))};
     const auto place = [&column, left, w](juce::Component& c, int wanted) {
         const int y = column.y;
@@ -381,10 +368,10 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     column.take(compact ? 34 : 64);
 
     place(*offlinePrefixLabel, compact ? 26 : 30);
-    const int g = std::min(column.avail, compact ? 10 : 12);
+    const int g = std::min(column.remaining, compact ? 10 : 12);
     const int bh = compact ? 36 : 38;
     const int bw = compact ? 210 : 220;
-    anonymousButton->setBounds(left + (w - bw) / 2, column.y + g + (std::min(column.avail - g, bh) - bh) / 2, bw, bh);
+    anonymousButton->setBounds(left + (w - bw) / 2, column.y + g + (std::min(column.remaining - g, bh) - bh) / 2, bw, bh);
 }
 
 void AnonymousLandingOverlay::layoutOverlayChrome()

@@ -1,5 +1,7 @@
 #include "account/landing/TermsClickwrapDialog.h"
 
+#include "account/landing/ColumnSteps.h"
+
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -16,21 +18,6 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-/** A row of n: the child gets min(n, R) at y; y grows and R shrinks by that. */
-struct Rows
-{
-    int y;
-    int remaining;
-
-    int take(int n)
-    {
-        const int h = std::min(n, remaining);
-        y += h;
-        remaining -= h;
-        return h;
-    }
-};
 
 int halfDown(int shortfall)
 {
@@ -200,7 +187,7 @@ void TermsClickwrapDialog::applyLayout(bool force)
     if (!heroTitleVisible)
         F += 96;
     const int P = std::min(F < 0 ? 0 : F / 2, N);
-    Rows rows{P + 20, N - P};
+    ColumnSteps rows{P + 20, N - P};
 
     heroTop.setVisible(heroTitleVisible);
     heroBottom.setVisible(heroTitleVisible);

@@ -2,6 +2,7 @@
 
 #include "account/signin/SignupLookAndFeels.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/SvgIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,8 +116,11 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
             const float left = x + w * 0.5f - (fitted + 18.0f) * 0.5f;
             g.drawFittedText(label, juce::roundToInt(left), 0, juce::roundToInt(fitted), juce::roundToInt(H),
                              juce::Justification::centred, 1, 0.8f);
-            icons[i]->drawWithin(g, {left + fitted + 5.0f, H * 0.5f - 6.5f, 13.0f, 13.0f},
-                                 juce::RectanglePlacement::centred, selected ? 1.0f : 0.72f);
+            // The white icon in the text's colour, so that it also reads on a light theme.
+            const auto tinted = Theme::SvgIcon::createRetintedCopy(icons[i], Text::PRIMARY);
+            const auto* icon = tinted != nullptr ? tinted.get() : icons[i];
+            icon->drawWithin(g, {left + fitted + 5.0f, H * 0.5f - 6.5f, 13.0f, 13.0f}, juce::RectanglePlacement::centred,
+                             selected ? 1.0f : 0.72f);
         }
         else
         {

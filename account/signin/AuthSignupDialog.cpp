@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/LoginUtilities.h"
+#include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
 
 namespace TC = TemplateConstantsV2;
@@ -41,11 +42,20 @@ void styleStyledText(StyledText& styled, float size, juce::Justification justifi
     styled.setJustification(justification);
 }
 
+/** The bright placeholder on a dark card; on a light card (where white would not show) the
+    theme's text colour, dimmed. */
+juce::Colour placeholderColour()
+{
+    const bool darkCard = DialogContrast::getContrastTextColour(TC::DialogOverlay::BACKGROUND)
+                          == TemplateConstantsV2Default::Text::PRIMARY;
+    return darkCard ? TC::Text::PLACEHOLDER_BRIGHT : TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C);
+}
+
 void setPlaceholder(TransparentTextEditor& field, const juce::String& placeholder)
 {
     field.placeholderText = placeholder;
-    field.placeholderColour = TC::Text::PLACEHOLDER_BRIGHT;
-    field.setTextToShowWhenEmpty(placeholder, TC::Text::PLACEHOLDER_BRIGHT);
+    field.placeholderColour = placeholderColour();
+    field.setTextToShowWhenEmpty(placeholder, field.placeholderColour);
     field.repaint();
 }
 

@@ -257,6 +257,13 @@ TEST_F(AnonymousStart, ConfirmingMakesAnOfflineSessionThatIsNeverSent)
     TaskManager::getInstance().network()->registerDevice([&result](const DeviceResult& r) { result.set(r.message); });
     ASSERT_TRUE(result.waitFor());
     EXPECT_EQ(result[0], "Not authenticated");
+    // Handed over explicitly, the placeholder still leaves without a bearer header.
+    tessaly::test::Captured<bool> profile;
+    TaskManager::getInstance().auth()->getProfile(token, [&profile](bool ok, juce::var) { profile.set(ok); });
+    ASSERT_TRUE(profile.waitFor());
+    const auto asked = server.requestsTo("GET", "/api/v1/profile/");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].hasHeader("Authorization"));
     for (const auto& request : server.requests())
         for (const auto& [name, value] : request.headers)
             EXPECT_EQ(juce::String(value).indexOf("offline-"), -1) << name;
