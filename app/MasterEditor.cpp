@@ -1,5 +1,6 @@
 #include "app/MasterEditor.h"
 
+#include "account/landing/AnonymousLandingOverlay.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
@@ -10,6 +11,16 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor)
 {
     LocaleManager::getInstance().initialize("en");
+    // The landing page covers the editor at start until the listener has chosen how to start.
+    landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.getMainTree());
+    const auto hideOverlay = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
+        if (safe != nullptr && safe->landingOverlay != nullptr)
+            safe->landingOverlay->setVisible(false);
+    };
+    landingOverlay->onAccountReady = hideOverlay;
+    landingOverlay->onContinueWithoutAccount = hideOverlay;
+    addAndMakeVisible(*landingOverlay);
+
     // The views join as they are built; the editor starts in the onboarding view, at its size.
     setSize(960, 840);
 
@@ -23,6 +34,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    landingOverlay.reset();
     ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
@@ -33,6 +45,25 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
     sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
                                                       text, {}, 500, 300);
     sampleLoadErrorDialog->setAlwaysOnTop(true);
+}
+
+void MasterEditor::resized()
+{
+    if (landingOverlay == nullptr)
+        return;
+    // The phone-sized landing page goes with the mobile editor mode (1).
+    const auto* editorMode = owner.getMainTree().getRawParameterValue("editor_mode");
+    const bool compact = editorMode != nullptr && juce::roundToInt(editorMode->load()) == 1;
+    if (landingOverlay->compactMode != compact)
+    {
+        landingOverlay->compactMode = compact;
+        if (!compact)
+            landingOverlay->compactContentAttached = false;
+        landingOverlay->repaint();
+    }
+    landingOverlay->setBounds(getLocalBounds());
+    if (landingOverlay->isVisible())
+        landingOverlay->toFront(false);
 }
 
 void MasterEditor::paint(juce::Graphics& g)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AnonymousLandingOverlay;
 class ONYRLimiterAudioProcessor;
 class TYCustomErrorDialog;
 
@@ -25,11 +26,15 @@ public:
     ~MasterEditor() override;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
     ActiveView getActiveView() const noexcept { return activeView; }
     ONYRLimiterAudioProcessor& getProcessor() noexcept { return owner; }
     /** The hearing-test stimulus-load error shown over the editor; null when none was shown. */
     TYCustomErrorDialog* getSampleLoadErrorDialog() noexcept { return sampleLoadErrorDialog.get(); }
+    /** The landing page over the editor (terms, start choices, sign-in); hidden once the listener
+        has started with or without an account. */
+    AnonymousLandingOverlay* getLandingOverlay() noexcept { return landingOverlay.get(); }
 
 private:
     /** Shows the text in an error dialog over the editor, replacing the previous one. */
@@ -38,4 +43,5 @@ private:
     ONYRLimiterAudioProcessor& owner;
     ActiveView activeView = ActiveView::Onboarding;
     std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    std::unique_ptr<AnonymousLandingOverlay> landingOverlay;
 };

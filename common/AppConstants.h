@@ -17,6 +17,13 @@ namespace AppConstants
     inline constexpr const char* applicationVersion = "0.9.26";
     // The maker's online user manual, linked from the page shown when no manual is installed.
     inline constexpr const char* onlineManualUrl = "https://corvane.example/tessaly/manual/";
+    // The maker's web site (its home page recovers a forgotten password; "/privacy" is appended for
+    // the privacy page), and the terms and privacy pages the landing page's click-wrap links to.
+    inline constexpr const char* websiteUrl = "https://corvane.example";
+    inline constexpr const char* termsOfServiceUrl = "https://corvane.example/terms";
+    inline constexpr const char* privacyPolicyUrl = "https://corvane.example/privacy";
+    // The placeholder address of an anonymous (offline) session; it reaches no one.
+    inline constexpr const char* anonymousEmailAddress = "anonymous@offline.invalid";
 
     inline constexpr const char* defaultApiBaseUrl = "https://api.corvane.example/";
     inline constexpr const char* defaultMobileAppGetUrl = "https://corvane.example/get-the-app";

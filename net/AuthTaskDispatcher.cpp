@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "net/NetworkTaskDispatcher.h"
+#include "net/TempSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -226,6 +227,9 @@ const juce::String jsonLine = "Content-Type: application/json\r\n";
 
 juce::String bearerLine(const juce::String& token)
 {
+    // An offline placeholder was never issued by the service: no header carries it.
+    if (TempSession::isOfflineToken(token))
+        return {};
     return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
 }
 

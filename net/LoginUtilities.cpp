@@ -330,6 +330,21 @@ bool LoginUtilities::markOnboardingCompleted()
     return updateSessionFile([](juce::DynamicObject& file) { file.setProperty("onboardingCompleted", true); });
 }
 
+bool LoginUtilities::saveTermsAccepted()
+{
+    termsAccepted = true;
+    PathConstants::ensureAppDataDirectoryExists();
+    const auto file = PathConstants::getFreeTokenDataFile();
+    if (file.exists() && readSessionFile().getDynamicObject() == nullptr)
+    {
+        // Kept for the listener (or support) to look at; the new file starts empty.
+        const auto aside = file.getSiblingFile("token_data.unreadable").getNonexistentSibling(false);
+        if (!file.moveFileTo(aside))
+            return false;
+    }
+    return updateSessionFile([](juce::DynamicObject& root) { root.setProperty("termsAccepted", true); });
+}
+
 bool writeFittingFailed(bool failed, int testId)
 {
     if (!failed && readSessionFile().getDynamicObject() == nullptr)

@@ -85,6 +85,12 @@ public:
     bool saveAutoSyncEnabledPreference();
     bool markOnboardingCompleted();
 
+    /** Records the accepted terms: termsAccepted becomes true and the session file gets
+        "termsAccepted": true, every other key kept. A file that cannot be read as a JSON object is
+        moved aside (to a free "token_data.unreadable" name beside it) rather than overwritten.
+        False when the file could not be written. */
+    bool saveTermsAccepted();
+
     /** Sets the signed-in flag of AppState, starts (signed in) or stops the refresh timer
         (signed out, also emptying TempSession) and posts LoggedInStateChanged with
         {"isLoggedIn": loggedIn}, every time. Without a message manager only the flag is set. */

@@ -95,7 +95,7 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
     if (jsonBody != nullptr)
         request.body = *jsonBody;
 
-    const auto safeToken = WebRequest::headerSafe(token);
+    const auto safeToken = headerSafeToken(token);
     const juce::String tokenLine = "Authorization: Bearer " + safeToken + "\r\n";
     switch (method)
     {
@@ -178,5 +178,6 @@ bool NetworkTaskDispatcher::performDelete(const juce::String& path, const juce::
 
 juce::String NetworkTaskDispatcher::headerSafeToken(const juce::String& token)
 {
-    return WebRequest::headerSafe(token);
+    // An offline placeholder was never issued by the service: it is sent as no token at all.
+    return TempSession::isOfflineToken(token) ? juce::String() : WebRequest::headerSafe(token);
 }

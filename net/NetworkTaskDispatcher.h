@@ -308,7 +308,8 @@ private:
     void handleTokenExpiredFromServer(const juce::String& refusedToken);
 
     // --- streamed requests, one-shot threads and the clock (private) ---
-    /** The token without control characters, as the verbs put it into a header line. */
+    /** The token without control characters, as the verbs put it into a header line; empty for
+        an offline placeholder (TempSession::isOfflineToken). */
     static juce::String headerSafeToken(const juce::String& token);
 
     // --- AI calls (private) ---

@@ -18,5 +18,16 @@ void TempSession::setToken(const juce::String& token)
 
 juce::String TempSession::getToken()
 {
-    return gToken().get();
+    auto token = gToken().get();
+    return isOfflineToken(token) ? juce::String() : token;
+}
+
+bool TempSession::holdsOfflineToken()
+{
+    return isOfflineToken(gToken().get());
+}
+
+bool TempSession::isOfflineToken(const juce::String& token)
+{
+    return token.startsWith("offline-");
 }

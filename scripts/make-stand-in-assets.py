@@ -1731,6 +1731,293 @@ SPECTROGRAM_ROWS = {
     "spectrogram_window_kaiser": ["Kaiser", "Кайзера", "カイザー", "Kaiser", "Kaiser", "Kaiser", "Kaiser"],
 }
 
+# The landing page, the terms card and the sign-in dialog.
+ACCOUNT_ROWS = {
+    "landing_hero_title_top": ["TESSALY"] * 7,
+    "landing_hero_title_bottom": ["HEARING TEST", "ТЕСТ СЛУХА", "聴力テスト", "TESTE AUDITIVO", "HÖRTEST",
+                                  "PRUEBA AUDITIVA", "TEST AUDITIF"],
+    "landing_hero_description": [
+        "Full-spectrum analysis for professional-grade hearing correction and sound personalization.",
+        "Анализ во всём спектре для профессиональной коррекции слуха и персональной настройки звука.",
+        "プロ品質の聴覚補正とサウンドのパーソナライズのための全帯域分析。",
+        "Análise de espectro completo para correção auditiva profissional e personalização do som.",
+        "Vollspektrum-Analyse für professionelle Hörkorrektur und persönlichen Klang.",
+        "Análisis de espectro completo para una corrección auditiva profesional y un sonido personalizado.",
+        "Analyse sur tout le spectre pour une correction auditive professionnelle et un son personnalisé."],
+    "landing_create_account_button": ["CREATE ACCOUNT", "СОЗДАТЬ АККАУНТ", "アカウント作成", "CRIAR CONTA",
+                                      "KONTO ERSTELLEN", "CREAR CUENTA", "CRÉER UN COMPTE"],
+    "landing_or_text": [" OR ", " ИЛИ ", " または ", " OU ", " ODER ", " O ", " OU "],
+    "landing_login_button": ["LOGIN", "ВОЙТИ", "ログイン", "ENTRAR", "ANMELDEN", "INICIAR SESIÓN", "CONNEXION"],
+    "landing_offline_prefix": ["Prefer to stay offline? ", "Хотите остаться офлайн? ", "オフラインのままにしますか？ ",
+                               "Prefere ficar offline? ", "Lieber offline bleiben? ", "¿Prefieres seguir sin conexión? ",
+                               "Vous préférez rester hors ligne ? "],
+    "landing_anonymous_button": ["ANONYMOUS TESTING", "АНОНИМНЫЙ ТЕСТ", "匿名でテスト", "TESTE ANÔNIMO",
+                                 "ANONYM TESTEN", "PRUEBA ANÓNIMA", "TEST ANONYME"],
+    "landing_copyright": ["© 2026 Corvane. All rights reserved.", "© 2026 Corvane. Все права защищены.",
+                          "© 2026 Corvane. All rights reserved.", "© 2026 Corvane. Todos os direitos reservados.",
+                          "© 2026 Corvane. Alle Rechte vorbehalten.", "© 2026 Corvane. Todos los derechos reservados.",
+                          "© 2026 Corvane. Tous droits réservés."],
+    "landingoverlay_anonymous_notice_title": ["Continue Offline?", "Продолжить офлайн?", "オフラインで続けますか？",
+                                              "Continuar offline?", "Offline fortfahren?", "¿Continuar sin conexión?",
+                                              "Continuer hors ligne ?"],
+    "landingoverlay_anonymous_notice_body": [
+        "Anonymous testing keeps your data on this device.\n\nWhat stays local:\n- Results are stored only on this "
+        "device\n- No Corvane account is created\n- Results cannot be synced to an account later\n\nCompatibility "
+        "limits:\n- Results may not work with all Corvane hearing correction products or cloud features\n- Use Onyr "
+        "Studio Offline Import where supported\n\nReduced online features:\n- AI analysis, presets, personalization, "
+        "and other online features require an account and network connection\n\nChoose this only if you prefer "
+        "local-only testing with reduced functionality.",
+        "Анонимный тест хранит ваши данные на этом устройстве.\n\nЧто остаётся локально:\n- Результаты хранятся "
+        "только на этом устройстве\n- Аккаунт Corvane не создаётся\n- Результаты нельзя позже синхронизировать с "
+        "аккаунтом\n\nОграничения совместимости:\n- Результаты могут не работать со всеми продуктами коррекции слуха "
+        "и облачными функциями Corvane\n- Используйте офлайн-импорт Onyr Studio, где он поддерживается\n\nМеньше "
+        "онлайн-функций:\n- ИИ-анализ, пресеты, персонализация и другие онлайн-функции требуют аккаунта и сети\n\n"
+        "Выбирайте это, только если предпочитаете локальный тест с ограниченными возможностями.",
+        "匿名テストではデータをこのデバイスに保存します。\n\nローカルに残るもの:\n- 結果はこのデバイスにのみ保存されます\n"
+        "- Corvane アカウントは作成されません\n- 結果を後からアカウントに同期することはできません\n\n互換性の制限:\n"
+        "- 結果はすべての Corvane 聴覚補正製品やクラウド機能で使えるとは限りません\n- 対応している場合は Onyr Studio "
+        "のオフラインインポートを使ってください\n\n制限されるオンライン機能:\n- AI 分析、プリセット、パーソナライズなどの"
+        "オンライン機能にはアカウントとネットワーク接続が必要です\n\n機能が限られたローカルのみのテストを望む場合にのみ選んでください。",
+        "O teste anônimo mantém seus dados neste dispositivo.\n\nO que fica local:\n- Os resultados ficam apenas "
+        "neste dispositivo\n- Nenhuma conta Corvane é criada\n- Os resultados não podem ser sincronizados com uma "
+        "conta depois\n\nLimites de compatibilidade:\n- Os resultados podem não funcionar com todos os produtos de "
+        "correção auditiva ou recursos na nuvem da Corvane\n- Use a Importação Offline do Onyr Studio onde houver "
+        "suporte\n\nRecursos online reduzidos:\n- Análise por IA, presets, personalização e outros recursos online "
+        "exigem uma conta e conexão de rede\n\nEscolha isto apenas se preferir testes locais com funções reduzidas.",
+        "Beim anonymen Test bleiben Ihre Daten auf diesem Gerät.\n\nWas lokal bleibt:\n- Ergebnisse werden nur auf "
+        "diesem Gerät gespeichert\n- Es wird kein Corvane-Konto angelegt\n- Ergebnisse lassen sich später nicht mit "
+        "einem Konto synchronisieren\n\nEinschränkungen der Kompatibilität:\n- Ergebnisse funktionieren womöglich "
+        "nicht mit allen Hörkorrektur-Produkten und Cloud-Funktionen von Corvane\n- Nutzen Sie den Offline-Import "
+        "von Onyr Studio, wo verfügbar\n\nWeniger Online-Funktionen:\n- KI-Analyse, Presets, Personalisierung und "
+        "andere Online-Funktionen brauchen ein Konto und eine Netzwerkverbindung\n\nWählen Sie dies nur, wenn Sie "
+        "lokale Tests mit eingeschränktem Umfang bevorzugen.",
+        "La prueba anónima guarda tus datos en este dispositivo.\n\nLo que queda en local:\n- Los resultados se "
+        "guardan solo en este dispositivo\n- No se crea ninguna cuenta de Corvane\n- Los resultados no se pueden "
+        "sincronizar con una cuenta más tarde\n\nLímites de compatibilidad:\n- Puede que los resultados no funcionen "
+        "con todos los productos de corrección auditiva ni las funciones en la nube de Corvane\n- Usa la importación "
+        "sin conexión de Onyr Studio donde esté disponible\n\nMenos funciones en línea:\n- El análisis con IA, los "
+        "presets, la personalización y otras funciones en línea requieren una cuenta y conexión a la red\n\nElige "
+        "esto solo si prefieres pruebas locales con funciones reducidas.",
+        "Le test anonyme garde vos données sur cet appareil.\n\nCe qui reste local :\n- Les résultats sont stockés "
+        "uniquement sur cet appareil\n- Aucun compte Corvane n'est créé\n- Les résultats ne pourront pas être "
+        "synchronisés avec un compte plus tard\n\nLimites de compatibilité :\n- Les résultats peuvent ne pas "
+        "fonctionner avec tous les produits de correction auditive ni les fonctions cloud de Corvane\n- Utilisez "
+        "l'import hors ligne d'Onyr Studio là où il est pris en charge\n\nFonctions en ligne réduites :\n- L'analyse "
+        "par IA, les presets, la personnalisation et les autres fonctions en ligne demandent un compte et une "
+        "connexion réseau\n\nChoisissez cette option seulement si vous préférez des tests locaux aux fonctions "
+        "réduites."],
+    "landingoverlay_anonymous_notice_proceed": ["Proceed offline", "Продолжить офлайн", "オフラインで続行",
+                                                "Continuar offline", "Offline fortfahren", "Continuar sin conexión",
+                                                "Continuer hors ligne"],
+    "terms_overlay_cancel_button": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "landingoverlay_signup_failed": ["Sign up failed. Please try again.", "Регистрация не удалась. Попробуйте ещё раз.",
+                                     "登録に失敗しました。もう一度お試しください。",
+                                     "Falha no cadastro. Tente novamente.",
+                                     "Registrierung fehlgeschlagen. Bitte erneut versuchen.",
+                                     "No se pudo completar el registro. Inténtalo de nuevo.",
+                                     "L'inscription a échoué. Veuillez réessayer."],
+    "ty_terms_clickwrap_title": ["Welcome to Tessaly", "Добро пожаловать в Tessaly", "Tessaly へようこそ",
+                                 "Bem-vindo ao Tessaly", "Willkommen bei Tessaly", "Bienvenido a Tessaly",
+                                 "Bienvenue dans Tessaly"],
+    "ty_terms_clickwrap_title_updated": ["We've updated our terms", "Мы обновили наши условия", "規約を更新しました",
+                                         "Atualizamos nossos termos", "Wir haben unsere Bedingungen aktualisiert",
+                                         "Hemos actualizado nuestros términos", "Nous avons mis à jour nos conditions"],
+    "ty_terms_clickwrap_intro": [
+        "Before you continue, please review the Terms of Service and Privacy Policy.",
+        "Прежде чем продолжить, ознакомьтесь с Условиями использования и Политикой конфиденциальности.",
+        "続行する前に、利用規約とプライバシーポリシーをご確認ください。",
+        "Antes de continuar, revise os Termos de Serviço e a Política de Privacidade.",
+        "Bitte lesen Sie vor dem Fortfahren die Nutzungsbedingungen und die Datenschutzerklärung.",
+        "Antes de continuar, revisa los Términos del servicio y la Política de privacidad.",
+        "Avant de continuer, veuillez lire les Conditions d'utilisation et la Politique de confidentialité."],
+    "ty_terms_clickwrap_intro_updated": [
+        "Please review the current Terms of Service and Privacy Policy.",
+        "Ознакомьтесь с действующими Условиями использования и Политикой конфиденциальности.",
+        "最新の利用規約とプライバシーポリシーをご確認ください。",
+        "Revise os Termos de Serviço e a Política de Privacidade atuais.",
+        "Bitte lesen Sie die aktuellen Nutzungsbedingungen und die Datenschutzerklärung.",
+        "Revisa los Términos del servicio y la Política de privacidad vigentes.",
+        "Veuillez lire les Conditions d'utilisation et la Politique de confidentialité actuelles."],
+    "ty_terms_clickwrap_data_note": [
+        "Tessaly can store hearing test data locally. Account and sync features are optional and used only when you "
+        "choose them.",
+        "Tessaly может хранить данные тестов слуха локально. Аккаунт и синхронизация необязательны и используются, "
+        "только если вы их выберете.",
+        "Tessaly は聴力テストのデータをローカルに保存できます。アカウントと同期の機能は任意で、選んだときだけ使われます。",
+        "O Tessaly pode guardar os dados dos testes auditivos localmente. Conta e sincronização são opcionais e só "
+        "são usadas se você escolher.",
+        "Tessaly kann Hörtestdaten lokal speichern. Konto und Synchronisierung sind optional und werden nur genutzt, "
+        "wenn Sie sie wählen.",
+        "Tessaly puede guardar los datos de las pruebas auditivas en local. La cuenta y la sincronización son "
+        "opcionales y solo se usan si las eliges.",
+        "Tessaly peut stocker les données des tests auditifs localement. Le compte et la synchronisation sont "
+        "facultatifs et utilisés seulement si vous les choisissez."],
+    "terms_clickwrap_checkbox_label": [
+        "I agree to the Terms of Service and Privacy Policy",
+        "Я принимаю Условия использования и Политику конфиденциальности",
+        "利用規約とプライバシーポリシーに同意します",
+        "Concordo com os Termos de Serviço e a Política de Privacidade",
+        "Ich stimme den Nutzungsbedingungen und der Datenschutzerklärung zu",
+        "Acepto los Términos del servicio y la Política de privacidad",
+        "J'accepte les Conditions d'utilisation et la Politique de confidentialité"],
+    "terms_clickwrap_view_terms": ["View Terms", "Условия", "規約を見る", "Ver termos", "Bedingungen",
+                                   "Ver términos", "Voir les conditions"],
+    "terms_clickwrap_view_privacy": ["View Privacy Policy", "Конфиденциальность", "プライバシーポリシー",
+                                     "Ver privacidade", "Datenschutz", "Ver privacidad", "Confidentialité"],
+    "terms_clickwrap_continue": ["Continue", "Продолжить", "続行", "Continuar", "Weiter", "Continuar", "Continuer"],
+    "signupform_full_name": ["FULL NAME", "ПОЛНОЕ ИМЯ", "氏名", "NOME COMPLETO", "VOLLSTÄNDIGER NAME",
+                             "NOMBRE COMPLETO", "NOM COMPLET"],
+    "signupform_full_name_placeholder": ["FULL NAME", "ПОЛНОЕ ИМЯ", "氏名", "NOME COMPLETO", "VOLLSTÄNDIGER NAME",
+                                         "NOMBRE COMPLETO", "NOM COMPLET"],
+    "signupform_email": ["EMAIL", "ЭЛ. ПОЧТА", "メール", "E-MAIL", "E-MAIL", "CORREO", "E-MAIL"],
+    "signupform_email_placeholder": ["EMAIL ADDRESS", "АДРЕС ЭЛ. ПОЧТЫ", "メールアドレス", "ENDEREÇO DE E-MAIL",
+                                     "E-MAIL-ADRESSE", "CORREO ELECTRÓNICO", "ADRESSE E-MAIL"],
+    "signupform_password": ["PASSWORD", "ПАРОЛЬ", "パスワード", "SENHA", "PASSWORT", "CONTRASEÑA", "MOT DE PASSE"],
+    "signupform_password_placeholder": ["PASSWORD", "ПАРОЛЬ", "パスワード", "SENHA", "PASSWORT", "CONTRASEÑA",
+                                        "MOT DE PASSE"],
+    "signupform_confirm_password": ["CONFIRM PASSWORD", "ПОВТОРИТЕ ПАРОЛЬ", "パスワード確認", "CONFIRMAR SENHA",
+                                    "PASSWORT BESTÄTIGEN", "CONFIRMAR CONTRASEÑA", "CONFIRMER LE MOT DE PASSE"],
+    "signupform_confirm_password_placeholder": ["CONFIRM PASSWORD", "ПОВТОРИТЕ ПАРОЛЬ", "パスワード確認",
+                                                "CONFIRMAR SENHA", "PASSWORT BESTÄTIGEN", "CONFIRMAR CONTRASEÑA",
+                                                "CONFIRMER LE MOT DE PASSE"],
+    "signupform_show": ["SHOW", "ПОКАЗАТЬ", "表示", "MOSTRAR", "ZEIGEN", "MOSTRAR", "AFFICHER"],
+    "signupform_hide": ["HIDE", "СКРЫТЬ", "隠す", "OCULTAR", "VERBERGEN", "OCULTAR", "MASQUER"],
+    "signupform_sign_up": ["SIGN UP", "РЕГИСТРАЦИЯ", "登録", "CADASTRAR", "REGISTRIEREN", "REGISTRARSE", "S'INSCRIRE"],
+    "signupform_login_link": ["ALREADY HAVE AN ACCOUNT? LOG IN", "УЖЕ ЕСТЬ АККАУНТ? ВОЙТИ",
+                              "アカウントをお持ちの方はログイン", "JÁ TEM CONTA? ENTRAR", "SCHON EIN KONTO? ANMELDEN",
+                              "¿YA TIENES CUENTA? INICIA SESIÓN", "DÉJÀ UN COMPTE ? CONNEXION"],
+    "signupform_password_requirements": ["PASSWORD REQUIREMENTS:", "ТРЕБОВАНИЯ К ПАРОЛЮ:", "パスワードの条件:",
+                                         "REQUISITOS DA SENHA:", "PASSWORT-ANFORDERUNGEN:",
+                                         "REQUISITOS DE LA CONTRASEÑA:", "EXIGENCES DU MOT DE PASSE :"],
+    "signupform_req_length": ["≥ 8 CHARACTERS LONG", "≥ 8 СИМВОЛОВ", "8 文字以上", "≥ 8 CARACTERES", "≥ 8 ZEICHEN",
+                              "≥ 8 CARACTERES", "≥ 8 CARACTÈRES"],
+    "signupform_req_uppercase": ["≥ 1 UPPER CASE", "≥ 1 ЗАГЛАВНАЯ", "大文字 1 つ以上", "≥ 1 MAIÚSCULA",
+                                 "≥ 1 GROSSBUCHSTABE", "≥ 1 MAYÚSCULA", "≥ 1 MAJUSCULE"],
+    "signupform_req_lowercase": ["≥ 1 LOWER CASE", "≥ 1 СТРОЧНАЯ", "小文字 1 つ以上", "≥ 1 MINÚSCULA",
+                                 "≥ 1 KLEINBUCHSTABE", "≥ 1 MINÚSCULA", "≥ 1 MINUSCULE"],
+    "signupform_req_number": ["≥ 1 NUMBER", "≥ 1 ЦИФРА", "数字 1 つ以上", "≥ 1 NÚMERO", "≥ 1 ZIFFER", "≥ 1 NÚMERO",
+                              "≥ 1 CHIFFRE"],
+    "sync_mode_label": ["SELECT ONLINE MODE", "ВЫБЕРИТЕ РЕЖИМ", "オンラインモードを選択", "SELECIONE O MODO ONLINE",
+                        "ONLINE-MODUS WÄHLEN", "ELIGE EL MODO EN LÍNEA", "CHOISISSEZ LE MODE EN LIGNE"],
+    "sync_mode_cloud": ["☁️ Cloud Sync", "☁️ Облако", "☁️ クラウド同期", "☁️ Nuvem", "☁️ Cloud-Sync", "☁️ Nube",
+                        "☁️ Cloud"],
+    "sync_mode_local": ["💾 Local Only", "💾 Только локально", "💾 ローカルのみ", "💾 Só local", "💾 Nur lokal",
+                        "💾 Solo local", "💾 Local uniquement"],
+    "sync_mode_required": ["Select sync mode to continue", "Выберите режим синхронизации",
+                           "続行するには同期モードを選択してください", "Selecione o modo de sincronização",
+                           "Synchronisierungsmodus wählen, um fortzufahren", "Elige un modo de sincronización",
+                           "Choisissez un mode de synchronisation"],
+    "privacy_policy": ["Privacy Policy", "Политика конфиденциальности", "プライバシーポリシー",
+                       "Política de Privacidade", "Datenschutzerklärung", "Política de privacidad",
+                       "Politique de confidentialité"],
+    "loginform_sign_in": ["SIGN IN", "ВОЙТИ", "サインイン", "ENTRAR", "ANMELDEN", "INICIAR SESIÓN", "SE CONNECTER"],
+    "loginform_forgot_password": ["FORGOT PASSWORD?", "ЗАБЫЛИ ПАРОЛЬ?", "パスワードをお忘れですか？", "ESQUECEU A SENHA?",
+                                  "PASSWORT VERGESSEN?", "¿OLVIDASTE LA CONTRASEÑA?", "MOT DE PASSE OUBLIÉ ?"],
+    "loginform_forgot_password_tooltip": [
+        "Open the Corvane web site to recover your password.",
+        "Откройте сайт Corvane, чтобы восстановить пароль.",
+        "パスワードを再設定するには Corvane のウェブサイトを開いてください。",
+        "Abra o site da Corvane para recuperar sua senha.",
+        "Öffnen Sie die Corvane-Website, um Ihr Passwort wiederherzustellen.",
+        "Abre el sitio web de Corvane para recuperar tu contraseña.",
+        "Ouvrez le site web de Corvane pour récupérer votre mot de passe."],
+    "loginform_back_to_signup": ["BACK TO SIGN UP", "НАЗАД К РЕГИСТРАЦИИ", "登録に戻る", "VOLTAR AO CADASTRO",
+                                 "ZURÜCK ZUR REGISTRIERUNG", "VOLVER AL REGISTRO", "RETOUR À L'INSCRIPTION"],
+    "anonymous_info_text": [
+        "Offline testing keeps you anonymous. Before you proceed:\n• Results are stored only on this device\n• Nothing "
+        "is synced to an account\n• Importing results elsewhere is limited\n\nThe AI preset features need a network "
+        "connection and an account, so they are not available offline.",
+        "Офлайн-тест сохраняет анонимность. Прежде чем продолжить:\n• Результаты хранятся только на этом устройстве\n"
+        "• Ничего не синхронизируется с аккаунтом\n• Импорт результатов в другие места ограничен\n\nФункции "
+        "ИИ-пресетов требуют сети и аккаунта, поэтому офлайн они недоступны.",
+        "オフラインテストでは匿名のままです。続行する前に:\n• 結果はこのデバイスにのみ保存されます\n• アカウントとは同期されません\n"
+        "• 結果の他所への取り込みは限られます\n\nAI プリセット機能にはネットワーク接続とアカウントが必要なため、オフラインでは使えません。",
+        "O teste offline mantém você anônimo. Antes de continuar:\n• Os resultados ficam só neste dispositivo\n• Nada "
+        "é sincronizado com uma conta\n• A importação dos resultados em outros lugares é limitada\n\nOs recursos de "
+        "presets com IA exigem rede e conta, por isso não estão disponíveis offline.",
+        "Offline-Tests bleiben anonym. Bevor Sie fortfahren:\n• Ergebnisse bleiben nur auf diesem Gerät\n• Nichts wird "
+        "mit einem Konto synchronisiert\n• Der Import der Ergebnisse anderswo ist eingeschränkt\n\nDie KI-Preset-"
+        "Funktionen brauchen Netzwerk und Konto und sind offline nicht verfügbar.",
+        "La prueba sin conexión te mantiene en el anonimato. Antes de continuar:\n• Los resultados se guardan solo en "
+        "este dispositivo\n• Nada se sincroniza con una cuenta\n• La importación de resultados en otros sitios es "
+        "limitada\n\nLas funciones de presets con IA necesitan red y cuenta, así que no están disponibles sin conexión.",
+        "Le test hors ligne vous garde anonyme. Avant de continuer :\n• Les résultats restent sur cet appareil\n• Rien "
+        "n'est synchronisé avec un compte\n• L'import des résultats ailleurs est limité\n\nLes fonctions de presets "
+        "par IA demandent un réseau et un compte : elles ne sont pas disponibles hors ligne."],
+    "anonymous_proceed_button": ["PROCEED OFFLINE", "ПРОДОЛЖИТЬ ОФЛАЙН", "オフラインで続行", "CONTINUAR OFFLINE",
+                                 "OFFLINE FORTFAHREN", "CONTINUAR SIN CONEXIÓN", "CONTINUER HORS LIGNE"],
+    "offline_testing_title": ["Offline Testing", "Офлайн-тест", "オフラインテスト", "Teste offline", "Offline-Test",
+                              "Prueba sin conexión", "Test hors ligne"],
+    "twofactor_cancel": ["CANCEL", "ОТМЕНА", "キャンセル", "CANCELAR", "ABBRECHEN", "CANCELAR", "ANNULER"],
+    "authtabs_create_account": ["CREATE ACCOUNT", "СОЗДАТЬ АККАУНТ", "アカウント作成", "CRIAR CONTA", "KONTO ERSTELLEN",
+                                "CREAR CUENTA", "CRÉER UN COMPTE"],
+    "authtabs_social": ["APPLE · GOOGLE"] * 7,
+    "authtabs_login": ["LOG IN", "ВОЙТИ", "ログイン", "ENTRAR", "ANMELDEN", "INICIAR SESIÓN", "CONNEXION"],
+    "social_card_headline": [
+        "Sign up or log in with one tap.\nNo password to remember.",
+        "Регистрация или вход одним нажатием.\nНикаких паролей.",
+        "ワンタップで登録またはログイン。\n覚えるパスワードはありません。",
+        "Cadastre-se ou entre com um toque.\nSem senha para lembrar.",
+        "Mit einem Tipp registrieren oder anmelden.\nKein Passwort zu merken.",
+        "Regístrate o inicia sesión con un toque.\nSin contraseñas que recordar.",
+        "Inscrivez-vous ou connectez-vous d'un geste.\nAucun mot de passe à retenir."],
+    "social_continue_with_apple": ["CONTINUE WITH APPLE", "ПРОДОЛЖИТЬ С APPLE", "APPLE で続ける",
+                                   "CONTINUAR COM APPLE", "WEITER MIT APPLE", "CONTINUAR CON APPLE",
+                                   "CONTINUER AVEC APPLE"],
+    "social_continue_with_google": ["CONTINUE WITH GOOGLE", "ПРОДОЛЖИТЬ С GOOGLE", "GOOGLE で続ける",
+                                    "CONTINUAR COM GOOGLE", "WEITER MIT GOOGLE", "CONTINUAR CON GOOGLE",
+                                    "CONTINUER AVEC GOOGLE"],
+    "phonesignin_button": ["SIGN IN WITH YOUR PHONE", "ВОЙТИ С ТЕЛЕФОНА", "スマートフォンでサインイン",
+                           "ENTRAR COM O CELULAR", "MIT DEM TELEFON ANMELDEN", "INICIAR SESIÓN CON EL MÓVIL",
+                           "SE CONNECTER AVEC LE TÉLÉPHONE"],
+    "social_footnote_hidden_email": [
+        "Apple's Hide My Email gives your account an Apple-generated address you must keep. You may need it to access "
+        "some Corvane products, and your hearing test data will be attached to this email. Corvane cannot recover it.",
+        "«Скрыть e-mail» от Apple даёт аккаунту адрес, созданный Apple, который нужно сохранить. Он может "
+        "понадобиться для некоторых продуктов Corvane, и к нему будут привязаны данные тестов слуха. Corvane не "
+        "сможет его восстановить.",
+        "Apple の「メールを非公開」では Apple が作成したアドレスがアカウントに使われ、これを保持する必要があります。一部の "
+        "Corvane 製品の利用に必要になることがあり、聴力テストのデータはこのアドレスに紐づきます。Corvane は復元できません。",
+        "O Ocultar Meu E-mail da Apple dá à sua conta um endereço gerado pela Apple que você deve guardar. Ele pode ser "
+        "necessário para alguns produtos Corvane, e seus dados de teste auditivo ficarão ligados a ele. A Corvane não "
+        "pode recuperá-lo.",
+        "Apples „E-Mail-Adresse verbergen“ gibt Ihrem Konto eine von Apple erzeugte Adresse, die Sie behalten müssen. "
+        "Sie kann für manche Corvane-Produkte nötig sein, und Ihre Hörtestdaten hängen an dieser Adresse. Corvane kann "
+        "sie nicht wiederherstellen.",
+        "Ocultar mi correo de Apple da a tu cuenta una dirección generada por Apple que debes conservar. Puede que la "
+        "necesites para algunos productos de Corvane y tus datos de pruebas auditivas quedarán ligados a ella. "
+        "Corvane no puede recuperarla.",
+        "Masquer mon adresse e-mail d'Apple donne à votre compte une adresse créée par Apple que vous devez garder. "
+        "Elle peut être nécessaire pour certains produits Corvane, et vos données de test auditif y seront liées. "
+        "Corvane ne peut pas la récupérer."],
+    "social_footnote_browser": [
+        "{provider} opens in your browser. Approve there, then return to this app.",
+        "{provider} откроется в браузере. Подтвердите там и вернитесь в приложение.",
+        "{provider} がブラウザで開きます。そこで承認してから、このアプリに戻ってください。",
+        "{provider} abre no seu navegador. Aprove lá e volte a este app.",
+        "{provider} öffnet sich im Browser. Bestätigen Sie dort und kehren Sie dann zu dieser App zurück.",
+        "{provider} se abre en tu navegador. Aprueba allí y vuelve a esta app.",
+        "{provider} s'ouvre dans votre navigateur. Validez-y, puis revenez dans cette app."],
+    "signupdialog_signup_error_title": ["Signup Error", "Ошибка регистрации", "登録エラー", "Erro no cadastro",
+                                        "Registrierungsfehler", "Error de registro", "Erreur d'inscription"],
+    "signupdialog_creating_account": ["Creating account...", "Создание аккаунта...", "アカウントを作成中...",
+                                      "Criando conta...", "Konto wird erstellt...", "Creando cuenta...",
+                                      "Création du compte..."],
+    "validation_enter_password": ["Please enter a password.", "Введите пароль.", "パスワードを入力してください。",
+                                  "Digite uma senha.", "Bitte geben Sie ein Passwort ein.",
+                                  "Introduce una contraseña.", "Veuillez saisir un mot de passe."],
+    "validation_enter_email_address": ["Please enter your email address.", "Введите адрес эл. почты.",
+                                       "メールアドレスを入力してください。", "Digite seu endereço de e-mail.",
+                                       "Bitte geben Sie Ihre E-Mail-Adresse ein.",
+                                       "Introduce tu correo electrónico.", "Veuillez saisir votre adresse e-mail."],
+    "validation_enter_full_name": ["Please enter your full name.", "Введите полное имя.", "氏名を入力してください。",
+                                   "Digite seu nome completo.", "Bitte geben Sie Ihren vollständigen Namen ein.",
+                                   "Introduce tu nombre completo.", "Veuillez saisir votre nom complet."],
+    "validation_passwords_differ": ["The passwords do not match.", "Пароли не совпадают.", "パスワードが一致しません。",
+                                    "As senhas não coincidem.", "Die Passwörter stimmen nicht überein.",
+                                    "Las contraseñas no coinciden.", "Les mots de passe ne correspondent pas."],
+}
+
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
@@ -1763,6 +2050,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(INBOX_ROWS, i))
         main.update(rows_for(UPDATE_ROWS, i))
         main.update(rows_for(ASSISTANT_ROWS, i))
+        main.update(rows_for(ACCOUNT_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 

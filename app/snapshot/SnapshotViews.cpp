@@ -3,6 +3,8 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "account/InboxPanelPreview.h"
+#include "account/landing/LandingPreviews.h"
+#include "account/signin/SignInPreviews.h"
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
@@ -276,6 +278,21 @@ void deviceSearchDemo(juce::Component& view, Context&)
 {
     SetupViewPreviews::fillDeviceSearch(view);
 }
+
+/** The landing page on one of its pages, over the processor's main tree, with its hero waves. */
+template <AnonymousLandingOverlay::View page>
+std::unique_ptr<juce::Component> landingView(Context& context)
+{
+    auto view = LandingPreviews::createLanding(context.processor.getMainTree(), page);
+    auto* preview = view.get();
+    waitFor([preview] { return LandingPreviews::isLandingReady(*preview); }, 10000);
+    return view;
+}
+
+void landingSignupDemo(juce::Component& view, Context&)
+{
+    LandingPreviews::typeDemoSignup(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -344,6 +361,15 @@ const std::vector<View>& views()
         {"spectrogram-container", 900, 520, spectrogramContainer<false>,                    spectrogramDemo},
         {"spectrogram-container-settings", 900, 520, spectrogramContainer<true>,            spectrogramDemo},
         {"spectrogram-container-compact", 400, 300, spectrogramContainer<true>,             spectrogramDemo},
+        // The landing pages also draw at 390x844 (the phone-sized layout).
+        {"landing-terms",    1200, 800,    landingView<AnonymousLandingOverlay::View::TermsPending>, nullptr},
+        {"landing-choice",   1200, 800,    landingView<AnonymousLandingOverlay::View::Choice>, nullptr},
+        {"landing-signup",   1200, 800,    landingView<AnonymousLandingOverlay::View::SignUp>, landingSignupDemo},
+        {"landing-login",    1200, 800,    landingView<AnonymousLandingOverlay::View::LogIn>, nullptr},
+        {"signin-anonymous", 480, 420,     standalone<SignInPreviews::createAnonymousMode>,  nullptr},
+        // Also 280x180 (compact), and the terms card also 360x640 (narrow).
+        {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
+        {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -12,7 +12,6 @@ SlideCard::SlideCard()
     borderless = false;
     body.setFont(juce::Font(16.0f));
     body.setJustification(juce::Justification::topLeft);
-    body.setLineSpacingFactor(1.45f);
     body.setColour(TemplateConstantsV2::Text::PRIMARY);
     addAndMakeVisible(title);
     addAndMakeVisible(body);

@@ -3,9 +3,9 @@
 // a block of body text or one custom content component that the card owns. A custom content
 // announces the height it wants in its component property "preferredHeight".
 
+#include "hearing/results/StyledText.h"
 #include "hearing/setup/TitleGradient.h"
 #include "ui/theme/ThemeRefreshable.h"
-#include "ui/widgets/StyledText.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The standalone main window: placement and content, the Options button and its menu, reset
 // while audio runs, the mute-input listeners, and the files written at close.
 
+#include "account/landing/AnonymousLandingOverlay.h"
 #include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/WindowPlacement.h"
@@ -100,7 +101,12 @@ TEST_F(StandaloneWindow, OpensAtTheEditorsSizeWhereThePlacementPutsIt)
                                                           {window->getWidth(), window->getHeight()});
     EXPECT_EQ(window->getPosition(), expected);
 
-    // The editor's background shows in the window's own picture.
+    // The landing page covers the whole editor at start; under it, the editor's background shows in
+    // the window's own picture.
+    ASSERT_NE(editor->getLandingOverlay(), nullptr);
+    EXPECT_TRUE(editor->getLandingOverlay()->isVisible());
+    EXPECT_EQ(editor->getLandingOverlay()->getBounds(), editor->getLocalBounds());
+    editor->getLandingOverlay()->setVisible(false);
     const auto picture = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
     EXPECT_EQ(picture.getPixelAt(window->getWidth() / 2, window->getHeight() / 2),
               TemplateConstantsV2::CorePalette::DARK_BG_RAISED);

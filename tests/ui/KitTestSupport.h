@@ -3,6 +3,7 @@
 // (Xvfb) desktop for what only works while showing, and shared colours that a test sets and
 // puts back.
 
+#include "tests/support/MessagePump.h"
 #include "tests/ui/theme/ThemeTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,6 +75,14 @@ inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> posi
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f,
                             0.0f, 0.0f, 0.0f, &target, &target, now, position, now, 1, false);
+}
+
+/** Clicks the button as a user would (juce::Button::triggerClick is delivered through the message
+    queue) and handles that message before returning. */
+inline void click(juce::Button& button)
+{
+    button.triggerClick();
+    pumpFor(5);
 }
 
 /** A plain component on the desktop, for children that only work while showing (timers that run

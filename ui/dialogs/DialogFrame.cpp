@@ -40,6 +40,21 @@ void paintRoundedSurface(juce::Graphics& g, int width, int height)
     g.fillRoundedRectangle(2.0f, 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f), 10.0f);
 }
 
+void paintCardSurface(juce::Graphics& g, int width, int height)
+{
+    const float w = (float)width, h = (float)height;
+    g.setColour(DO::BACKGROUND);
+    g.fillRoundedRectangle(0.0f, 0.0f, w, h, 12.0f);
+
+    g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, w * 0.5f, h * 0.5f, DO::RADIAL_EDGE, w, h * 0.5f, true));
+    g.fillRoundedRectangle(0.0f, 0.0f, w, h, 12.0f);
+
+    juce::ColourGradient border(DO::BORDER_1, 0.0f, 0.0f, DO::BORDER_3, w, h, false);
+    border.addColour(0.5, DO::BORDER_2);
+    g.setGradientFill(border);
+    g.drawRoundedRectangle(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f), 12.0f, 2.0f);
+}
+
 void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area)
 {
     g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND));

@@ -22,6 +22,11 @@ void present(juce::Component& parent, juce::Component& dialog, int width, int he
 /** The rounded body, the gradient border and the glow of the confirm and input dialogs. */
 void paintRoundedSurface(juce::Graphics& g, int width, int height);
 
+/** The card of the sign-in and terms dialogs: the whole bounds filled as a rounded rectangle of
+    corner 12, a radial glow from the centre to the right edge's middle, and a 2 px gradient border
+    (1 px inside the edge) running from the top-left to the bottom-right corner. */
+void paintCardSurface(juce::Graphics& g, int width, int height);
+
 /** The title: bold, one line cut with an ellipsis, centred at the top of `area`, in the contrast
     colour of DialogOverlay::BACKGROUND. */
 void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area);

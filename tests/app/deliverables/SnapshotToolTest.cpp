@@ -57,6 +57,25 @@ TEST_F(SnapshotTool, EveryListedViewRendersAtItsDefaultSizeInBothThemes)
     }
 }
 
+TEST_F(SnapshotTool, TheLandingAndSignInViewsAlsoDrawAtTheirSecondSizes)
+{
+    // The phone-sized landing pages, the compact error card and the narrow terms card.
+    for (const char* view : {"landing-terms 390x844", "landing-choice 390x844", "landing-signup 390x844",
+                             "landing-login 390x844", "error-dialog 280x180", "terms-dialog 360x640"})
+    {
+        SCOPED_TRACE(view);
+        const juce::String line(view);
+        const auto out = home.root.getChildFile("second.png");
+        const auto run = snapshot({"--view", line.upToFirstOccurrenceOf(" ", false, false), "--size",
+                                   line.fromFirstOccurrenceOf(" ", false, false), "--out", out.getFullPathName()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto image = loadPng(out);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(juce::String(image.getWidth()) + "x" + juce::String(image.getHeight()),
+                  line.fromFirstOccurrenceOf(" ", false, false));
+    }
+}
+
 TEST_F(SnapshotTool, DrawsTheMasterEditorAtTheAskedSize)
 {
     struct Case

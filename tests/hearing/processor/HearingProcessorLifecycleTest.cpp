@@ -162,9 +162,16 @@ TEST_F(HearingProcessorLifecycle, TheTopLevelEditorShowsStimulusLoadErrorsWhileI
     ASSERT_TRUE(tessaly::test::pumpUntil([master] {
         return master->getSampleLoadErrorDialog() != nullptr && master->getSampleLoadErrorDialog()->getMessage() == "Second failure";
     }));
-    EXPECT_EQ(master->getNumChildComponents(), 1);
+    // Besides the landing page, the one error dialog.
+    const auto errorDialogs = [master] {
+        int count = 0;
+        for (auto* child : master->getChildren())
+            count += dynamic_cast<TYCustomErrorDialog*>(child) != nullptr ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(errorDialogs(), 1);
     master->getSampleLoadErrorDialog()->onClose();
-    EXPECT_EQ(master->getNumChildComponents(), 0);
+    EXPECT_EQ(errorDialogs(), 0);
 
     // Gone editor, no callback.
     tessaly.editorBeingDeleted(editor.get());

@@ -1,6 +1,4 @@
 #pragma once
-// A block of wrapped text: one font and colour, or a list of styled runs that replaces the plain
-// text. It paints its laid-out text and tells its height for a width.
 
 #include "ui/widgets/PreferredHeightComponent.h"
 
@@ -8,9 +6,13 @@
 
 #include <vector>
 
+/** One block of wrapped text: a plain text in one font and colour, or a list of coloured runs
+    drawn in its place. Lines are spaced by the font height times (lineSpacing - 1). It measures its
+    own height for a width, so that layouts can give it exactly what it needs. */
 class StyledText : public juce::Component, public PreferredHeightComponent
 {
 public:
+    /** A piece of the text in a font and colour of its own. */
     struct Run
     {
         juce::String text;
@@ -19,35 +21,38 @@ public:
     };
 
     StyledText();
-    ~StyledText() override;
 
-    /** Replaces the text and drops the runs. */
+    /** Replaces the text and empties the runs. */
     void setText(const juce::String& newText);
     const juce::String& getText() const noexcept { return text; }
+
+    /** Drawn in place of the text while not empty. */
     void setRuns(std::vector<Run> newRuns);
     const std::vector<Run>& getRuns() const noexcept { return runs; }
+
     void setFont(const juce::Font& newFont);
     const juce::Font& getFont() const noexcept { return font; }
     void setColour(juce::Colour newColour);
     juce::Colour getColour() const noexcept { return colour; }
     void setJustification(juce::Justification newJustification);
-    /** Extra space between lines = font height x (factor - 1), never negative. */
-    void setLineSpacingFactor(float factor);
+    juce::Justification getJustification() const noexcept { return justification; }
+    void setLineSpacing(float factor);
+    float getLineSpacing() const noexcept { return lineSpacing; }
 
-    /** The laid-out height of the text at that width, rounded up; 0 for no text. */
+    /** The height the laid-out text needs at this width, rounded up; 0 without text. */
     int getPreferredHeightForWidth(int width) const override;
 
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::AttributedString makeAttributedString() const;
+    juce::TextLayout layoutFor(float width) const;
 
     juce::String text;
-    juce::Font font{16.0f};
-    juce::Colour colour{juce::Colours::white};
-    juce::Justification justification = juce::Justification::topLeft;
-    float lineSpacingFactor = 1.0f;
     std::vector<Run> runs;
+    juce::Font font{16.0f, juce::Font::plain};
+    juce::Colour colour;
+    juce::Justification justification = juce::Justification::topLeft;
+    float lineSpacing = 1.45f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StyledText)
 };

@@ -1,0 +1,486 @@
+#include "account/landing/AnonymousLandingOverlay.h"
+
+#include "common/AppConstants.h"
+#include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "common/TemplateConstantsV2.h"
+#include "hearing/TessalyProcessor.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/backgrounds/HeroWaveArt.h"
+
+namespace TC = TemplateConstantsV2;
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+const juce::StringArray& languageNames()
+{
+    static const juce::StringArray names{juce::String::fromUTF8("ENGLISH (EN)"),
+                                         juce::String::fromUTF8("\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"),
+                                         juce::String::fromUTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"),
+                                         juce::String::fromUTF8("PORTUGU\xc3\x8aS (PT)"),
+                                         juce::String::fromUTF8("DEUTSCH (DE)"),
+                                         juce::String::fromUTF8("ESPA\xc3\x91OL (ES)"),
+                                         juce::String::fromUTF8("FRAN\xc3\x87" "AIS (FR)")};
+    return names;
+}
+
+void styleHeroLabel(LabelComponent& label, const juce::Font& font)
+{
+    label.setFont(font);
+    label.setJustification(juce::Justification::centred);
+    label.setUnderline(false);
+}
+
+void setTextIfChanged(juce::Button& button, const juce::String& newText)
+{
+    if (button.getButtonText() == newText)
+        return;
+    if (auto* pill = dynamic_cast<HorizontalButton*>(&button))
+        pill->setStateTexts(newText, newText);
+    else
+        button.setButtonText(newText);
+    button.repaint();
+}
+} // namespace
+
+AnonymousLandingOverlay::AnonymousLandingOverlay(juce::AudioProcessorValueTreeState& mainTree, bool)
+    : heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave()), tree(mainTree)
+{
+    restoreStoredSession();
+    setupHero();
+    ensureSignupDialog();
+    if (!signInState.termsAccepted)
+        createTermsDialog(false);
+
+    languagePicker = std::make_unique<RoundedDropDownContainer>();
+    languagePicker->setFontHeight(16.0f);
+    languagePicker->scheduleAsyncComboThemeSync();
+    languagePicker->addListener(&pickerListener);
+    addAndMakeVisible(*languagePicker);
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    juce::MessageManager::callAsync([weak] {
+        if (auto* self = weak.get())
+            self->setupLanguageDropdown();
+    });
+
+    copyrightLabel = std::make_unique<juce::Label>();
+    copyrightLabel->setFont(juce::Font(10.0f, juce::Font::plain));
+    copyrightLabel->setJustificationType(juce::Justification::centredRight);
+    copyrightLabel->setText(text("landing_copyright"), juce::dontSendNotification);
+    versionLabel = std::make_unique<juce::Label>();
+    versionLabel->setFont(juce::Font(10.0f, juce::Font::bold));
+    versionLabel->setJustificationType(juce::Justification::centredLeft);
+    versionLabel->setText(juce::String("Version ") + AppConstants::applicationVersion, juce::dontSendNotification);
+    for (auto* label : {copyrightLabel.get(), versionLabel.get()})
+    {
+        label->setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(*label);
+    }
+
+    applyThemeColours();
+    LocaleManager::getInstance().addLocaleListener(this);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    if (signInState.termsAccepted)
+        currentView = View::Choice;
+}
+
+AnonymousLandingOverlay::~AnonymousLandingOverlay()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (signupDialog != nullptr)
+    {
+        signupDialog->onAuthenticated = nullptr;
+        signupDialog->onLoginRequested = nullptr;
+        signupDialog->onContinueAnonymously = nullptr;
+        signupDialog->onShowSyncModeInfo = nullptr;
+        signupDialog->onModeChanged = nullptr;
+    }
+    pickerListener.onChoice = nullptr;
+    languagePicker->removeListener(&pickerListener);
+    for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
+        button->onClick = nullptr;
+    onAccountReady = nullptr;
+    onContinueWithoutAccount = nullptr;
+    onSignedIn = nullptr;
+    LocaleManager::getInstance().removeLocaleListener(this);
+
+    termsDialog.reset();
+    languagePicker.reset();
+    if (compactViewport != nullptr)
+        compactViewport->setViewedComponent(nullptr, false);
+    compactContent.reset();
+    compactViewport.reset();
+    anonymousNotice.reset();
+}
+
+// ---- the stored session -----------------------------------------------------------------------
+
+void AnonymousLandingOverlay::restoreStoredSession()
+{
+    signInState.loadTokenData();
+    const auto now = juce::Time::currentTimeMillis();
+    const auto access = signInState.token.get();
+
+    if (access.isNotEmpty() && now <= signInState.expirationTime)
+        TempSession::setToken(access);
+
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    if (signInState.userFullName.isNotEmpty() || signInState.userEmailAddress.isNotEmpty())
+        juce::MessageManager::callAsync([weak] {
+            if (auto* self = weak.get())
+                self->persistProfileToTessalyVTS(self->signInState.userFullName, self->signInState.userEmailAddress, {});
+        });
+
+    if ((access.isEmpty() || now > signInState.expirationTime) && signInState.refreshToken.get().isNotEmpty()
+        && now < signInState.refreshTokenExpirationTime)
+    {
+        signInState.refreshAccessToken([weak](bool ok, juce::String newToken) {
+            juce::MessageManager::callAsync([weak, ok, newToken] {
+                auto* self = weak.get();
+                if (self == nullptr || !ok)
+                    return;
+                auto& state = self->signInState;
+                // Trusted for seven days at most, and never past the token's own expiry.
+                const auto renewedAt = juce::Time::currentTimeMillis();
+                juce::Time tokenExpiry;
+                auto expiry = renewedAt + renewedTokenLifetimeMs;
+                if (LoginUtilities::readJwtExpiry(newToken, tokenExpiry))
+                    expiry = std::min(expiry, tokenExpiry.toMilliseconds());
+                state.token.set(newToken);
+                state.expirationTime = expiry;
+                state.setLoggedInState(true);
+                state.saveTokenData(state.userFullName, state.userEmailAddress);
+                TempSession::setToken(newToken);
+                self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
+            });
+        });
+    }
+}
+
+void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email,
+                                                         const juce::var& profile)
+{
+    ++profilePersistCount;
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto* processor = editor != nullptr ? dynamic_cast<ONYRLimiterAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
+    auto* tessaly = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+    if (tessaly == nullptr)
+        return;
+
+    auto* object = new juce::DynamicObject();
+    const juce::var record(object);
+    object->setProperty("full_name", fullName);
+    object->setProperty("email", email);
+    const bool hasAge = profile.getDynamicObject() != nullptr && profile.getDynamicObject()->hasProperty("age");
+    const bool hasGender = profile.getDynamicObject() != nullptr && profile.getDynamicObject()->hasProperty("gender");
+    object->setProperty("age", hasAge ? (int) profile["age"] : 30);
+    object->setProperty("gender", hasGender ? profile["gender"].toString() : juce::String("do not want to specify"));
+
+    auto& state = tessaly->getTree().state;
+    auto transient = state.getChildWithName("Transient");
+    if (!transient.isValid())
+    {
+        transient = juce::ValueTree("Transient");
+        state.appendChild(transient, nullptr);
+    }
+    transient.setProperty("profile_json", juce::JSON::toString(record, false), nullptr);
+}
+
+// ---- building -----------------------------------------------------------------------------------
+
+void AnonymousLandingOverlay::setupHero()
+{
+    heroTitleTopLabel = std::make_unique<LabelComponent>(text("landing_hero_title_top"));
+    styleHeroLabel(*heroTitleTopLabel, juce::Font(80.0f, juce::Font::bold));
+    heroTitleBottomLabel = std::make_unique<LabelComponent>(text("landing_hero_title_bottom"));
+    styleHeroLabel(*heroTitleBottomLabel, juce::Font(80.0f, juce::Font::bold));
+    heroDescriptionLabel = std::make_unique<LabelComponent>(text("landing_hero_description"));
+    styleHeroLabel(*heroDescriptionLabel, juce::Font(24.0f, juce::Font::plain));
+    orLabel = std::make_unique<LabelComponent>(text("landing_or_text"));
+    styleHeroLabel(*orLabel, juce::Font(24.0f, juce::Font::plain));
+    offlinePrefixLabel = std::make_unique<LabelComponent>(text("landing_offline_prefix").trim());
+    styleHeroLabel(*offlinePrefixLabel, juce::Font(20.0f, juce::Font::plain));
+    offlinePrefixLabel->setTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 204));
+
+    createAccountButton = std::make_unique<HorizontalButton>(text("landing_create_account_button"));
+    createAccountButton->setFontSize(18.0f);
+    loginButton = std::make_unique<HorizontalButton>(text("landing_login_button"));
+    loginButton->setFontSize(18.0f);
+    anonymousButton = std::make_unique<SubduedAnonymousButton>(text("landing_anonymous_button"));
+    anonymousButton->setFontSize(13.0f);
+
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    createAccountButton->onClick = [weak] {
+        if (auto* self = weak.get())
+            self->setView(View::SignUp);
+    };
+    loginButton->onClick = [weak] {
+        if (auto* self = weak.get())
+            self->setView(View::LogIn);
+    };
+    anonymousButton->onClick = [weak] {
+        if (auto* self = weak.get())
+            self->showAnonymousTestingConfirmation();
+    };
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get(), createAccountButton.get(),
+             orLabel.get(), loginButton.get(), offlinePrefixLabel.get(), anonymousButton.get()})
+        addAndMakeVisible(c);
+    for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
+        button->setClickingTogglesState(false);
+}
+
+void AnonymousLandingOverlay::ensureSignupDialog()
+{
+    if (signupDialog != nullptr)
+        return;
+    signupDialog = std::make_unique<AuthSignupDialog>(this, signInState);
+    signupDialog->hostedInOverlay = true;
+    signupDialog->closeButton.setVisible(false);
+    signupDialog->setBufferedToImage(true);
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    signupDialog->onModeChanged = [weak] {
+        if (auto* self = weak.get())
+            self->resized();
+    };
+    signupDialog->onContinueAnonymously = [weak] {
+        if (auto* self = weak.get())
+            self->showAnonymousTestingConfirmation();
+    };
+    addAndMakeVisible(*signupDialog);
+}
+
+void AnonymousLandingOverlay::createTermsDialog(bool termsUpdated)
+{
+    TermsClickwrapDialog::Options options;
+    options.version = "1";
+    options.termsUrl = AppConstants::termsOfServiceUrl;
+    options.privacyUrl = AppConstants::privacyPolicyUrl;
+    options.termsUpdated = termsUpdated;
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    termsDialog = std::make_unique<TermsClickwrapDialog>(options, [weak](const juce::String&) {
+        if (auto* self = weak.get())
+            self->acceptTerms();
+    });
+    termsDialog->setHeroTitleVisible(compactMode);
+    addAndMakeVisible(*termsDialog);
+}
+
+void AnonymousLandingOverlay::requestTermsAcceptance(bool termsUpdated)
+{
+    signInState.termsAccepted = false;
+    createTermsDialog(termsUpdated);
+    setView(View::TermsPending);
+}
+
+void AnonymousLandingOverlay::acceptTerms()
+{
+    // Written atomically; an unreadable session file is kept aside, not overwritten. A failed
+    // write is not reported: the page advances and the next start asks again.
+    signInState.saveTermsAccepted();
+    setView(View::Choice);
+}
+
+// ---- pages --------------------------------------------------------------------------------------
+
+bool AnonymousLandingOverlay::termsShown() const noexcept
+{
+    const int view = (int) currentView;
+    return !signInState.termsAccepted && termsDialog != nullptr && view >= 1 && view <= 4 && ((26 >> view) & 1) != 0;
+}
+
+bool AnonymousLandingOverlay::isChoicePage() const noexcept
+{
+    return currentView == View::Choice && signInState.termsAccepted;
+}
+
+void AnonymousLandingOverlay::setView(View view)
+{
+    const auto previous = currentView;
+    currentView = view;
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
+                                                                        heroDescriptionLabel.get()})
+        c->setVisible(true);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{createAccountButton.get(), orLabel.get(),
+                                                                        loginButton.get(), offlinePrefixLabel.get(),
+                                                                        anonymousButton.get()})
+        c->setVisible(false);
+
+    if (termsDialog != nullptr)
+    {
+        termsDialog->setVisible(termsShown());
+        if (termsShown())
+            termsDialog->toFront(false);
+    }
+    const bool dialogPage = view == View::SignUp || view == View::LogIn;
+    if (signupDialog != nullptr)
+        signupDialog->setVisible(dialogPage);
+    languagePicker->setVisible(view != View::Account);
+    copyrightLabel->setVisible(true);
+    versionLabel->setVisible(true);
+
+    if (view == View::Account)
+    {
+        for (juce::Component* c : std::initializer_list<juce::Component*>{
+                 signupDialog.get(), termsDialog.get(), heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
+                 heroDescriptionLabel.get(), offlinePrefixLabel.get(), anonymousButton.get(), languagePicker.get(),
+                 copyrightLabel.get(), versionLabel.get()})
+            if (c != nullptr)
+                c->setVisible(false);
+        if (onAccountReady)
+            onAccountReady();
+        return;
+    }
+
+    if (dialogPage)
+    {
+        ensureSignupDialog();
+        signupDialog->applyMode(view == View::LogIn ? AuthSignupDialog::login : AuthSignupDialog::signUp);
+    }
+    resized();
+
+    const bool switchedForm = (previous == View::LogIn && view == View::SignUp) || (previous == View::SignUp && view == View::LogIn);
+    if (compactMode && switchedForm && compactViewport != nullptr)
+        compactViewport->setViewPosition(0, 0);
+
+    toFront(!compactMode);
+}
+
+// ---- start choices ------------------------------------------------------------------------------
+
+void AnonymousLandingOverlay::showAnonymousTestingConfirmation()
+{
+    if (anonymousNotice != nullptr)
+        return;
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    anonymousNotice = CustomConfirmDialog::show(
+        getTopLevelComponent(), text("landingoverlay_anonymous_notice_title"), text("landingoverlay_anonymous_notice_body"),
+        [weak](bool confirmed) {
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            self->anonymousNotice.reset();
+            if (confirmed)
+                self->startOfflineSession();
+        },
+        text("landingoverlay_anonymous_notice_proceed").toUpperCase(), text("terms_overlay_cancel_button").toUpperCase(), 240);
+}
+
+void AnonymousLandingOverlay::startOfflineSession()
+{
+    auto& state = signInState;
+    state.cloudSyncMode = false;
+    state.token.set("offline-" + juce::Uuid().toString());
+    state.expirationTime = offlineExpiryMs;
+    state.refreshToken.set({});
+    state.refreshTokenExpirationTime = offlineExpiryMs;
+    state.userFullName = "Anonymous";
+    state.userEmailAddress = AppConstants::anonymousEmailAddress;
+    state.autoSyncEnabled = false;
+
+    state.setLoggedInState(true);
+    // Published for the views that ask whether a session exists; the transport never sends it.
+    TempSession::setToken(state.token.get());
+    AppState::getInstance().setOffline(true);
+    state.saveTokenData(state.userFullName, state.userEmailAddress);
+    tree.state.setProperty("cloud_sync_mode", false, nullptr);
+    if (onContinueWithoutAccount)
+        onContinueWithoutAccount();
+}
+
+// ---- language picker ------------------------------------------------------------------------------
+
+void AnonymousLandingOverlay::setupLanguageDropdown()
+{
+    if (languagePicker == nullptr)
+        return;
+    auto& locale = LocaleManager::getInstance();
+    const auto& codes = LocaleManager::languageCodes();
+    languagePicker->setItems(languageNames());
+
+    int index = LocaleStrings::getCurrentLanguageIndex(tree);
+    if ((unsigned) index >= 7u)
+        index = codes.indexOf(locale.getCurrentLanguage());
+    if (index < 0)
+        index = 0;
+    languagePicker->setSelectedItemIndex(index, juce::dontSendNotification);
+    languagePicker->syncComboThemeColours();
+    languagePicker->scheduleAsyncComboThemeSync();
+    if (locale.getCurrentLanguage() != codes[index])
+        locale.loadLocale(codes[index]);
+
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    pickerListener.onChoice = [weak, codes](int chosen) {
+        auto* self = weak.get();
+        if (self == nullptr || chosen < 0 || chosen > 6)
+            return;
+        LocaleStrings::setLanguageForAllParams(self->tree, chosen);
+        self->tree.state.setProperty("current_language", chosen, nullptr);
+        if (LocaleManager::getInstance().getCurrentLanguage() != codes[chosen])
+            LocaleManager::getInstance().loadLocale(codes[chosen]);
+    };
+}
+
+// ---- theme and language -------------------------------------------------------------------------------
+
+void AnonymousLandingOverlay::applyThemeColours()
+{
+    heroTitleTopLabel->setTextColour(TC::CorePalette::ACCENT_PINK);
+    heroTitleBottomLabel->setTextColour(TC::Text::PRIMARY);
+    heroDescriptionLabel->setTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 230));
+    orLabel->setTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 204));
+    copyrightLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 178));
+    versionLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 230));
+    if (signupDialog != nullptr)
+        signupDialog->refreshThemeColours();
+    if (termsDialog != nullptr)
+        termsDialog->refreshThemeColours();
+}
+
+void AnonymousLandingOverlay::refreshThemeColours()
+{
+    applyThemeColours();
+    repaint();
+}
+
+void AnonymousLandingOverlay::localeChanged()
+{
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    juce::MessageManager::callAsync([weak] {
+        if (auto* self = weak.get())
+            self->relabel();
+    });
+}
+
+void AnonymousLandingOverlay::relabel()
+{
+    heroTitleTopLabel->setText(text("landing_hero_title_top"));
+    heroTitleBottomLabel->setText(text("landing_hero_title_bottom"));
+    heroDescriptionLabel->setText(text("landing_hero_description"));
+    offlinePrefixLabel->setText(text("landing_offline_prefix").trim());
+    orLabel->setText(text("landing_or_text"));
+    copyrightLabel->setText(text("landing_copyright"), juce::dontSendNotification);
+    setTextIfChanged(*createAccountButton, text("landing_create_account_button"));
+    setTextIfChanged(*loginButton, text("landing_login_button"));
+    setTextIfChanged(*anonymousButton, text("landing_anonymous_button"));
+    applyThemeColours();
+    repaint();
+}
+
+void AnonymousLandingOverlay::parameterChanged(const juce::String&, float)
+{
+}
+
+void AnonymousLandingOverlay::paint(juce::Graphics& g)
+{
+    heroPainter.paint(g, getLocalBounds());
+}

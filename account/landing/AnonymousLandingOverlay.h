@@ -1,0 +1,180 @@
+#pragma once
+// The landing page that covers the editor at start until the listener has signed in or chosen to
+// test anonymously. It shows the hero (the painted waves, the two-line title, a description) and
+// beside or below it one page: the terms card while the terms are not accepted, the choice page
+// (CREATE ACCOUNT, LOGIN, ANONYMOUS TESTING), or the sign-in dialog in sign-up or login mode. A
+// language picker and the copyright and version lines sit at the edges.
+//
+// The overlay owns its sign-in state: at construction it reloads the stored session, republishes
+// a still valid access token and renews an expired one whose refresh token is still valid. It
+// records the terms acceptance in the session file, and an anonymous start makes an offline
+// session whose placeholder token never reaches the web service.
+//
+// Layouts: a full page (the hero beside a 480 px dialog column, or the choice page) and, while the
+// owner sets compactMode, the phone-sized page in which the hero and the sign-in dialog scroll
+// together. Message thread only; every posted call and child callback holds a weak reference.
+//
+// Sign-in hosting joins here: the sign-in dialog's onLoginRequested, onAuthenticated and
+// onShowSyncModeInfo are wired in ensureSignupDialog, the completed sign-in ends in
+// setView(View::Account) after onSignedIn, and persistProfileToTessalyVTS copies the profile into
+// the hearing-test state.
+
+#include "account/landing/LandingLooks.h"
+#include "account/landing/TermsClickwrapDialog.h"
+#include "account/signin/AuthSignupDialog.h"
+#include "common/LocaleListener.h"
+#include "net/LoginUtilities.h"
+#include "ui/backgrounds/HeroPainter.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class AnonymousLandingOverlay : public juce::Component,
+                                public Theme::ThemeRefreshable,
+                                public LocaleListener,
+                                public juce::AudioProcessorValueTreeState::Listener,
+                                public juce::FocusChangeListener
+{
+public:
+    enum class View
+    {
+        TermsPending = 1,
+        Choice = 2,
+        SignUp = 3,
+        LogIn = 4,
+        Account = 6
+    };
+
+    /** The access and refresh expiry of an offline session: 2100-01-01 00:00 UTC. */
+    static constexpr juce::int64 offlineExpiryMs = 4102444800000LL;
+    /** The longest a renewed access token is trusted without its own earlier "exp". */
+    static constexpr juce::int64 renewedTokenLifetimeMs = 604800000LL;
+
+    /** The second argument is not used. */
+    AnonymousLandingOverlay(juce::AudioProcessorValueTreeState& tree, bool unused = false);
+    ~AnonymousLandingOverlay() override;
+
+    // ---- owner ---------------------------------------------------------------------------------
+    std::function<void()> onAccountReady;
+    std::function<void()> onContinueWithoutAccount;
+    std::function<void()> onSignedIn;
+    bool compactMode = false;
+    bool compactContentAttached = false;
+
+    void setView(View view);
+    View getView() const noexcept { return currentView; }
+
+    /** Creates the sign-in dialog once and wires it. */
+    void ensureSignupDialog();
+    /** Writes the account profile into the hearing-test state ("Transient", "profile_json") of the
+        processor of the nearest editor ancestor; nothing without one. */
+    void persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email, const juce::var& profile);
+    /** Brings the terms card back (as after changed terms): the acceptance is asked for again. */
+    void requestTermsAcceptance(bool termsUpdated);
+    /** How often persistProfileToTessalyVTS ran. */
+    int getProfilePersistCount() const noexcept { return profilePersistCount; }
+
+    void showAnonymousTestingConfirmation();
+
+    // ---- layout ----------------------------------------------------------------------------------
+    void layoutTessalyChoicePanel(juce::Rectangle<int> area, bool compact);
+    void layoutOverlayChrome();
+    juce::Rectangle<int> getHeroArea() const noexcept { return heroArea; }
+
+    /** The compact scroll content: a tap (at most 9 px of movement) ends text entry; a drag does not. */
+    class CompactScrollContent : public juce::Component
+    {
+    public:
+        void mouseDown(const juce::MouseEvent& event) override;
+        void mouseUp(const juce::MouseEvent& event) override;
+
+    private:
+        juce::Point<int> tapStart;
+    };
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+    void localeChanged() override;
+
+    void applyThemeColours();
+
+    // ---- parts (for the owner's and the tests' checks) ---------------------------------------------
+    LoginUtilities& getSignInState() noexcept { return signInState; }
+    AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
+    TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
+    CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
+    RoundedDropDownContainer& getLanguagePicker() noexcept { return *languagePicker; }
+    const HeroBackground::Painter& getHeroPainter() const noexcept { return heroPainter; }
+    juce::Viewport* getCompactViewport() noexcept { return compactViewport.get(); }
+    CompactScrollContent* getCompactContent() noexcept { return compactContent.get(); }
+
+    juce::Label& getCopyrightLabel() noexcept { return *copyrightLabel; }
+    juce::Label& getVersionLabel() noexcept { return *versionLabel; }
+    LabelComponent& getHeroTitleTop() noexcept { return *heroTitleTopLabel; }
+    LabelComponent& getHeroTitleBottom() noexcept { return *heroTitleBottomLabel; }
+    LabelComponent& getHeroDescription() noexcept { return *heroDescriptionLabel; }
+    HorizontalButton& getCreateAccountButton() noexcept { return *createAccountButton; }
+    LabelComponent& getOrLabel() noexcept { return *orLabel; }
+    HorizontalButton& getLoginButton() noexcept { return *loginButton; }
+    LabelComponent& getOfflinePrefixLabel() noexcept { return *offlinePrefixLabel; }
+    SubduedAnonymousButton& getAnonymousButton() noexcept { return *anonymousButton; }
+
+private:
+    void restoreStoredSession();
+    void setupHero();
+    void createTermsDialog(bool termsUpdated);
+    void acceptTerms();
+    void startOfflineSession();
+    void setupLanguageDropdown();
+    void relabel();
+    void layoutFullDialogPage();
+    void layoutCompact();
+    bool termsShown() const noexcept;
+    bool isChoicePage() const noexcept;
+
+    /** Hands the language picker's choices to a function. */
+    struct PickerListener : RoundedDropDownContainer::Listener
+    {
+        std::function<void(int)> onChoice;
+        void dropdownChanged(RoundedDropDownContainer*, int index) override
+        {
+            if (onChoice)
+                onChoice(index);
+        }
+    };
+
+    HeroBackground::Painter heroPainter;
+    std::unique_ptr<AuthSignupDialog> signupDialog;
+    std::unique_ptr<TermsClickwrapDialog> termsDialog;
+    std::unique_ptr<RoundedDropDownContainer> languagePicker;
+    PickerListener pickerListener;
+    std::unique_ptr<juce::Label> copyrightLabel, versionLabel;
+    std::unique_ptr<LabelComponent> heroTitleTopLabel, heroTitleBottomLabel, heroDescriptionLabel;
+    std::unique_ptr<HorizontalButton> createAccountButton;
+    std::unique_ptr<LabelComponent> orLabel;
+    std::unique_ptr<HorizontalButton> loginButton;
+    std::unique_ptr<LabelComponent> offlinePrefixLabel;
+    std::unique_ptr<SubduedAnonymousButton> anonymousButton;
+    juce::Rectangle<int> heroArea;
+    juce::AudioProcessorValueTreeState& tree;
+    LoginUtilities signInState;
+    std::unique_ptr<CustomConfirmDialog> anonymousNotice;
+    std::unique_ptr<juce::Viewport> compactViewport;
+    std::unique_ptr<CompactScrollContent> compactContent;
+    View currentView = View::TermsPending;
+    int profilePersistCount = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(AnonymousLandingOverlay)
+    JUCE_DECLARE_NON_COPYABLE(AnonymousLandingOverlay)
+};

@@ -1,0 +1,81 @@
+#include "account/landing/LandingPreviews.h"
+
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace LandingPreviews
+{
+namespace
+{
+class LandingPreview : public juce::Component
+{
+public:
+    LandingPreview(juce::AudioProcessorValueTreeState& tree, AnonymousLandingOverlay::View view)
+        : overlay(tree), page(view)
+    {
+        addAndMakeVisible(overlay);
+        using View = AnonymousLandingOverlay::View;
+        if (page == View::TermsPending)
+        {
+            if (overlay.getTermsDialog() == nullptr || overlay.getSignInState().termsAccepted)
+                overlay.requestTermsAcceptance(false);
+        }
+        else
+        {
+            overlay.getSignInState().termsAccepted = true; // in memory only
+        }
+        setSize(1200, 800);
+    }
+
+    void resized() override
+    {
+        const bool compact = getWidth() <= 600;
+        if (overlay.compactMode != compact)
+        {
+            overlay.compactMode = compact;
+            if (!compact)
+                overlay.compactContentAttached = false;
+        }
+        overlay.setBounds(getLocalBounds());
+        overlay.setView(page);
+    }
+
+    AnonymousLandingOverlay overlay;
+
+private:
+    AnonymousLandingOverlay::View page;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree, AnonymousLandingOverlay::View view)
+{
+    return std::make_unique<LandingPreview>(tree, view);
+}
+
+bool isLandingReady(juce::Component& preview)
+{
+    auto* landing = dynamic_cast<LandingPreview*>(&preview);
+    return landing == nullptr || landing->overlay.getHeroPainter().isWaveLayerCurrent();
+}
+
+void typeDemoSignup(juce::Component& preview)
+{
+    if (auto* landing = dynamic_cast<LandingPreview*>(&preview))
+        if (auto* dialog = landing->overlay.getSignupDialog())
+        {
+            dialog->fullNameField.setText("Robin Example");
+            dialog->emailField.setText("robin@example.org");
+            dialog->passwordField.setText("Correct9horse");
+        }
+}
+
+std::unique_ptr<juce::Component> createTermsDialog()
+{
+    TermsClickwrapDialog::Options options;
+    options.version = "1";
+    options.termsUrl = "https://corvane.example/terms";
+    options.privacyUrl = "https://corvane.example/privacy";
+    auto preview = std::make_unique<PreviewBackdrop>(480, 640);
+    preview->place(std::make_unique<TermsClickwrapDialog>(options, [](const juce::String&) {}));
+    return preview;
+}
+} // namespace LandingPreviews

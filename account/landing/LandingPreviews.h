@@ -1,0 +1,20 @@
+#pragma once
+// The landing page and the terms card as tessaly-snapshot draws them. The landing page shows the
+// asked page whatever session the machine has stored (nothing is written), in its phone-sized
+// layout when the picture is 600 px wide or less.
+
+#include "account/landing/AnonymousLandingOverlay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace LandingPreviews
+{
+std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree, AnonymousLandingOverlay::View view);
+/** True once the hero picture of a landing preview has its themed waves. */
+bool isLandingReady(juce::Component& preview);
+/** The sign-up form of a landing preview with a name and an address typed in. */
+void typeDemoSignup(juce::Component& preview);
+std::unique_ptr<juce::Component> createTermsDialog();
+} // namespace LandingPreviews

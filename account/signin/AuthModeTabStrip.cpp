@@ -1,0 +1,131 @@
+#include "account/signin/AuthModeTabStrip.h"
+
+#include "account/signin/SignupLookAndFeels.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/SvgIcon.h"
+
+#include <algorithm>
+#include <cmath>
+
+void AuthModeTabStrip::setTabs(const juce::StringArray& newLabels)
+{
+    labels = newLabels;
+    repaint();
+}
+
+void AuthModeTabStrip::setTabIcon(int index, const juce::String& svg)
+{
+    if (index < 0)
+        return;
+    while (icons.size() <= index)
+        icons.add(nullptr);
+    std::unique_ptr<juce::Drawable> drawable;
+    if (auto xml = juce::parseXML(svg))
+        drawable = juce::Drawable::createFromSVG(*xml);
+    icons.set(index, drawable.release(), true);
+    repaint();
+}
+
+int AuthModeTabStrip::tabAt(int x) const noexcept
+{
+    const int n = labels.size();
+    const int w = getWidth();
+    if (n == 0 || w < 1)
+        return -1;
+    return juce::jlimit(0, n - 1, (int) ((juce::int64) n * x / w));
+}
+
+void AuthModeTabStrip::mouseMove(const juce::MouseEvent& event)
+{
+    const int tab = tabAt(event.getPosition().x);
+    if (tab != hoveredIndex)
+    {
+        hoveredIndex = tab;
+        repaint();
+    }
+}
+
+void AuthModeTabStrip::mouseExit(const juce::MouseEvent&)
+{
+    if (hoveredIndex != -1)
+    {
+        hoveredIndex = -1;
+        repaint();
+    }
+}
+
+void AuthModeTabStrip::mouseUp(const juce::MouseEvent& event)
+{
+    const auto p = event.getPosition();
+    if (p.x < 0 || p.y < 0 || p.x >= getWidth() || p.y >= getHeight() || labels.isEmpty())
+        return;
+    const int tab = tabAt(p.x);
+    if (tab < 0 || tab == selectedIndex)
+        return;
+    selectedIndex = tab;
+    repaint();
+    if (onTabChanged)
+        onTabChanged(tab);
+}
+
+void AuthModeTabStrip::paint(juce::Graphics& g)
+{
+    using namespace TemplateConstantsV2;
+    const float W = (float) getWidth(), H = (float) getHeight();
+
+    g.setColour(Auth::PILL_EDITOR_BG.withAlpha((juce::uint8) 0x66));
+    g.fillRoundedRectangle(0.0f, 0.0f, W, H, H * 0.5f);
+    g.setColour(Auth::PILL_EDITOR_OUTLINE);
+    g.drawRoundedRectangle(0.5f, 0.5f, std::max(W - 1.0f, 0.0f), std::max(H - 1.0f, 0.0f), H * 0.5f, 1.0f);
+
+    const int n = labels.size();
+    if (n == 0)
+        return;
+
+    const float w = W / (float) n;
+    const juce::Font font(13.0f, juce::Font::bold);
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = w * (float) i;
+        const juce::Rectangle<float> pill(x + 3.0f, 3.0f, std::max(w - 6.0f, 0.0f), std::max(H - 6.0f, 0.0f));
+        const float radius = H * 0.5f - 3.0f;
+        const bool selected = i == selectedIndex;
+        if (selected)
+        {
+            g.setColour(DialogOverlay::BACKGROUND);
+            g.fillRoundedRectangle(pill, radius);
+            const auto pink = CorePalette::ACCENT_PINK;
+            g.setGradientFill(juce::ColourGradient(pink, pill.getX(), pill.getY(), SignupLooks::darkenedBy03(pink),
+                                                   pill.getRight(), pill.getBottom(), false));
+            g.drawRoundedRectangle(pill, radius, 1.5f);
+        }
+        else if (i == hoveredIndex)
+        {
+            g.setColour(Text::PRIMARY.withAlpha((juce::uint8) 0x0F));
+            g.fillRoundedRectangle(pill, radius);
+        }
+
+        g.setColour(Text::PRIMARY.withAlpha(selected ? (juce::uint8) 255 : (juce::uint8) 184));
+        g.setFont(font);
+        if (hasIcon(i))
+        {
+            const auto label = labels[i] + juce::String::fromUTF8(" \xc2\xb7");
+            const float natural = font.getStringWidthFloat(label);
+            const float room = std::max(w - 12.0f, 0.0f) - 18.0f;
+            const float fitted = room < 0.8f * natural ? 0.8f * natural : std::min(natural, room);
+            const float left = x + w * 0.5f - (fitted + 18.0f) * 0.5f;
+            g.drawFittedText(label, juce::roundToInt(left), 0, juce::roundToInt(fitted), juce::roundToInt(H),
+                             juce::Justification::centred, 1, 0.8f);
+            // The white icon in the text's colour, so that it also reads on a light theme.
+            const auto tinted = Theme::SvgIcon::createRetintedCopy(icons[i], Text::PRIMARY);
+            const auto* icon = tinted != nullptr ? tinted.get() : icons[i];
+            icon->drawWithin(g, {left + fitted + 5.0f, H * 0.5f - 6.5f, 13.0f, 13.0f}, juce::RectanglePlacement::centred,
+                             selected ? 1.0f : 0.72f);
+        }
+        else
+        {
+            g.drawFittedText(labels[i], juce::roundToInt(x + 6.0f), 0, juce::roundToInt(std::max(w - 12.0f, 0.0f)),
+                             juce::roundToInt(std::max(H, 0.0f)), juce::Justification::centred, 1, 0.8f);
+        }
+    }
+}

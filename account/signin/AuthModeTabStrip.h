@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The pill-shaped strip of tabs at the top of the sign-in dialog. A click on another tab selects
+    it and calls onTabChanged; the owner may also set the selection directly (without a call). Tabs
+    may carry a small icon after their label. Colours are read at every paint. Message thread. */
+class AuthModeTabStrip : public juce::Component
+{
+public:
+    AuthModeTabStrip() = default;
+    ~AuthModeTabStrip() override = default;
+
+    /** Called with the new index after a click changed the selection. */
+    std::function<void(int)> onTabChanged;
+
+    /** Replaces the labels (one tab each) and repaints; selection and hover stay. */
+    void setTabs(const juce::StringArray& labels);
+    const juce::StringArray& getTabs() const noexcept { return labels; }
+
+    /** The icon of one tab from SVG text (no icon when it does not parse). */
+    void setTabIcon(int index, const juce::String& svg);
+    bool hasIcon(int index) const noexcept { return index >= 0 && index < icons.size() && icons[index] != nullptr; }
+
+    /** Written by the owner, who repaints; never calls onTabChanged. */
+    int selectedIndex = 0;
+    int getHoveredIndex() const noexcept { return hoveredIndex; }
+
+    /** The tab under x (n·x / width, limited to the tabs), or -1 without tabs or width. */
+    int tabAt(int x) const noexcept;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+
+private:
+    juce::StringArray labels;
+    juce::OwnedArray<juce::Drawable> icons;
+    int hoveredIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AuthModeTabStrip)
+};

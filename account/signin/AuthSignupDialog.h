@@ -1,0 +1,178 @@
+#pragma once
+// The sign-in card: creating an account, logging in with e-mail and password, testing offline
+// without an account, and the social card (Apple, Google, phone). Its host (the landing overlay)
+// sizes it, switches its mode and handles what it reports through the callbacks below.
+//
+// Modes: 0 sign-up, 1 login, 2 anonymous (offline testing), 3 social. Only applyMode changes the
+// mode; the tab strip maps its tabs 0, 1, 2 to the modes 0, 3, 1.
+//
+// A sign-up is sent by the dialog itself (LoginUtilities::signup); a login is validated and
+// handed to the host (onLoginRequested), which signs in. Errors are shown in one
+// CustomErrorDialog over the topmost ancestor; a second error replaces the first.
+//
+// The social card's components are built, laid out and labelled here; its flows (the browser
+// device-code sign-in through socialCoordinator, the phone sign-in, the identity claim) attach to
+// appleButton, googleButton, phoneButton and socialCancelButton and report through setSocialBusy
+// and onAuthenticated. Message thread only.
+
+#include "account/signin/AuthModeTabStrip.h"
+#include "account/signin/CustomErrorDialog.h"
+#include "account/signin/SignupLookAndFeels.h"
+#include "account/signin/SocialSignInCoordinator.h"
+#include "common/LocaleListener.h"
+#include "hearing/results/StyledText.h"
+#include "ui/dialogs/TransparentTextEditor.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/LabelComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class LoginUtilities;
+
+class AuthSignupDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+{
+public:
+    enum Mode
+    {
+        signUp = 0,
+        login = 1,
+        anonymous = 2,
+        social = 3
+    };
+
+    /** signInState outlives the dialog; host is kept for the flows that need it. */
+    AuthSignupDialog(juce::Component* host, LoginUtilities& signInState);
+    ~AuthSignupDialog() override;
+
+    // ---- host callbacks (each checked before it is called) ----------------------------------------
+    /** A sign-up succeeded (or a social sign-in delivered tokens, with an empty password); authJson
+        is the one-line {"token", "refresh_token"} object. */
+    std::function<void(const juce::String& fullName, const juce::String& email, const juce::String& password,
+                       const juce::String& authJson)> onAuthenticated;
+    /** The login form was submitted with these texts (the form is already empty). */
+    std::function<void(const juce::String& email, const juce::String& password)> onLoginRequested;
+    std::function<void()> onContinueAnonymously;
+    std::function<void()> onShowSyncModeInfo;
+    /** After every applyMode. */
+    std::function<void()> onModeChanged;
+
+    /** Set by the host after creating the dialog: keeps the close button hidden. */
+    bool hostedInOverlay = false;
+
+    void applyMode(Mode newMode);
+    Mode getMode() const noexcept { return mode; }
+
+    void setSignupComponentsVisible(bool visible);
+    void setLoginComponentsVisible(bool visible);
+    void setSocialComponentsVisible(bool visible);
+    void setSyncModeComponentsVisible(bool visible);
+
+    /** The social card's busy state: provider buttons and tabs disabled while busy, the status
+        line, and the cancel link while busy and cancellable (mode 3). */
+    void setSocialBusy(bool busy, const juce::String& status, bool cancellable);
+    bool isSocialBusy() const noexcept { return socialBusy; }
+    /** The largest of 16 … 12 pt at which the status fits in 48 px, else 11 pt. */
+    void fitSocialStatusFont();
+
+    /** Shows the message in the error dialog titled "Signup Error", replacing an earlier one. */
+    void showError(const juce::String& message);
+    CustomErrorDialog* getErrorDialog() noexcept { return errorDialog.get(); }
+
+    /** Empties the six fields and masks the three password fields again. */
+    void clearAllFields();
+    void togglePasswordVisibility();
+    void onSyncModeChanged();
+    /** Asks the service for the account profile with the process token (answer dropped). */
+    void fetchAndSaveProfileToVTS();
+
+    bool isSyncModeSelected() const noexcept { return syncModeSelected; }
+    bool isSyncModeChoiceHidden() const noexcept { return syncModeChoiceHidden; }
+    SocialSignInCoordinator& getSocialCoordinator() noexcept { return socialCoordinator; }
+
+    void applyThemeColours();
+    void refreshThemeColours() override;
+    void localeChanged() override;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** The sign-up button's click: validates and sends. */
+    void onSignup();
+    /** The sign-in button's click: validates and hands over. */
+    void onLogin();
+
+    /** The content column: x and width of the fields for the dialog's current width. */
+    static int contentWidthFor(int dialogWidth) noexcept { return std::max(std::min(dialogWidth, 380) - 60, 0); }
+
+    // ---- components (public for the host's layout checks and the tests) ------------------------
+    // Declared before them: the looks, so that they outlive every button using them.
+    UnderlinedTextLinkLookAndFeel linkLook;
+    SignupCloseButtonLookAndFeel closeLook;
+    SignupActionButtonLookAndFeel actionLook;
+
+    LabelComponent fullNameLabel, emailLabel, passwordLabel, confirmLabel;
+    TransparentTextEditor fullNameField, emailField, passwordField, confirmField;
+    HorizontalButton showHideButton;
+    juce::TextButton signupButton, loginLink;
+    LabelComponent requirementsHeading;
+    StyledText requirementsList;
+
+    LabelComponent syncModeLabel;
+    HorizontalButton cloudChoice, localChoice, syncInfoButton;
+    LabelComponent syncRequiredNotice;
+    juce::HyperlinkButton privacyLink;
+
+    LabelComponent loginEmailLabel, loginPasswordLabel;
+    TransparentTextEditor loginEmailField, loginPasswordField;
+    HorizontalButton loginShowHideButton;
+    juce::TextButton signInButton;
+    juce::HyperlinkButton forgotPasswordLink;
+    juce::TextButton backLink;
+
+    StyledText offlineInfoText;
+    juce::TextButton proceedButton;
+
+    AuthModeTabStrip tabStrip;
+    StyledText socialHeadline;
+    HorizontalButton appleButton, googleButton, phoneButton;
+    StyledText socialStatusText;
+    juce::TextButton socialCancelButton;
+    StyledText socialFootnote;
+
+    juce::TextButton closeButton;
+
+    juce::Rectangle<int> getDividerOne() const noexcept { return dividerOne; }
+    juce::Rectangle<int> getDividerTwo() const noexcept { return dividerTwo; }
+
+private:
+    void setupSocialComponents();
+    void applySocialLocaleStrings();
+    void applyTexts();
+    void layoutSignup(int x, int width);
+    void layoutLogin(int x, int width);
+    void layoutSyncBlock(juce::Rectangle<int>& area, int width);
+    void layoutAnonymous(int x, int width);
+    void layoutSocial(int x, int width);
+    void maskLoginPassword();
+
+    LoginUtilities& signInState;
+    juce::Component* host;
+    Mode mode = signUp;
+    bool syncModeSelected = false;
+    bool syncModeChoiceHidden = false;
+    bool socialBusy = false;
+    bool socialCancelShown = false;
+    juce::Rectangle<int> dividerOne, dividerTwo;
+    juce::Point<int> mouseDownPosition;
+    SocialSignInCoordinator socialCoordinator;
+    std::unique_ptr<CustomErrorDialog> errorDialog;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(AuthSignupDialog)
+    JUCE_DECLARE_NON_COPYABLE(AuthSignupDialog)
+};

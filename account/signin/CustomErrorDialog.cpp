@@ -1,0 +1,91 @@
+#include "account/signin/CustomErrorDialog.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogContrast.h"
+#include "ui/dialogs/DialogFrame.h"
+
+#include <algorithm>
+
+namespace DO = TemplateConstantsV2::DialogOverlay;
+
+std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* parent, const juce::String& title,
+                                                           const juce::String& message, std::function<void()> onClose)
+{
+    if (parent == nullptr)
+        return {};
+    auto dialog = std::make_unique<CustomErrorDialog>(title, message);
+    dialog->closeFunction = std::move(onClose);
+    parent->addAndMakeVisible(*dialog);
+    const int width = std::min(defaultWidth, std::max(280, parent->getWidth() - 32));
+    const int height = std::min(defaultHeight, std::max(180, parent->getHeight() - 32));
+    dialog->setSize(width, height);
+    dialog->setCentrePosition(parent->getWidth() / 2, parent->getHeight() / 2);
+    dialog->toFront(true);
+    return dialog;
+}
+
+DialogPillButtonLookAndFeel& CustomErrorDialog::getDialogLookAndFeel()
+{
+    static DialogPillButtonLookAndFeel lookAndFeel;
+    return lookAndFeel;
+}
+
+CustomErrorDialog::CustomErrorDialog(const juce::String& titleText, const juce::String& messageText)
+    : title(titleText), message(messageText)
+{
+    DialogFrame::addAnswerButton(*this, okButton, "OK", getDialogLookAndFeel(), [this] { onClose(); });
+    refreshThemeColours();
+    setSize(defaultWidth, defaultHeight);
+}
+
+CustomErrorDialog::~CustomErrorDialog()
+{
+    okButton.setLookAndFeel(nullptr);
+}
+
+void CustomErrorDialog::onClose()
+{
+    auto function = std::move(closeFunction);
+    closeFunction = nullptr;
+    DialogFrame::finish(*this, [function = std::move(function)] {
+        if (function)
+            function();
+    });
+}
+
+void CustomErrorDialog::resized()
+{
+    const int margin = std::max(16, getWidth() / 8);
+    okButton.setBounds(margin, getHeight() - 60, std::max(getWidth() - 2 * margin, 0), 40);
+}
+
+void CustomErrorDialog::paint(juce::Graphics& g)
+{
+    DialogFrame::paintRoundedSurface(g, getWidth(), getHeight());
+
+    const bool compact = isCompact();
+    const int inset = compact ? 14 : 20;
+    DialogFrame::paintTitle(g, title, compact ? 18.0f : 24.0f,
+                            {inset, inset, std::max(getWidth() - 2 * inset, 0), 40});
+
+    const float x = compact ? 18.0f : 30.0f;
+    const float baseline = compact ? 50.0f : 70.0f;
+    const auto colour = DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC);
+    juce::AttributedString text;
+    text.setWordWrap(juce::AttributedString::byWord);
+    text.setJustification(juce::Justification::topLeft);
+    const juce::Font font(compact ? 13.0f : 16.0f, juce::Font::plain);
+    text.append(message, font, colour);
+    juce::TextLayout layout;
+    const float width = std::max((float) getWidth() - 2.0f * x, 0.0f);
+    layout.createLayout(text, std::max(width, 1.0f));
+    // The first line's baseline sits at `baseline`; nothing below limits the text but the edge.
+    layout.draw(g, {x, baseline - font.getAscent(), width, layout.getHeight()});
+}
+
+void CustomErrorDialog::refreshThemeColours()
+{
+    getDialogLookAndFeel().refreshThemeColours();
+    DialogFrame::setButtonTextColour(okButton, DialogContrast::getContrastTextColour(DO::PILL_FILL));
+    repaint();
+}

@@ -1,0 +1,46 @@
+#include "account/signin/SignInPreviews.h"
+
+#include "account/signin/AuthSignupDialog.h"
+#include "account/signin/CustomErrorDialog.h"
+#include "net/LoginUtilities.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace SignInPreviews
+{
+namespace
+{
+/** The dialog on the theme's background, with a sign-in state of its own that outlives it. */
+class AnonymousModePreview : public juce::Component
+{
+public:
+    AnonymousModePreview()
+    {
+        backdrop.place(std::make_unique<AuthSignupDialog>(&backdrop, signInState)).applyMode(AuthSignupDialog::anonymous);
+        addAndMakeVisible(backdrop);
+        setSize(480, 420);
+    }
+
+    void resized() override
+    {
+        backdrop.setBounds(getLocalBounds());
+    }
+
+private:
+    LoginUtilities signInState;
+    PreviewBackdrop backdrop{480, 420};
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createAnonymousMode()
+{
+    return std::make_unique<AnonymousModePreview>();
+}
+
+std::unique_ptr<juce::Component> createErrorDialog()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(CustomErrorDialog::defaultWidth, CustomErrorDialog::defaultHeight);
+    preview->place(std::make_unique<CustomErrorDialog>(
+        "Signup Error", "Sign up failed. Please try again. An account with this email address already exists."));
+    return preview;
+}
+} // namespace SignInPreviews

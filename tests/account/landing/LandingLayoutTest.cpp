@@ -1,0 +1,245 @@
+// The landing page's layouts: the full dialog page with its hero column, narrow windows, the
+// choice page, the compact page with its scroll area, focus scrolling and tap handling, and the
+// language picker.
+
+#include "common/LocaleStrings.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/account/landing/LandingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tessaly::test::mouseAt;
+using View = AnonymousLandingOverlay::View;
+using Rect = juce::Rectangle<int>;
+
+class LandingLayout : public tessaly::test::LandingFixture
+{
+protected:
+    int indexOf(juce::Component* child) const { return overlay->getIndexOfChildComponent(child); }
+};
+
+TEST_F(LandingLayout, TheFullPagePutsBothDialogsInTheColumnBesideTheHero)
+{
+    auto& o = makeOverlay(1200, 800);
+    o.setView(View::SignUp); // terms still pending: the terms card stands in front
+    EXPECT_EQ(o.getSignupDialog()->getBounds(), Rect(680, 80, 480, 640));
+    EXPECT_EQ(o.getTermsDialog()->getBounds(), Rect(680, 80, 480, 640));
+    EXPECT_TRUE(o.getTermsDialog()->isVisible());
+    EXPECT_TRUE(o.getSignupDialog()->isVisible());
+    EXPECT_GT(indexOf(o.getTermsDialog()), indexOf(o.getSignupDialog()));
+    EXPECT_EQ(o.getHeroArea(), Rect(40, 40, 600, 720));
+    EXPECT_TRUE(o.getHeroArea().contains(o.getHeroTitleTop().getBounds()));
+    EXPECT_EQ(o.getLanguagePicker().getBounds(), Rect(1038, 12, 150, 35));
+    EXPECT_EQ(o.getCopyrightLabel().getBounds(), Rect(788, 768, 400, 20));
+    EXPECT_EQ(o.getVersionLabel().getBounds(), Rect(12, 768, 200, 20));
+    EXPECT_EQ(o.getVersionLabel().getText(), "Version 0.9.26");
+
+    // The offline card is shorter; without room the dialog shrinks and stays centred.
+    o.getSignupDialog()->applyMode(AuthSignupDialog::anonymous);
+    EXPECT_EQ(o.getSignupDialog()->getBounds(), Rect(680, 190, 480, 420));
+}
+
+TEST_F(LandingLayout, NarrowWindowsLayTheHeroOutInTheWholeOverlay)
+{
+    struct Case
+    {
+        int width;
+        int dialogX;
+        int heroWidth;
+    };
+    for (const auto c : {Case{1200, 680, 600}, Case{640, 120, 40}, Case{600, 80, 0}, Case{560, 40, 0}, Case{400, 40, 0}})
+    {
+        SCOPED_TRACE(c.width);
+        auto& o = makeOverlay(c.width, 800);
+        EXPECT_EQ(o.getTermsDialog()->getX(), c.dialogX);
+        EXPECT_EQ(o.getHeroArea().getWidth(), c.heroWidth);
+        // The title block is centred in the hero column, or in the whole overlay without one.
+        const auto box = c.heroWidth > 0 ? o.getHeroArea() : o.getLocalBounds();
+        EXPECT_NEAR(o.getHeroTitleTop().getBounds().getCentreX(), box.getCentreX(), 1);
+    }
+}
+
+TEST_F(LandingLayout, ALongTitleShrinksButNeverBelowEighteen)
+{
+    auto& o = makeOverlay(1200, 800);
+    EXPECT_EQ(o.getHeroTitleTop().getFont().getHeight(), 110.0f);
+    EXPECT_EQ(o.getHeroDescription().getFont().getHeight(), 28.0f);
+    makeOverlay(700, 800); // a hero column of 140 px
+    EXPECT_LT(overlay->getHeroTitleTop().getFont().getHeight(), 110.0f);
+    EXPECT_GE(overlay->getHeroTitleTop().getFont().getHeight(), 18.0f);
+    EXPECT_GE(overlay->getHeroDescription().getFont().getHeight(), 18.0f);
+}
+
+TEST_F(LandingLayout, TheChoicePageShowsTheThreeStartsAndHidesTheDialogs)
+{
+    storeSession({}, 0, {}, 0, {}, true);
+    auto& o = makeOverlay(1200, 800);
+    ASSERT_EQ(o.getView(), View::Choice);
+    o.resized();
+    EXPECT_FALSE(o.getSignupDialog()->isVisible());
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&o.getCreateAccountButton(), &o.getOrLabel(),
+                                                                        &o.getLoginButton(), &o.getAnonymousButton(),
+                                                                        &o.getOfflinePrefixLabel()})
+        EXPECT_TRUE(c->isVisible());
+    // Area (40, 40, 1120, 720): width 873, centre 600; the buttons sit around the centre.
+    EXPECT_EQ(o.getCreateAccountButton().getBounds().withY(0), Rect(307, 0, 240, 50));
+    EXPECT_EQ(o.getLoginButton().getBounds().withY(0), Rect(653, 0, 240, 50));
+    EXPECT_EQ(o.getAnonymousButton().getWidth(), 220);
+    EXPECT_EQ(o.getCreateAccountButton().getButtonText(), "CREATE ACCOUNT");
+
+    tessaly::test::click(o.getLoginButton());
+    EXPECT_EQ(o.getView(), View::LogIn);
+    EXPECT_EQ(o.getSignupDialog()->getMode(), AuthSignupDialog::login);
+    EXPECT_TRUE(o.getSignupDialog()->isVisible());
+    tessaly::test::click(o.getSignupDialog()->backLink);
+    EXPECT_EQ(o.getSignupDialog()->getMode(), AuthSignupDialog::signUp);
+
+    int ready = 0;
+    o.onAccountReady = [&ready] { ++ready; };
+    o.setView(View::Account);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(o.getLanguagePicker().isVisible());
+    EXPECT_FALSE(o.getCopyrightLabel().isVisible());
+    EXPECT_FALSE(o.getVersionLabel().isVisible());
+    EXPECT_FALSE(o.getSignupDialog()->isVisible());
+}
+
+class CompactLanding : public tessaly::test::LandingFixture
+{
+protected:
+    CompactLanding()
+    {
+        storeSession({}, 0, {}, 0, {}, true);
+        window.root.setSize(390, 844);
+        overlay = std::make_unique<AnonymousLandingOverlay>(processor.tree);
+        overlay->compactMode = true;
+        window.root.addAndMakeVisible(*overlay);
+        overlay->setBounds(0, 0, 390, 844);
+        overlay->setView(View::SignUp);
+    }
+
+    juce::Viewport& viewport() { return *overlay->getCompactViewport(); }
+};
+
+TEST_F(CompactLanding, TheHeroAndTheDialogScrollTogether)
+{
+    ASSERT_NE(overlay->getCompactViewport(), nullptr);
+    auto* content = overlay->getCompactContent();
+    EXPECT_EQ(overlay->getSignupDialog()->getParentComponent(), content);
+    EXPECT_EQ(overlay->getHeroTitleTop().getParentComponent(), content);
+    // 390 x 844 without safe-area insets: viewport (16, 48, 358, 702), content 640 + 212 high.
+    EXPECT_EQ(viewport().getBounds(), Rect(16, 48, 358, 702));
+    EXPECT_EQ(content->getHeight(), 852);
+    EXPECT_EQ(overlay->getSignupDialog()->getBounds(), Rect(0, 212, 358, 640));
+    EXPECT_EQ(overlay->getHeroArea(), Rect(0, 0, 358, 200));
+    EXPECT_EQ(overlay->getVersionLabel().getBounds(), Rect(16, 758, 358, 16));
+
+    // Back to the full layout: everything returns to the overlay and the viewport hides.
+    overlay->compactMode = false;
+    overlay->compactContentAttached = false;
+    overlay->resized();
+    EXPECT_EQ(overlay->getSignupDialog()->getParentComponent(), overlay.get());
+    EXPECT_FALSE(viewport().isVisible());
+}
+
+TEST_F(CompactLanding, AFocusedFieldScrollsToAThirdOfTheViewAndGrowsTheContent)
+{
+    auto& field = overlay->getSignupDialog()->confirmField;
+    field.grabKeyboardFocus();
+    ASSERT_TRUE(tessaly::test::pumpUntil([this] { return overlay->getCompactContent()->getHeight() == 1152; }, 2000));
+    const int fieldTop = overlay->getCompactContent()->getLocalPoint(&field, juce::Point<int>()).y;
+    EXPECT_EQ(viewport().getViewPositionY(), std::max(fieldTop - viewport().getHeight() / 3, 0));
+
+    // A field near the top never scrolls to a negative position.
+    overlay->getSignupDialog()->fullNameField.grabKeyboardFocus();
+    tessaly::test::pumpFor(50);
+    const int nameTop = overlay->getCompactContent()->getLocalPoint(&overlay->getSignupDialog()->fullNameField, juce::Point<int>()).y;
+    EXPECT_EQ(viewport().getViewPositionY(), std::max(nameTop - viewport().getHeight() / 3, 0));
+
+    // A tap on the overlay itself ends the editing, and the content shrinks back.
+    overlay->mouseDown(mouseAt(*overlay, {5.0f, 5.0f}));
+    tessaly::test::pumpFor(50);
+    EXPECT_FALSE(overlay->getSignupDialog()->fullNameField.hasKeyboardFocus(false));
+    overlay->resized();
+    EXPECT_EQ(overlay->getCompactContent()->getHeight(), 852);
+}
+
+TEST_F(CompactLanding, ATapOnTheScrollContentEndsEditingAndADragDoesNot)
+{
+    auto& content = *overlay->getCompactContent();
+    auto& field = overlay->getSignupDialog()->emailField;
+    struct Case
+    {
+        float moved;
+        bool focusKept;
+    };
+    for (const auto c : {Case{0.0f, false}, Case{9.0f, false}, Case{10.0f, true}, Case{80.0f, true}})
+    {
+        field.grabKeyboardFocus();
+        ASSERT_TRUE(field.hasKeyboardFocus(false));
+        content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
+        content.mouseUp(mouseAt(content, {20.0f, 20.0f + c.moved}, {}));
+        EXPECT_EQ(field.hasKeyboardFocus(false), c.focusKept) << c.moved;
+    }
+}
+
+TEST_F(CompactLanding, TheCompactChoicePageHidesTheVersionAndCentresTheCopyright)
+{
+    overlay->setView(View::Choice);
+    EXPECT_FALSE(overlay->getVersionLabel().isVisible());
+    EXPECT_EQ(overlay->getCopyrightLabel().getBounds(), Rect(12, 800, 366, 36));
+    EXPECT_EQ(overlay->getCopyrightLabel().getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ(overlay->getLanguagePicker().getBounds(), Rect(228, 8, 150, 35));
+    EXPECT_EQ(overlay->getCreateAccountButton().getWidth(), 260);
+}
+
+TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithoutReloading)
+{
+    // A stored index of 9 (outside the seven languages) selects the loaded language.
+    tessaly::test::LanguageTreeProcessor wide(20);
+    if (auto* parameter = wide.tree.getParameter("current_language"))
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(9.0f));
+    LocaleManager::getInstance().loadLocale("de");
+    tessaly::test::pumpFor(30);
+    {
+        AnonymousLandingOverlay o(wide.tree);
+        tessaly::test::pumpFor(30);
+        EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);
+        EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "de");
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    tessaly::test::pumpFor(30);
+
+    // The real parameter: choosing the loaded language writes it and the state, without a reload.
+    ONYRLimiterAudioProcessor real;
+    AnonymousLandingOverlay o(real.getMainTree());
+    tessaly::test::pumpFor(30);
+    int reloads = 0;
+    struct Counter : LocaleListener
+    {
+        int* count;
+        void localeChanged() override { ++*count; }
+    } counter;
+    counter.count = &reloads;
+    LocaleManager::getInstance().addLocaleListener(&counter);
+    o.getLanguagePicker().setSelectedItemIndex(0, juce::sendNotificationSync);
+    tessaly::test::pumpFor(30);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ((int) real.getMainTree().state["current_language"], 0);
+
+    o.getLanguagePicker().setSelectedItemIndex(6, juce::sendNotificationSync);
+    tessaly::test::pumpFor(50);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "fr");
+    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(real.getMainTree()), 6);
+    EXPECT_EQ((int) real.getMainTree().state["current_language"], 6);
+    // The relabelling reached the overlay; the version line is never translated.
+    EXPECT_EQ(o.getCreateAccountButton().getButtonText(), juce::String::fromUTF8("CRÉER UN COMPTE"));
+    EXPECT_EQ(o.getVersionLabel().getText(), "Version 0.9.26");
+    LocaleManager::getInstance().removeLocaleListener(&counter);
+    LocaleManager::getInstance().loadLocale("en");
+    tessaly::test::pumpFor(30);
+}
+} // namespace
