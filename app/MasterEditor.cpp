@@ -5,11 +5,18 @@
 #include "hearing/TYCustomErrorDialog.h"
 #include "player/ChildWindowHelper.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/ThemeManager.h"
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor)
 {
     LocaleManager::getInstance().initialize("en");
+    // The first editor of the process starts the theme from its defaults; the user slots of the
+    // colour theme file stay.
+    auto& theme = Theme::ThemeManager::getInstance();
+    theme.beginEditorSession(owner.getMainTree().state);
+    theme.pruneEditorRoots();
+    theme.registerEditorRoot(this);
     // The views join as they are built; the editor starts in the onboarding view, at its size.
     setSize(960, 840);
 
@@ -23,6 +30,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
