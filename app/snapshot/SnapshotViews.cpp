@@ -19,6 +19,7 @@
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "ui/dialogs/DialogPreviews.h"
+#include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
@@ -268,6 +269,11 @@ const std::vector<View>& views()
         {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
         {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
+        {"colour-panel",     480, 896,     onMainTree<ColorPanelPreviews::createPanel>,      nullptr},
+        {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},
+        {"colour-picker",    280, 350,     standalone<ColorPanelPreviews::createPicker>,     nullptr},
+        {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
+                                           standalone<ColorPanelPreviews::createSlotMenu>,   nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -193,6 +193,12 @@ public:
         void resized() override;
         void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
+    private:
+        /** The selector's own look with its value boxes in the theme's text colour, so that they
+            read on the light themes' surfaces too. Declared first: it outlives the selector. */
+        juce::LookAndFeel_V4 selectorLook;
+
+    public:
         juce::ColourSelector selector;
         juce::TextButton dismissButton;
 

@@ -293,6 +293,10 @@ ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
     selector.setCurrentColour(initialColour, juce::sendNotification);
     selector.setColour(juce::ColourSelector::backgroundColourId, TC::CorePalette::DARK_PURPLE_BLACK);
     selector.setColour(juce::ColourSelector::labelTextColourId, TC::Text::PRIMARY);
+    selectorLook.setColour(juce::Slider::textBoxTextColourId, TC::Text::PRIMARY);
+    selectorLook.setColour(juce::Slider::textBoxBackgroundColourId, TC::Button::TRANSPARENT_BG);
+    selectorLook.setColour(juce::Slider::textBoxOutlineColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x40));
+    selector.setLookAndFeel(&selectorLook);
     addAndMakeVisible(selector);
 
     dismissButton.setColour(juce::TextButton::buttonColourId, TC::Button::TRANSPARENT_BG);
@@ -311,6 +315,7 @@ ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
 ColorPanel::ColourPickerCallout::~ColourPickerCallout()
 {
     selector.removeChangeListener(this);
+    selector.setLookAndFeel(nullptr);
 }
 
 void ColorPanel::ColourPickerCallout::changeListenerCallback(juce::ChangeBroadcaster*)
