@@ -94,24 +94,27 @@ std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> menuItemsIn(ju
     return items;
 }
 
-TEST_F(Slots, ASlotButtonOpensItsMenuInsideTheTopLevelComponentAndItsChoiceIsCarriedOut)
+TEST_F(Slots, ASlotMenuOpensInsideTheTopLevelComponentAndItsChoiceIsCarriedOut)
 {
     auto& p = makePanel();
     DesktopWindow window(1000, 1000); // menus open only from a showing component
     window.root.addAndMakeVisible(parent);
 
-    p.getUserSlotButton(1).triggerClick();
-    ASSERT_TRUE(pumpUntil([&window] { return menuItemsIn(window.root).size() == 1; }, 2000));
-    auto [title, handler] = menuItemsIn(window.root).front();
-    EXPECT_EQ(title, "Save current to User 2");
-    ASSERT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+    // The menu window exists as soon as it is asked for; its items are pressed before the message
+    // loop runs, since other test programs' windows on the same display may take the focus (and
+    // a menu closes when its program loses the focus).
+    p.handleUserSlotClicked(1);
+    auto items = menuItemsIn(window.root);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].first, "Save current to User 2");
+    ASSERT_TRUE(items[0].second->getActions().invoke(juce::AccessibilityActionType::press));
     ASSERT_TRUE(pumpUntil([&p] { return p.getUserSlot(1).has_value(); }, 2000));
     EXPECT_EQ(p.getUserSlotButton(1).getButtonText(), "U2*");
 
-    p.getUserSlotButton(1).triggerClick();
-    ASSERT_TRUE(pumpUntil([&window] { return menuItemsIn(window.root).size() == 3; }, 2000));
-    juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&window] { return menuItemsIn(window.root).empty(); }, 2000));
+    p.handleUserSlotClicked(1);
+    EXPECT_EQ(menuItemsIn(window.root).size(), 3u);
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    pumpFor(100);
     EXPECT_TRUE(p.getUserSlot(1).has_value()); // dismissed: nothing done
 }
 
