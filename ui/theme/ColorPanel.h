@@ -69,6 +69,8 @@ public:
         juce::Label descriptionLabel;
 
     protected:
+        /** Title in the primary, description in the secondary text colour. */
+        void applyLabelColours();
         /** The bounds less 10 left and right and 8 top and bottom. */
         juce::Rectangle<int> contentArea() const;
         /** A piece cut from the right of `rest`, `width` wide (or what is left). */

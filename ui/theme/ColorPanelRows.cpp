@@ -18,11 +18,10 @@ namespace TC = TemplateConstantsV2;
 ColorPanel::SeedRow::SeedRow()
 {
     nameLabel.setFont(juce::Font(14.0f, juce::Font::bold));
-    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     nameLabel.setJustificationType(juce::Justification::centredLeft);
     descriptionLabel.setFont(juce::Font(11.0f, juce::Font::plain));
-    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     descriptionLabel.setJustificationType(juce::Justification::centredLeft);
+    applyLabelColours();
     addAndMakeVisible(nameLabel);
     addAndMakeVisible(descriptionLabel);
 }
@@ -35,6 +34,12 @@ void ColorPanel::SeedRow::paint(juce::Graphics& g)
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 10.0f);
     g.setColour(TC::WhiteAlpha::A10);
     g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(w - 1.0f, 0.0f), juce::jmax(h - 1.0f, 0.0f), 10.0f, 1.0f);
+}
+
+void ColorPanel::SeedRow::applyLabelColours()
+{
+    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
 }
 
 juce::Rectangle<int> ColorPanel::SeedRow::contentArea() const
@@ -95,8 +100,7 @@ juce::Colour ColorPanel::ColourRow::contrastColourFor(juce::Colour c)
 void ColorPanel::ColourRow::applyThemeColours()
 {
     const auto contrast = contrastColourFor(colour);
-    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
+    applyLabelColours();
     hexEditor.setColour(juce::TextEditor::backgroundColourId, colour);
     hexEditor.setColour(juce::TextEditor::textColourId, contrast);
     hexEditor.setColour(juce::TextEditor::highlightColourId, contrast.withAlpha((juce::uint8)0x38));
@@ -181,9 +185,8 @@ void ColorPanel::AmountRow::updateValueLabel()
 
 void ColorPanel::AmountRow::applyThemeColours()
 {
-    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    applyLabelColours();
     valueLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     slider.setColour(juce::Slider::backgroundColourId, TC::Slider::TRACK_BACKGROUND);
     slider.setColour(juce::Slider::trackColourId, TC::CorePalette::ACCENT_PINK);
     slider.setColour(juce::Slider::thumbColourId, TC::CorePalette::ACCENT_PURPLE);
@@ -231,8 +234,7 @@ void ColorPanel::ToggleRow::updateButtonText()
 
 void ColorPanel::ToggleRow::applyThemeColours()
 {
-    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
+    applyLabelColours();
     toggleButton.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
     toggleButton.setColour(juce::TextButton::buttonOnColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x59));
     toggleButton.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);

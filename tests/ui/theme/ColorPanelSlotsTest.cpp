@@ -1,6 +1,7 @@
 // The colour editor's user slots: button texts, the slot menu and its actions, and slots that
 // outlive the panel and a restart.
 
+#include "tests/support/MenuItems.h"
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/theme/ColorPanelTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
@@ -77,21 +78,6 @@ TEST_F(Slots, SaveAndClearWriteAtOnceLoadIsAnUndoableEditWrittenLater)
     EXPECT_EQ(p.getUndoHistory().size(), steps);
     ColorPanel::userSlotMenuResult(nullptr, 0, 2);
     EXPECT_FALSE(p.getUserSlot(0).has_value());
-}
-
-/** The menu items showing inside the component, by title. */
-std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> menuItemsIn(juce::Component& root)
-{
-    std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> items;
-    std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
-        if (auto* handler = c.getAccessibilityHandler())
-            if (handler->getRole() == juce::AccessibilityRole::menuItem)
-                items.emplace_back(handler->getTitle(), handler);
-        for (auto* child : c.getChildren())
-            walk(*child);
-    };
-    walk(root);
-    return items;
 }
 
 TEST_F(Slots, ASlotMenuOpensInsideTheTopLevelComponentAndItsChoiceIsCarriedOut)

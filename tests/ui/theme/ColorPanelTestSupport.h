@@ -4,26 +4,15 @@
 
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
+#include "tests/ui/backgrounds/BackgroundTestSupport.h"
 #include "tests/ui/theme/ThemeTestSupport.h"
 #include "common/LocaleManager.h"
-#include "ui/backgrounds/BackgroundStyles.h"
 #include "ui/theme/ColorPanel.h"
 
 #include <memory>
 
 namespace tessaly::test
 {
-inline juce::AudioProcessorValueTreeState::ParameterLayout colourPanelParameters()
-{
-    juce::StringArray names;
-    for (int i = 0; i < BackgroundStyles::count; ++i)
-        names.add("Style " + juce::String(i));
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"backgroundStyle", 1}, "Background Style",
-                                                            names, 0));
-    return layout;
-}
-
 class ColorPanelTest : public ThemeManagerTest
 {
 protected:
@@ -62,7 +51,7 @@ protected:
 
     TempHome home;
     BareAudioProcessor processor;
-    juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", colourPanelParameters()};
+    juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", backgroundParameters()};
     juce::Component parent;
     std::unique_ptr<ColorPanel> panel;
 };
