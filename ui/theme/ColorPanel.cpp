@@ -20,11 +20,20 @@ const char* const closeIconSvg =
     "<path fill=\"#FFFFFF\" d=\"M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 "
     "17.59 19 19 17.59 13.41 12z\"/></svg>";
 
-void setHeading(juce::Label& label, float height, bool bold, juce::Colour colour)
+/** Font and alignment of a heading; its colour comes with the panel's other colours. */
+void setHeading(juce::Label& label, float height, bool bold)
 {
     label.setFont(juce::Font(height, bold ? juce::Font::bold : juce::Font::plain));
-    label.setColour(juce::Label::textColourId, colour);
     label.setJustificationType(juce::Justification::centredLeft);
+}
+
+/** The theme buttons' colours: faint white discs, brighter while down, primary text. */
+void colourThemeButton(juce::TextButton& button)
+{
+    button.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
+    button.setColour(juce::TextButton::buttonOnColourId, TC::WhiteAlpha::A10);
+    button.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
+    button.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
 }
 
 std::unique_ptr<HorizontalButton> makeActionButton(std::function<void()> onClick)
@@ -53,10 +62,10 @@ ColorPanel::ColorPanel(juce::AudioProcessorValueTreeState& parametersToUse) : pa
     theme.addChangeListener(this);
     workingSeeds = theme.getSeeds();
 
-    setHeading(titleLabel, 18.0f, true, TC::Text::PRIMARY);
-    setHeading(subtitleLabel, 13.0f, false, TC::Text::SECONDARY);
-    setHeading(backgroundSectionLabel, 16.0f, true, TC::Text::PRIMARY);
-    setHeading(systemTitleLabel, 18.0f, true, TC::Text::PRIMARY);
+    setHeading(titleLabel, 18.0f, true);
+    setHeading(subtitleLabel, 13.0f, false);
+    setHeading(backgroundSectionLabel, 16.0f, true);
+    setHeading(systemTitleLabel, 18.0f, true);
     for (auto* label : {&titleLabel, &subtitleLabel, &backgroundSectionLabel, &systemTitleLabel})
         scrollContent.addAndMakeVisible(*label);
 
@@ -81,7 +90,7 @@ ColorPanel::ColorPanel(juce::AudioProcessorValueTreeState& parametersToUse) : pa
              &backingPastel1Row, &backingPastel2Row})
         scrollContent.addAndMakeVisible(*row);
 
-    setHeading(presetsLabel, 14.0f, true, TC::Text::PRIMARY);
+    setHeading(presetsLabel, 14.0f, true);
     scrollContent.addAndMakeVisible(presetsLabel);
 
     for (int n = 1; n <= numFactoryThemes; ++n)
@@ -253,10 +262,7 @@ void ColorPanel::configurePresetButton(juce::TextButton& button, const juce::Str
     if (button.getButtonText() != text)
         button.setButtonText(text);
     button.setClickingTogglesState(false);
-    button.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
-    button.setColour(juce::TextButton::buttonOnColourId, TC::WhiteAlpha::A10);
-    button.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
-    button.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
+    colourThemeButton(button);
     button.onClick = std::move(onClick);
     scrollContent.addAndMakeVisible(button);
 }
@@ -278,16 +284,10 @@ void ColorPanel::applyThemeColours()
     if (userSlotMenuLookAndFeel != nullptr)
         userSlotMenuLookAndFeel->applyThemeColours();
 
-    auto recolourThemeButton = [](juce::TextButton& button) {
-        button.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
-        button.setColour(juce::TextButton::buttonOnColourId, TC::WhiteAlpha::A10);
-        button.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
-        button.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
-    };
     for (auto& button : factoryPresetButtons)
-        recolourThemeButton(button);
+        colourThemeButton(button);
     for (auto& button : userSlotButtons)
-        recolourThemeButton(button);
+        colourThemeButton(button);
 
     auto& bar = viewport.getVerticalScrollBar();
     bar.setColour(juce::ScrollBar::thumbColourId, TC::ColorPanel::SCROLLBAR_THUMB);
