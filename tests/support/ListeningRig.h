@@ -45,15 +45,15 @@ inline const char* listeningSetupName(ListeningSetup setup)
     return "?";
 }
 
-/** A stage of the chain that a configuration can go without, for the stage shares. */
-enum class ListeningStage
+/** Stages of the chain that a configuration can go without, for the stage shares (bits). */
+enum ListeningStage : unsigned
 {
-    none,
-    correction,
-    crossfeed,
-    limiter,
-    postDsp,
-    lanes,
+    withAll = 0,
+    withoutCorrection = 1,
+    withoutCrossfeed = 2,
+    withoutLimiter = 4, // bypassed: its look-ahead delay stays
+    withoutPostDsp = 8,
+    withoutLanes = 16,
 };
 
 /** A two-ear profile that slopes from mild losses in the bass to larger ones in the treble. */
@@ -137,7 +137,7 @@ public:
     static constexpr double kRate = 48000.0;
     static constexpr int kBlock = 512;
 
-    ListeningRig(ListeningSetup chosen, int coreEngine, ListeningStage without = ListeningStage::none)
+    ListeningRig(ListeningSetup chosen, int coreEngine, unsigned without = withAll)
         : setup(chosen), path(coreEngine), processor(std::make_unique<ONYRLimiterAudioProcessor>())
     {
         auto& state = processor->getMainTree().state;
@@ -147,7 +147,7 @@ public:
         const bool sections = setup == ListeningSetup::everythingSections;
 
         auto* correction = processor->getConvolutionTree();
-        set(correction, "hearingCorrectionEnabled", without == ListeningStage::correction ? 0.0f : 1.0f);
+        set(correction, "hearingCorrectionEnabled", (without & withoutCorrection) != 0 ? 0.0f : 1.0f);
         set(correction, "useSOSFilters", sections ? 1.0f : 0.0f);
         set(correction, "firSize", 2.0f); // 16384 taps
         if (auto* convolution = processor->getConvolutionProcessor())
@@ -158,9 +158,9 @@ public:
                 convolution->reloadProfilesFromVTS(true);
             }
 
-        set(processor->getCrossfeedTree(), "cf_enabled", without == ListeningStage::crossfeed ? 0.0f : 1.0f);
-        main("inputLevelingEnabled", without == ListeningStage::lanes ? 0.0f : 1.0f);
-        if (without == ListeningStage::limiter)
+        set(processor->getCrossfeedTree(), "cf_enabled", (without & withoutCrossfeed) != 0 ? 0.0f : 1.0f);
+        main("inputLevelingEnabled", (without & withoutLanes) != 0 ? 0.0f : 1.0f);
+        if ((without & withoutLimiter) != 0)
             main("limiter_bypass", 1.0f);
         if (everything)
         {
@@ -169,15 +169,10 @@ public:
             main("safety_enabled", 1.0f);
             main("outputLevelingEnabled", 1.0f);
             auto* post = processor->getPostDSPTree();
-            set(post, "postdsp_enabled", without == ListeningStage::postDsp ? 0.0f : 1.0f);
+            set(post, "postdsp_enabled", (without & withoutPostDsp) != 0 ? 0.0f : 1.0f);
             set(post, "postdsp_use_sos_filters", sections ? 1.0f : 0.0f);
             set(post, "postdsp_fir_size", 2.0f); // 16384 taps
-            const auto imported =
-                CorrectionFileImport::importText(headphoneCorrectionText(), "txt", "Listening headphone.txt");
-            if (imported.ok())
-                processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
-                    imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb,
-                    imported.curve.fileName);
+            importHeadphoneCorrection();
         }
         processor->setRateAndBufferSizeDetails(kRate, kBlock);
         processor->prepareToPlay(kRate, kBlock);
@@ -316,6 +311,16 @@ public:
                           out[static_cast<size_t>(c)].data() + start);
         }
         return out;
+    }
+
+    /** Imports the headphone correction into the post-DSP EQ, which designs it anew. */
+    void importHeadphoneCorrection()
+    {
+        const auto imported =
+            CorrectionFileImport::importText(headphoneCorrectionText(), "txt", "Listening headphone.txt");
+        if (imported.ok())
+            processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
+                imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb, imported.curve.fileName);
     }
 
     void main(const char* id, float plain) { set(&processor->getMainTree(), id, plain); }
