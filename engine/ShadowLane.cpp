@@ -340,7 +340,11 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             if (params[ONYR_PARAM_useSOSFilters] == 0.0 || share.filterKind != 1)
             {
                 if (share.headFft != nullptr && share.tailFft != nullptr)
+                {
+                    firStage.twin = share.firStage;
                     hcFirProcess(firStage, *share.headFft, *share.tailFft, wetLeft, wetRight, n, routing);
+                    firStage.twin = nullptr;
+                }
             }
             else if (sosEnabled && share.sosCoeffs != nullptr)
             {
