@@ -273,7 +273,8 @@ public:
                 post != nullptr ? post->getCompletedDesigns() : 0};
     }
 
-    void process(juce::AudioBuffer<float>& buffer) { processor->processBlock(buffer, midi); }
+    /** One block (out of line, so that a profiler can count the instructions of exactly this). */
+    __attribute__((noinline)) void process(juce::AudioBuffer<float>& buffer) { processor->processBlock(buffer, midi); }
 
     /** Starts another adaptive analysis once the last one has finished, so that the lanes
         analyse all the time. */
