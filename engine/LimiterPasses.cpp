@@ -188,7 +188,7 @@ inline float runningAverage(float* ring, int32_t& index, float& sum, float d, in
         i = 0;
     sum = sum - ring[i] + d;
     ring[i] = d;
-    index = (i + 1) % n;
+    index = i + 1 < n ? i + 1 : (i + 1) % n;
     const float v = d * (1.0f - w) + (sum / static_cast<float>(n)) * w;
     return std::max(v, d);
 }
@@ -282,6 +282,33 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
 }
 
+/** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB
+    whatever the level, so a sample certainly there (a margin of 1e-9 keeps clear of every
+    rounding in the level's dB value) skips the logarithm. */
+template <bool fast>
+inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, const SimpleLimiterState& state) noexcept
+{
+    if constexpr (!fast)
+    {
+        double m = std::fabs(static_cast<double>(x));
+        if (!(m >= kMagnitudeFloor))
+            m = kMagnitudeFloor;
+        if (m < state.quietBelow)
+            return 0.0;
+    }
+    return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
+}
+
+/** 10^(gain / 20), which is exactly 1 for a gain of 0 dB. */
+template <bool fast>
+inline double simpleGain(double gainDb) noexcept
+{
+    if constexpr (!fast)
+        if (gainDb == 0.0)
+            return 1.0;
+    return fromDb<fast>(gainDb);
+}
+
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
                       SimpleLimiterState& state, double fs) noexcept
@@ -290,16 +317,33 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
     {
         state.initialised = true;
         state.dirty = false;
-        state.attackCoef = simpleCoefficient(attackS, fs);
-        state.releaseCoef = simpleCoefficient(releaseS, fs);
+        if (!state.coefficientsKnown || attackS != state.coefficientAttack || releaseS != state.coefficientRelease
+            || fs != state.coefficientRate)
+        {
+            state.attackCoef = simpleCoefficient(attackS, fs);
+            state.releaseCoef = simpleCoefficient(releaseS, fs);
+            state.coefficientsKnown = true;
+            state.coefficientAttack = attackS;
+            state.coefficientRelease = releaseS;
+            state.coefficientRate = fs;
+        }
     }
     const double w = kneeDb;
-    const double tl = simpleTarget(toDb<fast>(in.left), thresholdDb, w);
-    const double tr = simpleTarget(toDb<fast>(in.right), thresholdDb, w);
+    if (!state.quietKnown || thresholdDb != state.quietThreshold || w != state.quietKnee)
+    {
+        // The target is 0 dB below t - |w| / 2 (a knee of width w is centred on t).
+        const double edge = std::pow(10.0, (thresholdDb - 0.5 * std::fabs(w)) / 20.0) * (1.0 - 1.0e-9);
+        state.quietBelow = std::isfinite(edge) ? edge : 0.0;
+        state.quietKnown = true;
+        state.quietThreshold = thresholdDb;
+        state.quietKnee = w;
+    }
+    const double tl = simpleSampleTarget<fast>(in.left, thresholdDb, w, state);
+    const double tr = simpleSampleTarget<fast>(in.right, thresholdDb, w, state);
     state.gainDbLeft = smoothGain(state.gainDbLeft, tl, state.attackCoef, state.releaseCoef);
     state.gainDbRight = smoothGain(state.gainDbRight, tr, state.attackCoef, state.releaseCoef);
-    float gl = static_cast<float>(fromDb<fast>(state.gainDbLeft));
-    float gr = static_cast<float>(fromDb<fast>(state.gainDbRight));
+    float gl = static_cast<float>(simpleGain<fast>(state.gainDbLeft));
+    float gr = static_cast<float>(simpleGain<fast>(state.gainDbRight));
     if (link > 0.0f)
     {
         const float m = std::min(gl, gr);

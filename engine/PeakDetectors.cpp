@@ -12,7 +12,8 @@ float MaxFilter::process(float x) noexcept
         writeIndex = 0;
     input[writeIndex] = x;
     const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
-    writeIndex = (writeIndex + 1) % length;
+    const int next = writeIndex + 1;
+    writeIndex = next < length ? next : next % length;
 
     float m = 0.0f;
     if (window >= 1)
