@@ -71,7 +71,7 @@ private:
 };
 
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
-    : juce::AudioProcessor(BusesProperties()
+    : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
