@@ -14,8 +14,9 @@
 // where timings are unreliable: valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='tessaly::test::ListeningRig::process*' and the filter "ListeningCounted/...".
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
-// redesign at 40 s; the longest block in wall and in thread time, as microseconds and as a
-// fraction of the block's budget, with the median and the 99th percentile.
+// redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
+// of the block's budget and as the second of the run it came at, with the median and the 99th
+// percentile.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
@@ -172,10 +173,15 @@ void ListeningLongestBlock(benchmark::State& state)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
     };
-    const double longestWall = *std::max_element(wall.begin(), wall.end());
-    const double longestCpu = *std::max_element(cpu.begin(), cpu.end());
+    const auto longestWallAt = std::max_element(wall.begin(), wall.end());
+    const auto longestCpuAt = std::max_element(cpu.begin(), cpu.end());
+    const double longestWall = *longestWallAt;
+    const double longestCpu = *longestCpuAt;
+    const double secondsPerBlock = kBlock / kRate;
     state.counters["longest_us"] = longestWall;
     state.counters["longest_cpu_us"] = longestCpu;
+    state.counters["longest_at_s"] = static_cast<double>(longestWallAt - wall.begin()) * secondsPerBlock;
+    state.counters["longest_cpu_at_s"] = static_cast<double>(longestCpuAt - cpu.begin()) * secondsPerBlock;
     state.counters["longest_budget"] = longestWall / kBudgetUs;
     state.counters["longest_cpu_budget"] = longestCpu / kBudgetUs;
     state.counters["median_us"] = percentile(wall, 0.5);
