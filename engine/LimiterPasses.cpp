@@ -24,9 +24,11 @@ inline bool isFinite(float v) noexcept
     return std::isfinite(v);
 }
 
-/** Writes |x| into a magnitude ring and its window maximum; returns the magnitude n' samples back. */
-inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x,
-                      int n) noexcept
+/** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
+    window; returns the magnitude n samples back. A window not read is marked for a rebuild from
+    the ring at its next read, which gives the same maximum. */
+inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x, int n,
+                      bool windowRead) noexcept
 {
     const float a = std::fabs(x);
     int w = writeIndex;
@@ -37,7 +39,9 @@ inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindo
     const float delayed = ring[(w - n + kLookaheadRing) % kLookaheadRing];
     ring[w] = a;
     writeIndex = w + 1 >= kLookaheadRing ? 0 : w + 1;
-    if (window.window >= 1)
+    if (!windowRead)
+        window.window = 0;
+    else if (window.window >= 1)
         window.push(a);
     return delayed;
 }
@@ -258,7 +262,7 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     float d[2];
     for (int c = 0; c < 2; ++c)
     {
-        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
         const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
                                         : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
                                                       slot.front.windowMax[c], n);
@@ -368,7 +372,8 @@ PassResult standardPass(StereoSample in, float threshold, float link, int lookah
     float delayed[2];
     for (int c = 0; c < 2; ++c)
     {
-        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n,
+                              !maxFilterBranch);
         const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
                                         : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
                                                       slot.front.windowMax[c], n);
@@ -441,7 +446,7 @@ PassResult enhancedPass(StereoSample in, float threshold, float link, int lookah
     float d[2];
     for (int c = 0; c < 2; ++c)
     {
-        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
         const float p = maxFilterBranch
                             ? enhancedHeldPeak(slot.shortMax[c], slot.holdCount[c], slot.heldValue[c], x[c],
                                                maxFilterLength, hold)
@@ -518,7 +523,7 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
         }
         else
         {
-            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
             p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
                                 : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
         }
@@ -560,7 +565,7 @@ void standardLanes(const MBInputs& in, const float* bandThreshold, float link, i
         const int b = j / 2;
         const float x = in.band[b][j % 2];
         StandardLane& lane = slot.lanes[j];
-        delayed[j] = feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+        delayed[j] = feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
         const float p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
                                         : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
         const float t = bandThreshold[b];
@@ -620,7 +625,7 @@ void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, i
         const float x = in.band[b][j % 2];
         EnhancedLane& lane = slot.lanes[j];
         if (!(maxFilterBranch && !perBandTiming))
-            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
         const float p = maxFilterBranch
                             ? enhancedHeldPeak(lane.shortMax, lane.holdCount, lane.heldValue, x, maxFilterLength, hold)
                             : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
