@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
+#include "player/ChildWindowHelper.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
@@ -22,6 +23,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
 }

@@ -24,13 +24,12 @@ bool write(const juce::File& file, const juce::String& text)
         if (out.getStatus().failed())
             return false;
     }
-    if (!temp.overwriteTargetFileWithTemporary())
-        return false;
-
+    // A short write (a full disk, a file-size limit) is not reported by the stream: the target is
+    // replaced only by a temporary file that holds the whole text.
     juce::MemoryBlock written;
-    if (!file.loadFileAsData(written))
+    if (!temp.getFile().loadFileAsData(written) || written.getSize() != text.getNumBytesAsUTF8()
+        || std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0)
         return false;
-    return written.getSize() == text.getNumBytesAsUTF8()
-           && std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) == 0;
+    return temp.overwriteTargetFileWithTemporary();
 }
 } // namespace AtomicTextFile

@@ -175,3 +175,8 @@ bool NetworkTaskDispatcher::performDelete(const juce::String& path, const juce::
 {
     return perform(Method::del, path, token, nullptr, response, statusCode, errorText, timeoutMs);
 }
+
+juce::String NetworkTaskDispatcher::headerSafeToken(const juce::String& token)
+{
+    return WebRequest::headerSafe(token);
+}

@@ -37,6 +37,14 @@
 #include "net/PresetSyncResult.h"
 // --- full sync (includes) ---
 #include "net/FullSyncResult.h"
+// --- streamed requests, one-shot threads and the clock (includes) ---
+#include "net/NetClock.h"
+#include "net/OneShotThreads.h"
+#include <memory>
+#include <mutex>
+// --- AI calls (includes) ---
+#include "net/AiAdjustmentRecords.h"
+#include "net/AiChatRecords.h"
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {
@@ -180,6 +188,104 @@ public:
     void performFullSync(std::function<void(const FullSyncResult&)> onComplete,
                          std::function<void(float, const juce::String&)> onProgress = {});
 
+    // --- streamed requests, one-shot threads and the clock ---
+    /** What may close a streamed request before its answer has ended. */
+    struct StreamLimits
+    {
+        /** Polled every few milliseconds while the request runs; true closes it. May be empty. */
+        std::function<bool()> stopRequested;
+        /** Milliseconds on getClock(): the request is closed once the clock has passed it, also
+            while a read waits in the middle of a line. 0: no deadline. */
+        juce::int64 deadlineMs = 0;
+    };
+
+    enum class StreamEnd
+    {
+        ended,           // 2xx and the answer ended (with a line callback also when it broke off)
+        stoppedByReader, // the line callback returned false; nothing more was read
+        connectFailed,   // "Network connect failed", status 0 (also a whole body cut off part-way)
+        httpError,       // a status outside 200 to 299: "HTTP <status>: <body>", response = body
+        stopped,         // stopRequested() turned true: "Request stopped"
+        deadlinePassed   // the deadline passed: "Request deadline passed"
+    };
+
+    /** A POST of jsonBody to getApiBaseUrl() + path that can be closed while it waits: by the
+        stop check, by the deadline, or when no byte arrives for timeoutMs (also the connection
+        time-out). Headers as performPost, but with "Accept: application/x-ndjson" when onLine is
+        given; no redirects; the answer is read as it arrives.
+        With onLine, a 2xx answer is cut into lines at each line feed: every line, decoded as
+        UTF-8 and trimmed (so a CR before the LF goes too), reaches onLine on this thread as soon
+        as its line feed has arrived; the deadline is also checked at every line end; empty lines
+        are skipped, zero bytes dropped, and an unterminated last line is dropped. onLine returns
+        false to end the request. Without onLine a 2xx body is read whole into response.
+        Any other status: response holds the whole body. Unlike the other verbs this one leaves
+        the session token alone on a 401: its callers decide. Blocks; call it from a pool task or
+        a one-shot thread. */
+    StreamEnd performPostStream(const juce::String& path, const juce::String& token, const juce::String& jsonBody,
+                                int timeoutMs, const StreamLimits& limits,
+                                const std::function<bool(const juce::String& line)>& onLine, juce::String& response,
+                                int& statusCode, juce::String& errorText);
+
+    /** A check that turns true once cancelAllTasks() has run after this call (the dispatcher's
+        destruction runs it too). Streams of a task stop on it. Any thread. */
+    std::function<bool()> cancellationCheck() const;
+
+    /** Runs job on a thread of its own. The job gets a stop check that turns true on
+        cancelAllTasks() (and so on the last release of the TaskManager); this dispatcher's
+        destruction waits until every such thread has ended. */
+    void launchOneShot(std::function<void(const std::function<bool()>& stopRequested)> job);
+
+    /** One-shot threads of this dispatcher still running. */
+    int getNumOneShotThreads() const { return oneShots.count(); }
+
+    /** The clock that the deadlines and waits of this dispatcher's calls read (the system clock
+        unless replaced). Any thread. */
+    std::shared_ptr<NetClock> getClock() const;
+    void setClock(std::shared_ptr<NetClock> newClock);
+
+    // --- AI calls ---
+    /** Streams an AI adjustment of basePresetXml for one of the account's hearing tests: raises
+        RequestStarted ("aiAdjustFromTestStreaming") now; onPass1 receives the first "pass1"
+        preview, onDone the outcome (after AiAdjustCompleted or AiAdjustFailed), both on the
+        message thread and only while this dispatcher lives. A stream still running when the
+        tasks are cancelled is closed and delivers nothing. modelCode, promptVersion and
+        feedback are sent only when not empty. */
+    void aiAdjustFromTestStreaming(int hearingTestId, const juce::String& goal, const juce::String& basePresetXml,
+                                   const juce::String& modelCode, const juce::String& promptVersion,
+                                   const juce::String& feedback, std::function<void(const AIPass1PreviewResult&)> onPass1,
+                                   std::function<void(const AIAdjustmentResult&)> onDone);
+    /** The same for an average hearing profile ("aiAdjustFromAverageProfileStreaming"). */
+    void aiAdjustFromAverageProfileStreaming(const juce::String& refId, const juce::String& goal,
+                                             const juce::String& basePresetXml, const juce::String& modelCode,
+                                             const juce::String& promptVersion, const juce::String& feedback,
+                                             std::function<void(const AIPass1PreviewResult&)> onPass1,
+                                             std::function<void(const AIAdjustmentResult&)> onDone);
+
+    /** The filter design of a JSON value; the defaults for a value that is not an object. */
+    static FilterResponseData parseFilterResponse(const juce::var& value);
+
+    /** Asks the AI a question about the program; product and modelCode are sent only when not
+        empty. The callback runs on the message thread, never for a cancelled task. */
+    void aiHelpChat(const juce::String& query, const juce::String& product, const juce::String& modelCode,
+                    std::function<void(const AIChatResponse&)> callback);
+    /** Asks the service whether a request is an adjustment, a help question or a tutorial. */
+    void aiRouteIntent(const juce::String& query, bool hasAdjustedThisSession,
+                       std::function<void(const AIRouteResult&)> callback);
+    /** Reports an AI answer by its generation id; an empty id sends nothing and delivers false. */
+    void reportAIIssue(const juce::String& generationId, const juce::String& reason, const juce::String& detail,
+                       std::function<void(bool)> callback);
+
+    /** The account's tutorials of one view profile (all of them for an empty profile). */
+    void listTutorials(const juce::String& tutorialProfile, std::function<void(bool, juce::Array<TutorialInfo>)> callback);
+    /** One tutorial with its script; ok when the answer names an id. */
+    void getTutorial(const juce::String& tutorialId, std::function<void(bool, const TutorialDetail&)> callback);
+    void deleteTutorial(const juce::String& tutorialId, std::function<void(bool)> callback);
+    /** Has the service write a tutorial for a question, given the manifest of user-interface
+        targets (sent as an object); profile, editor mode and model code only when not empty. */
+    void generateTutorial(const juce::String& question, const juce::String& appVersion, const juce::var& manifest,
+                          const juce::String& tutorialProfile, const juce::String& editorMode,
+                          const juce::String& modelCode, std::function<void(const TutorialGenerateResult&)> callback);
+
     /** The listeners for network events. */
     EventSystem<NetworkEvent> events;
 
@@ -201,5 +307,22 @@ private:
         signed-in flag (on the message thread). */
     void handleTokenExpiredFromServer(const juce::String& refusedToken);
 
+    // --- streamed requests, one-shot threads and the clock (private) ---
+    /** The token without control characters, as the verbs put it into a header line. */
+    static juce::String headerSafeToken(const juce::String& token);
+
+    // --- AI calls (private) ---
+    void startAdjustStream(bool fromAverageProfile, int hearingTestId, const juce::String& refId,
+                           const juce::String& goal, const juce::String& basePresetXml, const juce::String& modelCode,
+                           const juce::String& promptVersion, const juce::String& feedback,
+                           std::function<void(const AIPass1PreviewResult&)> onPass1,
+                           std::function<void(const AIAdjustmentResult&)> onDone);
+
     JUCE_DECLARE_WEAK_REFERENCEABLE(NetworkTaskDispatcher)
+
+    // --- streamed requests, one-shot threads and the clock (members) ---
+    mutable std::mutex clockLock;
+    std::shared_ptr<NetClock> clock = NetClock::system();
+    // Declared last, so destroyed first: waits for every one-shot thread while the rest lives.
+    OneShotThreads oneShots;
 };

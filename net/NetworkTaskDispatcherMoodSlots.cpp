@@ -7,12 +7,10 @@
 #include "net/MoodSlotLink.h"
 #include "net/NetworkTaskDispatcher.h"
 
-#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "presets/MoodPresetXml.h"
+#include "presets/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetFilenameUtils.h"
-#include "presets/PresetIdentity.h"
 #include "presets/PresetService.h"
 #include "presets/UuidUtils.h"
 
@@ -57,60 +55,6 @@ SlotList slotsFrom(const juce::var& answer)
             MoodSlotCache::setSlot(slot, uuid, member(item, "preset_name").toString());
     }
     return list;
-}
-
-// ---- the local stage of a save -----------------------------------------------------------------
-
-struct LocalMoodPreset
-{
-    juce::String uuid;
-    int version = 1;
-    juce::String xml;  // the rewritten text
-    juce::File file;   // the file that holds it
-    bool written = false;
-};
-
-// Writes the mood preset file of the slot's preset and records the slot in the cache. The preset
-// is found by its name: its uuid is kept and its version counts on. The new file is written whole
-// before the file it replaces is removed, and the cache names only a file that was written.
-LocalMoodPreset storeLocally(int slot, const juce::String& name, const juce::String& xmlText)
-{
-    const auto folder = PathConstants::getSharedMobileUserDirectory();
-    PathConstants::createFolder(folder);
-
-    const auto existing = findPresetFileByXmlNameInDirectory(folder, name);
-    const bool found = existing.existsAsFile();
-
-    LocalMoodPreset preset;
-    preset.uuid = found ? getPresetUuidForWrite(existing, {}) : UuidUtils::generateUuidV4();
-
-    const auto target = folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, preset.uuid));
-    const bool elsewhere = found && existing != target;
-
-    // The version continues the counter of the file that this save takes the place of.
-    preset.version = getNextPresetVersion(elsewhere && !target.existsAsFile() ? existing : target);
-    preset.xml = MoodPresetXml::rewrite(xmlText, preset.uuid, name, preset.version, slot);
-
-    if (AtomicTextFile::write(target, preset.xml))
-    {
-        preset.file = target;
-        preset.written = true;
-        if (elsewhere)
-            existing.deleteFile();
-    }
-    else if (elsewhere && AtomicTextFile::write(existing, preset.xml))
-    {
-        preset.file = existing;
-        preset.written = true;
-    }
-    else
-    {
-        preset.file = target;
-    }
-
-    if (preset.written)
-        MoodSlotCache::setSlot(slot, preset.uuid, name);
-    return preset;
 }
 
 // Gives the file the name the service suggests for it, inside its folder. A file of that name
@@ -232,7 +176,10 @@ void NetworkTaskDispatcher::saveMoodSlotPreset(int slot, const juce::String& pre
         return;
     }
 
-    const auto local = storeLocally(slot, presetName, presetXml);
+    // The local stage: the mood preset file and the cache entry, as the local mood save writes
+    // them; the preset is found by its name.
+    const auto local = MoodPresetGenerator::storeMoodSlot(slot, presetName, presetXml,
+                                                          MoodPresetGenerator::PreviousFile::byName);
     result.presetUuid = local.uuid;
 
     auto continuation = [weak, result, file = local.file, written = local.written, callback = std::move(callback),

@@ -53,25 +53,6 @@ bool sameOrigin(const juce::String& a, const juce::String& b)
     return schemeOf(a) == schemeOf(b) && hostA == hostB && portA == portB;
 }
 
-// The absolute address a Location header names, seen from the address that answered.
-juce::String resolveLocation(const juce::String& from, const juce::String& location)
-{
-    if (isHttpAddress(location))
-        return location;
-    if (location.startsWith("//"))
-        return schemeOf(from) + ":" + location;
-
-    const auto origin = schemeOf(from) + "://" + authorityOf(from);
-    if (location.startsWithChar('/'))
-        return origin + location;
-
-    auto path = from.fromFirstOccurrenceOf(origin, false, true);
-    const int queryStart = path.indexOfAnyOf("?#");
-    if (queryStart >= 0)
-        path = path.substring(0, queryStart);
-    return origin + path.upToLastOccurrenceOf("/", true, false) + location;
-}
-
 bool isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -97,7 +78,7 @@ juce::String withoutCredentialLines(const juce::String& headers)
     }
     return kept;
 }
-}
+} // namespace
 
 juce::String headerSafe(const juce::String& value)
 {
@@ -106,6 +87,24 @@ juce::String headerSafe(const juce::String& value)
         if (*p >= 0x20 && *p != 0x7f)
             result << juce::String::charToString(*p);
     return result;
+}
+
+juce::String resolveLocation(const juce::String& from, const juce::String& location)
+{
+    if (isHttpAddress(location))
+        return location;
+    if (location.startsWith("//"))
+        return schemeOf(from) + ":" + location;
+
+    const auto origin = schemeOf(from) + "://" + authorityOf(from);
+    if (location.startsWithChar('/'))
+        return origin + location;
+
+    auto path = from.fromFirstOccurrenceOf(origin, false, true);
+    const int queryStart = path.indexOfAnyOf("?#");
+    if (queryStart >= 0)
+        path = path.substring(0, queryStart);
+    return origin + path.upToLastOccurrenceOf("/", true, false) + location;
 }
 
 juce::String hostOf(const juce::String& address)
@@ -154,9 +153,12 @@ juce::StringArray splitJoinedSetCookie(const juce::String& joined)
     return cookies;
 }
 
-Response send(const Request& request)
+namespace
 {
-    Response result;
+// Opens the request and follows its redirects by the rules above. Returns the stream of the final
+// answer with its status and headers, or null when no usable answer arrived.
+std::unique_ptr<juce::InputStream> openFinalAnswer(const Request& request, int& status, juce::StringPairArray& headers)
+{
     juce::String address = request.address;
     bool credentialsAllowed = true; // false once a redirect has left the first origin
 
@@ -170,8 +172,8 @@ Response send(const Request& request)
         if (request.body.has_value())
             url = url.withPOSTData(*request.body);
 
-        int status = 0;
-        juce::StringPairArray responseHeaders;
+        status = 0;
+        headers.clear();
         const auto options = juce::URL::InputStreamOptions(request.body.has_value()
                                                                ? juce::URL::ParameterHandling::inPostData
                                                                : juce::URL::ParameterHandling::inAddress)
@@ -179,7 +181,7 @@ Response send(const Request& request)
                                                                       : withoutCredentialLines(request.headers))
                                  .withConnectionTimeoutMs(request.timeoutMs)
                                  .withStatusCode(&status)
-                                 .withResponseHeaders(&responseHeaders)
+                                 .withResponseHeaders(&headers)
                                  // Redirects are followed below, so that credentials stay on their origin.
                                  .withNumRedirectsToFollow(0)
                                  .withHttpRequestCmd(request.method);
@@ -188,14 +190,9 @@ Response send(const Request& request)
         if (stream == nullptr || status <= 0)
             return {};
 
-        auto body = stream->readEntireStreamAsString();
-        if (auto* web = dynamic_cast<juce::WebInputStream*>(stream.get()); web != nullptr && web->isError())
-            return {}; // the answer was cut off part-way
-        stream.reset();
-
         if (isRedirectStatus(status) && redirects < request.redirectsAllowed)
         {
-            const auto location = responseHeaders.getValue("Location", {}).trim();
+            const auto location = headers.getValue("Location", {}).trim();
             if (location.isNotEmpty())
             {
                 const auto next = resolveLocation(address, location);
@@ -209,12 +206,63 @@ Response send(const Request& request)
                 }
             }
         }
-
-        result.connected = true;
-        result.status = status;
-        result.body = body;
-        result.headers = responseHeaders;
-        return result;
+        return stream;
     }
+}
+
+bool streamFailed(juce::InputStream& stream)
+{
+    auto* web = dynamic_cast<juce::WebInputStream*>(&stream);
+    return web != nullptr && web->isError();
+}
+} // namespace
+
+Response send(const Request& request)
+{
+    int status = 0;
+    juce::StringPairArray headers;
+    auto stream = openFinalAnswer(request, status, headers);
+    if (stream == nullptr)
+        return {};
+
+    auto body = stream->readEntireStreamAsString();
+    if (streamFailed(*stream))
+        return {}; // the answer was cut off part-way
+
+    Response result;
+    result.connected = true;
+    result.status = status;
+    result.body = body;
+    result.headers = headers;
+    return result;
+}
+
+StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
+                              int chunkSize)
+{
+    StreamedResponse result;
+    auto stream = openFinalAnswer(request, result.status, result.headers);
+    if (stream == nullptr)
+        return {};
+
+    result.connected = true;
+    result.totalLength = stream->getTotalLength();
+    if (onHead != nullptr && !onHead(result))
+        return result;
+
+    juce::HeapBlock<char> buffer((size_t) juce::jmax(1, chunkSize));
+    for (;;)
+    {
+        const int got = stream->read(buffer.get(), juce::jmax(1, chunkSize));
+        if (got <= 0)
+            break;
+        result.bytesRead += got;
+        if (onBody != nullptr && !onBody(buffer.get(), (size_t) got))
+            return result;
+    }
+
+    const bool lengthKept = result.totalLength < 0 || result.bytesRead == result.totalLength;
+    result.complete = !streamFailed(*stream) && lengthKept;
+    return result;
 }
 }

@@ -1,5 +1,7 @@
 #include "player/NowPlayingBridgeState.h"
 
+#include "common/SafeImageDecoder.h"
+
 #include <vector>
 
 NowPlayingBridgeState::NowPlayingBridgeState(std::unique_ptr<NowPlayingSource> s)
@@ -90,7 +92,7 @@ void NowPlayingBridgeState::handleReport(const NowPlayingSource::Report& report)
     {
         const auto bytes = decodeArtworkBase64(report.artwork);
         if (bytes.getSize() > 0)
-            next.artwork = juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
+            next.artwork = SafeImageDecoder::decode(bytes.getData(), bytes.getSize());
     }
 
     const juce::ScopedLock lock(stateLock);

@@ -107,8 +107,9 @@ bool MoodSlotCache::writeSlot(const juce::String& deviceUuid, int slot, const ju
     entry->setProperty("preset_name", presetName);
     slots.setProperty(juce::Identifier(juce::String(slot)), juce::var(entry));
 
-    const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory() && !folder.createDirectory())
+    // Other threads may be creating folders of the same chain (the product's "data" folder, say):
+    // createFolder does not give up when it loses such a race.
+    if (!PathConstants::createFolder(file.getParentDirectory()))
         return false;
     return file.replaceWithText(juce::JSON::toString(root), false, false, "\r\n");
 }

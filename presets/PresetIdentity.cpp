@@ -23,6 +23,18 @@ juce::File findPresetFileByXmlNameInDirectory(const juce::File& folder, const ju
     return {};
 }
 
+juce::File findPresetFileByUuidInDirectory(const juce::File& folder, const juce::String& uuid)
+{
+    if (uuid.isEmpty() || folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return {};
+
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
+        if (const auto root = PresetService::parsePresetFile(entry.getFile()))
+            if (root->hasAttribute("preset_uuid") && root->getStringAttribute("preset_uuid") == uuid)
+                return entry.getFile();
+    return {};
+}
+
 juce::String getPresetUuidForWrite(const juce::File& file, const juce::String& candidate)
 {
     if (UuidUtils::isValidUuid(candidate))

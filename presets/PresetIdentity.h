@@ -10,6 +10,11 @@
 // when the folder is missing or nothing matches.
 juce::File findPresetFileByXmlNameInDirectory(const juce::File& folder, const juce::String& name);
 
+// The first "*.xml" file directly in the folder whose root has a "preset_uuid" equal to the uuid
+// exactly; files that do not parse are skipped. The empty File for an empty uuid, a missing
+// folder or no match.
+juce::File findPresetFileByUuidInDirectory(const juce::File& folder, const juce::String& uuid);
+
 // The candidate when it is a valid UUID (case kept); else the file's own valid "preset_uuid";
 // else a new lower-case version-4 UUID. Overwriting a file thus keeps its identity.
 juce::String getPresetUuidForWrite(const juce::File& file, const juce::String& candidate);

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 class ONYRLimiterAudioProcessor;
 
 // The preset-file layer: stateless functions that every part of the program uses to save, load
@@ -40,6 +42,11 @@ public:
     static juce::String toCanonicalGroupId(const juce::String& groupName);
 
     // ---- hearing-profile slots and post-DSP EQ state -----------------------------------------
+    // The eight slot attributes, in the order preset elements carry them: "htProfile0Path",
+    // "htProfile1Path", "htProfile0Name", "htProfile1Name", "htProfile0Ref", "htProfile1Ref",
+    // "profile0_blob", "profile1_blob".
+    static const std::array<const char*, 8>& profileSlotAttributes();
+
     // Copies the slot attributes present on the element into the hearing-correction tree's
     // state, starts a web-service fetch for a slot that has a reference but no blob, and has the
     // correction processor reload both slots. Does nothing for a null element or tree.
@@ -108,6 +115,49 @@ public:
                                          juce::AudioProcessorValueTreeState* hearingTree,
                                          ONYRLimiterAudioProcessor& processor,
                                          juce::AudioProcessorValueTreeState* crossfeedTree);
+
+    // Sets the parameter to a plain value: normalised through its range (which clamps it into
+    // the range and snaps it to the range's steps), host notified. A switch takes 0 or 1, a choice
+    // its index.
+    static void setPlainValueNotifyingHost(juce::RangedAudioParameter& parameter, float plainValue);
+
+    // --- soft full-state load ---
+    // Applies a full-state preset file ("PARAM" children with "id" and "value" directly under the
+    // root; the tags are not examined) to the limiter side of the main tree without resetting
+    // anything: each identifier of PresetParameterGroups::FULL_STATE_PARAMS that the file holds
+    // is set (the later of two equal ids wins), unless it is a locked meter value; "drive" follows
+    // the drive rule, asked without a hearing-correction tree; the three stage-2 slot-1
+    // thresholds that the file lacks become 0; everything else keeps its value. Then the file is
+    // marked as the current preset ("currentPresetName", "currentPresetCategory" = "FULL_STATE",
+    // "currentPresetFilePath"; "currentPresetDirty" untouched) on the message thread: before the
+    // call returns when called there, otherwise by a posted call that holds the state tree, not
+    // the caller's objects. Any thread. Returns an empty text on success; for a file that does
+    // not load, changing nothing and posting nothing, "Failed to parse XML file: <path>" or
+    // "Failed to create ValueTree from XML: <path>".
+    static juce::String loadFullStatePresetSoft(const juce::File& presetFile,
+                                                juce::AudioProcessorValueTreeState& mainTree);
+
+    // --- synced limiter-stage presets ---
+    // What a preset save did: success when the file was written, the number of value attributes
+    // written, the reason of a failure, and the written file's full path.
+    struct SaveResult
+    {
+        bool success = false;
+        int parametersSaved = 0;
+        juce::String errorMessage;
+        juce::String filePath;
+    };
+
+    // Writes, into the user folder of the target group, a parameter-group preset ("PARAMETERS")
+    // for one limiter stage made from the current settings of the other stage's group
+    // (PresetSyncMapper pairs the identifiers): stage-2 "enabledSimpleLimiter2Slot1" is written
+    // as 1 and its thresholds as 0 when the source is a stage-1 group. A preset of the same name
+    // in that folder keeps its identity and counts its version on; the new text is written
+    // whole before a copy under another file name is removed. Group identifiers may be given in
+    // any form toCanonicalGroupId accepts. Reads parameter values only.
+    static SaveResult saveSyncedLimiterPreset(const juce::String& presetName, const juce::String& sourceGroupId,
+                                              const juce::String& targetGroupId,
+                                              juce::AudioProcessorValueTreeState& mainTree);
 
 private:
     // The opening both loaders share: the preset's document element (null, with the error set in

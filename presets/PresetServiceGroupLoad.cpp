@@ -64,8 +64,7 @@ void PresetService::applyMainTreeValues(const std::vector<std::string>& ids, juc
             }
             if (auto* drive = mainTree.getParameter("drive"))
             {
-                const auto& range = drive->getNormalisableRange();
-                drive->setValueNotifyingHost(range.convertTo0to1(juce::jlimit(range.start, range.end, answer.value)));
+                setPlainValueNotifyingHost(*drive, answer.value);
                 ++applied;
             }
             continue;

@@ -8,11 +8,6 @@
 
 namespace
 {
-const char* const kSlotAttributes[] = {
-    "htProfile0Path", "htProfile1Path", "htProfile0Name", "htProfile1Name",
-    "htProfile0Ref",  "htProfile1Ref",  "profile0_blob",  "profile1_blob",
-};
-
 int slotOfAttribute(const juce::String& name)
 {
     return name.containsChar('1') ? 1 : 0;
@@ -33,6 +28,15 @@ bool slotBlobIsDamaged(const juce::XmlElement& element, int slot)
 }
 } // namespace
 
+const std::array<const char*, 8>& PresetService::profileSlotAttributes()
+{
+    static constexpr std::array<const char*, 8> names = {
+        "htProfile0Path", "htProfile1Path", "htProfile0Name", "htProfile1Name",
+        "htProfile0Ref",  "htProfile1Ref",  "profile0_blob",  "profile1_blob",
+    };
+    return names;
+}
+
 void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* hearingTree,
                                             ONYRLimiterAudioProcessor& processor)
 {
@@ -43,7 +47,7 @@ void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::Aud
     state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
 
     const bool damaged[2] = {slotBlobIsDamaged(*element, 0), slotBlobIsDamaged(*element, 1)};
-    for (const auto* name : kSlotAttributes)
+    for (const auto* name : profileSlotAttributes())
     {
         if (!element->hasAttribute(name) || damaged[slotOfAttribute(name)])
             continue;

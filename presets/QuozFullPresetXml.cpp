@@ -6,8 +6,6 @@
 
 namespace QuozFullPresetXml
 {
-namespace
-{
 void writeParameters(juce::XmlElement& element, juce::AudioProcessorValueTreeState& tree,
                      const std::vector<std::string>& ids)
 {
@@ -18,7 +16,19 @@ void writeParameters(juce::XmlElement& element, juce::AudioProcessorValueTreeSta
             PresetService::saveParameterToXml(parameter, id, &element);
     }
 }
-} // namespace
+
+void appendHearingCorrection(juce::XmlElement& root, juce::AudioProcessorValueTreeState& hearingTree)
+{
+    auto* eq = root.createNewChildElement("EQ_PARAMS");
+    writeParameters(*eq, hearingTree, PresetEQParameterGroups::EQ_FULL_STATE);
+    for (const auto* property : PresetService::profileSlotAttributes())
+        eq->setAttribute(property, hearingTree.state.getProperty(property).toString());
+}
+
+void appendLimiter(juce::XmlElement& root, juce::AudioProcessorValueTreeState& mainTree)
+{
+    writeParameters(*root.createNewChildElement("LIMITER_PARAMS"), mainTree, PresetParameterGroups::FULL_STATE_PARAMS);
+}
 
 juce::String buildFromCurrentState(juce::AudioProcessorValueTreeState& mainTree,
                                    juce::AudioProcessorValueTreeState* hearingTree,
@@ -34,22 +44,11 @@ juce::String buildFromCurrentState(juce::AudioProcessorValueTreeState& mainTree,
     root.setAttribute("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
 
     if (hearingTree != nullptr)
-    {
-        auto* eq = root.createNewChildElement("EQ_PARAMS");
-        writeParameters(*eq, *hearingTree, PresetEQParameterGroups::EQ_FULL_STATE);
-        for (const char* property : {"htProfile0Path", "htProfile1Path", "htProfile0Name", "htProfile1Name",
-                                     "htProfile0Ref", "htProfile1Ref", "profile0_blob", "profile1_blob"})
-            eq->setAttribute(property, hearingTree->state.getProperty(property).toString());
-    }
-
-    auto* limiter = root.createNewChildElement("LIMITER_PARAMS");
-    writeParameters(*limiter, mainTree, PresetParameterGroups::FULL_STATE_PARAMS);
-
+        appendHearingCorrection(root, *hearingTree);
+    appendLimiter(root, mainTree);
     if (crossfeedTree != nullptr)
-    {
-        auto* crossfeed = root.createNewChildElement("CROSSFEED_PARAMS");
-        writeParameters(*crossfeed, *crossfeedTree, PresetParameterGroups::CROSSFEED_PARAMS);
-    }
+        writeParameters(*root.createNewChildElement("CROSSFEED_PARAMS"), *crossfeedTree,
+                        PresetParameterGroups::CROSSFEED_PARAMS);
 
     // JUCE's default text form: UTF-8 declaration, CRLF line ends, attributes wrapped at 60.
     return root.toString();

@@ -75,16 +75,17 @@ juce::String ONYRLimiterAudioProcessor::getEssentialsReceipt() const
 
 void ONYRLimiterAudioProcessor::setDemoPlayerActive(bool enabled)
 {
-    demoPlayerActive.store(enabled);
+    demoPlayerActive.store(enabled, std::memory_order_release);
     if (musicPlayer != nullptr)
     {
+        // Switching on always takes the player over; switching off only while it is ours.
         auto& controller = PlayerController::getInstance();
         if (enabled)
         {
-            controller.claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), false);
+            controller.claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), true);
             controller.setPlayerEnabled(true);
         }
-        else if (controller.getCurrentAudioProcessor() == musicPlayer.get())
+        else if (controller.isAudioProcessorOwner(musicPlayer.get()))
             controller.setPlayerEnabled(false);
     }
     if (auto* parameter = parameters.getParameter("demoPlayerEnabled"))
@@ -340,10 +341,10 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
     }
 }
 
-void ONYRLimiterAudioProcessor::onTrackChanged(int, const Track* track)
+void ONYRLimiterAudioProcessor::onTrackChanged(int, const PlayerController::Track* track)
 {
     if (track == nullptr || musicPlayer == nullptr
-        || PlayerController::getInstance().getCurrentAudioProcessor() != musicPlayer.get())
+        || !PlayerController::getInstance().isAudioProcessorOwner(musicPlayer.get()))
         return;
     if (currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f)
         inputLevelingRearmRequested.store(true);

@@ -1,6 +1,7 @@
 #include "app/snapshot/SnapshotTool.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/ThemeManager.h"
@@ -66,6 +67,22 @@ void settle()
     }
 }
 } // namespace
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    for (;;)
+    {
+        for (int handled = 0; handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++handled)
+        {
+        }
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(5);
+    }
+}
 
 bool parseArguments(const juce::StringArray& args, Request& request, juce::String& error)
 {
@@ -177,6 +194,8 @@ bool render(const Request& request, juce::String& error)
         return false;
     }
     applyTheme(request.theme);
+    // The texts of views drawn without the editor, as the editor loads them.
+    LocaleManager::getInstance().initialize("en");
 
     ONYRLimiterAudioProcessor processor;
     Context context{processor};

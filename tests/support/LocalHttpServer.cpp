@@ -50,6 +50,13 @@ HttpReply HttpReply::ndjson(std::vector<std::string> lines, int lineDelayMs)
     return reply;
 }
 
+HttpReply HttpReply::chunks(std::vector<std::string> pieces, int delayMs)
+{
+    HttpReply reply = ndjson(std::move(pieces), delayMs);
+    reply.linesAsIs = true;
+    return reply;
+}
+
 HttpReply HttpReply::redirect(int status, std::string location)
 {
     HttpReply reply = text(status, "");
@@ -191,15 +198,17 @@ struct LocalHttpServer::Impl
             auto lines = std::make_shared<std::vector<std::string>>(std::move(reply.lines));
             auto next = std::make_shared<std::size_t>(0);
             const int lineDelay = reply.lineDelayMs;
-            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay](std::size_t, httplib::DataSink& sink) {
+            const std::string ending = reply.linesAsIs ? "" : "\n";
+            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay, ending](std::size_t, httplib::DataSink& sink) {
                 if (*next >= lines->size())
                 {
                     sink.done();
                     return true;
                 }
-                if (lineDelay > 0 && !pause(lineDelay))
+                const bool firstPieceAsIs = ending.empty() && *next == 0;
+                if (lineDelay > 0 && !firstPieceAsIs && !pause(lineDelay))
                     return false;
-                const std::string line = (*lines)[(*next)++] + "\n";
+                const std::string line = (*lines)[(*next)++] + ending;
                 return sink.write(line.data(), line.size());
             });
         }

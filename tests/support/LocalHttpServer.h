@@ -54,6 +54,8 @@ struct HttpReply
         time with lineDelayMs before each (body is then ignored). */
     std::vector<std::string> lines;
     int lineDelayMs = 0;
+    /** When true, lines are sent as they are, without a "\n" after each (see chunks). */
+    bool linesAsIs = false;
 
     /** When 0 or more: the full length of body is announced, only this many bytes of it are
         sent, then the connection is closed. */
@@ -62,6 +64,9 @@ struct HttpReply
     static HttpReply json(int status, std::string body);
     static HttpReply text(int status, std::string body);
     static HttpReply ndjson(std::vector<std::string> lines, int lineDelayMs = 0);
+    /** A 2xx NDJSON answer sent as these pieces exactly (no "\n" added): the first at once,
+        delayMs before each later one, so that an answer can stall half-way through a line. */
+    static HttpReply chunks(std::vector<std::string> pieces, int delayMs = 0);
     static HttpReply redirect(int status, std::string location);
     HttpReply withDelay(int ms) const;
     HttpReply withHeader(std::string name, std::string value) const;

@@ -1,6 +1,7 @@
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskDispatcher.h"
 #include "net/TaskManager.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -16,47 +17,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-// Holds the pool threads that enter it until it is opened.
-class Gate
-{
-public:
-    void enterAndWait()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        ++entered;
-        changed.notify_all();
-        changed.wait(guard, [this] { return open; });
-    }
-
-    bool waitForEntered(int count)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return entered >= count; });
-    }
-
-    void openNow()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        open = true;
-        changed.notify_all();
-    }
-
-    // Opens the gate from another thread after a short while (for calls that wait for running tasks).
-    std::thread openLater()
-    {
-        return std::thread([this] {
-            std::this_thread::sleep_for(100ms);
-            openNow();
-        });
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    int entered = 0;
-    bool open = false;
-};
+using tessaly::test::Gate;
 
 bool waitFor(std::future<void>& f)
 {

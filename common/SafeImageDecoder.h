@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+
+// Decoding image bytes that came from outside (pictures inside music files, artwork sent by
+// other applications). With the system's libpng and libjpeg, JUCE's image readers return from
+// the libraries' fatal-error handlers instead of leaving them, so a damaged PNG or JPEG brings
+// the process down, and JUCE's GIF reader reads past damaged data. decode() reads PNG and JPEG
+// through the libraries with error handlers that do leave, refuses every other format, and
+// refuses pictures larger than maxSide pixels on a side.
+namespace SafeImageDecoder
+{
+constexpr int maxSide = 8192;
+
+enum class Format
+{
+    unknown,
+    png,
+    jpeg
+};
+
+// The format the bytes announce by their signature.
+Format detectFormat(const void* data, size_t size);
+
+// The decoded picture (ARGB for PNG, RGB for JPEG), or a null image when the bytes are no
+// complete, undamaged PNG or JPEG of a permitted size.
+juce::Image decode(const void* data, size_t size);
+} // namespace SafeImageDecoder

@@ -1,0 +1,84 @@
+#pragma once
+// The job runner of the hearing-test line: every web request and download of the line runs here,
+// one at a time and in the order queued, on the one worker thread "TaskDispatcherWorker". It is
+// separate from the account and cloud dispatchers (net/TaskDispatcher): its own thread, no
+// reference counting, alive from its first use until the process ends (TYTaskManager owns it).
+//
+// A job is any callable without arguments and result; it reports its outcome itself. An empty job
+// is skipped, an exception a job throws is caught and dropped, and the next job runs. Destroying
+// the dispatcher drops every job not yet started, unrun, and gives the running one up to 4000 ms.
+//
+// A job must never wait for another job of this dispatcher: the worker is busy with the waiting
+// one. The synchronous request calls built on it (HearingTestRequest) are therefore called only
+// from threads other than the worker.
+
+#include "net/RecursivePriorityMutex.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+class TYTaskDispatcher
+{
+public:
+    /** Starts the worker. */
+    TYTaskDispatcher();
+    /** Drops the jobs still queued, then stops the worker (up to 4000 ms for a running job). */
+    virtual ~TYTaskDispatcher();
+
+    TYTaskDispatcher(const TYTaskDispatcher&) = delete;
+    TYTaskDispatcher& operator=(const TYTaskDispatcher&) = delete;
+
+    /** Appends the job to the queue and wakes the worker; never waits for the job. Any thread. */
+    template <typename Job>
+    void queueTask(Job&& job)
+    {
+        using Stored = std::decay_t<Job>;
+        if constexpr (std::is_copy_constructible_v<Stored>)
+        {
+            enqueue(std::function<void()>(std::forward<Job>(job)));
+        }
+        else
+        {
+            // std::function needs a copyable target: a move-only job is kept on the heap.
+            auto shared = std::make_shared<Stored>(std::forward<Job>(job));
+            enqueue([shared] { (*shared)(); });
+        }
+    }
+
+    /** "NetworkIO". */
+    const juce::String& getName() const noexcept { return name; }
+
+    /** Jobs queued and not yet started. */
+    int getNumPendingJobs() const;
+
+private:
+    class DedicatedWorker;
+
+    void enqueue(std::function<void()> job);
+    /** Moves the oldest job out of the queue; false when the queue is empty. */
+    bool takeNextJob(std::function<void()>& job);
+    /** Sleeps until a producer signalled; clears the signal. */
+    void waitForWork(const juce::Thread& thread);
+    void wakeWorker();
+
+    mutable RecursivePriorityMutex queueLock;      // guards pendingJobs
+    std::deque<std::function<void()>> pendingJobs; // oldest at the front
+    const juce::String name{"NetworkIO"};
+
+    // The wake-up handshake. A producer sets the signal only after its job is queued and the
+    // worker clears it before it drains, so a job queued meanwhile is either found by the drain
+    // or wakes the worker again. queueLock and wakeLock are never held together.
+    std::mutex wakeLock;
+    std::condition_variable wakeCondition;
+    bool wakeSignal = false;
+
+    std::unique_ptr<DedicatedWorker> worker;
+};

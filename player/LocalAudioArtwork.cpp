@@ -1,0 +1,53 @@
+#include "player/LocalAudioArtwork.h"
+
+#include "player/MacSecurityScopedBookmarks.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace LocalAudioArtwork
+{
+namespace
+{
+bool fromId3Tag(const juce::File& file, juce::MemoryBlock& out)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return false;
+    unsigned char headerBytes[10] = {};
+    if (stream.read(headerBytes, 10) != 10)
+        return false;
+    detail::TagHeader header;
+    if (!detail::parseTagHeader(headerBytes, sizeof(headerBytes), header))
+        return false;
+    // Never more than the file holds, whatever the tag declares.
+    if ((juce::int64) header.size > stream.getTotalLength() - 10)
+        return false;
+    juce::MemoryBlock body;
+    if (stream.readIntoMemoryBlock(body, (ssize_t) header.size) != (size_t) header.size)
+        return false;
+    return detail::findPictureInTag(header, static_cast<const unsigned char*>(body.getData()), body.getSize(), out);
+}
+
+bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        return false;
+    return detail::pictureFromMetadata(reader->metadataValues, out);
+}
+} // namespace
+
+juce::MemoryBlock loadEncodedArtworkData(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return {};
+    // Held until the function returns, on every path.
+    const auto access = MacSecurityScopedBookmarks::getInstance().startAccessing(file);
+    juce::MemoryBlock picture;
+    if (fromId3Tag(file, picture) || fromReaderMetadata(file, picture))
+        return picture;
+    return {};
+}
+} // namespace LocalAudioArtwork

@@ -1,0 +1,31 @@
+#include "player/PlaylistItem.h"
+
+#include "common/LocaleManager.h"
+#include "common/SafeImageDecoder.h"
+#include "player/LocalAudioArtwork.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juce::String& a)
+    : title(t.isNotEmpty() ? t : f.getFileNameWithoutExtension()),
+      artist(a.isNotEmpty() ? a : LocaleManager::getInstance().getString("audioplaylist_unknown_artist")), file(f)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(file)})
+        if (reader->sampleRate > 0.0)
+            durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;
+
+    const auto picture = LocalAudioArtwork::loadEncodedArtworkData(file);
+    if (picture.getSize() > 0)
+        artwork = SafeImageDecoder::decode(picture.getData(), picture.getSize());
+    durationText = formatDuration(durationSeconds);
+}
+
+juce::String PlaylistItem::formatDuration(double seconds)
+{
+    if (!(seconds > 0.0))
+        return {};
+    const auto whole = (juce::int64) seconds;
+    return juce::String::formatted("%d:%02d", (int) (whole / 60), (int) (whole % 60));
+}

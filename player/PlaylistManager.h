@@ -1,0 +1,119 @@
+#pragma once
+// The saved playlists: one JSON file per playlist in the product folder's "playlists" folder. The
+// manager scans the folder into records sorted by name (natural order, ignoring case), creates
+// playlists under unique names, renames and deletes them, reads and writes their tracks, appends
+// tracks while refusing duplicates, and tells its listeners on the message thread whenever the
+// list changed.
+//
+// Every write goes through a temporary file that then replaces the playlist's file. A rename
+// writes the new file before it removes the old one; a rename or an append carries the stored
+// entries over as they are, including those whose audio file is out of reach right now.
+//
+// Threads: the operations may be called from any thread (the list lock guards the list);
+// getPlaylist and the inline accessors hand out references into the list, valid until the list
+// next changes, for use on the message thread.
+
+#include "player/PlaylistItem.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MacSecurityScopedBookmarks;
+
+class PlaylistManager
+{
+public:
+    struct PlaylistInfo
+    {
+        juce::String id; // 32 lower-case hexadecimal digits
+        juce::String name;
+        juce::File file;
+        juce::Time created;
+        juce::Time modified;
+        int trackCount = 0;
+    };
+
+    struct AddTracksResult
+    {
+        int addedCount = 0;
+        std::vector<juce::String> addedPaths;
+        std::vector<juce::String> duplicatePaths;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void onPlaylistsChanged() = 0;
+    };
+
+    /** The process's manager, created (and the folder scanned) on the first call. */
+    static PlaylistManager& getInstance();
+
+    /** A manager of its own (tests): activates the store's bookmarks and scans the folder. */
+    explicit PlaylistManager(MacSecurityScopedBookmarks& bookmarks);
+    ~PlaylistManager();
+    PlaylistManager(const PlaylistManager&) = delete;
+    PlaylistManager& operator=(const PlaylistManager&) = delete;
+
+    /** product/playlists, created when missing. */
+    juce::File getPlaylistsDirectory() const;
+    /** The file of a name: each of \ / : * ? " < > | becomes '_'; nothing else changes. */
+    juce::File getPlaylistFile(const juce::String& name) const;
+
+    /** Rescans the folder into the list (no notification). */
+    void loadPlaylistList();
+    int getNumPlaylists() const { return (int) playlists.size(); }
+    const std::vector<PlaylistInfo>& getPlaylists() const { return playlists; }
+    /** The record at the index, or null when out of range. */
+    const PlaylistInfo* getPlaylist(int index) const;
+
+    /** The base, else the base followed by " 2", " 3", ...: the first whose file does not exist. */
+    juce::String makeUniquePlaylistName(const juce::String& base) const;
+    /** A new empty playlist ("New Playlist" for an empty name). */
+    const PlaylistInfo* createPlaylist(const juce::String& name);
+    /** A new playlist holding the items; the outcome of adding them goes to result when given. */
+    const PlaylistInfo* createPlaylistWithTracks(const juce::String& name, const std::vector<PlaylistItem>& items,
+                                                 AddTracksResult* result = nullptr);
+    void renamePlaylist(const juce::String& id, const juce::String& newName);
+    /** Deletes the file and the record; notifies the listeners even when no record has the id. */
+    void deletePlaylist(const juce::String& id);
+    void deletePlaylist(int index);
+
+    /** The playlist's tracks whose audio files exist. */
+    std::vector<PlaylistItem> loadPlaylistTracks(const juce::String& id);
+    std::vector<PlaylistItem> loadPlaylistTracks(int index);
+    /** Replaces the playlist's tracks with the items. */
+    void savePlaylistTracks(const juce::String& id, const std::vector<PlaylistItem>& items);
+    /** Appends the items whose path (ignoring case) the playlist does not hold yet. */
+    AddTracksResult addTracksToPlaylist(const juce::String& id, const std::vector<PlaylistItem>& items);
+    /** Writes one playlist file: the record's header and the items. */
+    void savePlaylistMetadata(const PlaylistInfo& record, const std::vector<PlaylistItem>& items);
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    /** Calls onPlaylistsChanged on every listener, on the message thread. */
+    void notifyPlaylistsChanged();
+
+private:
+    juce::String uniqueName(const juce::String& base, const juce::File& ownFile) const;
+    int indexOfId(const juce::String& id) const;
+    juce::String idAt(int index) const;
+    juce::var trackObject(const PlaylistItem& item);
+    /** The "tracks" entries of a playlist's file, as stored. */
+    static juce::Array<juce::var> storedEntries(const juce::File& file);
+    void writePlaylistFile(const PlaylistInfo& record, const juce::Array<juce::var>& tracks);
+    juce::File resolveStoredPath(const juce::var& entry);
+    void sortLocked();
+
+    MacSecurityScopedBookmarks& bookmarks;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    mutable std::mutex listLock;
+    std::vector<PlaylistInfo> playlists;
+    std::mutex listenerLock;
+    std::vector<Listener*> listeners;
+};

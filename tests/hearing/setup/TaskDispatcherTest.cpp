@@ -1,0 +1,148 @@
+#include "hearing/setup/TYTaskDispatcher.h"
+#include "hearing/setup/TYTaskManager.h"
+#include "tests/support/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace std::chrono_literals;
+using tessaly::test::Gate;
+
+// Counts finished jobs and lets the test wait for a number of them.
+class Countdown
+{
+public:
+    void arrive()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++count;
+        changed.notify_all();
+    }
+
+    bool waitFor(int expected)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, 10s, [&] { return count >= expected; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+};
+}
+
+TEST(HearingTaskDispatcher, JobsQueuedFromSeveralThreadsRunOneAtATimeInQueueOrderOnTheWorker)
+{
+    TYTaskDispatcher dispatcher;
+    EXPECT_EQ(dispatcher.getName(), "NetworkIO");
+
+    constexpr int producers = 4;
+    constexpr int jobsEach = 30;
+    std::mutex orderLock;
+    std::vector<int> queued, ran;
+    std::atomic<int> running{0}, mostAtOnce{0}, offWorker{0};
+    Countdown finished;
+
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p)
+        threads.emplace_back([&, p] {
+            for (int j = 0; j < jobsEach; ++j)
+            {
+                const int id = p * 1000 + j;
+                // The queue order is the order in which producers got in: recorded in the same step.
+                std::lock_guard<std::mutex> guard(orderLock);
+                queued.push_back(id);
+                dispatcher.queueTask([&, id] {
+                    mostAtOnce = std::max(mostAtOnce.load(), ++running);
+                    if (juce::Thread::getCurrentThread() == nullptr
+                        || juce::Thread::getCurrentThread()->getThreadName() != "TaskDispatcherWorker")
+                        ++offWorker;
+                    std::this_thread::yield();
+                    {
+                        std::lock_guard<std::mutex> record(orderLock);
+                        ran.push_back(id);
+                    }
+                    --running;
+                    finished.arrive();
+                });
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    ASSERT_TRUE(finished.waitFor(producers * jobsEach));
+    std::lock_guard<std::mutex> guard(orderLock);
+    EXPECT_EQ(ran, queued);
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    EXPECT_EQ(offWorker.load(), 0);
+}
+
+TEST(HearingTaskDispatcher, AThrowingOrEmptyJobDoesNotStopTheNextAndAnIdleWorkerWakesForNewWork)
+{
+    TYTaskDispatcher dispatcher;
+    Countdown finished;
+
+    dispatcher.queueTask([] { throw std::runtime_error("job failed"); });
+    dispatcher.queueTask(std::function<void()>());
+    dispatcher.queueTask([] { throw 42; });
+    auto moveOnly = std::make_unique<int>(7);
+    dispatcher.queueTask([&finished, value = std::move(moveOnly)] {
+        EXPECT_EQ(*value, 7);
+        finished.arrive();
+    });
+    ASSERT_TRUE(finished.waitFor(1));
+
+    // The worker has gone back to sleep; a new job wakes it.
+    std::this_thread::sleep_for(50ms);
+    dispatcher.queueTask([&] { finished.arrive(); });
+    EXPECT_TRUE(finished.waitFor(2));
+}
+
+TEST(HearingTaskDispatcher, ShutdownDropsTheQueuedJobsUnrunAndLetsTheRunningOneEnd)
+{
+    auto dispatcher = std::make_unique<TYTaskDispatcher>();
+    Gate gate;
+    std::atomic<bool> runningEnded{false};
+    std::atomic<int> droppedRan{0};
+    auto captured = std::make_shared<int>(0);
+
+    dispatcher->queueTask([&] {
+        gate.enterAndWait();
+        runningEnded = true;
+    });
+    ASSERT_TRUE(gate.waitForEntered(1));
+    for (int i = 0; i < 3; ++i)
+        dispatcher->queueTask([&droppedRan, captured] { ++droppedRan; });
+    EXPECT_EQ(dispatcher->getNumPendingJobs(), 3);
+    EXPECT_EQ(captured.use_count(), 4);
+
+    auto opener = gate.openLater();
+    dispatcher.reset(); // waits for the running job
+    opener.join();
+
+    EXPECT_TRUE(runningEnded.load());
+    EXPECT_EQ(droppedRan.load(), 0);
+    EXPECT_EQ(captured.use_count(), 1) << "the dropped jobs released what they captured";
+}
+
+TEST(HearingTaskDispatcher, TheManagerHoldsOneDispatcherForTheProcess)
+{
+    auto& first = TYTaskManager::getInstance().getDispatcher();
+    auto& second = TYTaskManager::getInstance().getDispatcher();
+    EXPECT_EQ(&first, &second);
+
+    auto ran = std::make_shared<juce::WaitableEvent>();
+    first.queueTask([ran] { ran->signal(); });
+    EXPECT_TRUE(ran->wait(5000));
+}

@@ -1,0 +1,255 @@
+// The playlist files: unique names and file names, the natural order, renames that write the new
+// file before removing the old one, appends that refuse duplicates ignoring case, deletion, the
+// scan of damaged files, and the items with their durations.
+
+#include "tests/player/ControllerFixture.h"
+
+using namespace tessaly::test::player;
+
+namespace
+{
+class PlaylistTest : public ControllerFixture
+{
+protected:
+    struct Counter : PlaylistManager::Listener
+    {
+        int calls = 0;
+        void onPlaylistsChanged() override { ++calls; }
+    } counter;
+
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        playlists.addListener(&counter);
+    }
+    void TearDown() override
+    {
+        playlists.removeListener(&counter);
+        ControllerFixture::TearDown();
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> list;
+        for (const auto& p : playlists.getPlaylists())
+            list.push_back(p.name.toStdString());
+        return list;
+    }
+
+    juce::File folder() const { return playlists.getPlaylistsDirectory(); }
+
+    PlaylistItem item(const juce::String& name) { return PlaylistItem(song(name), {}, {}); }
+};
+} // namespace
+
+TEST_F(PlaylistTest, NewPlaylistsGetUniqueNamesAndSafeFileNames)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(playlists.createPlaylist({}), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"New Playlist", "New Playlist 2", "New Playlist 3"}));
+    for (const char* file : {"New Playlist.json", "New Playlist 2.json", "New Playlist 3.json"})
+        EXPECT_TRUE(folder().getChildFile(file).existsAsFile()) << file;
+    EXPECT_EQ(counter.calls, 3);
+
+    const auto* slashed = playlists.createPlaylist("a/b");
+    ASSERT_NE(slashed, nullptr);
+    EXPECT_EQ(slashed->file, folder().getChildFile("a_b.json"));
+    EXPECT_EQ(playlists.createPlaylist("a_b")->name, "a_b 2") << "decided by the file on disk";
+    EXPECT_EQ(playlists.getPlaylistFile("x\\y:z*?\"<>|").getFileName(), "x_y_z______.json");
+
+    const auto* record = playlists.createPlaylist("Header");
+    EXPECT_EQ(record->id.length(), 32);
+    EXPECT_TRUE(record->id.containsOnly("0123456789abcdef"));
+    const auto json = PlayerJsonFile::read(record->file);
+    EXPECT_EQ(json["id"].toString(), record->id);
+    EXPECT_EQ(json["name"].toString(), "Header");
+    EXPECT_EQ(juce::Time::fromISO8601(json["created"].toString()).toMilliseconds(), record->created.toMilliseconds());
+    EXPECT_EQ(json["tracks"].size(), 0);
+    EXPECT_TRUE(record->file.loadFileAsString().contains("\r\n"));
+    EXPECT_EQ(playlists.getPlaylist(-1), nullptr);
+    EXPECT_EQ(playlists.getPlaylist(playlists.getNumPlaylists()), nullptr);
+}
+
+TEST_F(PlaylistTest, TheListIsInNaturalOrderIgnoringCase)
+{
+    for (const char* name : {"Mix 10", "mix 2", "Mix 1"})
+        playlists.createPlaylist(name);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mix 1", "mix 2", "Mix 10"}));
+    playlists.loadPlaylistList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mix 1", "mix 2", "Mix 10"}));
+}
+
+TEST_F(PlaylistTest, TheScanSkipsWhatItCannotList)
+{
+    folder().getChildFile("empty name.json").replaceWithText(R"({"id": "e", "name": ""})");
+    folder().getChildFile("Unnamed.json").replaceWithText(R"({"id": "u", "tracks": [{}, {}]})");
+    folder().getChildFile("broken.json").replaceWithText("{{{");
+    folder().getChildFile("notes.txt").replaceWithText(R"({"name": "text"})");
+    folder().getChildFile(".hidden.json").replaceWithText(R"({"name": "Hidden"})");
+    folder().getChildFile("sub").createDirectory();
+    folder().getChildFile("sub/deeper.json").replaceWithText(R"({"name": "Deeper"})");
+    folder().getChildFile("NoId.json").replaceWithText(R"({"name": "No id", "tracks": "none"})");
+    playlists.loadPlaylistList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Hidden", "No id", "Unnamed"}));
+    EXPECT_EQ(playlists.getPlaylist(2)->trackCount, 2);
+    EXPECT_EQ(playlists.getPlaylist(1)->trackCount, 0);
+    EXPECT_EQ(playlists.getPlaylist(1)->id.length(), 32) << "a playlist without id gets one for this scan";
+    EXPECT_EQ(playlists.getPlaylist(1)->created, juce::Time());
+}
+
+TEST_F(PlaylistTest, RenamingWritesTheNewFileFirstAndKeepsEveryStoredEntry)
+{
+    const auto* road = playlists.createPlaylist("Road");
+    const auto id = road->id;
+    const auto oldFile = road->file;
+    ASSERT_EQ(playlists.addTracksToPlaylist(id, {item("a.mp3"), item("b.mp3")}).addedCount, 2);
+    music.getChildFile("b.mp3").deleteFile(); // a drive that is not mounted right now
+
+    playlists.renamePlaylist(id, "Trip");
+    const auto* renamed = playlists.getPlaylist(0);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->name, "Trip");
+    EXPECT_FALSE(oldFile.exists());
+    const auto tracksStored = PlayerJsonFile::read(folder().getChildFile("Trip.json"))["tracks"];
+    ASSERT_EQ(tracksStored.size(), 2) << "the entry of the missing file is carried over";
+    EXPECT_TRUE(tracksStored[1]["path"].toString().endsWith("b.mp3"));
+    EXPECT_EQ(playlists.loadPlaylistTracks(id).size(), 1u);
+
+    // To its own name: the same name and file; to another playlist's name: " 2".
+    playlists.renamePlaylist(id, "Trip");
+    EXPECT_EQ(playlists.getPlaylist(0)->name, "Trip");
+    EXPECT_TRUE(folder().getChildFile("Trip.json").existsAsFile());
+    playlists.createPlaylist("Other");
+    playlists.renamePlaylist(id, "Other");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Other", "Other 2"}));
+    EXPECT_TRUE(folder().getChildFile("Other.json").existsAsFile());
+    EXPECT_FALSE(folder().getChildFile("Trip.json").exists());
+
+    const int calls = counter.calls;
+    playlists.renamePlaylist(id, {});
+    playlists.renamePlaylist("no such id", "X");
+    EXPECT_EQ(counter.calls, calls);
+}
+
+TEST_F(PlaylistTest, AppendingRefusesPathsAlreadyThereIgnoringCase)
+{
+    const auto* list = playlists.createPlaylist("Dups");
+    const auto id = list->id;
+    const auto upper = song("Upper.mp3");
+    const auto lowerPath = upper.getParentDirectory().getChildFile("upper.mp3");
+    lowerPath.replaceWithText("x"); // a second file whose path differs only in case
+
+    auto result = playlists.addTracksToPlaylist(id, {PlaylistItem(upper, {}, {}), PlaylistItem(lowerPath, {}, {})});
+    EXPECT_EQ(result.addedCount, 1);
+    EXPECT_EQ(result.addedPaths, std::vector<juce::String>{upper.getFullPathName()});
+    EXPECT_EQ(result.duplicatePaths, std::vector<juce::String>{lowerPath.getFullPathName()});
+
+    // An entry whose file is missing right now still counts, and stays in the file.
+    const auto gone = song("gone.mp3");
+    playlists.addTracksToPlaylist(id, {PlaylistItem(gone, {}, {})});
+    gone.deleteFile();
+    const auto before = list->file.loadFileAsString();
+    const int calls = counter.calls;
+    result = playlists.addTracksToPlaylist(id, {PlaylistItem(gone, {}, {}), PlaylistItem(upper, {}, {})});
+    EXPECT_EQ(result.addedCount, 0);
+    EXPECT_EQ(result.duplicatePaths.size(), 2u);
+    EXPECT_EQ(list->file.loadFileAsString(), before) << "nothing appended: not rewritten";
+    EXPECT_EQ(counter.calls, calls);
+
+    result = playlists.addTracksToPlaylist(id, {item("new.mp3")});
+    EXPECT_EQ(result.addedCount, 1);
+    EXPECT_EQ(PlayerJsonFile::read(list->file)["tracks"].size(), 3);
+    EXPECT_EQ(playlists.getPlaylist(0)->trackCount, 3);
+
+    EXPECT_EQ(playlists.addTracksToPlaylist({}, {item("x.mp3")}).addedCount, 0);
+    EXPECT_EQ(playlists.addTracksToPlaylist(id, {}).addedCount, 0);
+
+    PlaylistManager::AddTracksResult outcome;
+    const auto* withTracks = playlists.createPlaylistWithTracks("Given", {item("g1.mp3"), item("g1.mp3")}, &outcome);
+    ASSERT_NE(withTracks, nullptr);
+    EXPECT_EQ(outcome.addedCount, 1);
+    EXPECT_EQ(withTracks->trackCount, 1);
+}
+
+TEST_F(PlaylistTest, ReadingTracksResolvesStoredFormsAndSkipsMissingFiles)
+{
+    const auto* list = playlists.createPlaylist("Read");
+    const auto id = list->id;
+    const auto a = song("a.mp3");
+    const auto product = PathConstants::getProductDirectory();
+    product.getChildFile("music/m.wav").create();
+    list->file.replaceWithText(R"({"id": ")" + id + R"(", "name": "Read", "tracks": [
+        {"path": ")" + a.getFullPathName() + R"(", "title": "Song A", "artist": "Band"},
+        {"path": "", "file": ")" + a.getFullPathName() + R"("},
+        {"path": "mobile:m.wav"},
+        {"path": "/nowhere/x.mp3"}]})");
+    const auto items = playlists.loadPlaylistTracks(id);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].title, "Song A");
+    EXPECT_EQ(items[0].artist, "Band");
+    EXPECT_EQ(items[1].title, "a");
+    EXPECT_EQ(items[1].artist, "Unknown Artist");
+    EXPECT_EQ(items[2].file, product.getChildFile("music/m.wav"));
+    EXPECT_EQ(playlists.loadPlaylistTracks(0).size(), 3u);
+    EXPECT_TRUE(playlists.loadPlaylistTracks(5).empty());
+    EXPECT_TRUE(playlists.loadPlaylistTracks("unknown").empty());
+}
+
+TEST_F(PlaylistTest, DeletingRemovesFileAndRecordAndAlwaysNotifiesById)
+{
+    const auto* list = playlists.createPlaylist("Gone");
+    const auto file = list->file;
+    const auto id = list->id;
+    const int calls = counter.calls;
+    playlists.deletePlaylist(id);
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(playlists.getNumPlaylists(), 0);
+    playlists.deletePlaylist(juce::String("no such id"));
+    EXPECT_EQ(counter.calls, calls + 2);
+    playlists.deletePlaylist(3);
+    EXPECT_EQ(counter.calls, calls + 2) << "an index out of range notifies nobody";
+    playlists.createPlaylist("By index");
+    playlists.deletePlaylist(0);
+    EXPECT_EQ(playlists.getNumPlaylists(), 0);
+
+    // Saving tracks to an id nobody has writes nothing.
+    playlists.savePlaylistTracks("nobody", {item("a.mp3")});
+    EXPECT_EQ(folder().findChildFiles(juce::File::findFiles, false).size(), 0);
+}
+
+TEST_F(PlaylistTest, NotificationsFromOtherThreadsArriveOnTheMessageThread)
+{
+    std::thread worker([&] { playlists.notifyPlaylistsChanged(); });
+    worker.join();
+    const int calls = counter.calls;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return counter.calls == calls + 1; }));
+}
+
+TEST(PlaylistItemTest, DurationsComeFromTheAudioFile)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    LocaleManager::getInstance().initialize("en");
+    ToneFile shape;
+    shape.rate = 8000.0;
+    shape.channels = 1;
+    shape.bits = 16;
+    shape.frames = (int) (125.9 * 8000.0);
+    const auto tone = writeTone(home.root.getChildFile("long.wav"), shape);
+    const PlaylistItem item(tone, {}, "Band");
+    EXPECT_NEAR(item.durationSeconds, 125.9, 1.0e-6);
+    EXPECT_EQ(item.durationText, "2:05");
+    EXPECT_EQ(item.title, "long");
+    EXPECT_EQ(item.artist, "Band");
+    EXPECT_FALSE(item.artwork.isValid());
+
+    const auto text = home.root.getChildFile("notes.flac");
+    text.replaceWithText("not audio");
+    const PlaylistItem unreadable(text, "T", {});
+    EXPECT_EQ(unreadable.durationSeconds, 0.0);
+    EXPECT_TRUE(unreadable.durationText.isEmpty());
+    EXPECT_EQ(unreadable.artist, "Unknown Artist");
+    EXPECT_EQ(PlaylistItem::formatDuration(59.99), "0:59");
+    EXPECT_EQ(PlaylistItem::formatDuration(3600.0), "60:00");
+    EXPECT_EQ(PlaylistItem::formatDuration(-1.0), "");
+}

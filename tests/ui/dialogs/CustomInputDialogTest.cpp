@@ -1,0 +1,147 @@
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/dialogs/CustomInputDialog.h"
+
+namespace
+{
+using namespace tessaly::test;
+
+std::unique_ptr<CustomInputDialog> showIn(juce::Component* parent, const juce::String& initial = "My profile",
+                                          std::function<void(bool, juce::String)> callback = {})
+{
+    return CustomInputDialog::show(parent, "Rename profile", "Enter a new name", initial, std::move(callback),
+                                   "Save", "Cancel", "Profile name");
+}
+
+TEST_F(DialogTest, InputDialogSizesItselfAndLaysOutItsFieldAndButtons)
+{
+    const struct
+    {
+        int parentW, parentH;
+        juce::Rectangle<int> bounds, field, cancel, confirm;
+    } cases[] = {
+        {1000, 800, {275, 290, 450, 220}, {37, 82, 376, 34}, {115, 164, 100, 36}, {235, 164, 100, 36}},
+        {250, 150, {-15, -15, 280, 180}, {23, 82, 234, 34}, {44, 124, 90, 36}, {146, 124, 90, 36}}, // overhangs
+        {332, 400, {16, 90, 300, 220}, {25, 82, 250, 34}, {54, 164, 90, 36}, {156, 164, 90, 36}},   // compact
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.parentW) + "x" + juce::String(c.parentH));
+        auto parent = parentOfSize(c.parentW, c.parentH);
+        auto dialog = showIn(parent.get());
+        EXPECT_EQ(dialog->getBounds(), c.bounds);
+        EXPECT_EQ(dialog->getTextEditor().getBounds(), c.field);
+        EXPECT_EQ(dialog->getCancelButton().getBounds(), c.cancel);
+        EXPECT_EQ(dialog->getConfirmButton().getBounds(), c.confirm);
+    }
+}
+
+TEST_F(DialogTest, InputAnswersCarryTheTrimmedText)
+{
+    auto parent = parentOfSize(600, 400);
+    std::vector<std::pair<bool, juce::String>> answers;
+    const auto record = [&](bool ok, juce::String text) { answers.emplace_back(ok, text); };
+
+    auto dialog = showIn(parent.get(), {}, record);
+    dialog->getTextEditor().setText("  Evening  ");
+    dialog->getTextEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(parent->getNumChildComponents(), 0);
+    EXPECT_EQ(answers[0], std::make_pair(true, juce::String("Evening")));
+
+    dialog = showIn(parent.get(), "x", record);
+    dialog->getTextEditor().setText(" typed ");
+    dialog->getCancelButton().onClick();
+    dialog->getConfirmButton().onClick(); // the second answer finds no callback
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }));
+    pumpFor(20);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], std::make_pair(false, juce::String("typed")));
+
+    // Escape does nothing.
+    dialog = showIn(parent.get(), "x", record);
+    dialog->getTextEditor().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    pumpFor(20);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(dialog->getParentComponent(), parent.get());
+
+    EXPECT_EQ(showIn(nullptr, "x", record), nullptr);
+    pumpFor(20);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(DialogTest, InputFieldIndentIsSetOnceByItsFirstOutline)
+{
+    auto parent = parentOfSize(600, 400);
+    auto dialog = showIn(parent.get());
+    auto& editor = dialog->getTextEditor();
+    EXPECT_NE(editor.getLeftIndent(), 10);
+    render(*dialog);
+    EXPECT_EQ(editor.getLeftIndent(), 10);
+    editor.setIndents(3, editor.getTopIndent());
+    render(*dialog);
+    EXPECT_EQ(editor.getLeftIndent(), 3);
+}
+
+TEST_F(DialogTest, InputFieldShowsItsHintOnlyWhileEmpty)
+{
+    auto parent = parentOfSize(600, 400);
+    auto dialog = showIn(parent.get(), {});
+    auto& editor = dialog->getTextEditor();
+    EXPECT_EQ(editor.getHintText(), "Profile name");
+    EXPECT_EQ(editor.getHintColour(), juce::Colour(0x66FFFFFFu));
+    EXPECT_EQ(editor.getTextToShowWhenEmpty(), "Profile name");
+
+    editor.setText({});
+    const auto withHint = render(editor);
+    editor.setText(" ");
+    const auto spaceOnly = render(editor);
+    EXPECT_FALSE(sameImage(withHint, spaceOnly));
+    auto other = showIn(parent.get(), {});
+    other->getTextEditor().setHint({}, juce::Colours::white);
+    EXPECT_TRUE(sameImage(spaceOnly, render(other->getTextEditor()))); // a space draws nothing visible
+}
+
+TEST_F(DialogTest, InputDialogOnTheDesktopFocusesItsFieldWithTheTextSelected)
+{
+    DesktopWindow window(800, 600);
+    auto dialog = showIn(&window.root, "Morning");
+    auto& editor = dialog->getTextEditor();
+    if (!editor.hasKeyboardFocus(true))
+        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(0, 7));
+    editor.insertTextAtCaret("N");
+    EXPECT_EQ(editor.getText(), "N"); // typing replaces the initial text
+
+    // The outline is 1.5 px in the focused colour while focused, 1 px in the outline colour after.
+    const auto focused = render(editor);
+    dialog->getConfirmButton().grabKeyboardFocus();
+    const auto unfocused = render(editor);
+    EXPECT_FALSE(sameImage(focused, unfocused));
+}
+
+TEST(OpaqueTextEditor, APasswordCharacterMasksEveryCodePoint)
+{
+    OpaqueTextEditor masked({}, (juce::juce_wchar)'*');
+    OpaqueTextEditor plain;
+    OpaqueTextEditor clear;
+    for (auto* editor : {&masked, &plain, &clear})
+    {
+        editor->setSize(200, 30);
+        editor->setFont(juce::Font(16.0f));
+    }
+    EXPECT_EQ(masked.getPasswordCharacter(), (juce::juce_wchar)'*');
+    const auto text = juce::String::fromUTF8("h\xc3\xa9llo"); // five characters, one of two bytes
+    masked.setText(text);
+    clear.setText(text);
+    plain.setText("*****");
+    const auto image = render(masked);
+    EXPECT_TRUE(sameImage(image, render(plain)));
+    EXPECT_FALSE(sameImage(image, render(clear)));
+
+    // With the framework's painting the editor draws in the stored colour.
+    clear.setPaintTextColour(juce::Colour(0xFF00FF00u));
+    clear.setUseDefaultPainting(true);
+    EXPECT_EQ(clear.findColour(juce::TextEditor::textColourId), juce::Colour(0xFF00FF00u));
+}
+} // namespace

@@ -1,0 +1,71 @@
+#include "ui/dialogs/DialogFrame.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogContrast.h"
+
+#include <algorithm>
+
+namespace DO = TemplateConstantsV2::DialogOverlay;
+
+namespace DialogFrame
+{
+void centreWithin(juce::Component& dialog, int containerWidth, int containerHeight, int width, int height)
+{
+    dialog.centreWithSize(std::max(0, std::min(containerWidth - parentMargin, width)),
+                          std::max(0, std::min(containerHeight - parentMargin, height)));
+}
+
+void present(juce::Component& parent, juce::Component& dialog, int width, int height)
+{
+    parent.addAndMakeVisible(dialog);
+    centreWithin(dialog, parent.getWidth(), parent.getHeight(), width, height);
+    dialog.toFront(true);
+}
+
+void paintRoundedSurface(juce::Graphics& g, int width, int height)
+{
+    const float w = (float)width, h = (float)height;
+    const juce::Rectangle<float> body(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f));
+
+    g.setColour(DO::BACKGROUND);
+    g.fillRoundedRectangle(body, 12.0f);
+
+    juce::ColourGradient border(DO::BORDER_1, 1.0f, 1.0f, DO::BORDER_3, w - 1.0f, h - 1.0f, false);
+    border.addColour(0.5, DO::BORDER_2);
+    g.setGradientFill(border);
+    g.drawRoundedRectangle(body, 12.0f, 2.0f);
+
+    const float cx = w * 0.5f, cy = h * 0.5f;
+    g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, cx, cy, DO::RADIAL_EDGE, cx + 0.6f * h, cy, true));
+    g.fillRoundedRectangle(2.0f, 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f), 10.0f);
+}
+
+void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area)
+{
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND));
+    g.setFont(juce::Font(fontHeight, juce::Font::bold));
+    g.drawText(title, area, juce::Justification::centredTop, true);
+}
+
+void addAnswerButton(juce::Component& dialog, juce::TextButton& button, const juce::String& text,
+                     juce::LookAndFeel& pillLook, std::function<void()> onClick)
+{
+    dialog.addAndMakeVisible(button);
+    button.setButtonText(text);
+    button.onClick = std::move(onClick);
+    button.setLookAndFeel(&pillLook);
+}
+
+void setButtonTextColour(juce::TextButton& button, juce::Colour colour)
+{
+    button.setColour(juce::TextButton::textColourOffId, colour);
+    button.setColour(juce::TextButton::textColourOnId, colour);
+}
+
+void finish(juce::Component& dialog, std::function<void()> deliver)
+{
+    if (auto* parent = dialog.getParentComponent())
+        parent->removeChildComponent(&dialog);
+    juce::MessageManager::callAsync(std::move(deliver));
+}
+} // namespace DialogFrame

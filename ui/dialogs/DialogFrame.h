@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// What the confirm, notice and input dialogs share: fitting into their parent, the rounded
+// surface, the title line and the way an answer leaves the dialog.
+namespace DialogFrame
+{
+/** Space a dialog leaves free in its parent, in each direction. */
+inline constexpr int parentMargin = 32;
+
+/** Centres `dialog` in its parent at width min(containerWidth - 32, width) and height
+    min(containerHeight - 32, height), neither below zero. */
+void centreWithin(juce::Component& dialog, int containerWidth, int containerHeight, int width, int height);
+
+/** Adds `dialog` to `parent` as its front-most visible child, fitted and centred as above, and
+    brings it to the front with the keyboard focus. */
+void present(juce::Component& parent, juce::Component& dialog, int width, int height);
+
+/** The rounded body, the gradient border and the glow of the confirm and input dialogs. */
+void paintRoundedSurface(juce::Graphics& g, int width, int height);
+
+/** The title: bold, one line cut with an ellipsis, centred at the top of `area`, in the contrast
+    colour of DialogOverlay::BACKGROUND. */
+void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area);
+
+/** Makes `button` a visible child of `dialog` with its text, its click handler and the pill look. */
+void addAnswerButton(juce::Component& dialog, juce::TextButton& button, const juce::String& text,
+                     juce::LookAndFeel& pillLook, std::function<void()> onClick);
+
+/** The text colour of a button in both its states; it wins over the look-and-feel's table. */
+void setButtonTextColour(juce::TextButton& button, juce::Colour colour);
+
+/** Takes the answered dialog out of its parent (the object stays with its owner) and posts
+    `deliver` to the message thread, so the caller's callback runs after the click handler has
+    returned. Without a running message manager the call is dropped. */
+void finish(juce::Component& dialog, std::function<void()> deliver);
+} // namespace DialogFrame

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The pill look of dialog buttons: a fill in DialogOverlay::PILL_FILL with a 1.5 px gradient rim,
+    the same whether idle, hovered or pressed, and the button text centred in the contrast colour
+    of the fill. Owners set it on their buttons, call refreshThemeColours from their own theme
+    refresh, and detach it from their buttons in their destructors. */
+class DialogPillButtonLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    DialogPillButtonLookAndFeel();
+    ~DialogPillButtonLookAndFeel() override;
+
+    /** Rewrites the button and text colours of the colour table from the current palette. */
+    void refreshThemeColours();
+
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                        bool shouldDrawButtonAsDown) override;
+};

@@ -1,0 +1,116 @@
+#include "ui/dialogs/DialogPreviews.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/SegmentedPillControl.h"
+#include "ui/dialogs/TransparentTextEditor.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace DialogPreviews
+{
+namespace
+{
+/** A view on the theme's background that shows one dialog over its whole area. */
+class DialogPreview : public juce::Component
+{
+public:
+    template <typename Show>
+    DialogPreview(int width, int height, Show&& show)
+    {
+        setSize(width, height);
+        dialog = show(this);
+        resized();
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
+
+    void resized() override
+    {
+        if (dialog != nullptr)
+            dialog->setBounds(getLocalBounds());
+    }
+
+private:
+    std::unique_ptr<juce::Component> dialog;
+};
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** A field drawn as it looks while the listener types into it: an off-screen picture has no
+    keyboard focus to give. */
+class TypingLookTextEditor : public TransparentTextEditor
+{
+public:
+    TypingLookTextEditor()
+    {
+        setColour(juce::TextEditor::outlineColourId, findColour(juce::TextEditor::focusedOutlineColourId));
+    }
+
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        TransparentTextEditor::paintOverChildren(g);
+        const auto caret = getCaretRectangleForCharIndex(getText().length());
+        g.setColour(findColour(juce::CaretComponent::caretColourId));
+        g.fillRect(caret.getX(), caret.getY(), 2, caret.getHeight());
+    }
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createConfirmPreview()
+{
+    return std::make_unique<DialogPreview>(CustomConfirmDialog::defaultWidth, CustomConfirmDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomConfirmDialog::show(parent, "Delete preset?",
+                                         "\"Evening Walk\" will be removed from this computer.\n"
+                                         "- Its copy in your account stays\n"
+                                         "- Factory presets are not affected",
+                                         {}, text("mobilelibrary_delete_btn_delete"),
+                                         text("mobilelibrary_delete_btn_cancel"));
+    });
+}
+
+std::unique_ptr<juce::Component> createNoticePreview()
+{
+    return std::make_unique<DialogPreview>(CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomNoticeDialog::show(parent, "Preset saved",
+                                        "\"Evening Walk\" was saved to your presets and is ready to use.", {});
+    });
+}
+
+std::unique_ptr<juce::Component> createInputPreview()
+{
+    return std::make_unique<DialogPreview>(CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight,
+                                           [](juce::Component* parent) {
+        return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
+                                       "Evening Walk", {}, text("common_ok"), text("common_cancel"), "Profile name");
+    });
+}
+std::unique_ptr<juce::Component> createTextFieldsPreview()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(300, 200);
+    const auto field = [&](std::unique_ptr<TransparentTextEditor> editor, int y) -> TransparentTextEditor& {
+        return preview->place(std::move(editor), {20, y, 260, 30});
+    };
+    field(std::make_unique<TransparentTextEditor>("name"), 16).setText("Evening Walk", false);
+    field(std::make_unique<TransparentTextEditor>("password", (juce::juce_wchar)'*'), 62).setText("secret", false);
+    field(std::make_unique<TransparentTextEditor>("email"), 108).placeholderText = "E-mail address";
+    field(std::make_unique<TypingLookTextEditor>(), 154).setText("Studio", false);
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createPillSelectorPreview()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(300, 32);
+    auto& selector = preview->place(std::make_unique<SegmentedPillControl>());
+    selector.setSegments({"Curve", "Table", "Chart"});
+    selector.setSelectedIndex(1);
+    return preview;
+}
+} // namespace DialogPreviews

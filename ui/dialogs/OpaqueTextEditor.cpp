@@ -1,0 +1,82 @@
+#include "ui/dialogs/OpaqueTextEditor.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/PillTextField.h"
+
+#include <algorithm>
+
+OpaqueTextEditor::OpaqueTextEditor(const juce::String& componentName, juce::juce_wchar passwordCharacter)
+    : juce::TextEditor(componentName, passwordCharacter),
+      paintTextColour(TemplateConstantsV2::Text::PRIMARY),
+      hintColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x99))
+{
+    // Only the editor's own text drawing shows while it paints for itself.
+    setColour(juce::TextEditor::textColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
+}
+
+OpaqueTextEditor::~OpaqueTextEditor() = default;
+
+void OpaqueTextEditor::setPaintTextColour(juce::Colour colour)
+{
+    paintTextColour = colour;
+    if (useDefaultPainting)
+        setColour(juce::TextEditor::textColourId, colour);
+    repaint();
+}
+
+void OpaqueTextEditor::setHint(const juce::String& text, juce::Colour colour)
+{
+    hintText = text;
+    hintColour = colour;
+    setTextToShowWhenEmpty(text, colour);
+    repaint();
+}
+
+void OpaqueTextEditor::setUseDefaultPainting(bool useDefault)
+{
+    useDefaultPainting = useDefault;
+    setColour(juce::TextEditor::textColourId,
+              useDefault ? paintTextColour : TemplateConstantsV2::Button::TRANSPARENT_BG);
+    repaint();
+}
+
+void OpaqueTextEditor::paint(juce::Graphics& g)
+{
+    if (useDefaultPainting)
+    {
+        juce::TextEditor::paint(g);
+        return;
+    }
+    auto& lf = getLookAndFeel();
+    lf.fillTextEditorBackground(g, getWidth(), getHeight(), *this);
+    lf.drawTextEditorOutline(g, getWidth(), getHeight(), *this);
+}
+
+void OpaqueTextEditor::paintOverChildren(juce::Graphics& g)
+{
+    if (useDefaultPainting)
+    {
+        juce::TextEditor::paintOverChildren(g);
+        return;
+    }
+
+    PillTextField::drawCaretBar(g, *this);
+
+    const int left = getLeftIndent(), top = getTopIndent();
+    const juce::Rectangle<int> box(left, top, std::max(getWidth() - 2 * left, 0), std::max(getHeight() - 2 * top, 0));
+    g.setFont(getFont());
+
+    const auto text = getText();
+    if (text.isNotEmpty())
+    {
+        const auto mask = getPasswordCharacter();
+        g.setColour(paintTextColour);
+        g.drawText(mask != 0 ? juce::String::repeatedString(juce::String::charToString(mask), text.length()) : text,
+                   box, paintJustification, false);
+    }
+    else if (hintText.isNotEmpty())
+    {
+        g.setColour(hintColour);
+        g.drawText(hintText, box, paintJustification, false);
+    }
+}

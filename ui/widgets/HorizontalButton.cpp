@@ -1,0 +1,245 @@
+#include "ui/widgets/HorizontalButton.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/SvgIcon.h"
+#include "ui/widgets/WidgetColours.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace TC = TemplateConstantsV2;
+
+HorizontalButton::HorizontalButton(const juce::String& text)
+    : juce::Button(text), onText(text), offText(text), ripple(0.02f, 120)
+{
+    setClickingTogglesState(true);
+    setBufferedToImage(true);
+}
+
+HorizontalButton::~HorizontalButton()
+{
+    stopTimer();
+}
+
+void HorizontalButton::setStateTexts(const juce::String& newOffText, const juce::String& newOnText)
+{
+    offText = newOffText;
+    onText = newOnText;
+    applyStateText();
+}
+
+void HorizontalButton::setToggleState(bool state, juce::NotificationType notification)
+{
+    juce::Button::setToggleState(state, notification);
+    selected = state;
+    applyStateText();
+    repaint();
+}
+
+void HorizontalButton::setSelected(bool state)
+{
+    setToggleState(state, juce::dontSendNotification);
+}
+
+void HorizontalButton::updateButtonText()
+{
+    applyStateText();
+}
+
+void HorizontalButton::applyStateText()
+{
+    const auto& wanted = getToggleState() ? onText : offText;
+    if (wanted != getButtonText())
+    {
+        setButtonText(wanted);
+        repaint();
+    }
+}
+
+void HorizontalButton::setFontSize(float newSize)
+{
+    const float diff = std::abs(newSize - fontSize);
+    const float larger = std::max(std::abs(newSize), std::abs(fontSize));
+    if (diff <= std::numeric_limits<float>::min() || diff <= std::numeric_limits<float>::epsilon() * larger)
+        return;
+    fontSize = newSize;
+    repaint();
+}
+
+void HorizontalButton::setMainIconFromSvg(const juce::String& svg)
+{
+    iconSvg = svg;
+    icon = Theme::SvgIcon::createTintedDrawableFromSvg(svg, TC::Text::PRIMARY);
+    repaint();
+}
+
+void HorizontalButton::setBadgeStyle(bool badge, bool passive, bool ignoreClicks)
+{
+    // Every caller asks for the passive badge; the flags are kept for that one combination.
+    badgeStyle = badge;
+    if (passive)
+        setClickingTogglesState(false);
+    if (ignoreClicks)
+        setInterceptsMouseClicks(false, false);
+    repaint();
+}
+
+void HorizontalButton::setRippleEnabled(bool enabled)
+{
+    ripple.setActive(enabled, *this, *this);
+}
+
+void HorizontalButton::timerCallback()
+{
+    if (ripple.tick())
+        repaint();
+}
+
+void HorizontalButton::refreshThemeColours()
+{
+    icon = Theme::SvgIcon::createTintedDrawableFromSvg(iconSvg, TC::Text::PRIMARY);
+    repaint();
+}
+
+void HorizontalButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+    if (!underlineIndicator)
+    {
+        paintPill(g, {0.0f, 0.0f, w, h}, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    float pillHeight = std::max(h - 6.0f, 0.0f);
+    if (pillHeight <= 1.0f)
+        pillHeight = h;
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        paintPill(g, {0.0f, 0.0f, w, pillHeight}, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    }
+    if (getToggleState())
+    {
+        const float inset = std::max(0.15f * w, 6.0f);
+        const float lineHeight = std::min(h, 2.0f);
+        g.setColour(TC::CorePalette::ACCENT_PINK);
+        g.fillRoundedRectangle(inset, h - lineHeight, std::max(w - 2.0f * inset, 0.0f), lineHeight, 1.0f);
+    }
+}
+
+void HorizontalButton::paintPill(juce::Graphics& g, juce::Rectangle<float> bounds, bool mouseOver, bool buttonDown)
+{
+    if (badgeStyle)
+    {
+        paintBadge(g, bounds);
+        return;
+    }
+
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const float corner = h * 0.5f;
+    const bool on = getToggleState();
+    const bool enabled = isEnabled();
+    const bool hover = mouseOver && enabled;
+
+    const float opacity = !enabled ? 0.5f : (buttonDown ? 0.8f : 1.0f);
+    const bool layered = opacity < 1.0f;
+    if (layered)
+        g.beginTransparencyLayer(opacity);
+
+    const juce::Rectangle<float> inner(x + 0.7f, y + 0.7f, std::max(w - 1.4f, 0.0f), std::max(h - 1.4f, 0.0f));
+    g.setColour(TC::Button::DARK_FILL);
+    g.fillRoundedRectangle(inner, corner);
+
+    if (ripple.isActive() && !on)
+    {
+        const float p = ripple.getPhase();
+        const float pulseWidth = (w - 2.8f) * p;
+        const float alpha = 0.7f * (1.0f - p);
+        const juce::Rectangle<float> pulse(x + w * 0.5f - pulseWidth * 0.5f, y + 1.4f, pulseWidth, h - 2.8f);
+        if (!pulse.isEmpty())
+        {
+            g.setGradientFill(juce::ColourGradient(WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_1, alpha),
+                                                   pulse.getTopLeft(),
+                                                   WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_2, alpha),
+                                                   pulse.getBottomRight(), false));
+            g.fillRoundedRectangle(pulse, 0.8f * h * 0.5f);
+        }
+    }
+
+    const auto stateFill = [&](juce::Colour from, juce::Colour to) {
+        g.setGradientFill(juce::ColourGradient(from, x, y, to, x + w, y + h, false));
+        g.fillRoundedRectangle(inner, corner);
+    };
+    if (darkStyle)
+        stateFill(TC::Button::DARK_FILL, TC::Button::DARK_FILL);
+    else if (on)
+        stateFill(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2);
+    else if (hover)
+        stateFill(TC::Button::HOVER_FILL_1, TC::Button::HOVER_FILL_2);
+
+    g.setGradientFill(on ? juce::ColourGradient(TC::Button::BORDER_ACTIVE_1, x, y, TC::Button::BORDER_ACTIVE_2, x + w, y + h, false)
+                         : juce::ColourGradient(TC::Button::BORDER_NORMAL_1, x, y, TC::Button::BORDER_NORMAL_2, x + w, y + h, false));
+    g.drawRoundedRectangle(inner, corner, 1.4f);
+
+    juce::Colour textColour = TC::Button::TEXT_NORMAL;
+    if (darkStyle)
+        textColour = on ? TC::Button::TEXT_NORMAL : TC::Button::TEXT_PINK;
+    else if (successText)
+        textColour = TC::Status::AUTH_OK;
+    paintContent(g, bounds, textColour);
+
+    if (layered)
+        g.endTransparencyLayer();
+}
+
+void HorizontalButton::paintBadge(juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    if (w <= 1.0f || h <= 1.0f)
+        return;
+
+    g.setColour(TC::MobileUI::SUB_CARD_FILL);
+    g.fillRoundedRectangle(bounds, h * 0.5f);
+    g.setColour(TC::MobileUI::SUB_CARD_BORDER);
+    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
+
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xad));
+    g.setFont(juce::Font(fontSize, juce::Font::bold));
+    g.drawText(getButtonText(),
+               juce::Rectangle<float>(x + 6.0f, y, std::max(w - 12.0f, 0.0f), h).toNearestIntEdges(),
+               juce::Justification::centred, true);
+}
+
+void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour textColour)
+{
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const juce::Font font(fontSize, juce::Font::bold);
+    g.setFont(font);
+    const auto& text = getButtonText();
+
+    if (icon == nullptr)
+    {
+        g.setColour(textColour);
+        g.drawText(text, bounds.toNearestIntEdges(), juce::Justification::centred, true);
+        return;
+    }
+
+    const float iconSize = std::min(0.64f * h, fontSize + 2.0f);
+    const bool withText = showTextWithIcon && text.isNotEmpty();
+    const float textWidth = withText ? font.getStringWidthFloat(text) : 0.0f;
+    const float groupWidth = withText ? iconSize + 4.0f + textWidth : iconSize;
+    const float startX = x + w * 0.5f - groupWidth * 0.5f;
+
+    if (iconSize > 0.0f)
+        if (auto tinted = Theme::SvgIcon::createRetintedCopy(icon.get(), textColour))
+            tinted->drawWithin(g, {startX, y + h * 0.5f - iconSize * 0.5f, iconSize, iconSize},
+                               juce::RectanglePlacement::centred, 1.0f);
+
+    if (withText)
+    {
+        g.setColour(textColour);
+        g.drawText(text, juce::Rectangle<float>(startX + iconSize + 4.0f, y, textWidth + 4.0f, h).toNearestIntEdges(),
+                   juce::Justification::centredLeft, true);
+    }
+}

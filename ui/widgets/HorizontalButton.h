@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/AttentionPulse.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The themed pill-shaped text button: a toggling button that shows one text while on and another
+    while off, optionally with a small icon before the text, as a passive badge, with a tab-style
+    underline, or with a repeating attention pulse (the ripple) driven by its own 16 ms timer.
+    Colours are read from the shared constants at every paint. */
+class HorizontalButton : public juce::Button, public Theme::ThemeRefreshable, public juce::Timer
+{
+public:
+    explicit HorizontalButton(const juce::String& text);
+    ~HorizontalButton() override;
+
+    // Look settings the owner sets directly, followed by a repaint.
+    bool underlineIndicator = false; // tab look: a 6 px shorter pill and an underline while on
+    bool successText = false;        // text in Status::AUTH_OK (not with darkStyle)
+    bool darkStyle = false;          // dark fill in every state; pink text while off
+    bool showTextWithIcon = true;    // with an icon: false draws the icon alone
+
+    /** The text shown while off and the one shown while on; the one for the current state is
+        applied at once. */
+    void setStateTexts(const juce::String& offText, const juce::String& onText);
+
+    /** Sets the toggle state (sending `notification` for the click and the state change) and
+        applies the state's text. */
+    void setToggleState(bool state, juce::NotificationType notification);
+
+    /** As setToggleState, never notifying. */
+    void setSelected(bool state);
+    bool isSelected() const noexcept { return selected; }
+
+    /** Applies the text of the current toggle state (after a language change, or after the
+        state was changed through juce::Button directly). */
+    void updateButtonText();
+
+    void setFontSize(float newSize);
+    float getFontSize() const noexcept { return fontSize; }
+
+    /** The icon drawn before the text, tinted to Text::PRIMARY; empty or unparsable text leaves no
+        icon. */
+    void setMainIconFromSvg(const juce::String& svg);
+    bool hasIcon() const noexcept { return icon != nullptr; }
+
+    /** The passive badge look: clicks no longer toggle it and it takes no mouse clicks. */
+    void setBadgeStyle(bool badge, bool passive, bool ignoreClicks);
+    bool isBadge() const noexcept { return badgeStyle; }
+
+    /** Starts or stops the attention pulse (50 ticks of 16 ms, then a pause of 120). */
+    void setRippleEnabled(bool enabled);
+    bool isRippleEnabled() const noexcept { return ripple.isActive(); }
+    float getRipplePhase() const noexcept { return ripple.getPhase(); }
+    int getRipplePauseTicks() const noexcept { return ripple.getPauseTicks(); }
+
+    /** Paints the whole pill into `bounds` with the given mouse flags. */
+    void paintPill(juce::Graphics& g, juce::Rectangle<float> bounds, bool mouseOver, bool buttonDown);
+
+    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void refreshThemeColours() override;
+
+    /** One 16 ms tick of the ripple. */
+    void timerCallback() override;
+
+private:
+    void applyStateText();
+    void paintBadge(juce::Graphics& g, juce::Rectangle<float> bounds);
+    void paintContent(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour textColour);
+
+    bool selected = false;
+    juce::String onText;
+    juce::String offText;
+    float fontSize = 14.0f;
+    bool badgeStyle = false;
+    std::unique_ptr<juce::Drawable> icon;
+    juce::String iconSvg;
+    AttentionPulse ripple;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HorizontalButton)
+};
