@@ -319,12 +319,20 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
             std::memset(s->cross.z, 0, sizeof(s->cross.z));
             s->cross.isSetUp = 1;
         }
-        const d2 db0 = simd::splat(s->directB[0]), db1 = simd::splat(s->directB[1]), db2 = simd::splat(s->directB[2]);
-        const d2 da1 = simd::splat(s->directA[1]), da2 = simd::splat(s->directA[2]);
-        const d2 cb0 = simd::splat(s->crossB[0]), cb1 = simd::splat(s->crossB[1]), cb2 = simd::splat(s->crossB[2]);
-        const d2 ca1 = simd::splat(s->crossA[1]), ca2 = simd::splat(s->crossA[2]);
-        d2 dz1 = {s->direct.z[0][0], s->direct.z[1][0]}, dz2 = {s->direct.z[0][1], s->direct.z[1][1]};
-        d2 cz1 = {s->cross.z[0][0], s->cross.z[1][0]}, cz2 = {s->cross.z[0][1], s->cross.z[1][1]};
+        simd::Biquad2 direct{simd::splat(s->directB[0]),
+                             simd::splat(s->directB[1]),
+                             simd::splat(s->directB[2]),
+                             simd::splat(s->directA[1]),
+                             simd::splat(s->directA[2]),
+                             d2{s->direct.z[0][0], s->direct.z[1][0]},
+                             d2{s->direct.z[0][1], s->direct.z[1][1]}};
+        simd::Biquad2 cross{simd::splat(s->crossB[0]),
+                            simd::splat(s->crossB[1]),
+                            simd::splat(s->crossB[2]),
+                            simd::splat(s->crossA[1]),
+                            simd::splat(s->crossA[2]),
+                            d2{s->cross.z[0][0], s->cross.z[1][0]},
+                            d2{s->cross.z[0][1], s->cross.z[1][1]}};
         const d2 vgd = simd::splat(gd), vgx = simd::splat(gx), vmid = simd::splat(midGain);
         const d2 vside = simd::splat(sideGain), vwet = simd::splat(wet), vdry = simd::splat(dry);
         const d2 two = simd::splat(2.0);
@@ -333,12 +341,8 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
         for (int i = 0; i < rows; ++i)
         {
             const d2 v = {inL[i], inR[i]};
-            const d2 yd = db0 * v + dz1;
-            dz1 = db1 * v - da1 * yd + dz2;
-            dz2 = db2 * v - da2 * yd;
-            const d2 yc = cb0 * v + cz1;
-            cz1 = cb1 * v - ca1 * yc + cz2;
-            cz2 = cb2 * v - ca2 * yc;
+            const d2 yd = direct.run(v);
+            const d2 yc = cross.run(v);
             const d2 c = vgd * yd + vgx * simd::swap(yc);  // (cL, cR)
             const d2 mid = vmid * (c + simd::swap(c)) / two;
             const d2 side = vside * (c - simd::swap(c)) / two; // (side, -side)
@@ -346,14 +350,13 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
             directL[i] = out[0];
             directR[i] = out[1];
         }
-        s->direct.z[0][0] = dz1[0];
-        s->direct.z[1][0] = dz1[1];
-        s->direct.z[0][1] = dz2[0];
-        s->direct.z[1][1] = dz2[1];
-        s->cross.z[0][0] = cz1[0];
-        s->cross.z[1][0] = cz1[1];
-        s->cross.z[0][1] = cz2[0];
-        s->cross.z[1][1] = cz2[1];
+        for (int c = 0; c < 2; ++c)
+        {
+            s->direct.z[c][0] = direct.s1[c];
+            s->direct.z[c][1] = direct.s2[c];
+            s->cross.z[c][0] = cross.s1[c];
+            s->cross.z[c][1] = cross.s2[c];
+        }
     }
 
     // 15. Back to the host rate.

@@ -67,36 +67,30 @@ void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right
     using simd::d2;
     const double* p = f->stage1;
     const double* q = f->stage2;
-    const d2 p0 = simd::splat(p[0]), p1 = simd::splat(p[1]), p2 = simd::splat(p[2]);
-    const d2 p4 = simd::splat(p[4]), p5 = simd::splat(p[5]);
-    const d2 q0 = simd::splat(q[0]), q1 = simd::splat(q[1]), q2 = simd::splat(q[2]);
-    const d2 q4 = simd::splat(q[4]), q5 = simd::splat(q[5]);
     const d2 vw = simd::splat(w);
     double* sl = f->states[0];
     double* sr = f->states[1];
-    d2 s11 = {sl[0], sr[0]}, s12 = {sl[1], sr[1]}, s21 = {sl[2], sr[2]}, s22 = {sl[3], sr[3]};
+    simd::Biquad2 first{simd::splat(p[0]), simd::splat(p[1]), simd::splat(p[2]), simd::splat(p[4]),
+                        simd::splat(p[5]), d2{sl[0], sr[0]}, d2{sl[1], sr[1]}};
+    simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
+                         simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
     d2 sum = {runningSum[0], runningSum[1]};
     for (int i = 0; i < count; ++i)
     {
         const d2 in = {std::isfinite(left[i]) ? left[i] : 0.0, std::isfinite(right[i]) ? right[i] : 0.0};
-        const d2 y = p0 * in + s11;
-        s11 = p1 * in - p4 * y + s12;
-        s12 = p2 * in - p5 * y;
-        const d2 z = q0 * y + s21;
-        s21 = q1 * y - q4 * z + s22;
-        s22 = q2 * y - q5 * z;
+        const d2 z = second.run(first.run(in));
         sum += z * z / vw;
     }
     double* states[2] = {sl, sr};
     for (int c = 0; c < 2; ++c)
     {
-        if (std::isfinite(s11[c]) && std::isfinite(s12[c]) && std::isfinite(s21[c]) && std::isfinite(s22[c])
-            && std::isfinite(sum[c]))
+        if (std::isfinite(first.s1[c]) && std::isfinite(first.s2[c]) && std::isfinite(second.s1[c])
+            && std::isfinite(second.s2[c]) && std::isfinite(sum[c]))
         {
-            states[c][0] = s11[c];
-            states[c][1] = s12[c];
-            states[c][2] = s21[c];
-            states[c][3] = s22[c];
+            states[c][0] = first.s1[c];
+            states[c][1] = first.s2[c];
+            states[c][2] = second.s1[c];
+            states[c][3] = second.s2[c];
             runningSum[c] = sum[c];
         }
         else

@@ -50,4 +50,18 @@ inline f4 splat(float x) noexcept
 {
     return f4{x, x, x, x};
 }
+/** One transposed-direct-form-II biquad of two channels side by side (left in lane 0), with
+    a0 = 1: y = b0 x + s1, s1 = b1 x - a1 y + s2, s2 = b2 x - a2 y, in the scalar order. */
+struct Biquad2
+{
+    d2 b0, b1, b2, a1, a2, s1, s2;
+
+    d2 run(d2 x) noexcept
+    {
+        const d2 y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+};
 } // namespace simd

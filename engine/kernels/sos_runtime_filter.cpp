@@ -38,10 +38,7 @@ bool samplesFinite(const double* x, int count)
 using simd::d2;
 
 // One section of both channels, the left channel in lane 0 and the right in lane 1.
-struct Section
-{
-    d2 b0, b1, b2, a1, a2, s1, s2;
-};
+using Section = simd::Biquad2;
 
 inline Section loadSection(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, const double* numL,
                            const double* denL, const double* numR, const double* denR, int k)
@@ -58,14 +55,6 @@ inline void storeSection(sosprocv2_SectionState* l, sosprocv2_SectionState* r, c
     r->states[k][0] = s.s1[1];
     l->states[k][1] = s.s2[0];
     r->states[k][1] = s.s2[1];
-}
-
-inline d2 runSection(Section& s, d2 x)
-{
-    const d2 y = s.b0 * x + s.s1;
-    s.s1 = s.b1 * x - s.a1 * y + s.s2;
-    s.s2 = s.b2 * x - s.a2 * y;
-    return y;
 }
 
 inline d2 pairAt(const double* xl, const double* xr, int i)
@@ -94,9 +83,9 @@ void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, do
         for (int d = to; d >= from; --d)
         {
             if (d == D - 1)
-                storePair(xl, xr, i - d, runSection(s[d], d == 0 ? pairAt(xl, xr, i) : t[d - 1]));
+                storePair(xl, xr, i - d, s[d].run(d == 0 ? pairAt(xl, xr, i) : t[d - 1]));
             else
-                t[d] = runSection(s[d], d == 0 ? pairAt(xl, xr, i) : t[d - 1]);
+                t[d] = s[d].run(d == 0 ? pairAt(xl, xr, i) : t[d - 1]);
         }
     };
     const int steady = count >= D - 1 ? D - 1 : count;
