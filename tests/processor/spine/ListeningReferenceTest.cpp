@@ -4,6 +4,7 @@
 // latency. Run with TESSALY_WRITE_LISTENING_REFERENCES=1 to write the references again.
 
 #include "tests/common/TempHome.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ListeningRig.h"
 #include "tests/support/MessagePump.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -188,6 +190,61 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
     RecordProperty("bit_exact", 0);
     EXPECT_LE(largestDifference(rendered.samples, stored.samples), kTolerance);
     EXPECT_LE(largestDifference(rendered.rms, stored.rms), kTolerance);
+}
+
+// The same configurations with the lanes re-armed whenever an analysis ends, through a new
+// hearing-correction design (and, everything on, a new post-DSP design) taking over: no block
+// allocates, and every output stays finite without a runaway gain.
+TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTakeOver)
+{
+    const auto [setup, path] = GetParam();
+    ListeningRig rig(setup, path);
+    ASSERT_TRUE(rig.settle()) << "the correction designs were not in force before the programme";
+    const auto programme = tessaly::test::listeningProgramme(8 * 48000);
+    const int frames = static_cast<int>(programme[0].size());
+    juce::AudioBuffer<float> buffer(2, ListeningRig::kBlock);
+    const auto before = rig.designGenerations();
+    size_t allocations = 0;
+    float largest = 0.0f;
+    int largestAt = -1;
+    int blocksAfterInstall = -1;
+    for (int start = 0, block = 0; start + ListeningRig::kBlock <= frames && blocksAfterInstall < 60;
+         start += ListeningRig::kBlock, ++block)
+    {
+        if (block == 20)
+        {
+            ListeningRig::set(rig.processor->getConvolutionTree(), "globCorrUp", 0.5f);
+            if (setup != ListeningSetup::defaults)
+                rig.importHeadphoneCorrection();
+        }
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, programme[static_cast<size_t>(c)].data() + start, ListeningRig::kBlock);
+        {
+            tessaly::test::AllocationScope scope;
+            rig.process(buffer);
+            allocations += scope.count();
+        }
+        rig.keepLanesAnalysing();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < ListeningRig::kBlock; ++i)
+            {
+                const float v = std::fabs(buffer.getSample(c, i));
+                if (!(v <= largest)) // NaN counts as the largest
+                {
+                    largest = v;
+                    largestAt = block;
+                }
+            }
+        const auto now = rig.designGenerations();
+        const bool installed = now.first != before.first
+                               && (setup == ListeningSetup::defaults || now.second != before.second);
+        if (installed && !rig.designWorkBusy())
+            ++blocksAfterInstall;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // time for the design workers
+    }
+    EXPECT_GE(blocksAfterInstall, 0) << "the new designs did not take over within the programme";
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_LT(largest, 4.0f) << "at block " << largestAt; // finite, and no runaway gain
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
