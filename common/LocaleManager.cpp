@@ -1,5 +1,8 @@
 #include "common/LocaleManager.h"
 
+#include "common/BoundedParse.h"
+#include "common/RegularFile.h"
+
 #include <juce_events/juce_events.h>
 
 #include "BinaryData.h"
@@ -15,39 +18,6 @@ juce::String embeddedTable(const juce::String& resourceName)
     if (data == nullptr || size <= 0)
         return {};
     return juce::String::fromUTF8(data, size);
-}
-
-// Deepest nesting of arrays and objects in a JSON text, counted outside strings; stops counting
-// once the limit is passed.
-bool nestingWithin(const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
 }
 
 void mergeInto(LocaleManager::Table& target, const LocaleManager::Table& source)
@@ -89,11 +59,8 @@ juce::StringArray LocaleManager::getAvailableLocales() const
 
 bool LocaleManager::parseLocaleString(const juce::String& text, Table& table)
 {
-    if (text.isEmpty() || !nestingWithin(text, maxLocaleNestingDepth))
-        return false;
-
     juce::var root;
-    if (juce::JSON::parse(text, root).failed())
+    if (text.isEmpty() || BoundedParse::parseJson(text, root).failed())
         return false;
     auto* object = root.getDynamicObject();
     if (object == nullptr)
@@ -129,10 +96,11 @@ void LocaleManager::initialize(const juce::String& language)
     if (language != defaultLanguage)
     {
         const auto file = fallbackFile();
-        if (file.existsAsFile() && file.getSize() > 0 && file.getSize() <= maxLocaleFileBytes)
+        juce::String text;
+        if (RegularFile::readText(file, maxLocaleFileBytes, text))
         {
             Table parsed;
-            if (parseLocaleString(file.loadFileAsString(), parsed))
+            if (parseLocaleString(text, parsed))
                 fallbackTable = std::move(parsed);
         }
     }

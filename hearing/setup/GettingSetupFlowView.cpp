@@ -1,6 +1,7 @@
 #include "hearing/setup/GettingSetupFlowView.h"
 
 #include "BinaryData.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/setup/PhonModelService.h"
@@ -53,7 +54,7 @@ void GettingSetupFlowView::loadOfflineDeviceIndex(juce::StringArray& manufacture
     if (calibrated.empty())
         return;
 
-    const auto index = juce::JSON::parse(readResourceText("device_index_json"));
+    const auto index = BoundedParse::parseJson(readResourceText("device_index_json"));
     const auto* elements = index.getArray();
     if (elements == nullptr)
         return;

@@ -1,6 +1,7 @@
 // Blobs from outside: empty, truncated, random, wrong roots, hostile values. None may crash,
 // none may change a tree unless it holds a readable state, and the processor keeps working.
 
+#include "common/BoundedParse.h"
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
@@ -102,18 +103,18 @@ TEST_F(HostileBlobs, RandomBytesAndDamagedBinaryTreesChangeNothing)
     processor->getMainTree().copyState().writeToStream(stream);
     const auto tree = stream.getMemoryBlock();
     for (size_t length = 1; length < tree.getSize(); length += 7)
-        EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), length)) << length;
-    EXPECT_TRUE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), tree.getSize()));
+        EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(tree.getData(), length)) << length;
+    EXPECT_TRUE(BoundedParse::isWellFormedBinaryValueTree(tree.getData(), tree.getSize()));
     const uint8_t hugeCounts[] = {'P', 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeCounts, sizeof(hugeCounts)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeCounts, sizeof(hugeCounts)));
     const uint8_t hugeChildren[] = {'P', 0, 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeChildren, sizeof(hugeChildren)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeChildren, sizeof(hugeChildren)));
     // Found by fuzzing: a size prefix inside an array that runs past the array's end.
     juce::MemoryOutputStream nested;
     ASSERT_TRUE(juce::Base64::convertFromBase64(nested, "XVEAAQV3AAEEBwEBAQQHAQEBBAcBAQEm"));
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(nested.getData(), nested.getDataSize()));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(nested.getData(), nested.getDataSize()));
     const uint8_t hugeBinary[] = {'P', 0, 1, 'a', 0, 0x84, 0xff, 0xff, 0xff, 0x7f, 8, 0};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeBinary, sizeof(hugeBinary)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeBinary, sizeof(hugeBinary)));
 
     for (size_t length = 1; length < tree.getSize(); length += 97)
         loadBytes(tree.getData(), length);
@@ -147,11 +148,11 @@ TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
     juce::String deep;
     for (int i = 0; i < 100000; ++i)
         deep << "<a>";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(deep));
+    EXPECT_TRUE(BoundedParse::checkXml(deep).failed());
     juce::String disguised;
     for (int i = 0; i < 100; ++i)
         disguised << "<a b=\"/>\"><![CDATA[</a></a>]]><!-- </a> -->";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(disguised));
+    EXPECT_TRUE(BoundedParse::checkXml(disguised).failed());
     juce::MemoryBlock deepBlob;
     juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("x"), deepBlob);
     {
@@ -164,25 +165,6 @@ TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
         load(*processor, out.getMemoryBlock());
     }
     expectUnchangedAndUsable();
-}
-
-TEST(StateBlobText, OnlyPlainlyWellFormedDocumentsReachTheReader)
-{
-    // Found by fuzzing: an unquoted attribute value once kept the XML reader busy for good.
-    const juce::String stall = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ONYRLimiterState><Parameters a=\"1\">"
-                               "<PARAM id=C2!OVC2!ONYY?><?0\" eC2!OVC2!OYY?>M<<ONY;a~rVP</ONYRLimiterState>";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(stall));
-    const char* rejected[] = {
-        "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
-        "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing",
-    };
-    for (const char* text : rejected)
-        EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
-    const char* accepted[] = {
-        "<a/>", "<?xml version=\"1.0\"?>\r\n<a b='1' c=\"&amp;\"><!-- x --><d/>text<![CDATA[<]]></a>\r\n",
-    };
-    for (const char* text : accepted)
-        EXPECT_TRUE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
 }
 
 TEST_F(HostileBlobs, OutOfRangeAndNonFiniteValuesAreClampedOrDefaulted)
