@@ -2,6 +2,12 @@
 
 #include "common/AppConstants.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
 namespace WebRequest
 {
 namespace
@@ -97,6 +103,289 @@ juce::String withoutCredentialLines(const juce::String& headers)
     }
     return kept;
 }
+// ---- one request and its answer, on one connection ---------------------------------------
+
+constexpr int pollSliceMs = 10;
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+juce::String textOf(const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(block.getData()), static_cast<int>(block.getSize()));
+}
+
+// One exchange without redirects, driven through libcurl's multi interface on the calling
+// thread: every wait for the network is a poll of at most pollSliceMs, after which the caller's
+// checks and the time-out are looked at again, so nothing can hold the thread past them. Only
+// the calling thread touches the transfer; libcurl's callbacks run inside its polls.
+class Transfer
+{
+public:
+    Transfer(const Request& requestIn, const juce::String& addressIn, const juce::String& headersIn,
+             double deadlineAtIn, juce::int64& headerBytesIn)
+        : request(requestIn), address(addressIn), headerBlock(headersIn), deadlineAt(deadlineAtIn),
+          headerBytes(headerBytesIn)
+    {
+    }
+
+    Response run()
+    {
+        if (stopRequested())
+            return ended(Ending::stopped);
+        if (deadlinePassed())
+            return ended(Ending::deadlinePassed);
+        if (msLeft() <= 0)
+            return {};
+
+        initialiseCurl();
+        // Declared in this order so that the transfer goes first, then its multi handle, and the
+        // header list it reads last of all.
+        std::unique_ptr<curl_slist, ListDeleter> headers;
+        std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+        std::unique_ptr<CURL, EasyDeleter> easyHandle(curl_easy_init());
+        if (easyHandle == nullptr || multi == nullptr)
+            return {};
+        easy = easyHandle.get();
+
+        for (const auto& line : juce::StringArray::fromLines(headerBlock))
+            if (line.isNotEmpty())
+                append(headers, line);
+        append(headers, "Expect:"); // no "100-continue" round trip before a body
+        if (headers == nullptr)
+            return {};
+
+        const auto* version = curl_version_info(CURLVERSION_NOW);
+        const auto userAgent = juce::String("curl/") + (version != nullptr ? version->version : "");
+        const auto left = static_cast<long>(juce::jmax(1.0, msLeft()));
+        bool configured =
+            curl_easy_setopt(easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left) == CURLE_OK;
+
+        // The method as JUCE's streams set it: POST with a body, GET without, any other name as
+        // the request's own command.
+        const auto postData = request.body.has_value() ? request.body->toStdString() : std::string();
+        if (request.body.has_value())
+            configured = configured && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData.size())) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData.c_str()) == CURLE_OK;
+        const bool customMethod = request.body.has_value() ? request.method != "POST" : request.method != "GET";
+        if (customMethod)
+            configured = configured && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8()) == CURLE_OK;
+        if (!configured || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+            return {};
+
+        for (;;)
+        {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                break;
+            if (halt != Ending::answered || running == 0)
+                break;
+            if (stopRequested())
+                halt = Ending::stopped;
+            else if (deadlinePassed())
+                halt = Ending::deadlinePassed;
+            else if (msLeft() <= 0)
+                halt = Ending::noAnswer;
+            if (halt != Ending::answered)
+                break;
+            curl_multi_poll(multi.get(), nullptr, 0, juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1), nullptr);
+        }
+
+        CURLcode result = halt == Ending::answered ? CURLE_OK : CURLE_ABORTED_BY_CALLBACK;
+        int pending = 0;
+        while (auto* message = curl_multi_info_read(multi.get(), &pending))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy && result == CURLE_OK)
+                result = message->data.result;
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi.get(), easy);
+        easy = nullptr;
+
+        switch (halt)
+        {
+            case Ending::answered: break;
+            case Ending::noAnswer: return {}; // the time-out, or an answer beyond the limits
+            case Ending::stoppedByReader:
+            {
+                auto stoppedByReader = ended(Ending::stoppedByReader, static_cast<int>(status));
+                stoppedByReader.connected = true;
+                return stoppedByReader;
+            }
+            case Ending::stopped:
+            case Ending::deadlinePassed: return ended(halt, static_cast<int>(status));
+        }
+
+        if (status <= 0)
+            return {};
+        // A body cut off part-way is no answer; lines handed on from a 2xx stream stay handed on.
+        if (result != CURLE_OK && !lineMode)
+            return {};
+
+        Response answer;
+        answer.connected = true;
+        answer.ending = Ending::answered;
+        answer.status = static_cast<int>(status);
+        answer.body = textOf(body);
+        answer.headers = answerHeaders;
+        return answer;
+    }
+
+private:
+    static Response ended(Ending ending, int status = 0)
+    {
+        Response response;
+        response.ending = ending;
+        response.status = status;
+        return response;
+    }
+
+    static void append(std::unique_ptr<curl_slist, ListDeleter>& list, const juce::String& line)
+    {
+        if (auto* extended = curl_slist_append(list.get(), line.toRawUTF8()))
+        {
+            (void) list.release();
+            list.reset(extended);
+        }
+    }
+
+    double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
+    bool stopRequested() const { return request.stopRequested != nullptr && request.stopRequested(); }
+    bool deadlinePassed() const { return request.deadlinePassed != nullptr && request.deadlinePassed(); }
+
+    // Returns false to end the transfer.
+    bool takeLine()
+    {
+        const auto text = textOf(line).trim();
+        line.reset();
+        if (deadlinePassed())
+        {
+            halt = Ending::deadlinePassed;
+            return false;
+        }
+        if (text.isEmpty())
+            return true;
+        if (!request.onLine(text))
+        {
+            halt = Ending::stoppedByReader;
+            return false;
+        }
+        return true;
+    }
+
+    size_t receive(const char* data, size_t length)
+    {
+        if (!statusRead)
+        {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            statusRead = true;
+            lineMode = request.onLine != nullptr && status >= 200 && status <= 299;
+        }
+
+        received += static_cast<juce::int64>(length);
+        if (received > maxBodyBytes)
+        {
+            halt = Ending::noAnswer;
+            return 0; // anything short of length makes libcurl end the transfer
+        }
+
+        if (!lineMode)
+        {
+            body.append(data, length);
+            return length;
+        }
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const char byte = data[i];
+            if (byte == '\n')
+            {
+                if (!takeLine())
+                    return 0;
+            }
+            else if (byte != 0)
+            {
+                line.append(&byte, 1);
+            }
+        }
+        return length;
+    }
+
+    size_t receiveHeader(const char* data, size_t length)
+    {
+        headerBytes += static_cast<juce::int64>(length);
+        if (headerBytes > maxHeaderBytes)
+        {
+            halt = Ending::noAnswer;
+            return 0;
+        }
+        const auto text = juce::String::fromUTF8(data, static_cast<int>(length)).trimEnd();
+        if (text.startsWithIgnoreCase("HTTP/"))
+            answerHeaders.clear(); // a new answer (after "100 Continue", say) starts its own headers
+        else if (text.containsChar(':'))
+        {
+            const auto name = text.upToFirstOccurrenceOf(":", false, false).trim();
+            const auto value = text.fromFirstOccurrenceOf(":", false, false).trim();
+            const auto previous = answerHeaders[name];
+            answerHeaders.set(name, previous.isNotEmpty() ? previous + "," + value : value);
+        }
+        return length;
+    }
+
+    static size_t write(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->receive(data, size * count);
+    }
+
+    static size_t header(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->receiveHeader(data, size * count);
+    }
+
+    const Request& request;
+    const juce::String address;
+    const juce::String headerBlock;
+    const double deadlineAt;
+    juce::int64& headerBytes;
+
+    CURL* easy = nullptr;
+    bool statusRead = false;
+    bool lineMode = false;
+    juce::int64 received = 0;
+    juce::MemoryBlock body; // a whole body (not kept with lines)
+    juce::MemoryBlock line;
+    juce::StringPairArray answerHeaders;
+    Ending halt = Ending::answered; // answered: not halted
+};
 }
 
 juce::String headerSafe(const juce::String& value)
@@ -156,7 +445,8 @@ juce::StringArray splitJoinedSetCookie(const juce::String& joined)
 
 Response send(const Request& request)
 {
-    Response result;
+    const double deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
+    juce::int64 headerBytes = 0;
     juce::String address = request.address;
     bool credentialsAllowed = true; // false once a redirect has left the first origin
 
@@ -166,36 +456,16 @@ Response send(const Request& request)
         if (!isHttpAddress(address))
             return {};
 
-        auto url = juce::URL::createWithoutParsing(address);
-        if (request.body.has_value())
-            url = url.withPOSTData(*request.body);
+        const auto headers = credentialsAllowed ? request.headers : withoutCredentialLines(request.headers);
+        // Redirects are followed below, so that credentials stay on their origin.
+        const bool followable = redirects < request.redirectsAllowed;
+        auto answer = Transfer(request, address, headers, deadlineAt, headerBytes).run();
+        if (answer.ending != Ending::answered || !answer.connected)
+            return answer;
 
-        int status = 0;
-        juce::StringPairArray responseHeaders;
-        const auto options = juce::URL::InputStreamOptions(request.body.has_value()
-                                                               ? juce::URL::ParameterHandling::inPostData
-                                                               : juce::URL::ParameterHandling::inAddress)
-                                 .withExtraHeaders(credentialsAllowed ? request.headers
-                                                                      : withoutCredentialLines(request.headers))
-                                 .withConnectionTimeoutMs(request.timeoutMs)
-                                 .withStatusCode(&status)
-                                 .withResponseHeaders(&responseHeaders)
-                                 // Redirects are followed below, so that credentials stay on their origin.
-                                 .withNumRedirectsToFollow(0)
-                                 .withHttpRequestCmd(request.method);
-
-        auto stream = url.createInputStream(options);
-        if (stream == nullptr || status <= 0)
-            return {};
-
-        auto body = stream->readEntireStreamAsString();
-        if (auto* web = dynamic_cast<juce::WebInputStream*>(stream.get()); web != nullptr && web->isError())
-            return {}; // the answer was cut off part-way
-        stream.reset();
-
-        if (isRedirectStatus(status) && redirects < request.redirectsAllowed)
+        if (isRedirectStatus(answer.status) && followable)
         {
-            const auto location = responseHeaders.getValue("Location", {}).trim();
+            const auto location = answer.headers.getValue("Location", {}).trim();
             if (location.isNotEmpty())
             {
                 const auto next = resolveLocation(address, location);
@@ -209,12 +479,7 @@ Response send(const Request& request)
                 }
             }
         }
-
-        result.connected = true;
-        result.status = status;
-        result.body = body;
-        result.headers = responseHeaders;
-        return result;
+        return answer;
     }
 }
 }
