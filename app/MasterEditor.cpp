@@ -3,12 +3,16 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
+#include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor)
 {
     LocaleManager::getInstance().initialize("en");
+    // What preset writes of an earlier run left behind when they were cut short goes before any
+    // view lists the presets.
+    PresetService::removeStaleTemporaryFilesOnce();
     // The views join as they are built; the editor starts in the onboarding view, at its size.
     setSize(960, 840);
 
