@@ -4,6 +4,7 @@
 #include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -225,14 +226,18 @@ TEST_F(RouterFixture, TogglesWriteTheirTargetsAndFollowThemBack)
     EXPECT_EQ(valueOf(main, "limiter_bypass"), 1.0f);
     EXPECT_EQ(router->toggleValues[1], 0.0f);
 
-    // MS WIDTH (toggle 1) drives msMode; a hand change of msMode moves the toggle.
+    // MS WIDTH (toggle 1) drives msMode; a hand change of msMode moves the toggle, from the
+    // message loop (never inside msMode's own listener call).
     setParam(main, "macro_toggle_1", 1.0f);
     EXPECT_EQ(valueOf(correction, "msMode"), 1.0f);
     setParam(correction, "msMode", 0.0f);
+    EXPECT_EQ(valueOf(main, "macro_toggle_1"), 1.0f) << "followed back inside the target's listener call";
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_1"), 0.0f);
     EXPECT_EQ(router->toggleValues[0], 0.0f);
     // Changing limiter_bypass by hand follows back to toggle 2 (inverted).
     setParam(main, "limiter_bypass", 0.0f);
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_2"), 1.0f);
 
     // Two targets that disagree leave the toggle alone.
@@ -240,6 +245,7 @@ TEST_F(RouterFixture, TogglesWriteTheirTargetsAndFollowThemBack)
     setParam(main, "macro_toggle_1", 1.0f);
     ASSERT_EQ(valueOf(main, "tone"), 1.0f);
     setParam(main, "tone", 0.0f);
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_1"), 1.0f);
     EXPECT_EQ(valueOf(correction, "msMode"), 1.0f);
 
