@@ -14,6 +14,22 @@ if(TESSALY_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The area libraries are static and call one another in circles (processor, presets, net,
+# assistant, hearing, engine...). Every executable and module is therefore linked with all of its
+# libraries inside one group, which the linker searches again and again until nothing more
+# resolves: no link depends on the order CMake happens to list the libraries in, or on how many
+# times it repeats them (which differs between build types and sanitizer builds).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+  foreach(lang C CXX)
+    foreach(rule LINK_EXECUTABLE CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY)
+      if(DEFINED CMAKE_${lang}_${rule} AND NOT CMAKE_${lang}_${rule} MATCHES "--start-group")
+        string(REPLACE "<LINK_LIBRARIES>" "-Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group"
+          CMAKE_${lang}_${rule} "${CMAKE_${lang}_${rule}}")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 # Warnings for our own sources (JUCE's sources are compiled without them).
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

@@ -186,7 +186,8 @@ public:
             && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left) == CURLE_OK;
+            // libcurl's own limit only backs up the deadline checked below.
+            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left + 1000) == CURLE_OK;
 
         // The method as JUCE's streams set it: POST with a body, GET without, any other name as
         // the request's own command.
@@ -244,10 +245,9 @@ public:
             case Ending::deadlinePassed: return ended(halt, static_cast<int>(status));
         }
 
-        if (status <= 0)
-            return {};
-        // A body cut off part-way is no answer; lines handed on from a 2xx stream stay handed on.
-        if (result != CURLE_OK && !lineMode)
+        // No status, or the time-out (however it was noticed), is no answer; a body cut off
+        // part-way is none either, but lines handed on from a 2xx stream stay handed on.
+        if (status <= 0 || result == CURLE_OPERATION_TIMEDOUT || (result != CURLE_OK && !lineMode))
             return {};
 
         Response answer;
