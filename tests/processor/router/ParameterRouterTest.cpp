@@ -9,8 +9,10 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -314,4 +316,36 @@ TEST_F(RouterFixture, SavedStateLoadsBackAsOneBatch)
     EXPECT_NEAR(factor("drive"), 1.71f, 1e-5f);
     EXPECT_EQ(router->serializeToBlob(), blob) << "a round trip keeps the text";
     router->removeListener(&listener);
+}
+
+// Host automation moving a toggle while the interface moves its target: neither thread holds one
+// parameter's listener lock while it waits for the other's, so this ends, and once the message
+// loop has caught up the toggle and its target agree.
+TEST_F(RouterFixture, AHostAndTheInterfaceMovingAToggleAndItsTargetTogetherNeverDeadlock)
+{
+    auto& main = processor->getMainTree();
+    auto& correction = *processor->getConvolutionTree();
+    router->loadBuiltInDefaults();
+    auto* toggle = main.getParameter("macro_toggle_1");
+    auto* target = correction.getParameter("msMode");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(target, nullptr);
+
+    std::atomic<bool> hostDone{false};
+    std::thread host([&] {
+        for (int i = 0; i < 3000; ++i)
+            toggle->setValueNotifyingHost(i % 2 == 0 ? 1.0f : 0.0f);
+        hostDone = true;
+    });
+    for (int i = 0; i < 3000 || !hostDone.load(); ++i)
+    {
+        target->setValueNotifyingHost(i % 2 == 0 ? 0.0f : 1.0f);
+        if (i % 64 == 0)
+            tessaly::test::pumpFor(1);
+    }
+    host.join();
+
+    tessaly::test::pumpFor(50);
+    EXPECT_EQ(valueOf(main, "macro_toggle_1"), valueOf(correction, "msMode"));
+    EXPECT_EQ(router->toggleValues[0], valueOf(main, "macro_toggle_1"));
 }

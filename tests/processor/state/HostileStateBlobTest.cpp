@@ -167,6 +167,64 @@ TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
     expectUnchangedAndUsable();
 }
 
+// A property over mutated binary trees: whatever the processor accepts, it saves in a form that
+// it accepts again and that gives back the same state, so a project never loses its settings
+// the second time it is opened. Names that XML cannot carry are refused when read.
+TEST_F(HostileBlobs, EveryAcceptedBinaryTreeSavesAStateThatLoadsBackTheSame)
+{
+    juce::MemoryOutputStream stream;
+    processor->getMainTree().copyState().writeToStream(stream);
+    const auto tree = stream.getMemoryBlock();
+    const auto* original = static_cast<const uint8_t*>(tree.getData());
+
+    std::mt19937 random(66);
+    int accepted = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<uint8_t> bytes(original, original + tree.getSize());
+        const int flips = 1 + static_cast<int>(random() % 3);
+        for (int f = 0; f < flips; ++f)
+        {
+            const auto at = random() % bytes.size();
+            // Bytes outside ASCII, control characters and XML's own delimiters, or anything.
+            const uint8_t choices[] = {0x80, 0xc3, 0xff, 0x01, '<', '"', ' ', '&', static_cast<uint8_t>(random())};
+            bytes[at] = choices[random() % sizeof(choices)];
+        }
+        if (!ProcessorStateBlob::parse(bytes.data(), static_cast<int>(bytes.size())).recognised)
+            continue;
+        ++accepted;
+
+        loadBytes(bytes.data(), bytes.size());
+        // The router's stored text is rewritten from the router itself when the state is saved
+        // (a damaged text is not taken over), so the router is compared, not that text.
+        auto loaded = pictureOf(*processor);
+        loaded.properties.erase("main/macro_router_state");
+        const auto router = processor->getParameterRouter()->saveToValueTree();
+        const auto saved = blobOf(*processor);
+        ASSERT_TRUE(ProcessorStateBlob::parse(saved.getData(), static_cast<int>(saved.getSize())).recognised)
+            << "round " << round << ": the saved state is refused";
+        load(*processor, saved);
+        auto reloaded = pictureOf(*processor);
+        reloaded.properties.erase("main/macro_router_state");
+        expectSamePicture(loaded, reloaded);
+        EXPECT_TRUE(processor->getParameterRouter()->saveToValueTree().isEquivalentTo(router));
+        if (HasFailure())
+            FAIL() << "round " << round;
+    }
+    EXPECT_GT(accepted, 20) << "too few mutations were readable to show anything";
+
+    // A type or property name that XML cannot carry is refused when read.
+    for (const char* name : {"bad name", "caf\xc3\xa9", "x<y", "9lives"})
+    {
+        juce::ValueTree bad("Parameters");
+        bad.setProperty(name, 1, nullptr);
+        bad.appendChild(juce::ValueTree("PARAM"), nullptr);
+        juce::MemoryOutputStream badBytes;
+        bad.writeToStream(badBytes);
+        EXPECT_FALSE(ProcessorStateBlob::parse(badBytes.getData(), static_cast<int>(badBytes.getDataSize())).recognised) << name;
+    }
+}
+
 TEST_F(HostileBlobs, OutOfRangeAndNonFiniteValuesAreClampedOrDefaulted)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary(realBlob.getData(), static_cast<int>(realBlob.getSize()));
