@@ -60,11 +60,6 @@ juce::Result scanJson(const char* text, size_t size)
             ++i;
             continue;
         }
-        if (isSpace(c))
-        {
-            ++i;
-            continue;
-        }
         if (c == ':' && lastString != nullptr && !open.empty() && open.back() >= 0)
         {
             if (++open.back() > maxMembersPerNode)
@@ -74,7 +69,12 @@ juce::Result scanJson(const char* text, size_t size)
                 return juce::Result::fail("JSON text with more than " + juce::String(maxDistinctNames)
                                           + " different member names");
         }
-        lastString = nullptr;
+        // Only a token ends the wait for a string's ':'; anything else (blanks of every kind
+        // that JUCE's reader skips, or garbage it will refuse) leaves it, so no member escapes
+        // the count.
+        if (c == ':' || c == ',' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || c == '.'
+            || isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            lastString = nullptr;
 
         if (c == '[' || c == '{')
         {
@@ -297,8 +297,9 @@ private:
             }
             if (i >= n)
                 return malformed("attribute value not closed");
-            if (references * static_cast<juce::int64>(i - valueStart) > maxAttributeEntityWork)
-                return juce::Result::fail("XML attribute value with too many entity references");
+            entityWork += references * static_cast<juce::int64>(i - valueStart);
+            if (entityWork > maxAttributeEntityWork)
+                return juce::Result::fail("XML attribute values with too many entity references");
             ++i;
         }
     }
@@ -308,6 +309,7 @@ private:
     size_t i = 0;
     std::vector<std::pair<size_t, size_t>> open; // start and length of each open element's name
     NameCount names;
+    juce::int64 entityWork = 0;
 };
 
 // ---- JUCE's binary ValueTree form ----------------------------------------------------------

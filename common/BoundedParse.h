@@ -28,10 +28,12 @@ constexpr int maxMembersPerNode = 16384;
 constexpr int maxDistinctNames = 16384;
 /** Digits before a JSON number's point or exponent (JUCE's reader adds them up in 64 bits). */
 constexpr int maxJsonIntegerDigits = 18;
-/** Entity references of one XML attribute value times the value's length in bytes: JUCE's
-    attribute reader measures the value again at each one. Far above what any escaped text of
-    the product reaches (a macro-router state kept inside a state blob stays below 2^27). */
-constexpr juce::int64 maxAttributeEntityWork = juce::int64(1) << 32;
+/** The sum, over the XML attribute values of a document, of each value's entity references
+    times its length in bytes: JUCE's attribute reader measures a value again at each of its
+    references, so this is the work they cost (2^34 is about a twentieth of a second). Far above
+    what the product's escaped texts reach (a full macro-router state kept inside a state blob
+    stays below 2^28). */
+constexpr juce::int64 maxAttributeEntityWork = juce::int64(1) << 34;
 
 /** Ok when the JSON text passes the scan: not larger than maxTextBytes, no deeper than
     maxJsonDepth, every object within maxMembersPerNode, at most maxDistinctNames member names

@@ -161,13 +161,16 @@ public:
     // --- profile sync and mood presets ---
     /** Downloads the cleaned hearing profiles of the account's tests (completed ones only when
         completedOnly) into the synced profile folder, which is replaced as a whole only when every
-        profile arrived, and records the tests' drive values in the server drive store. Raises
+        profile arrived, and records the tests' drive values in the server drive store. A list
+        none of whose entries is usable changes nothing ("Invalid hearing tests response"). Raises
         SyncStarted now; the delivery raises SyncSucceeded or SyncFailed (while this dispatcher
         lives) and then calls back. Runs of this call never overlap: a second run waits. */
     void syncProfiles(bool completedOnly, std::function<void(const SyncProfileResult&)> callback);
 
     /** Replaces the mood presets of the shared mobile user folder by the ones the service holds
-        for the device, and records slots 1 to 3 in the mood-slot cache under deviceUuid. Raises
+        for the device, and records slots 1 to 3 in the mood-slot cache under deviceUuid. The new
+        files replace the folder only when every one of them could be written; otherwise nothing
+        changes and RequestFailed carries "Failed to write device mood presets". Raises
         RequestStarted ("fetchDeviceMoodPresets") now; onDone receives whether the folder was
         rewritten, and runs only while this dispatcher lives. */
     void fetchDeviceMoodPresets(const juce::String& deviceUuid, std::function<void(bool)> onDone);

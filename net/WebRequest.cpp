@@ -103,6 +103,7 @@ juce::String withoutCredentialLines(const juce::String& headers)
     }
     return kept;
 }
+
 // ---- one request and its answer, on one connection ---------------------------------------
 
 constexpr int pollSliceMs = 10;

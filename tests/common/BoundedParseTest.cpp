@@ -59,6 +59,8 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
         {"deep behind a single-quoted string holding a double quote",
          [] { return "['\"'," + nestedJson(5000) + "]"; }, "nested"},
         {"one object with 20 000 members", [] { return wideObject(20000); }, "more than 16384 members"},
+        {"the same behind blanks the reader skips",
+         [] { return wideObject(20000).replace("\":", juce::String::fromUTF8("\"\f\v\xc2\xa0:")); }, "more than 16384 members"},
         {"400 000 different names over many small objects",
          [] {
              juce::MemoryOutputStream out;

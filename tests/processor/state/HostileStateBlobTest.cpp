@@ -2,9 +2,11 @@
 // none may change a tree unless it holds a readable state, and the processor keeps working.
 
 #include "common/BoundedParse.h"
+#include "processor/ParameterRouter.h"
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -223,6 +225,49 @@ TEST_F(HostileBlobs, EveryAcceptedBinaryTreeSavesAStateThatLoadsBackTheSame)
         bad.writeToStream(badBytes);
         EXPECT_FALSE(ProcessorStateBlob::parse(badBytes.getData(), static_cast<int>(badBytes.getDataSize())).recognised) << name;
     }
+}
+
+// The product's own largest state: every router slot of every knob and toggle assigned, with
+// long curves and long names, kept (escaped) inside the blob. It reads at once, far inside the
+// parser's bounds.
+TEST_F(HostileBlobs, TheLargestRealStateReadsQuicklyAndWhole)
+{
+    auto* router = processor->getParameterRouter();
+    std::vector<ParameterRouter::Breakpoint> curve;
+    for (int k = 0; k <= 32; ++k)
+        curve.push_back({static_cast<float>(k) / 32.0f, 0.123456f * static_cast<float>(k % 7), static_cast<uint8_t>(k % 2)});
+    const auto& registry = router->getRegistry();
+    size_t next = 0;
+    const auto fill = [&](auto& banks) {
+        for (auto& bank : banks)
+            for (auto& slot : bank)
+                slot = {registry[next++ % registry.size()].paramID, true, curve};
+    };
+    fill(router->macroSlots);
+    fill(router->toggleSlots);
+    for (auto& name : router->macroNames)
+        name = juce::String::repeatedString("Name \"with\" <marks> & more ", 4);
+    const auto routing = router->saveToValueTree();
+    const auto blob = blobOf(*processor);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto parsed = ProcessorStateBlob::parse(blob.getData(), static_cast<int>(blob.getSize()));
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(parsed.recognised);
+    EXPECT_LT(seconds, 0.5);
+
+    // Its escaped router text costs JUCE's attribute reader far less than the parser allows.
+    const auto text = parsed.main.getProperty("macro_router_state").toString();
+    juce::XmlElement holder("x");
+    holder.setAttribute("v", text);
+    const auto written = holder.toString();
+    const auto references = static_cast<juce::int64>(written.length() - written.replace("&", "").length());
+    EXPECT_LT(references * static_cast<juce::int64>(written.getNumBytesAsUTF8()), BoundedParse::maxAttributeEntityWork / 16)
+        << references << " references in " << written.getNumBytesAsUTF8() << " bytes";
+
+    router->loadBuiltInDefaults();
+    load(*processor, blob);
+    EXPECT_TRUE(processor->getParameterRouter()->saveToValueTree().isEquivalentTo(routing));
 }
 
 TEST_F(HostileBlobs, OutOfRangeAndNonFiniteValuesAreClampedOrDefaulted)
