@@ -14,6 +14,14 @@ if(TESSALY_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The libFuzzer targets (tests/fuzz): with clang only. Everything compiled in such a build,
+# JUCE included, carries coverage for the fuzzer and the address and undefined-behaviour checks.
+option(TESSALY_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(TESSALY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # The area libraries are static and call one another in circles (processor, presets, net,
 # assistant, hearing, engine...). Every executable and module is therefore linked with all of its
 # libraries inside one group, which the linker searches again and again until nothing more
@@ -69,8 +77,8 @@ endfunction()
 
 # tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
 #                   [TEST_PROPERTIES <name> <value>...])
-# One GoogleTest executable from the listed test folders, registered with CTest; TEST_PROPERTIES
-# are set on every test it holds.
+# One GoogleTest executable from the listed test folders, registered with CTest; every test it
+# holds carries the executable's name as its label (ctest -L), and the TEST_PROPERTIES.
 function(tessaly_add_tests target)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
   tessaly_collect_sources(sources ${ARG_DIRS})
@@ -81,5 +89,5 @@ function(tessaly_add_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 ${ARG_TEST_PROPERTIES})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
 endfunction()
