@@ -24,4 +24,9 @@ juce::String actionKindToString(int kind)
         default: return "none";
     }
 }
+
+juce::String diagnosticsOperatingSystem()
+{
+    return juce::SystemStats::getOperatingSystemName();
+}
 } // namespace Inbox

@@ -63,4 +63,8 @@ int actionKindFromString(const juce::String& text);
 
 /** The reverse mapping: "migration", "panel", "url", and "none" for any other value. */
 juce::String actionKindToString(int kind);
+
+/** The operating system as a reply's diagnostics name it (the "os" field, and the composer's
+    preview of it). */
+juce::String diagnosticsOperatingSystem();
 } // namespace Inbox

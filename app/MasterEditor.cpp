@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
+#include "player/ChildWindowHelper.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -26,6 +27,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
 }

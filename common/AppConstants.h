@@ -12,6 +12,12 @@
 // same way with TESSALY_MOBILE_APP_URL.
 namespace AppConstants
 {
+    // The name and version the application reports; the version check compares releases with it.
+    inline constexpr const char* applicationName = "Tessaly";
+    inline constexpr const char* applicationVersion = "0.9.26";
+    // The maker's online user manual, linked from the page shown when no manual is installed.
+    inline constexpr const char* onlineManualUrl = "https://corvane.example/tessaly/manual/";
+
     inline constexpr const char* defaultApiBaseUrl = "https://api.corvane.example/";
     inline constexpr const char* defaultMobileAppGetUrl = "https://corvane.example/get-the-app";
     inline constexpr const char* apiBaseUrlVariable = "TESSALY_API_BASE_URL";

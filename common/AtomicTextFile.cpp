@@ -31,27 +31,20 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
         if (out.getStatus().failed())
             return nullptr;
     }
-    return temp;
-}
-
-// Moves the staged text over its target; true when the target then holds exactly the text.
-bool moveOver(juce::TemporaryFile& temp, const juce::String& text)
-{
-    if (!temp.overwriteTargetFileWithTemporary())
-        return false;
-
+    // A short write (a full disk, a file-size limit) is not reported by the stream: only a
+    // temporary file that holds the whole text is staged.
     juce::MemoryBlock written;
-    if (!temp.getTargetFile().loadFileAsData(written))
-        return false;
-    return written.getSize() == text.getNumBytesAsUTF8()
-           && std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) == 0;
+    if (!temp->getFile().loadFileAsData(written) || written.getSize() != text.getNumBytesAsUTF8()
+        || std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0)
+        return nullptr;
+    return temp;
 }
 } // namespace
 
 bool write(const juce::File& file, const juce::String& text)
 {
     auto temp = stage(file, text);
-    return temp != nullptr && moveOver(*temp, text);
+    return temp != nullptr && temp->overwriteTargetFileWithTemporary();
 }
 
 Batch::Batch() = default;
@@ -62,7 +55,7 @@ bool Batch::add(const juce::File& file, const juce::String& text)
     auto temp = stage(file, text);
     if (temp == nullptr)
         return false;
-    staged.push_back({std::move(temp), text});
+    staged.push_back(std::move(temp));
     return true;
 }
 
@@ -70,7 +63,7 @@ bool Batch::commit()
 {
     bool all = true;
     for (auto& entry : staged)
-        all = moveOver(*entry.temp, entry.text) && all;
+        all = entry->overwriteTargetFileWithTemporary() && all;
     staged.clear();
     return all;
 }

@@ -32,16 +32,11 @@ public:
 
     // False, staging nothing, when the text cannot be written beside the target.
     bool add(const juce::File& file, const juce::String& text);
-    // True when every staged target afterwards holds exactly its text. Empties the batch.
+    // True when every staged text was moved over its target. Empties the batch.
     bool commit();
 
 private:
-    struct Staged
-    {
-        std::unique_ptr<juce::TemporaryFile> temp;
-        juce::String text;
-    };
-    std::vector<Staged> staged;
+    std::vector<std::unique_ptr<juce::TemporaryFile>> staged;
 };
 
 // Removes what writes cut short (a crash, a kill) left behind in the folder and, when recursive,

@@ -76,7 +76,7 @@ TessalyProcessor::TessalyProcessor()
             parameterChanged(ranged->paramID, ranged->convertFrom0to1(ranged->getValue()));
 
     testEngine = std::make_unique<TestTwoEngine>(
-        &parameters, [this](int fdSampleNumber) { queueNoteOn(fdSampleNumber); },
+        parameters, [this](int fdSampleNumber) { queueNoteOn(fdSampleNumber); },
         [this](int fdSampleNumber) { queueNoteOff(fdSampleNumber); }, &sampler);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

@@ -3,61 +3,139 @@
 namespace Migration
 {
 
-int Registry::addListener(std::function<void()> callback)
+void Registry::add(Definition definition)
 {
-    const int key = nextListenerKey++;
-    listeners.emplace(key, std::move(callback));
-    return key;
+    definitions.push_back(std::move(definition));
 }
 
-void Registry::removeListener(int key)
+const Definition* Registry::find(const std::string& id) const
 {
-    listeners.erase(key);
+    for (const auto& definition : definitions)
+        if (definition.id == id)
+            return &definition;
+    return nullptr;
 }
 
-void Registry::add(Entry entry)
+void Registry::refreshDetection()
 {
-    registered.push_back(std::move(entry));
-}
-
-void Registry::refreshPending()
-{
-    for (auto& entry : registered)
-        entry.pending = entry.isPending != nullptr && entry.isPending();
-    notifyListeners();
-}
-
-int Registry::runPendingAutomatic()
-{
-    int succeeded = 0;
-    for (auto& entry : registered)
+    std::vector<PendingItem> fresh;
+    for (const auto& definition : definitions)
     {
-        if (!entry.pending || !entry.automatic || entry.run == nullptr)
+        if (!definition.detect)
             continue;
-        if (entry.run())
-        {
-            entry.pending = false;
-            ++succeeded;
-        }
+        const int count = definition.detect();
+        if (count < 1)
+            continue;
+        PendingItem item{&definition, count, {}};
+        for (const auto& precondition : definition.preconditions)
+            if (precondition.check && !precondition.check())
+                item.blockedBy.push_back(&precondition);
+        fresh.push_back(std::move(item));
     }
-    if (succeeded > 0)
-        notifyListeners();
-    return succeeded;
+
+    // Which preconditions block is not compared, only how many.
+    bool changed = fresh.size() != pending.size();
+    for (size_t i = 0; !changed && i < fresh.size(); ++i)
+        changed = fresh[i].definition != pending[i].definition || fresh[i].count != pending[i].count
+                  || fresh[i].blockedBy.size() != pending[i].blockedBy.size();
+
+    pending = std::move(fresh);
+    if (changed)
+        notify();
 }
 
-int Registry::pendingCount() const
+void Registry::notify()
+{
+    const auto copy = listeners;
+    for (const auto& [id, callback] : copy)
+        if (callback)
+            callback();
+}
+
+int Registry::pendingCountVisible() const
 {
     int count = 0;
-    for (const auto& entry : registered)
-        count += entry.pending ? 1 : 0;
+    for (const auto& item : pending)
+        if (item.definition->mode != AutoSilent)
+            count += item.count;
     return count;
 }
 
-void Registry::notifyListeners()
+Result Registry::runDefinition(const Definition& definition, std::function<void(int, int)> onProgress,
+                               const Selection* selection)
 {
-    for (auto& [key, callback] : listeners)
-        if (callback != nullptr)
-            callback();
+    Result result;
+    if (busy)
+    {
+        result.log.push_back(definition.id + ": another migration is running");
+        return result;
+    }
+
+    bool lockHeld = false;
+    if (definition.lockScope == 1 && store != nullptr)
+    {
+        if (!store->tryAcquireSharedLock())
+        {
+            result.log.push_back(definition.id + ": shared migration lock held by another instance; try again");
+            return result;
+        }
+        lockHeld = true;
+    }
+
+    busy = true;
+
+    Progress progress;
+    progress.total = definition.detect ? definition.detect() : 0;
+    if (lockHeld)
+    {
+        // Each step also marks the lock as alive, so a long run is never taken for a dead one.
+        progress.onProgress = [heldStore = store, onProgress = std::move(onProgress)](int done, int total) {
+            heldStore->touchSharedLock();
+            if (onProgress)
+                onProgress(done, total);
+        };
+    }
+    else
+    {
+        progress.onProgress = std::move(onProgress);
+    }
+
+    if (selection != nullptr && !selection->allItems && definition.runSelected)
+    {
+        progress.total = static_cast<int>(selection->itemIds.size());
+        result = definition.runSelected(progress, *selection);
+    }
+    else
+    {
+        result = definition.run(progress);
+    }
+
+    if (store != nullptr)
+    {
+        for (const auto& line : result.log)
+            store->appendLog(definition.id + ": " + line);
+        store->recordCompletion(definition.id, result);
+        if (lockHeld)
+            store->releaseSharedLock();
+    }
+
+    sessions.push_back({definition.id, result});
+    busy = false;
+    refreshDetection();
+    notify();
+    return result;
+}
+
+int Registry::addListener(std::function<void()> callback)
+{
+    const int id = nextListenerId++;
+    listeners.emplace(id, std::move(callback));
+    return id;
+}
+
+void Registry::removeListener(int id)
+{
+    listeners.erase(id);
 }
 
 } // namespace Migration

@@ -71,7 +71,7 @@ juce::String replyBody(const Inbox::Reply& reply, const juce::String& product, c
     {
         object->setProperty("app_version", appVersion);
         object->setProperty("product", product);
-        object->setProperty("os", juce::SystemStats::getOperatingSystemName());
+        object->setProperty("os", Inbox::diagnosticsOperatingSystem());
         object->setProperty("device_class", deviceClass);
 
         juce::Array<juce::var> ids;

@@ -59,25 +59,6 @@ bool sameOrigin(const juce::String& a, const juce::String& b)
     return schemeOf(a) == schemeOf(b) && hostA == hostB && portA == portB;
 }
 
-// The absolute address a Location header names, seen from the address that answered.
-juce::String resolveLocation(const juce::String& from, const juce::String& location)
-{
-    if (isHttpAddress(location))
-        return location;
-    if (location.startsWith("//"))
-        return schemeOf(from) + ":" + location;
-
-    const auto origin = schemeOf(from) + "://" + authorityOf(from);
-    if (location.startsWithChar('/'))
-        return origin + location;
-
-    auto path = from.fromFirstOccurrenceOf(origin, false, true);
-    const int queryStart = path.indexOfAnyOf("?#");
-    if (queryStart >= 0)
-        path = path.substring(0, queryStart);
-    return origin + path.upToLastOccurrenceOf("/", true, false) + location;
-}
-
 bool isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -132,17 +113,30 @@ juce::String textOf(const juce::MemoryBlock& block)
     return juce::String::fromUTF8(static_cast<const char*>(block.getData()), static_cast<int>(block.getSize()));
 }
 
+// Where a streamed exchange hands the final answer: its head once, then its body in pieces.
+struct StreamSink
+{
+    const HeadHandler& onHead;
+    const BodyHandler& onBody;
+    size_t chunkSize;
+    StreamedResponse result;
+    bool headDelivered = false;
+};
+
 // One exchange without redirects, driven through libcurl's multi interface on the calling
 // thread: every wait for the network is a poll of at most pollSliceMs, after which the caller's
 // checks and the time-out are looked at again, so nothing can hold the thread past them. Only
 // the calling thread touches the transfer; libcurl's callbacks run inside its polls.
+// With a sink, the head of a final answer (any status from 200 on that is not a redirect still
+// to be followed) goes to the sink as soon as its header block ends, and its body after it; the
+// time-out then counts afresh from every piece of that body, as the body is never held.
 class Transfer
 {
 public:
     Transfer(const Request& requestIn, const juce::String& addressIn, const juce::String& headersIn,
-             double deadlineAtIn, juce::int64& headerBytesIn)
+             double deadlineAtIn, juce::int64& headerBytesIn, bool followableIn, StreamSink* sinkIn)
         : request(requestIn), address(addressIn), headerBlock(headersIn), deadlineAt(deadlineAtIn),
-          headerBytes(headerBytesIn)
+          headerBytes(headerBytesIn), followable(followableIn), sink(sinkIn)
     {
     }
 
@@ -187,8 +181,9 @@ public:
             && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
-            // libcurl's own limit only backs up the deadline checked below.
-            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left + 1000) == CURLE_OK;
+            // libcurl's own limit only backs up the deadline checked below (a streamed body
+            // moves that deadline on, so it has none).
+            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, sink != nullptr ? 0L : left + 1000) == CURLE_OK;
 
         // The method as JUCE's streams set it: POST with a body, GET without, any other name as
         // the request's own command.
@@ -231,6 +226,13 @@ public:
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(multi.get(), easy);
         easy = nullptr;
+
+        if (streaming)
+        {
+            auto& streamed = sink->result;
+            streamed.complete = halt == Ending::answered && result == CURLE_OK
+                                && (streamed.totalLength < 0 || streamed.bytesRead == streamed.totalLength);
+        }
 
         switch (halt)
         {
@@ -278,6 +280,49 @@ private:
         }
     }
 
+    // Hands the head of the final answer to the sink; false when the sink's handler refuses it.
+    bool deliverHead()
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || (isRedirectStatus(static_cast<int>(status)) && followable))
+            return true; // an interim answer, or one whose body is only the redirect's
+
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        auto& head = sink->result;
+        head.connected = true;
+        head.status = static_cast<int>(status);
+        head.headers = answerHeaders;
+        head.totalLength = length;
+        sink->headDelivered = streaming = statusRead = true;
+        if (sink->onHead != nullptr && !sink->onHead(head))
+        {
+            halt = Ending::stoppedByReader;
+            return false;
+        }
+        return true;
+    }
+
+    // Hands body bytes to the sink in pieces of at most its chunk size; false when its handler
+    // stops the reading.
+    bool deliverBody(const char* data, size_t length)
+    {
+        deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
+        for (size_t done = 0; done < length;)
+        {
+            const auto piece = juce::jmin(sink->chunkSize, length - done);
+            sink->result.bytesRead += static_cast<juce::int64>(piece);
+            if (sink->onBody != nullptr && !sink->onBody(data + done, piece))
+            {
+                halt = Ending::stoppedByReader;
+                return false;
+            }
+            done += piece;
+        }
+        return true;
+    }
+
     double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
     bool stopRequested() const { return request.stopRequested != nullptr && request.stopRequested(); }
     bool deadlinePassed() const { return request.deadlinePassed != nullptr && request.deadlinePassed(); }
@@ -304,6 +349,9 @@ private:
 
     size_t receive(const char* data, size_t length)
     {
+        if (streaming)
+            return deliverBody(data, length) ? length : 0;
+
         if (!statusRead)
         {
             long status = 0;
@@ -350,7 +398,13 @@ private:
             return 0;
         }
         const auto text = juce::String::fromUTF8(data, static_cast<int>(length)).trimEnd();
-        if (text.startsWithIgnoreCase("HTTP/"))
+        if (text.isEmpty())
+        {
+            // The end of a header block.
+            if (sink != nullptr && !streaming && !deliverHead())
+                return 0;
+        }
+        else if (text.startsWithIgnoreCase("HTTP/"))
             answerHeaders.clear(); // a new answer (after "100 Continue", say) starts its own headers
         else if (text.containsChar(':'))
         {
@@ -375,8 +429,11 @@ private:
     const Request& request;
     const juce::String address;
     const juce::String headerBlock;
-    const double deadlineAt;
+    double deadlineAt;
     juce::int64& headerBytes;
+    const bool followable; // a redirect answer will be followed
+    StreamSink* const sink;
+    bool streaming = false; // the head went to the sink: body bytes follow it there
 
     CURL* easy = nullptr;
     bool statusRead = false;
@@ -405,6 +462,24 @@ juce::String hostOf(const juce::String& address)
     juce::String host, port;
     splitAuthority(address, host, port);
     return host;
+}
+
+juce::String resolveLocation(const juce::String& from, const juce::String& location)
+{
+    if (isHttpAddress(location))
+        return location;
+    if (location.startsWith("//"))
+        return schemeOf(from) + ":" + location;
+
+    const auto origin = schemeOf(from) + "://" + authorityOf(from);
+    if (location.startsWithChar('/'))
+        return origin + location;
+
+    auto path = from.fromFirstOccurrenceOf(origin, false, true);
+    const int queryStart = path.indexOfAnyOf("?#");
+    if (queryStart >= 0)
+        path = path.substring(0, queryStart);
+    return origin + path.upToLastOccurrenceOf("/", true, false) + location;
 }
 
 juce::StringArray splitJoinedSetCookie(const juce::String& joined)
@@ -444,7 +519,11 @@ juce::StringArray splitJoinedSetCookie(const juce::String& joined)
     return cookies;
 }
 
-Response send(const Request& request)
+namespace
+{
+// One exchange with its redirects followed by the rules above, the final answer's head and body
+// handed to the sink when there is one.
+Response exchange(const Request& request, StreamSink* sink)
 {
     const double deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
     juce::int64 headerBytes = 0;
@@ -460,8 +539,8 @@ Response send(const Request& request)
         const auto headers = credentialsAllowed ? request.headers : withoutCredentialLines(request.headers);
         // Redirects are followed below, so that credentials stay on their origin.
         const bool followable = redirects < request.redirectsAllowed;
-        auto answer = Transfer(request, address, headers, deadlineAt, headerBytes).run();
-        if (answer.ending != Ending::answered || !answer.connected)
+        auto answer = Transfer(request, address, headers, deadlineAt, headerBytes, followable, sink).run();
+        if (answer.ending != Ending::answered || !answer.connected || (sink != nullptr && sink->headDelivered))
             return answer;
 
         if (isRedirectStatus(answer.status) && followable)
@@ -483,4 +562,40 @@ Response send(const Request& request)
         return answer;
     }
 }
+} // namespace
+
+Response send(const Request& request)
+{
+    return exchange(request, nullptr);
 }
+
+StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
+                              int chunkSize)
+{
+    StreamSink sink{onHead, onBody, static_cast<size_t>(juce::jmax(1, chunkSize)), {}};
+    const auto answer = exchange(request, &sink);
+    if (sink.headDelivered)
+        return sink.result;
+    if (!answer.connected || answer.ending != Ending::answered)
+        return {};
+
+    // A redirect that was not followed: its small body was kept, and goes on now.
+    auto& result = sink.result;
+    result.connected = true;
+    result.status = answer.status;
+    result.headers = answer.headers;
+    const auto body = answer.body.toStdString();
+    result.totalLength = static_cast<juce::int64>(body.size());
+    if (onHead != nullptr && !onHead(result))
+        return result;
+    for (size_t done = 0; done < body.size(); done += sink.chunkSize)
+    {
+        const auto piece = juce::jmin(sink.chunkSize, body.size() - done);
+        result.bytesRead += static_cast<juce::int64>(piece);
+        if (onBody != nullptr && !onBody(body.data() + done, piece))
+            return result;
+    }
+    result.complete = true;
+    return result;
+}
+} // namespace WebRequest

@@ -16,7 +16,8 @@
 //  - only http and https addresses are opened.
 // Every redirect is followed with the same method, header block and body; callers allow redirects
 // only for GET. A 2xx answer may also be handed on line by line as it arrives (the streamed
-// verb), and a stop check and a deadline of the caller's own are looked at in every poll.
+// verb) or, for downloads, in pieces (sendStreamed), and a stop check and a deadline of the
+// caller's own are looked at in every poll.
 // Nothing is logged.
 
 #include "common/BoundedParse.h"
@@ -81,6 +82,35 @@ namespace WebRequest
 
     Response send(const Request& request);
 
+    /** The final answer of an exchange whose body is handed on piece by piece instead of kept. */
+    struct StreamedResponse
+    {
+        /** False when no answer arrived (as Response::connected); everything else is then empty. */
+        bool connected = false;
+        int status = 0;
+        juce::StringPairArray headers;
+        /** The length the answer announced, or -1. */
+        juce::int64 totalLength = -1;
+        juce::int64 bytesRead = 0;
+        /** True when the body was read to its end: no error, every piece taken by the body
+            handler, and as many bytes as announced (when a length was announced). */
+        bool complete = false;
+    };
+
+    /** Called once with the final answer's status, headers and announced length, before any of
+        its body is read; false leaves the body unread. */
+    using HeadHandler = std::function<bool(const StreamedResponse& head)>;
+    /** Called with each piece of the body in order; false stops the reading. */
+    using BodyHandler = std::function<bool(const char* data, size_t size)>;
+
+    /** send() for large answers: the same request rules, redirects and stop checks, but the
+        final answer's body goes to onBody in pieces of at most chunkSize bytes, is never held
+        whole and has no size limit. The time-out counts for the whole exchange until the final
+        answer's head has arrived, and then afresh from every piece of its body, so that a long
+        download goes on while it moves and ends once it stalls. */
+    StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
+                                  int chunkSize = 65536);
+
     /** The text without control characters, so that a value put into a header line (a token)
         can neither break that line nor add one. No real token holds any. */
     juce::String headerSafe(const juce::String& value);
@@ -88,6 +118,11 @@ namespace WebRequest
     /** The host of an http(s) address, lower-case, without port or user information ("[::1]"
         keeps its brackets); empty when the text has no "://". */
     juce::String hostOf(const juce::String& address);
+
+    /** The absolute address a Location header names, seen from the address that answered: an
+        http(s) address as it is, "//host/..." with the scheme of `from`, "/path" on the origin of
+        `from`, anything else beside the last "/" of the path of `from`. */
+    juce::String resolveLocation(const juce::String& from, const juce::String& location);
 
     /** The cookies of a Set-Cookie value in which JUCE has joined several header lines with ",":
         split at every comma that starts a new "name=" (the commas inside an Expires date do not),

@@ -1,7 +1,8 @@
 #pragma once
 // Where the now-playing reader learns what another application plays, and how it steers that
-// application. On macOS this is the media-bridge helper and the MediaRemote framework; this
-// machine has neither, so the default source reports that nothing is available.
+// application: the media-bridge helper's reports where a helper is installed (commands would go
+// through the MediaRemote framework, which this platform lacks), else a source that reports
+// that nothing is available.
 
 #include <juce_core/juce_core.h>
 
@@ -39,7 +40,7 @@ public:
         given bundle identifier (empty when unknown). Returns false when the command is dropped. */
     virtual bool sendCommand(int command, const juce::String& bundleId) = 0;
 
-    /** The source of this platform. */
+    /** The media-bridge source when a helper folder qualifies, else the unavailable one. */
     static std::unique_ptr<NowPlayingSource> createDefault();
 };
 

@@ -80,7 +80,8 @@ PlayerController& PlayerController::getInstance()
 PlayerController::PlayerController(const Options& options)
     : bookmarks(options.bookmarks != nullptr ? *options.bookmarks : MacSecurityScopedBookmarks::getInstance()),
       playlistsOverride(options.playlists),
-      randomBelow(options.randomBelow ? options.randomBelow : std::function<int(int)>(systemRandomBelow))
+      randomBelow(options.randomBelow ? options.randomBelow : std::function<int(int)>(systemRandomBelow)),
+      mediaSessionEnvironment(options.mediaSession)
 {
     bookmarks.activateAllBookmarks();
     loadState();
@@ -625,21 +626,11 @@ bool PlayerController::hasMediaSession() const
 
 void PlayerController::ensureMediaSession()
 {
-    {
-        const std::lock_guard<std::mutex> guard(mediaSessionLock);
-        if (mediaSession != nullptr)
-            return;
-    }
-    // Made and destroyed outside the lock: the session registers itself as a listener.
-    auto fresh = std::make_unique<MediaSessionManager>(*this);
-    {
-        const std::lock_guard<std::mutex> guard(mediaSessionLock);
-        if (mediaSession == nullptr)
-        {
-            mediaSession = std::move(fresh);
-            return;
-        }
-    }
+    // Made under the lock, so that two threads never make two sessions of the one system centre;
+    // the session takes only the listener lock meanwhile. It is destroyed outside the lock.
+    const std::lock_guard<std::mutex> guard(mediaSessionLock);
+    if (mediaSession == nullptr)
+        mediaSession = std::make_unique<MediaSessionManager>(*this, mediaSessionEnvironment);
 }
 
 void PlayerController::destroyMediaSession()

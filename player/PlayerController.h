@@ -15,6 +15,7 @@
 // and removing a listener from another thread waits until a round that is running has ended.
 
 #include "player/PlayerStateStore.h"
+#include "player/SystemMediaCentre.h"
 
 #include <juce_events/juce_events.h>
 
@@ -93,6 +94,7 @@ public:
         PlaylistManager* playlists = nullptr;            // the process's manager when null
         std::function<int(int)> randomBelow;             // a number in [0, bound); the system generator when empty
         bool runTimer = true;                            // false: a test calls timerCallback itself
+        MediaSessionEnvironment mediaSession;            // what the media session publishes to
     };
 
     static constexpr int timerPeriodMs = 100;
@@ -274,6 +276,7 @@ private:
     std::vector<size_t*> runningRounds;    // positions of the rounds of callbacks under way
     std::recursive_mutex roundLock;        // held while a round runs
 
+    const MediaSessionEnvironment mediaSessionEnvironment;
     mutable std::mutex mediaSessionLock;
     std::unique_ptr<MediaSessionManager> mediaSession;
 

@@ -48,6 +48,10 @@ public:
     /** The index the next frame will be written to. */
     int position() const noexcept { return publishedIndex.load(std::memory_order_acquire); }
 
+    /** The slot behind an index (taken modulo the capacity), for code that drives the sequence
+        word itself, such as a test holding a slot in the middle of a write. */
+    Slot& slotAt(int index) noexcept { return slots[static_cast<size_t>(((index % capacity) + capacity) % capacity)]; }
+
 private:
     std::unique_ptr<Slot[]> slots;
     int writeIndex = 0;

@@ -199,13 +199,8 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
 
     Inbox::Registry::Config inboxConfig;
     inboxConfig.product = "Tessaly";
-    inboxConfig.version = "0.9.26";
-    inboxConfig.platform = "desktop";
-    inboxConfig.isSignedIn = [] { return Migration::isSignedInFromToken(); };
-    inboxConfig.locale = [this] {
-        const auto* language = parameters.getRawParameterValue("current_language");
-        return juce::String(language != nullptr ? static_cast<int>(language->load()) : 0);
-    };
+    inboxConfig.appVersion = "0.9.26";
+    inboxConfig.deviceClass = "desktop";
     inboxRegistry = std::make_unique<Inbox::Registry>(migrationRegistry, std::move(inboxConfig));
 
     startAdaptiveEvalCaptureWorker();

@@ -293,8 +293,15 @@ public:
     std::atomic<int64_t> committedEpoch{0};
     juce::ChangeBroadcaster essentialsReceiptBroadcaster;
     juce::ChangeBroadcaster dataChangedBroadcaster;
-    /** Installed by a view that can start the sign-in; the migrations call it. */
+    // Hooks that views install (each empty until one does); the migrations and the inbox call them
+    // on the message thread.
+    /** Starts the sign-in. */
     std::function<void()> onSignInRequested;
+    /** Opens the inbox elsewhere, at the message of that id (empty: its start view); true when
+        the request was handled, so the caller opens nothing itself. */
+    std::function<bool(const juce::String& messageId)> onOpenInboxRequested;
+    /** Opens a part of the program by panel name, such as "panel.learn". */
+    std::function<void(const juce::String& panelName)> onOpenPanelRequested;
     /** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
     juce::String currentPresetUuid() const;
     /** Fills the hooks through which the stored-data migrations reach the processor. */
@@ -500,7 +507,6 @@ private:
     // The migration registry outlives the inbox registry that listens to it.
     Migration::Registry migrationRegistry;
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
-    int64_t creationTimeMs = juce::Time::currentTimeMillis();
     std::unique_ptr<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;

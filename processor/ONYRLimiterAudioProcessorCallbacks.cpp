@@ -114,32 +114,34 @@ void ONYRLimiterAudioProcessor::followNowPlaying(const NowPlayingInfo::Metadata&
 
 void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context)
 {
-    context.productName = "Tessaly";
+    context.product = "Tessaly";
+    context.desktop = true;
     context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
     context.requestSignIn = [this] {
         if (onSignInRequested)
             onSignInRequested();
     };
-    context.runFullSync = [this](std::function<void(bool)> completion) {
+    context.runSync = [this](std::function<void(bool)> completion) {
+        // Posted, so that the callback never runs inside the caller, and dropped once the
+        // processor has gone.
+        const auto answerLater = [alive = aliveFlag](std::function<void(bool)> callback, bool succeeded) {
+            if (callback)
+                juce::MessageManager::callAsync([alive, callback = std::move(callback), succeeded] {
+                    if (alive->load(std::memory_order_acquire))
+                        callback(succeeded);
+                });
+        };
         const bool syncOn = static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
         if (!syncOn)
         {
             // With cloud sync off there is nothing to do, which counts as success.
-            if (completion)
-                juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion)] {
-                    if (alive->load(std::memory_order_acquire))
-                        completion(true);
-                });
+            answerLater(std::move(completion), true);
             return;
         }
         auto* network = TaskManager::getInstance().network();
         if (network == nullptr)
         {
-            if (completion)
-                juce::MessageManager::callAsync([alive = aliveFlag, completion = std::move(completion)] {
-                    if (alive->load(std::memory_order_acquire))
-                        completion(false);
-                });
+            answerLater(std::move(completion), false);
             return;
         }
         network->performFullSync(
@@ -156,47 +158,26 @@ void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context
             },
             {});
     };
-    context.runFullSyncDetached = [sync = context.runFullSync] {
-        if (sync)
-            sync({});
-    };
-    context.announceDataChange = [this] { dataChangedBroadcaster.sendChangeMessage(); };
-    context.getStateProperty = [this](const juce::String& name) { return parameters.state.getProperty(name); };
-    context.setStateProperty = [this](const juce::String& name, const juce::var& value) {
-        parameters.state.setProperty(name, value, nullptr);
-    };
-    context.getChoiceIndex = [this](const juce::String& id) {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(id));
-        return choice != nullptr ? choice->getIndex() : -1;
-    };
-    context.setChoiceIndex = [this](const juce::String& id, int index) {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(id));
-        if (choice != nullptr && choice->getIndex() != index)
-            choice->setValueNotifyingHost(choice->convertTo0to1(static_cast<float>(index)));
-    };
-    context.hasSyncedThisRun = [this] {
-        return static_cast<juce::int64>(parameters.state.getProperty("profile_sync_last_success_ms", 0))
-               >= creationTimeMs;
-    };
-    context.reportInboxMigration = [](const std::string& migrationId, int migrated, int copied) {
+    context.requestSync = [sync = context.runSync] { sync({}); };
+    context.presetsChanged = [this] { dataChangedBroadcaster.sendChangeMessage(); };
+    context.reportCompletion = [](const std::string& migrationId, int migrated, int copies) {
         auto* network = TaskManager::getInstance().network();
         if (network == nullptr)
             return;
         auto body = std::make_unique<juce::DynamicObject>();
         body->setProperty("device_id", ClientDeviceId::getOrCreate());
         body->setProperty("items_migrated", migrated);
-        body->setProperty("items_copied", copied);
+        body->setProperty("items_copied", copies);
         const auto path = "api/v1/inbox/migrations/"
                           + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
         network->postInboxSimple(path, juce::JSON::toString(juce::var(body.release()), true), {});
     };
-    context.currentPresetUuid = [this] { return currentPresetUuid(); };
-    context.loadFullPreset = [this](const juce::File& file) {
+    context.activePresetUuid = [this] { return currentPresetUuid(); };
+    context.reloadPresetFile = [this](const juce::File& file) {
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())
-            return false;
+            return;
         beginSettlingTransition();
-        return PresetService::loadQuozFullPreset(file, parameters, convolutionTree.get(), *this, crossfeedTree.get())
-            .success;
+        PresetService::loadQuozFullPreset(file, parameters, convolutionTree.get(), *this, crossfeedTree.get());
     };
 }
 

@@ -13,7 +13,7 @@ packages=(
   libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
-  libyaml-cpp-dev
+  libyaml-cpp-dev perl
 )
 
 sudo_cmd=()

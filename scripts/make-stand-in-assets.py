@@ -166,9 +166,353 @@ MAIN_ROWS = {
     "audioplaylist_unknown_artist": ["Unknown Artist", "Неизвестный исполнитель", "不明なアーティスト",
                                      "Artista desconhecido", "Unbekannter Künstler", "Artista desconocido",
                                      "Artiste inconnu"],
+    "demo_error_test_active": ["Cannot start demo while a hearing test is in progress.",
+                               "Нельзя запустить демонстрацию во время теста слуха.",
+                               "聴力テスト中はデモを開始できません。",
+                               "Não é possível iniciar a demonstração durante um teste auditivo.",
+                               "Die Demo kann während eines Hörtests nicht gestartet werden.",
+                               "No se puede iniciar la demostración mientras hay una prueba auditiva en curso.",
+                               "Impossible de lancer la démo pendant un test auditif."],
+    "demo_consent_title": ["Before You Begin", "Перед началом", "始める前に", "Antes de começar", "Bevor Sie beginnen",
+                           "Antes de empezar", "Avant de commencer"],
+    "demo_consent_message": [
+        "This walkthrough will temporarily change your audio settings. Your current settings are automatically "
+        "saved and can be restored when the walkthrough ends.\n\nIf you want to permanently keep your current "
+        "settings, save them as a preset first.",
+        "Этот обзор временно изменит ваши настройки звука. Текущие настройки сохраняются автоматически, и их можно "
+        "восстановить после окончания обзора.\n\nЕсли вы хотите сохранить текущие настройки навсегда, сначала "
+        "сохраните их как пресет.",
+        "このウォークスルーでは、オーディオ設定を一時的に変更します。現在の設定は自動的に保存され、"
+        "ウォークスルーの終了時に元に戻せます。\n\n現在の設定をずっと残したい場合は、先にプリセットとして保存してください。",
+        "Este tutorial vai alterar temporariamente suas configurações de áudio. As configurações atuais são salvas "
+        "automaticamente e podem ser restauradas ao final.\n\nSe quiser manter suas configurações atuais de forma "
+        "permanente, salve-as primeiro como preset.",
+        "Diese Tour ändert vorübergehend Ihre Audioeinstellungen. Ihre aktuellen Einstellungen werden automatisch "
+        "gespeichert und können am Ende wiederhergestellt werden.\n\nWenn Sie Ihre aktuellen Einstellungen dauerhaft "
+        "behalten möchten, speichern Sie sie zuerst als Preset.",
+        "Este recorrido cambiará temporalmente tus ajustes de audio. Tus ajustes actuales se guardan automáticamente "
+        "y podrás restaurarlos al terminar.\n\nSi quieres conservar tus ajustes actuales de forma permanente, "
+        "guárdalos antes como preset.",
+        "Cette visite va modifier temporairement vos réglages audio. Vos réglages actuels sont enregistrés "
+        "automatiquement et pourront être restaurés à la fin.\n\nPour conserver définitivement vos réglages "
+        "actuels, enregistrez-les d'abord comme preset."],
+    "demo_consent_start": ["Start Walkthrough", "Начать обзор", "ウォークスルーを開始", "Iniciar tutorial", "Tour starten",
+                           "Iniciar recorrido", "Commencer la visite"],
+    "demo_consent_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "demo_postdemo_title": ["Walkthrough Complete", "Обзор завершён", "ウォークスルー完了", "Tutorial concluído",
+                            "Tour abgeschlossen", "Recorrido completado", "Visite terminée"],
+    "demo_postdemo_message": [
+        "Would you like to restore your previous settings, or keep the current demo settings?",
+        "Восстановить прежние настройки или оставить текущие настройки демонстрации?",
+        "以前の設定に戻しますか？それとも現在のデモ設定をそのまま使いますか？",
+        "Deseja restaurar suas configurações anteriores ou manter as configurações atuais da demonstração?",
+        "Möchten Sie Ihre vorherigen Einstellungen wiederherstellen oder die aktuellen Demo-Einstellungen behalten?",
+        "¿Quieres restaurar tus ajustes anteriores o conservar los ajustes actuales de la demostración?",
+        "Voulez-vous restaurer vos réglages précédents ou conserver les réglages actuels de la démo ?"],
+    "demo_postdemo_restore": ["Restore Previous", "Восстановить прежние", "以前の設定に戻す", "Restaurar anteriores",
+                              "Vorherige wiederherstellen", "Restaurar anteriores", "Restaurer les précédents"],
+    "demo_postdemo_keep": ["Keep Settings", "Оставить настройки", "設定を保持", "Manter configurações",
+                           "Einstellungen behalten", "Conservar ajustes", "Conserver les réglages"],
+    "demo_overlay_next": ["Next", "Далее", "次へ", "Próximo", "Weiter", "Siguiente", "Suivant"],
+    "demo_overlay_skip": ["Skip", "Пропустить", "スキップ", "Pular", "Überspringen", "Omitir", "Passer"],
+    "demo_overlay_stop": ["Stop", "Стоп", "停止", "Parar", "Stopp", "Detener", "Arrêter"],
     "tooltip_verticaltabbar_learn": ["Guided walkthroughs and tutorials", None, None, None, None, None, None],
     "controlpanel_bypass": [None, None, "バイパス", None, None, None, None],
     "shared_label_bypass": [None, None, "バイパス", None, None, None, None],
+    "demo_toggle_original": ["Original", "Оригинал", "オリジナル", "Original", "Original", "Original", "Original"],
+    "demo_toggle_personal": ["Personal", "Личный", "パーソナル", "Pessoal", "Persönlich", "Personal", "Personnel"],
+    "demo_player_output_label": ["OUTPUT", "ВЫХОД", "出力", "SAÍDA", "AUSGANG", "SALIDA", "SORTIE"],
+}
+
+# The stored-data migrations: the migration dialog, the four migrations and their preconditions.
+MIGRATION_ROWS = {
+    "migration_dialog_none": ["Nothing to migrate.", "Переносить нечего.", "移行するものはありません。",
+                              "Nada para migrar.", "Nichts zu migrieren.", "No hay nada que migrar.",
+                              "Rien à migrer."],
+    "migration_dialog_completed": ["Completed this session", "Выполнено в этом сеансе", "このセッションで完了",
+                                   "Concluído nesta sessão", "In dieser Sitzung abgeschlossen",
+                                   "Completado en esta sesión", "Terminé pendant cette session"],
+    "migration_result_summary": ["{migrated} migrated, {skipped} skipped, {failed} failed",
+                                 "перенесено: {migrated}, пропущено: {skipped}, с ошибкой: {failed}",
+                                 "移行 {migrated}、スキップ {skipped}、失敗 {failed}",
+                                 "{migrated} migrados, {skipped} ignorados, {failed} com falha",
+                                 "{migrated} migriert, {skipped} übersprungen, {failed} fehlgeschlagen",
+                                 "{migrated} migrados, {skipped} omitidos, {failed} con error",
+                                 "{migrated} migrés, {skipped} ignorés, {failed} en échec"],
+    "migration_dialog_show_log": ["Show log", "Показать журнал", "ログを表示", "Mostrar registro", "Protokoll zeigen",
+                                  "Mostrar registro", "Afficher le journal"],
+    "migration_dialog_hide_log": ["Hide log", "Скрыть журнал", "ログを隠す", "Ocultar registro", "Protokoll ausblenden",
+                                  "Ocultar registro", "Masquer le journal"],
+    "migration_dialog_close": ["Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer"],
+    "migration_items_select_all": ["Select all in this group", "Выбрать всё в этой группе", "このグループをすべて選択",
+                                   "Selecionar tudo neste grupo", "Alle in dieser Gruppe auswählen",
+                                   "Seleccionar todo en este grupo", "Tout sélectionner dans ce groupe"],
+    "migration_items_ungrouped": ["Other", "Другое", "その他", "Outros", "Sonstige", "Otros", "Autres"],
+    "migration_items_nothing_to_do": ["Nothing to do here \u2014 already refreshed.",
+                                      "Здесь делать нечего \u2014 уже обновлено.",
+                                      "ここで行うことはありません \u2014 更新済みです。",
+                                      "Nada a fazer aqui \u2014 já atualizado.",
+                                      "Hier ist nichts zu tun \u2014 bereits aktualisiert.",
+                                      "Nada que hacer aquí \u2014 ya está actualizado.",
+                                      "Rien à faire ici \u2014 déjà actualisé."],
+    "migration_ready": ["Ready to migrate.", "Готово к переносу.", "移行の準備ができました。", "Pronto para migrar.",
+                        "Bereit zur Migration.", "Listo para migrar.", "Prêt à migrer."],
+    "migration_sync_failed": ["Could not sync with your account. Check your connection and try again.",
+                              "Не удалось синхронизироваться с аккаунтом. Проверьте подключение и попробуйте снова.",
+                              "アカウントと同期できませんでした。接続を確認してもう一度お試しください。",
+                              "Não foi possível sincronizar com sua conta. Verifique a conexão e tente novamente.",
+                              "Synchronisierung mit Ihrem Konto fehlgeschlagen. Prüfen Sie die Verbindung und versuchen Sie es erneut.",
+                              "No se pudo sincronizar con tu cuenta. Comprueba la conexión e inténtalo de nuevo.",
+                              "Impossible de synchroniser avec votre compte. Vérifiez la connexion et réessayez."],
+    "migration_syncing": ["Syncing with your account first\u2026", "Сначала синхронизация с аккаунтом\u2026",
+                          "先にアカウントと同期しています\u2026", "Sincronizando com sua conta primeiro\u2026",
+                          "Zuerst wird mit Ihrem Konto synchronisiert\u2026", "Sincronizando primero con tu cuenta\u2026",
+                          "Synchronisation avec votre compte d'abord\u2026"],
+    "migration_running": ["Migrating\u2026", "Перенос\u2026", "移行中\u2026", "Migrando\u2026", "Wird migriert\u2026",
+                          "Migrando\u2026", "Migration en cours\u2026"],
+    "migration_needs_sign_in": ["You must be signed in so the change also reaches your cloud presets.",
+                                "Войдите в аккаунт, чтобы изменение дошло и до ваших облачных пресетов.",
+                                "変更をクラウドのプリセットにも反映するには、サインインが必要です。",
+                                "Entre na sua conta para que a mudança chegue também aos seus presets na nuvem.",
+                                "Melden Sie sich an, damit die Änderung auch Ihre Cloud-Presets erreicht.",
+                                "Inicia sesión para que el cambio llegue también a tus presets en la nube.",
+                                "Connectez-vous pour que la modification atteigne aussi vos presets dans le cloud."],
+    "migration_needs_sign_in_hint": ["If you do not use cloud sync, sign in once to complete the migration.",
+                                     "Если вы не пользуетесь облачной синхронизацией, войдите один раз, чтобы завершить перенос.",
+                                     "クラウド同期を使わない場合も、移行を完了するには一度サインインしてください。",
+                                     "Se você não usa a sincronização na nuvem, entre uma vez para concluir a migração.",
+                                     "Wenn Sie die Cloud-Synchronisierung nicht nutzen, melden Sie sich einmal an, um die Migration abzuschließen.",
+                                     "Si no usas la sincronización en la nube, inicia sesión una vez para completar la migración.",
+                                     "Si vous n'utilisez pas la synchronisation cloud, connectez-vous une fois pour terminer la migration."],
+    "migration_needs_desktop": ["This migration runs only in the desktop application.",
+                                "Этот перенос выполняется только в настольном приложении.",
+                                "この移行はデスクトップアプリでのみ実行できます。",
+                                "Esta migração só é executada no aplicativo para computador.",
+                                "Diese Migration läuft nur in der Desktop-Anwendung.",
+                                "Esta migración solo se ejecuta en la aplicación de escritorio.",
+                                "Cette migration ne s'exécute que dans l'application de bureau."],
+    "migration_action_sign_in": ["Sign in", "Войти", "サインイン", "Entrar", "Anmelden", "Iniciar sesión", "Se connecter"],
+    "migration_action_migrate": ["Migrate", "Перенести", "移行", "Migrar", "Migrieren", "Migrar", "Migrer"],
+    "migration_action_migrate_count": ["Migrate {count}", "Перенести: {count}", "{count} 件を移行", "Migrar {count}",
+                                       "{count} migrieren", "Migrar {count}", "Migrer {count}"],
+    "migration_action_refresh_no_copy": ["Refresh {count}, no copies", "Обновить: {count}, без копий",
+                                         "{count} 件を更新（コピーなし）", "Atualizar {count}, sem cópias",
+                                         "{count} aktualisieren, ohne Kopien", "Actualizar {count}, sin copias",
+                                         "Actualiser {count}, sans copie"],
+    "migration_action_refresh_with_copy": ["Refresh {count}, keep copies", "Обновить: {count}, сохранить копии",
+                                           "{count} 件を更新（コピーを保持）", "Atualizar {count}, manter cópias",
+                                           "{count} aktualisieren, Kopien behalten", "Actualizar {count}, conservar copias",
+                                           "Actualiser {count}, garder des copies"],
+    "migration_soft_column_stale_title": ["Remove stale soft-limiter presets", "Удалить устаревшие пресеты мягкого лимитера",
+                                          "古いソフトリミッタープリセットを削除", "Remover presets antigos do limitador suave",
+                                          "Veraltete Soft-Limiter-Presets entfernen", "Quitar presets antiguos del limitador suave",
+                                          "Supprimer les anciens presets du limiteur doux"],
+    "migration_soft_column_stale_description": [
+        "{count} old soft-limiter presets already have a newer copy and are removed.",
+        "Старых пресетов мягкого лимитера с более новой копией: {count}; они удаляются.",
+        "新しいコピーがある古いソフトリミッタープリセット {count} 件を削除します。",
+        "{count} presets antigos do limitador suave já têm uma cópia mais nova e são removidos.",
+        "{count} alte Soft-Limiter-Presets haben bereits eine neuere Kopie und werden entfernt.",
+        "{count} presets antiguos del limitador suave ya tienen una copia más nueva y se eliminan.",
+        "{count} anciens presets du limiteur doux ont déjà une copie plus récente et sont supprimés."],
+    "migration_soft_column_title": ["Sort soft-limiter presets", "Разложить пресеты мягкого лимитера",
+                                    "ソフトリミッタープリセットを整理", "Organizar presets do limitador suave",
+                                    "Soft-Limiter-Presets einordnen", "Ordenar presets del limitador suave",
+                                    "Ranger les presets du limiteur doux"],
+    "migration_soft_column_description": [
+        "{count} soft-limiter presets move to the category of their safety algorithm.",
+        "Пресетов мягкого лимитера: {count}; они переходят в категорию своего алгоритма защиты.",
+        "ソフトリミッタープリセット {count} 件を、セーフティアルゴリズムのカテゴリへ移動します。",
+        "{count} presets do limitador suave vão para a categoria do seu algoritmo de segurança.",
+        "{count} Soft-Limiter-Presets wechseln in die Kategorie ihres Sicherheitsalgorithmus.",
+        "{count} presets del limitador suave pasan a la categoría de su algoritmo de seguridad.",
+        "{count} presets du limiteur doux passent dans la catégorie de leur algorithme de sécurité."],
+    "migration_vezi_rozoza_title": ["Tidy up hearing-profile presets", "Навести порядок в пресетах профилей слуха",
+                                    "聴覚プロファイルのプリセットを整理", "Organizar presets de perfis auditivos",
+                                    "Hörprofil-Presets aufräumen", "Ordenar presets de perfiles auditivos",
+                                    "Ranger les presets de profils auditifs"],
+    "migration_vezi_rozoza_description": [
+        "{count} older presets made from the same hearing profile are removed; the newest one stays.",
+        "Более старых пресетов из одного профиля слуха: {count}; они удаляются, самый новый остаётся.",
+        "同じ聴覚プロファイルから作られた古いプリセット {count} 件を削除し、最新のものを残します。",
+        "{count} presets mais antigos do mesmo perfil auditivo são removidos; o mais novo fica.",
+        "{count} ältere Presets aus demselben Hörprofil werden entfernt; das neueste bleibt.",
+        "Se eliminan {count} presets antiguos del mismo perfil auditivo; el más reciente se queda.",
+        "{count} presets plus anciens issus du même profil auditif sont supprimés ; le plus récent reste."],
+    "migration_reclean_title": ["Refresh hearing profiles in presets", "Обновить профили слуха в пресетах",
+                                "プリセット内の聴覚プロファイルを更新", "Atualizar perfis auditivos nos presets",
+                                "Hörprofile in Presets auffrischen", "Actualizar perfiles auditivos en los presets",
+                                "Actualiser les profils auditifs des presets"],
+    "migration_reclean_description": [
+        "{count} presets carry hearing values from before unheard tones were handled.",
+        "Пресетов со значениями слуха до учёта неуслышанных тонов: {count}.",
+        "聞こえなかった音の扱いが導入される前の聴力値を持つプリセットが {count} 件あります。",
+        "{count} presets trazem valores auditivos de antes do tratamento de tons não ouvidos.",
+        "{count} Presets enthalten Hörwerte aus der Zeit vor der Behandlung nicht gehörter Töne.",
+        "{count} presets tienen valores auditivos de antes de tratar los tonos no oídos.",
+        "{count} presets contiennent des valeurs auditives d'avant la prise en compte des sons non entendus."],
+    "migration_reclean_action": ["Refresh", "Обновить", "更新", "Atualizar", "Auffrischen", "Actualizar", "Actualiser"],
+    "migration_reclean_sync_profiles_first": [
+        "Hearing profile not on this device yet \u2014 sync first",
+        "Профиля слуха ещё нет на этом устройстве \u2014 сначала синхронизируйте",
+        "聴覚プロファイルはまだこのデバイスにありません \u2014 先に同期してください",
+        "O perfil auditivo ainda não está neste dispositivo \u2014 sincronize primeiro",
+        "Hörprofil noch nicht auf diesem Gerät \u2014 zuerst synchronisieren",
+        "El perfil auditivo aún no está en este dispositivo \u2014 sincroniza primero",
+        "Profil auditif pas encore sur cet appareil \u2014 synchronisez d'abord"],
+    "migration_reclean_self_clean_subtitle": [
+        "Hearing profile file not available \u2014 cleaned from the preset's own values",
+        "Файла профиля слуха нет \u2014 очищено по значениям самого пресета",
+        "聴覚プロファイルのファイルがありません \u2014 プリセット自身の値から補正します",
+        "Arquivo do perfil auditivo indisponível \u2014 limpo a partir dos valores do próprio preset",
+        "Hörprofil-Datei nicht verfügbar \u2014 aus den eigenen Werten des Presets bereinigt",
+        "Archivo del perfil auditivo no disponible \u2014 limpiado con los valores del propio preset",
+        "Fichier du profil auditif indisponible \u2014 nettoyé à partir des valeurs du preset"],
+    "migration_reclean_ai_subtitle": [
+        "AI workspace \u2014 run the AI Assistant again after the refresh",
+        "Рабочая область ИИ \u2014 после обновления снова запустите ИИ-ассистента",
+        "AI ワークスペース \u2014 更新後に AI アシスタントをもう一度実行してください",
+        "Espaço de trabalho de IA \u2014 execute o Assistente de IA de novo após a atualização",
+        "KI-Arbeitsbereich \u2014 nach dem Auffrischen den KI-Assistenten erneut ausführen",
+        "Espacio de trabajo de IA \u2014 vuelve a ejecutar el Asistente de IA tras la actualización",
+        "Espace de travail IA \u2014 relancez l'assistant IA après l'actualisation"],
+}
+
+# The in-app inbox: panel frame and list, message detail, reply composer.
+INBOX_ROWS = {
+    "inbox_action_close": ["Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer"],
+    "inbox_action_refresh": ["Refresh", "Обновить", "更新", "Atualizar", "Aktualisieren", "Actualizar", "Actualiser"],
+    "inbox_action_compose": ["Say hello / Report an issue", "Написать / Сообщить о проблеме",
+                             "ご挨拶・問題の報告", "Dizer olá / Relatar um problema",
+                             "Hallo sagen / Problem melden", "Saludar / Informar de un problema",
+                             "Dire bonjour / Signaler un problème"],
+    "inbox_action_sign_in": ["Sign In", "Войти", "サインイン", "Entrar", "Anmelden", "Iniciar sesión", "Se connecter"],
+    "inbox_signed_out": ["Sign in to see your messages and write to us.",
+                         "Войдите, чтобы видеть сообщения и писать нам.",
+                         "サインインするとメッセージの確認とお問い合わせができます。",
+                         "Entre para ver suas mensagens e nos escrever.",
+                         "Melden Sie sich an, um Ihre Nachrichten zu sehen und uns zu schreiben.",
+                         "Inicia sesión para ver tus mensajes y escribirnos.",
+                         "Connectez-vous pour voir vos messages et nous écrire."],
+    "inbox_empty": ["No messages yet.", "Сообщений пока нет.", "メッセージはまだありません。", "Nenhuma mensagem ainda.",
+                    "Noch keine Nachrichten.", "Aún no hay mensajes.", "Aucun message pour l'instant."],
+    "inbox_empty_signed_out": ["Nothing needs your attention on this device. Sign in to see your messages.",
+                               "На этом устройстве ничего не требует внимания. Войдите, чтобы видеть сообщения.",
+                               "このデバイスで対応が必要なものはありません。サインインするとメッセージを確認できます。",
+                               "Nada precisa da sua atenção neste dispositivo. Entre para ver suas mensagens.",
+                               "Auf diesem Gerät ist nichts zu tun. Melden Sie sich an, um Ihre Nachrichten zu sehen.",
+                               "Nada requiere tu atención en este dispositivo. Inicia sesión para ver tus mensajes.",
+                               "Rien ne demande votre attention sur cet appareil. Connectez-vous pour voir vos messages."],
+    "inbox_status_checking": ["Checking for messages\u2026", "Проверка сообщений\u2026", "メッセージを確認中\u2026",
+                              "Verificando mensagens\u2026", "Suche nach Nachrichten\u2026", "Buscando mensajes\u2026",
+                              "Recherche de messages\u2026"],
+    "inbox_status_offline": ["Could not reach the server. Showing what was saved on this device.",
+                             "Не удалось связаться с сервером. Показано то, что сохранено на этом устройстве.",
+                             "サーバーに接続できませんでした。このデバイスに保存された内容を表示しています。",
+                             "Não foi possível acessar o servidor. Mostrando o que foi salvo neste dispositivo.",
+                             "Der Server ist nicht erreichbar. Angezeigt wird, was auf diesem Gerät gespeichert ist.",
+                             "No se pudo conectar con el servidor. Se muestra lo guardado en este dispositivo.",
+                             "Impossible de joindre le serveur. Affichage de ce qui est enregistré sur cet appareil."],
+    "inbox_status_updated": ["Updated {time}", "Обновлено в {time}", "{time} に更新", "Atualizado às {time}",
+                             "Aktualisiert um {time}", "Actualizado a las {time}", "Mis à jour à {time}"],
+    "inbox_tab_messages": ["MESSAGES", "СООБЩЕНИЯ", "メッセージ", "MENSAGENS", "NACHRICHTEN", "MENSAJES", "MESSAGES"],
+    "inbox_tab_messages_count": ["MESSAGES \u00b7 {count}", "СООБЩЕНИЯ \u00b7 {count}", "メッセージ \u00b7 {count}",
+                                 "MENSAGENS \u00b7 {count}", "NACHRICHTEN \u00b7 {count}", "MENSAJES \u00b7 {count}",
+                                 "MESSAGES \u00b7 {count}"],
+    "inbox_tab_tips": ["PRO TIPS", "СОВЕТЫ", "プロのヒント", "DICAS PRO", "PROFI-TIPPS", "CONSEJOS PRO", "ASTUCES PRO"],
+    "inbox_tab_tips_count": ["PRO TIPS \u00b7 {count}", "СОВЕТЫ \u00b7 {count}", "プロのヒント \u00b7 {count}",
+                             "DICAS PRO \u00b7 {count}", "PROFI-TIPPS \u00b7 {count}", "CONSEJOS PRO \u00b7 {count}",
+                             "ASTUCES PRO \u00b7 {count}"],
+    "inbox_tag_important": ["IMPORTANT", "ВАЖНО", "重要", "IMPORTANTE", "WICHTIG", "IMPORTANTE", "IMPORTANT"],
+    "inbox_row_local_count": ["{count} item(s) on this device need your attention",
+                              "Элементов на этом устройстве, требующих внимания: {count}",
+                              "このデバイスで対応が必要な項目: {count} 件",
+                              "{count} item(ns) neste dispositivo precisam da sua atenção",
+                              "{count} Element(e) auf diesem Gerät brauchen Ihre Aufmerksamkeit",
+                              "{count} elemento(s) de este dispositivo necesitan tu atención",
+                              "{count} élément(s) sur cet appareil demandent votre attention"],
+    "inbox_row_done": ["Done", "Готово", "完了", "Concluído", "Erledigt", "Hecho", "Terminé"],
+    "inbox_action_back": ["Back", "Назад", "戻る", "Voltar", "Zurück", "Atrás", "Retour"],
+    "inbox_action_reply": ["Reply", "Ответить", "返信", "Responder", "Antworten", "Responder", "Répondre"],
+    "inbox_action_dismiss": ["Dismiss", "Скрыть", "閉じる", "Dispensar", "Ausblenden", "Descartar", "Ignorer"],
+    "inbox_action_hide": ["Hide", "Скрыть", "非表示", "Ocultar", "Ausblenden", "Ocultar", "Masquer"],
+    "inbox_action_open_migration": ["Refresh {count} preset(s)", "Обновить пресеты: {count}",
+                                    "{count} 件のプリセットを更新", "Atualizar {count} preset(s)",
+                                    "{count} Preset(s) aktualisieren", "Actualizar {count} preset(s)",
+                                    "Actualiser {count} preset(s)"],
+    "inbox_action_open_migration_blocked": ["Review {count} preset(s)", "Просмотреть пресеты: {count}",
+                                            "{count} 件のプリセットを確認", "Revisar {count} preset(s)",
+                                            "{count} Preset(s) prüfen", "Revisar {count} preset(s)",
+                                            "Vérifier {count} preset(s)"],
+    "inbox_action_migration_done_elsewhere": ["Already done on this device", "На этом устройстве уже выполнено",
+                                              "このデバイスでは完了済み", "Já feito neste dispositivo",
+                                              "Auf diesem Gerät bereits erledigt", "Ya hecho en este dispositivo",
+                                              "Déjà fait sur cet appareil"],
+    "inbox_action_open_panel": ["Open", "Открыть", "開く", "Abrir", "Öffnen", "Abrir", "Ouvrir"],
+    "inbox_action_open_link": ["Open link", "Открыть ссылку", "リンクを開く", "Abrir link", "Link öffnen",
+                               "Abrir enlace", "Ouvrir le lien"],
+    "inbox_locale_fallback": ["Shown in English \u2014 a translation is on its way.",
+                              "Показано на английском \u2014 перевод скоро появится.",
+                              "英語で表示しています \u2014 翻訳は準備中です。",
+                              "Exibido em inglês \u2014 a tradução está a caminho.",
+                              "Auf Englisch angezeigt \u2014 eine Übersetzung ist unterwegs.",
+                              "Se muestra en inglés \u2014 la traducción está en camino.",
+                              "Affiché en anglais \u2014 une traduction est en cours."],
+    "inbox_compose_title": ["Write to us", "Написать нам", "お問い合わせ", "Escreva para nós", "Schreiben Sie uns",
+                            "Escríbenos", "Écrivez-nous"],
+    "inbox_reply_title": ["Reply", "Ответ", "返信", "Responder", "Antworten", "Responder", "Répondre"],
+    "inbox_reply_to": ["Replying to: {title}", "Ответ на: {title}", "返信先: {title}", "Respondendo a: {title}",
+                       "Antwort auf: {title}", "Respondiendo a: {title}", "Réponse à : {title}"],
+    "inbox_compose_hint": ["A hello, a question or a problem \u2014 anything is welcome. Your hearing data is never included.",
+                           "Привет, вопрос или проблема \u2014 пишите о чём угодно. Данные о вашем слухе никогда не передаются.",
+                           "ご挨拶、ご質問、問題のご報告 \u2014 何でもどうぞ。聴力データが含まれることはありません。",
+                           "Um olá, uma pergunta ou um problema \u2014 tudo é bem-vindo. Seus dados auditivos nunca são incluídos.",
+                           "Ein Hallo, eine Frage oder ein Problem \u2014 alles ist willkommen. Ihre Hördaten werden nie mitgesendet.",
+                           "Un saludo, una pregunta o un problema \u2014 todo es bienvenido. Tus datos auditivos nunca se incluyen.",
+                           "Un bonjour, une question ou un problème \u2014 tout est bienvenu. Vos données auditives ne sont jamais incluses."],
+    "inbox_compose_placeholder": ["Type your message\u2026", "Введите сообщение\u2026", "メッセージを入力\u2026",
+                                  "Digite sua mensagem\u2026", "Nachricht eingeben\u2026", "Escribe tu mensaje\u2026",
+                                  "Saisissez votre message\u2026"],
+    "inbox_include_diagnostics": ["Include app diagnostics (version, OS, device type, pending updates)",
+                                  "Добавить диагностику (версия, ОС, тип устройства, ожидающие обновления)",
+                                  "アプリの診断情報を含める (バージョン、OS、デバイスの種類、保留中の更新)",
+                                  "Incluir diagnóstico do app (versão, SO, tipo de dispositivo, atualizações pendentes)",
+                                  "App-Diagnose anhängen (Version, Betriebssystem, Gerätetyp, ausstehende Updates)",
+                                  "Incluir diagnóstico de la app (versión, SO, tipo de dispositivo, actualizaciones pendientes)",
+                                  "Joindre le diagnostic de l'app (version, OS, type d'appareil, mises à jour en attente)"],
+    "inbox_diagnostics_preview": [
+        "Will be added: App {product} {version} \u00b7 OS {os} \u00b7 Device {device} \u00b7 Pending: {migrations}",
+        "Будет добавлено: приложение {product} {version} \u00b7 ОС {os} \u00b7 устройство {device} \u00b7 ожидает: {migrations}",
+        "追加される情報: アプリ {product} {version} \u00b7 OS {os} \u00b7 デバイス {device} \u00b7 保留中: {migrations}",
+        "Será adicionado: App {product} {version} \u00b7 SO {os} \u00b7 Dispositivo {device} \u00b7 Pendentes: {migrations}",
+        "Wird angehängt: App {product} {version} \u00b7 OS {os} \u00b7 Gerät {device} \u00b7 Ausstehend: {migrations}",
+        "Se añadirá: App {product} {version} \u00b7 SO {os} \u00b7 Dispositivo {device} \u00b7 Pendiente: {migrations}",
+        "Sera ajouté : App {product} {version} \u00b7 OS {os} \u00b7 Appareil {device} \u00b7 En attente : {migrations}"],
+    "inbox_action_send": ["Send", "Отправить", "送信", "Enviar", "Senden", "Enviar", "Envoyer"],
+    "inbox_action_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "inbox_status_sending": ["Sending\u2026", "Отправка\u2026", "送信中\u2026", "Enviando\u2026", "Wird gesendet\u2026",
+                             "Enviando\u2026", "Envoi\u2026"],
+    "inbox_status_sent": ["Sent \u2014 thank you! We read every message.",
+                          "Отправлено \u2014 спасибо! Мы читаем каждое сообщение.",
+                          "送信しました \u2014 ありがとうございます。すべてのメッセージに目を通しています。",
+                          "Enviado \u2014 obrigado! Lemos todas as mensagens.",
+                          "Gesendet \u2014 danke! Wir lesen jede Nachricht.",
+                          "Enviado \u2014 ¡gracias! Leemos todos los mensajes.",
+                          "Envoyé \u2014 merci ! Nous lisons chaque message."],
+    "inbox_status_send_failed": ["Could not send. Check your connection and try again.",
+                                 "Не удалось отправить. Проверьте подключение и попробуйте снова.",
+                                 "送信できませんでした。接続を確認してもう一度お試しください。",
+                                 "Não foi possível enviar. Verifique a conexão e tente novamente.",
+                                 "Senden fehlgeschlagen. Prüfen Sie die Verbindung und versuchen Sie es erneut.",
+                                 "No se pudo enviar. Comprueba la conexión e inténtalo de nuevo.",
+                                 "Envoi impossible. Vérifiez votre connexion et réessayez."],
+    "inbox_status_rate_limited": ["You have sent a few messages already \u2014 please try again in an hour.",
+                                  "Вы уже отправили несколько сообщений \u2014 попробуйте снова через час.",
+                                  "すでに何通か送信されています \u2014 1時間後にもう一度お試しください。",
+                                  "Você já enviou algumas mensagens \u2014 tente novamente em uma hora.",
+                                  "Sie haben bereits einige Nachrichten gesendet \u2014 bitte versuchen Sie es in einer Stunde erneut.",
+                                  "Ya has enviado varios mensajes \u2014 inténtalo de nuevo dentro de una hora.",
+                                  "Vous avez déjà envoyé plusieurs messages \u2014 réessayez dans une heure."],
 }
 
 HEARING_ROWS = {
@@ -241,6 +585,247 @@ HEARING_ROWS = {
                                               "必要なサンプルレート:", "Taxa de amostragem necessária:",
                                               "Erforderliche Abtastrate:", "Frecuencia de muestreo necesaria:",
                                               "Fréquence d'échantillonnage requise :"],
+    "test_button_settings": ["SETTINGS", "НАСТРОЙКИ", "設定", "AJUSTES", "EINSTELLUNGEN", "AJUSTES", "RÉGLAGES"],
+    "restart_button_restart": ["RESTART", "ЗАНОВО", "やり直す", "REINICIAR", "NEUSTART", "REINICIAR", "RECOMMENCER"],
+    "test_button_audition": ["Audition", "Прослушать", "試聴", "Ouvir", "Anhören", "Escuchar", "Écouter"],
+    "test_button_save_exit": ["SAVE & EXIT", "СОХРАНИТЬ И ВЫЙТИ", "保存して終了", "SALVAR E SAIR",
+                              "SPEICHERN & BEENDEN", "GUARDAR Y SALIR", "ENREGISTRER ET QUITTER"],
+    # The setup view and its data side.
+    "setup_error_title": ["Error", "Ошибка", "エラー", "Erro", "Fehler", "Error", "Erreur"],
+    "setup_error_update_profile_failed": [
+        "Failed to update profile information: {error}",
+        "Не удалось обновить данные профиля: {error}",
+        "プロフィール情報を更新できませんでした: {error}",
+        "Falha ao atualizar as informações do perfil: {error}",
+        "Profilinformationen konnten nicht aktualisiert werden: {error}",
+        "No se pudo actualizar la información del perfil: {error}",
+        "Impossible de mettre à jour les informations du profil : {error}"],
+    "setup_error_fetch_profile_failed": [
+        "Failed to retrieve updated profile from server.",
+        "Не удалось получить обновлённый профиль с сервера.",
+        "更新したプロフィールをサーバーから取得できませんでした。",
+        "Falha ao obter o perfil atualizado do servidor.",
+        "Das aktualisierte Profil konnte nicht vom Server abgerufen werden.",
+        "No se pudo obtener el perfil actualizado del servidor.",
+        "Impossible de récupérer le profil mis à jour depuis le serveur."],
+    "setup_error_create_test_failed": [
+        "Failed to create hearing test.", "Не удалось создать тест слуха.", "聴力テストを作成できませんでした。",
+        "Falha ao criar o teste auditivo.", "Hörtest konnte nicht erstellt werden.",
+        "No se pudo crear la prueba auditiva.", "Impossible de créer le test auditif."],
+    "setup_error_create_local_file_failed": [
+        "Failed to create local test container file:\n{path}\n\n"
+        "Please ensure the folder exists and you have write permissions.",
+        "Не удалось создать локальный файл теста:\n{path}\n\n"
+        "Убедитесь, что папка существует и у вас есть права на запись.",
+        "ローカルのテストファイルを作成できませんでした:\n{path}\n\n"
+        "フォルダーが存在し、書き込み権限があることを確認してください。",
+        "Falha ao criar o arquivo local do teste:\n{path}\n\n"
+        "Verifique se a pasta existe e se você tem permissão de gravação.",
+        "Die lokale Testdatei konnte nicht erstellt werden:\n{path}\n\n"
+        "Bitte prüfen Sie, ob der Ordner existiert und Sie Schreibrechte haben.",
+        "No se pudo crear el archivo local de la prueba:\n{path}\n\n"
+        "Comprueba que la carpeta existe y que tienes permisos de escritura.",
+        "Impossible de créer le fichier local du test :\n{path}\n\n"
+        "Vérifiez que le dossier existe et que vous avez les droits d'écriture."],
+    "setup_error_create_test_retry": [
+        "Failed to create test. Try again.", "Не удалось создать тест. Попробуйте ещё раз.",
+        "テストを作成できませんでした。もう一度お試しください。", "Falha ao criar o teste. Tente novamente.",
+        "Test konnte nicht erstellt werden. Bitte erneut versuchen.",
+        "No se pudo crear la prueba. Inténtalo de nuevo.", "Impossible de créer le test. Réessayez."],
+    "setup_error_internal_retry": [
+        "Internal error. Try again.", "Внутренняя ошибка. Попробуйте ещё раз.",
+        "内部エラーです。もう一度お試しください。", "Erro interno. Tente novamente.",
+        "Interner Fehler. Bitte erneut versuchen.", "Error interno. Inténtalo de nuevo.",
+        "Erreur interne. Réessayez."],
+    "setup_error_no_test_id_retry": [
+        "No test ID. Try again.", "Нет идентификатора теста. Попробуйте ещё раз.",
+        "テストIDがありません。もう一度お試しください。", "Sem ID de teste. Tente novamente.",
+        "Keine Test-ID. Bitte erneut versuchen.", "No hay ID de prueba. Inténtalo de nuevo.",
+        "Aucun identifiant de test. Réessayez."],
+    "setup_error_test_prep_retry": [
+        "Test prep failed. Try again.", "Не удалось подготовить тест. Попробуйте ещё раз.",
+        "テストの準備に失敗しました。もう一度お試しください。", "Falha ao preparar o teste. Tente novamente.",
+        "Testvorbereitung fehlgeschlagen. Bitte erneut versuchen.",
+        "Error al preparar la prueba. Inténtalo de nuevo.", "Échec de la préparation du test. Réessayez."],
+    "setup_error_prepare_test_failed": [
+        "Failed to prepare test: {error}", "Не удалось подготовить тест: {error}",
+        "テストを準備できませんでした: {error}", "Falha ao preparar o teste: {error}",
+        "Test konnte nicht vorbereitet werden: {error}", "No se pudo preparar la prueba: {error}",
+        "Impossible de préparer le test : {error}"],
+    "setup_error_device_submission_retry": [
+        "Device submission failed. Try again.", "Не удалось отправить устройство. Попробуйте ещё раз.",
+        "デバイスを送信できませんでした。もう一度お試しください。",
+        "Falha ao enviar o dispositivo. Tente novamente.",
+        "Gerät konnte nicht übermittelt werden. Bitte erneut versuchen.",
+        "No se pudo enviar el dispositivo. Inténtalo de nuevo.",
+        "Échec de l'envoi de l'appareil. Réessayez."],
+    "setup_device_not_recognized_title": [
+        "Device Not Recognized", "Устройство не распознано", "デバイスを認識できません",
+        "Dispositivo não reconhecido", "Gerät nicht erkannt", "Dispositivo no reconocido",
+        "Appareil non reconnu"],
+    "setup_device_not_recognized_message": [
+        "Oops! We couldn't find calibration data for this device.\n\n"
+        "This usually means our device name matching needs improvement. Try selecting an alternate version "
+        "if available, or choose a similar device.\n\nPlease help us fix this by reporting the issue!",
+        "Не удалось найти данные калибровки для этого устройства.\n\n"
+        "Обычно это значит, что сопоставление названий устройств нужно улучшить. Выберите другую версию, "
+        "если она есть, или похожее устройство.\n\nПомогите нам это исправить — сообщите о проблеме!",
+        "このデバイスのキャリブレーションデータが見つかりませんでした。\n\n"
+        "デバイス名の照合に改善が必要な可能性があります。別のバージョンがあればそれを選ぶか、"
+        "似たデバイスを選んでください。\n\n問題を報告して修正にご協力ください。",
+        "Ops! Não encontramos dados de calibração para este dispositivo.\n\n"
+        "Isso geralmente significa que a correspondência de nomes de dispositivos precisa melhorar. Tente "
+        "selecionar outra versão, se houver, ou escolha um dispositivo semelhante.\n\n"
+        "Ajude-nos a corrigir isso relatando o problema!",
+        "Hoppla! Für dieses Gerät wurden keine Kalibrierdaten gefunden.\n\n"
+        "Meist muss dann unser Abgleich der Gerätenamen verbessert werden. Wählen Sie, falls vorhanden, "
+        "eine andere Version oder ein ähnliches Gerät.\n\nBitte helfen Sie uns, indem Sie das Problem melden!",
+        "¡Vaya! No encontramos datos de calibración para este dispositivo.\n\n"
+        "Normalmente significa que la búsqueda por nombre de dispositivo debe mejorar. Prueba otra versión "
+        "si la hay o elige un dispositivo similar.\n\n¡Ayúdanos a corregirlo informando del problema!",
+        "Oups ! Nous n'avons pas trouvé de données d'étalonnage pour cet appareil.\n\n"
+        "Cela signifie généralement que la correspondance des noms d'appareils doit être améliorée. "
+        "Choisissez une autre version si elle existe, ou un appareil similaire.\n\n"
+        "Aidez-nous à corriger cela en signalant le problème !"],
+    "setup_device_submission_failed_title": [
+        "Device Submission Failed", "Не удалось отправить устройство", "デバイスの送信に失敗しました",
+        "Falha no envio do dispositivo", "Übermittlung des Geräts fehlgeschlagen",
+        "Error al enviar el dispositivo", "Échec de l'envoi de l'appareil"],
+    "setup_device_submission_failed_message": [
+        "Failed to submit device selection: {error}\n\nPlease check your internet connection and try again.",
+        "Не удалось отправить выбранное устройство: {error}\n\nПроверьте подключение к интернету и попробуйте ещё раз.",
+        "デバイスの選択を送信できませんでした: {error}\n\nインターネット接続を確認して、もう一度お試しください。",
+        "Falha ao enviar a seleção do dispositivo: {error}\n\nVerifique sua conexão com a internet e tente novamente.",
+        "Die Geräteauswahl konnte nicht übermittelt werden: {error}\n\n"
+        "Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",
+        "No se pudo enviar el dispositivo elegido: {error}\n\nComprueba tu conexión a internet e inténtalo de nuevo.",
+        "Impossible d'envoyer l'appareil choisi : {error}\n\nVérifiez votre connexion Internet et réessayez."],
+    "setup_device_data_missing_title": [
+        "Device Data Missing", "Нет данных устройства", "デバイスのデータがありません",
+        "Dados do dispositivo ausentes", "Gerätedaten fehlen", "Faltan datos del dispositivo",
+        "Données de l'appareil manquantes"],
+    "setup_device_reset_hint": [
+        "Please reset the selection and choose a different device.",
+        "Сбросьте выбор и выберите другое устройство.",
+        "選択をリセットして、別のデバイスを選んでください。",
+        "Redefina a seleção e escolha outro dispositivo.",
+        "Bitte setzen Sie die Auswahl zurück und wählen Sie ein anderes Gerät.",
+        "Restablece la selección y elige otro dispositivo.",
+        "Réinitialisez la sélection et choisissez un autre appareil."],
+    "setup_device_calibration_failed": [
+        "Could not build calibration for this device.",
+        "Не удалось построить калибровку для этого устройства.",
+        "このデバイスのキャリブレーションを作成できませんでした。",
+        "Não foi possível criar a calibração para este dispositivo.",
+        "Für dieses Gerät konnte keine Kalibrierung erstellt werden.",
+        "No se pudo crear la calibración de este dispositivo.",
+        "Impossible de créer l'étalonnage de cet appareil."],
+    "setup_device_community_calibration_failed": [
+        "Could not build calibration for this community device.",
+        "Не удалось построить калибровку для этого устройства из базы сообщества.",
+        "このコミュニティデバイスのキャリブレーションを作成できませんでした。",
+        "Não foi possível criar a calibração para este dispositivo da comunidade.",
+        "Für dieses Community-Gerät konnte keine Kalibrierung erstellt werden.",
+        "No se pudo crear la calibración de este dispositivo de la comunidad.",
+        "Impossible de créer l'étalonnage de cet appareil de la communauté."],
+    "setup_device_reset_button": ["Reset Device", "Сбросить устройство", "デバイスをリセット",
+                                  "Redefinir dispositivo", "Gerät zurücksetzen", "Restablecer dispositivo",
+                                  "Réinitialiser l'appareil"],
+    "setup_status_submitting_headphones": ["Submitting headphones...", "Отправка наушников...",
+                                           "ヘッドホンを送信しています...", "Enviando os fones...",
+                                           "Kopfhörer werden übermittelt...", "Enviando los auriculares...",
+                                           "Envoi du casque..."],
+    "setup_status_preparing_test": ["Preparing test...", "Подготовка теста...", "テストを準備しています...",
+                                    "Preparando o teste...", "Test wird vorbereitet...", "Preparando la prueba...",
+                                    "Préparation du test..."],
+    "setup_summary_placeholder": [
+        "Complete your selections above to see summary here.",
+        "Заполните выбор выше, чтобы увидеть здесь сводку.",
+        "上の項目を選ぶと、ここに概要が表示されます。",
+        "Conclua as seleções acima para ver o resumo aqui.",
+        "Treffen Sie oben Ihre Auswahl, um hier die Zusammenfassung zu sehen.",
+        "Completa tus selecciones arriba para ver aquí el resumen.",
+        "Terminez vos choix ci-dessus pour voir le récapitulatif ici."],
+    "setup_button_submit_start": ["SUBMIT & START TEST", "ОТПРАВИТЬ И НАЧАТЬ ТЕСТ", "送信してテストを開始",
+                                  "ENVIAR E INICIAR TESTE", "ABSENDEN & TEST STARTEN", "ENVIAR E INICIAR PRUEBA",
+                                  "ENVOYER ET LANCER LE TEST"],
+    "setup_summary_current": ["SETUP SUMMARY", "СВОДКА НАСТРОЙКИ", "設定の概要", "RESUMO DA CONFIGURAÇÃO",
+                              "ÜBERSICHT DER EINRICHTUNG", "RESUMEN DE LA CONFIGURACIÓN", "RÉCAPITULATIF"],
+    "setup_summary_confirmation": ["CONFIRMATION SUMMARY", "СВОДКА ПОДТВЕРЖДЕНИЯ", "確認の概要",
+                                   "RESUMO DA CONFIRMAÇÃO", "BESTÄTIGUNG", "RESUMEN DE CONFIRMACIÓN",
+                                   "RÉCAPITULATIF DE CONFIRMATION"],
+    "setup_summary_newline": ["\n"] * 7,
+    "setup_summary_field_name": ["Name: ", "Имя: ", "名前: ", "Nome: ", "Name: ", "Nombre: ", "Nom : "],
+    "setup_summary_field_email": ["Email: ", "Эл. почта: ", "メール: ", "E-mail: ", "E-Mail: ",
+                                  "Correo: ", "E-mail : "],
+    "setup_summary_field_age": ["Age: ", "Возраст: ", "年齢: ", "Idade: ", "Alter: ", "Edad: ", "Âge : "],
+    "setup_summary_field_gender": ["Gender: ", "Пол: ", "性別: ", "Gênero: ", "Geschlecht: ", "Género: ",
+                                   "Genre : "],
+    "setup_summary_field_device": ["Device: ", "Устройство: ", "デバイス: ", "Dispositivo: ", "Gerät: ",
+                                   "Dispositivo: ", "Appareil : "],
+    "setup_summary_field_volume": ["Volume (1kHz): ", "Громкость (1 кГц): ", "音量 (1kHz): ", "Volume (1kHz): ",
+                                   "Lautstärke (1 kHz): ", "Volumen (1 kHz): ", "Volume (1 kHz) : "],
+    "setup_summary_db_unit": [" dB", " дБ", " dB", " dB", " dB", " dB", " dB"],
+    "setup_summary_field_status": ["Status: ", "Статус: ", "状態: ", "Status: ", "Status: ", "Estado: ",
+                                   "État : "],
+    "setup_status_not_entered": ["Not entered", "Не указано", "未入力", "Não informado", "Nicht eingegeben",
+                                 "Sin introducir", "Non renseigné"],
+    "setup_status_not_provided": ["Not provided", "Не предоставлено", "未提供", "Não fornecido", "Nicht angegeben",
+                                  "No facilitado", "Non fourni"],
+    "setup_status_not_specified": ["Not specified", "Не указан", "指定なし", "Não especificado",
+                                   "Nicht angegeben", "Sin especificar", "Non précisé"],
+    "setup_status_not_selected": ["Not selected", "Не выбрано", "未選択", "Não selecionado", "Nicht ausgewählt",
+                                  "Sin seleccionar", "Non sélectionné"],
+    "setup_status_create_test": ["Please create test", "Создайте тест", "テストを作成してください",
+                                 "Crie o teste", "Bitte Test erstellen", "Crea la prueba", "Veuillez créer le test"],
+    "setup_status_select_device": ["Please select a device", "Выберите устройство", "デバイスを選んでください",
+                                   "Selecione um dispositivo", "Bitte ein Gerät auswählen", "Elige un dispositivo",
+                                   "Veuillez choisir un appareil"],
+    "setup_status_submit_device": ["Please submit device selection", "Отправьте выбранное устройство",
+                                   "選んだデバイスを送信してください", "Envie a seleção do dispositivo",
+                                   "Bitte Geräteauswahl übermitteln", "Envía el dispositivo elegido",
+                                   "Veuillez envoyer l'appareil choisi"],
+    "setup_status_ready": ["Ready to start test", "Готово к началу теста", "テストを開始できます",
+                           "Pronto para iniciar o teste", "Bereit zum Teststart", "Listo para iniciar la prueba",
+                           "Prêt à lancer le test"],
+    "setup_status_submitted_locked": ["Selections submitted and locked", "Выбор отправлен и закреплён",
+                                      "選択内容を送信して確定しました", "Seleções enviadas e bloqueadas",
+                                      "Auswahl übermittelt und gesperrt", "Selecciones enviadas y bloqueadas",
+                                      "Choix envoyés et verrouillés"],
+    "profile_form_gender_prefer_not": ["Prefer not to say", "Предпочитаю не указывать", "回答しない",
+                                       "Prefiro não dizer", "Keine Angabe", "Prefiero no decirlo",
+                                       "Je préfère ne pas répondre"],
+    "profile_form_gender_male": ["Male", "Мужской", "男性", "Masculino", "Männlich", "Masculino", "Homme"],
+    "profile_form_gender_female": ["Female", "Женский", "女性", "Feminino", "Weiblich", "Femenino", "Femme"],
+    "profile_form_gender_nonbinary": ["Non-binary", "Небинарный", "ノンバイナリー", "Não binário", "Nichtbinär",
+                                      "No binario", "Non binaire"],
+    "profile_form_gender_other": ["Other", "Другой", "その他", "Outro", "Divers", "Otro", "Autre"],
+    "profile_form_create_button": ["CREATE TEST", "СОЗДАТЬ ТЕСТ", "テストを作成", "CRIAR TESTE", "TEST ERSTELLEN",
+                                   "CREAR PRUEBA", "CRÉER LE TEST"],
+    "profile_form_status_submit": ["Submit before proceeding", "Отправьте, прежде чем продолжить",
+                                   "続ける前に送信してください", "Envie antes de continuar",
+                                   "Vor dem Fortfahren absenden", "Envía antes de continuar",
+                                   "Envoyez avant de continuer"],
+    "profile_form_status_success": ["Test created, please proceed", "Тест создан, продолжайте",
+                                    "テストを作成しました。先に進んでください", "Teste criado, continue",
+                                    "Test erstellt, bitte fortfahren", "Prueba creada, continúa",
+                                    "Test créé, veuillez continuer"],
+    "path_calibrated_button": ["SELECT CALIBRATED", "ВЫБРАТЬ КАЛИБРОВАННЫЙ", "キャリブレーションを選択",
+                               "SELECIONAR CALIBRADO", "KALIBRIERT WÄHLEN", "ELEGIR CALIBRADO",
+                               "CHOISIR ÉTALONNÉ"],
+    "path_express_button": ["SELECT EXPRESS", "ВЫБРАТЬ ЭКСПРЕСС", "エクスプレスを選択", "SELECIONAR EXPRESSO",
+                            "EXPRESS WÄHLEN", "ELEGIR EXPRÉS", "CHOISIR EXPRESS"],
+    "path_express_start": ["START TEST", "НАЧАТЬ ТЕСТ", "テストを開始", "INICIAR TESTE", "TEST STARTEN",
+                           "INICIAR PRUEBA", "LANCER LE TEST"],
+    "unified_confirm_device": ["CONFIRM DEVICE", "ПОДТВЕРДИТЬ УСТРОЙСТВО", "デバイスを確定",
+                               "CONFIRMAR DISPOSITIVO", "GERÄT BESTÄTIGEN", "CONFIRMAR DISPOSITIVO",
+                               "CONFIRMER L'APPAREIL"],
+    "unified_no_device": ["No device selected", "Устройство не выбрано", "デバイスが選択されていません",
+                          "Nenhum dispositivo selecionado", "Kein Gerät ausgewählt",
+                          "Ningún dispositivo seleccionado", "Aucun appareil sélectionné"],
+    "unified_device_confirmed": ["Device Confirmed!", "Устройство подтверждено!", "デバイスを確定しました！",
+                                 "Dispositivo confirmado!", "Gerät bestätigt!", "¡Dispositivo confirmado!",
+                                 "Appareil confirmé !"],
 }
 
 TUTORIAL_ROWS = {
@@ -251,36 +836,144 @@ TUTORIAL_ROWS = {
                                         "Voici le carrousel des commandes DSP."],
 }
 
+# The version check, the update dialog with its installer download, and the user manual.
+UPDATE_ROWS = {
+    "version_check_connection_failed": [
+        "Failed to connect to version check service", "Не удалось подключиться к службе проверки версий",
+        "バージョン確認サービスに接続できませんでした", "Falha ao conectar ao serviço de verificação de versão",
+        "Verbindung zum Versionsprüfdienst fehlgeschlagen", "No se pudo conectar con el servicio de comprobación de versiones",
+        "Impossible de se connecter au service de vérification des versions"],
+    "version_check_service_error": [
+        "Version check service returned error: ", "Служба проверки версий вернула ошибку: ",
+        "バージョン確認サービスがエラーを返しました: ", "O serviço de verificação de versão retornou o erro: ",
+        "Der Versionsprüfdienst meldete den Fehler: ", "El servicio de comprobación de versiones devolvió el error: ",
+        "Le service de vérification des versions a renvoyé l'erreur : "],
+    "version_check_invalid_response": [
+        "Invalid response format from version service", "Неверный формат ответа службы версий",
+        "バージョンサービスからの応答形式が無効です", "Formato de resposta inválido do serviço de versão",
+        "Ungültiges Antwortformat des Versionsdienstes", "Formato de respuesta no válido del servicio de versiones",
+        "Format de réponse du service de versions non valide"],
+    "version_check_exception": [
+        "Exception during version check: ", "Исключение при проверке версии: ", "バージョン確認中に例外が発生しました: ",
+        "Exceção durante a verificação de versão: ", "Ausnahme bei der Versionsprüfung: ",
+        "Excepción durante la comprobación de versión: ", "Exception lors de la vérification de version : "],
+    "update_no_update_title": ["You're Up to Date!", "У вас последняя версия!", "最新の状態です！",
+                               "Você está atualizado!", "Alles auf dem neuesten Stand!", "¡Estás al día!",
+                               "Vous êtes à jour !"],
+    "update_no_update_message": ["You are running the latest version.", "Вы используете последнюю версию.",
+                                 "最新バージョンを使用しています。", "Você está usando a versão mais recente.",
+                                 "Sie verwenden die neueste Version.", "Estás usando la versión más reciente.",
+                                 "Vous utilisez la dernière version."],
+    "update_title": ["Update Available", "Доступно обновление", "アップデートがあります", "Atualização disponível",
+                     "Update verfügbar", "Actualización disponible", "Mise à jour disponible"],
+    "update_version_prefix": ["Version ", "Версия ", "バージョン ", "Versão ", "Version ", "Versión ", "Version "],
+    "update_download_button": ["Download Update", "Скачать обновление", "アップデートをダウンロード",
+                               "Baixar atualização", "Update herunterladen", "Descargar actualización",
+                               "Télécharger la mise à jour"],
+    "update_dismiss_button": ["Dismiss", "Закрыть", "閉じる", "Dispensar", "Schließen", "Descartar", "Ignorer"],
+    "update_whats_new": ["What's new", "Что нового", "新機能", "Novidades", "Neuigkeiten", "Novedades", "Nouveautés"],
+    "update_hide_notes": ["Hide notes", "Скрыть примечания", "メモを隠す", "Ocultar notas", "Hinweise ausblenden",
+                          "Ocultar notas", "Masquer les notes"],
+    "update_downloading": ["Downloading", "Загрузка", "ダウンロード中", "Baixando", "Wird heruntergeladen", "Descargando",
+                           "Téléchargement"],
+    "update_download_complete": ["Download Complete", "Загрузка завершена", "ダウンロード完了", "Download concluído",
+                                 "Download abgeschlossen", "Descarga completada", "Téléchargement terminé"],
+    "update_download_failed": ["Download Failed", "Ошибка загрузки", "ダウンロードに失敗しました", "Falha no download",
+                               "Download fehlgeschlagen", "Error en la descarga", "Échec du téléchargement"],
+    "manual_close": ["Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer"],
+    "manual_open_browser": ["Open in Browser", "Открыть в браузере", "ブラウザで開く", "Abrir no navegador",
+                            "Im Browser öffnen", "Abrir en el navegador", "Ouvrir dans le navigateur"],
+    "manual_search": ["Search", "Поиск", "検索", "Pesquisar", "Suchen", "Buscar", "Rechercher"],
+    "manual_language_label": ["Language:", "Язык:", "言語:", "Idioma:", "Sprache:", "Idioma:", "Langue :"],
+    "manual_search_placeholder": ["Search manual...", "Поиск в руководстве...", "マニュアルを検索...",
+                                  "Pesquisar no manual...", "Handbuch durchsuchen...", "Buscar en el manual...",
+                                  "Rechercher dans le manuel..."],
+    "manual_open_error_title": ["Manual Open Error", "Ошибка открытия руководства", "マニュアルを開けません",
+                                "Erro ao abrir o manual", "Fehler beim Öffnen des Handbuchs", "Error al abrir el manual",
+                                "Erreur d'ouverture du manuel"],
+    "manual_open_error_message": [
+        "Manual file could not be created on disk.", "Не удалось создать файл руководства на диске.",
+        "マニュアルファイルをディスクに作成できませんでした。", "Não foi possível criar o arquivo do manual no disco.",
+        "Die Handbuchdatei konnte nicht auf dem Datenträger angelegt werden.",
+        "No se pudo crear el archivo del manual en el disco.", "Le fichier du manuel n'a pas pu être créé sur le disque."],
+    "manual_not_available_title": ["Manual Not Available", "Руководство недоступно", "マニュアルは利用できません",
+                                   "Manual não disponível", "Handbuch nicht verfügbar", "Manual no disponible",
+                                   "Manuel non disponible"],
+    "manual_not_available_message": [
+        "The user manual for language '{language}' is not available.",
+        "Руководство пользователя для языка '{language}' недоступно.",
+        "言語 '{language}' のユーザーマニュアルは利用できません。",
+        "O manual do usuário para o idioma '{language}' não está disponível.",
+        "Das Benutzerhandbuch für die Sprache '{language}' ist nicht verfügbar.",
+        "El manual de usuario para el idioma '{language}' no está disponible.",
+        "Le manuel d'utilisation pour la langue '{language}' n'est pas disponible."],
+}
+
 PROTIP_ROWS = {
     "protip_streaming_normalization_title": [
-        "Turn off loudness normalization in your streaming app",
+        "Turn off volume normalization in your streaming app",
         "Отключите нормализацию громкости в стриминговом приложении",
         "ストリーミングアプリの音量ノーマライズをオフにしましょう",
         "Desative a normalização de volume no app de streaming",
-        "Lautheitsnormalisierung in der Streaming-App ausschalten",
+        "Lautstärke-Normalisierung in der Streaming-App ausschalten",
         "Desactiva la normalización de volumen en tu app de streaming",
         "Désactivez la normalisation du volume dans votre app de streaming"],
     "protip_streaming_normalization_body": [
-        "Normalization changes the level of every track and works against your drive setting.",
-        "Нормализация меняет уровень каждого трека и мешает настройке драйва.",
-        "ノーマライズは曲ごとに音量を変え、ドライブ設定の効果を弱めます。",
-        "A normalização muda o nível de cada faixa e atrapalha o ajuste de drive.",
-        "Die Normalisierung ändert den Pegel jedes Titels und wirkt Ihrer Drive-Einstellung entgegen.",
-        "La normalización cambia el nivel de cada pista y contrarresta tu ajuste de drive.",
-        "La normalisation modifie le niveau de chaque morceau et contrarie votre réglage de drive."],
+        "Streaming apps can change the level of every track before the audio reaches ONYR ONE. Your drive and "
+        "limiter then work on a different level from the one you set them for.\n\n"
+        "Turn the setting off in the app's playback settings:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Other apps: look for a volume or loudness normalization setting\n\n"
+        "To keep quiet and loud songs at one level, use ADAPTIVE DRIVE in ONYR ONE instead.",
+        "Стриминговые приложения могут менять уровень каждого трека ещё до того, как звук попадёт в ONYR ONE. "
+        "Тогда драйв и лимитер работают с другим уровнем, чем тот, под который вы их настроили.\n\n"
+        "Отключите эту функцию в настройках воспроизведения приложения:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Другие приложения: найдите настройку нормализации громкости\n\n"
+        "Чтобы тихие и громкие песни звучали на одном уровне, используйте вместо этого ADAPTIVE DRIVE в ONYR ONE.",
+        "ストリーミングアプリは、音声が ONYR ONE に届く前に曲ごとの音量を変えることがあります。"
+        "するとドライブとリミッターは、設定したときとは別の音量で動作します。\n\n"
+        "アプリの再生設定でこの機能をオフにしてください:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  その他のアプリ: 音量またはラウドネスのノーマライズ設定を探してください\n\n"
+        "静かな曲と大きな曲を同じ音量にそろえたいときは、代わりに ONYR ONE の ADAPTIVE DRIVE を使いましょう。",
+        "Os apps de streaming podem mudar o nível de cada faixa antes que o áudio chegue ao ONYR ONE. "
+        "O drive e o limitador passam então a trabalhar num nível diferente daquele para o qual você os ajustou.\n\n"
+        "Desative a opção nas configurações de reprodução do app:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Outros apps: procure uma opção de normalização de volume ou loudness\n\n"
+        "Para manter músicas baixas e altas no mesmo nível, use o ADAPTIVE DRIVE do ONYR ONE.",
+        "Streaming-Apps können den Pegel jedes Titels ändern, bevor der Ton ONYR ONE erreicht. Drive und Limiter "
+        "arbeiten dann auf einem anderen Pegel als dem, für den Sie sie eingestellt haben.\n\n"
+        "Schalten Sie die Funktion in den Wiedergabe-Einstellungen der App aus:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Andere Apps: Suchen Sie nach einer Lautstärke- oder Lautheitsnormalisierung\n\n"
+        "Um leise und laute Titel auf einem Pegel zu halten, nutzen Sie stattdessen ADAPTIVE DRIVE in ONYR ONE.",
+        "Las apps de streaming pueden cambiar el nivel de cada pista antes de que el audio llegue a ONYR ONE. "
+        "Entonces el drive y el limitador trabajan con un nivel distinto del que ajustaste.\n\n"
+        "Desactiva la opción en los ajustes de reproducción de la app:\n"
+        "\u2022  Spotify: Normalize volume\n\u2022  Apple Music: Sound Check\n\u2022  TIDAL: Loudness normalization\n"
+        "\u2022  Otras apps: busca un ajuste de normalización de volumen o sonoridad\n\n"
+        "Para mantener las canciones suaves y fuertes al mismo nivel, usa en su lugar ADAPTIVE DRIVE en ONYR ONE.",
+        "Les apps de streaming peuvent modifier le niveau de chaque morceau avant que le son n'arrive dans ONYR ONE. "
+        "Le drive et le limiteur travaillent alors sur un autre niveau que celui pour lequel vous les avez réglés.\n\n"
+        "Désactivez l'option dans les réglages de lecture de l'app :\n"
+        "\u2022  Spotify : Normalize volume\n\u2022  Apple Music : Sound Check\n\u2022  TIDAL : Loudness normalization\n"
+        "\u2022  Autres apps : cherchez un réglage de normalisation du volume ou de la sonie\n\n"
+        "Pour garder les morceaux calmes et forts au même niveau, utilisez plutôt ADAPTIVE DRIVE dans ONYR ONE."],
     "protip_learn_walkthroughs_title": [
         "Guided walkthroughs are under LEARN", "Пошаговые обзоры находятся в разделе LEARN",
         "ガイド付きツアーはLEARNにあります", "Os tutoriais guiados ficam em LEARN",
         "Geführte Touren finden Sie unter LEARN", "Los recorridos guiados están en LEARN",
         "Les visites guidées se trouvent dans LEARN"],
     "protip_learn_walkthroughs_body": [
-        "Step-by-step tours show every part of the interface.",
-        "Пошаговые туры показывают каждую часть интерфейса.",
-        "ステップごとのツアーで画面のすべての部分を紹介します。",
-        "Tours passo a passo mostram cada parte da interface.",
-        "Schritt-für-Schritt-Touren zeigen jeden Teil der Oberfläche.",
-        "Los recorridos paso a paso muestran cada parte de la interfaz.",
-        "Des visites pas à pas présentent chaque partie de l'interface."],
+        "LEARN has short guided tours of the main controls. Use the button below to open it.",
+        "В разделе LEARN есть короткие обзоры основных элементов управления. Откройте его кнопкой ниже.",
+        "LEARN には主なコントロールを紹介する短いガイドツアーがあります。下のボタンで開けます。",
+        "O LEARN tem tours guiados curtos pelos principais controles. Use o botão abaixo para abri-lo.",
+        "LEARN bietet kurze geführte Touren durch die wichtigsten Regler. Öffnen Sie es mit der Schaltfläche unten.",
+        "LEARN tiene recorridos guiados breves por los controles principales. Usa el botón de abajo para abrirlo.",
+        "LEARN propose de courtes visites guidées des principales commandes. Ouvrez-le avec le bouton ci-dessous."],
     "protip_learn_walkthroughs_action": ["Open LEARN", "Открыть LEARN", "LEARNを開く", "Abrir LEARN",
                                          "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
 }
@@ -312,6 +1005,9 @@ def locale_tables(tutorial_keys):
 
         main = {"_comment": "User-interface texts, %s" % LANG_NAMES[i], "_version": "1"}
         main.update(rows_for(MAIN_ROWS, i))
+        main.update(rows_for(MIGRATION_ROWS, i))
+        main.update(rows_for(INBOX_ROWS, i))
+        main.update(rows_for(UPDATE_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 
@@ -331,15 +1027,23 @@ def locale_tables(tutorial_keys):
 
 
 PROTIPS_INDEX = {
-    "_comment": "Pro tips shown in the inbox. Texts live in the <lang>protips tables.",
-    "_how_to_add": "Add an entry to tips and the keys protip_<id>_title, protip_<id>_body "
-                   "(and protip_<id>_action when action_panel is set) to every language.",
-    "_fields": "id, note, products, devices, action_panel (optional)",
-    "_version": "1",
+    "_comment": "Pro tips shown in the Tips tab of the inbox. The order of \"tips\" is the order of the tab. "
+                "Each tip's texts live in the pro-tips table of every language.",
+    "_how_to_add": "Add an entry to \"tips\" and the keys protip_<id>_title, protip_<id>_body and, with an "
+                   "action_panel, protip_<id>_action to all seven language tables. No code change is needed. "
+                   "A new id shows as unread for every user.",
+    "_fields": "id: lowercase letters, digits and underscores; it is stored in the user's read list and must "
+               "never change once shipped. products: the products that show the tip (\"OnyrOne\", \"Tessaly\"); "
+               "leave out for all. devices: where it shows: \"desktop\" (the standalone application), \"plugin\" "
+               "(inside a host), \"mobile\"; leave out for all. action_panel (optional): adds a button that opens "
+               "one of \"panel.learn\", \"panel.settings\", \"panel.presets\", \"panel.hearingProfiles\", "
+               "\"panel.aiAssistant\", \"panel.hearingTest\". note: for the people who edit this file.",
+    "_version": "1.0.0",
     "tips": [
-        {"id": "streaming_normalization", "note": "Loudness normalization fights the drive setting",
+        {"id": "streaming_normalization",
+         "note": "Volume normalization in streaming apps works against the drive and limiter settings",
          "products": ["OnyrOne"], "devices": ["desktop", "plugin"]},
-        {"id": "learn_walkthroughs", "note": "Point to the LEARN walkthroughs",
+        {"id": "learn_walkthroughs", "note": "Points to the guided walkthroughs under LEARN",
          "products": ["OnyrOne"], "devices": ["desktop", "plugin", "mobile"], "action_panel": "panel.learn"},
     ],
 }
@@ -408,16 +1112,75 @@ def csv_device_table(frequencies, value_for):
     return BOM + "\n".join(lines) + "\n"
 
 
+# The maximum outputs (dB) of three headphones, in ASCENDING order.
+TABLED_OUTPUTS = {
+    "UNKNOWN UNKNOWN": [109.6, 107.4, 106.7, 107.1, 108.1, 109.6, 112.8, 113.6, 113.8, 113.3, 112.7, 112.1, 111.9,
+                        111.7, 111.4, 111, 111, 110.4, 109.4, 107.6, 107.2, 105.9, 105.8, 104.9, 103.8, 102.7, 101.4,
+                        100.8, 100.9, 100.7, 99.9, 98.2, 94.9, 95.7, 91.5, 85.6, 73],
+    "Apple AirPods Pro Generation 2": [112, 112.1, 112.9, 112.4, 112, 114, 115, 115.9, 117.1, 117, 117, 116, 116,
+                                       115.1, 115, 114.9, 114.9, 114.9, 113, 112, 112.1, 112, 111.7, 108.9, 106,
+                                       104.5, 102.9, 102.9, 102.5, 102, 102, 102, 99.5, 98.5, 97, 95, 89.1],
+    "Sony WH-1000XM5": [111.7, 107.3, 104.9, 107.2, 105, 104.6, 111.8, 109.1, 117.8, 119.8, 118.9, 118.3, 117.5,
+                        116.2, 115.7, 117, 118.6, 116.6, 113.7, 111.8, 109.8, 98.1, 97.1, 99.7, 98.9, 94, 91.4, 93,
+                        94, 94, 93, 92, 87.8, 86, 84, 78, 66],
+}
+
+# The level at 1 kHz of every headphone (the tabled three included), in HEADPHONES order.
+LEVELS_AT_1K = [110.5, 119.2, 112.0, 111.3, 109.2, 107.6, 106.9, 108.8, 110.1, 111.0, 105.9, 108.4, 109.7, 105.0,
+                103.8, 112.6, 111.9, 110.8, 113.4, 108.1]
+
+
 def max_output(os_name, h, f):
-    # A smooth stand-in response: 108 dB at 1 kHz, falling off above 8 kHz.
-    level = 108.0 + 4.0 * math.sin(h + f / 3000.0) - max(0.0, (f - 8000) / 12000.0) * 30.0
+    name = HEADPHONES[h]
+    if os_name == "IOS" and name in TABLED_OUTPUTS:
+        return TABLED_OUTPUTS[name][ASCENDING.index(f)]
+    # A smooth stand-in response through the headphone's 1 kHz level, with a presence rise around
+    # 3 kHz and falling off above 8 kHz; the rows of the other phone lie a little lower.
+    presence = 6.5 * (math.exp(-((f - 3000.0) / 1500.0) ** 2) - math.exp(-((1000.0 - 3000.0) / 1500.0) ** 2))
+    shape = (4.8 * (math.sin(h + f / 3000.0) - math.sin(h + 1 / 3.0)) + presence
+             - max(0.0, (f - 8000) / 12000.0) * 45.0)
+    level = LEVELS_AT_1K[h] + shape - (0.0 if os_name == "IOS" else 1.0)
     return round(max(60.0, min(124.0, level)), 1)
 
 
+def frequencies_from(low, high):
+    return [f for f in ASCENDING if low <= f <= high]
+
+
+# The gains other than 0.98 of the phone whose rows are read, per headphone.
+GAIN_EXCEPTIONS = {
+    "Apple AirPods Generation 3": {19000: 0.95, 20000: 0.8},
+    "Apple AirPods Pro Generation 1": {15000: 0.93, 16000: 0.9, 17000: 0.75, 18000: 0.67, 19000: 0.62, 20000: 0.49},
+    "Apple AirPods Pro Generation 2": {17000: 0.9, 18000: 0.86, 19000: 0.8, 20000: 0.6},
+    "Apple AirPods Pro Max Generation 1": dict([(15000, 0.9)] + [(f, 0.7) for f in frequencies_from(16000, 19000)]
+                                              + [(20000, 0.6)]),
+    "Kef Mu3": {f: 0.95 for f in frequencies_from(17000, 20000)},
+    "Sennheiser Momentum True Wireless 2": dict([(16000, 0.9), (17000, 0.6)]
+                                               + [(f, 0.5) for f in frequencies_from(18000, 20000)]),
+    "Sennheiser Momentum True Wireless 3": dict([(16000, 0.9), (17000, 0.6)]
+                                               + [(f, 0.5) for f in frequencies_from(18000, 20000)]),
+    "Sennheiser Momentum 4": dict([(12000, 0.9), (12500, 0.8), (13400, 0.8), (14000, 0.75)]
+                                  + [(f, 0.7) for f in frequencies_from(14500, 20000)]),
+    "Sony WF-1000XM4": dict([(10000, 0.75), (10800, 0.65), (11200, 0.6), (12000, 0.66)]
+                            + [(f, 0.65) for f in frequencies_from(12500, 14000)] + [(14500, 0.85), (16000, 0.4)]
+                            + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Sony WF-1000XM5": dict([(10800, 0.8), (11200, 0.65), (12000, 0.6), (12500, 0.45), (13400, 0.43)]
+                            + [(f, 0.4) for f in frequencies_from(14000, 16000)]
+                            + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Sony WH-1000XM5": dict([(16000, 0.4)] + [(f, 0.05) for f in frequencies_from(17000, 20000)]),
+    "Technics AZ100": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Technics AZ80": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Technics AZ60": {f: 0.9 for f in frequencies_from(17000, 20000)},
+    "Skullcandy Crusher 1080": {f: 0.6 for f in frequencies_from(17000, 20000)},
+    "UNKNOWN UNKNOWN": {4000: 0.95, 4200: 0.7, 4800: 0.91, 5000: 0.7, 5550: 0.8, 14500: 0.91, 15000: 0.91,
+                        16000: 0.9, 17000: 0.75, 18000: 0.7, 20000: 0.95},
+}
+
+
 def max_gain(os_name, h, f):
-    if f >= 17000 and h in (11, 12, 13):
-        return 0.05
-    return 0.98
+    if os_name != "IOS":
+        return 0.9  # the other phone's rows, which nothing reads
+    return GAIN_EXCEPTIONS.get(HEADPHONES[h], {}).get(f, 0.98)
 
 
 def csv_phon():
@@ -464,15 +1227,9 @@ WALKTHROUGHS = [
 # ---------------------------------------------------------------------------------------------
 
 
-def png(width, height, alpha, colour):
-    """A PNG of the given size: a vertical gradient from the colour to black (compresses well)."""
-    channels = 4 if alpha else 3
-    rows = []
-    for y in range(height):
-        shade = 1.0 - 0.5 * y / max(1, height - 1)
-        px = bytes(int(c * shade) for c in colour[:3]) + (bytes([colour[3]]) if alpha else b"")
-        rows.append(b"\x00" + px * width)
-    raw = b"".join(rows)
+def png_rows(width, height, alpha, rows):
+    """A PNG from its rows of pixel bytes (RGB or RGBA, 8 bits a channel)."""
+    raw = b"".join(b"\x00" + row for row in rows)
 
     def chunk(kind, data):
         body = kind + data
@@ -481,6 +1238,109 @@ def png(width, height, alpha, colour):
     header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
+
+
+def png(width, height, alpha, colour):
+    """A PNG of the given size: a vertical gradient from the colour to black (compresses well)."""
+    rows = []
+    for y in range(height):
+        shade = 1.0 - 0.5 * y / max(1, height - 1)
+        px = bytes(int(c * shade) for c in colour[:3]) + (bytes([colour[3]]) if alpha else b"")
+        rows.append(px * width)
+    return png_rows(width, height, alpha, rows)
+
+
+# Two hues, each with a dark and a light tone, so that recolouring finds its two anchors in the
+# artwork: a violet and a magenta.
+ART_TONES = {
+    "violet_dark": (40, 22, 110), "violet_light": (120, 90, 235),
+    "magenta_dark": (95, 10, 70), "magenta_light": (235, 80, 200),
+}
+
+
+def banded_png(width, height, alpha, band_of):
+    """A PNG in a few flat colour bands: band_of(x, y) gives a pixel as bytes. Rows are built
+    from runs, so the script stays quick and the files small."""
+    rows = []
+    for y in range(height):
+        parts, run_start, current = [], 0, band_of(0, y)
+        for x in range(1, width + 1):
+            nxt = band_of(x, y) if x < width else None
+            if nxt != current:
+                parts.append(current * (x - run_start))
+                run_start, current = x, nxt
+        rows.append(b"".join(parts))
+    return png_rows(width, height, alpha, rows)
+
+
+def wave_art(width, height, crest_waves):
+    """A hero wave: transparent above a wavy crest, then bands of the two hues, light near the
+    crest and darker below."""
+    tones = [ART_TONES["violet_light"], ART_TONES["magenta_light"], ART_TONES["violet_dark"],
+             ART_TONES["magenta_dark"]]
+    pixels = [bytes(t) + b"\xdc" for t in tones]
+    clear = b"\x00\x00\x00\x00"
+    step = 8  # the crest moves in steps of 8 px, which keeps the runs long
+    crests = []
+    for x in range(0, width, step):
+        u = x / width
+        crests.append(height * (0.32 + 0.16 * math.sin(2 * math.pi * crest_waves * u)
+                                + 0.06 * math.sin(2 * math.pi * 3.7 * crest_waves * u + 1.0)))
+
+    def band_of(x, y):
+        crest = crests[x // step]
+        if y < crest:
+            return clear
+        depth = (y - crest) / max(1.0, height - crest)
+        return pixels[min(3, int(depth * 4))]
+
+    return banded_png(width, height, True, band_of)
+
+
+# The crossfeed picture is a dim backdrop: the same two hues, darker.
+BACKDROP_TONES = {
+    "violet_dark": (22, 12, 56), "violet_light": (62, 44, 132),
+    "magenta_dark": (48, 6, 38), "magenta_light": (118, 36, 100),
+}
+
+
+def crossfeed_base(width, height):
+    """The opaque crossfeed picture: diagonal bands of the two hues, dark and light."""
+    t = BACKDROP_TONES
+    tones = [t["violet_dark"], t["magenta_dark"], t["violet_light"], t["magenta_dark"], t["violet_dark"],
+             t["magenta_light"]]
+    pixels = [bytes(c) for c in tones]
+    span = (width + height) / len(pixels)
+    return banded_png(width, height, False, lambda x, y: pixels[min(len(pixels) - 1, int((x + y) // span))])
+
+
+def crossfeed_accent(width, height):
+    """The accent layer: three translucent rings of the light tones on transparency."""
+    light = [bytes(BACKDROP_TONES["magenta_light"]) + b"\x50", bytes(BACKDROP_TONES["violet_light"]) + b"\x40"]
+    clear = b"\x00\x00\x00\x00"
+    cx, cy = width * 0.62, height * 0.45
+
+    def band_of(x, y):
+        ring = int(math.hypot(x - cx, y - cy) // 90)
+        return light[ring % 2] if ring in (2, 4, 6) else clear
+
+    return banded_png(width, height, True, band_of)
+
+
+def crossfeed_top(width, height):
+    """The top layer: a soft dark veil along the bottom and a light band across the top."""
+    veil = bytes(BACKDROP_TONES["violet_dark"]) + b"\x50"
+    glow = bytes(BACKDROP_TONES["violet_light"]) + b"\x24"
+    clear = b"\x00\x00\x00\x00"
+
+    def band_of(x, y):
+        if y > height * 0.78 + 40 * math.sin(x / 160.0):
+            return veil
+        if height * 0.08 < y < height * 0.16:
+            return glow
+        return clear
+
+    return banded_png(width, height, True, band_of)
 
 
 def svg(width, height, body):
@@ -506,30 +1366,92 @@ def wav(path, seconds, sample_width, frequency):
 
 IMAGES = {
     # name: (width, height, alpha, colour)
-    "hero_wave.png": (3510, 477, True, (60, 110, 200, 200)),
-    "hero_wave_2.png": (2688, 721, True, (80, 60, 190, 200)),
-    "hero_wave_3.png": (2688, 752, True, (40, 150, 170, 200)),
-    "hero_wave_4.png": (3038, 1248, True, (120, 70, 160, 200)),
-    "crossfeed_bg_base.png": (1520, 1354, False, (20, 24, 36, 255)),
-    "crossfeed_bg_layer_a.png": (1520, 1354, True, (70, 90, 160, 120)),
-    "crossfeed_bg_layer_b.png": (1520, 1354, True, (160, 90, 70, 90)),
     "ty_wordmark.png": (1189, 249, True, (240, 240, 250, 255)),
     "ty_marketing.png": (900, 506, False, (30, 60, 110, 255)),
+}
+# The artwork of the painted backgrounds, in two hues with dark and light areas.
+ARTWORK = {
+    "hero_wave.png": lambda: wave_art(3510, 477, 1.5),
+    "hero_wave_2.png": lambda: wave_art(2688, 721, 2.0),
+    "hero_wave_3.png": lambda: wave_art(2688, 752, 1.2),
+    "hero_wave_4.png": lambda: wave_art(3038, 1248, 2.5),
+    "crossfeed_bg_base.png": lambda: crossfeed_base(1520, 1354),
+    "crossfeed_bg_layer_a.png": lambda: crossfeed_accent(1520, 1354),
+    "crossfeed_bg_layer_b.png": lambda: crossfeed_top(1520, 1354),
 }
 FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
                   "powerful"]
 
 SVGS = {
+    # The product logo: the round mark (the largest path) and the letters, each a path of its own.
     "logo_mark.svg": svg("255.94", "53.4",
                          '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#5b8cff"/>'
                          '<stop offset="1" stop-color="#b06bff"/></linearGradient></defs>'
-                         '<path fill="url(#g)" d="M0 26.7 L40 0 L80 26.7 L40 53.4 Z M100 10 H255.94 V43.4 H100 Z"/>'),
+                         '<path fill="url(#g)" d="M26.7 0 A26.7 26.7 0 1 1 26.69 0 Z M26.7 6 A20.7 20.7 0 1 0 26.71 6 Z'
+                         ' M9 31 C17 17 24 41 32 27 S43 22 46 27 L46 33 C40 27 35 45 27 36 S15 35 9 37 Z"/>'
+                         '<path fill="#ffffff" d="M66 12 H90 V18 H81 V42 H75 V18 H66 Z"/>'
+                         '<path fill="#ffffff" d="M95 12 H115 V18 H101 V24 H113 V30 H101 V36 H115 V42 H95 Z"/>'
+                         '<path fill="#ffffff" d="M120 12 H140 V18 H126 V24 H140 V42 H120 V36 H134 V30 H120 Z"/>'
+                         '<path fill="#ffffff" d="M145 12 H165 V18 H151 V24 H165 V42 H145 V36 H159 V30 H145 Z"/>'
+                         '<path fill="#ffffff" d="M170 42 L180 12 H186 L196 42 H190 L188 35 H178 L176 42 Z M180 29 H186 L183 20 Z"/>'
+                         '<path fill="#ffffff" d="M201 12 H207 V36 H220 V42 H201 Z"/>'
+                         '<path fill="#ffffff" d="M224 12 H231 L237 24 L243 12 H250 L240 30 V42 H234 V30 Z"/>'),
     "report_card_icon_a.svg": svg(41, 42, '<circle cx="20.5" cy="21" r="18" fill="#5b8cff"/>'),
     "report_card_icon_b.svg": svg(42, 42, '<rect x="4" y="4" width="34" height="34" rx="6" fill="#b06bff"/>'),
     "refresh_icon.svg": ('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">'
                          '<path fill="#FFFFFF" d="M24 8a16 16 0 1 0 16 16h-4a12 12 0 1 1-12-12v6l8-8-8-8z"/>'
                          '</svg>\n'),
 }
+
+
+# ---------------------------------------------------------------------------------------------
+# User manual stand-ins
+# ---------------------------------------------------------------------------------------------
+
+# One small manual per language: (title, [(heading, paragraph), ...]). The manual dialog reads files
+# of this shape from the product folder's data/manual; its search works inside "docs-content".
+MANUALS = {
+    "en": ("Tessaly User Manual", [
+        ("Getting started", "Connect the headphones you listen with every day and set the system volume to a "
+         "comfortable level. Tessaly guides you through a short sound check before the hearing test."),
+        ("Taking the hearing test", "Press the large button whenever you hear a tone, however quiet. The test "
+         "takes about fifteen minutes and can be paused and resumed at any time."),
+        ("Listening with your profile", "After the test your hearing profile shapes all audio: hearing "
+         "correction, crossfeed, leveling and the limiter work together. Use the A/B switch to compare.")]),
+    "ru": ("Руководство пользователя Tessaly", [
+        ("Начало работы", "Подключите наушники, которыми вы пользуетесь каждый день, и установите удобную громкость."),
+        ("Прохождение теста слуха", "Нажимайте большую кнопку каждый раз, когда слышите тон, даже очень тихий."),
+        ("Прослушивание с вашим профилем", "После теста ваш профиль слуха формирует весь звук.")]),
+    "jp": ("Tessaly ユーザーマニュアル", [
+        ("はじめに", "普段お使いのヘッドホンを接続し、音量を快適なレベルに設定してください。"),
+        ("聴力テストを受ける", "どんなに小さくても音が聞こえたら大きなボタンを押してください。"),
+        ("プロファイルで聴く", "テストの後、聴力プロファイルがすべてのオーディオを調整します。")]),
+    "pt": ("Manual do usuário do Tessaly", [
+        ("Primeiros passos", "Conecte os fones de ouvido que você usa todos os dias e ajuste um volume confortável."),
+        ("Fazendo o teste auditivo", "Pressione o botão grande sempre que ouvir um tom, por mais baixo que seja."),
+        ("Ouvindo com o seu perfil", "Depois do teste, o seu perfil auditivo molda todo o áudio.")]),
+    "de": ("Tessaly Benutzerhandbuch", [
+        ("Erste Schritte", "Schließen Sie die Kopfhörer an, die Sie täglich nutzen, und stellen Sie eine angenehme "
+         "Lautstärke ein."),
+        ("Der Hörtest", "Drücken Sie die große Taste, sobald Sie einen Ton hören, auch wenn er sehr leise ist."),
+        ("Hören mit Ihrem Profil", "Nach dem Test formt Ihr Hörprofil den gesamten Klang.")]),
+    "es": ("Manual de usuario de Tessaly", [
+        ("Primeros pasos", "Conecta los auriculares que usas a diario y ajusta un volumen cómodo."),
+        ("Realizar la prueba auditiva", "Pulsa el botón grande cada vez que oigas un tono, por suave que sea."),
+        ("Escuchar con tu perfil", "Después de la prueba, tu perfil auditivo da forma a todo el audio.")]),
+    "fr": ("Manuel d'utilisation de Tessaly", [
+        ("Premiers pas", "Branchez le casque que vous utilisez tous les jours et réglez un volume confortable."),
+        ("Passer le test auditif", "Appuyez sur le grand bouton dès que vous entendez un son, même très faible."),
+        ("Écouter avec votre profil", "Après le test, votre profil auditif façonne tout le son.")]),
+}
+
+
+def manual_page(code, title, sections):
+    body = "\n".join("    <h2>%s</h2>\n    <p>%s</p>" % (heading, text) for heading, text in sections)
+    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
+            "<style>body { font-family: sans-serif; margin: 0 auto; max-width: 760px; padding: 32px; }</style>\n"
+            "</head>\n<body>\n  <nav class=\"docs-nav\">%s</nav>\n  <main class=\"docs-content\">\n"
+            "    <h1>%s</h1>\n%s\n  </main>\n</body>\n</html>\n" % (code, title, title, title, body))
 
 
 def write(path, data):
@@ -561,11 +1483,17 @@ def main():
 
     for name, (w, h, alpha, colour) in IMAGES.items():
         write(os.path.join(out, "images", name), png(w, h, alpha, colour))
+    for name, make in ARTWORK.items():
+        write(os.path.join(out, "images", name), make())
     for i, style in enumerate(FITTING_STYLES):
         colour = (40 + 19 * i, 200 - 13 * i, 120 + 9 * i, 255)
         write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))
     for name, text in SVGS.items():
         write(os.path.join(out, "images", name), text)
+
+    for code, (title, sections) in MANUALS.items():
+        write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code),
+              manual_page(code, title, sections))
 
     os.makedirs(os.path.join(out, "audio"), exist_ok=True)
     wav(os.path.join(out, "audio", "demo_track.wav"), 0.5, 2, 220.0)

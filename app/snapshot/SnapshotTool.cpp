@@ -68,6 +68,22 @@ void settle()
 }
 } // namespace
 
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    for (;;)
+    {
+        for (int handled = 0; handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++handled)
+        {
+        }
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(5);
+    }
+}
+
 bool parseArguments(const juce::StringArray& args, Request& request, juce::String& error)
 {
     juce::String outPath;

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <ostream>
 
 namespace Snapshot
@@ -34,6 +35,10 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
     before it is drawn. */
 void applyTheme(const juce::String& theme);
 juce::String currentTheme();
+
+/** Handles posted messages until done() holds or timeoutMs have passed; returns done(). For views
+    that wait, while being built, for work they started (a picture recoloured on a worker). */
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
 
 /** Builds the view on a fresh processor, draws it and writes the PNG (atomically); false with
     one line of error text. */

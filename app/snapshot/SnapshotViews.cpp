@@ -2,9 +2,27 @@
 
 #include "app/snapshot/SnapshotViews.h"
 
+#include "account/InboxPanelPreview.h"
+#include "account/manual/UserManualPreview.h"
+#include "account/update/UpdatePreviews.h"
+#include "app/snapshot/DemoOverlayPreview.h"
+#include "app/snapshot/SnapshotTool.h"
+#include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/backgrounds/BackgroundClock.h"
+#include "ui/backgrounds/BackgroundStyles.h"
+#include "ui/backgrounds/CrossfeedImageBackground.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/backgrounds/HeroBackgroundPreview.h"
+#include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
+#include "ui/backgrounds/TessalyHeroBackground.h"
 #include "ui/dialogs/DialogPreviews.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
+
+#include <cmath>
+#include <string>
 
 namespace Snapshot
 {
@@ -16,24 +34,201 @@ std::unique_ptr<juce::Component> processorEditor(Context& context)
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
 }
 
+/** The migration dialog over the processor's registry. */
+std::unique_ptr<juce::Component> migrationDialog(Context& context)
+{
+    return MigrationDialogPreview::create(context.processor.getMigrationRegistry());
+}
+
+void migrationDialogDemo(juce::Component& view, Context&)
+{
+    MigrationDialogPreview::fillDemo(view);
+}
+
+/** A view bound to the processor's main parameter tree. */
+template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
+std::unique_ptr<juce::Component> onMainTree(Context& context)
+{
+    return create(context.processor.getMainTree());
+}
+
+/** The A/B switch with the processor bypassed: it shows Original. */
+void bypassProcessor(juce::Component& view, Context& context)
+{
+    ControlPreviews::showAbToggleOriginal(view, context.processor.getMainTree());
+}
+
+/** The backgrounds are drawn on a stopped clock: phase 0 as built, a fixed later phase with demo
+    data, the same picture on every run. */
+constexpr juce::uint32 clockStartMs = 1000000;
+constexpr juce::uint32 demoPhaseMs = 450000; // 7.5 minutes
+
+/** Waits for the themed wave of a hero background (the light theme builds it on a worker). */
+void waitForHeroWave(juce::Component* background)
+{
+    if (auto* hero = dynamic_cast<TessalyHeroBackground*>(background))
+        waitFor([hero] { return hero->getPainter().isWaveLayerCurrent(); }, 10000);
+}
+
+/** The crossfeed picture follows the theme from the first theme change it sees; a picture drawn in
+    another theme than the default one shows it as it looks after that change. */
+void recolourCrossfeed(juce::Component* background)
+{
+    auto* crossfeed = dynamic_cast<CrossfeedImageBackground*>(background);
+    auto& theme = Theme::ThemeManager::getInstance();
+    if (crossfeed == nullptr || theme.getSeeds().isDefault())
+        return;
+    crossfeed->changeListenerCallback(&theme);
+    crossfeed->refreshRemappedBackground();
+    waitFor([crossfeed] { return crossfeed->getRemapResultsReceived() > 0 && !crossfeed->isRemapInFlight(); }, 10000);
+}
+
+/** The background container of the simple view, showing one style over the processor's display
+    ring, paused (so it shows its snapshot at phase 0). */
+std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
+{
+    BackgroundClock::setSource([] { return clockStartMs; });
+    auto& tree = context.processor.getMainTree();
+    if (auto* parameter = tree.getParameter("backgroundStyle"))
+        parameter->setValueNotifyingHost(parameter->convertTo0to1((float)style));
+    auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
+    view->setAudioFrameSource(&context.processor.displaySampleRings[0]);
+    view->setSize(1280, 800);
+    waitForHeroWave(view->getBackground());
+    recolourCrossfeed(view->getBackground());
+    return view;
+}
+
+/** A mix of tones over a little noise, as music might give the spectrum. */
+void pushDemoAudio(BackgroundAudioRing& ring, int frames, int& position)
+{
+    static const float tones[][2] = {{90.0f, 0.30f}, {180.0f, 0.22f}, {440.0f, 0.18f}, {1250.0f, 0.10f},
+                                     {3100.0f, 0.05f}, {7400.0f, 0.02f}};
+    juce::Random noise(7);
+    for (int i = 0; i < frames; ++i, ++position)
+    {
+        float v = 0.01f * (noise.nextFloat() - 0.5f);
+        for (const auto& tone : tones)
+            v += tone[1] * std::sin(2.0f * juce::MathConstants<float>::pi * tone[0] * (float)position / 44100.0f);
+        ring.push(v, v);
+    }
+}
+
+/** Live at a later phase; the spectrum style listens to a few seconds of demo audio first. */
+void backgroundDemo(juce::Component& view, Context& context)
+{
+    auto& container = static_cast<DynamicBackgroundContainer&>(view);
+    BackgroundClock::setSource([] { return clockStartMs + demoPhaseMs; });
+    if (auto* parameter = context.processor.getMainTree().getParameter("bgAnimationPaused"))
+        parameter->setValueNotifyingHost(0.0f);
+    waitFor([&container] { return !container.isSnapshotMode(); }, 2000);
+
+    auto* background = container.getBackground();
+    if (auto* spectrum = dynamic_cast<NoiseGrainBackgroundQuoz*>(background))
+    {
+        int position = 0;
+        for (int tick = 0; tick < 80; ++tick)
+        {
+            pushDemoAudio(context.processor.displaySampleRings[0], BackgroundSpectrum::maxFramesPerRead, position);
+            spectrum->timerCallback();
+        }
+        for (int frame = 0; frame < 20; ++frame) // the columns ease towards their levels frame by frame
+            spectrum->createComponentSnapshot(spectrum->getLocalBounds(), false, 0.25f);
+    }
+    else if (auto* animated = dynamic_cast<AnimatedBackground*>(background))
+        animated->timerCallback();
+    waitForHeroWave(background);
+}
+
+std::unique_ptr<juce::Component> heroView(Context&)
+{
+    auto view = std::make_unique<HeroBackgroundPreview>();
+    view->setSize(1280, 800);
+    auto* preview = view.get();
+    waitFor([preview] { return preview->isReady(); }, 10000);
+    return view;
+}
+
 /** A view that needs nothing of the processor. */
 template <std::unique_ptr<juce::Component> (*create)()>
 std::unique_ptr<juce::Component> standalone(Context&)
 {
     return create();
 }
+
+std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
+{
+    return std::make_unique<DemoOverlayPreview>(context.processor);
+}
+
+void runDemoWalkthrough(juce::Component& view, Context&)
+{
+    static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
+}
+
+/** The inbox panel over the processor's inbox, opened on one of its views. */
+template <InboxPanelPreview::Start start>
+std::unique_ptr<juce::Component> inboxPanel(Context& context)
+{
+    return InboxPanelPreview::create(context.processor, start);
+}
+
+void inboxDemo(juce::Component& view, Context&)
+{
+    InboxPanelPreview::fillDemo(view);
+}
+
+void showDemoManual(juce::Component& view, Context&)
+{
+    UserManualPreview::showDemoManual(view);
+}
 } // namespace
 
 const std::vector<View>& views()
 {
-    static const std::vector<View> table{
+    static std::vector<View> table{
         // name              default size  factory                                          demo data
         {"master-editor",    960, 840,     processorEditor,                                 nullptr},
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
+        {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
+                                           migrationDialog,                                 migrationDialogDemo},
+        {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
+        {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
+        {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
+        {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
+        {"frosted-card",     440, 268,     standalone<ControlPreviews::createFrostedCard>,   nullptr},
+        {"table",            400, 300,     standalone<ControlPreviews::createTable>,         nullptr},
+        {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
+        {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
+        {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"hero",             1280, 800,    heroView,                                        nullptr},
+        {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},
+        {"inbox-detail",     InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Detail>,    inboxDemo},
+        {"inbox-composer",   InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
+        {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
+                                           inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
+        {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
+        {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
+        {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
     };
+    static const bool backgroundsAdded = [] {
+        // "background-0" to "background-26", one per style.
+        static std::vector<std::string> names;
+        names.reserve(BackgroundStyles::count);
+        for (int style = 0; style < BackgroundStyles::count; ++style)
+            names.push_back("background-" + std::to_string(style));
+        for (int style = 0; style < BackgroundStyles::count; ++style)
+            table.push_back({names[(size_t)style].c_str(), 1280, 800,
+                             [style](Context& context) { return backgroundView(context, style); }, backgroundDemo});
+        return true;
+    }();
+    (void)backgroundsAdded;
     return table;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/StandaloneTestDriver.h"
+#include "common/AppConstants.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,8 +17,8 @@ public:
     CustomStandaloneFilterApp();
     ~CustomStandaloneFilterApp() override;
 
-    const juce::String getApplicationName() override { return "Tessaly"; }
-    const juce::String getApplicationVersion() override { return "0.9.26"; }
+    const juce::String getApplicationName() override { return AppConstants::applicationName; }
+    const juce::String getApplicationVersion() override { return AppConstants::applicationVersion; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise(const juce::String& commandLine) override;

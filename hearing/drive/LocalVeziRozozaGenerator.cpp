@@ -3,7 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
-#include "hearing/drive/Md5Digest.h"
+#include "common/Md5Digest.h"
 #include "hearing/results/HeardDataCleaning.h"
 #include "hearing/results/HearingForecast.h"
 #include "hearing/results/HearingProfileCsv.h"
@@ -319,9 +319,7 @@ std::unique_ptr<juce::XmlElement> LocalVeziRozozaGenerator::loadBasePreset()
 
 juce::String LocalVeziRozozaGenerator::presetIdentifierForDevice(const juce::String& deviceId)
 {
-    const auto h = Md5Digest::hexOfUtf8("onyr-one:local-pure-theory:" + deviceId);
-    return h.substring(0, 8) + "-" + h.substring(8, 12) + "-5" + h.substring(13, 16) + "-8" + h.substring(17, 20)
-           + "-" + h.substring(20, 32);
+    return Md5Digest::uuidLayoutOfUtf8("onyr-one:local-pure-theory:" + deviceId);
 }
 
 LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(const juce::File& testFile)

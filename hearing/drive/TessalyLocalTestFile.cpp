@@ -4,6 +4,7 @@
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
+#include "hearing/engine/TestStepCode.h"
 
 juce::File TessalyLocalTestFile::folder()
 {
@@ -19,6 +20,47 @@ juce::Array<juce::File> TessalyLocalTestFile::listFiles()
     for (const auto& entry : juce::RangedDirectoryIterator(dir, false, "*.json", juce::File::findFiles))
         files.add(entry.getFile());
     return files;
+}
+
+int TessalyLocalTestFile::Progress::stepCode() const
+{
+    return TestStepCode::codeOfStoredValue(currentStep);
+}
+
+int TessalyLocalTestFile::Progress::frequencySelectionIndex() const
+{
+    return TestStepCode::indexOfStoredValue(currentStep);
+}
+
+TessalyLocalTestFile::Progress TessalyLocalTestFile::readProgress(const juce::var& root)
+{
+    Progress progress;
+    progress.heardData = juce::Array<juce::var>();
+    if (root.getDynamicObject() == nullptr)
+        return progress;
+    progress.currentStep = static_cast<int>(root.getProperty("current_step", 0));
+    progress.isCompleted = static_cast<bool>(root.getProperty("is_completed", false));
+    if (const auto settings = root.getProperty("settings", {}); settings.getDynamicObject() != nullptr)
+        progress.settings = settings;
+    if (const auto heard = root.getProperty("user_heard_data", {}); heard.isArray())
+        progress.heardData = heard;
+    return progress;
+}
+
+juce::File TessalyLocalTestFile::findById(int id)
+{
+    for (const auto& file : listFiles())
+    {
+        const auto root = readRoot(file);
+        if (root.getDynamicObject() != nullptr && static_cast<int>(root.getProperty("id", 0)) == id)
+            return file;
+    }
+    return {};
+}
+
+juce::String TessalyLocalTestFile::instantText(juce::Time instant)
+{
+    return instant.toISO8601(true);
 }
 
 juce::var TessalyLocalTestFile::readRoot(const juce::File& file)

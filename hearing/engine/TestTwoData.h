@@ -4,6 +4,7 @@
 // the rows of the stimulus matrices (Sounds).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace TestTwoData

@@ -1,17 +1,330 @@
+// The level procedure: the two answer handlers, the evaluation of a stimulus and taking an answer
+// back. See TestTwoEngine.h for the parameters and the heard-level record.
+//
+// What the handlers give, with the set-up arming both triggers and holding nothing: in part one
+// the first heard answer keeps its level as the first heard level and lowers the level by 5 dB; a
+// second heard answer in a row (too-high still armed) drops it by 24 dB and forgets what was held;
+// from then on heard answers alternate between keeping a level (and lowering by 5 dB) and keeping
+// the second one, which evaluates the stimulus. In part two the first heard answer drops the level
+// by 24 dB and every later one is evaluated at once. Misses climb by 9 to 18 dB while too-low is
+// armed, then by 3, 4 and 8 dB, up to the level cap; a miss at the cap ends the stimulus unheard.
+
 #include "hearing/engine/TestTwoEngine.h"
 
-TestTwoEngine::TestTwoEngine(juce::AudioProcessorValueTreeState* tree, NoteHook onHook, NoteHook offHook,
+#include "hearing/SimpleHearingTestSampler.h"
+#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/engine/TestTwoData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ids = TessalyTestParameterIds;
+
+namespace
+{
+const juce::Identifier heardDataProperty{"user_heard_data"};
+
+constexpr float tooHighDropDb = 24.0f;
+constexpr float heardStepDownDb = 5.0f;
+constexpr float lowestLevelDb = 6.0f;
+constexpr float unheardLevelDb = 200.0f;
+constexpr int lastSample = 74;
+constexpr int lastPartOneSample = 32;
+
+/** The step up after a miss. */
+float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeardStep)
+{
+    if (tooLowArmed)
+        return static_cast<float>(std::round(std::clamp(750.0 / std::max(static_cast<double>(level) - 20.0, 1.0), 9.0, 18.0)));
+    if (!hasNonHeardStep)
+        return 3.0f;
+    switch (nonHeardStep)
+    {
+        case 0: return 3.0f;
+        case 1: return 4.0f;
+        default: return 8.0f;
+    }
+}
+} // namespace
+
+TestTwoEngine::TestTwoEngine(juce::AudioProcessorValueTreeState& tree, NoteHook onHook, NoteHook offHook,
                              SimpleHearingTestSampler* stimulusSampler)
-    : parameters(tree), noteOnHook(std::move(onHook)), noteOffHook(std::move(offHook)), sampler(stimulusSampler)
+    : parameters(tree), access(tree), noteOnHook(std::move(onHook)), noteOffHook(std::move(offHook)),
+      sampler(stimulusSampler)
 {
 }
 
 TestTwoEngine::~TestTwoEngine() = default;
 
-void TestTwoEngine::setupInitialTestState()
+void TestTwoEngine::handleClickedHeardInternal()
 {
-    // The level procedure fills this in: start position and the current stimulus's levels.
-    juce::ignoreUnused(parameters, sampler);
+    const bool partTwo = access.flag(Ids::isPartTwo);
+    const bool tooLow = access.flag(Ids::willTriggerTooLow);
+    const bool tooHigh = access.flag(Ids::willTriggerTooHigh);
+    const int held = access.integer(Ids::currentHeardDbCount);
+    const float level = access.raw(Ids::currentDb);
+
+    if (tooLow || tooHigh || (!partTwo && held != 1))
+    {
+        // Adjusting answer: the level moves down; in part one a first heard level is kept.
+        float base = 0.0f;
+        if (tooHigh && (partTwo || held == 1))
+        {
+            access.writeValueOnly(Ids::willTriggerTooHigh, 0.0f);
+            access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+            access.writeNotifying(Ids::currentHeardDb2, 0.0f);
+            access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
+            base = tooHighDropDb;
+        }
+        const float step = (partTwo || held > 0) ? base : heardStepDownDb;
+        const float lowered = std::max(level - step, lowestLevelDb);
+
+        access.writeNotifying(Ids::willTriggerTooLow, 0.0f);
+        access.writeNotifying(Ids::nonHeardStep, 0.0f);
+        access.writeNotifying(Ids::maxDbReached, 0.0f);
+        access.writeNotifying(Ids::currentDb, lowered);
+        if (held == 0 && !partTwo)
+        {
+            access.writeNotifying(Ids::currentHeardDb1, level);
+            access.writeNotifying(Ids::currentHeardDbCount, 1.0f);
+        }
+        handleHeardDecibelsIfReady();
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // Recording answer.
+    access.writeValueOnly(Ids::isTransitioning, 1.0f);
+    if (held == 0)
+    {
+        access.writeNotifying(Ids::currentHeardDb1, level);
+        access.writeValueOnly(Ids::currentHeardDbCount, 1.0f);
+    }
+    else if (held == 1)
+    {
+        access.writeNotifying(Ids::currentHeardDb2, level);
+        access.writeValueOnly(Ids::currentHeardDbCount, 2.0f);
+    }
+    handleHeardDecibelsIfReady();
+    access.writeValueOnly(Ids::isTransitioning, 0.0f);
+}
+
+void TestTwoEngine::handleNotClickedHeardInternal()
+{
+    if (access.flag(Ids::maxDbReached))
+    {
+        // The previous presentation was already at the cap: the stimulus ends unheard.
+        const int held = access.integer(Ids::currentHeardDbCount);
+        if (held == 1)
+        {
+            access.writeNotifying(Ids::currentHeardDb2, unheardLevelDb);
+            access.writeNotifying(Ids::currentHeardDbCount, 2.0f);
+        }
+        else if (held == 0)
+        {
+            access.writeNotifying(Ids::currentHeardDb1, unheardLevelDb);
+            access.writeNotifying(Ids::currentHeardDb2, unheardLevelDb);
+            access.writeNotifying(Ids::currentHeardDbCount, 2.0f);
+        }
+        handleHeardDecibelsIfReady();
+        return;
+    }
+
+    const float level = access.raw(Ids::currentDb);
+    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
+    const float maximumGain = access.raw(Ids::currentMaximumGain);
+    const float safety = access.raw(Ids::safetyVolumeDb);
+    const bool tooLow = access.flag(Ids::willTriggerTooLow);
+
+    const float raised = level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep),
+                                          access.integer(Ids::nonHeardStep));
+
+    float limit = maximumOutput;
+    if (maximumGain > 0.0f && maximumOutput != 0.0f)
+        limit = std::min(maximumOutput + 20.0f * std::log10(std::max(maximumGain, 1.0e-12f)), maximumOutput);
+    const float cap = std::min(limit, safety);
+
+    if (raised >= cap)
+    {
+        access.writeNotifying(Ids::currentDb, cap);
+        access.writeNotifying(Ids::maxDbReached, 1.0f);
+        handleHeardDecibelsIfReady();
+        return;
+    }
+
+    if (tooLow)
+        access.writeValueOnly(Ids::nonHeardStep, 0.0f);
+    access.writeValueOnly(Ids::nonHeardStep, static_cast<float>(access.integer(Ids::nonHeardStep) + 1));
+    // Too-high stays armed while too-low is; the first miss after too-low was disarmed clears it.
+    access.writeNotifying(Ids::willTriggerTooHigh, tooLow ? 1.0f : 0.0f);
+    access.writeNotifying(Ids::currentDb, raised);
+    handleHeardDecibelsIfReady();
+    access.writeValueOnly(Ids::isTransitioning, 0.0f);
+}
+
+void TestTwoEngine::handleHeardDecibelsIfReady()
+{
+    const bool partTwo = access.flag(Ids::isPartTwo);
+    if (!access.exists(Ids::currentHeardDbCount))
+        return;
+    const int held = access.integer(Ids::currentHeardDbCount);
+    if (held < (partTwo ? 1 : 2))
+        return;
+
+    const int frequency = static_cast<int>(access.raw(Ids::currentFrequency));
+    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
+    const float first = access.raw(Ids::currentHeardDb1);
+    const float second = held >= 2 ? access.raw(Ids::currentHeardDb2) : 0.0f;
+    const float factor = adjustmentFactorOf(frequency);
+
+    float level = 0.0f;
+    if (partTwo)
+        level = first - heardStepDownDb < 0.0f ? first : first - heardStepDownDb;
+    else
+        level = std::abs(first - second) < 5.0f ? (first + second) / 2.0f : std::min(first, second);
+
+    // Single precision, rounded to 0.1 dB with ties to even (12.25 gives 12.2).
+    const float tenths = (factor + level) * 10.0f;
+    const double heardDb = static_cast<double>(std::nearbyint(tenths)) / 10.0;
+    const double gain = maximumOutput != 0.0f
+                            ? static_cast<double>(std::min(
+                                1.0f, std::pow(10.0f, (static_cast<float>(heardDb) - maximumOutput) / 20.0f)))
+                            : 0.0;
+    appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+
+    // The end of part one, or of the whole test.
+    const int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
+    if (evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1)
+    {
+        access.writeValueOnly(Ids::finishedTest, 1.0f);
+        access.writeValueOnly(Ids::isRightEar, 1.0f);
+        access.writeValueOnly(Ids::isPlaying, 0.0f);
+        access.writeValueOnly(Ids::audioCompleted, 1.0f);
+        stopNote(evaluated);
+    }
+
+    // Advance.
+    const int current = static_cast<int>(access.raw(Ids::currentFDSampleNum));
+    if (current != lastSample)
+    {
+        if (current == 2)
+            access.writeNotifying(Ids::isRightEar, 1.0f);
+        access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(current + 1));
+        onCurrentFDSampleNumChanged();
+    }
+
+    raiseBreakAt(static_cast<int>(access.raw(Ids::currentFDSampleNum)));
+
+    access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+    access.writeNotifying(Ids::currentHeardDb2, 0.0f);
+    access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
+}
+
+void TestTwoEngine::raiseBreakAt(int fdSampleNumber)
+{
+    bool rightEar = false;
+    int type = 0;
+    if (!access.flag(Ids::isPartTwo))
+    {
+        switch (fdSampleNumber)
+        {
+            case 10: type = 1; rightEar = false; break;
+            case 17: type = 2; rightEar = true; break;
+            case 25: type = 3; rightEar = false; break;
+            default: return;
+        }
+    }
+    else
+    {
+        const int index = access.integer(Ids::frequencySelectionIndex);
+        if (index < 0 || index >= static_cast<int>(TestTwoData::BREAKPOINTS.size()))
+            return;
+        const auto& starts = TestTwoData::BREAKPOINTS[static_cast<size_t>(index)];
+        const bool twoSegments = starts[1] == 0;
+        if (fdSampleNumber == starts[0])
+        {
+            type = twoSegments ? 2 : 1;
+            rightEar = false;
+        }
+        else if (!twoSegments && fdSampleNumber == starts[1])
+        {
+            type = 2;
+            rightEar = true;
+        }
+        else if (!twoSegments && starts[2] != 0 && fdSampleNumber == starts[2])
+        {
+            type = 3;
+            rightEar = false;
+        }
+        else
+        {
+            return;
+        }
+    }
+
+    access.writeNotifying(Ids::isTransitioning, 1.0f);
+    access.writeNotifying(Ids::isRightEar, rightEar ? 1.0f : 0.0f);
+    access.writeNotifying(Ids::showingModal, 1.0f);
+    access.writeNotifying(Ids::currentModalType, static_cast<float>(type));
+}
+
+int TestTwoEngine::firstUnloadedSample() const
+{
+    for (int fd = 0; fd <= lastSample; ++fd)
+        if (sampler == nullptr || sampler->getSampleFrequency(fd) <= 0)
+            return fd;
+    return lastSample + 1;
+}
+
+float TestTwoEngine::adjustmentFactorOf(int frequency) const
+{
+    for (const auto& entry : adjustmentFactors)
+        if (entry.frequency == frequency)
+            return entry.factor;
+    return 0.0f;
+}
+
+void TestTwoEngine::appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("frequency", frequency);
+    entry->setProperty("heard_db", heardDb);
+    entry->setProperty("gain", gain);
+    entry->setProperty("ear", rightEar ? "right" : "left");
+
+    auto& state = parameters.state;
+    if (auto* list = state.getProperty(heardDataProperty).getArray())
+    {
+        list->add(juce::var(entry)); // in place: nobody is told
+        return;
+    }
+    state.setProperty(heardDataProperty, juce::Array<juce::var>{juce::var(entry)}, nullptr);
+}
+
+TestTwoEngine::RemovedHeardEntry TestTwoEngine::removeHeardDataForFrequencyEar(int frequency, bool isRightEar)
+{
+    RemovedHeardEntry removed;
+    removed.frequency = frequency;
+    removed.ear = isRightEar ? "right" : "left";
+
+    auto* list = parameters.state.getProperty(heardDataProperty).getArray();
+    if (list == nullptr)
+        return removed;
+    for (int i = list->size(); --i >= 0;)
+    {
+        const auto& element = list->getReference(i);
+        if (element.getDynamicObject() == nullptr)
+            continue;
+        if (static_cast<int>(element.getProperty("frequency", 0)) == frequency
+            && element.getProperty("ear", {}).toString() == removed.ear)
+        {
+            removed.found = true;
+            removed.heardDb = static_cast<double>(element.getProperty("heard_db", 0.0));
+            list->remove(i); // in place: nobody is told
+            break;
+        }
+    }
+    return removed;
 }
 
 void TestTwoEngine::startNote(int fdSampleNumber) const

@@ -1,11 +1,44 @@
 #pragma once
-// The adaptive level procedure of the hearing test. The hearing-test processor owns one and hands
-// it the test parameter tree, the two note hooks that queue note commands for the next audio block,
-// and the stimulus sampler; it keeps them for its lifetime.
+// The adaptive level procedure of the hearing test, its per-stimulus set-up and start positions,
+// and the saving of a running test's progress. The hearing-test processor owns one and hands it the
+// test parameter tree, the two note hooks that queue note commands for the next audio block, and
+// the stimulus sampler; it keeps them for its lifetime.
+//
+// The engine keeps no state of the procedure itself: every value lives in the test parameters and
+// the state tree, and the engine holds only the three calibration tables built from the state's
+// calibration arrays. The test screen plays one stimulus (an FD sample number) per presentation
+// window and, when the window ends, calls exactly one of the two answer handlers.
+//
+// Reading and writing parameters (TestParameterAccess): integers and flags are read as the
+// parameter's own value; levels, currentFrequency, currentFDSampleNum and the level caps are read
+// from the tree's raw-value view. Each write is notifying or value-only as the procedure needs, and
+// a value-only write leaves the raw-value view stale on purpose: for instance the recording answer
+// writes currentHeardDbCount value-only and the evaluation reads it as the own value.
+//
+// The heard levels: the state's root property "user_heard_data", an array of objects
+// {frequency (int Hz), heard_db (dB, the frequency's adjustment factor added, 0.1 dB steps),
+// gain (linear, relative to the maximum output, at most 1; 0 without a maximum output),
+// ear ("right" or "left")}, one per evaluated stimulus in order of evaluation. A stimulus not heard
+// at the level cap gives 200 dB (part one) or 195 dB (part two) plus the factor.
+//
+// Calibration arrays (root properties, arrays of objects; elements that are not objects are
+// skipped, missing keys read as 0):
+//   maximum_outputs_original / maximumOutputsOriginal, else maximum_outputs / maximumOutputs:
+//       frequency, maximum_output (dB), maximum_gain (linear); the two "original" spellings are
+//       lowered by 9 dB from 1001 to 6000 Hz for the enhanced calibration (index 14 and above);
+//   frequencies_decibels / frequenciesDecibels: frequency, starting_db_value (dB);
+//   adjustment_factors / adjustmentFactors: frequency, adjustment_factor (dB).
+//
+// Threads: everything but the save's own work runs on the message thread, without locks. A save
+// copies what it needs of the state on the message thread (TestProgressSnapshot) and works on that
+// copy on its own thread; saves take effect in the order they were asked for.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "hearing/engine/TestParameterAccess.h"
+
 #include <functional>
+#include <vector>
 
 class SimpleHearingTestSampler;
 
@@ -14,24 +47,118 @@ class TestTwoEngine
 public:
     using NoteHook = std::function<void(int fdSampleNumber)>;
 
-    TestTwoEngine(juce::AudioProcessorValueTreeState* parameters, NoteHook noteOnHook, NoteHook noteOffHook,
+    struct MaximumOutput
+    {
+        int frequency = 0;
+        float maximumOutput = 0.0f; // dB, the scale of currentDb
+        float maximumGain = 0.0f;   // linear amplitude factor
+    };
+    struct StartLevel
+    {
+        int frequency = 0;
+        float startLevel = 0.0f;
+    };
+    struct AdjustmentFactor
+    {
+        int frequency = 0;
+        float factor = 0.0f;
+    };
+
+    /** What removeHeardDataForFrequencyEar took back. */
+    struct RemovedHeardEntry
+    {
+        bool found = false;
+        int frequency = 0;  // as asked for
+        juce::String ear;   // "right" or "left", as asked for
+        double heardDb = 0; // the removed entry's heard_db; 0 when nothing was found
+    };
+
+    TestTwoEngine(juce::AudioProcessorValueTreeState& parameters, NoteHook noteOnHook, NoteHook noteOffHook,
                   SimpleHearingTestSampler* sampler);
     ~TestTwoEngine();
 
     TestTwoEngine(const TestTwoEngine&) = delete;
     TestTwoEngine& operator=(const TestTwoEngine&) = delete;
 
-    /** Sets the start position of a new test and re-evaluates the current stimulus. Called on the
-        message thread after every complete stimulus load unless a saved test is being resumed. */
+    // ---- the level procedure ---------------------------------------------------------------------
+
+    /** One heard answer for the current stimulus. */
+    void handleClickedHeardInternal();
+    /** One presentation without an answer. */
+    void handleNotClickedHeardInternal();
+    /** The evaluation both handlers end with: once enough heard levels are held (two in part one,
+        one in part two) it appends the heard level, moves to the next stimulus and raises the
+        break or end flags. Does nothing before. */
+    void handleHeardDecibelsIfReady();
+    /** Takes back the newest heard level of the frequency and ear (exact ear text). */
+    RemovedHeardEntry removeHeardDataForFrequencyEar(int frequency, bool isRightEar);
+
+    // ---- set-up and positions --------------------------------------------------------------------
+
+    /** Rebuilds the calibration tables from the state's arrays; a table whose array is missing,
+        not an array or without an object keeps what it held. */
+    void refreshArraysFromValueTreeIfAvailable();
+    /** Sets up the stimulus in currentFDSampleNum as at its first presentation: frequency, level
+        caps, start level (capped), and both triggers armed with nothing held. */
+    void onCurrentFDSampleNumChanged();
+    /** The start position of a test or part: when currentFDSampleNum is 0 or 1, the position of
+        lastTestStep (TestStepCode::continuation) in the current part; then the set-up. Called
+        after every complete stimulus load unless a saved test is being resumed. */
     void setupInitialTestState();
+    /** The state's currentTestId (testIdFromState of a copy of the state). */
+    int getCurrentTestIdFromVTS() const;
+
+    /** A test id property: an integer as it is, a floating value truncated, a text through its
+        leading decimal integer; 0 for anything else or no property. */
+    static int testIdFromState(const juce::ValueTree& state);
+
+    const std::vector<MaximumOutput>& getMaximumOutputs() const noexcept { return maximumOutputs; }
+    const std::vector<StartLevel>& getStartLevels() const noexcept { return startLevels; }
+    const std::vector<AdjustmentFactor>& getAdjustmentFactors() const noexcept { return adjustmentFactors; }
+
+    // ---- saving ------------------------------------------------------------------------------------
+
+    /** Saves the progress under the step code: into the local test file for a local test
+        (AnonymousTestMode::isLocalTest), else to the web service. Returns at once; the callback
+        gets the outcome exactly once, on the message thread. Refused (false, nothing written or
+        sent, lastTestStep unchanged) for a web-service test while signed out and for any test
+        without a test id. Otherwise lastTestStep takes the code before the save starts. */
+    void saveTestProgress(int stepCode, std::function<void(bool)> callback);
+
+    /** The save job that saveTestProgress and the conclusion share: snapshots the state now, then
+        on a thread of its own, after every save asked for earlier has ended, writes the local file
+        (local) or sends the progress with the token; posts the outcome to the callback. */
+    void startSaveJob(int storedStep, bool completed, bool local, const juce::String& bearerToken,
+                      std::function<void(bool)> callback);
+
+    /** Blocking, never on the message thread: sends the progress of the state as it is now
+        (TestProgressUpload::send); true without sending for a local test. Takes its snapshot on
+        the calling thread, so the message thread must not change the test meanwhile; the save
+        job snapshots on the message thread instead. */
+    bool performTestAPI(int testId, int storedStep, bool completed, const juce::String& bearerToken);
+
+    // ---- note commands -----------------------------------------------------------------------------
 
     /** Queue a note-on / note-off for an FD sample number (the hooks the processor installed). */
     void startNote(int fdSampleNumber) const;
     void stopNote(int fdSampleNumber) const;
 
 private:
-    juce::AudioProcessorValueTreeState* parameters;
+    /** The first FD sample number from 0 to 74 without a loaded stimulus; 75 when all have one. */
+    int firstUnloadedSample() const;
+    float adjustmentFactorOf(int frequency) const;
+    /** Appends one entry to user_heard_data: in place when it holds an array, else as a new array. */
+    void appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
+    /** Raises the break signals when the new position starts a segment of the running part. */
+    void raiseBreakAt(int fdSampleNumber);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    TestParameterAccess access;
     NoteHook noteOnHook;
     NoteHook noteOffHook;
     SimpleHearingTestSampler* sampler;
+
+    std::vector<MaximumOutput> maximumOutputs;
+    std::vector<StartLevel> startLevels;
+    std::vector<AdjustmentFactor> adjustmentFactors;
 };

@@ -1,13 +1,3 @@
 #pragma once
-// Starts a short-lived background job on a thread of its own that nobody joins, for the setup's
-// blocking web round trips. (juce::Thread::launch is not used: a launched thread that ends at once
-// deletes itself while the launching thread still holds the thread's start lock.)
-
-#include <functional>
-
-namespace DetachedThread
-{
-    /** Runs job on a new detached thread; false (job not run) when no thread could be started.
-        An exception the job throws is caught and dropped. */
-    bool launch(std::function<void()> job);
-}
+// DetachedThread lives in common/ now, for every area's one-shot background jobs.
+#include "common/DetachedThread.h"

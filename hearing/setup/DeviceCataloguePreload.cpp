@@ -1,7 +1,7 @@
 #include "hearing/setup/DeviceCataloguePreload.h"
 
 #include "common/BoundedParse.h"
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"

@@ -31,4 +31,19 @@ bool getTestPreparation(int testId, juce::var& result, juce::String& error)
     error = "Invalid test preparation response format";
     return false;
 }
+
+bool putJson(const juce::String& path, const juce::var& body, juce::String& error)
+{
+    const auto url = HearingTestRequest::apiUrl(path).withPOSTData(juce::JSON::toString(body));
+    juce::String response;
+    int statusCode = 0;
+    return performPut(url, response, statusCode, error, HearingTestRequest::defaultTimeoutMs);
+}
+
+bool updateHearingTestUnapproved(int testId, juce::String& error)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("device_os_id", 1);
+    return putJson("api/v1/hearing-test/test/update-unapproved/" + juce::String(testId) + "/", juce::var(body), error);
+}
 }

@@ -22,4 +22,12 @@ namespace HearingTestService
         its error text and result untouched. Otherwise result is the parsed body: true when it is
         a JSON object or array, else false with "Invalid test preparation response format". */
     bool getTestPreparation(int testId, juce::var& result, juce::String& error);
+
+    /** PUTs {"device_os_id": 1} to "api/v1/hearing-test/test/update-unapproved/<testId>/", marking
+        the test's device unapproved; error receives performPut's text (empty on success). */
+    bool updateHearingTestUnapproved(int testId, juce::String& error);
+
+    /** PUTs the JSON object (multi-line text) to the path under the service's base address with
+        performPut and a 5000 ms time-out; the answer's body is dropped. */
+    bool putJson(const juce::String& path, const juce::var& body, juce::String& error);
 }

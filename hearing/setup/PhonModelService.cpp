@@ -119,10 +119,12 @@ juce::String trimmed(const juce::String& text)
     return text.substring(start, end);
 }
 
-double readNumber(const juce::String& cell)
+namespace
 {
-    // The longest prefix of the form [sign] digits [. digits] [e [sign] digits] with a digit
-    // before the exponent; JUCE reads that prefix without regard to the locale.
+// The length of the longest prefix of the form [sign] digits [. digits] [e [sign] digits] with a
+// digit before the exponent; 0 when the cell does not start with a number.
+int numberPrefixLength(const juce::String& cell)
+{
     const int length = cell.length();
     int i = 0;
     if (i < length && (cell[i] == '+' || cell[i] == '-'))
@@ -143,7 +145,7 @@ double readNumber(const juce::String& cell)
         }
     }
     if (!digits)
-        return 0.0;
+        return 0;
     int end = i;
     if (i < length && (cell[i] == 'e' || cell[i] == 'E'))
     {
@@ -157,6 +159,23 @@ double readNumber(const juce::String& cell)
             end = j;
         }
     }
-    return cell.substring(0, end).getDoubleValue();
+    return end;
+}
+}
+
+double readNumber(const juce::String& cell)
+{
+    // JUCE reads the prefix without regard to the locale.
+    const int end = numberPrefixLength(cell);
+    return end > 0 ? cell.substring(0, end).getDoubleValue() : 0.0;
+}
+
+bool readWholeNumber(const juce::String& cell, double& value)
+{
+    const int end = numberPrefixLength(cell);
+    if (end == 0 || end != cell.length())
+        return false;
+    value = cell.getDoubleValue();
+    return true;
 }
 }

@@ -27,4 +27,7 @@ namespace PhonModelService
     /** The leading decimal number of a cell (sign, digits, fraction, exponent), 0 when the cell
         does not start with one. */
     double readNumber(const juce::String& cell);
+
+    /** True, with the value, only when the whole cell is such a number (no other text). */
+    bool readWholeNumber(const juce::String& cell, double& value);
 }

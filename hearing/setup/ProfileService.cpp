@@ -1,6 +1,6 @@
 #include "hearing/setup/ProfileService.h"
 
-#include "hearing/setup/DetachedThread.h"
+#include "common/DetachedThread.h"
 #include "hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"

@@ -1,4 +1,5 @@
 #include "common/AtomicTextFile.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,25 @@ TEST_F(AtomicTextFileTest, RefusesWhatIsNotAFileInAnExistingFolderAndChangesNoth
 
 // Writers racing on one file: a reader meanwhile only ever finds one whole text in it, and a
 // reader that lists the folder's JSON files only ever finds the file itself.
+TEST_F(AtomicTextFileTest, AShortWriteLeavesTheTargetAsItWas)
+{
+    // A file-size limit makes the write stop part-way without an error from the stream, as a
+    // full disk does; it holds for root as well.
+    const auto file = folder.getChildFile("preset.xml");
+    const auto old = juce::String::repeatedString("kept ", 100);
+    ASSERT_TRUE(file.replaceWithText(old));
+
+    const bool written = [&] {
+        tessaly::test::ScopedFileSizeLimit limit(1000);
+        EXPECT_TRUE(limit.active);
+        return AtomicTextFile::write(file, juce::String::repeatedString("new ", 1000));
+    }();
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(file), utf8(old));
+    EXPECT_EQ(entries(), juce::StringArray("preset.xml"));
+}
+
 TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries)
 {
     const auto file = folder.getChildFile("store.json");

@@ -31,6 +31,7 @@ protected:
     int randomCalls = 0;
     std::unique_ptr<PlayerController> controller;
     RecordingListener listener;
+    MediaSessionEnvironment mediaSession; // the platform's (nothing published here) unless a test sets it
 
     void SetUp() override
     {
@@ -59,6 +60,7 @@ protected:
             return 0;
         };
         options.runTimer = false;
+        options.mediaSession = mediaSession;
         controller = std::make_unique<PlayerController>(options);
         controller->addListener(&listener);
         listener.clear();

@@ -66,6 +66,16 @@ inline bool containsColour(const juce::Image& image, juce::Rectangle<int> area, 
     return false;
 }
 
+/** A mouse event on `target` at `position` (its own coordinates), as the component receives it;
+    with no modifiers it is a release. */
+inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> position,
+                                juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &target, &target, now, position, now, 1, false);
+}
+
 /** A plain component on the desktop, for children that only work while showing (timers that run
     while visible, keyboard focus). */
 class DesktopWindow

@@ -5,6 +5,9 @@
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/SegmentedPillControl.h"
+#include "ui/dialogs/TransparentTextEditor.h"
+#include "ui/widgets/PreviewBackdrop.h"
 
 namespace DialogPreviews
 {
@@ -38,6 +41,25 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
+
+/** A field drawn as it looks while the listener types into it: an off-screen picture has no
+    keyboard focus to give. */
+class TypingLookTextEditor : public TransparentTextEditor
+{
+public:
+    TypingLookTextEditor()
+    {
+        setColour(juce::TextEditor::outlineColourId, findColour(juce::TextEditor::focusedOutlineColourId));
+    }
+
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        TransparentTextEditor::paintOverChildren(g);
+        const auto caret = getCaretRectangleForCharIndex(getText().length());
+        g.setColour(findColour(juce::CaretComponent::caretColourId));
+        g.fillRect(caret.getX(), caret.getY(), 2, caret.getHeight());
+    }
+};
 } // namespace
 
 std::unique_ptr<juce::Component> createConfirmPreview()
@@ -69,5 +91,26 @@ std::unique_ptr<juce::Component> createInputPreview()
         return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
                                        "Evening Walk", {}, text("common_ok"), text("common_cancel"), "Profile name");
     });
+}
+std::unique_ptr<juce::Component> createTextFieldsPreview()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(300, 200);
+    const auto field = [&](std::unique_ptr<TransparentTextEditor> editor, int y) -> TransparentTextEditor& {
+        return preview->place(std::move(editor), {20, y, 260, 30});
+    };
+    field(std::make_unique<TransparentTextEditor>("name"), 16).setText("Evening Walk", false);
+    field(std::make_unique<TransparentTextEditor>("password", (juce::juce_wchar)'*'), 62).setText("secret", false);
+    field(std::make_unique<TransparentTextEditor>("email"), 108).placeholderText = "E-mail address";
+    field(std::make_unique<TypingLookTextEditor>(), 154).setText("Studio", false);
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createPillSelectorPreview()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(300, 32);
+    auto& selector = preview->place(std::make_unique<SegmentedPillControl>());
+    selector.setSegments({"Curve", "Table", "Chart"});
+    selector.setSelectedIndex(1);
+    return preview;
 }
 } // namespace DialogPreviews

@@ -2,15 +2,9 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
-
-#include <algorithm>
+#include "ui/dialogs/PillTextField.h"
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
-
-namespace
-{
-const juce::Identifier paddingSetProperty{"paddingSet"};
-}
 
 DialogTextEditorLookAndFeel::DialogTextEditorLookAndFeel()
 {
@@ -33,24 +27,12 @@ void DialogTextEditorLookAndFeel::refreshThemeColours()
 void DialogTextEditorLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                                            juce::TextEditor& editor)
 {
-    g.setColour(editor.findColour(juce::TextEditor::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, (float)height * 0.5f);
+    PillTextField::fillBackground(g, width, height, editor);
 }
 
 void DialogTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
                                                         juce::TextEditor& editor)
 {
-    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly() && editor.isEnabled();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle(0.5f, 0.5f, std::max((float)width - 1.0f, 0.0f), std::max((float)height - 1.0f, 0.0f),
-                           (float)height * 0.5f, focused ? 1.5f : 1.0f);
-
-    // The field's text starts clear of the rounded end; an owner's later indent is left alone.
-    auto& properties = editor.getProperties();
-    if (!properties.contains(paddingSetProperty))
-    {
-        editor.setIndents(10, editor.getTopIndent());
-        properties.set(paddingSetProperty, true);
-    }
+    PillTextField::drawOutline(g, width, height, editor, 1.5f, 1.0f);
+    PillTextField::setLeftIndentOnce(editor);
 }

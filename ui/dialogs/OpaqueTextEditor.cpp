@@ -1,6 +1,7 @@
 #include "ui/dialogs/OpaqueTextEditor.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/PillTextField.h"
 
 #include <algorithm>
 
@@ -59,12 +60,7 @@ void OpaqueTextEditor::paintOverChildren(juce::Graphics& g)
         return;
     }
 
-    if (hasKeyboardFocus(true) && !isReadOnly() && isEnabled())
-    {
-        const auto caret = getCaretRectangle();
-        g.setColour(findColour(juce::CaretComponent::caretColourId));
-        g.fillRect(caret.getX(), caret.getY(), 2, caret.getHeight());
-    }
+    PillTextField::drawCaretBar(g, *this);
 
     const int left = getLeftIndent(), top = getTopIndent();
     const juce::Rectangle<int> box(left, top, std::max(getWidth() - 2 * left, 0), std::max(getHeight() - 2 * top, 0));

@@ -59,15 +59,12 @@ void RoundedPanelBase::paint(juce::Graphics& g)
 
         if (borderThickness > 0.0f)
         {
-            juce::ColourGradient border(RP::BORDER_GRADIENT_1, 0.0f, 0.0f, RP::BORDER_GRADIENT_4, w, h, false);
-            border.addColour(0.08, RP::BORDER_GRADIENT_2);
-            border.addColour(0.87, RP::BORDER_GRADIENT_3);
             juce::Path outline;
             if (roundedCorners)
                 outline.addRoundedRectangle(area, radius);
             else
                 outline.addRectangle(area);
-            g.setGradientFill(border);
+            g.setGradientFill(WidgetColours::panelBorderGradient({0.0f, 0.0f}, {w, h}));
             g.strokePath(outline, juce::PathStrokeType(borderThickness));
         }
     }

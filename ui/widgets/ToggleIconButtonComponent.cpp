@@ -259,11 +259,7 @@ void ToggleIconButtonComponent::paintButton(juce::Graphics& g, bool highlighted,
         g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.7f, 0.7f, TC::RoundedPanel::BG_GRADIENT_2,
                                                innerW + 0.7f, innerH + 0.7f, false));
         g.fillRoundedRectangle(tile, tileCorner);
-        juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, 0.7f, 0.7f, TC::RoundedPanel::BORDER_GRADIENT_4,
-                                    innerW + 0.7f, innerH + 0.7f, false);
-        border.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
-        border.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
-        g.setGradientFill(border);
+        g.setGradientFill(WidgetColours::panelBorderGradient(tile.getTopLeft(), tile.getBottomRight()));
         g.drawRoundedRectangle(tile, tileCorner, 1.4f);
         paintIconOrText(g, iconColour(), true);
         if (down || highlighted)

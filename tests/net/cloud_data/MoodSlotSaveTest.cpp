@@ -348,8 +348,9 @@ TEST_F(MoodSlotSave, OutcomeTableOfTheServiceStagesWithEvents)
             << "every event comes before the callback";
         EXPECT_EQ(links().size(), c.message.startsWith("Backend CRUD failed") ? 0u : (c.dropTokenAtCreate ? 0u : 1u));
 
-        // A conflict downloads the service's mood presets for the device.
-        ASSERT_TRUE(pumpUntil([&] { return !c.conflict || server.requestCount() >= 3; }));
+        // A conflict downloads the service's mood presets for the device; the case ends once that
+        // download has reported, so its event cannot land among the next case's.
+        ASSERT_TRUE(pumpUntil([&] { return !c.conflict || (server.requestCount() >= 3 && events.size() > eventsAtCallback); }));
         EXPECT_EQ(server.requestsTo("GET", "/api/v1/devices/by-uuid/" + thisDevice().toStdString() + "/mood-presets").size(),
                   c.conflict ? 1u : 0u);
         pumpFor(30);

@@ -3,6 +3,7 @@
 
 #include "processor/AdaptiveEvalCaptureWorker.h"
 #include "tests/processor/state/StateTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 using namespace statetest;
 
@@ -156,49 +157,46 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
 {
     Migration::Context context;
     processor->fillMigrationContext(context);
-    EXPECT_EQ(context.getChoiceIndex("drive"), -1);
-    EXPECT_EQ(context.getChoiceIndex("no_such_parameter"), -1);
-    EXPECT_EQ(context.getChoiceIndex("typeLimiter2Slot1"), 1);
-    context.setChoiceIndex("typeLimiter2Slot1", 3);
-    EXPECT_EQ(context.getChoiceIndex("typeLimiter2Slot1"), 3);
+    EXPECT_EQ(context.product, "Tessaly");
+    EXPECT_TRUE(context.desktop);
 
     auto& state = processor->getMainTree().state;
     state.setProperty("cloud_sync_mode", false, nullptr);
     int answers = 0;
     bool succeeded = false;
-    context.runFullSync([&](bool ok) {
+    context.runSync([&](bool ok) {
         ++answers;
         succeeded = ok;
     });
     EXPECT_EQ(answers, 0); // posted to the message thread
-    for (int i = 0; i < 50 && answers == 0; ++i)
-        juce::dispatchNextMessageOnSystemQueue(true);
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return answers > 0; }));
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(succeeded);
     state.setProperty("cloud_sync_mode", true, nullptr);
-    context.runFullSync([&](bool ok) {
+    context.runSync([&](bool ok) {
         ++answers;
         succeeded = ok;
     });
-    for (int i = 0; i < 50 && answers == 1; ++i)
-        juce::dispatchNextMessageOnSystemQueue(true);
+    // The signed-out sync answers from a pool job, so its answer may take a while under load.
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return answers > 1; }));
     EXPECT_EQ(answers, 2);
     EXPECT_FALSE(succeeded); // signed out: the sync cannot run
+    // With cloud sync off an empty callback is dropped.
     state.setProperty("cloud_sync_mode", false, nullptr);
-    EXPECT_FALSE(context.hasSyncedThisRun());
-    state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis() + 1, nullptr);
-    EXPECT_TRUE(context.hasSyncedThisRun());
+    context.requestSync();
+    pumpMessages();
+    EXPECT_EQ(answers, 2);
 
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("preset_dir_" + juce::Uuid().toString());
     folder.createDirectory();
     state.setProperty("currentPresetFilePath", folder.getFullPathName(), nullptr);
-    EXPECT_EQ(context.currentPresetUuid(), "");
+    EXPECT_EQ(context.activePresetUuid(), "");
     const auto file = folder.getChildFile("p.xml");
     file.replaceWithText("<QUOZ_FULL_PRESET preset_uuid=\"abc-1\"/>");
     state.setProperty("currentPresetFilePath", file.getFullPathName(), nullptr);
-    EXPECT_EQ(context.currentPresetUuid(), "abc-1");
+    EXPECT_EQ(context.activePresetUuid(), "abc-1");
     file.replaceWithText("<broken");
-    EXPECT_EQ(context.currentPresetUuid(), "");
+    EXPECT_EQ(context.activePresetUuid(), "");
     folder.deleteRecursively();
 
     bool asked = false;

@@ -63,7 +63,7 @@ TEST_F(ServiceHooks, FullSyncRunsTheThreeSyncsAndStampsASuccess)
     const auto before = juce::Time::currentTimeMillis();
     int answers = 0;
     bool succeeded = false;
-    context.runFullSync([&](bool ok) {
+    context.runSync([&](bool ok) {
         ++answers;
         succeeded = ok;
     });
@@ -71,7 +71,6 @@ TEST_F(ServiceHooks, FullSyncRunsTheThreeSyncsAndStampsASuccess)
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(succeeded);
     EXPECT_GE(static_cast<juce::int64>(state.getProperty("profile_sync_last_success_ms", 0)), before);
-    EXPECT_TRUE(context.hasSyncedThisRun());
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/").size(), 1u);
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/presets/sync/download").size(), 1u);
     for (const auto& request : server.requests())
@@ -86,7 +85,7 @@ TEST_F(ServiceHooks, FailedFullSyncReportsFalseAndStampsNothing)
     state.removeProperty("profile_sync_last_success_ms", nullptr);
     int answers = 0;
     bool succeeded = true;
-    context.runFullSync([&](bool ok) {
+    context.runSync([&](bool ok) {
         ++answers;
         succeeded = ok;
     });
@@ -100,7 +99,7 @@ TEST_F(ServiceHooks, FullSyncResultAfterTheProcessorIsGoneDoesNothing)
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]").withDelay(200));
     processor->getMainTree().state.setProperty("cloud_sync_mode", true, nullptr);
     int answers = 0;
-    context.runFullSync([&](bool) { ++answers; });
+    context.runSync([&](bool) { ++answers; });
     processor.reset();
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     for (int i = 0; i < 50; ++i)
@@ -113,7 +112,7 @@ TEST_F(ServiceHooks, FullSyncResultAfterTheProcessorIsGoneDoesNothing)
 
 TEST_F(ServiceHooks, CompletionReportPostsTheDeviceAndCountsToTheEscapedMigrationPath)
 {
-    context.reportInboxMigration("soft columns/v2", 7, 3);
+    context.reportCompletion("soft columns/v2", 7, 3);
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -139,12 +138,18 @@ TEST_F(ServiceHooks, FullPresetHookLoadsTheFileIntoTheTrees)
 
     auto* target = processor->getMainTree().getParameter("output");
     ASSERT_NE(target->getValue(), output->getValue());
-    EXPECT_TRUE(context.loadFullPreset(file));
+    context.reloadPresetFile(file);
     EXPECT_NEAR(target->getValue(), output->getValue(), 1.0e-6f);
+    EXPECT_EQ(processor->getMainTree().state.getProperty("currentPresetFilePath").toString(), file.getFullPathName());
 
+    // Nothing is loaded from a folder or a file that is not a full preset.
+    output->setValueNotifyingHost(0.75f);
+    target->setValueNotifyingHost(0.5f);
+    context.reloadPresetFile(file.getParentDirectory());
     ASSERT_TRUE(file.replaceWithText("<NOT_A_PRESET/>"));
-    EXPECT_FALSE(context.loadFullPreset(file));
-    EXPECT_FALSE(context.loadFullPreset(juce::File()));
+    context.reloadPresetFile(file);
+    context.reloadPresetFile(juce::File());
+    EXPECT_NEAR(target->getValue(), 0.5f, 1.0e-6f);
 }
 
 TEST_F(ServiceHooks, ProfileReloadTakesEachSlotsDriveFromTheStore)

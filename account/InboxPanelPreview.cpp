@@ -1,0 +1,172 @@
+#include "account/InboxPanelPreview.h"
+
+#include "account/InboxPanel.h"
+#include "common/TemplateConstantsV2.h"
+#include "migration/MigrationDialogPreview.h"
+#include "migration/MigrationIds.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+namespace InboxPanelPreview
+{
+namespace
+{
+/** 14 Mar 2026, 09:05 local time, and days before it. */
+juce::int64 demoTime(int daysBefore = 0)
+{
+    return juce::Time(2026, 2, 14, 9, 5).toMilliseconds() - (juce::int64)daysBefore * 86400000;
+}
+
+Inbox::Message demoMessage(const char* slug, const char* title, const char* body, int daysBefore)
+{
+    Inbox::Message message;
+    message.slug = slug;
+    message.title = title;
+    message.body = body;
+    message.signature = juce::String::fromUTF8("\xe2\x80\x94 The Tessaly team");
+    message.publishMs = demoTime(daysBefore);
+    return message;
+}
+
+std::vector<Inbox::Message> demoMessages()
+{
+    auto reclean = demoMessage("profile-refresh", "Hearing profiles in your presets can be refreshed",
+                               "Presets made before **March** keep hearing values from before unheard tones were "
+                               "handled. [Read what changed](https://example.com/changes) or refresh them now:",
+                               1);
+    reclean.priority = 1;
+    reclean.actionKind = 1;
+    reclean.actionTarget = Migration::Ids::profileBlobReclean;
+
+    auto welcome = demoMessage("welcome", "Welcome to Tessaly",
+                               "Thanks for joining. Take the hearing test whenever you have ten quiet minutes.", 12);
+    welcome.read = true;
+
+    auto guide = demoMessage("headphone-guide", "New: a guide to choosing headphones for the test",
+                             "Closed-back headphones keep the room out. [Open the guide](https://example.com/guide)",
+                             3);
+    guide.actionKind = 3;
+    guide.actionTarget = "https://example.com/guide";
+
+    auto learn = demoMessage("learn-tours", "Three new walkthroughs under LEARN", "Open LEARN to try them.", 6);
+    learn.actionKind = 2;
+    learn.actionTarget = "panel.learn";
+    learn.read = true;
+    learn.acted = true;
+
+    return {reclean, welcome, guide, learn};
+}
+
+std::vector<ProTips::Tip> demoTips()
+{
+    // The shipped tips, offered to every product for the picture.
+    auto tips = ProTips::catalog();
+    for (auto& tip : tips)
+        tip.products.clear();
+    return tips;
+}
+
+class Preview : public juce::Component
+{
+public:
+    Preview(ONYRLimiterAudioProcessor& processorIn, Start startIn) : processor(processorIn), start(startIn)
+    {
+        if (auto* registry = processor.getInboxRegistry())
+            show(*registry, false);
+    }
+
+    ~Preview() override
+    {
+        // The panel goes before the registries it listens to.
+        panel.reset();
+        demoInbox.reset();
+        demoMigrations.reset();
+    }
+
+    void useDemo()
+    {
+        panel.reset();
+        demoInbox.reset();
+        demoMigrations = std::make_unique<Migration::Registry>();
+        MigrationDialogPreview::fillDemoRegistry(*demoMigrations);
+
+        Inbox::Registry::Config config;
+        config.product = "Tessaly";
+        config.appVersion = "0.9.26";
+        config.deviceClass = "desktop";
+        config.isSignedIn = [] { return true; };
+        config.nowMs = [] { return demoTime(); };
+        config.tipCatalog = demoTips;
+        demoInbox = std::make_unique<Inbox::Registry>(*demoMigrations, std::move(config));
+        demoInbox->stopTimer();
+
+        // What a fetch a moment ago brought; the recent start keeps the panel's refresh from
+        // fetching again.
+        demoInbox->serverMessages = demoMessages();
+        demoInbox->localSeen.clear();
+        demoInbox->readTips = {"learn_walkthroughs"};
+        demoInbox->lastFetchMs = demoInbox->lastFetchStartMs = demoTime();
+        demoInbox->rebuildLocalItems();
+        show(*demoInbox, true);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
+
+    void resized() override
+    {
+        if (panel != nullptr)
+            panel->setBounds(getLocalBounds());
+    }
+
+private:
+    void show(Inbox::Registry& registry, bool demo)
+    {
+        panel = std::make_unique<InboxPanel>(registry, InboxPanel::Host{});
+        addAndMakeVisible(*panel);
+        panel->setBounds(getLocalBounds());
+        switch (start)
+        {
+            case Start::List: panel->showList(); break;
+            case Start::Detail: panel->showDetail("profile-refresh", false); break;
+            case Start::Composer:
+                panel->showComposer(demo ? "welcome" : "");
+                if (demo)
+                {
+                    panel->composerEditor.setText("Hello! The test was easy to follow. Could the results also show "
+                                                  "the left and right ear side by side?");
+                    panel->includeDiagnosticsToggle.setToggleState(true, juce::sendNotification);
+                }
+                break;
+            case Start::Tips:
+                panel->showTips();
+                for (auto& card : panel->tipCards)
+                    if (card->id == "learn_walkthroughs")
+                    {
+                        card->expanded = true;
+                        card->actionButton.setVisible(true);
+                    }
+                panel->resized();
+                for (auto& card : panel->tipCards)
+                    card->resized();
+                break;
+        }
+    }
+
+    ONYRLimiterAudioProcessor& processor;
+    const Start start;
+    std::unique_ptr<Migration::Registry> demoMigrations;
+    std::unique_ptr<Inbox::Registry> demoInbox;
+    std::unique_ptr<InboxPanel> panel;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Start start)
+{
+    return std::make_unique<Preview>(processor, start);
+}
+
+void fillDemo(juce::Component& preview)
+{
+    if (auto* own = dynamic_cast<Preview*>(&preview))
+        own->useDemo();
+}
+} // namespace InboxPanelPreview

@@ -1,0 +1,278 @@
+#include "account/manual/UserManualDialog.h"
+
+#include "account/manual/ManualDocument.h"
+#include "account/manual/UserManualWindow.h"
+#include "common/ExternalOpener.h"
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+
+namespace TC = TemplateConstantsV2;
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+struct PickerEntry
+{
+    const char* code;
+    const char* label; // UTF-8
+};
+
+// Each language named in its own script; the order differs from the interface language index.
+constexpr PickerEntry pickerEntries[] = {
+    {"en", "ENGLISH (EN)"},
+    {"de", "DEUTSCH (DE)"},
+    {"es", "ESPA\xc3\x91OL (ES)"},
+    {"fr", "FRAN\xc3\x87" "AIS (FR)"},
+    {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
+    {"pt", "PORTUGU\xc3\x8aS (PT)"},
+    {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
+};
+
+constexpr int topBarHeight = 40;
+} // namespace
+
+const juce::StringArray& UserManualDialog::pickerCodes()
+{
+    static const juce::StringArray codes = [] {
+        juce::StringArray list;
+        for (const auto& entry : pickerEntries)
+            list.add(entry.code);
+        return list;
+    }();
+    return codes;
+}
+
+UserManualDialog::UserManualDialog(const juce::String& languageCode, Services servicesToUse)
+    : services(std::move(servicesToUse)),
+      closeButton(text("manual_close")),
+      openInBrowserButton(text("manual_open_browser")),
+      searchButton(text("manual_search"))
+{
+    lookAndFeel.refreshThemeColours();
+    languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
+
+    currentLanguage = languageCode;
+    LocaleManager::getInstance().addLocaleListener(this);
+
+    browser = services.createBrowser ? services.createBrowser() : ManualBrowser::create();
+
+    addAndMakeVisible(*browser);
+    addAndMakeVisible(closeButton);
+    addAndMakeVisible(openInBrowserButton);
+    addAndMakeVisible(searchBox);
+    addAndMakeVisible(searchButton);
+    addAndMakeVisible(languageCombo);
+    addAndMakeVisible(languageLabel);
+
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
+    // The term sits inside the pill, centred in its height, clear of the rounded ends.
+    searchBox.setJustification(juce::Justification::centredLeft);
+    searchBox.setIndents(14, 0);
+
+    for (auto* button : {&closeButton, &openInBrowserButton, &searchButton})
+    {
+        button->setClickingTogglesState(false);
+        button->setFontSize(12.0f);
+    }
+    closeButton.darkStyle = true;
+    openInBrowserButton.darkStyle = true;
+
+    searchBox.setLookAndFeel(&lookAndFeel);
+    languageCombo.setLookAndFeel(&lookAndFeel);
+
+    languageLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xCC));
+    applyThemeColours();
+
+    setupLanguageCombo();
+
+    closeButton.onClick = [this] { closeEnclosingWindow(); };
+    openInBrowserButton.onClick = [this] { openInSystemBrowser(); };
+    searchButton.onClick = [this] { performSearch(searchBox.getText()); };
+
+    loadManualForLanguage(currentLanguage);
+    setSize(defaultWidth, defaultHeight);
+}
+
+UserManualDialog::~UserManualDialog()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    searchBox.setLookAndFeel(nullptr);
+    languageCombo.setLookAndFeel(nullptr);
+}
+
+void UserManualDialog::setupLanguageCombo()
+{
+    languageCodes = pickerCodes();
+    languageCombo.clear(juce::dontSendNotification);
+    int id = 1;
+    for (const auto& entry : pickerEntries)
+        languageCombo.addItem(juce::String::fromUTF8(entry.label), id++);
+
+    const int index = languageCodes.indexOf(currentLanguage);
+    languageCombo.setSelectedItemIndex(index >= 0 ? index : 0, juce::dontSendNotification);
+
+    languageCombo.onChange = [this] {
+        const int selected = languageCombo.getSelectedItemIndex();
+        if (selected >= 0 && selected < languageCodes.size())
+            setLanguage(languageCodes[selected]);
+    };
+}
+
+void UserManualDialog::setLanguage(const juce::String& code)
+{
+    if (code == currentLanguage)
+        return;
+    currentLanguage = code;
+    if (const int index = languageCodes.indexOf(code); index >= 0)
+        languageCombo.setSelectedItemIndex(index, juce::dontSendNotification);
+    loadManualForLanguage(code);
+}
+
+juce::String UserManualDialog::getManualContentForLanguage(const juce::String& code) const
+{
+    return ManualDocument::contentForLanguage(code);
+}
+
+void UserManualDialog::loadManualForLanguage(const juce::String& code)
+{
+    const auto page = ManualDocument::withSearchScript(getManualContentForLanguage(code));
+    const auto copy = ManualDocument::copyFile(code, true);
+    if (ManualDocument::writeCopy(copy, page))
+        browser->goToUrl(juce::URL(copy).toString(false));
+    else
+        browser->goToUrl(ManualDocument::loadErrorDataUrl(code));
+}
+
+void UserManualDialog::performSearch(const juce::String& term)
+{
+    if (browser == nullptr || term.isEmpty())
+        return;
+    browser->evaluateJavascript(ManualDocument::searchStatement(term));
+}
+
+void UserManualDialog::openInSystemBrowser()
+{
+    const auto copy = ManualDocument::copyFile(currentLanguage, false);
+    const auto page = getManualContentForLanguage(currentLanguage);
+
+    if (page.isEmpty() || !ManualDocument::writeCopy(copy, page))
+    {
+        message(juce::MessageBoxIconType::InfoIcon, text("manual_not_available_title"),
+                text("manual_not_available_message").replace("{language}", currentLanguage));
+        return;
+    }
+    if (!copy.existsAsFile())
+    {
+        message(juce::MessageBoxIconType::WarningIcon, text("manual_open_error_title"),
+                text("manual_open_error_message"));
+        return;
+    }
+    (services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy);
+}
+
+void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& body)
+{
+    if (services.showMessage)
+        services.showMessage(icon, title, body);
+    else
+        juce::AlertWindow::showMessageBoxAsync(icon, title, body);
+}
+
+void UserManualDialog::closeEnclosingWindow()
+{
+    for (auto* component = getParentComponent(); component != nullptr; component = component->getParentComponent())
+    {
+        if (auto* window = dynamic_cast<UserManualWindow*>(component))
+        {
+            window->closeButtonPressed();
+            return;
+        }
+    }
+}
+
+void UserManualDialog::applyThemeColours()
+{
+    lookAndFeel.refreshThemeColours();
+
+    const auto primary = TC::Text::PRIMARY;
+    searchBox.setColour(juce::TextEditor::backgroundColourId, TC::DialogOverlay::COMBO_FILL);
+    searchBox.setColour(juce::TextEditor::textColourId, primary);
+    searchBox.setColour(juce::TextEditor::highlightedTextColourId, primary);
+    searchBox.setColour(juce::TextEditor::outlineColourId, TC::Button::TRANSPARENT_BG);
+    searchBox.setColour(juce::TextEditor::focusedOutlineColourId, primary.withAlpha((juce::uint8) 0xE6));
+    searchBox.setColour(juce::CaretComponent::caretColourId, primary);
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), primary.withAlpha((juce::uint8) 0x80));
+
+    languageCombo.setColour(juce::ComboBox::backgroundColourId, TC::DialogOverlay::COMBO_FILL);
+    languageCombo.setColour(juce::ComboBox::textColourId, primary);
+    languageCombo.setColour(juce::ComboBox::arrowColourId, TC::DialogOverlay::COMBO_ARROW);
+
+    languageLabel.setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8) 0xCC));
+}
+
+void UserManualDialog::refreshThemeColours()
+{
+    applyThemeColours();
+    repaint();
+}
+
+void UserManualDialog::localeChanged()
+{
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::Component::SafePointer<UserManualDialog> safe(this);
+        juce::MessageManager::callAsync([safe] {
+            if (auto* dialog = safe.getComponent())
+                dialog->localeChanged();
+        });
+        return;
+    }
+
+    const auto relabel = [](HorizontalButton& button, const char* key) {
+        const auto label = text(key);
+        button.setStateTexts(label, label);
+    };
+    relabel(closeButton, "manual_close");
+    relabel(openInBrowserButton, "manual_open_browser");
+    relabel(searchButton, "manual_search");
+    languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    repaint();
+}
+
+void UserManualDialog::paint(juce::Graphics& g)
+{
+    g.fillAll(TC::CorePalette::DARK_BG);
+}
+
+void UserManualDialog::resized()
+{
+    const int barHeight = juce::jmin(getHeight(), topBarHeight);
+    auto bar = juce::Rectangle<int>(0, 0, getWidth(), barHeight).reduced(10, 5);
+    bar.setWidth(juce::jmax(bar.getWidth(), 0));
+
+    // Every width and gap takes what is left, never below 0: a narrow dialog squeezes the last
+    // controls first.
+    const auto fromRight = [&bar](int width) { return bar.removeFromRight(juce::jmin(width, bar.getWidth())); };
+    const auto fromLeft = [&bar](int width) { return bar.removeFromLeft(juce::jmin(width, bar.getWidth())); };
+
+    closeButton.setBounds(fromRight(80));
+    fromRight(10);
+    openInBrowserButton.setBounds(fromRight(120));
+    fromRight(10);
+    searchButton.setBounds(fromRight(80));
+    fromRight(10);
+
+    searchBox.setBounds(fromLeft(200));
+    fromLeft(10);
+    languageLabel.setBounds(fromLeft(70));
+    fromLeft(5);
+    languageCombo.setBounds(fromLeft(150));
+
+    browser->setBounds(10, barHeight, juce::jmax(getWidth() - 20, 0), juce::jmax(getHeight() - barHeight - 10, 0));
+}

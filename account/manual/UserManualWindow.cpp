@@ -1,0 +1,40 @@
+#include "account/manual/UserManualWindow.h"
+
+#include "common/AppConstants.h"
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+
+UserManualWindow::UserManualWindow(UserManualDialog::Services services)
+    : juce::DocumentWindow(juce::String(AppConstants::applicationName) + " - User Manual",
+                           TemplateConstantsV2::CorePalette::DARK_BG, juce::DocumentWindow::allButtons)
+{
+    setContentOwned(new UserManualDialog("en", std::move(services)), true);
+    setResizable(true, true);
+    setUsingNativeTitleBar(true);
+    centreWithSize(UserManualDialog::defaultWidth, UserManualDialog::defaultHeight);
+    setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+}
+
+UserManualWindow::~UserManualWindow()
+{
+    clearContentComponent();
+}
+
+void UserManualWindow::closeButtonPressed()
+{
+    delete this;
+}
+
+UserManualWindow* UserManualWindow::open(UserManualDialog::Services services)
+{
+    auto language = LocaleManager::getInstance().getCurrentLanguage();
+    if (language.isEmpty())
+        language = "en";
+
+    auto* window = new UserManualWindow(std::move(services));
+    if (auto* dialog = window->getDialog())
+        dialog->setLanguage(language);
+    window->setVisible(true);
+    window->toFront(true);
+    return window;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "account/manual/UserManualDialog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The free-standing window of the user manual: a resizable document window (800 × 600 to
+// 1400 × 1000) around one UserManualDialog, which deletes itself when it is closed. Nothing
+// outside holds a pointer to it; each open() makes another window with its own language.
+class UserManualWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr int minWidth = 800;
+    static constexpr int minHeight = 600;
+    static constexpr int maxWidth = 1400;
+    static constexpr int maxHeight = 1000;
+
+    /** The window with a dialog for "en", centred at 1000 × 700; not yet visible. */
+    explicit UserManualWindow(UserManualDialog::Services services = {});
+    ~UserManualWindow() override;
+
+    /** Deletes the window and its dialog. */
+    void closeButtonPressed() override;
+
+    /** What the manual button does: a new window on the interface's current language ("en" when
+        none), visible and in front with the keyboard focus. The window owns itself; the pointer is
+        only for the caller's information at this moment. */
+    static UserManualWindow* open(UserManualDialog::Services services = {});
+
+    UserManualDialog* getDialog() const { return dynamic_cast<UserManualDialog*>(getContentComponent()); }
+};

@@ -1,0 +1,67 @@
+#include "account/manual/WebKitManualBrowser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+WebKitManualBrowser::WebKitManualBrowser() : web(juce::WebBrowserComponent::Options{})
+{
+    addAndMakeVisible(web);
+}
+
+WebKitManualBrowser::~WebKitManualBrowser() = default;
+
+namespace
+{
+// Whether the dynamic loader would find the library, without loading it: loading GTK and WebKit
+// here (and unloading them again) would start their threads in this process, where only the
+// browser's own child process may have them.
+bool libraryInstalled(const juce::String& name)
+{
+    juce::StringArray folders;
+    folders.addTokens(juce::SystemStats::getEnvironmentVariable("LD_LIBRARY_PATH", {}), ":", "");
+    folders.addArray({"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib/arm-linux-gnueabihf",
+                      "/usr/lib64", "/usr/lib", "/usr/local/lib", "/lib/x86_64-linux-gnu", "/lib64", "/lib"});
+    folders.removeEmptyStrings();
+    for (const auto& folder : folders)
+        if (juce::File::isAbsolutePath(folder) && juce::File(folder).getChildFile(name).existsAsFile())
+            return true;
+    return false;
+}
+} // namespace
+
+bool WebKitManualBrowser::isAvailable()
+{
+    // Only an application starts the browser's process cleanly (it runs the executable again);
+    // inside a plug-in host or a tool JUCE forks the host's process instead, whose copy shares the
+    // host's connection to the display and breaks it when the browser closes.
+    if (!juce::JUCEApplicationBase::isStandaloneApp())
+        return false;
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return false;
+    // The names JUCE's browser process opens.
+    return libraryInstalled("libgtk-3.so") && libraryInstalled("libwebkit2gtk-4.0.so");
+}
+
+juce::String WebKitManualBrowser::deliveryAddress(const juce::String& pageAddress, const juce::String& statement, int n)
+{
+    return pageAddress.upToFirstOccurrenceOf("#", false, false) + "#juce-eval=" + juce::String(n) + ":"
+           + juce::URL::addEscapeChars(statement, true, false);
+}
+
+void WebKitManualBrowser::goToUrl(const juce::String& address)
+{
+    shownPage = address.upToFirstOccurrenceOf("#", false, false);
+    web.goToURL(address);
+}
+
+void WebKitManualBrowser::evaluateJavascript(const juce::String& statement)
+{
+    // Only a page of our own carries the script that reads the fragment.
+    if (!shownPage.startsWith("file:"))
+        return;
+    web.goToURL(deliveryAddress(shownPage, statement, ++deliveries));
+}
+
+void WebKitManualBrowser::resized()
+{
+    web.setBounds(getLocalBounds());
+}

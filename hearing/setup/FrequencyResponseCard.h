@@ -1,0 +1,36 @@
+#pragma once
+// The chart of the chosen headphones' calibration in the setup view: level in dB over frequency,
+// read from the hearing-test state ("maximum_outputs_original", or failing that the starting levels
+// "frequencies_decibels"), under a caption that names the device.
+//
+// This holds the curve and the caption the setup's data side updates; the plot's drawing follows
+// with the setup views.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
+#include <vector>
+
+class FrequencyResponseCard : public juce::Component
+{
+public:
+    FrequencyResponseCard();
+    ~FrequencyResponseCard() override;
+
+    /** Rebuilds the curve from the tree's state and repaints; a null tree changes nothing. Each
+        object element holding both "frequency" and "maximum_output" gives one point; when none
+        does, the "frequency" and "starting_db_value" elements of "frequencies_decibels" do. The
+        points are sorted by frequency. */
+    void updateFromFrequencyData(juce::AudioProcessorValueTreeState* tree);
+
+    void resized() override;
+
+    /** (frequency in Hz, level in dB), ascending in frequency; empty until data arrives. */
+    std::vector<std::pair<float, float>> points;
+    /** The device's name above the plot; set from outside. */
+    juce::Label captionLabel;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyResponseCard)
+};

@@ -1,0 +1,150 @@
+// The manual's pages: which file stands for a language, the not-installed page, the search
+// script and the search statement, and the private copies.
+
+#include "account/manual/ManualDocument.h"
+#include "account/manual/ManualPagePreview.h"
+#include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Css.h"
+#include "tests/account/manual/ManualTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+namespace TC = TemplateConstantsV2;
+using Manual = tessaly::test::ManualFixture;
+
+TEST_F(Manual, TheLanguagesFileThenEnglishThenTheNotInstalledPage)
+{
+    EXPECT_TRUE(ManualDocument::contentForLanguage("de").contains("Manual Not Installed"));
+
+    install("en");
+    EXPECT_TRUE(ManualDocument::contentForLanguage("de").contains("Tessaly User Manual"));
+    EXPECT_TRUE(ManualDocument::contentForLanguage("it").contains("Tessaly User Manual"));
+
+    install("de");
+    EXPECT_TRUE(ManualDocument::contentForLanguage("de").contains("Benutzerhandbuch"));
+
+    // The real-path product folder wins over the home one.
+    const auto real = install("de", true);
+    real.replaceWithText("<html><head></head><body>real</body></html>");
+    EXPECT_TRUE(ManualDocument::contentForLanguage("de").contains("real"));
+    EXPECT_TRUE(ManualDocument::contentForLanguage("DE").contains("Tessaly User Manual")); // codes are exact
+}
+
+TEST_F(Manual, TheNotInstalledPageNamesTheExpectedFileInTheThemesColours)
+{
+    const auto page = ManualDocument::contentForLanguage("fr");
+    const auto expected = home.realHome().getChildFile("Music/corvane/product/TESSALY/data/manual/"
+                                                       "Tessaly_UserManual_fr_Embed.html");
+    EXPECT_TRUE(page.contains("Expected path: <code>" + expected.getFullPathName() + "</code>"));
+    EXPECT_TRUE(page.contains("<title>Tessaly User Manual</title>"));
+    EXPECT_TRUE(page.contains("<h2>Manual Not Installed</h2>"));
+    EXPECT_TRUE(page.contains("target=\"_blank\">Open Manual Online</a>"));
+    EXPECT_TRUE(page.contains("background: " + TC::toCssHex(TC::CorePalette::DARK_BG)));
+    EXPECT_TRUE(page.contains("border: 2px solid " + TC::toCssHex(TC::Status::LINK_BLUE)));
+    EXPECT_TRUE(page.contains("a.btn:hover { background: " + TC::toCssHex(TC::Status::LINK_BLUE.darker(0.15f))));
+    EXPECT_TRUE(page.contains("</head>"));
+
+    // A code that holds markup stays text.
+    EXPECT_FALSE(ManualDocument::notInstalledPage("<b>").contains("<b>"));
+}
+
+TEST_F(Manual, TheSearchScriptGoesBeforeEveryLowerCaseHeadEnd)
+{
+    const auto block = ManualDocument::searchScriptBlock();
+    EXPECT_TRUE(block.startsWith("\n<script>"));
+    EXPECT_TRUE(block.endsWith("</script>\n"));
+    EXPECT_TRUE(block.contains("window.juceSearchManual = searchManual;"));
+
+    EXPECT_EQ(ManualDocument::withSearchScript("<head>a</head><head>b</head>"),
+              "<head>a" + block + "</head><head>b" + block + "</head>");
+    EXPECT_EQ(ManualDocument::withSearchScript("<HEAD>a</HEAD><body>x</body>"), "<HEAD>a</HEAD><body>x</body>");
+    EXPECT_EQ(ManualDocument::withSearchScript(""), "");
+}
+
+TEST(ManualSearchStatement, PassesTheTermUnchangedAsOneString)
+{
+    const juce::String terms[] = {
+        "hearing",
+        "say \"hi\"",
+        "it's",
+        "back\\slash\\",
+        "line\nbreak\r\nend",
+        "</script><script>alert(1)</script>",
+        juce::String::fromUTF8("\xc3\xbc\xc3\xb1\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"),
+        "\t\x01",
+        juce::String::charToString(0x2028) + "x" + juce::String::charToString(0x85),
+        "(",
+    };
+
+    for (const auto& term : terms)
+    {
+        const auto statement = ManualDocument::searchStatement(term);
+        EXPECT_TRUE(statement.startsWith("juceSearchManual(\"")) << statement;
+        EXPECT_FALSE(statement.containsAnyOf("\n\r<>'")) << statement;
+
+        juce::JavascriptEngine engine;
+        juce::String received;
+        int calls = 0;
+        auto* stub = new juce::DynamicObject();
+        stub->setMethod("juceSearchManual", [&](const juce::var::NativeFunctionArgs& args) {
+            ++calls;
+            received = args.numArguments == 1 ? args.arguments[0].toString() : "(wrong argument count)";
+            return juce::var(0);
+        });
+        engine.registerNativeObject("stub", stub);
+        const auto result = engine.execute("var juceSearchManual = stub.juceSearchManual;\n" + statement);
+
+        EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(received, term);
+    }
+}
+
+TEST_F(Manual, CopiesAreWrittenPrivatelyWithCrLfAndNoByteOrderMark)
+{
+    const auto copy = ManualDocument::copyFile("de", true);
+    EXPECT_EQ(copy, copies().getChildFile("ONYRONE_UserManual_de_temp.html"));
+    EXPECT_EQ(ManualDocument::copyFile("de", false), copies().getChildFile("ONYRONE_UserManual_de.html"));
+    EXPECT_EQ(ManualDocument::copyFile("../x", true), juce::File());
+
+    struct stat info{};
+    ASSERT_EQ(::stat(copies().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700);
+
+    // A folder someone loosened is made private again.
+    ::chmod(copies().getFullPathName().toRawUTF8(), 0755);
+    EXPECT_NE(ManualDocument::copiesFolder(), juce::File());
+    ASSERT_EQ(::stat(copies().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700);
+
+    ASSERT_TRUE(ManualDocument::writeCopy(copy, juce::String::fromUTF8("a\nb\xc3\xa4\r\nc")));
+    juce::MemoryBlock bytes;
+    copy.loadFileAsData(bytes);
+    EXPECT_EQ(bytes.toString(), juce::String::fromUTF8("a\r\nb\xc3\xa4\r\nc"));
+    EXPECT_EQ((unsigned char) bytes[0], 'a');
+}
+
+TEST(ManualPreview, ReadsTheHeadingsAndParagraphsOfTheContent)
+{
+    const auto blocks = ManualPagePreview::readBlocks(
+        "<html><head><title>T</title><script>var x = '<p>no</p>';</script><style>p{}</style></head>"
+        "<body><nav>Menu</nav><main class=\"docs-content\"><h1>Manual</h1>\n<h2>Start &amp; go</h2>"
+        "<p>First   line<br>second</p><script>hidden()</script></main></body></html>");
+
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0].level, 1);
+    EXPECT_EQ(blocks[0].text, "Manual");
+    EXPECT_EQ(blocks[1].level, 2);
+    EXPECT_EQ(blocks[1].text, "Start & go");
+    EXPECT_EQ(blocks[2].level, 0);
+    EXPECT_EQ(blocks[2].text, "First line");
+    EXPECT_EQ(blocks[3].text, "second");
+
+    EXPECT_TRUE(ManualPagePreview::readBlocks("").empty());
+    EXPECT_EQ(ManualPagePreview::readBlocks("<h1>Manual Load Error</h1><p>x</p>").size(), 2u);
+}
+} // namespace

@@ -1,0 +1,182 @@
+// The manual dialog with a recording browser: what it shows for a language, the picker, search,
+// opening in the system browser, the layout and the texts of another interface language.
+
+#include "account/manual/ManualDocument.h"
+#include "account/manual/UserManualDialog.h"
+#include "tests/account/manual/ManualTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Dialog = tessaly::test::ManualFixture;
+
+juce::String fileUrl(const juce::File& file)
+{
+    return juce::URL(file).toString(false);
+}
+
+TEST_F(Dialog, EnglishStandsInWhileThePickerKeepsTheChosenLanguage)
+{
+    install("en");
+    auto dialog = makeDialog("de");
+    auto& browser = browserOf(*dialog);
+
+    EXPECT_EQ(dialog->getCurrentLanguage(), "de");
+    EXPECT_EQ(dialog->getLanguageCombo().getText(), "DEUTSCH (DE)");
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls[0], fileUrl(copies().getChildFile("ONYRONE_UserManual_de_temp.html")));
+    EXPECT_TRUE(browser.shownPage().contains("Tessaly User Manual"));
+    EXPECT_TRUE(browser.shownPage().contains("window.juceSearchManual"));
+
+    dialog->getOpenInBrowserButton().triggerClick();
+    tessaly::test::pumpUntil([this] { return !opener.openedFiles.empty(); });
+    ASSERT_EQ(opener.openedFiles.size(), 1u);
+    const auto opened = opener.openedFiles[0];
+    EXPECT_EQ(opened, copies().getChildFile("ONYRONE_UserManual_de.html"));
+    EXPECT_TRUE(opened.loadFileAsString().contains("Tessaly User Manual"));
+    EXPECT_FALSE(opened.loadFileAsString().contains("juceSearchManual"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Dialog, ACodeOutsideThePickerShowsEnglishInThePicker)
+{
+    install("en");
+    for (const char* code : {"EN", "it"})
+    {
+        auto dialog = makeDialog(code);
+        EXPECT_EQ(dialog->getCurrentLanguage(), code);
+        EXPECT_EQ(dialog->getLanguageCombo().getText(), "ENGLISH (EN)");
+        EXPECT_TRUE(browserOf(*dialog).shownPage().contains("Tessaly User Manual"));
+    }
+}
+
+TEST_F(Dialog, WithoutAnyManualTheNotInstalledPageIsShownAndSearchable)
+{
+    auto dialog = makeDialog("jp");
+    auto& browser = browserOf(*dialog);
+    const auto page = browser.shownPage();
+    EXPECT_TRUE(page.contains("Manual Not Installed"));
+    EXPECT_TRUE(page.contains(ManualDocument::expectedManualFile("jp").getFullPathName()));
+    EXPECT_TRUE(page.contains("juceSearchManual"));
+
+    dialog->performSearch("manual");
+    EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("manual")));
+}
+
+TEST_F(Dialog, AnEmptyManualShowsAnEmptyPageAndCannotBeOpenedInTheBrowser)
+{
+    install("en").replaceWithText("");
+    auto dialog = makeDialog("en");
+    EXPECT_EQ(browserOf(*dialog).shownPage(), "");
+
+    dialog->openInSystemBrowser();
+    EXPECT_TRUE(opener.nothingOpened());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(messages[0].title, "Manual Not Available");
+    EXPECT_EQ(messages[0].text, "The user manual for language 'en' is not available.");
+}
+
+TEST_F(Dialog, ACopyThatCannotBeWrittenGivesTheLoadErrorPage)
+{
+    install("en");
+    // Folders (with something in them) where the copies would go.
+    copies().getChildFile("ONYRONE_UserManual_pt_temp.html/keep").create();
+    copies().getChildFile("ONYRONE_UserManual_pt.html/keep").create();
+    auto dialog = makeDialog("pt");
+    auto& browser = browserOf(*dialog);
+
+    EXPECT_EQ(browser.urls[0], "data:text/html;charset=utf-8,<html><body><h1>Manual Load Error</h1>"
+                               "<p>Could not load manual content for language: pt</p></body></html>");
+
+    dialog->openInSystemBrowser();
+    EXPECT_TRUE(opener.nothingOpened());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Manual Not Available");
+}
+
+TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)
+{
+    install("en");
+    install("fr");
+    auto dialog = makeDialog("en");
+    auto& browser = browserOf(*dialog);
+
+    dialog->setLanguage("en");
+    EXPECT_EQ(browser.urls.size(), 1);
+
+    dialog->getLanguageCombo().setSelectedItemIndex(3, juce::sendNotificationSync); // FRANÇAIS
+    EXPECT_EQ(dialog->getCurrentLanguage(), "fr");
+    ASSERT_EQ(browser.urls.size(), 2);
+    EXPECT_TRUE(browser.shownPage().contains(juce::String::fromUTF8("Manuel d'utilisation")));
+
+    dialog->getLanguageCombo().setSelectedItemIndex(3, juce::sendNotificationSync);
+    EXPECT_EQ(browser.urls.size(), 2);
+
+    dialog->setLanguage("it"); // not in the picker: the picker stays where it was
+    EXPECT_EQ(dialog->getLanguageCombo().getText(), juce::String::fromUTF8("FRAN\xc3\x87" "AIS (FR)"));
+    EXPECT_EQ(browser.urls.size(), 3);
+}
+
+TEST_F(Dialog, SearchSendsOneStatementForATermAndNothingForAnEmptyBox)
+{
+    auto dialog = makeDialog("en");
+    auto& browser = browserOf(*dialog);
+
+    dialog->getSearchButton().triggerClick();
+    tessaly::test::pumpFor(20);
+    EXPECT_TRUE(browser.statements.isEmpty());
+
+    dialog->getSearchBox().setText("say \"hi\"");
+    dialog->getSearchButton().triggerClick();
+    tessaly::test::pumpUntil([&] { return !browser.statements.isEmpty(); });
+    EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("say \"hi\"")));
+
+    dialog->getSearchBox().setText("again");
+    dialog->getSearchBox().onReturnKey();
+    EXPECT_EQ(browser.statements[1], ManualDocument::searchStatement("again"));
+}
+
+TEST_F(Dialog, TheTopBarAndBrowserTakeTheirPlacesAt1000By700)
+{
+    auto dialog = makeDialog("en");
+    ASSERT_EQ(dialog->getBounds(), juce::Rectangle<int>(0, 0, 1000, 700));
+
+    EXPECT_EQ(dialog->getCloseButton().getBounds(), juce::Rectangle<int>(910, 5, 80, 30));
+    EXPECT_EQ(dialog->getOpenInBrowserButton().getBounds(), juce::Rectangle<int>(780, 5, 120, 30));
+    EXPECT_EQ(dialog->getSearchButton().getBounds(), juce::Rectangle<int>(690, 5, 80, 30));
+    EXPECT_EQ(dialog->getSearchBox().getBounds(), juce::Rectangle<int>(10, 5, 200, 30));
+    EXPECT_EQ(dialog->getLanguageLabel().getBounds(), juce::Rectangle<int>(220, 5, 70, 30));
+    EXPECT_EQ(dialog->getLanguageCombo().getBounds(), juce::Rectangle<int>(295, 5, 150, 30));
+    EXPECT_EQ(dialog->getBrowser().getBounds(), juce::Rectangle<int>(10, 40, 980, 650));
+
+    // Narrow: the last controls from each end give way first.
+    dialog->setSize(400, 30);
+    EXPECT_EQ(dialog->getCloseButton().getBounds(), juce::Rectangle<int>(310, 5, 80, 20));
+    EXPECT_EQ(dialog->getSearchButton().getBounds(), juce::Rectangle<int>(90, 5, 80, 20));
+    EXPECT_EQ(dialog->getSearchBox().getBounds().getWidth(), 70);
+    EXPECT_EQ(dialog->getLanguageCombo().getWidth(), 0);
+    EXPECT_EQ(dialog->getBrowser().getBounds(), juce::Rectangle<int>(10, 30, 380, 0));
+}
+
+TEST_F(Dialog, TheButtonsArePlainPushButtonsAndFollowTheInterfaceLanguage)
+{
+    auto dialog = makeDialog("en");
+    EXPECT_TRUE(dialog->getCloseButton().darkStyle);
+    EXPECT_TRUE(dialog->getOpenInBrowserButton().darkStyle);
+    EXPECT_FALSE(dialog->getSearchButton().darkStyle);
+    EXPECT_FALSE(dialog->getSearchButton().getClickingTogglesState());
+    EXPECT_EQ(dialog->getSearchButton().getFontSize(), 12.0f);
+    EXPECT_EQ(dialog->getSearchBox().getTextToShowWhenEmpty(), "Search manual...");
+
+    LocaleManager::getInstance().loadLocale("de");
+    tessaly::test::pumpUntil([&] { return dialog->getCloseButton().getButtonText() == juce::String::fromUTF8("Schlie\xc3\x9f" "en"); });
+    EXPECT_EQ(dialog->getLanguageLabel().getText(), "Sprache:");
+    EXPECT_EQ(dialog->getSearchBox().getTextToShowWhenEmpty(), "Handbuch durchsuchen...");
+    EXPECT_EQ(dialog->getLanguageCombo().getText(), "ENGLISH (EN)");
+    LocaleManager::getInstance().loadLocale("en");
+    tessaly::test::pumpFor(20);
+}
+} // namespace

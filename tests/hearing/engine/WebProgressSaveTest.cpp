@@ -1,0 +1,181 @@
+// Progress saves of web-service tests, against the local HTTP server.
+
+#include "hearing/engine/TestProgressUpload.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "tests/hearing/engine/EngineFixture.h"
+#include "tests/support/Gate.h"
+
+#include <atomic>
+#include <optional>
+
+namespace
+{
+using namespace enginetest;
+
+constexpr int serverTestId = 321;
+const std::string recordPath = "/api/v1/hearing-test/test/321/";
+const std::string heardPath = "/api/v1/hearing-test/data/hearing-test-data/321/";
+
+juce::Array<juce::var> twoHeardLevels()
+{
+    return {object({{"frequency", 1000}, {"heard_db", 31.5}, {"gain", 0.25}, {"ear", "right"}}),
+            object({{"frequency", 2000}, {"heard_db", 40.0}, {"gain", 0.5}, {"ear", "left"}})};
+}
+
+class WebProgressSave : public EngineFixture
+{
+public:
+    WebProgressSave()
+    {
+        setProperties({{"currentTestId", serverTestId}, {"user_heard_data", twoHeardLevels()}});
+        answer(200, 201);
+    }
+
+    void answer(int recordStatus, int heardStatus)
+    {
+        server.clearRequests();
+        server.on("PUT", recordPath, HttpReply::json(recordStatus, recordStatus == 204 ? "" : "{}"));
+        server.on("POST", heardPath, HttpReply::json(heardStatus, "{}"));
+    }
+
+    std::vector<std::string> sent()
+    {
+        std::vector<std::string> lines;
+        for (const auto& request : server.requests())
+            lines.push_back(request.method + " " + request.path);
+        return lines;
+    }
+};
+
+TEST_F(WebProgressSave, TheRecordUpdateThenTheHeardLevelsAreSent)
+{
+    set(Ids::toneType, 2);
+    set(Ids::speedSetting, 3);
+    set(Ids::displaySetting, 2);
+    set(Ids::frequencySelectionIndex, 3);
+    waitForLoad(57);
+
+    ASSERT_EQ(save(8), true);
+    EXPECT_EQ(integer(Ids::lastTestStep), 8);
+    ASSERT_EQ(sent(), (std::vector<std::string>{"PUT " + recordPath, "POST " + heardPath}));
+
+    const auto requests = server.requests();
+    const auto record = juce::JSON::parse(juce::String::fromUTF8(requests[0].body.c_str()));
+    EXPECT_EQ(memberNames(record), juce::StringArray({"current_step", "is_completed", "device_os_id", "tone_type",
+                                                      "calibration_type", "speed_setting", "display_setting",
+                                                      "frequency_selection_index"}));
+    EXPECT_EQ(juce::JSON::toString(record, true),
+              R"({"current_step": 308, "is_completed": false, "device_os_id": 1, "tone_type": 2, "calibration_type": 0, )"
+              R"("speed_setting": 3, "display_setting": 2, "frequency_selection_index": 3})");
+    EXPECT_NE(requests[0].body.find("\r\n  \"current_step\": 308,\r\n"), std::string::npos) << "multi-line JSON";
+
+    const auto heard = juce::JSON::parse(juce::String::fromUTF8(requests[1].body.c_str()));
+    EXPECT_EQ(juce::JSON::toString(heard, true), juce::JSON::toString(juce::var(twoHeardLevels()), true));
+
+    for (const auto& request : requests)
+    {
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+        EXPECT_EQ(request.header("Accept"), "application/json");
+        EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + setuptest::signedInToken);
+    }
+}
+
+TEST_F(WebProgressSave, OnlyAnAcceptedRecordUpdateCountsAndIsFollowedByTheHeardLevels)
+{
+    struct Case
+    {
+        const char* label;
+        int recordStatus;
+        int heardStatus;
+        bool withHeardLevels;
+        bool saved;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases{
+        {"204 is accepted", 204, 201, true, true, {"PUT " + recordPath, "POST " + heardPath}},
+        {"without heard levels only the record is sent", 200, 201, false, true, {"PUT " + recordPath}},
+        {"199 is refused", 199, 201, true, false, {"PUT " + recordPath}},
+        {"300 is refused", 300, 201, true, false, {"PUT " + recordPath}},
+        {"404 is refused", 404, 201, true, false, {"PUT " + recordPath}},
+        {"a refused heard-level upload fails the save", 200, 500, true, false, {"PUT " + recordPath, "POST " + heardPath}},
+        {"the next save sends both again", 200, 201, true, true, {"PUT " + recordPath, "POST " + heardPath}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        setProperties({{"user_heard_data", c.withHeardLevels ? juce::var(twoHeardLevels()) : juce::var(juce::Array<juce::var>())}});
+        answer(c.recordStatus, c.heardStatus);
+        EXPECT_EQ(save(4), c.saved);
+        EXPECT_EQ(sent(), c.sent);
+    }
+}
+
+TEST_F(WebProgressSave, ASaveWithoutSessionOrTestIdSendsNothing)
+{
+    struct Case
+    {
+        const char* label;
+        bool signedIn;
+        juce::var testId;
+    };
+    for (const auto& c : std::vector<Case>{{"signed out", false, serverTestId}, {"no test id", true, 0},
+                                           {"an id that is not a number", true, "none"}})
+    {
+        SCOPED_TRACE(c.label);
+        TempSession::setToken(c.signedIn ? setuptest::signedInToken : "");
+        setProperties({{"currentTestId", c.testId}});
+        set(Ids::lastTestStep, 0);
+        answer(200, 201);
+        EXPECT_EQ(save(5), false);
+        EXPECT_EQ(integer(Ids::lastTestStep), 0);
+        EXPECT_TRUE(sent().empty());
+    }
+}
+
+TEST_F(WebProgressSave, AJobStillQueuedWhenTheWaitRunsOutReportsFalseOnce)
+{
+    // The hearing-test dispatcher is held by a job in front of the save's request.
+    Gate gate;
+    TYTaskManager::getInstance().getDispatcher().queueTask([&gate] { gate.enterAndWait(); });
+    ASSERT_TRUE(gate.waitForEntered(1));
+
+    std::atomic<int> calls{0};
+    std::optional<bool> outcome;
+    {
+        const HearingTestRequest::ScopedWaitLimit shortWait(200);
+        engine().saveTestProgress(6, [&](bool saved) {
+            outcome = saved;
+            ++calls;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
+    }
+    EXPECT_EQ(outcome, false);
+    EXPECT_TRUE(sent().empty());
+
+    // The engine and its processor go; the job runs late, sends its request, and reports nothing.
+    processor.reset();
+    gate.openNow();
+    ASSERT_TRUE(drainWorker());
+    pumpFor(50);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"PUT " + recordPath, "POST " + heardPath}));
+}
+
+TEST_F(WebProgressSave, PerformTestApiSendsNothingForALocalTest)
+{
+    setProperties({{"local_test_file", "/nowhere/test.json"}});
+    EXPECT_TRUE(engine().performTestAPI(serverTestId, 4, false, setuptest::signedInToken));
+    setProperties({{"local_test_file", ""}});
+    AppState::getInstance().setOffline(true);
+    EXPECT_TRUE(engine().performTestAPI(serverTestId, 4, false, setuptest::signedInToken));
+    AppState::getInstance().setOffline(false);
+    EXPECT_TRUE(sent().empty());
+
+    EXPECT_TRUE(engine().performTestAPI(serverTestId, 1212, true, setuptest::signedInToken));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto record = juce::JSON::parse(juce::String::fromUTF8(requests[0].body.c_str()));
+    EXPECT_EQ(static_cast<int>(record["current_step"]), 1212);
+    EXPECT_TRUE(static_cast<bool>(record["is_completed"]));
+}
+}

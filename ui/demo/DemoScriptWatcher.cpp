@@ -1,0 +1,33 @@
+#include "ui/demo/DemoScriptWatcher.h"
+
+#include "common/PathConstants.h"
+#include "ui/demo/DemoScriptRunner.h"
+
+DemoScriptWatcher::DemoScriptWatcher(DemoScriptRunner* scriptRunner) : runner(scriptRunner) {}
+
+DemoScriptWatcher::~DemoScriptWatcher()
+{
+    stopTimer();
+}
+
+juce::File DemoScriptWatcher::pendingScriptFile()
+{
+    return PathConstants::getProductDirectory().getChildFile("demo").getChildFile("pending_demo.json");
+}
+
+void DemoScriptWatcher::timerCallback()
+{
+    const auto file = pendingScriptFile();
+    if (!file.existsAsFile())
+        return;
+
+    const auto text = file.loadFileAsString();
+    file.deleteFile();
+    if (text.isEmpty())
+        return;
+    juce::var json;
+    if (juce::JSON::parse(text, json).failed())
+        return;
+    if (runner != nullptr && runner->loadScript(json))
+        runner->start();
+}

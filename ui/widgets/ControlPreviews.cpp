@@ -1,0 +1,259 @@
+#include "ui/widgets/ControlPreviews.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/HorizontalButtonWDualToggleTY.h"
+#include "ui/widgets/OriginalToggleComponent.h"
+#include "ui/widgets/PreviewBackdrop.h"
+#include "ui/widgets/RotaryKnobContainer.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/StylizedTableContainer.h"
+#include "ui/widgets/WidgetColours.h"
+
+#include <array>
+
+namespace TC = TemplateConstantsV2;
+
+namespace ControlPreviews
+{
+namespace
+{
+/** A picture full of edges and colours for the frosted card to blur, with the card over it. */
+class FrostedCardPreview : public juce::Component
+{
+public:
+    class TitledCard : public FrostedGlassCard
+    {
+    public:
+        void paintCardContent(juce::Graphics& g) override
+        {
+            auto area = getLocalBounds().reduced(24, 20);
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(20.0f, juce::Font::bold));
+            g.drawText("Frosted glass", area.removeFromTop(30), juce::Justification::centredLeft, true);
+            g.setColour(TC::Text::SECONDARY);
+            g.setFont(juce::Font(14.0f));
+            g.drawFittedText("What lies behind the card is blurred, less saturated and tinted.", area.removeFromTop(44),
+                             juce::Justification::topLeft, 2);
+        }
+    };
+
+    FrostedCardPreview()
+    {
+        // A light theme's card is frosted white rather than darkened.
+        auto look = card.getSettings();
+        if (WidgetColours::isLightTheme())
+            look.tint = juce::Colours::white.withAlpha((juce::uint8)0x8C);
+        card.setSettings(look);
+        addAndMakeVisible(card);
+        setSize(440, 268);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const float w = (float)getWidth(), h = (float)getHeight();
+        g.fillAll(TC::CorePalette::DARK_BG);
+        const std::array<juce::Colour, 4> colours{TC::CorePalette::ACCENT_PINK, TC::CorePalette::ACCENT_PURPLE,
+                                                  juce::Colour(0xFF19C3E6u), juce::Colour(0xFFF2B705u)};
+        for (int i = 0; i < 14; ++i)
+        {
+            g.setColour(colours[(size_t)(i % 4)].withAlpha(0.85f));
+            g.fillRect(juce::Rectangle<float>((float)i * 34.0f - 10.0f, 0.0f, 14.0f, h));
+        }
+        for (int i = 0; i < 6; ++i)
+        {
+            g.setColour(colours[(size_t)((i + 1) % 4)]);
+            g.fillEllipse(40.0f + (float)i * 68.0f, 40.0f + (float)(i % 3) * 60.0f, 56.0f, 56.0f);
+        }
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(34.0f, juce::Font::bold));
+        g.drawText("TESSALY", juce::Rectangle<float>(0.0f, h * 0.5f - 24.0f, w, 48.0f), juce::Justification::centred);
+    }
+
+    void resized() override
+    {
+        card.setBounds(getLocalBounds().reduced(34, 30));
+        card.captureBackgroundForArea(this, card.getBoundsInParent());
+    }
+
+private:
+    TitledCard card;
+};
+
+/** Three hearing profiles in a table. */
+class ProfileTableModel : public juce::TableListBoxModel
+{
+public:
+    int getNumRows() override { return (int)rows.size(); }
+
+    void paintRowBackground(juce::Graphics& g, int row, int, int, bool selected) override
+    {
+        if (selected)
+            g.fillAll(TC::StylizedTable::LIGHT_ACCENT.withAlpha((juce::uint8)0x55));
+        else if (row % 2 == 1)
+            g.fillAll(TC::Text::PRIMARY.withAlpha((juce::uint8)0x0A));
+    }
+
+    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
+    {
+        g.setColour(TC::StylizedTable::TEXT);
+        g.setFont(juce::Font(14.0f));
+        g.drawText(rows[(size_t)row][(size_t)(column - 1)], juce::Rectangle<int>(9, 0, width - 18, height),
+                   juce::Justification::centredLeft, true);
+    }
+
+private:
+    const std::array<std::array<const char*, 3>, 10> rows{{{"Evening Walk", "Mar 12", "Right +4"},
+                                                          {"Studio Monitors", "Feb 27", "Even"},
+                                                          {"Commute", "Feb 03", "Left +2"},
+                                                          {"Late Night", "Jan 18", "Even"},
+                                                          {"Office", "Jan 09", "Right +1"},
+                                                          {"Concert Hall", "Dec 21", "Left +3"},
+                                                          {"Morning Run", "Dec 02", "Even"},
+                                                          {"Train", "Nov 14", "Left +1"},
+                                                          {"Reading", "Oct 30", "Even"},
+                                                          {"Garden", "Oct 11", "Right +2"}}};
+};
+
+class TablePreview : public PreviewBackdrop
+{
+public:
+    TablePreview() : PreviewBackdrop(400, 300)
+    {
+        auto table = std::make_unique<juce::TableListBox>("Profiles", &model);
+        table->setRowHeight(30);
+        table->setHeaderHeight(32);
+        auto& header = table->getHeader();
+        header.addColumn("Profile", 1, 170);
+        header.addColumn("Date", 2, 90);
+        header.addColumn("Balance", 3, 110);
+        header.setSortColumnId(2, false);
+        table->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+        table->selectRow(1);
+        frame.setTableListBox(std::move(table));
+        addAndMakeVisible(frame);
+    }
+
+    void resized() override { frame.setBounds(getLocalBounds()); }
+
+private:
+    ProfileTableModel model; // outlives the frame's table
+    StylizedTableContainer frame;
+};
+
+/** The popup of a drop-down list as it looks while open, drawn by the list's own look-and-feel:
+    an off-screen picture has no keyboard focus, without which a real popup closes at once. The
+    selected item is ticked and the one after it is under the mouse. */
+class OpenPopupPicture : public juce::Component
+{
+public:
+    explicit OpenPopupPicture(RoundedDropDownContainer& listToShow) : list(listToShow) {}
+
+    int itemHeight() const
+    {
+        int width = 0, height = 0;
+        list.getDropDownLookAndFeel().getIdealPopupMenuItemSize("Item", false, list.getHeight() - 2, width, height);
+        return height;
+    }
+
+    int preferredHeight() const
+    {
+        return 2 * list.getDropDownLookAndFeel().getPopupMenuBorderSize()
+               + list.getComboBox().getNumItems() * itemHeight();
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        auto& lf = list.getDropDownLookAndFeel();
+        lf.drawPopupMenuBackground(g, getWidth(), getHeight());
+        const int border = lf.getPopupMenuBorderSize();
+        const auto& box = list.getComboBox();
+        const int selected = box.getSelectedItemIndex();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            lf.drawPopupMenuItem(g, {border, border + i * itemHeight(), getWidth() - 2 * border, itemHeight()}, false,
+                                 true, i == selected + 1, i == selected, false, box.getItemText(i), {}, nullptr,
+                                 nullptr);
+    }
+
+private:
+    RoundedDropDownContainer& list;
+};
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createTransportBar()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(600, 64);
+    auto& bar = preview->place(std::make_unique<HorizontalButtonWDualToggleTY>());
+    bar.setLeftSideVisible(true);
+    bar.setRightSideVisible(true);
+    bar.setAuditionState(true, juce::dontSendNotification);
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createAbToggle(juce::AudioProcessorValueTreeState& mainTree)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(240, 32);
+    auto& toggle = preview->place(std::make_unique<OriginalToggleComponent>());
+    toggle.setUniformLabelColours(true);
+    toggle.attachToParameter(mainTree, "bypass");
+    return preview;
+}
+
+void showAbToggleOriginal(juce::Component& preview, juce::AudioProcessorValueTreeState& mainTree)
+{
+    if (auto* bypass = mainTree.getParameter("bypass"))
+        bypass->setValueNotifyingHost(1.0f);
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
+        if (auto* toggle = backdrop->find<OriginalToggleComponent>())
+            toggle->attachToParameter(mainTree, "bypass");
+}
+
+std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeState& mainTree)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(240, 270);
+    const auto add = [&](int style, const char* parameter, int y, float fontHeight) -> RoundedDropDownContainer& {
+        auto& list = preview->place(std::make_unique<RoundedDropDownContainer>(parameter), {20, y, 200, 30});
+        list.setStyle(style);
+        list.setFontHeight(fontHeight);
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(mainTree.getParameter(parameter)))
+            list.setItems(choice->choices);
+        list.setParameterAttachment(mainTree, parameter);
+        list.setPopupAttachedToParent(true);
+        return list;
+    };
+    add(RoundedDropDownContainer::Panel, "backgroundStyle", 16, 14.0f);
+    add(RoundedDropDownContainer::TransparentPill, "bypass", 60, 13.0f);
+    auto& open = add(RoundedDropDownContainer::DarkPill, "factory_drive_mode", 104, 13.0f);
+    auto popup = std::make_unique<OpenPopupPicture>(open);
+    const int height = popup->preferredHeight();
+    preview->place(std::move(popup), {20, 138, 200, height});
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createFrostedCard()
+{
+    return std::make_unique<FrostedCardPreview>();
+}
+
+std::unique_ptr<juce::Component> createTable()
+{
+    return std::make_unique<TablePreview>();
+}
+
+std::unique_ptr<juce::Component> createKnob()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(120, 140);
+    auto& knob = preview->place(std::make_unique<RotaryKnobContainer>(text("demo_player_output_label")));
+    knob.setRange(-20.0, 0.0, 0.1);
+    knob.setValueSuffix(" dB");
+    knob.setDecimalPlaces(1);
+    knob.setValue(-12.0, juce::sendNotificationAsync);
+    return preview;
+}
+} // namespace ControlPreviews

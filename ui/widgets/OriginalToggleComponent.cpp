@@ -1,0 +1,196 @@
+#include "ui/widgets/OriginalToggleComponent.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextCase.h"
+
+#include <cmath>
+
+namespace TC = TemplateConstantsV2;
+
+OriginalToggleComponent::OriginalToggleComponent(const juce::String& original, const juce::String& personal)
+    : juce::Button("OriginalToggle")
+{
+    if (original.isEmpty() && personal.isEmpty())
+    {
+        usesLocalisedLabels = true;
+        refreshLocalizedLabels();
+    }
+    else
+    {
+        originalLabel = original;
+        personalLabel = personal;
+        repaint();
+    }
+    setClickingTogglesState(false);
+    LocaleManager::getInstance().addLocaleListener(this);
+    shownToggleState = getToggleState();
+    slidePosition = slideTarget = shownToggleState ? 1.0f : 0.0f;
+}
+
+OriginalToggleComponent::~OriginalToggleComponent()
+{
+    stopTimer();
+    LocaleManager::getInstance().removeLocaleListener(this);
+    onToggleStateChanged = nullptr;
+    onUserToggled = nullptr;
+    detachFromParameter();
+}
+
+void OriginalToggleComponent::detachFromParameter()
+{
+    if (attachedState != nullptr && attachedParameterID.isNotEmpty())
+        attachedState->removeParameterListener(attachedParameterID, this);
+}
+
+juce::RangedAudioParameter* OriginalToggleComponent::boundParameter() const
+{
+    if (attachedState == nullptr || attachedParameterID.isEmpty())
+        return nullptr;
+    return attachedState->getParameter(attachedParameterID);
+}
+
+void OriginalToggleComponent::attachToParameter(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+{
+    detachFromParameter();
+    attachedState = &state;
+    attachedParameterID = parameterID;
+    state.addParameterListener(parameterID, this);
+
+    if (auto* raw = state.getRawParameterValue(parameterID))
+    {
+        const bool personal = raw->load() <= 0.5f;
+        setToggleState(personal, juce::dontSendNotification);
+        shownToggleState = personal;
+        slidePosition = slideTarget = personal ? 1.0f : 0.0f;
+    }
+    repaint();
+}
+
+void OriginalToggleComponent::refreshLocalizedLabels()
+{
+    auto& locale = LocaleManager::getInstance();
+    originalLabel = locale.getString("demo_toggle_original");
+    personalLabel = locale.getString("demo_toggle_personal");
+    repaint();
+}
+
+void OriginalToggleComponent::setUniformLabelColours(bool uniform)
+{
+    uniformLabelColours = uniform;
+    repaint();
+}
+
+void OriginalToggleComponent::localeChanged()
+{
+    if (usesLocalisedLabels)
+        refreshLocalizedLabels();
+}
+
+void OriginalToggleComponent::mouseUp(const juce::MouseEvent& e)
+{
+    // Replaces the button's own release handling, which would send a click; the pressed look
+    // ends here all the same.
+    setState(isMouseOver() ? buttonOver : buttonNormal);
+    if (!isEnabled())
+        return;
+    const bool personal = e.position.x > (float)getWidth() * 0.5f;
+    if (personal == getToggleState())
+        return;
+    juce::Component::SafePointer<OriginalToggleComponent> alive(this);
+    setToggleState(personal, juce::sendNotification);
+    if (alive != nullptr && onUserToggled)
+        onUserToggled(personal);
+}
+
+void OriginalToggleComponent::buttonStateChanged()
+{
+    const bool state = getToggleState();
+    if (state == shownToggleState)
+        return;
+    shownToggleState = state;
+    slideTarget = state ? 1.0f : 0.0f;
+    if (!isTimerRunning())
+        startTimer(16);
+    if (!updatingFromParameter)
+        if (auto* parameter = boundParameter())
+            parameter->setValueNotifyingHost(state ? 0.0f : 1.0f);
+    if (onToggleStateChanged)
+        onToggleStateChanged(state);
+}
+
+void OriginalToggleComponent::timerCallback()
+{
+    slidePosition += 0.22f * (slideTarget - slidePosition);
+    if (std::abs(slideTarget - slidePosition) < 0.0015f)
+    {
+        slidePosition = slideTarget;
+        stopTimer();
+    }
+    repaint();
+}
+
+void OriginalToggleComponent::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    if (parameterID != attachedParameterID)
+        return;
+    juce::MessageManager::callAsync([toggle = self, personal = newValue <= 0.5f] {
+        if (toggle == nullptr)
+            return;
+        toggle->updatingFromParameter = true;
+        toggle->setToggleState(personal, juce::sendNotification);
+        if (toggle != nullptr)
+            toggle->updatingFromParameter = false;
+    });
+}
+
+void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+
+    const float opacity = !isEnabled() ? 0.5f : (shouldDrawButtonAsDown ? 0.85f : 1.0f);
+    const bool layered = opacity < 1.0f;
+    if (layered)
+        g.beginTransparencyLayer(opacity);
+
+    // The track keeps the start-up glass colour at a lighter alpha; it does not follow the theme.
+    g.setColour(TC::Button::GLASS_OFF_FILL.withAlpha((juce::uint8)0x30));
+    g.fillRoundedRectangle(0.0f, 0.0f, w, h, h * 0.5f);
+
+    const float thumbX = 1.0f + slidePosition * w * 0.5f;
+    const juce::Rectangle<float> thumb(thumbX, 1.0f, w * 0.5f - 2.0f, h - 2.0f);
+    if (slidePosition > 0.5f)
+        g.setGradientFill(juce::ColourGradient(TC::Button::PINK_GRADIENT_1, thumbX, 1.0f, TC::Button::PINK_GRADIENT_2,
+                                               thumbX + w * 0.5f - 2.0f, h - 1.0f, false));
+    else
+        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x61));
+    g.fillRoundedRectangle(thumb, (h - 2.0f) * 0.5f);
+
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x40));
+    g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
+
+    juce::Colour active = TC::Text::PRIMARY;
+    juce::Colour inactive = TC::Text::PRIMARY.withAlpha((juce::uint8)0x66);
+    if (uniformLabelColours)
+        inactive = active;
+    else if (useCustomLabelColours)
+    {
+        active = activeLabelColour;
+        inactive = inactiveLabelColour;
+    }
+
+    g.setFont(juce::Font(labelFontHeight, juce::Font::bold));
+    const int halfWidth = juce::roundToInt(std::max(w * 0.5f, 0.0f));
+    const int height = juce::roundToInt(h);
+    const bool personal = getToggleState();
+    g.setColour(personal ? inactive : active);
+    g.drawText(TextCase::toUpperCase(originalLabel), juce::Rectangle<int>(0, 0, halfWidth, height), juce::Justification::centred,
+               true);
+    g.setColour(personal ? active : inactive);
+    g.drawText(TextCase::toUpperCase(personalLabel), juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height),
+               juce::Justification::centred, true);
+
+    if (layered)
+        g.endTransparencyLayer();
+}

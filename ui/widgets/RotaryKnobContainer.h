@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ui/theme/ThemeRefreshable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** A self-contained knob block: a rotary slider drawn as a thin arc with a value arc and a
+    pointer dot, an editable read-out of the value inside the knob, and a name label under the
+    knob whose text shrinks, and if need be breaks onto two lines, to fit its width. The read-out
+    is the container's own: it formats the value (never with the unit) and parses what the user
+    types into it. */
+class RotaryKnobContainer : public juce::Component,
+                            public juce::SettableTooltipClient,
+                            public Theme::ThemeRefreshable,
+                            public juce::Slider::Listener
+{
+public:
+    /** Draws the knob from the owner's size factor. */
+    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryKnobLookAndFeel(RotaryKnobContainer& owner);
+        ~RotaryKnobLookAndFeel() override;
+
+        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                              float startAngle, float endAngle, juce::Slider& slider) override;
+
+    private:
+        RotaryKnobContainer& owner;
+    };
+
+    /** The title is shown in capitals under the knob. */
+    explicit RotaryKnobContainer(const juce::String& title);
+    ~RotaryKnobContainer() override;
+
+    /** Shows a new title (in capitals) and lays the name out again when it differs. */
+    void setLabelText(const juce::String& text);
+
+    void setRange(double minimum, double maximum, double interval);
+
+    /** The knob's text-value suffix; the read-out never shows it. */
+    void setValueSuffix(const juce::String& suffix);
+
+    /** Decimals of the read-out; 0 shows the value rounded to an integer. */
+    void setDecimalPlaces(int places);
+
+    /** Sets the knob's value (constrained by its range and interval) when it differs. */
+    void setValue(double value, juce::NotificationType notification);
+
+    juce::Slider& getSlider() noexcept { return knob; }
+    juce::Label& getValueLabel() noexcept { return valueLabel; }
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    float getUiScale() const noexcept { return uiScale; }
+
+    /** The tooltip of the block, the knob and both labels. */
+    void setTooltip(const juce::String& newTooltip) override;
+
+    void refreshThemeColours() override;
+    void sliderValueChanged(juce::Slider* slider) override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** What a typed read-out means: true with the value when the text starts with a number
+        (leading spaces and a unit after it allowed) that is finite; false for anything else. */
+    static bool parseTypedValue(const juce::String& text, double& value);
+
+private:
+    void setupValueLabel();
+    void valueTyped();
+    void updateValueDisplay();
+    void updateLabelLayout();
+    void applyThemeColours();
+    void syncValueThemeColour();
+
+    std::unique_ptr<RotaryKnobLookAndFeel> knobLookAndFeel;
+    juce::Label nameLabel{"KnobLabel"};
+    juce::Slider knob{"RotarySlider"};
+    juce::Label valueLabel{"ValueLabel"};
+    juce::String title; // the name in capitals, as given; the label may show it on two lines
+    juce::String valueSuffix;
+    int decimalPlaces = 1;
+    int knobHeight = 100;
+    int labelHeight = 20;
+    float uiScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RotaryKnobContainer)
+};
