@@ -54,7 +54,7 @@ juce::var GettingSetupFlowView::readStoredProfile(const juce::AudioProcessorValu
     const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
     if (json.isEmpty())
         return {};
-    auto profile = juce::JSON::parse(json);
+    auto profile = BoundedParse::parseJson(json);
     return profile.getDynamicObject() != nullptr ? profile : juce::var();
 }
 

@@ -1,6 +1,7 @@
 # Fails when a source file of the program (outside the tests) hands text or bytes from outside to
 # one of JUCE's readers directly: every such read goes through common/BoundedParse, whose scan
 # keeps the readers' recursion and quadratic work in bounds. Run by CTest with -DROOT=<tree>.
+cmake_policy(SET CMP0007 NEW)
 set(areas account app assistant common engine hearing migration net onboarding player presets
   processor settings desktop mobile ui)
 set(readers "JSON::parse|JSON::fromString|parseXML|XmlDocument|getXmlFromBinary|readFromStream|readFromData|readFromGZIPData")
