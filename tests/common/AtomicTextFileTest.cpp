@@ -214,7 +214,9 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         const auto f = sub.getChildFile(e.name);
         ASSERT_TRUE(f.replaceWithText("x")) << e.name;
         if (e.old)
+        {
             ASSERT_TRUE(f.setLastModificationTime(old)) << e.name;
+        }
     }
 
     const int expected = static_cast<int>(std::count_if(std::begin(entries), std::end(entries),

@@ -288,7 +288,10 @@ TEST(CorrectionCurveBlob, RejectsBadBlobs)
     EXPECT_TRUE(CorrectionCurveBlob::decode(blob(2, 2, 2), keep));
     keep.fileName = "kept";
     for (const auto& bad : {blob(3, 2, 2), blob(2, 0, 0), blob(2, 3, 2), blob(2, 70000, 2), blob(2, 1, 1),
-                            juce::String(), juce::String("not base64 at all"), juce::String("12.")})
+                            juce::String(), juce::String("not base64 at all"), juce::String("12."),
+                            // counts that would have the block sized to gigabytes before a byte is read
+                            juce::String("2000000000.") + blob(2, 2, 2).fromFirstOccurrenceOf(".", false, false),
+                            juce::String("-40.") + blob(2, 2, 2).fromFirstOccurrenceOf(".", false, false)})
     {
         EXPECT_FALSE(CorrectionCurveBlob::decode(bad, keep)) << bad;
         EXPECT_EQ(keep.fileName, "kept");
