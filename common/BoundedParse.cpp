@@ -100,6 +100,16 @@ juce::Result scanJson(const char* text, size_t size)
             if (!fraction && !exponent && end - i > static_cast<size_t>(maxJsonIntegerDigits))
                 return juce::Result::fail("JSON number with more than " + juce::String(maxJsonIntegerDigits)
                                           + " integer digits");
+            if (exponent)
+            {
+                // JUCE's reader adds the exponent up in an int, skipping only leading zeros.
+                size_t first = i;
+                while (first < end && text[first] == '0')
+                    ++first;
+                if (end - first > static_cast<size_t>(maxJsonExponentDigits))
+                    return juce::Result::fail("JSON number with more than " + juce::String(maxJsonExponentDigits)
+                                              + " exponent digits");
+            }
             i = end;
             continue;
         }

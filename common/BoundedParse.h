@@ -28,6 +28,9 @@ constexpr int maxMembersPerNode = 16384;
 constexpr int maxDistinctNames = 16384;
 /** Digits before a JSON number's point or exponent (JUCE's reader adds them up in 64 bits). */
 constexpr int maxJsonIntegerDigits = 18;
+/** Digits of a JSON number's exponent after its leading zeros (JUCE's reader adds them up in an
+    int; any exponent of more than three digits gives zero or infinity anyway). */
+constexpr int maxJsonExponentDigits = 9;
 /** The sum, over the XML attribute values of a document, of each value's entity references
     times its length in bytes: JUCE's attribute reader measures a value again at each of its
     references, so this is the work they cost (2^34 is about a twentieth of a second). Far above
@@ -36,8 +39,9 @@ constexpr int maxJsonIntegerDigits = 18;
 constexpr juce::int64 maxAttributeEntityWork = juce::int64(1) << 34;
 
 /** Ok when the JSON text passes the scan: not larger than maxTextBytes, no deeper than
-    maxJsonDepth, every object within maxMembersPerNode, at most maxDistinctNames member names
-    and no integer part longer than maxJsonIntegerDigits. Strings in double or single quotes
+    maxJsonDepth, every object within maxMembersPerNode, at most maxDistinctNames member names,
+    no integer part longer than maxJsonIntegerDigits and no exponent longer than
+    maxJsonExponentDigits. Strings in double or single quotes
     (the forms JUCE reads) and their backslash escapes are honoured. Says nothing about whether
     the rest of the text is JSON. */
 juce::Result checkJson(const juce::String& text);

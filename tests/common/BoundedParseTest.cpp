@@ -79,6 +79,8 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
         {"an integer of 19 digits", [] { return juce::String("[1234567890123456789]"); }, "integer digits"},
         {"a long integer part before a point", [] { return juce::String("[12345678901234567890.5]"); }, "integer digits"},
         {"a negative integer of 40 digits", [] { return "{\"a\": -" + repeated("9", 40) + "}"; }, "integer digits"},
+        {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); }, "exponent digits"},
+        {"a negative exponent of 10 digits", [] { return juce::String("[2E-1234567890]"); }, "exponent digits"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
          "larger than 64 MiB"},
     };
@@ -103,7 +105,7 @@ TEST(BoundedParseJson, ReadsWhatTheFormatAllowsAsBefore)
         // Brackets, quotes and backslashes inside strings do not count.
         R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "b": "\"{{{{"})",
         R"(['single \' quoted [[[[', "x\\"])",
-        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e123456789012345678901, "m": -5.25})",
+        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e-000000000000123456789, "m": -5.25, "big": 1E+400})",
         R"({"text": "\u00e9\n", "nested": {"deeper": [[[[[[[[[[1]]]]]]]]]]}})",
     };
     for (const char* text : texts)
