@@ -108,9 +108,9 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-juce::String textOf(const juce::MemoryBlock& block)
+juce::String textOf(const std::string& bytes)
 {
-    return juce::String::fromUTF8(static_cast<const char*>(block.getData()), static_cast<int>(block.getSize()));
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // Where a streamed exchange hands the final answer: its head once, then its body in pieces.
@@ -121,6 +121,21 @@ struct StreamSink
     size_t chunkSize;
     StreamedResponse result;
     bool headDelivered = false;
+
+    // Hands body bytes on in pieces of at most chunkSize, counting them; false when the
+    // handler stops the reading.
+    bool handOn(const char* data, size_t length)
+    {
+        for (size_t done = 0; done < length;)
+        {
+            const auto piece = juce::jmin(chunkSize, length - done);
+            result.bytesRead += static_cast<juce::int64>(piece);
+            if (onBody != nullptr && !onBody(data + done, piece))
+                return false;
+            done += piece;
+        }
+        return true;
+    }
 };
 
 // One exchange without redirects, driven through libcurl's multi interface on the calling
@@ -304,23 +319,15 @@ private:
         return true;
     }
 
-    // Hands body bytes to the sink in pieces of at most its chunk size; false when its handler
-    // stops the reading.
+    // Hands body bytes to the sink, the time-out counting afresh; false when its handler stops
+    // the reading.
     bool deliverBody(const char* data, size_t length)
     {
         deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
-        for (size_t done = 0; done < length;)
-        {
-            const auto piece = juce::jmin(sink->chunkSize, length - done);
-            sink->result.bytesRead += static_cast<juce::int64>(piece);
-            if (sink->onBody != nullptr && !sink->onBody(data + done, piece))
-            {
-                halt = Ending::stoppedByReader;
-                return false;
-            }
-            done += piece;
-        }
-        return true;
+        if (sink->handOn(data, length))
+            return true;
+        halt = Ending::stoppedByReader;
+        return false;
     }
 
     double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
@@ -331,7 +338,7 @@ private:
     bool takeLine()
     {
         const auto text = textOf(line).trim();
-        line.reset();
+        line.clear();
         if (deadlinePassed())
         {
             halt = Ending::deadlinePassed;
@@ -383,7 +390,7 @@ private:
             }
             else if (byte != 0)
             {
-                line.append(&byte, 1);
+                line.push_back(byte);
             }
         }
         return length;
@@ -439,8 +446,10 @@ private:
     bool statusRead = false;
     bool lineMode = false;
     juce::int64 received = 0;
-    juce::MemoryBlock body; // a whole body (not kept with lines)
-    juce::MemoryBlock line;
+    // Grown in steps that double (juce::MemoryBlock grows by each piece, which costs a copy of
+    // everything so far per piece of a long answer).
+    std::string body; // a whole body (not kept with lines)
+    std::string line;
     juce::StringPairArray answerHeaders;
     Ending halt = Ending::answered; // answered: not halted
 };
@@ -586,16 +595,7 @@ StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead,
     result.headers = answer.headers;
     const auto body = answer.body.toStdString();
     result.totalLength = static_cast<juce::int64>(body.size());
-    if (onHead != nullptr && !onHead(result))
-        return result;
-    for (size_t done = 0; done < body.size(); done += sink.chunkSize)
-    {
-        const auto piece = juce::jmin(sink.chunkSize, body.size() - done);
-        result.bytesRead += static_cast<juce::int64>(piece);
-        if (onBody != nullptr && !onBody(body.data() + done, piece))
-            return result;
-    }
-    result.complete = true;
+    result.complete = (onHead == nullptr || onHead(result)) && sink.handOn(body.data(), body.size());
     return result;
 }
 } // namespace WebRequest
