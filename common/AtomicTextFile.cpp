@@ -35,7 +35,7 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
     // temporary file that holds the whole text is staged.
     juce::MemoryBlock written;
     if (!temp->getFile().loadFileAsData(written) || written.getSize() != text.getNumBytesAsUTF8()
-        || std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0)
+        || (written.getSize() > 0 && std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0))
         return nullptr;
     return temp;
 }

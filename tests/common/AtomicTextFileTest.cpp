@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,17 +17,15 @@ protected:
     AtomicTextFileTest() { folder.createDirectory(); }
     ~AtomicTextFileTest() override { folder.deleteRecursively(); }
 
-    static juce::MemoryBlock bytesOf(const juce::File& file)
+    // Bytes as std::string, which compares empty contents without JUCE's memcmp of a null block.
+    static std::string bytesOf(const juce::File& file)
     {
         juce::MemoryBlock bytes;
         file.loadFileAsData(bytes);
-        return bytes;
+        return {static_cast<const char*>(bytes.getData()), bytes.getSize()};
     }
 
-    static juce::MemoryBlock utf8(const juce::String& text)
-    {
-        return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }
+    static std::string utf8(const juce::String& text) { return text.toStdString(); }
 
     // Every entry of the folder, hidden ones included.
     juce::StringArray entries() const
@@ -101,13 +100,13 @@ TEST_F(AtomicTextFileTest, AShortWriteLeavesTheTargetAsItWas)
 TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries)
 {
     const auto file = folder.getChildFile("store.json");
-    std::vector<juce::MemoryBlock> texts;
+    std::vector<std::string> texts;
     for (const char* letter : {"a", "b", "c", "d"})
         texts.push_back(utf8(juce::String::repeatedString(letter, 64 * 1024)));
-    auto isWhole = [&texts](const juce::MemoryBlock& content) {
+    auto isWhole = [&texts](const std::string& content) {
         return std::find(texts.begin(), texts.end(), content) != texts.end();
     };
-    ASSERT_TRUE(AtomicTextFile::write(file, texts[0].toString()));
+    ASSERT_TRUE(AtomicTextFile::write(file, juce::String(texts[0])));
 
     std::atomic<bool> writing{true};
     std::atomic<int> strayJsonFiles{0};
@@ -126,7 +125,7 @@ TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries
     std::atomic<int> failures{0};
     std::vector<std::thread> writers;
     for (const auto& text : texts)
-        writers.emplace_back([&file, &failures, text = text.toString()] {
+        writers.emplace_back([&file, &failures, text = juce::String(text)] {
             for (int i = 0; i < 40; ++i)
                 if (!AtomicTextFile::write(file, text))
                     ++failures; // another writer's rename may land between this one's and its check
@@ -139,7 +138,7 @@ TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries
     EXPECT_EQ(strayJsonFiles.load(), 0);
     EXPECT_EQ(partialReads.load(), 0);
     EXPECT_LT(failures.load(), 4 * 40);
-    EXPECT_TRUE(isWhole(bytesOf(file))) << bytesOf(file).getSize() << " bytes";
+    EXPECT_TRUE(isWhole(bytesOf(file))) << bytesOf(file).size() << " bytes";
     EXPECT_EQ(entries(), juce::StringArray("store.json"));
 }
 // A batch replaces its files only once every text is staged; a batch given up leaves them all.
