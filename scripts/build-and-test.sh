@@ -22,10 +22,15 @@ reader_suites=(
   tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables
   tessaly_processor_state_tests  # state blobs
   tessaly_preset_storage_tests   # the preset reader and writer
+  tessaly_preset_format_tests    # the other preset formats
+  tessaly_preset_load_tests      # presets applied to the processor
+  tessaly_correction_tests       # correction files and curve blobs
   tessaly_net_core_tests         # the transport: deadlines, body caps, redirects
   tessaly_cloud_calls_tests      # answers read on the pool threads
   tessaly_profile_sync_tests     # local stores and sync answers
   tessaly_preset_sync_tests      # preset sync answers and deletion records
+  tessaly_drive_derivation_tests # the drive store
+  tessaly_inbox_tests            # the inbox answers and its cache
 )
 cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCHMARKS=OFF
 cmake --build "$asan_dir" --parallel "$jobs" --target "${reader_suites[@]}"
