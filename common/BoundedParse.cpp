@@ -2,6 +2,7 @@
 
 #include "common/RegularFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -32,12 +33,58 @@ private:
 
 juce::String megabytes(juce::int64 bytes) { return juce::String(bytes / (1024 * 1024)) + " MiB"; }
 
+// Strict UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
+// juce::String keeps the bytes it was made from as they are, and JUCE's readers decode what is
+// not UTF-8 as they go (a lone continuation byte reads as an ASCII character, a bad lead byte
+// runs past the end), so the scans below would not see what the readers see. JUCE's own
+// CharPointer_UTF8::isValidString lets five-byte forms through, which its decoder reads as four.
+bool isUtf8(const char* text, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned low = 0x80, high = 0xbf; // the range of the first continuation byte
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+        if (size - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 // ---- JSON ----------------------------------------------------------------------------------
 
 juce::Result scanJson(const char* text, size_t size)
 {
     if (static_cast<juce::int64>(size) > maxTextBytes)
         return juce::Result::fail("JSON text larger than " + megabytes(maxTextBytes));
+    if (!isUtf8(text, size))
+        return juce::Result::fail("JSON text that is not valid UTF-8");
 
     std::vector<int> open; // per open container: members so far of an object, -1 for an array
     NameCount names;
@@ -129,6 +176,8 @@ public:
     {
         if (static_cast<juce::int64>(n) > maxTextBytes)
             return juce::Result::fail("XML text larger than " + megabytes(maxTextBytes));
+        if (!isUtf8(x, n))
+            return juce::Result::fail("XML text that is not valid UTF-8");
         if (n >= 3 && std::memcmp(x, "\xef\xbb\xbf", 3) == 0)
             i = 3;
 
@@ -139,6 +188,8 @@ public:
             {
                 if (open.empty() && !isSpace(x[i]))
                     return malformed("text outside the root element");
+                if (x[i] == '&' && !isReference())
+                    return malformed("entity reference that is not one of XML's own");
                 ++i;
                 continue;
             }
@@ -302,7 +353,11 @@ private:
                 if (x[i] == '<')
                     return malformed("'<' inside an attribute value");
                 if (x[i] == '&')
+                {
+                    if (!isReference())
+                        return malformed("entity reference that is not one of XML's own");
                     ++references;
+                }
                 ++i;
             }
             if (i >= n)
@@ -312,6 +367,32 @@ private:
                 return juce::Result::fail("XML attribute values with too many entity references");
             ++i;
         }
+    }
+
+    // True when the '&' at i starts one of XML's five named references or a character
+    // reference. JUCE's reader looks any other name up by searching the rest of the document for
+    // a ';' and goes on from there, out of the value or element it was reading.
+    bool isReference() const
+    {
+        size_t end = i + 1;
+        const size_t limit = std::min(n, i + 12);
+        while (end < limit && x[end] != ';')
+            ++end;
+        if (end >= limit)
+            return false;
+        const std::string_view name(x + i + 1, end - i - 1);
+        if (name.empty())
+            return false;
+        if (name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos")
+            return true;
+        const bool hex = name.size() > 2 && (name.substr(0, 2) == "#x" || name.substr(0, 2) == "#X");
+        const auto digits = name.substr(hex ? 2 : 1);
+        if (name.size() < 2 || name[0] != '#' || digits.empty())
+            return false;
+        for (const char c : digits)
+            if (!(isDigit(c) || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+                return false;
+        return true;
     }
 
     const char* x;

@@ -38,7 +38,7 @@ constexpr int maxJsonExponentDigits = 9;
     stays below 2^28). */
 constexpr juce::int64 maxAttributeEntityWork = juce::int64(1) << 34;
 
-/** Ok when the JSON text passes the scan: not larger than maxTextBytes, no deeper than
+/** Ok when the JSON text passes the scan: valid UTF-8, not larger than maxTextBytes, no deeper than
     maxJsonDepth, every object within maxMembersPerNode, at most maxDistinctNames member names,
     no integer part longer than maxJsonIntegerDigits and no exponent longer than
     maxJsonExponentDigits. Strings in double or single quotes
@@ -54,7 +54,7 @@ juce::Result parseJson(const juce::String& text, juce::var& result);
     juce::JSON::parse(text) gives for text that is not JSON). */
 juce::var parseJson(const juce::String& text);
 
-/** Ok when the XML text is plainly well formed and within bounds: one root element with
+/** Ok when the XML text is valid UTF-8, plainly well formed and within bounds: one root element with
     matching end tags (a text cut off inside the root's end tag is refused), quoted attribute
     values without '<', comments, CDATA sections and processing instructions (these only before
     the root) closed, no document type declaration (JUCE expands its entities recursively and

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -79,6 +80,9 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
         {"an integer of 19 digits", [] { return juce::String("[1234567890123456789]"); }, "integer digits"},
         {"a long integer part before a point", [] { return juce::String("[12345678901234567890.5]"); }, "integer digits"},
         {"a negative integer of 40 digits", [] { return "{\"a\": -" + repeated("9", 40) + "}"; }, "integer digits"},
+        // JUCE's reader takes a lone continuation byte 0xb8 for '8': a number no scan of the bytes sees.
+        {"digits made of bytes that are not UTF-8",
+         [] { return juce::String::fromUTF8(("[" + std::string(40, '\xb8') + "]").c_str()); }, "not valid UTF-8"},
         {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); }, "exponent digits"},
         {"a negative exponent of 10 digits", [] { return juce::String("[2E-1234567890]"); }, "exponent digits"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
@@ -155,6 +159,15 @@ TEST(BoundedParseXml, RefusesEveryHostileClassQuicklyWithAClearError)
 {
     const HostileCase cases[] = {
         {"10 000 levels of elements", [] { return nestedXml(10000); }, "nested more than 32 levels"},
+        // A lead byte of a six-byte sequence has JUCE's reader step over the end of the text.
+        // JUCE's reader looks an unknown name up by searching the rest of the text for a ';'.
+        {"an unknown entity in a value", [] { return juce::String("<a b=\"x &)))){ y\"/><!-- ; -->"); },
+         "entity reference"},
+        {"an unknown entity in text", [] { return juce::String("<a>&nope;</a>"); }, "entity reference"},
+        {"a five-byte form JUCE's decoder reads as four",
+         [] { return juce::String::fromUTF8("<a b=\"\xf8\x88\x80\x80\x80\"/>"); }, "not valid UTF-8"},
+        {"a lead byte that swallows the end", [] { return juce::String::fromUTF8("\xef\xbb\xbf<CCCC\xfc/>"); },
+         "not valid UTF-8"},
         {"a few MB of entity references in one attribute",
          [] { return "<a b=\"" + repeated("&lt;", 1 << 20) + "\"/>"; }, "entity references"},
         {"an element with 20 000 attributes",
@@ -207,6 +220,7 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
     const char* rejected[] = {
         "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
         "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing", "<a></a><?pi?>",
+        "<a b=\"&\"/>", "<a b=\"&#;\"/>", "<a b=\"&#x;\"/>", "<a b=\"&#12a;\"/>", "<a>&amp</a>",
     };
     for (const char* text : rejected)
         EXPECT_TRUE(BoundedParse::checkXml(text).failed()) << text;
@@ -215,6 +229,8 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
         "<?xml version=\"1.0\"?>\r\n<a b='1' c=\"&amp;\"><!-- x --><d/>text<![CDATA[<]]></a>\r\n<!-- after -->",
         "\xef\xbb\xbf<a/>",
         "<a b=\"/>\"><![CDATA[</a></a>]]><!-- </a> --></a>",
+        // Every reference JUCE's writer makes: the five names and character references.
+        "<a b=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x1F;&#X1f;\">&lt;&#13;</a>",
     };
     for (const char* text : accepted)
     {
