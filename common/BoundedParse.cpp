@@ -33,6 +33,14 @@ private:
 
 juce::String megabytes(juce::int64 bytes) { return juce::String(bytes / (1024 * 1024)) + " MiB"; }
 
+// The bytes a string holds, up to its terminator (String::getNumBytesAsUTF8 counts what its
+// characters would take once decoded and written again, which differs for text that is not
+// UTF-8).
+size_t storedBytes(const juce::String& text)
+{
+    return std::strlen(text.toRawUTF8());
+}
+
 // Strict UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
 // juce::String keeps the bytes it was made from as they are, and JUCE's readers decode what is
 // not UTF-8 as they go (a lone continuation byte reads as an ASCII character, a bad lead byte
@@ -539,7 +547,7 @@ private:
 
 juce::Result checkJson(const juce::String& text)
 {
-    return scanJson(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return scanJson(text.toRawUTF8(), storedBytes(text));
 }
 
 juce::Result parseJson(const juce::String& text, juce::var& result)
@@ -563,7 +571,7 @@ juce::var parseJson(const juce::String& text)
 
 juce::Result checkXml(const juce::String& text)
 {
-    return XmlScan(text.toRawUTF8(), text.getNumBytesAsUTF8()).run();
+    return XmlScan(text.toRawUTF8(), storedBytes(text)).run();
 }
 
 std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text, juce::String* error)

@@ -166,6 +166,9 @@ TEST(BoundedParseXml, RefusesEveryHostileClassQuicklyWithAClearError)
         {"an unknown entity in text", [] { return juce::String("<a>&nope;</a>"); }, "entity reference"},
         {"a five-byte form JUCE's decoder reads as four",
          [] { return juce::String::fromUTF8("<a b=\"\xf8\x88\x80\x80\x80\"/>"); }, "not valid UTF-8"},
+        // Bad lead bytes after the root: JUCE counts the length of such a string by decoding it.
+        {"bad lead bytes after the root", [] { return juce::String::fromUTF8(("<a/>" + std::string(60, '\xc0')).c_str()); },
+         "not valid UTF-8"},
         {"a lead byte that swallows the end", [] { return juce::String::fromUTF8("\xef\xbb\xbf<CCCC\xfc/>"); },
          "not valid UTF-8"},
         {"a few MB of entity references in one attribute",
