@@ -45,6 +45,13 @@ juce::String wideObject(int count)
     return out.toString();
 }
 
+// Bytes as a file or an answer gives them to JUCE (a sized read, so that no decoding runs past
+// the end of bytes that are not UTF-8).
+juce::String raw(const std::string& bytes)
+{
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 struct HostileCase
 {
     const char* what;
@@ -82,7 +89,7 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
         {"a negative integer of 40 digits", [] { return "{\"a\": -" + repeated("9", 40) + "}"; }, "integer digits"},
         // JUCE's reader takes a lone continuation byte 0xb8 for '8': a number no scan of the bytes sees.
         {"digits made of bytes that are not UTF-8",
-         [] { return juce::String::fromUTF8(("[" + std::string(40, '\xb8') + "]").c_str()); }, "not valid UTF-8"},
+         [] { return raw("[" + std::string(40, '\xb8') + "]"); }, "not valid UTF-8"},
         {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); }, "exponent digits"},
         {"a negative exponent of 10 digits", [] { return juce::String("[2E-1234567890]"); }, "exponent digits"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
@@ -165,11 +172,11 @@ TEST(BoundedParseXml, RefusesEveryHostileClassQuicklyWithAClearError)
          "entity reference"},
         {"an unknown entity in text", [] { return juce::String("<a>&nope;</a>"); }, "entity reference"},
         {"a five-byte form JUCE's decoder reads as four",
-         [] { return juce::String::fromUTF8("<a b=\"\xf8\x88\x80\x80\x80\"/>"); }, "not valid UTF-8"},
+         [] { return raw("<a b=\"\xf8\x88\x80\x80\x80\"/>"); }, "not valid UTF-8"},
         // Bad lead bytes after the root: JUCE counts the length of such a string by decoding it.
-        {"bad lead bytes after the root", [] { return juce::String::fromUTF8(("<a/>" + std::string(60, '\xc0')).c_str()); },
+        {"bad lead bytes after the root", [] { return raw("<a/>" + std::string(60, '\xc0')); },
          "not valid UTF-8"},
-        {"a lead byte that swallows the end", [] { return juce::String::fromUTF8("\xef\xbb\xbf<CCCC\xfc/>"); },
+        {"a lead byte that swallows the end", [] { return raw("\xef\xbb\xbf<CCCC\xfc/>"); },
          "not valid UTF-8"},
         {"a few MB of entity references in one attribute",
          [] { return "<a b=\"" + repeated("&lt;", 1 << 20) + "\"/>"; }, "entity references"},
