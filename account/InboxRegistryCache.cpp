@@ -6,6 +6,7 @@
 #include "account/InboxRegistry.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
 
@@ -67,7 +68,7 @@ juce::String Registry::accountCacheKey()
     const auto session = PathConstants::getFreeTokenDataFile();
     if (session.getFullPathName().isEmpty() || !session.existsAsFile())
         return "anon";
-    const auto root = juce::JSON::parse(session.loadFileAsString());
+    const auto root = BoundedParse::parseJsonFile(session);
     if (!root.isObject())
         return "anon";
     const auto address = root["userEmailAddress"].toString().trim().toLowerCase();
@@ -84,7 +85,7 @@ void Registry::loadCache()
     const auto file = cacheFile();
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return;
-    const auto root = juce::JSON::parse(file.loadFileAsString());
+    const auto root = BoundedParse::parseJsonFile(file);
     if (!root.isObject())
         return;
 

@@ -1,6 +1,7 @@
 #include "account/ProTips.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 
 #include "BinaryData.h"
@@ -22,7 +23,7 @@ juce::StringArray trimmedTexts(const juce::var& value)
 std::vector<Tip> parseIndex(const juce::String& indexText)
 {
     std::vector<Tip> tips;
-    const auto index = juce::JSON::parse(indexText);
+    const auto index = BoundedParse::parseJson(indexText);
     const auto* entries = index["tips"].getArray();
     if (entries == nullptr)
         return tips;
@@ -76,7 +77,7 @@ std::set<juce::String> loadRead()
     const auto file = stateFile();
     if (!file.existsAsFile())
         return ids;
-    const auto root = juce::JSON::parse(file.loadFileAsString());
+    const auto root = BoundedParse::parseJsonFile(file);
     if (const auto* read = root["read"].getArray())
         for (const auto& id : *read)
             ids.insert(id.toString());

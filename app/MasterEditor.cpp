@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
 #include "player/ChildWindowHelper.h"
+#include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/ThemeManager.h"
 
@@ -12,6 +13,9 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor)
 {
     LocaleManager::getInstance().initialize("en");
+    // What preset writes of an earlier run left behind when they were cut short goes before any
+    // view lists the presets.
+    PresetService::removeStaleTemporaryFilesOnce();
     // The first editor of the process starts the theme from its defaults; the user slots of the
     // colour theme file stay.
     auto& theme = Theme::ThemeManager::getInstance();

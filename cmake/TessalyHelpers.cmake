@@ -14,6 +14,30 @@ if(TESSALY_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The libFuzzer targets (tests/fuzz): with clang only. Everything compiled in such a build,
+# JUCE included, carries coverage for the fuzzer and the address and undefined-behaviour checks.
+option(TESSALY_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(TESSALY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The area libraries are static and call one another in circles (processor, presets, net,
+# assistant, hearing, engine...). Every executable and module is therefore linked with all of its
+# libraries inside one group, which the linker searches again and again until nothing more
+# resolves: no link depends on the order CMake happens to list the libraries in, or on how many
+# times it repeats them (which differs between build types and sanitizer builds).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+  foreach(lang C CXX)
+    foreach(rule LINK_EXECUTABLE CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY)
+      if(DEFINED CMAKE_${lang}_${rule} AND NOT CMAKE_${lang}_${rule} MATCHES "--start-group")
+        string(REPLACE "<LINK_LIBRARIES>" "-Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group"
+          CMAKE_${lang}_${rule} "${CMAKE_${lang}_${rule}}")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 # Warnings for our own sources (JUCE's sources are compiled without them).
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -53,8 +77,8 @@ endfunction()
 
 # tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
 #                   [TEST_PROPERTIES <name> <value>...])
-# One GoogleTest executable from the listed test folders, registered with CTest; TEST_PROPERTIES
-# are set on every test it holds.
+# One GoogleTest executable from the listed test folders, registered with CTest; every test it
+# holds carries the executable's name as its label (ctest -L), and the TEST_PROPERTIES.
 function(tessaly_add_tests target)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
   tessaly_collect_sources(sources ${ARG_DIRS})
@@ -65,5 +89,5 @@ function(tessaly_add_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 ${ARG_TEST_PROPERTIES})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
 endfunction()

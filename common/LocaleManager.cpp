@@ -1,6 +1,7 @@
 #include "common/LocaleManager.h"
 
-#include "common/JsonNesting.h"
+#include "common/BoundedParse.h"
+#include "common/RegularFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -58,11 +59,8 @@ juce::StringArray LocaleManager::getAvailableLocales() const
 
 bool LocaleManager::parseLocaleString(const juce::String& text, Table& table)
 {
-    if (text.isEmpty() || !JsonNesting::within(text, maxLocaleNestingDepth))
-        return false;
-
     juce::var root;
-    if (juce::JSON::parse(text, root).failed())
+    if (text.isEmpty() || BoundedParse::parseJson(text, root).failed())
         return false;
     auto* object = root.getDynamicObject();
     if (object == nullptr)
@@ -98,10 +96,11 @@ void LocaleManager::initialize(const juce::String& language)
     if (language != defaultLanguage)
     {
         const auto file = fallbackFile();
-        if (file.existsAsFile() && file.getSize() > 0 && file.getSize() <= maxLocaleFileBytes)
+        juce::String text;
+        if (RegularFile::readText(file, maxLocaleFileBytes, text))
         {
             Table parsed;
-            if (parseLocaleString(file.loadFileAsString(), parsed))
+            if (parseLocaleString(text, parsed))
                 fallbackTable = std::move(parsed);
         }
     }

@@ -38,8 +38,6 @@ public:
 
     // Locale files larger than this are not read (the largest shipped table is well below it).
     static constexpr juce::int64 maxLocaleFileBytes = 8 * 1024 * 1024;
-    // Locale tables are flat objects; deeper nesting than this is refused before parsing.
-    static constexpr int maxLocaleNestingDepth = 32;
 
     static LocaleManager& getInstance();
 
@@ -69,7 +67,7 @@ public:
     void removeLocaleListener(LocaleListener* listener);
 
     // Reads one locale table text into the table: false (table untouched) when the text is empty,
-    // not JSON, nested too deeply or its root is not an object; otherwise the table is emptied and
+    // not JSON, refused by BoundedParse or its root is not an object; otherwise the table is emptied and
     // filled with every top-level member whose value is a string.
     static bool parseLocaleString(const juce::String& text, Table& table);
 

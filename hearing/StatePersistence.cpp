@@ -1,5 +1,7 @@
 #include "hearing/StatePersistence.h"
 
+#include "common/BoundedParse.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ juce::ValueTree readBlob(const void* data, int size, const juce::Identifier& typ
     if (data == nullptr || size <= 0)
         return {};
     juce::ValueTree tree;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary(data, size))
+    if (auto xml = BoundedParse::parseBinaryXml(data, size))
     {
         tree = juce::ValueTree::fromXml(*xml);
     }
@@ -75,8 +77,7 @@ juce::ValueTree readBlob(const void* data, int size, const juce::Identifier& typ
         const auto prefixLength = static_cast<size_t>(name.getNumBytesAsUTF8()) + 1;
         if (static_cast<size_t>(size) < prefixLength || std::memcmp(data, name.toRawUTF8(), prefixLength) != 0)
             return {};
-        juce::MemoryInputStream stream(data, static_cast<size_t>(size), false);
-        tree = juce::ValueTree::readFromStream(stream);
+        tree = BoundedParse::readBinaryValueTree(data, static_cast<size_t>(size));
     }
     return tree.isValid() && tree.getType() == type ? tree : juce::ValueTree();
 }

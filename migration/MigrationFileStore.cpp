@@ -1,6 +1,7 @@
 #include "migration/MigrationFileStore.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
 
@@ -95,7 +96,7 @@ juce::var FileStore::readDoneLog()
     const auto file = stateDirectory().getChildFile("migrations.json");
     if (!file.existsAsFile())
         return {};
-    return juce::JSON::parse(file.loadFileAsString());
+    return BoundedParse::parseJsonFile(file);
 }
 
 bool FileStore::isRecordedDone(const std::string& id) const
@@ -149,7 +150,7 @@ bool FileStore::lockIsOurs(const juce::File& lock) const
 {
     if (ownerToken.isEmpty() || !lock.existsAsFile())
         return false;
-    return juce::JSON::parse(lock.loadFileAsString())["owner"].toString() == ownerToken;
+    return BoundedParse::parseJsonFile(lock)["owner"].toString() == ownerToken;
 }
 
 bool FileStore::tryAcquireSharedLock()

@@ -1,5 +1,6 @@
 #include "migration/Migrations.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "migration/MigrationFileStore.h"
 #include "migration/MigrationIds.h"
@@ -130,7 +131,7 @@ bool isSignedInFromToken()
     const auto file = PathConstants::getFreeTokenDataFile();
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return false;
-    const auto session = juce::JSON::parse(file.loadFileAsString());
+    const auto session = BoundedParse::parseJsonFile(file);
     const auto* object = session.getDynamicObject();
     if (object == nullptr)
         return false;

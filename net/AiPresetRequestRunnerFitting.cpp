@@ -5,6 +5,7 @@
 
 #include "net/AiPresetRequestRunner.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/PresetFilenameUtils.h"
 
@@ -93,7 +94,7 @@ juce::File sessionFolder(const juce::String& sessionId)
 // The final preset's file in the user full-preset folder; empty when it could not be written.
 juce::String saveFinalPreset(const PresetNetworkService::FittingRoundResponse& answer)
 {
-    if (juce::XmlDocument::parse(answer.preset_xml) == nullptr)
+    if (BoundedParse::parseXml(answer.preset_xml) == nullptr)
         return {};
 
     const auto folder = PathConstants::getSharedQuozFullUserDirectory();
@@ -159,7 +160,7 @@ void takeAnswer(const PresetNetworkService::FittingRoundResponse& answer, const 
         {
             const auto folder = sessionFolder(context.sessionId);
             const auto file = folder.getChildFile(juce::File::createLegalFileName(offered.id) + ".xml");
-            if (folder == juce::File() || juce::XmlDocument::parse(offered.preset_xml) == nullptr
+            if (folder == juce::File() || BoundedParse::parseXml(offered.preset_xml) == nullptr
                 || !PresetNetworkService::writeTextWithCrLf(file, offered.preset_xml))
             {
                 fail(couldNotSave);

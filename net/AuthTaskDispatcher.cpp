@@ -1,5 +1,6 @@
 #include "net/AuthTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
@@ -87,7 +88,7 @@ juce::String extractAccessTokenString(const juce::String& text)
     if (candidate.containsChar('{'))
     {
         const auto pick = [](const juce::String& json) {
-            const auto parsed = juce::JSON::parse(json);
+            const auto parsed = BoundedParse::parseJson(json);
             if (has(parsed, "access_token"))
                 return textOf(parsed, "access_token");
             return textOf(parsed, "token");
@@ -106,10 +107,10 @@ juce::String extractRefreshTokenString(const juce::String& text)
     const auto candidate = text.trim();
     if (!candidate.containsChar('{'))
         return {};
-    const auto found = textOf(juce::JSON::parse(candidate), "refresh_token");
+    const auto found = textOf(BoundedParse::parseJson(candidate), "refresh_token");
     if (found.isNotEmpty())
         return found;
-    return textOf(juce::JSON::parse(candidate.replace("'", "\"")), "refresh_token");
+    return textOf(BoundedParse::parseJson(candidate.replace("'", "\"")), "refresh_token");
 }
 
 // A service error of any shape as one line.
@@ -402,7 +403,7 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
         bool success = false;
         if (answer.connected)
         {
-            parsed = juce::JSON::parse(answer.body);
+            parsed = BoundedParse::parseJson(answer.body);
             success = isAcceptedAnswer(parsed);
         }
         if (canPost())
@@ -422,7 +423,7 @@ void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<
         // error, the service has said nothing about it.
         TokenCheck check;
         if (answer.connected && answer.status < 500)
-            check.outcome = isAcceptedAnswer(juce::JSON::parse(answer.body)) ? TokenCheck::Outcome::accepted
+            check.outcome = isAcceptedAnswer(BoundedParse::parseJson(answer.body)) ? TokenCheck::Outcome::accepted
                                                                                : TokenCheck::Outcome::refused;
 
         if (check.isRefused())
@@ -447,7 +448,7 @@ void AuthTaskDispatcher::registerAccount(const juce::String& email, const juce::
         {
             // A registration has succeeded when the service hands out the account's token; an
             // answer holding only field errors ({"email": [...]}, {"errors": ...}) has not.
-            const auto parsed = juce::JSON::parse(answer.body);
+            const auto parsed = BoundedParse::parseJson(answer.body);
             if (isAcceptedAnswer(parsed) && has(parsed, "token"))
             {
                 success = true;
@@ -479,7 +480,7 @@ void AuthTaskDispatcher::login(const juce::String& email, const juce::String& pa
         if (!answer.connected)
             return fail(networkError);
 
-        const auto parsed = juce::JSON::parse(answer.body);
+        const auto parsed = BoundedParse::parseJson(answer.body);
         const auto cookieToken = cookieRefreshToken(answer.headers);
 
         if (answer.status == 202 && has(parsed, "challenge"))
@@ -522,7 +523,7 @@ void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken, std::fun
 {
     queueTask([this, refreshToken, callback = std::move(callback)] {
         const auto answer = WebRequest::send(accountRequest(AccountRequest::refresh, refreshToken, {}));
-        const auto parsed = answer.connected ? juce::JSON::parse(answer.body) : juce::var();
+        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
 
         if (!has(parsed, "token"))
         {
@@ -580,7 +581,7 @@ void AuthTaskDispatcher::requestLoginTwoFactorCode(const juce::String& email, st
             return;
         }
 
-        const auto parsed = juce::JSON::parse(answer.body);
+        const auto parsed = BoundedParse::parseJson(answer.body);
         const bool success = isSuccessStatus(answer.status) && isAcceptedAnswer(parsed);
         if (callback)
             callback(success, success ? textOf(parsed, "message") : twoFactorErrorText(parsed, "2FA request failed"));
@@ -614,7 +615,7 @@ void AuthTaskDispatcher::verifyLoginTwoFactorCode(const juce::String& email, con
         if (!answer.connected)
             return reply(false, networkError);
 
-        const auto parsed = juce::JSON::parse(answer.body);
+        const auto parsed = BoundedParse::parseJson(answer.body);
         if (isSuccessStatus(answer.status) && isAcceptedAnswer(parsed))
         {
             const auto tokenText = has(parsed, "token") ? textOf(parsed, "token") : answer.body;
@@ -653,7 +654,7 @@ AuthTaskDispatcher::SocialAuthResult AuthTaskDispatcher::requestSocialJson(const
     }
 
     result.httpStatus = answer.status;
-    result.json = juce::JSON::parse(answer.body);
+    result.json = BoundedParse::parseJson(answer.body);
     const auto& json = result.json;
 
     if (has(json, "detail"))

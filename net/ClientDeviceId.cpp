@@ -1,5 +1,7 @@
 #include "net/ClientDeviceId.h"
 
+#include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/UuidUtils.h"
 
@@ -22,7 +24,7 @@ juce::String storedId(const juce::File& idFile)
     if (!idFile.existsAsFile())
         return {};
 
-    const auto parsed = juce::JSON::parse(idFile.loadFileAsString());
+    const auto parsed = BoundedParse::parseJsonFile(idFile);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr || !object->hasProperty("client_device_id"))
         return {};
@@ -33,13 +35,11 @@ juce::String storedId(const juce::File& idFile)
 
 void writeId(const juce::File& idFile, const juce::String& id)
 {
-    // Written whole through a hidden temporary file beside the target; a failure is not reported.
-    // A folder in the file's place is left alone (moving the file over would remove an empty one).
-    if (idFile.isDirectory())
-        return;
+    // Written whole through AtomicTextFile (JUCE's multi-line form ends its lines with CR LF); a
+    // failure is not reported. A folder in the file's place is left alone.
     auto* object = new juce::DynamicObject();
     object->setProperty("client_device_id", id);
-    idFile.replaceWithText(juce::JSON::toString(juce::var(object), false), false, false, "\r\n");
+    (void) AtomicTextFile::write(idFile, juce::JSON::toString(juce::var(object), false));
 }
 } // namespace
 

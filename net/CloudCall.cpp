@@ -1,10 +1,12 @@
 #include "net/CloudCall.h"
 
+#include "common/BoundedParse.h"
+
 namespace CloudCall
 {
 juce::String detailOr(const juce::String& answerBody, const juce::String& fallback)
 {
-    const auto parsed = juce::JSON::parse(answerBody);
+    const auto parsed = BoundedParse::parseJson(answerBody);
     if (parsed.isObject())
     {
         const auto detail = parsed.getProperty("detail", {}).toString();
@@ -21,10 +23,18 @@ juce::var member(const juce::var& answer, const juce::Identifier& key, const juc
     return defaultValue;
 }
 
+juce::String text(const juce::var& answer, const juce::Identifier& key, const juce::String& fallback)
+{
+    auto* object = answer.getDynamicObject();
+    if (object == nullptr || !object->hasProperty(key))
+        return fallback;
+    return BoundedParse::scalarText(object->getProperty(key));
+}
+
 bool parseJsonAnswer(const juce::String& answerBody, juce::var& parsed)
 {
     parsed = juce::var();
-    if (juce::JSON::parse(answerBody, parsed).failed())
+    if (BoundedParse::parseJson(answerBody, parsed).failed())
         return false;
     return parsed.isObject() || parsed.isArray();
 }

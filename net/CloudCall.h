@@ -58,6 +58,12 @@ namespace CloudCall
         array counts as one and gives the default) or lacks the key; a JSON null reads as void. */
     juce::var member(const juce::var& answer, const juce::Identifier& key, const juce::var& defaultValue = {});
 
+    /** A member of a parsed answer as text: a text as it is, a number or boolean in its JSON
+        form; the fallback when the answer is no object or lacks the key; empty for a null, an
+        array or an object (which would otherwise read as "[Array]" or an address and pass for
+        a name or a uuid). */
+    juce::String text(const juce::var& answer, const juce::Identifier& key, const juce::String& fallback = {});
+
     /** Parses an answer that must be JSON: true, with the value, for a JSON object or array;
         false for anything else (an empty body, a bare value, text that is not JSON). */
     bool parseJsonAnswer(const juce::String& answerBody, juce::var& parsed);

@@ -1,6 +1,7 @@
 #include "net/LoginUtilities.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "net/AppState.h"
 #include "net/SessionKeychain.h"
@@ -29,7 +30,7 @@ juce::var readSessionFile()
     const auto file = PathConstants::getFreeTokenDataFile();
     if (!file.existsAsFile())
         return {};
-    return juce::JSON::parse(file.loadFileAsString());
+    return BoundedParse::parseJsonFile(file);
 }
 
 bool writeSessionFile(const juce::var& root)
@@ -164,7 +165,7 @@ bool LoginUtilities::readJwtExpiry(const juce::String& jwt, juce::Time& expiry)
     if (!juce::Base64::convertFromBase64(decoded, payload))
         return false;
 
-    const auto claims = juce::JSON::parse(decoded.toUTF8());
+    const auto claims = BoundedParse::parseJson(decoded.toUTF8());
     if (!has(claims, "exp"))
         return false;
 
@@ -474,7 +475,7 @@ void LoginUtilities::login(const juce::String& email, const juce::String& passwo
                 return;
             if (success)
             {
-                const auto parsed = juce::JSON::parse(answer);
+                const auto parsed = BoundedParse::parseJson(answer);
                 const auto accessToken = has(parsed, "token") ? parsed["token"].toString() : answer;
                 self->token.set(accessToken);
                 self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
@@ -512,7 +513,7 @@ void LoginUtilities::refreshAccessToken(std::function<void(bool, juce::String)> 
                 return;
             }
 
-            const auto parsed = juce::JSON::parse(answer);
+            const auto parsed = BoundedParse::parseJson(answer);
             juce::String accessToken = answer, newRefreshToken;
             if (has(parsed, "token"))
             {

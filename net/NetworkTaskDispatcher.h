@@ -7,8 +7,9 @@
 // The verbs: path is relative to getApiBaseUrl() (no leading "/", may carry a query); token is
 // sent as "Authorization: Bearer <token>" (GET leaves the line out when the token is empty);
 // POST, PUT and PATCH send jsonBody as application/json. They return true exactly for a status
-// from 200 to 299. Otherwise errorText is "Network connect failed" (no answer, time-out, bad
-// address, an answer cut off part-way; statusCode 0), "Authentication expired" (401:
+// from 200 to 299. Otherwise errorText is "Network connect failed" (no answer, the time-out,
+// which counts for the whole answer, a bad address, an answer cut off part-way or larger than
+// WebRequest::maxBodyBytes; statusCode 0), "Authentication expired" (401:
 // AuthenticationExpired is dispatched, and the session either renews its token or has its token
 // and signed-in flag cleared: see handleTokenExpiredFromServer) or "HTTP <status>: <body>". GET
 // follows up to 5 redirects, never sending the token to another host; the other verbs follow
@@ -160,13 +161,16 @@ public:
     // --- profile sync and mood presets ---
     /** Downloads the cleaned hearing profiles of the account's tests (completed ones only when
         completedOnly) into the synced profile folder, which is replaced as a whole only when every
-        profile arrived, and records the tests' drive values in the server drive store. Raises
+        profile arrived, and records the tests' drive values in the server drive store. A list
+        none of whose entries is usable changes nothing ("Invalid hearing tests response"). Raises
         SyncStarted now; the delivery raises SyncSucceeded or SyncFailed (while this dispatcher
         lives) and then calls back. Runs of this call never overlap: a second run waits. */
     void syncProfiles(bool completedOnly, std::function<void(const SyncProfileResult&)> callback);
 
     /** Replaces the mood presets of the shared mobile user folder by the ones the service holds
-        for the device, and records slots 1 to 3 in the mood-slot cache under deviceUuid. Raises
+        for the device, and records slots 1 to 3 in the mood-slot cache under deviceUuid. The new
+        files replace the folder only when every one of them could be written; otherwise nothing
+        changes and RequestFailed carries "Failed to write device mood presets". Raises
         RequestStarted ("fetchDeviceMoodPresets") now; onDone receives whether the folder was
         rewritten, and runs only while this dispatcher lives. */
     void fetchDeviceMoodPresets(const juce::String& deviceUuid, std::function<void(bool)> onDone);
@@ -210,8 +214,9 @@ public:
     };
 
     /** A POST of jsonBody to getApiBaseUrl() + path that can be closed while it waits: by the
-        stop check, by the deadline, or when no byte arrives for timeoutMs (also the connection
-        time-out). Headers as performPost, but with "Accept: application/x-ndjson" when onLine is
+        stop check, by the deadline, or once timeoutMs have passed since it started (the time-out
+        counts for the whole answer; an answer larger than WebRequest::maxBodyBytes is no answer
+        either). Headers as performPost, but with "Accept: application/x-ndjson" when onLine is
         given; no redirects; the answer is read as it arrives.
         With onLine, a 2xx answer is cut into lines at each line feed: every line, decoded as
         UTF-8 and trimmed (so a CR before the LF goes too), reaches onLine on this thread as soon

@@ -7,6 +7,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 namespace
 {
 using CloudCall::member;
@@ -155,7 +157,7 @@ void NetworkTaskDispatcher::startAdjustStream(bool fromAverageProfile, int heari
             juce::WeakReference<NetworkTaskDispatcher> weak(&d);
             bool previewDelivered = false;
             const auto onLine = [&](const juce::String& line) {
-                const auto event = juce::JSON::parse(line);
+                const auto event = BoundedParse::parseJson(line);
                 if (!event.isObject())
                     return true;
                 const auto name = member(event, "event").toString();

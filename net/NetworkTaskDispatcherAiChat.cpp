@@ -6,6 +6,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 namespace
 {
 using CloudCall::member;
@@ -47,7 +49,7 @@ void NetworkTaskDispatcher::aiHelpChat(const juce::String& query, const juce::St
                 return result;
             }
 
-            const auto parsed = juce::JSON::parse(answer);
+            const auto parsed = BoundedParse::parseJson(answer);
             result.response = textOf(parsed, "response");
             result.safety_blocked = static_cast<bool>(member(parsed, "safety_blocked", false));
             result.generation_id = textOf(parsed, "generation_id");
@@ -87,7 +89,7 @@ void NetworkTaskDispatcher::aiRouteIntent(const juce::String& query, bool hasAdj
                 return result;
             }
 
-            const auto parsed = juce::JSON::parse(answer);
+            const auto parsed = BoundedParse::parseJson(answer);
             result.intent = textOf(parsed, "intent");
             result.scope = textOf(parsed, "scope");
             result.prompt_version = textOf(parsed, "prompt_version");

@@ -5,6 +5,7 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
 #include "presets/UuidUtils.h"
 
 namespace
@@ -91,7 +92,7 @@ Reported<DeviceResult> putDevice(NetworkTaskDispatcher& d, const juce::String& t
         return deviceRefused(error);
 
     DeviceResult result;
-    const auto answer = juce::JSON::parse(body);
+    const auto answer = BoundedParse::parseJson(body);
     if (answer.isObject())
     {
         result.success = true;

@@ -5,6 +5,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 #include <optional>
 
 namespace
@@ -38,7 +40,7 @@ Answer send(NetworkTaskDispatcher& d, Verb verb, const juce::String& path, const
 
 std::optional<double> driveIn(const juce::String& answerBody)
 {
-    const auto drive = CloudCall::member(juce::JSON::parse(answerBody), "drive_db");
+    const auto drive = CloudCall::member(BoundedParse::parseJson(answerBody), "drive_db");
     if (drive.isVoid())
         return std::nullopt;
     return static_cast<double>(drive);
@@ -130,7 +132,7 @@ void NetworkTaskDispatcher::renameHearingTest(int id, const juce::String& newNam
             if (!answer.ok)
                 return Flagged{};
             return Flagged{true,
-                           CloudCall::member(juce::JSON::parse(answer.body), "profile_csv_filename").toString()};
+                           CloudCall::member(BoundedParse::parseJson(answer.body), "profile_csv_filename").toString()};
         },
         [callback = std::move(callback)](Flagged result) {
             if (callback)

@@ -4,6 +4,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 namespace
 {
 constexpr int inboxTimeoutMs = 15000;
@@ -108,7 +110,7 @@ void NetworkTaskDispatcher::fetchInbox(const juce::String& locale, const juce::S
                 return result;
             }
 
-            const auto answer = juce::JSON::parse(body);
+            const auto answer = BoundedParse::parseJson(body);
             if (!answer.isObject())
             {
                 result.error = "Unexpected inbox response.";
@@ -171,7 +173,7 @@ void NetworkTaskDispatcher::sendInboxReply(const Inbox::Reply& reply, const juce
             }
 
             result.ok = true;
-            const auto answer = juce::JSON::parse(body);
+            const auto answer = BoundedParse::parseJson(body);
             if (answer.isObject())
                 result.contactId = CloudCall::member(answer, "contact_id").toString();
             return result;

@@ -4,13 +4,16 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "net/CloudCall.h"
 #include "common/AtomicTextFile.h"
 #include "presets/MoodPresetXml.h"
 #include "presets/MoodSlotCache.h"
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -33,6 +36,7 @@ enum class Outcome
     notSignedIn,
     fetchFailed,
     badAnswer,
+    writeFailed,
     downloaded
 };
 
@@ -50,16 +54,24 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
 
     // Only an object answers the question; anything else (an array included) leaves the folder
     // as it is.
-    const auto answer = juce::JSON::parse(response);
+    const auto answer = BoundedParse::parseJson(response);
     if (answer.getDynamicObject() == nullptr)
         return Outcome::badAnswer;
 
     const auto folder = PathConstants::getSharedMobileUserDirectory();
     folder.createDirectory();
 
-    // The new files are written first (each replacing its old namesake through a temporary
-    // file), then the folder's other preset files go.
+    // Every new file is staged first; only when all of them could be written do they replace
+    // their namesakes and the folder's other preset files go. A failed write leaves the folder
+    // as it was. An entry whose XML does not read as a preset is skipped like one without XML.
+    struct Slot
+    {
+        int index;
+        juce::String uuid;
+    };
+    AtomicTextFile::Batch batch;
     std::set<juce::String> written;
+    std::vector<Slot> slots;
     const auto presets = answer.getProperty("presets", {});
     if (const auto* array = presets.getArray())
     {
@@ -69,24 +81,29 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
                 continue;
 
             const auto slot = static_cast<int>(preset.getProperty("slot_index", 0));
-            const auto uuid = preset.getProperty("uuid", "").toString();
-            const auto xml = preset.getProperty("subpreset_xml", "").toString();
-            const auto suggested = preset.getProperty("suggested_filename", "").toString();
+            const auto uuid = CloudCall::text(preset, "uuid");
+            const auto xml = CloudCall::text(preset, "subpreset_xml");
+            const auto suggested = CloudCall::text(preset, "suggested_filename");
 
-            if (uuid.isEmpty() || xml.isEmpty())
+            if (uuid.isEmpty() || xml.isEmpty() || BoundedParse::parseXml(xml) == nullptr)
                 continue;
 
             const auto file = presetFile(folder, suggested, slot, uuid);
             if (!file)
                 continue;
 
-            if (AtomicTextFile::write(*file, xml))
-                written.insert(file->getFileName());
-
-            if (slot >= 1 && slot <= 3 && deviceUuid.isNotEmpty())
-                MoodSlotCache::setDeviceSlot(deviceUuid, slot, uuid, MoodPresetXml::slotName(slot));
+            if (!batch.add(*file, xml))
+                return Outcome::writeFailed;
+            written.insert(file->getFileName());
+            slots.push_back({slot, uuid});
         }
     }
+    if (!batch.commit())
+        return Outcome::writeFailed;
+
+    for (const auto& [slot, uuid] : slots)
+        if (slot >= 1 && slot <= 3 && deviceUuid.isNotEmpty())
+            MoodSlotCache::setDeviceSlot(deviceUuid, slot, uuid, MoodPresetXml::slotName(slot));
 
     for (const auto& old : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
         if (written.count(old.getFileName()) == 0)
@@ -122,6 +139,9 @@ void NetworkTaskDispatcher::fetchDeviceMoodPresets(const juce::String& deviceUui
                     dispatcher->dispatchEvent(NetworkEvent::RequestFailed, "Failed to fetch device mood presets");
                     break;
                 case Outcome::badAnswer:
+                    break;
+                case Outcome::writeFailed:
+                    dispatcher->dispatchEvent(NetworkEvent::RequestFailed, "Failed to write device mood presets");
                     break;
                 case Outcome::downloaded:
                     dispatcher->dispatchEvent(NetworkEvent::RequestSucceeded, "Device mood presets downloaded");

@@ -9,6 +9,7 @@
 #include "net/NetworkTaskDispatcher.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/MoodPresetXml.h"
 #include "presets/MoodSlotCache.h"
@@ -52,7 +53,7 @@ ClonedPreset readSource(NetworkTaskDispatcher& d, const juce::String& token, Clo
 
     using CloudCall::member;
     juce::String sourceXml;
-    const auto list = member(juce::JSON::parse(body), "presets"); // holds the array read below
+    const auto list = member(BoundedParse::parseJson(body), "presets"); // holds the array read below
     if (const auto* presets = list.getArray())
         for (const auto& preset : *presets)
             if (static_cast<int>(member(preset, "slot_index", 0)) == sourceSlot)

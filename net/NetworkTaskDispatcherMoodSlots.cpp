@@ -7,6 +7,7 @@
 #include "net/MoodSlotLink.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
@@ -103,7 +104,7 @@ MoodSlotResult linkSaved(NetworkTaskDispatcher& d, const juce::String& token, Mo
         result.message = "Mood slot conflict: backend has existing presets for this device. "
                          "Downloading backend truth to reconcile.";
         using CloudCall::member;
-        const auto reported = member(member(juce::JSON::parse(answer), "detail"), "all_device_slots");
+        const auto reported = member(member(BoundedParse::parseJson(answer), "detail"), "all_device_slots");
         if (const auto* slots = reported.getArray())
             for (const auto& item : *slots)
             {

@@ -5,6 +5,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 #include "presets/UuidUtils.h"
 
 namespace
@@ -44,7 +46,7 @@ PresetCrudResult post(NetworkTaskDispatcher& d, const juce::String& path, const 
         return failure(error);
 
     using CloudCall::member;
-    const auto answer = juce::JSON::parse(answerBody);
+    const auto answer = BoundedParse::parseJson(answerBody);
     PresetCrudResult result;
     result.success = static_cast<bool>(member(answer, "success", false));
     result.message = member(answer, "message").toString();

@@ -7,10 +7,13 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "net/CloudCall.h"
 #include "hearing/drive/ServerProfileDriveStore.h"
 #include "common/AtomicTextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <locale>
 #include <map>
@@ -105,10 +108,12 @@ juce::String buildCsv(const juce::var& points)
 }
 
 // Moves the run's profiles in and removes the synced folder's other profiles. Each file is
-// renamed over its target, so a profile of the same name is never missing in between.
-void replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juce::File>& downloaded)
+// renamed over its target, so a profile of the same name is never missing in between. When a
+// profile cannot be moved in, no old profile is removed: false.
+bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juce::File>& downloaded)
 {
     std::set<juce::String> movedIn;
+    bool allMoved = true;
     for (const auto& file : downloaded)
     {
         if (!file.existsAsFile())
@@ -118,12 +123,24 @@ void replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
                            || file.moveFileTo(target);
         if (moved)
             movedIn.insert(target.getFileName());
+        else
+            allMoved = false;
     }
+    if (!allMoved)
+        return false;
 
     for (const auto& old : syncedFolder.findChildFiles(juce::File::findFiles, false, "*.csv"))
         if (movedIn.count(old.getFileName()) == 0)
             old.deleteFile();
+    return true;
 }
+
+// A test entry of the list that the sync can use: an object with an "id" of 1 or more.
+bool isUsableTest(const juce::var& test)
+{
+    return test.getDynamicObject() != nullptr && static_cast<juce::int64>(test.getProperty("id", 0)) >= 1;
+}
+
 
 SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::String& token, bool completedOnly)
 {
@@ -143,8 +160,11 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
         return result;
     }
 
-    const auto list = juce::JSON::parse(response);
-    if (!list.isArray())
+    // A list none of whose entries can be used is as malformed as no list: it must not empty the
+    // synced profiles and drive entries.
+    const auto list = BoundedParse::parseJson(response);
+    if (!list.isArray()
+        || (!list.getArray()->isEmpty() && std::none_of(list.getArray()->begin(), list.getArray()->end(), isUsableTest)))
     {
         result.message = "Invalid hearing tests response";
         return result;
@@ -165,19 +185,19 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
 
     for (const auto& test : *list.getArray())
     {
-        if (test.getDynamicObject() == nullptr)
+        if (!isUsableTest(test))
             continue;
 
         const auto id = static_cast<juce::int64>(test.getProperty("id", 0));
         const bool completed = static_cast<bool>(test.getProperty("is_completed", false));
         const bool active = static_cast<bool>(test.getProperty("is_active", true));
-        const auto rawName = test.getProperty("profile_csv_filename", "").toString();
+        const auto rawName = CloudCall::text(test, "profile_csv_filename");
 
         if (!active || (completedOnly && !completed) || id < 1)
             continue;
 
         const auto driveValue = test.getProperty("drive_db", {});
-        const auto testId = test.getProperty("test_id", "").toString();
+        const auto testId = CloudCall::text(test, "test_id");
         const auto idText = juce::String(id);
 
         if (completed && driveValue.isVoid())
@@ -210,7 +230,7 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
             continue;
         }
 
-        const auto points = juce::JSON::parse(clean);
+        const auto points = BoundedParse::parseJson(clean);
         if (!points.isArray())
         {
             result.warnings.add("Invalid clean data format for test id=" + idText);
@@ -242,7 +262,7 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
             continue;
         }
 
-        const auto parsed = juce::JSON::parse(answer);
+        const auto parsed = BoundedParse::parseJson(answer);
         const auto derived = parsed.getProperty("drive_db", {});
         if (parsed.isObject() && !derived.isVoid() && testId.isNotEmpty() && drives.count(testId) > 0)
             drives[testId] = static_cast<double>(derived);
@@ -253,10 +273,14 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
         result.warnings.add("Skipped wipe-and-replace due to download failures");
         result.syncedFiles.clear(); // they lay in the temporary folder, which goes now
     }
+    else if (!replaceSyncedProfiles(syncedFolder, result.syncedFiles))
+    {
+        result.warnings.add("Failed to move the synced profiles in; the previous ones are kept");
+        ++result.profilesFailed;
+        result.syncedFiles.clear();
+    }
     else
     {
-        replaceSyncedProfiles(syncedFolder, result.syncedFiles);
-
         result.syncedFiles.clear();
         for (const auto& name : expectedNames)
         {

@@ -6,6 +6,8 @@
 #include "net/CloudCall.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/BoundedParse.h"
+
 namespace
 {
 using CloudCall::member;
@@ -82,7 +84,7 @@ void NetworkTaskDispatcher::listTutorials(const juce::String& tutorialProfile,
 
             outcome.ok = true;
             // Held by value while it is walked: the array lives as long as this copy.
-            const auto list = member(juce::JSON::parse(answer), "tutorials");
+            const auto list = member(BoundedParse::parseJson(answer), "tutorials");
             if (const auto* items = list.getArray())
                 for (const auto& item : *items)
                     outcome.tutorials.add(infoFrom(item));
@@ -116,7 +118,7 @@ void NetworkTaskDispatcher::getTutorial(const juce::String& tutorialId,
             if (!d.performGet(path, token, answer, status, error, readTimeoutMs))
                 return outcome;
 
-            const auto parsed = juce::JSON::parse(answer);
+            const auto parsed = BoundedParse::parseJson(answer);
             auto& detail = outcome.detail;
             readSharedFields(parsed, detail);
             detail.api_version = textOf(parsed, "api_version");
@@ -190,7 +192,7 @@ void NetworkTaskDispatcher::generateTutorial(const juce::String& question, const
                 return result;
             }
 
-            const auto parsed = juce::JSON::parse(answer);
+            const auto parsed = BoundedParse::parseJson(answer);
             result.response = textOf(parsed, "response");
             result.safety_blocked = static_cast<bool>(member(parsed, "safety_blocked", false));
             result.generation_id = textOf(parsed, "generation_id");

@@ -5,6 +5,7 @@
 
 #include "net/PresetNetworkService.h"
 
+#include "common/BoundedParse.h"
 #include "net/AiAnswers.h"
 #include "net/ClientDeviceId.h"
 #include "net/CloudCall.h"
@@ -176,7 +177,7 @@ FittingRoundResponse fittingRoundStreamOnce(NetworkTaskDispatcher& dispatcher,
 
     FittingRoundResponse response;
     const auto onLine = [&](const juce::String& line) {
-        const auto event = juce::JSON::parse(line);
+        const auto event = BoundedParse::parseJson(line);
         if (!event.isObject())
             return true;
         const auto name = textOf(event, "event");
@@ -219,7 +220,7 @@ FittingRoundResponse fittingRoundStreamOnce(NetworkTaskDispatcher& dispatcher,
             return failedWith("Network connect failed");
         case NetworkTaskDispatcher::StreamEnd::httpError:
             retryable = status == 502 || status == 504;
-            return fittingFailure(status, juce::JSON::parse(answer), answer);
+            return fittingFailure(status, BoundedParse::parseJson(answer), answer);
         case NetworkTaskDispatcher::StreamEnd::deadlinePassed:
             return failedWith("The request took too long. Please try again.");
         case NetworkTaskDispatcher::StreamEnd::stopped: break;

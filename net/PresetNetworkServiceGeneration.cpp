@@ -4,11 +4,13 @@
 
 #include "net/PresetNetworkService.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
 #include "net/CloudCall.h"
 #include "net/TaskManager.h"
 #include "presets/PresetFilenameUtils.h"
+#include "presets/PresetService.h"
 #include "presets/UuidUtils.h"
 
 namespace PresetNetworkService
@@ -19,7 +21,7 @@ constexpr int generationTimeoutMs = 12000;
 
 juce::String presetUuidOf(const juce::File& file)
 {
-    if (auto root = juce::XmlDocument::parse(file))
+    if (auto root = PresetService::parsePresetFile(file))
         return root->getStringAttribute("preset_uuid");
     return {};
 }
@@ -60,7 +62,7 @@ juce::File storePresetFile(const PresetResponse& record, bool fromAverageProfile
 
     if (!UuidUtils::isValidUuid(record.uuid))
         return {};
-    auto root = juce::XmlDocument::parse(record.preset_xml);
+    auto root = BoundedParse::parseXml(record.preset_xml);
     if (root == nullptr)
         return {};
 
@@ -148,7 +150,7 @@ void generatePresetFromTestIdAsync(int hearingTestId, PresetCallback onDone)
                          status, failed.error, generationTimeoutMs))
             return failed;
 
-        auto record = parsePresetResponse(juce::JSON::parse(answer));
+        auto record = parsePresetResponse(BoundedParse::parseJson(answer));
         if (!record.success)
         {
             failed.error = "Failed to parse response";
@@ -185,7 +187,7 @@ void generatePresetFromAverageProfileAsync(const juce::String& refId, PresetCall
                          answer, status, failed.error, generationTimeoutMs))
             return failed;
 
-        auto record = parsePresetResponse(juce::JSON::parse(answer));
+        auto record = parsePresetResponse(BoundedParse::parseJson(answer));
         if (record.success && record.preset_xml.isNotEmpty())
             file = storePresetFile(record, true);
         return record;

@@ -1,7 +1,9 @@
 #include "net/PresetSyncJob.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "net/CloudCall.h"
 #include "presets/PresetDeletions.h"
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
@@ -13,7 +15,7 @@ namespace
 {
 juce::String textOf(const juce::var& entry, const char* key, const char* fallback = "")
 {
-    return entry.getProperty(key, juce::var(fallback)).toString();
+    return CloudCall::text(entry, key, fallback);
 }
 
 int intOf(const juce::var& entry, const char* key, int fallback)
@@ -92,13 +94,16 @@ PresetSyncResult PresetSyncJob::run(const juce::String& bearerToken)
     }
 
     // An answer that is not an object reads as four empty lists: nothing is deleted or written.
-    const auto answer = juce::JSON::parse(response);
+    const auto answer = BoundedParse::parseJson(response);
     const auto presets = arrayMember(answer, "presets");
     const auto subpresets = arrayMember(answer, "subpresets");
     const auto deletedPresets = arrayMember(answer, "deleted_presets");
     const auto deletedSubpresets = arrayMember(answer, "deleted_subpresets");
 
     recordedDeletions = PresetDeletionManifest::readDeletedUuids();
+    // A temporary file that a cut-short write left behind would be matched and uploaded like a
+    // preset of its own.
+    PresetService::removeStaleTemporaryFilesOnce();
 
     for (const auto& entry : *presets.getArray())
         if (const auto uuid = textOf(entry, "uuid"); UuidUtils::isValidUuid(uuid))
@@ -288,6 +293,15 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
                                      const juce::String& name, const juce::String& uuid, const juce::String& xmlText,
                                      int serviceVersion, const juce::String& kind)
 {
+    // Only a text that reads as a preset may replace (or become) the user's file, and nothing is
+    // renamed for one that does not.
+    juce::String problem;
+    if (BoundedParse::parseXml(xmlText, &problem) == nullptr)
+    {
+        result.errors.add("Skipping cloud " + kind + " '" + name + "': its XML is not readable (" + problem + ")");
+        return {};
+    }
+
     juce::File destination;
     if (suggested.isNotEmpty())
     {
@@ -333,7 +347,10 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
             return {};
 
     if (!AtomicTextFile::write(destination, xmlText))
+    {
+        result.errors.add("Failed to write cloud " + kind + " '" + name + "' to " + destination.getFullPathName());
         return {};
+    }
     ++result.downloaded;
     return destination;
 }

@@ -97,8 +97,9 @@ private:
     void applySubpreset(const juce::var& entry);
 
     // Chooses the destination in the folder (the local copy or a safe name from the suggestion),
-    // applies the version rule and writes the text. Returns the written file, or an empty File
-    // when nothing was written.
+    // applies the version rule and writes the text. A text that BoundedParse::parseXml refuses is
+    // not written (and the local copy not renamed); it and a failed write add an error. Returns
+    // the written file, or an empty File when nothing was written.
     juce::File placeEntry(const juce::File& folder, juce::File localCopy, const juce::String& suggestedFilename,
                           const juce::String& name, const juce::String& uuid, const juce::String& xmlText,
                           int serviceVersion, const juce::String& kind);

@@ -3,6 +3,7 @@
 
 #include "net/PresetSyncJob.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/PresetDeletions.h"
 #include "presets/UuidUtils.h"
@@ -140,7 +141,7 @@ void PresetSyncJob::sendRecordedDeletions()
         return;
     }
 
-    const auto answer = juce::JSON::parse(response);
+    const auto answer = BoundedParse::parseJson(response);
     result.deleted = static_cast<int>(answer.getProperty("presets_deleted", 0))
                      + static_cast<int>(answer.getProperty("subpresets_deleted", 0));
     PresetDeletionManifest::removeUuids(sentUuids);
@@ -211,7 +212,7 @@ void PresetSyncJob::uploadLocalPresets()
     }
 
     result.uploaded = fullItems.size() + subItems.size();
-    const auto answer = juce::JSON::parse(response);
+    const auto answer = BoundedParse::parseJson(response);
     writeBackVersions(answer.getProperty("preset_versions", {}), sentFull);
     writeBackVersions(answer.getProperty("subpreset_versions", {}), sentSub);
 
@@ -228,10 +229,9 @@ void PresetSyncJob::uploadLocalPresets()
 PresetSyncJob::PresetFileInfo PresetSyncJob::parsePresetFileInfo(const juce::File& file)
 {
     PresetFileInfo info;
-    if (!file.existsAsFile())
+    if (!PresetService::readPresetFileText(file, info.xmlText))
         return info;
-    info.xmlText = file.loadFileAsString();
-    const auto xml = juce::parseXML(info.xmlText);
+    const auto xml = BoundedParse::parseXml(info.xmlText);
     if (xml == nullptr)
         return info;
     info.uuid = xml->getStringAttribute("preset_uuid");
@@ -256,6 +256,5 @@ bool PresetSyncJob::updatePresetFileVersion(const juce::File& file, int version)
     if (xml == nullptr)
         return false;
     xml->setAttribute("version", version);
-    // The default text format: XML declaration (UTF-8), CR LF line ends, attributes wrapped at 60.
-    return xml->writeTo(file);
+    return PresetService::writePresetFile(file, *xml);
 }

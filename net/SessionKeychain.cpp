@@ -1,6 +1,7 @@
 #include "net/SessionKeychain.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& r
     if (!file.existsAsFile())
         return false;
 
-    const auto root = juce::JSON::parse(file.loadFileAsString());
+    const auto root = BoundedParse::parseJsonFile(file);
     auto* items = root.getDynamicObject();
     if (items == nullptr)
         return false;

@@ -1,7 +1,9 @@
 #include "net/TaskDispatcher.h"
 
 #include <latch>
+#include <memory>
 #include <thread>
+#include <vector>
 
 class TaskDispatcher::FunctionJob final : public juce::ThreadPoolJob
 {
@@ -34,9 +36,10 @@ private:
 TaskDispatcher::TaskDispatcher(const juce::String& name, int numThreads)
     : pool(juce::jmax(1, numThreads)),
       dispatcherName(name),
-      generation(std::make_shared<std::atomic<uint64_t>>(0))
+      generation(std::make_shared<std::atomic<uint64_t>>(0)),
+      threadCount(juce::jmax(1, numThreads))
 {
-    waitUntilEveryThreadRuns(juce::jmax(1, numThreads));
+    waitUntilEveryThreadRuns(threadCount);
 }
 
 void TaskDispatcher::waitUntilEveryThreadRuns(int numThreads)
@@ -84,4 +87,28 @@ void TaskDispatcher::stopAllJobs()
     cancelAllTasks();
     // Running tasks use this dispatcher: wait for them however long they take.
     pool.removeAllJobs(true, -1);
+    endPoolThreads();
+}
+
+void TaskDispatcher::endPoolThreads()
+{
+    // The pool's destructor gives each thread half a second to stop and then kills it; on a busy
+    // machine that can catch a thread that was not scheduled in time, and a killed JUCE thread
+    // aborts the process. So every thread ends itself first: one job per thread tells its own
+    // thread to exit and waits until every thread holds such a job (so that none takes two);
+    // then each thread is waited for without a limit.
+    auto taken = std::make_shared<std::latch>(threadCount + 1);
+    auto threads = std::make_shared<std::vector<juce::Thread*>>(static_cast<size_t>(threadCount), nullptr);
+    for (int i = 0; i < threadCount; ++i)
+        pool.addJob([taken, threads, i] {
+            auto* self = juce::Thread::getCurrentThread();
+            (*threads)[static_cast<size_t>(i)] = self;
+            if (self != nullptr)
+                self->signalThreadShouldExit();
+            taken->arrive_and_wait();
+        });
+    taken->arrive_and_wait();
+    for (auto* thread : *threads)
+        if (thread != nullptr)
+            thread->waitForThreadToExit(-1);
 }

@@ -82,10 +82,13 @@ private:
     class FunctionJob;
 
     void waitUntilEveryThreadRuns(int numThreads);
+    /** Makes every pool thread end and waits for it (the pool has no jobs left). */
+    void endPoolThreads();
 
     juce::ThreadPool pool;
     juce::String dispatcherName;
     Generation generation;
+    int threadCount;
 
     std::mutex stopLock;
     bool stopping = false;

@@ -2,6 +2,12 @@
 
 #include "common/AppConstants.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
 namespace WebRequest
 {
 namespace
@@ -78,7 +84,376 @@ juce::String withoutCredentialLines(const juce::String& headers)
     }
     return kept;
 }
-} // namespace
+
+// ---- one request and its answer, on one connection ---------------------------------------
+
+constexpr int pollSliceMs = 10;
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+juce::String textOf(const std::string& bytes)
+{
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Where a streamed exchange hands the final answer: its head once, then its body in pieces.
+struct StreamSink
+{
+    const HeadHandler& onHead;
+    const BodyHandler& onBody;
+    size_t chunkSize;
+    StreamedResponse result;
+    bool headDelivered = false;
+
+    // Hands body bytes on in pieces of at most chunkSize, counting them; false when the
+    // handler stops the reading.
+    bool handOn(const char* data, size_t length)
+    {
+        for (size_t done = 0; done < length;)
+        {
+            const auto piece = juce::jmin(chunkSize, length - done);
+            result.bytesRead += static_cast<juce::int64>(piece);
+            if (onBody != nullptr && !onBody(data + done, piece))
+                return false;
+            done += piece;
+        }
+        return true;
+    }
+};
+
+// One exchange without redirects, driven through libcurl's multi interface on the calling
+// thread: every wait for the network is a poll of at most pollSliceMs, after which the caller's
+// checks and the time-out are looked at again, so nothing can hold the thread past them. Only
+// the calling thread touches the transfer; libcurl's callbacks run inside its polls.
+// With a sink, the head of a final answer (any status from 200 on that is not a redirect still
+// to be followed) goes to the sink as soon as its header block ends, and its body after it; the
+// time-out then counts afresh from every piece of that body, as the body is never held.
+class Transfer
+{
+public:
+    Transfer(const Request& requestIn, const juce::String& addressIn, const juce::String& headersIn,
+             double deadlineAtIn, juce::int64& headerBytesIn, bool followableIn, StreamSink* sinkIn)
+        : request(requestIn), address(addressIn), headerBlock(headersIn), deadlineAt(deadlineAtIn),
+          headerBytes(headerBytesIn), followable(followableIn), sink(sinkIn)
+    {
+    }
+
+    Response run()
+    {
+        if (stopRequested())
+            return ended(Ending::stopped);
+        if (deadlinePassed())
+            return ended(Ending::deadlinePassed);
+        if (msLeft() <= 0)
+            return {};
+
+        initialiseCurl();
+        // Declared in this order so that the transfer goes first, then its multi handle, and the
+        // header list it reads last of all.
+        std::unique_ptr<curl_slist, ListDeleter> headers;
+        std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+        std::unique_ptr<CURL, EasyDeleter> easyHandle(curl_easy_init());
+        if (easyHandle == nullptr || multi == nullptr)
+            return {};
+        easy = easyHandle.get();
+
+        for (const auto& line : juce::StringArray::fromLines(headerBlock))
+            if (line.isNotEmpty())
+                append(headers, line);
+        append(headers, "Expect:"); // no "100-continue" round trip before a body
+        if (headers == nullptr)
+            return {};
+
+        const auto* version = curl_version_info(CURLVERSION_NOW);
+        const auto userAgent = juce::String("curl/") + (version != nullptr ? version->version : "");
+        const auto left = static_cast<long>(juce::jmax(1.0, msLeft()));
+        bool configured =
+            curl_easy_setopt(easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
+            // libcurl's own limit only backs up the deadline checked below (a streamed body
+            // moves that deadline on, so it has none).
+            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, sink != nullptr ? 0L : left + 1000) == CURLE_OK;
+
+        // The method as JUCE's streams set it: POST with a body, GET without, any other name as
+        // the request's own command.
+        const auto postData = request.body.has_value() ? request.body->toStdString() : std::string();
+        if (request.body.has_value())
+            configured = configured && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData.size())) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData.c_str()) == CURLE_OK;
+        const bool customMethod = request.body.has_value() ? request.method != "POST" : request.method != "GET";
+        if (customMethod)
+            configured = configured && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8()) == CURLE_OK;
+        if (!configured || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+            return {};
+
+        for (;;)
+        {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                break;
+            if (halt != Ending::answered || running == 0)
+                break;
+            if (stopRequested())
+                halt = Ending::stopped;
+            else if (deadlinePassed())
+                halt = Ending::deadlinePassed;
+            else if (msLeft() <= 0)
+                halt = Ending::noAnswer;
+            if (halt != Ending::answered)
+                break;
+            curl_multi_poll(multi.get(), nullptr, 0, juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1), nullptr);
+        }
+
+        CURLcode result = halt == Ending::answered ? CURLE_OK : CURLE_ABORTED_BY_CALLBACK;
+        int pending = 0;
+        while (auto* message = curl_multi_info_read(multi.get(), &pending))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy && result == CURLE_OK)
+                result = message->data.result;
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi.get(), easy);
+        easy = nullptr;
+
+        if (streaming)
+        {
+            auto& streamed = sink->result;
+            streamed.complete = halt == Ending::answered && result == CURLE_OK
+                                && (streamed.totalLength < 0 || streamed.bytesRead == streamed.totalLength);
+        }
+
+        switch (halt)
+        {
+            case Ending::answered: break;
+            case Ending::noAnswer: return {}; // the time-out, or an answer beyond the limits
+            case Ending::stoppedByReader:
+            {
+                auto stoppedByReader = ended(Ending::stoppedByReader, static_cast<int>(status));
+                stoppedByReader.connected = true;
+                return stoppedByReader;
+            }
+            case Ending::stopped:
+            case Ending::deadlinePassed: return ended(halt, static_cast<int>(status));
+        }
+
+        // No status, or the time-out (however it was noticed), is no answer; a body cut off
+        // part-way is none either, but lines handed on from a 2xx stream stay handed on.
+        if (status <= 0 || result == CURLE_OPERATION_TIMEDOUT || (result != CURLE_OK && !lineMode))
+            return {};
+
+        Response answer;
+        answer.connected = true;
+        answer.ending = Ending::answered;
+        answer.status = static_cast<int>(status);
+        answer.body = textOf(body);
+        answer.headers = answerHeaders;
+        return answer;
+    }
+
+private:
+    static Response ended(Ending ending, int status = 0)
+    {
+        Response response;
+        response.ending = ending;
+        response.status = status;
+        return response;
+    }
+
+    static void append(std::unique_ptr<curl_slist, ListDeleter>& list, const juce::String& line)
+    {
+        if (auto* extended = curl_slist_append(list.get(), line.toRawUTF8()))
+        {
+            (void) list.release();
+            list.reset(extended);
+        }
+    }
+
+    // Hands the head of the final answer to the sink; false when the sink's handler refuses it.
+    bool deliverHead()
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || (isRedirectStatus(static_cast<int>(status)) && followable))
+            return true; // an interim answer, or one whose body is only the redirect's
+
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        auto& head = sink->result;
+        head.connected = true;
+        head.status = static_cast<int>(status);
+        head.headers = answerHeaders;
+        head.totalLength = length;
+        sink->headDelivered = streaming = statusRead = true;
+        if (sink->onHead != nullptr && !sink->onHead(head))
+        {
+            halt = Ending::stoppedByReader;
+            return false;
+        }
+        return true;
+    }
+
+    // Hands body bytes to the sink, the time-out counting afresh; false when its handler stops
+    // the reading.
+    bool deliverBody(const char* data, size_t length)
+    {
+        deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
+        if (sink->handOn(data, length))
+            return true;
+        halt = Ending::stoppedByReader;
+        return false;
+    }
+
+    double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
+    bool stopRequested() const { return request.stopRequested != nullptr && request.stopRequested(); }
+    bool deadlinePassed() const { return request.deadlinePassed != nullptr && request.deadlinePassed(); }
+
+    // Returns false to end the transfer.
+    bool takeLine()
+    {
+        const auto text = textOf(line).trim();
+        line.clear();
+        if (deadlinePassed())
+        {
+            halt = Ending::deadlinePassed;
+            return false;
+        }
+        if (text.isEmpty())
+            return true;
+        if (!request.onLine(text))
+        {
+            halt = Ending::stoppedByReader;
+            return false;
+        }
+        return true;
+    }
+
+    size_t receive(const char* data, size_t length)
+    {
+        if (streaming)
+            return deliverBody(data, length) ? length : 0;
+
+        if (!statusRead)
+        {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            statusRead = true;
+            lineMode = request.onLine != nullptr && status >= 200 && status <= 299;
+        }
+
+        received += static_cast<juce::int64>(length);
+        if (received > maxBodyBytes)
+        {
+            halt = Ending::noAnswer;
+            return 0; // anything short of length makes libcurl end the transfer
+        }
+
+        if (!lineMode)
+        {
+            body.append(data, length);
+            return length;
+        }
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const char byte = data[i];
+            if (byte == '\n')
+            {
+                if (!takeLine())
+                    return 0;
+            }
+            else if (byte != 0)
+            {
+                line.push_back(byte);
+            }
+        }
+        return length;
+    }
+
+    size_t receiveHeader(const char* data, size_t length)
+    {
+        headerBytes += static_cast<juce::int64>(length);
+        if (headerBytes > maxHeaderBytes)
+        {
+            halt = Ending::noAnswer;
+            return 0;
+        }
+        const auto text = juce::String::fromUTF8(data, static_cast<int>(length)).trimEnd();
+        if (text.isEmpty())
+        {
+            // The end of a header block.
+            if (sink != nullptr && !streaming && !deliverHead())
+                return 0;
+        }
+        else if (text.startsWithIgnoreCase("HTTP/"))
+            answerHeaders.clear(); // a new answer (after "100 Continue", say) starts its own headers
+        else if (text.containsChar(':'))
+        {
+            const auto name = text.upToFirstOccurrenceOf(":", false, false).trim();
+            const auto value = text.fromFirstOccurrenceOf(":", false, false).trim();
+            const auto previous = answerHeaders[name];
+            answerHeaders.set(name, previous.isNotEmpty() ? previous + "," + value : value);
+        }
+        return length;
+    }
+
+    static size_t write(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->receive(data, size * count);
+    }
+
+    static size_t header(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->receiveHeader(data, size * count);
+    }
+
+    const Request& request;
+    const juce::String address;
+    const juce::String headerBlock;
+    double deadlineAt;
+    juce::int64& headerBytes;
+    const bool followable; // a redirect answer will be followed
+    StreamSink* const sink;
+    bool streaming = false; // the head went to the sink: body bytes follow it there
+
+    CURL* easy = nullptr;
+    bool statusRead = false;
+    bool lineMode = false;
+    juce::int64 received = 0;
+    // Grown in steps that double (juce::MemoryBlock grows by each piece, which costs a copy of
+    // everything so far per piece of a long answer).
+    std::string body; // a whole body (not kept with lines)
+    std::string line;
+    juce::StringPairArray answerHeaders;
+    Ending halt = Ending::answered; // answered: not halted
+};
+}
 
 juce::String headerSafe(const juce::String& value)
 {
@@ -87,6 +462,15 @@ juce::String headerSafe(const juce::String& value)
         if (*p >= 0x20 && *p != 0x7f)
             result << juce::String::charToString(*p);
     return result;
+}
+
+juce::String hostOf(const juce::String& address)
+{
+    if (!address.contains("://"))
+        return {};
+    juce::String host, port;
+    splitAuthority(address, host, port);
+    return host;
 }
 
 juce::String resolveLocation(const juce::String& from, const juce::String& location)
@@ -105,15 +489,6 @@ juce::String resolveLocation(const juce::String& from, const juce::String& locat
     if (queryStart >= 0)
         path = path.substring(0, queryStart);
     return origin + path.upToLastOccurrenceOf("/", true, false) + location;
-}
-
-juce::String hostOf(const juce::String& address)
-{
-    if (!address.contains("://"))
-        return {};
-    juce::String host, port;
-    splitAuthority(address, host, port);
-    return host;
 }
 
 juce::StringArray splitJoinedSetCookie(const juce::String& joined)
@@ -155,10 +530,12 @@ juce::StringArray splitJoinedSetCookie(const juce::String& joined)
 
 namespace
 {
-// Opens the request and follows its redirects by the rules above. Returns the stream of the final
-// answer with its status and headers, or null when no usable answer arrived.
-std::unique_ptr<juce::InputStream> openFinalAnswer(const Request& request, int& status, juce::StringPairArray& headers)
+// One exchange with its redirects followed by the rules above, the final answer's head and body
+// handed to the sink when there is one.
+Response exchange(const Request& request, StreamSink* sink)
 {
+    const double deadlineAt = juce::Time::getMillisecondCounterHiRes() + juce::jmax(0, request.timeoutMs);
+    juce::int64 headerBytes = 0;
     juce::String address = request.address;
     bool credentialsAllowed = true; // false once a redirect has left the first origin
 
@@ -168,31 +545,16 @@ std::unique_ptr<juce::InputStream> openFinalAnswer(const Request& request, int& 
         if (!isHttpAddress(address))
             return {};
 
-        auto url = juce::URL::createWithoutParsing(address);
-        if (request.body.has_value())
-            url = url.withPOSTData(*request.body);
+        const auto headers = credentialsAllowed ? request.headers : withoutCredentialLines(request.headers);
+        // Redirects are followed below, so that credentials stay on their origin.
+        const bool followable = redirects < request.redirectsAllowed;
+        auto answer = Transfer(request, address, headers, deadlineAt, headerBytes, followable, sink).run();
+        if (answer.ending != Ending::answered || !answer.connected || (sink != nullptr && sink->headDelivered))
+            return answer;
 
-        status = 0;
-        headers.clear();
-        const auto options = juce::URL::InputStreamOptions(request.body.has_value()
-                                                               ? juce::URL::ParameterHandling::inPostData
-                                                               : juce::URL::ParameterHandling::inAddress)
-                                 .withExtraHeaders(credentialsAllowed ? request.headers
-                                                                      : withoutCredentialLines(request.headers))
-                                 .withConnectionTimeoutMs(request.timeoutMs)
-                                 .withStatusCode(&status)
-                                 .withResponseHeaders(&headers)
-                                 // Redirects are followed below, so that credentials stay on their origin.
-                                 .withNumRedirectsToFollow(0)
-                                 .withHttpRequestCmd(request.method);
-
-        auto stream = url.createInputStream(options);
-        if (stream == nullptr || status <= 0)
-            return {};
-
-        if (isRedirectStatus(status) && redirects < request.redirectsAllowed)
+        if (isRedirectStatus(answer.status) && followable)
         {
-            const auto location = headers.getValue("Location", {}).trim();
+            const auto location = answer.headers.getValue("Location", {}).trim();
             if (location.isNotEmpty())
             {
                 const auto next = resolveLocation(address, location);
@@ -206,63 +568,34 @@ std::unique_ptr<juce::InputStream> openFinalAnswer(const Request& request, int& 
                 }
             }
         }
-        return stream;
+        return answer;
     }
-}
-
-bool streamFailed(juce::InputStream& stream)
-{
-    auto* web = dynamic_cast<juce::WebInputStream*>(&stream);
-    return web != nullptr && web->isError();
 }
 } // namespace
 
 Response send(const Request& request)
 {
-    int status = 0;
-    juce::StringPairArray headers;
-    auto stream = openFinalAnswer(request, status, headers);
-    if (stream == nullptr)
-        return {};
-
-    auto body = stream->readEntireStreamAsString();
-    if (streamFailed(*stream))
-        return {}; // the answer was cut off part-way
-
-    Response result;
-    result.connected = true;
-    result.status = status;
-    result.body = body;
-    result.headers = headers;
-    return result;
+    return exchange(request, nullptr);
 }
 
 StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
                               int chunkSize)
 {
-    StreamedResponse result;
-    auto stream = openFinalAnswer(request, result.status, result.headers);
-    if (stream == nullptr)
+    StreamSink sink{onHead, onBody, static_cast<size_t>(juce::jmax(1, chunkSize)), {}};
+    const auto answer = exchange(request, &sink);
+    if (sink.headDelivered)
+        return sink.result;
+    if (!answer.connected || answer.ending != Ending::answered)
         return {};
 
+    // A redirect that was not followed: its small body was kept, and goes on now.
+    auto& result = sink.result;
     result.connected = true;
-    result.totalLength = stream->getTotalLength();
-    if (onHead != nullptr && !onHead(result))
-        return result;
-
-    juce::HeapBlock<char> buffer((size_t) juce::jmax(1, chunkSize));
-    for (;;)
-    {
-        const int got = stream->read(buffer.get(), juce::jmax(1, chunkSize));
-        if (got <= 0)
-            break;
-        result.bytesRead += got;
-        if (onBody != nullptr && !onBody(buffer.get(), (size_t) got))
-            return result;
-    }
-
-    const bool lengthKept = result.totalLength < 0 || result.bytesRead == result.totalLength;
-    result.complete = !streamFailed(*stream) && lengthKept;
+    result.status = answer.status;
+    result.headers = answer.headers;
+    const auto body = answer.body.toStdString();
+    result.totalLength = static_cast<juce::int64>(body.size());
+    result.complete = (onHead == nullptr || onHead(result)) && sink.handOn(body.data(), body.size());
     return result;
 }
-}
+} // namespace WebRequest

@@ -1,9 +1,13 @@
 #pragma once
-// One blocking HTTP exchange with the web service: the routine under the HTTP verbs of
-// NetworkTaskDispatcher and under the account calls of AuthTaskDispatcher. The caller chooses the
-// method, the absolute address, the header block (each line ending in CR LF), the body, the
-// connection time-out and how many redirects may be followed; the routine opens the stream, reads
-// the whole answer and follows redirects itself, so that credentials can be held back:
+// One HTTP exchange with the web service: the one transport under the HTTP verbs and the streamed
+// verb of NetworkTaskDispatcher, the account calls of AuthTaskDispatcher and the hearing-test
+// requests. The caller chooses the method, the absolute address, the header block (each line
+// ending in CR LF), the body, the time-out and how many redirects may be followed. The routine
+// drives libcurl itself, waiting in polls of a few milliseconds, so that every exchange is bounded:
+//  - the time-out counts for the whole exchange (connecting, every redirect, the whole answer);
+//    an answer that has not arrived in full by then, however slowly it drips in, is no answer;
+//  - an answer body larger than maxBodyBytes (or headers beyond maxHeaderBytes) ends the
+//    exchange as no answer, before the memory is spent;
 //  - once a redirect leaves the first origin (scheme, host and port), the header lines that
 //    carry credentials ("Authorization" and "Cookie") are no longer sent, also if a later
 //    redirect comes back;
@@ -11,7 +15,12 @@
 //    (the redirect answer itself is returned);
 //  - only http and https addresses are opened.
 // Every redirect is followed with the same method, header block and body; callers allow redirects
-// only for GET. Nothing is logged.
+// only for GET. A 2xx answer may also be handed on line by line as it arrives (the streamed
+// verb) or, for downloads, in pieces (sendStreamed), and a stop check and a deadline of the
+// caller's own are looked at in every poll.
+// Nothing is logged.
+
+#include "common/BoundedParse.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,25 +29,55 @@
 
 namespace WebRequest
 {
+    /** Largest answer body read (far above the largest answer the service sends). */
+    constexpr juce::int64 maxBodyBytes = BoundedParse::maxTextBytes;
+    /** Largest block of answer headers read, over all answers of one exchange. */
+    constexpr juce::int64 maxHeaderBytes = 1024 * 1024;
+
     struct Request
     {
         juce::String method = "GET";
         juce::String address;              // absolute http(s) address, with any query
         juce::String headers;              // the header block
         std::optional<juce::String> body;  // sent as the request body when present
-        int timeoutMs = 15000;             // connection time-out
+        int timeoutMs = 15000;             // for the whole exchange, redirects included
         int redirectsAllowed = 0;
+
+        /** When set, a 2xx body is not kept but cut into lines at each line feed: every line,
+            decoded as UTF-8 and trimmed, reaches onLine on the calling thread as soon as its
+            line feed has arrived (empty lines skipped, zero bytes dropped, an unterminated last
+            line dropped); onLine returns false to end the exchange. Any other status still
+            gives its whole body. */
+        std::function<bool(const juce::String& line)> onLine;
+        /** Looked at in every poll; true ends the exchange. May be empty. */
+        std::function<bool()> stopRequested;
+        /** Looked at in every poll and at every line end; true ends the exchange. May be empty. */
+        std::function<bool()> deadlinePassed;
+    };
+
+    /** How an exchange ended. */
+    enum class Ending
+    {
+        answered,        // the whole answer arrived (with onLine: the status, and lines until it ended)
+        noAnswer,        // no connection, the time-out, an answer cut off or too large, a bad address
+        stoppedByReader, // onLine returned false
+        stopped,         // stopRequested() turned true
+        deadlinePassed   // deadlinePassed() turned true
     };
 
     struct Response
     {
-        /** False when no usable answer arrived: no connection, a time-out, an address that is not
-            http(s), or an answer cut off part-way. status and body are then 0 and empty. */
+        /** False when no usable answer arrived: no connection, the time-out, an address that is
+            not http(s), an answer cut off part-way or larger than maxBodyBytes, or the exchange
+            ended by the caller. status and body are then 0 and empty, unless the exchange was
+            ended by the caller after the status arrived (status kept) or, with onLine, a 2xx
+            answer broke off after its status (connected, ending answered). */
         bool connected = false;
         int status = 0;
         juce::String body;
-        /** The final answer's headers. JUCE joins repeated header lines with "," into one value. */
+        /** The final answer's headers. Repeated header lines are joined with "," into one value. */
         juce::StringPairArray headers;
+        Ending ending = Ending::noAnswer;
     };
 
     Response send(const Request& request);
@@ -64,8 +103,11 @@ namespace WebRequest
     /** Called with each piece of the body in order; false stops the reading. */
     using BodyHandler = std::function<bool(const char* data, size_t size)>;
 
-    /** send() for large answers: the same request rules and redirects, but the final answer's
-        body goes to onBody in pieces of at most chunkSize bytes and is never held whole. */
+    /** send() for large answers: the same request rules, redirects and stop checks, but the
+        final answer's body goes to onBody in pieces of at most chunkSize bytes, is never held
+        whole and has no size limit. The time-out counts for the whole exchange until the final
+        answer's head has arrived, and then afresh from every piece of its body, so that a long
+        download goes on while it moves and ends once it stalls. */
     StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
                                   int chunkSize = 65536);
 

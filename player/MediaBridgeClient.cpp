@@ -1,5 +1,6 @@
 #include "player/MediaBridgeClient.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/SpawnAttributes.h"
 
@@ -269,7 +270,7 @@ MediaBridgeClient::LineKind MediaBridgeClient::parseLine(const juce::String& raw
     if (!line.startsWithChar('{'))
         return LineKind::ignored; // empty, or a diagnostic of the helper
     juce::var parsed;
-    if (juce::JSON::parse(line, parsed).failed() || !parsed.isObject())
+    if (BoundedParse::parseJson(line, parsed).failed() || !parsed.isObject())
         return LineKind::ignored;
 
     Metadata report;

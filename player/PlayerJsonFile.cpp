@@ -1,6 +1,7 @@
 #include "player/PlayerJsonFile.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 
 namespace PlayerJsonFile
@@ -9,7 +10,7 @@ juce::var read(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return {};
-    return juce::JSON::parse(file.loadFileAsString());
+    return BoundedParse::parseJsonFile(file);
 }
 
 juce::String toText(const juce::var& value)

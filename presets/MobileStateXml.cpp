@@ -1,5 +1,6 @@
 #include "presets/MobileStateXml.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "presets/PresetIdentity.h"
 #include "presets/PresetService.h"
@@ -39,7 +40,7 @@ bool isFullStateForm(const juce::XmlElement& root)
 
 std::unique_ptr<juce::XmlElement> parseMobileDocument(const juce::String& text)
 {
-    auto root = juce::parseXML(text);
+    auto root = BoundedParse::parseXml(text);
     if (root == nullptr || root->getTagName() != "MobilePreset")
         return nullptr;
     return root;
@@ -203,6 +204,8 @@ namespace MobileStateXml
 juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree,
                           juce::AudioProcessorValueTreeState* hearingTree, ParameterRouter* router)
 {
+    if (router != nullptr)
+        router->flushPendingChanges(); // a toggle still to follow its targets back does so first
     juce::XmlElement root("MobilePreset");
     root.setAttribute("plugin_section", "mobile");
     root.setAttribute("format", "full_state");

@@ -1,5 +1,7 @@
 #include "presets/MoodPresetXml.h"
 
+#include "common/BoundedParse.h"
+
 namespace
 {
 constexpr const char* moodFlags[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
@@ -10,7 +12,7 @@ namespace MoodPresetXml
 juce::String rewrite(const juce::String& xmlText, const juce::String& presetUuid, const juce::String& name,
                      int version, int slot)
 {
-    auto root = juce::parseXML(xmlText);
+    auto root = BoundedParse::parseXml(xmlText);
     if (root == nullptr)
         return xmlText;
 
@@ -43,7 +45,7 @@ juce::String slotName(int slot)
 
 juce::String nameOf(const juce::String& xmlText)
 {
-    const auto root = juce::parseXML(xmlText);
+    const auto root = BoundedParse::parseXml(xmlText);
     return root != nullptr ? root->getStringAttribute("name") : juce::String();
 }
 }

@@ -1,6 +1,9 @@
 #include "presets/MoodSlotCache.h"
 
+#include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "net/ClientDeviceId.h"
 
 namespace
@@ -8,20 +11,20 @@ namespace
 bool isValidSlot(int slot) { return slot >= 1 && slot <= 3; }
 
 // The root object of the cache file. A missing file gives a new object; so does a file that does
-// not hold a JSON object, which is first copied aside (".bak") so that rewriting the cache never
-// destroys what the user had in it.
+// not hold a JSON object, which is first copied aside (".bak", each time under a name of its own)
+// so that rewriting the cache never destroys what the user had in it.
 juce::var readRoot(const juce::File& file)
 {
     if (!file.existsAsFile())
         return juce::var(new juce::DynamicObject());
 
-    const auto text = file.loadFileAsString();
-    auto parsed = juce::JSON::parse(text);
-    if (parsed.getDynamicObject() != nullptr)
+    juce::String text;
+    const bool readable = RegularFile::readText(file, BoundedParse::maxTextBytes, text);
+    if (auto parsed = BoundedParse::parseJson(text); readable && parsed.getDynamicObject() != nullptr)
         return parsed;
 
-    if (text.trim().isNotEmpty())
-        file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak"));
+    if (!readable || text.trim().isNotEmpty())
+        AtomicTextFile::keepCopy(file, ".bak");
     return juce::var(new juce::DynamicObject());
 }
 
@@ -63,7 +66,7 @@ std::pair<juce::String, juce::String> MoodSlotCache::getSlot(int slot)
     if (!file.existsAsFile())
         return {};
 
-    const auto root = juce::JSON::parse(file.loadFileAsString());
+    const auto root = BoundedParse::parseJsonFile(file);
     const auto device = root.getProperty(juce::Identifier(getDeviceUuid()), {});
     const auto slots = device.getProperty("slots", {});
     const auto entry = slots.getProperty(juce::Identifier(juce::String(slot)), {});
@@ -111,5 +114,6 @@ bool MoodSlotCache::writeSlot(const juce::String& deviceUuid, int slot, const ju
     // createFolder does not give up when it loses such a race.
     if (!PathConstants::createFolder(file.getParentDirectory()))
         return false;
-    return file.replaceWithText(juce::JSON::toString(root), false, false, "\r\n");
+    // JUCE's multi-line form ends its lines with CR LF.
+    return AtomicTextFile::write(file, juce::JSON::toString(root));
 }

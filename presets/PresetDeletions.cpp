@@ -1,5 +1,6 @@
 #include "presets/PresetDeletions.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/AtomicTextFile.h"
 #include "presets/PresetService.h"
@@ -15,7 +16,7 @@ juce::var readObject(const juce::File& file)
 {
     if (!file.existsAsFile())
         return {};
-    auto parsed = juce::JSON::parse(file.loadFileAsString());
+    auto parsed = BoundedParse::parseJsonFile(file);
     if (parsed.getDynamicObject() == nullptr || parsed.isArray())
         return {};
     return parsed;
@@ -65,9 +66,10 @@ bool PresetDeletionManifest::logDeletion(const juce::String& uuid)
     auto root = readObject(file);
     if (root.getDynamicObject() == nullptr)
     {
-        // Keep whatever unreadable content there was instead of losing it with the rewrite.
+        // Keep whatever unreadable content there was instead of losing it with the rewrite; every
+        // copy under a name of its own.
         if (file.existsAsFile() && file.getSize() > 0)
-            file.copyFileTo(file.getSiblingFile(juce::String(fileName) + ".unreadable"));
+            AtomicTextFile::keepCopy(file, ".unreadable");
         root = juce::var(new juce::DynamicObject());
     }
     auto* object = root.getDynamicObject();
@@ -76,7 +78,7 @@ bool PresetDeletionManifest::logDeletion(const juce::String& uuid)
     if (!uuids.isArray())
         uuids = juce::var(juce::Array<juce::var>());
     for (const auto& element : *uuids.getArray())
-        if (element.toString() == uuid)
+        if (BoundedParse::scalarText(element) == uuid)
             return true;
     uuids.getArray()->add(uuid);
     object->setProperty(uuidsKey, uuids);
@@ -97,9 +99,11 @@ std::set<juce::String> PresetDeletionManifest::readDeletedUuids()
     const juce::ScopedLock sl(getLock());
     const auto root = readObject(getFile());
     const auto uuids = root.getProperty(uuidsKey, {});
+    // An array or object in the list would read as "[Array]" or an address and be sent to the
+    // service as a deletion: only plain values count.
     if (const auto* array = uuids.getArray())
         for (const auto& element : *array)
-            if (auto text = element.toString(); text.isNotEmpty())
+            if (const auto text = BoundedParse::scalarText(element); text.isNotEmpty())
                 result.insert(text);
     return result;
 }

@@ -80,11 +80,27 @@ public:
         float value = 0.0f;
     };
 
-    // The document element of a preset file, or null when the file is missing, a folder, larger
-    // than maxPresetFileBytes or not XML. The text is parsed on its own, so a DOCTYPE cannot pull
-    // other files into the document.
+    // The text of a preset file; false (text empty) when the path is missing or names no
+    // regular file (a folder, a FIFO, a device), or the file is larger than maxPresetFileBytes.
+    // Every preset read goes through here.
+    static bool readPresetFileText(const juce::File& presetFile, juce::String& text);
+    // The document element of a preset file, or null when readPresetFileText refuses it or its
+    // text is refused by BoundedParse::parseXml (not well formed, cut off, beyond its limits).
     static std::unique_ptr<juce::XmlElement> parsePresetFile(const juce::File& presetFile);
     static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+    // Writes a preset document whole through AtomicTextFile, in JUCE's default text form (UTF-8
+    // declaration, CR LF line ends, attributes wrapped at 60): a write that is cut short leaves
+    // the old file, and its temporary file never ends in ".xml".
+    static bool writePresetFile(const juce::File& presetFile, const juce::XmlElement& root);
+    // Removes the temporary files that writes cut short left in the preset trees (see
+    // AtomicTextFile::removeStaleTemporaries), of those last modified before notAfter; returns
+    // how many. Without this a preset's "<name>_tempXXXX.xml" would be listed, uploaded and
+    // versioned like a preset of its own.
+    static int removeStaleTemporaryFiles(juce::Time notAfter);
+    // removeStaleTemporaryFiles for files older than staleTemporaryMinutes, once per process:
+    // called where the program starts to use its presets (the editor, the preset sync).
+    static void removeStaleTemporaryFilesOnce();
+    static constexpr int staleTemporaryMinutes = 10;
 
     // Loads a parameter-group preset (root normally "PARAMETERS") into the tree its group
     // belongs to, obeying the lock and drive rules on the main tree, and marks it as the current

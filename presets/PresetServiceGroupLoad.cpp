@@ -80,13 +80,6 @@ void PresetService::applyMainTreeValues(const std::vector<std::string>& ids, juc
     }
 }
 
-std::unique_ptr<juce::XmlElement> PresetService::parsePresetFile(const juce::File& presetFile)
-{
-    if (!presetFile.existsAsFile() || presetFile.getSize() > maxPresetFileBytes)
-        return nullptr;
-    return juce::XmlDocument(presetFile.loadFileAsString()).getDocumentElement();
-}
-
 PresetService::OpenedPreset PresetService::openPresetForLoad(const juce::File& presetFile, LoadResult& result)
 {
     OpenedPreset preset;

@@ -1,5 +1,6 @@
 #include "processor/CorrectionCurveBlob.h"
 
+#include "common/JuceBase64Text.h"
 #include "processor/CorrectionFileImport.h"
 
 #include <cstring>
@@ -56,7 +57,7 @@ bool CorrectionCurveBlob::decode(const juce::String& text, CorrectionCurve& curv
     if (text.isEmpty())
         return false;
     juce::MemoryBlock mb;
-    if (!mb.fromBase64Encoding(text))
+    if (!JuceBase64Text::decode(text, mb))
         return false;
     const auto* bytes = static_cast<const juce::uint8*>(mb.getData());
     const size_t size = mb.getSize();

@@ -1,5 +1,7 @@
 #include "processor/CorrectionFileImport.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -310,8 +312,9 @@ CorrectionFileImport::Result CorrectionFileImport::importText(const juce::String
         return result;
     }
 
+    // A byte-order mark at the start is no part of the first row.
     juce::StringArray lines;
-    lines.addLines(text);
+    lines.addLines(text.startsWithChar(static_cast<juce::juce_wchar>(0xfeff)) ? text.substring(1) : text);
 
     std::vector<float> f, l, r;
     if (extension.equalsIgnoreCase("csv"))
@@ -378,8 +381,9 @@ CorrectionFileImport::Result CorrectionFileImport::importFile(const juce::File& 
         result.error = Error::fileTooLarge;
         return result;
     }
+    // Only a regular file is read: a FIFO or device at the path would never end.
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
+    if (!RegularFile::readData(file, maxFileBytes + 1, data))
     {
         result.error = Error::fileUnreadable;
         return result;

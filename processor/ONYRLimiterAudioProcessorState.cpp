@@ -4,6 +4,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include "common/BoundedParse.h"
 #include "engine/host/OnyrPortEngine.h"
 #include "migration/Migrations.h"
 #include "processor/ProcessorStateBlob.h"
@@ -46,7 +47,10 @@ void ONYRLimiterAudioProcessor::markForcedStateDefaultsCurrent()
 void ONYRLimiterAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
     if (parameterRouter != nullptr)
+    {
+        parameterRouter->flushPendingChanges();
         parameters.state.setProperty("macro_router_state", parameterRouter->serializeToBlob(), nullptr);
+    }
 
     juce::XmlElement root(ProcessorStateBlob::rootTag);
     auto main = parameters.copyState();
@@ -129,8 +133,8 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         const auto routerText = state.getProperty("macro_router_state").toString();
         // The toggles' loaded states first, so the router applies its toggle targets with them.
         parameterRouter->syncMacroControlStateFromVTS();
-        if (routerText.isNotEmpty() && ProcessorStateBlob::xmlTextAcceptable(routerText))
-            if (auto xml = juce::parseXML(routerText))
+        if (routerText.isNotEmpty())
+            if (auto xml = BoundedParse::parseXml(routerText))
                 parameterRouter->loadFromValueTree(juce::ValueTree::fromXml(*xml));
         parameterRouter->syncMacroControlStateFromVTS();
     }

@@ -211,6 +211,8 @@ ParameterRouter::ParameterRouter(juce::AudioProcessorValueTreeState& mainTree,
         modifierSnapshot.addKey(row.paramID);
         modifierSums.try_emplace(row.paramID, 0.0f);
     }
+    numPendingFollowBacks = registry.size();
+    pendingFollowBacks = std::make_unique<std::atomic<bool>[]>(numPendingFollowBacks);
     for (const auto& id : controlParameterIDs())
         mainTree.addParameterListener(id, this);
     for (const auto& row : registry)
@@ -222,6 +224,7 @@ ParameterRouter::ParameterRouter(juce::AudioProcessorValueTreeState& mainTree,
 
 ParameterRouter::~ParameterRouter()
 {
+    cancelPendingUpdate();
     // Every registry row, not only the switches: an owner may have added the router on any of them.
     for (const auto& row : registry)
         if (row.treeIndex >= 0 && row.treeIndex <= 3)
@@ -400,8 +403,67 @@ void ParameterRouter::setThroughHost(juce::RangedAudioParameter& parameter, floa
     parameter.setValueNotifyingHost(parameter.convertTo0to1(value));
 }
 
+namespace
+{
+// The message thread, or any thread when there is no message loop to hand work to.
+bool mayChangeStateHere()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+} // namespace
+
+void ParameterRouter::deferChange(const juce::String& id, float value)
+{
+    const auto& controls = controlParameterIDs();
+    for (int i = 0; i < controls.size(); ++i)
+        if (controls[i] == id)
+        {
+            pendingControlValues[static_cast<size_t>(i)].store(value);
+            pendingControls[static_cast<size_t>(i)].store(true);
+            triggerAsyncUpdate();
+            return;
+        }
+    deferFollowBack(id);
+}
+
+void ParameterRouter::deferFollowBack(const juce::String& id)
+{
+    // The registry's rows are fixed once the router is built, so other threads may look them up.
+    for (size_t i = 0; i < registry.size() && i < numPendingFollowBacks; ++i)
+        if (registry[i].paramID == id)
+        {
+            pendingFollowBacks[i].store(true);
+            triggerAsyncUpdate();
+            return;
+        }
+}
+
+void ParameterRouter::handleAsyncUpdate()
+{
+    const auto& controls = controlParameterIDs();
+    for (int i = 0; i < controls.size(); ++i)
+        if (pendingControls[static_cast<size_t>(i)].exchange(false))
+            parameterChanged(controls[i], pendingControlValues[static_cast<size_t>(i)].load());
+    for (size_t i = 0; i < registry.size() && i < numPendingFollowBacks; ++i)
+        if (pendingFollowBacks[i].exchange(false) && isParamAssignedToEnabledToggle(registry[i].paramID))
+            syncToggleStateFromTarget(registry[i].paramID);
+}
+
+void ParameterRouter::flushPendingChanges()
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        handleUpdateNowIfNeeded();
+}
+
 void ParameterRouter::parameterChanged(const juce::String& id, float value)
 {
+    if (!mayChangeStateHere())
+    {
+        deferChange(id, value);
+        return;
+    }
+
     for (int i = 0; i < numMacros; ++i)
     {
         const auto k = static_cast<size_t>(i);
@@ -438,7 +500,14 @@ void ParameterRouter::parameterChanged(const juce::String& id, float value)
     if (applyingToggles)
         return;
     if (isParamAssignedToEnabledToggle(id))
-        syncToggleStateFromTarget(id);
+    {
+        // Written from inside this target's listener call, the toggle would take its listener
+        // lock under the target's: the opposite of a toggle writing its target.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            deferFollowBack(id);
+        else
+            syncToggleStateFromTarget(id);
+    }
 }
 
 void ParameterRouter::applyToggleTargetState(int toggle, float value)
@@ -499,7 +568,8 @@ void ParameterRouter::syncToggleStateFromTarget(const juce::String& id)
             continue;
         toggleValues[static_cast<size_t>(t)] = static_cast<float>(implied);
         if (auto* toggle = trees[0]->getParameter(macroToggleIds[static_cast<size_t>(t)]))
-            toggle->setValueNotifyingHost(static_cast<float>(implied));
+            if (toggle->getValue() != static_cast<float>(implied)) // already there: nothing to tell anyone
+                toggle->setValueNotifyingHost(static_cast<float>(implied));
     }
 }
 

@@ -4,17 +4,27 @@
 // routable parameter in its MacroModifierSnapshot, whose address stays fixed for its lifetime.
 // A knob never writes a parameter; a toggle writes its targets (on 1, off 0, "limiter_bypass"
 // the opposite) and follows them back when they change.
+//
+// Threads: the router's state changes only on the message thread. A change that reaches
+// parameterChanged on another thread (host automation) is kept in an atomic and applied on the
+// message thread shortly after. Following a toggle back from its targets always waits for the
+// message thread, even when the target changed there: it writes the toggle, and doing that
+// inside the target's listener call would take the two parameters' listener locks in the order
+// opposite to a toggle writing its target, so a host and the interface changing a toggle and
+// its target together could deadlock. Without a message manager everything runs at once.
 
 #include "processor/MacroModifierSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <vector>
 
-class ParameterRouter : public juce::AudioProcessorValueTreeState::Listener
+class ParameterRouter : public juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
 {
 public:
     static constexpr int numMacros = 4;
@@ -62,6 +72,7 @@ public:
                     juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree);
     ~ParameterRouter() override;
 
+    /** Any thread; see the note on threads above. */
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     /** Fills the registry of routable parameters; a second call gives the same rows. */
@@ -73,8 +84,13 @@ public:
     /** Writes toggle t's state to its enabled targets. */
     void applyToggleTargetState(int toggle, float value);
     bool isParamAssignedToEnabledToggle(const juce::String& parameterID) const;
-    /** Derives the toggles' states from their targets after a target changed. */
+    /** Derives the toggles' states from their targets after a target changed, now. Message thread. */
     void syncToggleStateFromTarget(const juce::String& parameterID);
+    /** Runs on the message thread whatever parameterChanged left to it, now. */
+    void handleAsyncUpdate() override;
+    /** On the message thread, runs now what parameterChanged left to it, so that a state saved
+        right after a target changed holds its toggle's follow-back too. Elsewhere nothing. */
+    void flushPendingChanges();
     /** Takes the knob, bipolar and toggle values from the main tree, applies the toggles and recomputes. */
     void syncMacroControlStateFromVTS();
 
@@ -113,11 +129,20 @@ private:
     juce::RangedAudioParameter* resolveTarget(const juce::String& parameterID) const;
     juce::AudioProcessorValueTreeState* treeOfSwitch(const RoutableParam& row) const;
     void setThroughHost(juce::RangedAudioParameter& parameter, float value);
+    /** Leaves a change to the message thread: a control's value, or a target to follow back. */
+    void deferChange(const juce::String& parameterID, float value);
+    void deferFollowBack(const juce::String& parameterID);
 
     MacroModifierSnapshot modifierSnapshot;
     std::map<juce::String, float> modifierSums;
     bool applyingToggles = false;
     std::array<juce::AudioProcessorValueTreeState*, 4> trees{};
+    // Changes waiting for the message thread: the ten controls of controlParameterIDs() with
+    // their latest values, and the registry rows (by index) whose toggles are to follow back.
+    std::array<std::atomic<float>, 2 * numMacros + numToggles> pendingControlValues{};
+    std::array<std::atomic<bool>, 2 * numMacros + numToggles> pendingControls{};
+    std::unique_ptr<std::atomic<bool>[]> pendingFollowBacks;
+    size_t numPendingFollowBacks = 0;
     /** Listeners in order of adding; calls skip any listener removed during the call. */
     std::vector<Listener*> listeners;
     void callListeners();

@@ -5,9 +5,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstddef>
-#include <string>
-
 class ProcessorStateBlob
 {
 public:
@@ -25,19 +22,10 @@ public:
     static constexpr const char* correctionTag = "ConvolutionState";
     static constexpr const char* crossfeedTag = "CrossfeedState";
     static constexpr const char* postEqTag = "PostDSPEQState";
-    /** Deepest element nesting accepted; real states nest three levels. */
-    static constexpr int maxNestingDepth = 32;
 
-    /** Parses the data in any of the three forms; never throws, never recurses without bound. */
+    /** Parses the data in any of the three forms through BoundedParse (so within its limits, and
+        only trees whose names survive a save as XML); never throws. */
     static Parsed parse(const void* data, int sizeInBytes);
-
-    /** True when the bytes hold exactly one binary ValueTree that ValueTree::readFromStream can
-        read without running past the data (counts and sizes checked against what remains). */
-    static bool isWellFormedBinaryValueTree(const void* data, size_t size);
-
-    /** True when an XML text is plainly well formed (one root, matching tags, quoted attribute
-        values, no document type or entity declarations) and nests within maxNestingDepth. */
-    static bool xmlTextAcceptable(const juce::String& text);
 
     /** A copy of the tree with the given type whose parameter entries ("PARAM" children with
         "id" and "value") hold finite values inside their parameter's range: non-finite values

@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything in Release with warnings on, and runs the test suite.
+# Then builds the suites of the readers of outside input (JSON, XML, state blobs, presets, local
+# stores, web answers) once more with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder
+# of their own, and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 build_dir=${BUILD_DIR:-build}
+asan_dir=${ASAN_BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$jobs"
 
-cd "$build_dir"
 # Some tests open windows; all of them run under a virtual display.
-xvfb-run -a --server-args="-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs"
+(cd "$build_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs")
+
+reader_suites=(
+  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables
+  tessaly_processor_state_tests  # state blobs
+  tessaly_preset_storage_tests   # the preset reader and writer
+  tessaly_preset_format_tests    # the other preset formats
+  tessaly_preset_load_tests      # presets applied to the processor
+  tessaly_correction_tests       # correction files and curve blobs
+  tessaly_net_core_tests         # the transport: deadlines, body caps, redirects
+  tessaly_cloud_calls_tests      # answers read on the pool threads
+  tessaly_profile_sync_tests     # local stores and sync answers
+  tessaly_preset_sync_tests      # preset sync answers and deletion records
+  tessaly_drive_derivation_tests # the drive store
+  tessaly_inbox_tests            # the inbox answers and its cache
+)
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCHMARKS=OFF
+cmake --build "$asan_dir" --parallel "$jobs" --target "${reader_suites[@]}"
+# Each suite's tests carry its name as their label; the suites not built are left out.
+labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
+(cd "$asan_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+  ctest --output-on-failure --parallel "$jobs" -L "$labels")

@@ -1,5 +1,6 @@
 #include "account/update/VersionCheckService.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/WebRequest.h"
@@ -102,7 +103,7 @@ bool VersionCheckService::checkForUpdates(VersionInfo& info, juce::String& error
         }
 
         VersionInfo parsed;
-        if (!parseRecord(juce::JSON::parse(answer.body), languageCode, parsed, errorText))
+        if (!parseRecord(BoundedParse::parseJson(answer.body), languageCode, parsed, errorText))
             return false;
         info = parsed;
         return true;

@@ -1,5 +1,6 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -113,7 +114,7 @@ DemoOverlayPreview::~DemoOverlayPreview()
 
 void DemoOverlayPreview::runDemoWalkthrough()
 {
-    if (!runner->loadScript(juce::JSON::parse(walkthrough)))
+    if (!runner->loadScript(BoundedParse::parseJson(walkthrough)))
         return;
     runner->start();
     runner->continueAfterUser();

@@ -2,6 +2,7 @@
 
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -44,7 +45,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
 
     std::unique_ptr<juce::XmlElement> savedSetup;
     if (const auto file = getAudioDeviceStateFile(); file.existsAsFile())
-        savedSetup = juce::parseXML(file);
+        savedSetup = BoundedParse::parseXmlFile(file);
     if (savedSetup != nullptr)
         setShouldMuteInput(savedSetup->getBoolAttribute("shouldMuteInput", true));
 
@@ -266,7 +267,7 @@ juce::File CustomStandalonePluginHolder::getWindowStateFile()
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
 {
     if (const auto file = getWindowStateFile(); file.existsAsFile())
-        if (auto xml = juce::parseXML(file))
+        if (auto xml = BoundedParse::parseXmlFile(file))
             return xml;
     return std::make_unique<juce::XmlElement>("WindowState");
 }
@@ -298,7 +299,7 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
 juce::File CustomStandalonePluginHolder::getLastFile()
 {
     if (const auto file = getWindowStateFile(); file.existsAsFile())
-        if (const auto xml = juce::parseXML(file))
+        if (const auto xml = BoundedParse::parseXmlFile(file))
         {
             const auto path = xml->getStringAttribute("lastStateFile");
             if (juce::File::isAbsolutePath(path))

@@ -1,6 +1,6 @@
 #include "hearing/drive/HearingJsonFile.h"
 
-#include <cstring>
+#include "common/BoundedParse.h"
 
 juce::String HearingJsonFile::toText(const juce::var& value)
 {
@@ -14,24 +14,8 @@ juce::Result HearingJsonFile::read(const juce::File& file, juce::var& result)
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return juce::Result::fail("File does not exist");
 
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return juce::Result::fail("File could not be read");
-
-    auto* data = static_cast<const char*>(bytes.getData());
-    auto size = bytes.getSize();
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) // tolerate a byte-order mark
-    {
-        data += 3;
-        size -= 3;
-    }
-    const auto text = juce::String::fromUTF8(data, static_cast<int>(size));
-    juce::var parsed;
-    const auto parse = juce::JSON::parse(text, parsed);
-    if (parse.failed())
-        return parse;
-    result = parsed;
-    return juce::Result::ok();
+    // A UTF-8 byte-order mark is tolerated; a FIFO or device in the file's place is not read.
+    return BoundedParse::parseJsonFile(file, result);
 }
 
 juce::var HearingJsonFile::readObject(const juce::File& file)

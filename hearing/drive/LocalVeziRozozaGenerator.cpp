@@ -403,7 +403,7 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     const auto fileName =
         PresetFilenameUtils::sanitizePresetFilenameKeepSpaces(result.presetName) + " [id=" + identifier + "].xml";
     const auto target = PathConstants::safeChildFile(userFolder, fileName);
-    if (target.has_value() && preset->writeTo(*target))
+    if (target.has_value() && PresetService::writePresetFile(*target, *preset))
         result.presetPath = target->getFullPathName();
 
     if (result.presetPath.isEmpty() || !juce::File(result.presetPath).existsAsFile())

@@ -1,5 +1,6 @@
 #include "hearing/engine/OfflineTestProgress.h"
 
+#include "common/BoundedParse.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/engine/TestTwoEngine.h"
 
@@ -23,7 +24,7 @@ juce::var profileObject(const juce::ValueTree& state)
     auto gender = state.getProperty("userGender", {}).toString();
     if (age < 1 || gender.isEmpty())
     {
-        const auto account = juce::JSON::parse(
+        const auto account = BoundedParse::parseJson(
             state.getChildWithName("Transient").getProperty("profile_json", {}).toString());
         if (auto* object = account.getDynamicObject())
         {

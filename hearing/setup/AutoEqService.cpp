@@ -1,5 +1,7 @@
 #include "hearing/setup/AutoEqService.h"
 
+#include "common/BoundedParse.h"
+
 namespace AutoEqService
 {
 juce::String DeviceIndexEntry::joinedName(const juce::String& manufacturer, const juce::String& model)
@@ -33,7 +35,7 @@ bool searchDevices(const juce::String& manufacturer, const juce::String& model, 
                     statusCode, error))
         return false;
 
-    const auto parsed = juce::JSON::parse(response);
+    const auto parsed = BoundedParse::parseJson(response);
     const auto* elements = parsed.getArray();
     if (elements == nullptr)
     {

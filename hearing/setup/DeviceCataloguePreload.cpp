@@ -1,5 +1,6 @@
 #include "hearing/setup/DeviceCataloguePreload.h"
 
+#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/HearingTestService.h"
@@ -47,7 +48,7 @@ juce::var getJson(bool (*get)(const juce::URL&, juce::String&, int&, juce::Strin
     int status = 0;
     if (!get(HearingTestRequest::apiUrl(path), response, status, error))
         return {};
-    return juce::JSON::parse(response);
+    return BoundedParse::parseJson(response);
 }
 
 bool hearingTestGet(const juce::URL& url, juce::String& response, int& status, juce::String& error)

@@ -1,6 +1,7 @@
 #include "hearing/setup/GettingSetupFlowView.h"
 
 #include "BinaryData.h"
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "hearing/drive/HearingJsonFile.h"
@@ -53,7 +54,7 @@ juce::var GettingSetupFlowView::readStoredProfile(const juce::AudioProcessorValu
     const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
     if (json.isEmpty())
         return {};
-    auto profile = juce::JSON::parse(json);
+    auto profile = BoundedParse::parseJson(json);
     return profile.getDynamicObject() != nullptr ? profile : juce::var();
 }
 
@@ -242,7 +243,7 @@ void GettingSetupFlowView::loadOfflineDeviceIndex(juce::StringArray& manufacture
     if (calibrated.empty())
         return;
 
-    const auto index = juce::JSON::parse(readResourceText("device_index_json"));
+    const auto index = BoundedParse::parseJson(readResourceText("device_index_json"));
     const auto* elements = index.getArray();
     if (elements == nullptr)
         return;

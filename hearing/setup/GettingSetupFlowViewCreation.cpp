@@ -3,6 +3,7 @@
 
 #include "hearing/setup/GettingSetupFlowView.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/drive/HearingJsonFile.h"
@@ -175,7 +176,7 @@ int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& full
 
     if (!reply.has_value() || !reply->success)
         return -1;
-    const auto answer = juce::JSON::parse(reply->response);
+    const auto answer = BoundedParse::parseJson(reply->response);
     if (!HearingJsonFile::hasValue(answer, "id"))
         return -1;
     return static_cast<int>(answer["id"]);

@@ -87,6 +87,8 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
         request.body = url.getPostData();
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = maxRedirects;
+    // The worker is asked to stop when its dispatcher goes: the request then ends at once.
+    request.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
     return WebRequest::send(request);
 }
 

@@ -1,5 +1,7 @@
 #include "hearing/setup/HearingTestService.h"
 
+#include "common/BoundedParse.h"
+
 namespace HearingTestService
 {
 bool performGet(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs)
@@ -22,7 +24,7 @@ bool getTestPreparation(int testId, juce::var& result, juce::String& error)
     if (!performGet(url, response, statusCode, error, HearingTestRequest::defaultTimeoutMs))
         return false;
 
-    result = juce::JSON::parse(response);
+    result = BoundedParse::parseJson(response);
     // juce::var counts a JSON array as an object too.
     if (result.isObject())
         return true;

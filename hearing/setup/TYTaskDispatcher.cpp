@@ -52,9 +52,12 @@ TYTaskDispatcher::~TYTaskDispatcher()
 
     if (worker != nullptr)
     {
+        // A running job is waited for however long it takes: JUCE kills a thread that outlasts
+        // a limited wait, which aborts the process. The job ends soon: its request sees the
+        // worker's stop signal within milliseconds, and every request has its own time-out.
         worker->signalThreadShouldExit();
         wakeWorker();
-        worker->stopThread(4000);
+        worker->stopThread(-1);
         worker.reset();
     }
 }

@@ -6,7 +6,8 @@
 //
 // A job is any callable without arguments and result; it reports its outcome itself. An empty job
 // is skipped, an exception a job throws is caught and dropped, and the next job runs. Destroying
-// the dispatcher drops every job not yet started, unrun, and gives the running one up to 4000 ms.
+// the dispatcher drops every job not yet started, unrun, asks the worker to stop (a job can see
+// that through juce::Thread::currentThreadShouldExit) and waits for the running job to end.
 //
 // A job must never wait for another job of this dispatcher: the worker is busy with the waiting
 // one. The synchronous request calls built on it (HearingTestRequest) are therefore called only
@@ -30,7 +31,7 @@ class TYTaskDispatcher
 public:
     /** Starts the worker. */
     TYTaskDispatcher();
-    /** Drops the jobs still queued, then stops the worker (up to 4000 ms for a running job). */
+    /** Drops the jobs still queued, then stops the worker, waiting for a running job to end. */
     virtual ~TYTaskDispatcher();
 
     TYTaskDispatcher(const TYTaskDispatcher&) = delete;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,17 +17,15 @@ protected:
     AtomicTextFileTest() { folder.createDirectory(); }
     ~AtomicTextFileTest() override { folder.deleteRecursively(); }
 
-    static juce::MemoryBlock bytesOf(const juce::File& file)
+    // Bytes as std::string, which compares empty contents without JUCE's memcmp of a null block.
+    static std::string bytesOf(const juce::File& file)
     {
         juce::MemoryBlock bytes;
         file.loadFileAsData(bytes);
-        return bytes;
+        return {static_cast<const char*>(bytes.getData()), bytes.getSize()};
     }
 
-    static juce::MemoryBlock utf8(const juce::String& text)
-    {
-        return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }
+    static std::string utf8(const juce::String& text) { return text.toStdString(); }
 
     // Every entry of the folder, hidden ones included.
     juce::StringArray entries() const
@@ -101,13 +100,13 @@ TEST_F(AtomicTextFileTest, AShortWriteLeavesTheTargetAsItWas)
 TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries)
 {
     const auto file = folder.getChildFile("store.json");
-    std::vector<juce::MemoryBlock> texts;
+    std::vector<std::string> texts;
     for (const char* letter : {"a", "b", "c", "d"})
         texts.push_back(utf8(juce::String::repeatedString(letter, 64 * 1024)));
-    auto isWhole = [&texts](const juce::MemoryBlock& content) {
+    auto isWhole = [&texts](const std::string& content) {
         return std::find(texts.begin(), texts.end(), content) != texts.end();
     };
-    ASSERT_TRUE(AtomicTextFile::write(file, texts[0].toString()));
+    ASSERT_TRUE(AtomicTextFile::write(file, juce::String(texts[0])));
 
     std::atomic<bool> writing{true};
     std::atomic<int> strayJsonFiles{0};
@@ -126,7 +125,7 @@ TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries
     std::atomic<int> failures{0};
     std::vector<std::thread> writers;
     for (const auto& text : texts)
-        writers.emplace_back([&file, &failures, text = text.toString()] {
+        writers.emplace_back([&file, &failures, text = juce::String(text)] {
             for (int i = 0; i < 40; ++i)
                 if (!AtomicTextFile::write(file, text))
                     ++failures; // another writer's rename may land between this one's and its check
@@ -139,7 +138,92 @@ TEST_F(AtomicTextFileTest, ConcurrentWritersNeverMixTextsNorShowTheirTemporaries
     EXPECT_EQ(strayJsonFiles.load(), 0);
     EXPECT_EQ(partialReads.load(), 0);
     EXPECT_LT(failures.load(), 4 * 40);
-    EXPECT_TRUE(isWhole(bytesOf(file))) << bytesOf(file).getSize() << " bytes";
+    EXPECT_TRUE(isWhole(bytesOf(file))) << bytesOf(file).size() << " bytes";
     EXPECT_EQ(entries(), juce::StringArray("store.json"));
+}
+// A batch replaces its files only once every text is staged; a batch given up leaves them all.
+TEST_F(AtomicTextFileTest, ABatchReplacesAllOfItsFilesOrNone)
+{
+    const auto a = folder.getChildFile("a.xml");
+    const auto b = folder.getChildFile("b.xml");
+    ASSERT_TRUE(a.replaceWithText("old a"));
+    ASSERT_TRUE(b.replaceWithText("old b"));
+    ASSERT_TRUE(folder.getChildFile("taken").createDirectory());
+
+    {
+        AtomicTextFile::Batch batch;
+        ASSERT_TRUE(batch.add(a, "new a"));
+        EXPECT_FALSE(batch.add(folder.getChildFile("taken"), "a folder cannot be replaced"));
+        // Given up: destroyed without commit.
+    }
+    EXPECT_EQ(a.loadFileAsString(), "old a");
+    EXPECT_EQ(entries(), juce::StringArray("a.xml", "b.xml", "taken"));
+
+    AtomicTextFile::Batch batch;
+    ASSERT_TRUE(batch.add(a, "new a"));
+    ASSERT_TRUE(batch.add(b, "new b"));
+    EXPECT_EQ(b.loadFileAsString(), "old b") << "nothing replaced before the commit";
+    EXPECT_TRUE(batch.commit());
+    EXPECT_EQ(a.loadFileAsString(), "new a");
+    EXPECT_EQ(b.loadFileAsString(), "new b");
+    EXPECT_EQ(entries(), juce::StringArray("a.xml", "b.xml", "taken"));
+}
+
+// Copies kept of unreadable files never overwrite one another, and only regular files are copied.
+TEST_F(AtomicTextFileTest, KeptCopiesEachGetANameOfTheirOwn)
+{
+    const auto file = folder.getChildFile("store.json");
+    for (const char* content : {"first {", "second [", "third"})
+    {
+        ASSERT_TRUE(file.replaceWithText(content));
+        EXPECT_NE(AtomicTextFile::keepCopy(file, ".bak"), juce::File());
+    }
+    EXPECT_EQ(folder.getChildFile("store.json.bak").loadFileAsString(), "first {");
+    EXPECT_EQ(folder.getChildFile("store.json(2).bak").loadFileAsString(), "second [");
+    EXPECT_EQ(folder.getChildFile("store.json(3).bak").loadFileAsString(), "third");
+    EXPECT_EQ(AtomicTextFile::keepCopy(folder.getChildFile("missing.json"), ".bak"), juce::File());
+}
+
+// What cut-short writes leave is removed once it is old; everything else stays.
+TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
+{
+    const auto sub = folder.getChildFile("USER/FULL");
+    ASSERT_TRUE(sub.createDirectory());
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    struct Entry
+    {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"Warm [id=1234].xml", true, false},            // the preset itself
+        {"Warm [id=1234]_temp3f2a9c.xml", true, true},  // XmlElement::writeTo's temporary of it
+        {".Warm [id=1234]_tempbeef.xml", true, true},   // a hidden JUCE temporary of it
+        {".Warm [id=1234].xml.0123456789abcdef.tmp", true, true}, // AtomicTextFile's own
+        {"Lone_temp1a.xml", true, false},               // no "Lone.xml" beside it: a preset
+        {"Cold.xml", true, false},
+        {"Cold_temp99.xml", false, false},              // too fresh: a write may be under way
+        {".Cold.xml.fedcba9876543210.tmp", false, false},
+        {"notes.tmp", true, false},
+        {"Cold_tempXYZ.xml", true, false},              // not hexadecimal
+    };
+    for (const auto& e : entries)
+    {
+        const auto f = sub.getChildFile(e.name);
+        ASSERT_TRUE(f.replaceWithText("x")) << e.name;
+        if (e.old)
+        {
+            ASSERT_TRUE(f.setLastModificationTime(old)) << e.name;
+        }
+    }
+
+    const int expected = static_cast<int>(std::count_if(std::begin(entries), std::end(entries),
+                                                        [](const Entry& e) { return e.removed; }));
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time::getCurrentTime()
+                                                                       - juce::RelativeTime::minutes(10)),
+              expected);
+    for (const auto& e : entries)
+        EXPECT_EQ(sub.getChildFile(e.name).exists(), !e.removed) << e.name;
 }
 } // namespace

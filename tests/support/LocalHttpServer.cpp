@@ -57,6 +57,13 @@ HttpReply HttpReply::chunks(std::vector<std::string> pieces, int delayMs)
     return reply;
 }
 
+HttpReply HttpReply::endless(std::string piece, int delayMs)
+{
+    HttpReply reply = chunks({std::move(piece)}, delayMs);
+    reply.repeatLines = true;
+    return reply;
+}
+
 HttpReply HttpReply::redirect(int status, std::string location)
 {
     HttpReply reply = text(status, "");
@@ -199,8 +206,9 @@ struct LocalHttpServer::Impl
             auto next = std::make_shared<std::size_t>(0);
             const int lineDelay = reply.lineDelayMs;
             const std::string ending = reply.linesAsIs ? "" : "\n";
-            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay, ending](std::size_t, httplib::DataSink& sink) {
-                if (*next >= lines->size())
+            const bool repeat = reply.repeatLines;
+            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay, ending, repeat](std::size_t, httplib::DataSink& sink) {
+                if (!repeat && *next >= lines->size())
                 {
                     sink.done();
                     return true;
@@ -208,7 +216,7 @@ struct LocalHttpServer::Impl
                 const bool firstPieceAsIs = ending.empty() && *next == 0;
                 if (lineDelay > 0 && !firstPieceAsIs && !pause(lineDelay))
                     return false;
-                const std::string line = (*lines)[(*next)++] + ending;
+                const std::string line = (*lines)[(*next)++ % lines->size()] + ending;
                 return sink.write(line.data(), line.size());
             });
         }

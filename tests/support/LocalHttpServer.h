@@ -56,6 +56,8 @@ struct HttpReply
     int lineDelayMs = 0;
     /** When true, lines are sent as they are, without a "\n" after each (see chunks). */
     bool linesAsIs = false;
+    /** When true, the pieces are sent again and again until the client goes (see endless). */
+    bool repeatLines = false;
 
     /** When 0 or more: the full length of body is announced, only this many bytes of it are
         sent, then the connection is closed. */
@@ -67,6 +69,9 @@ struct HttpReply
     /** A 2xx NDJSON answer sent as these pieces exactly (no "\n" added): the first at once,
         delayMs before each later one, so that an answer can stall half-way through a line. */
     static HttpReply chunks(std::vector<std::string> pieces, int delayMs = 0);
+    /** A 200 answer that never ends: the piece, then delayMs, then the piece again, for as long
+        as the client reads (a slow drip or an endless flood). */
+    static HttpReply endless(std::string piece, int delayMs = 0);
     static HttpReply redirect(int status, std::string location);
     HttpReply withDelay(int ms) const;
     HttpReply withHeader(std::string name, std::string value) const;

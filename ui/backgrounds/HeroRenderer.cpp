@@ -1,6 +1,7 @@
 #include "ui/backgrounds/HeroRenderer.h"
 
 #include "BinaryData.h"
+#include "common/BoundedParse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -103,7 +104,7 @@ void fillGlow(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Point<floa
 juce::Path largestSvgPath(const juce::String& svgText)
 {
     juce::Path mark;
-    const auto document = juce::XmlDocument::parse(svgText);
+    const auto document = BoundedParse::parseXml(svgText);
     if (document == nullptr)
         return mark;
 

@@ -1,5 +1,6 @@
 #include "ui/demo/DemoScriptWatcher.h"
 
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "ui/demo/DemoScriptRunner.h"
 
@@ -26,7 +27,7 @@ void DemoScriptWatcher::timerCallback()
     if (text.isEmpty())
         return;
     juce::var json;
-    if (juce::JSON::parse(text, json).failed())
+    if (BoundedParse::parseJson(text, json).failed())
         return;
     if (runner != nullptr && runner->loadScript(json))
         runner->start();

@@ -1,5 +1,6 @@
 #include "ui/demo/TargetRegistry.h"
 
+#include "common/BoundedParse.h"
 #include "common/LegacyDemoTargetIds.h"
 
 #include <set>
@@ -271,7 +272,7 @@ void TargetRegistry::restoreUserState(const juce::String& name)
 
     const auto readTree = [&snapshot](int i) {
         const auto& block = snapshot.trees[(size_t) i];
-        return block.isEmpty() ? juce::ValueTree() : juce::ValueTree::readFromData(block.getData(), block.getSize());
+        return block.isEmpty() ? juce::ValueTree() : BoundedParse::readBinaryValueTree(block.getData(), block.getSize());
     };
 
     if (auto* main = tree(0))

@@ -279,9 +279,8 @@ public:
         failed write changes nothing and is not reported; the next save writes again. */
     void saveToFile();
 
-    /** Theme files larger than this, or nested deeper, are not read. */
+    /** Theme files larger than this are not read (the bounded JSON scan limits the rest). */
     static constexpr juce::int64 maxThemeFileBytes = 1 << 20;
-    static constexpr int maxThemeFileNesting = 16;
 
     // ---- user slots --------------------------------------------------------------------------
     void updateUserSlotButtonText();

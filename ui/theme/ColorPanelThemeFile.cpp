@@ -4,7 +4,7 @@
 #include "ui/theme/ColorPanel.h"
 
 #include "common/AtomicTextFile.h"
-#include "common/JsonNesting.h"
+#include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "ui/theme/ThemeColourText.h"
 
@@ -34,9 +34,7 @@ juce::var readThemeRoot(const juce::File& file, bool& damaged)
     if (file.getSize() > ColorPanel::maxThemeFileBytes)
         return {};
     const auto text = file.loadFileAsString();
-    if (!JsonNesting::within(text, ColorPanel::maxThemeFileNesting))
-        return {};
-    auto root = juce::JSON::parse(text);
+    auto root = BoundedParse::parseJson(text);
     if (root.getDynamicObject() == nullptr)
     {
         damaged = text.trim().isNotEmpty();

@@ -1,5 +1,6 @@
 #include "ui/theme/SvgIcon.h"
 
+#include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
 
 namespace Theme::SvgIcon
@@ -22,7 +23,7 @@ std::unique_ptr<juce::Drawable> createTintedDrawableFromSvg(const juce::String& 
     if (svg.isEmpty())
         return nullptr;
 
-    const auto xml = juce::XmlDocument::parse(svg);
+    const auto xml = BoundedParse::parseXml(svg);
     if (xml == nullptr)
         return nullptr;
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/TextCase.h"
@@ -49,7 +50,7 @@ const char* const earSvg =
     null when the text does not parse. */
 std::unique_ptr<juce::Drawable> buildIcon(const char* svg)
 {
-    const auto xml = juce::XmlDocument::parse(juce::String(svg));
+    const auto xml = BoundedParse::parseXml(juce::String(svg));
     if (xml == nullptr)
         return nullptr;
     auto drawable = juce::Drawable::createFromSVG(*xml);

@@ -1,5 +1,6 @@
 #include "ui/widgets/LockButtonComponent.h"
 
+#include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void LockButtonComponent::LockButtonLookAndFeel::drawToggleButton(juce::Graphics
                                                                   bool highlighted, bool)
 {
     if (lockIcon == nullptr)
-        if (const auto xml = juce::XmlDocument::parse(juce::String(lockSvg)))
+        if (const auto xml = BoundedParse::parseXml(juce::String(lockSvg)))
             lockIcon = juce::Drawable::createFromSVG(*xml);
     if (lockIcon == nullptr)
         return;

@@ -165,3 +165,30 @@ TEST_F(StreamVerb, NoAnswerIsAConnectFailure)
     EXPECT_EQ(s.error, "Network connect failed");
     EXPECT_EQ(s.status, 0);
 }
+
+TEST_F(StreamVerb, ADrippingOrEndlessAnswerEndsAtTheTimeOutForTheWholeAnswer)
+{
+    // Whole lines every 200 ms for ever, one line that never ends, and a body that never ends:
+    // each is over by the 5 s time-out (the time-out no longer restarts with every byte).
+    struct Case
+    {
+        const char* what;
+        HttpReply reply;
+        bool byLines;
+    };
+    const Case cases[] = {
+        {"lines for ever", HttpReply::endless("{\"event\":\"tick\"}\n", 200), true},
+        {"one endless line", HttpReply::endless(std::string(64 * 1024, 'x')), true},
+        {"an endless body", HttpReply::endless(std::string(64 * 1024, 'x')), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.on("POST", "/api/v1/stream", c.reply);
+        const auto s = stream({}, c.byLines);
+        EXPECT_EQ(s.end, StreamEnd::connectFailed);
+        EXPECT_EQ(s.error, "Network connect failed");
+        EXPECT_LT(s.seconds, 8.0);
+    }
+}
+

@@ -429,3 +429,41 @@ TEST_F(InboxCalls, ReplyFailuresReportRateLimitingOnlyFor429)
         EXPECT_TRUE(result.contactId.isEmpty());
     }
 }
+
+// Answers built to hurt the JSON reader on the pool thread (the stack, or minutes of work) are
+// refused: the call delivers its failure at once and the dispatcher keeps working.
+TEST_F(InboxCalls, HostileAnswersAreRefusedQuicklyAndTheNextCallStillWorks)
+{
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::string manyNames = "{\"messages\":[";
+    for (int o = 0; o < 2000; ++o)
+    {
+        manyNames += (o > 0 ? ",{" : "{");
+        for (int i = 0; i < 50; ++i)
+            manyNames += (i > 0 ? ",\"k" : "\"k") + std::to_string(o) + "_" + std::to_string(i) + "\":0";
+        manyNames += "}";
+    }
+    manyNames += "]}";
+    const std::string answers[] = {
+        "{\"messages\":" + repeated("[", 10000) + repeated("]", 10000) + "}",
+        repeated("{\"a\":", 10000) + "1" + repeated("}", 10000),
+        manyNames,
+        "{\"unread_count\": 123456789012345678901234567890}",
+    };
+    for (const auto& answer : answers)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto result = fetchAnswered(HttpReply::json(200, answer));
+        EXPECT_FALSE(result.ok) << answer.substr(0, 40);
+        EXPECT_EQ(result.error, "Unexpected inbox response.");
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 3000.0);
+    }
+    const auto fine = fetchAnswered(HttpReply::json(200, R"({"unread_count": 2, "messages": []})"));
+    EXPECT_TRUE(fine.ok);
+    EXPECT_EQ(fine.unreadCount, 2);
+}

@@ -372,4 +372,51 @@ TEST_F(HttpVerbsTest, WritesAndDeletesDoNotFollowRedirects)
     }
     EXPECT_TRUE(server.requestsTo("*", "/api/v1/target").empty());
 }
+
+// The time-out counts for the whole answer, and a body has a ceiling: an answer that drips in a
+// few bytes at a time, one that never ends, and a chain of slow redirects all fail with
+// "Network connect failed" by the time-out, and the next call works as usual.
+TEST_F(HttpVerbsTest, NoAnswerHoldsACallPastItsTimeOutOrGrowsWithoutBound)
+{
+    struct Case
+    {
+        const char* what;
+        HttpReply reply;
+        int timeoutMs;
+        double atMostSeconds;
+    };
+    const Case cases[] = {
+        {"a few bytes every 100 ms", HttpReply::endless("{\"a\":", 100), 1500, 3.0},
+        {"an endless fast body", HttpReply::endless(std::string(64 * 1024, 'x')), 60000, 20.0},
+        {"headers, then nothing", HttpReply::chunks({"{", "}"}, 20000), 1500, 3.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.on("GET", "/api/v1/hostile", c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const auto o = call(Verb::get, "api/v1/hostile", "tok", "", c.timeoutMs);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.error, "Network connect failed");
+        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(o.response.isEmpty());
+        EXPECT_LT(took.count(), c.atMostSeconds);
+    }
+
+    // Redirects share the one deadline.
+    server.onPrefix("GET", "/api/v1/slowhop/", [](const RecordedRequest& r) {
+        const int n = std::stoi(r.path.substr(std::string("/api/v1/slowhop/").size()));
+        return HttpReply::redirect(302, "/api/v1/slowhop/" + std::to_string(n + 1)).withDelay(400);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto hops = call(Verb::get, "api/v1/slowhop/0", "tok", "", 1000);
+    EXPECT_EQ(hops.error, "Network connect failed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+
+    server.on("GET", "/api/v1/fine", HttpReply::json(200, R"({"ok":true})"));
+    const auto fine = call(Verb::get, "api/v1/fine", "tok");
+    EXPECT_TRUE(fine.ok);
+    EXPECT_EQ(fine.response, R"({"ok":true})");
+}
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,49 @@ TEST_F(StreamedRequest, NoAnswerCallsNothing)
         EXPECT_FALSE(answer.connected) << address;
         EXPECT_EQ(answer.status, 0);
         EXPECT_TRUE(received.headStatuses.empty());
+    }
+}
+
+// A download's time-out counts until the head of its answer has arrived and then afresh from every
+// piece of the body: one that keeps moving goes on past it, one that stalls or never answers ends
+// by it, and the verdict says the body is not complete.
+TEST(StreamedRequestTimeOut, EndsAStalledDownloadButNotAMovingOne)
+{
+    struct Case
+    {
+        const char* what;
+        HttpReply reply;
+        bool connected;
+        double atLeastSeconds;
+        double atMostSeconds;
+    };
+    const Case cases[] = {
+        {"pieces every 100 ms, read for 1.5 s", HttpReply::endless(std::string(100, 'x'), 100), true, 1.3, 6.0},
+        {"a head, one piece, then nothing", HttpReply::chunks({"a", "b"}, 20000), true, 0.0, 3.0},
+        {"no head for 20 s", HttpReply::text(200, "late").withDelay(20000), false, 0.0, 3.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer own; // one answering thread each, so that no stall holds up the next case
+        own.on("GET", "/slow", c.reply);
+        WebRequest::Request request;
+        request.address = juce::String(own.baseUrl() + "slow");
+        request.timeoutMs = 500;
+        juce::int64 bytes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = WebRequest::sendStreamed(
+            request, [](const WebRequest::StreamedResponse&) { return true; },
+            [&](const char*, size_t size) {
+                bytes += static_cast<juce::int64>(size);
+                return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500);
+            });
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(answer.connected, c.connected);
+        EXPECT_FALSE(answer.complete);
+        EXPECT_EQ(answer.bytesRead, bytes);
+        EXPECT_GE(took.count(), c.atLeastSeconds);
+        EXPECT_LT(took.count(), c.atMostSeconds);
     }
 }
 

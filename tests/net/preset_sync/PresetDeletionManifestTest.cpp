@@ -72,23 +72,29 @@ TEST_F(PresetDeletionManifestTest, LoggingKeepsOtherMembersAndRepairsWrongTypes)
     EXPECT_THAT(names(root["deleted_at"]), ElementsAre("u-1"));
 }
 
-// An unreadable record is replaced by a fresh one, but its old content is kept beside it.
+// An unreadable record is replaced by a fresh one, but its old content is kept beside it: each
+// unreadable record under a name of its own, so a later one never overwrites an earlier copy.
 TEST_F(PresetDeletionManifestTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
 {
-    for (const char* content : {"{\"deleted_uuids\": [", "[\"u-0\"]", "42"})
+    const char* contents[] = {"{\"deleted_uuids\": [", "[\"u-0\"]", "42"};
+    const char* copies[] = {"preset_deletions.json.unreadable", "preset_deletions.json(2).unreadable",
+                            "preset_deletions.json(3).unreadable"};
+    for (size_t i = 0; i < 3; ++i)
     {
-        SCOPED_TRACE(content);
-        write(content);
+        SCOPED_TRACE(contents[i]);
+        write(contents[i]);
         PresetDeletionManifest::logDeletion("u-1");
         EXPECT_EQ(read()["deleted_uuids"], juce::var(juce::Array<juce::var>{"u-1"}));
-        EXPECT_EQ(file().getSiblingFile("preset_deletions.json.unreadable").loadFileAsString(), content);
+        for (size_t k = 0; k <= i; ++k)
+            EXPECT_EQ(file().getSiblingFile(copies[k]).loadFileAsString(), contents[k]) << copies[k];
     }
 }
 
 TEST_F(PresetDeletionManifestTest, ReadingGivesTheListedUuidsAsTextInOrder)
 {
     EXPECT_TRUE(PresetDeletionManifest::readDeletedUuids().empty());
-    write("{\"deleted_uuids\": [\"b\", 12, \"a\", \"b\", \"\"]}");
+    // Plain values count as text; an array or object is no uuid (it would read as "[Array]").
+    write("{\"deleted_uuids\": [\"b\", 12, \"a\", [\"x\"], {\"y\": 1}, null, \"b\", \"\"]}");
     const auto uuids = PresetDeletionManifest::readDeletedUuids();
     EXPECT_THAT(std::vector<juce::String>(uuids.begin(), uuids.end()), ElementsAre("12", "a", "b"));
 

@@ -376,3 +376,35 @@ TEST_F(PresetSyncFixture, SubPresetMovesAcrossCategoryFoldersOnlyWhenNewer)
     EXPECT_FALSE(old.exists());
     EXPECT_EQ(versionOf(target), 3);
 }
+
+// A newer version from the service replaces the user's file only when its text reads as a
+// preset; an entry whose texts are not plain values is skipped; the rest of the answer applies.
+TEST_F(PresetSyncFixture, ANewerVersionReplacesTheFileOnlyWhenItsTextReadsAsAPreset)
+{
+    const auto local = write(fullUser().getChildFile("Cloud aaaa.xml"), presetXml(uuidA, 2));
+    const auto before = local.loadFileAsString();
+    const juce::String unreadable[] = {
+        presetXml(uuidA, 5).upToLastOccurrenceOf("</", false, false) + "</QUOZ_FULL", // cut off in its end tag
+        "<QUOZ_FULL_PRESET preset_uuid=\"" + uuidA + "\" version=\"5\">" + juce::String::repeatedString("<a>", 10000)
+            + juce::String::repeatedString("</a>", 10000) + "</QUOZ_FULL_PRESET>",
+        "not xml at all",
+    };
+    for (const auto& text : unreadable)
+    {
+        answerDownload(downloadAnswer(array({fullEntry(uuidA, 5, text)})));
+        const auto result = sync();
+        EXPECT_TRUE(result.success);
+        EXPECT_EQ(result.downloaded, 0);
+        EXPECT_EQ(local.loadFileAsString(), before);
+        EXPECT_EQ(fullUser().findChildFiles(juce::File::findFiles, false, "*").size(), 1);
+        ASSERT_FALSE(result.errors.isEmpty());
+        EXPECT_TRUE(result.errors[0].contains("its XML is not readable")) << result.errors[0];
+    }
+
+    // An array where a text belongs is no uuid or XML ("[Array]"): the entry is skipped.
+    answerDownload(downloadAnswer(array({fullEntry(uuidB, 1, presetXml(uuidB, 1), {{"uuid", array({uuidB})}}),
+                                         fullEntry(uuidC, 1, "", {{"preset_xml", array({"<x/>"})}})})));
+    const auto skipped = sync();
+    EXPECT_EQ(skipped.downloaded, 0);
+    EXPECT_EQ(fullUser().findChildFiles(juce::File::findFiles, false, "*").size(), 1);
+}

@@ -186,6 +186,15 @@ TEST_F(DeviceMoodPresetsTest, FailuresLeaveTheFolderAndTheCacheAlone)
         { "session expired", HttpReply::json(401, "{}"), "Failed to fetch device mood presets" },
         { "not JSON", HttpReply::text(200, "<html/>"), std::nullopt },
         { "an array", HttpReply::json(200, "[]"), std::nullopt },
+        { "10 000 levels deep", HttpReply::json(200, "{\"presets\":" + std::string(10000, '[') + std::string(10000, ']') + "}"),
+          std::nullopt },
+        // One file of the answer cannot be written (a folder has its name): nothing is replaced
+        // or removed, not even the files that could be written, and the failure is reported.
+        { "a file that cannot be written",
+          HttpReply::json(200, R"({"presets": [)"
+                               R"({"slot_index": 1, "uuid": "u1", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "New.xml"},)"
+                               R"({"slot_index": 2, "uuid": "u2", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "archive"}]})"),
+          "Failed to write device mood presets" },
     };
 
     for (const auto& c : cases)

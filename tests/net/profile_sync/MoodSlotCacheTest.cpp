@@ -1,13 +1,18 @@
 // The mood-slot cache file: this installation's slots, other devices' entries, the file's form,
 // unusable content and writers on several threads.
 
+#include "common/PathConstants.h"
+#include "hearing/drive/ServerProfileDriveStore.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
 #include "net/ClientDeviceId.h"
 #include "common/AtomicTextFile.h"
 #include "presets/MoodSlotCache.h"
+#include "presets/PresetDeletions.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -172,4 +177,66 @@ TEST_F(MoodSlotCacheTest, AtomicWriterWritesWholeTextsAndNeverAFolder)
 
     EXPECT_FALSE(AtomicTextFile::write(folder.getChildFile("missing/b.xml"), "text"));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*").size(), 1); // no temporary left
+}
+
+// The small JSON stores of the product and shared folders, each given a generated document of
+// every hostile class: their readers answer "nothing stored" at once and leave the file as it
+// was; only a write keeps a copy of it (under a name of its own) before replacing it.
+TEST(LocalStores, HostileStoreFilesReadAsNothingAndAreNeverLost)
+{
+    TempHome home;
+    ClientDeviceId::forgetCachedIdForTesting();
+    const auto repeated = [](const juce::String& piece, int times) {
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < times; ++i)
+            out << piece;
+        return out.toString();
+    };
+    juce::MemoryOutputStream wide;
+    wide << "{";
+    for (int i = 0; i < 20000; ++i)
+        wide << (i > 0 ? "," : "") << "\"k" << i << "\":0";
+    wide << "}";
+    const juce::String hostile[] = {
+        repeated("[", 10000) + repeated("]", 10000),
+        repeated("{\"a\":", 10000) + "1" + repeated("}", 10000),
+        wide.toString(),
+    };
+
+    const auto testFile = TessalyLocalTestFile::folder().getChildFile("local_test.json");
+    const auto idFile = PathConstants::getProductDirectory().getChildFile("data/client_device_id.json");
+    const juce::File stores[] = {MoodSlotCache::getCacheFile(), PresetDeletionManifest::getFile(),
+                                 ServerProfileDriveStore::storeFile(), testFile};
+    for (const auto& text : hostile)
+    {
+        for (const auto& store : stores)
+        {
+            ASSERT_TRUE(store.getParentDirectory().createDirectory());
+            ASSERT_TRUE(store.replaceWithText(text));
+        }
+        ASSERT_TRUE(idFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(idFile.replaceWithText(text));
+        ClientDeviceId::forgetCachedIdForTesting();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(MoodSlotCache::getSlot(1).first, "");
+        EXPECT_EQ(ClientDeviceId::getOrCreate().length(), 36) << "an unreadable id file gives a new id";
+        EXPECT_TRUE(PresetDeletionManifest::readDeletedUuids().empty());
+        double drive = 0.0;
+        EXPECT_FALSE(ServerProfileDriveStore::readDriveDb("srv-x", drive));
+        EXPECT_TRUE(TessalyLocalTestFile::readRoot(testFile).isVoid());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        for (const auto& store : stores)
+            EXPECT_EQ(store.loadFileAsString(), text) << store.getFileName();
+    }
+
+    // Two unreadable caches in turn: each one's text is kept, neither copy replaces the other.
+    const auto cache = MoodSlotCache::getCacheFile();
+    ASSERT_TRUE(cache.replaceWithText(hostile[0]));
+    MoodSlotCache::setSlot(1, "a", "Smooth Mood");
+    ASSERT_TRUE(cache.replaceWithText(hostile[1]));
+    MoodSlotCache::setSlot(2, "b", "Balanced Mood");
+    EXPECT_EQ(cache.getSiblingFile("mood_slot_cache.json.bak").loadFileAsString(), hostile[0]);
+    EXPECT_EQ(cache.getSiblingFile("mood_slot_cache.json(2).bak").loadFileAsString(), hostile[1]);
+    EXPECT_EQ(MoodSlotCache::getSlot(2).first, "b");
+    ClientDeviceId::forgetCachedIdForTesting();
 }

@@ -230,6 +230,11 @@ TEST_F(ProfileSyncTest, FailuresOfTheListLeaveProfilesAndDrivesAsTheyWere)
           R"(Failed to fetch hearing tests: HTTP 503: {"detail":"down"})" },
         { "not JSON", HttpReply::text(200, "<html>oops</html>"), "Invalid hearing tests response" },
         { "an object", HttpReply::json(200, R"({"results": []})"), "Invalid hearing tests response" },
+        // A list none of whose entries can be used must not wipe what was synced before.
+        { "only unusable entries", HttpReply::json(200, R"([1, "x", null, [], {"id": 0}, {"id": [7]}, {"name": "t"}])"),
+          "Invalid hearing tests response" },
+        { "10 000 levels deep", HttpReply::json(200, std::string(10000, '[') + std::string(10000, ']')),
+          "Invalid hearing tests response" },
         { "session expired", HttpReply::json(401, R"({"detail":"expired"})"),
           "Failed to fetch hearing tests: Authentication expired" },
     };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -63,6 +65,28 @@ TEST(CorrectionFileImport, CsvWithHeaderAndTwoEars)
     EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 1000, 20000}));
     EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-3, 0, 2.5f}));
     EXPECT_EQ(r.curve.rightDb, (std::vector<float> {-3.5f, 0, 2})); // "x" gives the left value
+}
+
+// A byte-order mark before the header (as spreadsheet programs write) is no part of the first
+// row; a FIFO in the file's place is refused at once instead of blocking the reader.
+TEST(CorrectionFileImport, AByteOrderMarkOrASpecialFileChangesNothing)
+{
+    TempFolder tmp;
+    const char* rows[] = {"20,-3\n1000,0\n20000,2.5\n", "Frequency,Left,Right\n20,-3,-3.5\n20000,2.5,2\n"};
+    for (const char* body : rows)
+    {
+        const auto plain = Import::importFile(tmp.write("plain.csv", body));
+        const auto marked = Import::importFile(tmp.write("marked.csv", juce::String::fromUTF8("\xef\xbb\xbf") + body));
+        ASSERT_TRUE(plain.ok()) << body;
+        ASSERT_TRUE(marked.ok()) << body;
+        EXPECT_EQ(marked.curve.frequencies, plain.curve.frequencies) << body;
+        EXPECT_EQ(marked.curve.leftDb, plain.curve.leftDb) << body;
+        EXPECT_EQ(marked.curve.rightDb, plain.curve.rightDb) << body;
+    }
+
+    const auto fifo = tmp.dir.getChildFile("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE(Import::importFile(fifo).ok());
 }
 
 TEST(CorrectionFileImport, ParametricFilterList)
@@ -264,7 +288,10 @@ TEST(CorrectionCurveBlob, RejectsBadBlobs)
     EXPECT_TRUE(CorrectionCurveBlob::decode(blob(2, 2, 2), keep));
     keep.fileName = "kept";
     for (const auto& bad : {blob(3, 2, 2), blob(2, 0, 0), blob(2, 3, 2), blob(2, 70000, 2), blob(2, 1, 1),
-                            juce::String(), juce::String("not base64 at all"), juce::String("12.")})
+                            juce::String(), juce::String("not base64 at all"), juce::String("12."),
+                            // counts that would have the block sized to gigabytes before a byte is read
+                            juce::String("2000000000.") + blob(2, 2, 2).fromFirstOccurrenceOf(".", false, false),
+                            juce::String("-40.") + blob(2, 2, 2).fromFirstOccurrenceOf(".", false, false)})
     {
         EXPECT_FALSE(CorrectionCurveBlob::decode(bad, keep)) << bad;
         EXPECT_EQ(keep.fileName, "kept");

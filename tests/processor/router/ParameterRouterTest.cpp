@@ -4,12 +4,15 @@
 #include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -225,14 +228,18 @@ TEST_F(RouterFixture, TogglesWriteTheirTargetsAndFollowThemBack)
     EXPECT_EQ(valueOf(main, "limiter_bypass"), 1.0f);
     EXPECT_EQ(router->toggleValues[1], 0.0f);
 
-    // MS WIDTH (toggle 1) drives msMode; a hand change of msMode moves the toggle.
+    // MS WIDTH (toggle 1) drives msMode; a hand change of msMode moves the toggle, from the
+    // message loop (never inside msMode's own listener call).
     setParam(main, "macro_toggle_1", 1.0f);
     EXPECT_EQ(valueOf(correction, "msMode"), 1.0f);
     setParam(correction, "msMode", 0.0f);
+    EXPECT_EQ(valueOf(main, "macro_toggle_1"), 1.0f) << "followed back inside the target's listener call";
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_1"), 0.0f);
     EXPECT_EQ(router->toggleValues[0], 0.0f);
     // Changing limiter_bypass by hand follows back to toggle 2 (inverted).
     setParam(main, "limiter_bypass", 0.0f);
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_2"), 1.0f);
 
     // Two targets that disagree leave the toggle alone.
@@ -240,6 +247,7 @@ TEST_F(RouterFixture, TogglesWriteTheirTargetsAndFollowThemBack)
     setParam(main, "macro_toggle_1", 1.0f);
     ASSERT_EQ(valueOf(main, "tone"), 1.0f);
     setParam(main, "tone", 0.0f);
+    tessaly::test::pumpFor(20);
     EXPECT_EQ(valueOf(main, "macro_toggle_1"), 1.0f);
     EXPECT_EQ(valueOf(correction, "msMode"), 1.0f);
 
@@ -308,4 +316,36 @@ TEST_F(RouterFixture, SavedStateLoadsBackAsOneBatch)
     EXPECT_NEAR(factor("drive"), 1.71f, 1e-5f);
     EXPECT_EQ(router->serializeToBlob(), blob) << "a round trip keeps the text";
     router->removeListener(&listener);
+}
+
+// Host automation moving a toggle while the interface moves its target: neither thread holds one
+// parameter's listener lock while it waits for the other's, so this ends, and once the message
+// loop has caught up the toggle and its target agree.
+TEST_F(RouterFixture, AHostAndTheInterfaceMovingAToggleAndItsTargetTogetherNeverDeadlock)
+{
+    auto& main = processor->getMainTree();
+    auto& correction = *processor->getConvolutionTree();
+    router->loadBuiltInDefaults();
+    auto* toggle = main.getParameter("macro_toggle_1");
+    auto* target = correction.getParameter("msMode");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(target, nullptr);
+
+    std::atomic<bool> hostDone{false};
+    std::thread host([&] {
+        for (int i = 0; i < 3000; ++i)
+            toggle->setValueNotifyingHost(i % 2 == 0 ? 1.0f : 0.0f);
+        hostDone = true;
+    });
+    for (int i = 0; i < 3000 || !hostDone.load(); ++i)
+    {
+        target->setValueNotifyingHost(i % 2 == 0 ? 0.0f : 1.0f);
+        if (i % 64 == 0)
+            tessaly::test::pumpFor(1);
+    }
+    host.join();
+
+    tessaly::test::pumpFor(50);
+    EXPECT_EQ(valueOf(main, "macro_toggle_1"), valueOf(correction, "msMode"));
+    EXPECT_EQ(router->toggleValues[0], valueOf(main, "macro_toggle_1"));
 }

@@ -1,9 +1,12 @@
 // Blobs from outside: empty, truncated, random, wrong roots, hostile values. None may crash,
 // none may change a tree unless it holds a readable state, and the processor keeps working.
 
+#include "common/BoundedParse.h"
+#include "processor/ParameterRouter.h"
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -102,18 +105,18 @@ TEST_F(HostileBlobs, RandomBytesAndDamagedBinaryTreesChangeNothing)
     processor->getMainTree().copyState().writeToStream(stream);
     const auto tree = stream.getMemoryBlock();
     for (size_t length = 1; length < tree.getSize(); length += 7)
-        EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), length)) << length;
-    EXPECT_TRUE(ProcessorStateBlob::isWellFormedBinaryValueTree(tree.getData(), tree.getSize()));
+        EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(tree.getData(), length)) << length;
+    EXPECT_TRUE(BoundedParse::isWellFormedBinaryValueTree(tree.getData(), tree.getSize()));
     const uint8_t hugeCounts[] = {'P', 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeCounts, sizeof(hugeCounts)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeCounts, sizeof(hugeCounts)));
     const uint8_t hugeChildren[] = {'P', 0, 0, 0x84, 0xff, 0xff, 0xff, 0x7f};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeChildren, sizeof(hugeChildren)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeChildren, sizeof(hugeChildren)));
     // Found by fuzzing: a size prefix inside an array that runs past the array's end.
     juce::MemoryOutputStream nested;
     ASSERT_TRUE(juce::Base64::convertFromBase64(nested, "XVEAAQV3AAEEBwEBAQQHAQEBBAcBAQEm"));
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(nested.getData(), nested.getDataSize()));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(nested.getData(), nested.getDataSize()));
     const uint8_t hugeBinary[] = {'P', 0, 1, 'a', 0, 0x84, 0xff, 0xff, 0xff, 0x7f, 8, 0};
-    EXPECT_FALSE(ProcessorStateBlob::isWellFormedBinaryValueTree(hugeBinary, sizeof(hugeBinary)));
+    EXPECT_FALSE(BoundedParse::isWellFormedBinaryValueTree(hugeBinary, sizeof(hugeBinary)));
 
     for (size_t length = 1; length < tree.getSize(); length += 97)
         loadBytes(tree.getData(), length);
@@ -147,11 +150,11 @@ TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
     juce::String deep;
     for (int i = 0; i < 100000; ++i)
         deep << "<a>";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(deep));
+    EXPECT_TRUE(BoundedParse::checkXml(deep).failed());
     juce::String disguised;
     for (int i = 0; i < 100; ++i)
         disguised << "<a b=\"/>\"><![CDATA[</a></a>]]><!-- </a> -->";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(disguised));
+    EXPECT_TRUE(BoundedParse::checkXml(disguised).failed());
     juce::MemoryBlock deepBlob;
     juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("x"), deepBlob);
     {
@@ -166,23 +169,105 @@ TEST_F(HostileBlobs, XmlWithAWrongRootOrHostileStructureChangesNothing)
     expectUnchangedAndUsable();
 }
 
-TEST(StateBlobText, OnlyPlainlyWellFormedDocumentsReachTheReader)
+// A property over mutated binary trees: whatever the processor accepts, it saves in a form that
+// it accepts again and that gives back the same state, so a project never loses its settings
+// the second time it is opened. Names that XML cannot carry are refused when read.
+TEST_F(HostileBlobs, EveryAcceptedBinaryTreeSavesAStateThatLoadsBackTheSame)
 {
-    // Found by fuzzing: an unquoted attribute value once kept the XML reader busy for good.
-    const juce::String stall = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ONYRLimiterState><Parameters a=\"1\">"
-                               "<PARAM id=C2!OVC2!ONYY?><?0\" eC2!OVC2!OYY?>M<<ONY;a~rVP</ONYRLimiterState>";
-    EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(stall));
-    const char* rejected[] = {
-        "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
-        "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing",
+    juce::MemoryOutputStream stream;
+    processor->getMainTree().copyState().writeToStream(stream);
+    const auto tree = stream.getMemoryBlock();
+    const auto* original = static_cast<const uint8_t*>(tree.getData());
+
+    std::mt19937 random(66);
+    int accepted = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<uint8_t> bytes(original, original + tree.getSize());
+        const int flips = 1 + static_cast<int>(random() % 3);
+        for (int f = 0; f < flips; ++f)
+        {
+            const auto at = random() % bytes.size();
+            // Bytes outside ASCII, control characters and XML's own delimiters, or anything.
+            const uint8_t choices[] = {0x80, 0xc3, 0xff, 0x01, '<', '"', ' ', '&', static_cast<uint8_t>(random())};
+            bytes[at] = choices[random() % sizeof(choices)];
+        }
+        if (!ProcessorStateBlob::parse(bytes.data(), static_cast<int>(bytes.size())).recognised)
+            continue;
+        ++accepted;
+
+        loadBytes(bytes.data(), bytes.size());
+        // The router's stored text is rewritten from the router itself when the state is saved
+        // (a damaged text is not taken over), so the router is compared, not that text.
+        auto loaded = pictureOf(*processor);
+        loaded.properties.erase("main/macro_router_state");
+        const auto router = processor->getParameterRouter()->saveToValueTree();
+        const auto saved = blobOf(*processor);
+        ASSERT_TRUE(ProcessorStateBlob::parse(saved.getData(), static_cast<int>(saved.getSize())).recognised)
+            << "round " << round << ": the saved state is refused";
+        load(*processor, saved);
+        auto reloaded = pictureOf(*processor);
+        reloaded.properties.erase("main/macro_router_state");
+        expectSamePicture(loaded, reloaded);
+        EXPECT_TRUE(processor->getParameterRouter()->saveToValueTree().isEquivalentTo(router));
+        if (HasFailure())
+            FAIL() << "round " << round;
+    }
+    EXPECT_GT(accepted, 20) << "too few mutations were readable to show anything";
+
+    // A type or property name that XML cannot carry is refused when read.
+    for (const char* name : {"bad name", "caf\xc3\xa9", "x<y", "9lives"})
+    {
+        juce::ValueTree bad("Parameters");
+        bad.setProperty(name, 1, nullptr);
+        bad.appendChild(juce::ValueTree("PARAM"), nullptr);
+        juce::MemoryOutputStream badBytes;
+        bad.writeToStream(badBytes);
+        EXPECT_FALSE(ProcessorStateBlob::parse(badBytes.getData(), static_cast<int>(badBytes.getDataSize())).recognised) << name;
+    }
+}
+
+// The product's own largest state: every router slot of every knob and toggle assigned, with
+// long curves and long names, kept (escaped) inside the blob. It reads at once, far inside the
+// parser's bounds.
+TEST_F(HostileBlobs, TheLargestRealStateReadsQuicklyAndWhole)
+{
+    auto* router = processor->getParameterRouter();
+    std::vector<ParameterRouter::Breakpoint> curve;
+    for (int k = 0; k <= 32; ++k)
+        curve.push_back({static_cast<float>(k) / 32.0f, 0.123456f * static_cast<float>(k % 7), static_cast<uint8_t>(k % 2)});
+    const auto& registry = router->getRegistry();
+    size_t next = 0;
+    const auto fill = [&](auto& banks) {
+        for (auto& bank : banks)
+            for (auto& slot : bank)
+                slot = {registry[next++ % registry.size()].paramID, true, curve};
     };
-    for (const char* text : rejected)
-        EXPECT_FALSE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
-    const char* accepted[] = {
-        "<a/>", "<?xml version=\"1.0\"?>\r\n<a b='1' c=\"&amp;\"><!-- x --><d/>text<![CDATA[<]]></a>\r\n",
-    };
-    for (const char* text : accepted)
-        EXPECT_TRUE(ProcessorStateBlob::xmlTextAcceptable(text)) << text;
+    fill(router->macroSlots);
+    fill(router->toggleSlots);
+    for (auto& name : router->macroNames)
+        name = juce::String::repeatedString("Name \"with\" <marks> & more ", 4);
+    const auto routing = router->saveToValueTree();
+    const auto blob = blobOf(*processor);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto parsed = ProcessorStateBlob::parse(blob.getData(), static_cast<int>(blob.getSize()));
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(parsed.recognised);
+    EXPECT_LT(seconds, 0.5);
+
+    // Its escaped router text costs JUCE's attribute reader far less than the parser allows.
+    const auto text = parsed.main.getProperty("macro_router_state").toString();
+    juce::XmlElement holder("x");
+    holder.setAttribute("v", text);
+    const auto written = holder.toString();
+    const auto references = static_cast<juce::int64>(written.length() - written.replace("&", "").length());
+    EXPECT_LT(references * static_cast<juce::int64>(written.getNumBytesAsUTF8()), BoundedParse::maxAttributeEntityWork / 16)
+        << references << " references in " << written.getNumBytesAsUTF8() << " bytes";
+
+    router->loadBuiltInDefaults();
+    load(*processor, blob);
+    EXPECT_TRUE(processor->getParameterRouter()->saveToValueTree().isEquivalentTo(routing));
 }
 
 TEST_F(HostileBlobs, OutOfRangeAndNonFiniteValuesAreClampedOrDefaulted)

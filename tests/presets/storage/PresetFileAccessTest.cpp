@@ -1,0 +1,118 @@
+// The one preset reader and the one preset writer: hostile preset files (generated, of every
+// class) are refused quickly and left as they were; writes leave no temporary that could pass
+// for a preset; temporaries of earlier cut-short writes are removed.
+
+#include "common/PathConstants.h"
+#include "net/PresetSyncJob.h"
+#include "presets/PresetService.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+
+namespace
+{
+juce::String repeated(const juce::String& piece, int times)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < times; ++i)
+        out << piece;
+    return out.toString();
+}
+
+const juce::String realPreset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                "<QUOZ_FULL_PRESET name=\"Warm\" preset_uuid=\"0f8fad5b-d9cb-469f-a165-70867728950e\" "
+                                "version=\"3\">\r\n  <EQ_PARAMS msMode=\"0\"/>\r\n  <LIMITER_PARAMS drive=\"2.5\"/>\r\n"
+                                "</QUOZ_FULL_PRESET>\r\n";
+
+class PresetFileAccess : public ::testing::Test
+{
+protected:
+    juce::File folder() const { return PathConstants::getSharedQuozFullUserDirectory(); }
+    void SetUp() override { ASSERT_TRUE(folder().createDirectory()); }
+
+    juce::StringArray names() const
+    {
+        juce::StringArray found;
+        for (const auto& f : folder().findChildFiles(juce::File::findFiles, false, "*"))
+            found.add(f.getFileName());
+        found.sort(false);
+        return found;
+    }
+
+    tessaly::test::TempHome home;
+};
+
+TEST_F(PresetFileAccess, HostilePresetFilesAreRefusedQuicklyAndLeftAsTheyWere)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String()> text;
+    };
+    const Case cases[] = {
+        {"10 000 nested elements", [] { return "<QUOZ_FULL_PRESET>" + repeated("<a>", 10000) + repeated("</a>", 10000) + "</QUOZ_FULL_PRESET>"; }},
+        {"4 MB of entity references", [] { return "<QUOZ_FULL_PRESET name=\"" + repeated("&lt;", 1 << 20) + "\"/>"; }},
+        {"cut off inside its closing tag", [] { return realPreset.upToLastOccurrenceOf("</QUOZ_FULL_PRESET>", false, false) + "</QUOZ_FULL"; }},
+        {"an entity declaration", [] { return "<!DOCTYPE x [<!ENTITY e \"e\">]>" + realPreset.fromFirstOccurrenceOf("?>", false, false); }},
+        {"larger than 16 MB", [] { return "<QUOZ_FULL_PRESET a=\"" + juce::String::repeatedString("x", 17 << 20) + "\"/>"; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = folder().getChildFile("Hostile [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
+        const auto text = c.text();
+        ASSERT_TRUE(file.replaceWithText(text));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(PresetService::parsePresetFile(file), nullptr);
+        EXPECT_FALSE(PresetSyncJob::parsePresetFileInfo(file).valid) << "the upload reads with the same limits";
+        EXPECT_FALSE(PresetSyncJob::updatePresetFileVersion(file, 9));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(file.loadFileAsString(), text);
+    }
+
+    // A path that names a FIFO (a state blob's current preset path, say) never blocks a reader.
+    const auto fifo = folder().getChildFile("Pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PresetService::parsePresetFile(fifo), nullptr);
+    EXPECT_FALSE(PresetSyncJob::parsePresetFileInfo(fifo).valid);
+    EXPECT_FALSE(PresetSyncJob::updatePresetFileVersion(fifo, 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(PresetFileAccess, TheProductsOwnPresetsReadAndRewriteAsBefore)
+{
+    const auto file = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
+    ASSERT_TRUE(file.replaceWithText(realPreset));
+    const auto root = PresetService::parsePresetFile(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getStringAttribute("name"), "Warm");
+
+    // The version write-back: JUCE's default text form, and nothing left beside the preset.
+    ASSERT_TRUE(PresetSyncJob::updatePresetFileVersion(file, 4));
+    juce::XmlElement expected(*root);
+    expected.setAttribute("version", 4);
+    EXPECT_EQ(file.loadFileAsString(), expected.toString());
+    EXPECT_EQ(names(), juce::StringArray(file.getFileName()));
+}
+
+TEST_F(PresetFileAccess, TemporariesOfEarlierCutShortWritesAreRemovedOnceTheyAreStale)
+{
+    const auto preset = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
+    const auto leftover = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
+    const auto fresh = folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
+    for (const auto& f : {preset, leftover, fresh})
+        ASSERT_TRUE(f.replaceWithText(realPreset));
+    ASSERT_TRUE(leftover.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));
+
+    EXPECT_EQ(PresetService::removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)), 1);
+    EXPECT_FALSE(leftover.exists());
+    EXPECT_TRUE(fresh.exists()) << "a write of another process may still be under way";
+    EXPECT_EQ(preset.loadFileAsString(), realPreset);
+}
+} // namespace

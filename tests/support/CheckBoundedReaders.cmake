@@ -1,0 +1,28 @@
+# Fails when a source file of the program (outside the tests) hands text or bytes from outside to
+# one of JUCE's readers directly: every such read goes through common/BoundedParse, whose scan
+# keeps the readers' recursion and quadratic work in bounds. Run by CTest with -DROOT=<tree>.
+cmake_policy(SET CMP0007 NEW)
+set(areas account app assistant common engine hearing migration net onboarding player presets
+  processor settings desktop mobile ui)
+set(readers "JSON::parse|JSON::fromString|parseXML|XmlDocument|getXmlFromBinary|readFromStream|readFromData|readFromGZIPData")
+set(offenders)
+foreach(area IN LISTS areas)
+  file(GLOB_RECURSE sources "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/common/BoundedParse\\.(cpp|h)$")
+      continue()
+    endif()
+    file(STRINGS "${source}" lines REGEX "(${readers})")
+    foreach(line IN LISTS lines)
+      string(STRIP "${line}" line)
+      if(NOT line MATCHES "^//")
+        file(RELATIVE_PATH relative "${ROOT}" "${source}")
+        list(APPEND offenders "${relative}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "JUCE readers used without BoundedParse:\n  ${text}")
+endif()
