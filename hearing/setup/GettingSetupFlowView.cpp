@@ -136,7 +136,8 @@ SlideCard* GettingSetupFlowView::addTitledSlide(const char* titleKey, std::uniqu
     return raw;
 }
 
-GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* tree) : parameters(tree)
+GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* tree, bool startCatalogueLoad)
+    : parameters(tree)
 {
     addAndMakeVisible(pathSelectionCard);
     pathSelectionCard.onPathSelected = [this](PathSelectionCard::PathChoice choice) { handlePathSelection(choice); };
@@ -188,7 +189,8 @@ GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* t
     updateSummaryCallback = [this](const juce::String& summary) { showSummary(summary); };
     submitCard = addTitledSlide("setup_card_submit_test", std::move(start), nullptr);
 
-    fetchAutoEqPreload();
+    if (startCatalogueLoad)
+        fetchAutoEqPreload();
 
     updateCurrentSummary();
     LocaleManager::getInstance().addLocaleListener(this);

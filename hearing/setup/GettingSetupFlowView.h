@@ -71,8 +71,10 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyResponseOverlay)
     };
 
-    /** parameters: the hearing-test parameter tree, which outlives the view; may be null. */
-    explicit GettingSetupFlowView(juce::AudioProcessorValueTreeState* parameters);
+    /** parameters: the hearing-test parameter tree, which outlives the view; may be null. Without
+        startCatalogueLoad the view starts no catalogue load (off-screen previews that bring their
+        own lists). */
+    explicit GettingSetupFlowView(juce::AudioProcessorValueTreeState* parameters, bool startCatalogueLoad = true);
     ~GettingSetupFlowView() override;
 
     void resized() override;
@@ -111,6 +113,9 @@ public:
         a processor. */
     void initialiseQuickSetupFlow();
     void layoutQuickSetupFlow(juce::Rectangle<int> bounds);
+    /** Shows the panel of the step (0 form, 1 checklist, 2 sound check); leaving the sound check
+        stops and unloads its clip. */
+    void showQuickStep(int step);
     /** Opens the overlay, or refreshes the open one. */
     void showFrequencyResponseOverlay();
     /** Rebuilds the candidates of the guided matching from the form's headphone text. */
@@ -381,7 +386,6 @@ private:
     void relabel();
     /** Leaves the form of the quick flow: fixes the device and takes the express path. */
     void leaveQuickProfileForm();
-    void showQuickStep(int step);
     /** The device confirmation of the search's submit button. */
     void confirmSearchDevice();
     /** The own-headphone records into a form's list and drop-down. */
