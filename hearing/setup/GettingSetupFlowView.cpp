@@ -497,6 +497,8 @@ void GettingSetupFlowView::fillOwnHeadphones(ProfileForm& form)
 void GettingSetupFlowView::applyCataloguePreload(const AutoEqPreloadResult& result)
 {
     userHeadphoneEntries = result.userHeadphones;
+    if (result.devicesLoaded)
+        deviceIndexEntries = result.devices;
     if (unifiedSearch != nullptr)
     {
         unifiedSearch->calibratedNames.clear();
@@ -523,6 +525,7 @@ void GettingSetupFlowView::applyCataloguePreload(const AutoEqPreloadResult& resu
 void GettingSetupFlowView::applyCataloguePreload(const OfflineCataloguePreloadResult& result)
 {
     userHeadphoneEntries = result.userHeadphones;
+    deviceIndexEntries = result.devices;
     if (unifiedSearch != nullptr)
     {
         unifiedSearch->calibratedNames = result.calibratedNames;

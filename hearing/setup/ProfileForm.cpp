@@ -547,7 +547,7 @@ void ProfileForm::updateDeviceMatchButtonVisualStates()
 {
     const bool chosen = unlistedSelected || selectedMatchIndex >= 0;
     const auto setAlpha = [](juce::Component& c, float alpha) {
-        if (c.getAlpha() != alpha)
+        if (std::abs(c.getAlpha() - alpha) > 0.5f / 255.0f)
             c.setAlpha(alpha);
     };
     for (int i = 0; i < matchButtons.size(); ++i)
