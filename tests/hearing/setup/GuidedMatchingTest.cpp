@@ -344,11 +344,13 @@ TEST_F(GuidedMatchingTest, TwoViewsAreBothRelabelledAfterOneLanguageChange)
     secondWindow.addAndMakeVisible(second);
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(50);
+    const auto germanSummary = LocaleManager::getInstance().getString("setup_summary_current");
+    ASSERT_NE(germanSummary, "SETUP SUMMARY");
     for (auto* v : {view.get(), &second})
     {
         EXPECT_EQ(v->section1TitleLabel->getText(), "1. NEUEN TEST ERSTELLEN");
-        EXPECT_TRUE(v->summaryLabel->getText().startsWith("SETUP-ÜBERSICHT")
-                    || !v->summaryLabel->getText().startsWith("SETUP SUMMARY"));
+        EXPECT_EQ(v->detailsCard->title.text, "Ihre Angaben");
+        EXPECT_TRUE(v->summaryLabel->getText().startsWith(germanSummary));
     }
     LocaleManager::getInstance().loadLocale("en");
     pumpFor(50);
