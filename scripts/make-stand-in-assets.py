@@ -1339,7 +1339,18 @@ SETUP_VIEW_ROWS = {
                                     "Volumen de salida a 1 kHz (dB)", "Volume de sortie à 1 kHz (dB)"],
     "device_confirm_volume_help": [
         "Because we cannot detect your hardware gain, enter the max 1 kHz output (dB) for this device to ensure "
-        "accurate calibration.", None, None, None, None, None, None],
+        "accurate calibration.",
+        "Мы не можем определить усиление вашего оборудования, поэтому введите максимальный уровень на 1 кГц (дБ) для "
+        "этого устройства, чтобы калибровка была точной.",
+        "ハードウェアのゲインを検出できないため、正確なキャリブレーションのためにこのデバイスの1 kHz最大出力 (dB) を入力してください。",
+        "Como não conseguimos detectar o ganho do seu hardware, informe a saída máxima em 1 kHz (dB) deste dispositivo "
+        "para uma calibração precisa.",
+        "Da wir die Verstärkung Ihrer Hardware nicht erkennen können, geben Sie den maximalen 1-kHz-Pegel (dB) dieses "
+        "Geräts ein, damit die Kalibrierung genau ist.",
+        "Como no podemos detectar la ganancia de tu hardware, introduce la salida máxima a 1 kHz (dB) de este "
+        "dispositivo para una calibración precisa.",
+        "Comme nous ne pouvons pas détecter le gain de votre matériel, saisissez la sortie maximale à 1 kHz (dB) de "
+        "cet appareil pour un étalonnage précis."],
     "device_confirm_submit_button": ["SUBMIT DEVICE SELECTION", "ОТПРАВИТЬ ВЫБОР УСТРОЙСТВА", "デバイスの選択を送信",
                                      "ENVIAR SELEÇÃO", "GERÄTEAUSWAHL SENDEN", "ENVIAR SELECCIÓN",
                                      "ENVOYER LA SÉLECTION"],

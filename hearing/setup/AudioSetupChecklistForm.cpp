@@ -38,12 +38,6 @@ void setButtonTextIfChanged(juce::Button& button, const juce::String& newText)
         button.setButtonText(newText);
 }
 
-/** Takes a slot of the height from the top of the area and centres a box of the width on it. */
-juce::Rectangle<int> centredOnSlot(juce::Rectangle<int>& area, int slotHeight, int width, int height)
-{
-    const auto slot = area.removeFromTop(slotHeight);
-    return {area.getX() + (area.getWidth() - width) / 2, slot.getY() + (slot.getHeight() - height) / 2, width, height};
-}
 } // namespace
 
 void AudioSetupChecklistForm::TextLinkButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button,
@@ -120,11 +114,6 @@ void AudioSetupChecklistForm::applyHeaderTexts()
     setScaffoldHeaderVisible(titleLabel.getText().isNotEmpty() || subtitleLabel.getText().isNotEmpty());
 }
 
-juce::Colour AudioSetupChecklistForm::primaryColour() const
-{
-    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
-}
-
 void AudioSetupChecklistForm::colourItem(juce::ToggleButton& item)
 {
     const auto primary = primaryColour();
@@ -176,24 +165,19 @@ void AudioSetupChecklistForm::layoutScaffoldContent(juce::Rectangle<int>& area, 
     area.removeFromTop(compact ? 10 : 18);
 
     if (continueButton != nullptr)
-        continueButton->setBounds(centredOnSlot(area, 44, std::min(area.getWidth(), 220), 44));
+        continueButton->setBounds(takeCentredSlot(area, 44, std::min(area.getWidth(), 220), 44));
 
     area.removeFromTop(compact ? 16 : 20);
     dividerBounds = {area.getX() + 12, area.getY(), area.getWidth() > 24 ? area.getWidth() - 24 : 0, 1};
     area.removeFromTop(14);
-    frequencyResponseButton.setBounds(centredOnSlot(area, 26, std::min(area.getWidth(), 240), 26));
+    frequencyResponseButton.setBounds(takeCentredSlot(area, 26, std::min(area.getWidth(), 240), 26));
 }
 
 void AudioSetupChecklistForm::paintScaffoldContent(juce::Graphics& g)
 {
     if (noteBounds.getWidth() > 0 && noteBounds.getHeight() > 0)
         listeningModeNoteLayout(noteBounds.getWidth()).draw(g, noteBounds.toFloat());
-    if (dividerBounds.getWidth() >= 1 && dividerBounds.getHeight() >= 1)
-    {
-        g.setColour(primaryColour().withAlpha((juce::uint8)0x2e));
-        g.drawLine((float)dividerBounds.getX(), (float)dividerBounds.getY(), (float)dividerBounds.getRight(),
-                   (float)dividerBounds.getY(), 1.0f);
-    }
+    paintDivider(g, dividerBounds);
 }
 
 void AudioSetupChecklistForm::refreshThemeColours()

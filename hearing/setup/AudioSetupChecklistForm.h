@@ -59,7 +59,6 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
 
 private:
-    juce::Colour primaryColour() const;
     void colourItem(juce::ToggleButton& item);
     void applyHeaderTexts();
 

@@ -34,15 +34,3 @@ CalibratedSelection::Lists CalibratedSelection::splitCalibratedNames(const juce:
     }
     return lists;
 }
-
-void CalibratedSelection::applyCalibratedNames(const juce::StringArray& names, bool online)
-{
-    const auto lists = splitCalibratedNames(names, online);
-    for (auto [dropDown, items] : {std::pair{&headphoneDropDown, &lists.headphones}, std::pair{&earbudDropDown, &lists.earbuds}})
-    {
-        dropDown->setItems(*items);
-        dropDown->setSelectedItemIndex(0, juce::sendNotificationAsync);
-        dropDown->syncComboThemeColours();
-    }
-    repaint();
-}

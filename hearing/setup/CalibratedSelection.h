@@ -30,10 +30,6 @@ public:
         service "UNKNOWN UNKNOWN" goes to both. */
     static Lists splitCalibratedNames(const juce::StringArray& names, bool online);
 
-    /** Sets both drop-downs from the names, selects their first items (posted notification) and
-        re-applies their theme colours. */
-    void applyCalibratedNames(const juce::StringArray& names, bool online);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CalibratedSelection)
 };

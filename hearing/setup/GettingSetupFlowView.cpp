@@ -496,45 +496,39 @@ void GettingSetupFlowView::fillOwnHeadphones(ProfileForm& form)
 
 void GettingSetupFlowView::applyCataloguePreload(const AutoEqPreloadResult& result)
 {
-    userHeadphoneEntries = result.userHeadphones;
-    if (result.devicesLoaded)
-        deviceIndexEntries = result.devices;
-    if (unifiedSearch != nullptr)
-    {
-        unifiedSearch->calibratedNames.clear();
-        for (const auto& headphone : result.headphones)
-            unifiedSearch->calibratedNames.add(
-                AutoEqService::DeviceIndexEntry::joinedName(headphone.manufacturer, headphone.model));
-        unifiedSearch->updateFootnote();
-        if (result.devicesLoaded)
-            unifiedSearch->communityDevices = result.devices;
-        if (result.userHeadphonesLoaded)
-        {
-            juce::Array<AutoEqService::DeviceIndexEntry> records;
-            for (const auto& entry : result.userHeadphones)
-                records.add(entry.toDeviceIndexEntry());
-            unifiedSearch->setUserHeadphoneEntries(records);
-        }
-    }
-    for (auto* form : profileForms())
-        fillOwnHeadphones(*form);
-    maybeShowRecentBanner();
-    resolvePendingUserHeadphone();
+    juce::StringArray calibrated;
+    for (const auto& headphone : result.headphones)
+        calibrated.add(AutoEqService::DeviceIndexEntry::joinedName(headphone.manufacturer, headphone.model));
+    applyCatalogueLists(calibrated, result.devicesLoaded ? &result.devices : nullptr, result.userHeadphones,
+                        result.userHeadphonesLoaded);
 }
 
 void GettingSetupFlowView::applyCataloguePreload(const OfflineCataloguePreloadResult& result)
 {
-    userHeadphoneEntries = result.userHeadphones;
-    deviceIndexEntries = result.devices;
+    applyCatalogueLists(result.calibratedNames, &result.devices, result.userHeadphones, true);
+}
+
+void GettingSetupFlowView::applyCatalogueLists(const juce::StringArray& calibratedNames,
+                                               const juce::Array<AutoEqService::DeviceIndexEntry>* devices,
+                                               const juce::Array<UserHeadphoneService::Entry>& ownHeadphones,
+                                               bool ownHeadphonesLoaded)
+{
+    userHeadphoneEntries = ownHeadphones;
+    if (devices != nullptr)
+        deviceIndexEntries = *devices;
     if (unifiedSearch != nullptr)
     {
-        unifiedSearch->calibratedNames = result.calibratedNames;
+        unifiedSearch->calibratedNames = calibratedNames;
         unifiedSearch->updateFootnote();
-        unifiedSearch->communityDevices = result.devices;
-        juce::Array<AutoEqService::DeviceIndexEntry> records;
-        for (const auto& entry : result.userHeadphones)
-            records.add(entry.toDeviceIndexEntry());
-        unifiedSearch->setUserHeadphoneEntries(records);
+        if (devices != nullptr)
+            unifiedSearch->communityDevices = *devices;
+        if (ownHeadphonesLoaded)
+        {
+            juce::Array<AutoEqService::DeviceIndexEntry> records;
+            for (const auto& entry : ownHeadphones)
+                records.add(entry.toDeviceIndexEntry());
+            unifiedSearch->setUserHeadphoneEntries(records);
+        }
     }
     for (auto* form : profileForms())
         fillOwnHeadphones(*form);

@@ -16,8 +16,14 @@
 // view: once the view is gone, a returning step changes only the hearing-test state (which
 // belongs to the processor and outlives the view), never the view.
 //
+// The view shows the same state in two ways: the slide wizard (the path card above ten slides:
+// profile form, volume guidance, device search, frequency response, summary and submit) and the
+// quick flow that the hearing-test editor starts (profile form with guided device matching,
+// listening checklist, sound check; always the express path).
+//
 // The data side lives in the files GettingSetupFlowView<Step>.cpp; this file's .cpp holds the
-// view's construction and the operations of the view that the data side calls.
+// view's construction, its paths, the recent banner, the deep-link headphone and the catalogue
+// hand-over; GettingSetupFlowViewQuickSetup.cpp the quick flow; SetupDemoTargets.cpp the targets.
 
 #include "common/LocaleListener.h"
 #include "hearing/TYCustomErrorDialog.h"
@@ -388,6 +394,11 @@ private:
     void leaveQuickProfileForm();
     /** The device confirmation of the search's submit button. */
     void confirmSearchDevice();
+    /** What both loads hand over: the calibrated names, the community rows (null when they did
+        not arrive) and the own headphones (loaded or not). */
+    void applyCatalogueLists(const juce::StringArray& calibratedNames,
+                             const juce::Array<AutoEqService::DeviceIndexEntry>* devices,
+                             const juce::Array<UserHeadphoneService::Entry>& ownHeadphones, bool ownHeadphonesLoaded);
     /** The own-headphone records into a form's list and drop-down. */
     void fillOwnHeadphones(ProfileForm& form);
     /** The profile forms of the view: the slide form and the quick form when it exists. */

@@ -974,11 +974,6 @@ void ProfileForm::timerCallback()
 
 // ---- Theme and language -----------------------------------------------------------------------
 
-juce::Colour ProfileForm::primaryColour() const
-{
-    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
-}
-
 juce::Colour ProfileForm::placeholderColour() const
 {
     return (isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::SECONDARY)

@@ -174,8 +174,7 @@ public:
     void layoutDeviceMatchResults(juce::Rectangle<int>& area, bool compact);
     void layoutHeadphoneEntryRow(juce::Rectangle<int> row);
 
-    /** The primary text colour for the current mode, and the placeholder colour (alpha 0xB8). */
-    juce::Colour primaryColour() const;
+    /** The placeholder colour: the primary colour at alpha 0xB8. */
     juce::Colour placeholderColour() const;
 
     int getScaffoldBottomPadding(bool) const override { return 8; }

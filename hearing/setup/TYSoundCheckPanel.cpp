@@ -19,11 +19,6 @@ juce::String localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-juce::Rectangle<int> centredOnSlot(juce::Rectangle<int>& area, int slotHeight, int width, int height)
-{
-    const auto slot = area.removeFromTop(slotHeight);
-    return {area.getX() + (area.getWidth() - width) / 2, slot.getY() + (slot.getHeight() - height) / 2, width, height};
-}
 
 /** The embedded clip decoded by the first basic format that opens it; null when none does or the
     clip is empty or unreadable. */
@@ -138,11 +133,6 @@ bool TYSoundCheckPanel::callOnMessageThread(void (TYSoundCheckPanel::*operation)
             (panel->*operation)();
     });
     return true;
-}
-
-juce::Colour TYSoundCheckPanel::primaryColour() const
-{
-    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
 }
 
 void TYSoundCheckPanel::setStatus(const juce::String& key)
@@ -285,7 +275,7 @@ void TYSoundCheckPanel::layoutScaffoldContent(juce::Rectangle<int>& area, bool c
                                                           : juce::jlimit(58, 90, textHeight)));
     area.removeFromTop(compact ? 20 : 24);
     if (playButton != nullptr)
-        playButton->setBounds(centredOnSlot(area, 44, 180, 44));
+        playButton->setBounds(takeCentredSlot(area, 44, 180, 44));
     area.removeFromTop(12);
     statusLabel.setFont(juce::Font(compact ? 13.5f : 14.0f));
     statusLabel.setBounds(area.removeFromTop(compact ? 52 : 44));
@@ -293,17 +283,12 @@ void TYSoundCheckPanel::layoutScaffoldContent(juce::Rectangle<int>& area, bool c
     dividerBounds = {area.getX() + 12, area.getY(), area.getWidth() > 24 ? area.getWidth() - 24 : 0, 1};
     area.removeFromTop(16);
     if (continueButton != nullptr)
-        continueButton->setBounds(centredOnSlot(area, 44, 180, 44));
+        continueButton->setBounds(takeCentredSlot(area, 44, 180, 44));
 }
 
 void TYSoundCheckPanel::paintScaffoldContent(juce::Graphics& g)
 {
-    if (dividerBounds.getWidth() >= 1 && dividerBounds.getHeight() >= 1)
-    {
-        g.setColour(primaryColour().withAlpha((juce::uint8)0x2e));
-        g.drawLine((float)dividerBounds.getX(), (float)dividerBounds.getY(), (float)dividerBounds.getRight(),
-                   (float)dividerBounds.getY(), 1.0f);
-    }
+    paintDivider(g, dividerBounds);
 }
 
 void TYSoundCheckPanel::refreshThemeColours()

@@ -65,7 +65,6 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
 
 private:
-    juce::Colour primaryColour() const;
     void setStatus(const juce::String& key);
     void showPlayTexts(bool playing);
 

@@ -66,6 +66,8 @@ protected:
 
     void type(const juce::String& text)
     {
+        // A form restores the last saved headphone text, and setting the same text is no change.
+        form().headphoneEditor.setText("-", juce::dontSendNotification);
         form().headphoneEditor.setText(text, juce::sendNotification);
         pumpFor(30);
     }
@@ -143,6 +145,7 @@ TEST_F(GuidedMatchingTest, ContinueUsesTheCandidateOnlyWhileTheTextIsTheOneItWas
         SCOPED_TRACE(c.name);
         makeQuickView();
         type("hd");
+        ASSERT_EQ(form().matchButtons.size(), 5) << buttonTexts().joinIntoString("|");
         if (c.candidate >= 0)
             form().matchButtons[c.candidate]->triggerClick();
         else if (c.candidate == -2)
