@@ -359,3 +359,45 @@ TEST_F(GuidedMatchingTest, TwoViewsAreBothRelabelledAfterOneLanguageChange)
     pumpFor(50);
     EXPECT_EQ(second.section1TitleLabel->getText(), "1. CREATE A NEW TEST");
 }
+
+TEST_F(GuidedMatchingTest, TheCatalogueResultFillsTheSearchAndBothFormsThenAppliesTheDeepLink)
+{
+    const auto now = juce::Time::getCurrentTime();
+    view->clock = [now] { return now; };
+    AutoEqPreloadResult result;
+    result.headphonesLoaded = true;
+    result.headphones.add(CalibratedHeadphone{"Sennheiser", "HD 600"});
+    result.headphones.add(CalibratedHeadphone{"Sony", " "});
+    result.devicesLoaded = true;
+    result.devices = {device("AKG", "K371", "oratory1990")};
+    result.userHeadphonesLoaded = true;
+    result.userHeadphones = {own("recent", (now - juce::RelativeTime::hours(1)).toISO8601(true)),
+                             own("linked", "2026-01-01T00:00:00Z", {}, 90.0f)};
+
+    // First without a deep link: the recent headphone is offered.
+    view->applyCataloguePreload(result);
+    auto& search = *view->unifiedSearch;
+    EXPECT_EQ(search.calibratedNames, juce::StringArray({"Sennheiser HD 600", "Sony"}));
+    ASSERT_EQ(search.communityDevices.size(), 1);
+    EXPECT_EQ(search.userHeadphones.size(), 2);
+    EXPECT_EQ(view->deviceIndexEntries.size(), 1);
+    EXPECT_TRUE(search.bannerVisible);
+    EXPECT_EQ(search.bannerEntry.uuid, "recent");
+    for (auto* form : {dynamic_cast<ProfileForm*>(view->detailsCard->customContent.get()), &this->form()})
+    {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->myHeadphoneEntries.size(), 2);
+        EXPECT_TRUE(form->myHeadphonesVisible);
+        EXPECT_TRUE(form->myHeadphonesDropDown.isVisible());
+    }
+
+    // With a deep link waiting: the banner goes and the linked headphone takes the express path.
+    view->pendingUserHeadphoneUuid = "linked";
+    result.devicesLoaded = false;
+    view->applyCataloguePreload(result);
+    EXPECT_EQ(search.communityDevices.size(), 1) << "a list that did not arrive keeps what the search had";
+    EXPECT_FALSE(search.bannerVisible);
+    EXPECT_EQ(view->selectedDeviceName, "Own linked");
+    EXPECT_EQ(view->referenceLevel, 90);
+    EXPECT_EQ(view->quickSetupStep, 1);
+}
