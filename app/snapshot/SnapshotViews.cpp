@@ -294,6 +294,17 @@ void landingSignupDemo(juce::Component& view, Context&)
 {
     LandingPreviews::typeDemoSignup(view);
 }
+
+template <int quickStep>
+std::unique_ptr<juce::Component> setupFlow(Context& context)
+{
+    return SetupViewPreviews::createSetupFlow(*context.processor.getTessalyProcessor(), quickStep);
+}
+
+void setupFlowDemo(juce::Component& view, Context& context)
+{
+    SetupViewPreviews::fillSetupFlow(view, *context.processor.getTessalyProcessor());
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -353,6 +364,11 @@ const std::vector<View>& views()
         {"setup-profile-form", 760, 640,   profileForm<false>,                              nullptr},
         {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
         {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
+        {"setup-quick-form", 1000, 800,    setupFlow<0>,                                    setupFlowDemo},
+        {"setup-checklist",  1000, 800,    setupFlow<1>,                                    setupFlowDemo},
+        {"setup-sound-check", 1000, 800,   setupFlow<2>,                                    setupFlowDemo},
+        {"setup-frequency-overlay", 1000, 800, setupFlow<3>,                                setupFlowDemo},
+        {"setup-slide-wizard", 1000, 800,  setupFlow<-1>,                                   setupFlowDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
         {"spectrogram",      340, 250,     spectrogram<1>,                                  spectrogramDemo},
         {"spectrogram-wide", 700, 250,     spectrogram<1>,                                  spectrogramDemo},

@@ -16,18 +16,30 @@
 // view: once the view is gone, a returning step changes only the hearing-test state (which
 // belongs to the processor and outlives the view), never the view.
 //
+// The view shows the same state in two ways: the slide wizard (the path card above ten slides:
+// profile form, volume guidance, device search, frequency response, summary and submit) and the
+// quick flow that the hearing-test editor starts (profile form with guided device matching,
+// listening checklist, sound check; always the express path).
+//
 // The data side lives in the files GettingSetupFlowView<Step>.cpp; this file's .cpp holds the
-// view's construction and the operations of the view that the data side calls.
+// view's construction, its paths, the recent banner, the deep-link headphone and the catalogue
+// hand-over; GettingSetupFlowViewQuickSetup.cpp the quick flow; SetupDemoTargets.cpp the targets.
 
+#include "common/LocaleListener.h"
 #include "hearing/TYCustomErrorDialog.h"
+#include "hearing/setup/AudioSetupChecklistForm.h"
 #include "hearing/setup/AutoEqService.h"
+#include "hearing/setup/DeviceCataloguePreload.h"
 #include "hearing/setup/FrequencyResponseCard.h"
 #include "hearing/setup/PathSelectionCard.h"
 #include "hearing/setup/ProfileForm.h"
+#include "hearing/setup/SlideList.h"
+#include "hearing/setup/TYSoundCheckPanel.h"
 #include "hearing/setup/UnifiedDeviceSearch.h"
 #include "hearing/setup/UserHeadphoneService.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,15 +48,88 @@
 #include <memory>
 
 class TessalyProcessor;
+class TargetRegistry;
 
-class GettingSetupFlowView : public juce::Component
+class GettingSetupFlowView : public juce::Component, public LocaleListener
 {
 public:
-    /** parameters: the hearing-test parameter tree, which outlives the view; may be null. */
-    explicit GettingSetupFlowView(juce::AudioProcessorValueTreeState* parameters);
+    /** The chart of the chosen device's response over the whole view, opened from the checklist. */
+    class FrequencyResponseOverlay : public juce::Component, public Theme::ThemeRefreshable
+    {
+    public:
+        FrequencyResponseOverlay();
+        ~FrequencyResponseOverlay() override;
+
+        std::function<void()> onClose;
+        LabelComponent titleLabel;
+        ToggleIconButtonComponent closeButton;
+        FrequencyResponseCard card;
+
+        void updateTitleText();
+        /** The panel's rectangle in an overlay of that size. */
+        static juce::Rectangle<int> panelBounds(int width, int height);
+
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+        void refreshThemeColours() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyResponseOverlay)
+    };
+
+    /** parameters: the hearing-test parameter tree, which outlives the view; may be null. Without
+        startCatalogueLoad the view starts no catalogue load (off-screen previews that bring their
+        own lists). */
+    explicit GettingSetupFlowView(juce::AudioProcessorValueTreeState* parameters, bool startCatalogueLoad = true);
     ~GettingSetupFlowView() override;
 
     void resized() override;
+    /** Relabels the view's headers, titles and summary once, on a later turn of the message loop,
+        however many changes arrive first (one pending relabel per view). */
+    void localeChanged() override;
+
+    // ---- Paths, the recent banner and the deep-link headphone (GettingSetupFlowView.cpp) --------
+
+    /** 2 takes the express path (the test is created for the device fixed so far), 1 the slide
+        wizard; any other value changes nothing. */
+    void handlePathSelection(PathSelectionCard::PathChoice choice);
+    /** The express path, then the checklist of the quick flow. */
+    void performExpressPathToChecklist();
+    /** Offers in the device search the latest own headphone added in the last 24 hours and never
+        used nor dismissed. */
+    void maybeShowRecentBanner();
+    /** Applies pendingUserHeadphoneUuid once the own headphones are known: that headphone on the
+        express path, or the "not found" dialog. */
+    void resolvePendingUserHeadphone();
+
+    // ---- Catalogue load (GettingSetupFlowView.cpp) ---------------------------------------------
+
+    /** Starts the catalogue load on a thread of its own: offline (application offline or scoped
+        anonymous test) or from the web service. Its result fills the lists on the message
+        thread. */
+    void fetchAutoEqPreload();
+    void applyCataloguePreload(const AutoEqPreloadResult& result);
+    void applyCataloguePreload(const OfflineCataloguePreloadResult& result);
+    /** The future of the load the constructor started (ready once its result was posted). */
+    std::shared_future<void> cataloguePreload;
+
+    // ---- Quick setup flow and guided matching (GettingSetupFlowViewQuickSetup.cpp) -------------
+
+    /** Builds the quick flow (profile form in quick mode, checklist, sound check); nothing without
+        a processor. */
+    void initialiseQuickSetupFlow();
+    void layoutQuickSetupFlow(juce::Rectangle<int> bounds);
+    /** Shows the panel of the step (0 form, 1 checklist, 2 sound check); leaving the sound check
+        stops and unloads its clip. */
+    void showQuickStep(int step);
+    /** Opens the overlay, or refreshes the open one. */
+    void showFrequencyResponseOverlay();
+    /** Rebuilds the candidates of the guided matching from the form's headphone text. */
+    void updateGuidedDeviceMatchesFromProfileForm();
+
+    /** The demonstration targets of the path card, the visible panels and the wizard's cards
+        (SetupDemoTargets.cpp). */
+    void registerDemoTargets(TargetRegistry& registry);
 
     // ---- Embedded data (no view object needed; any thread) -------------------------------------
 
@@ -167,6 +252,10 @@ public:
         updateSummaryCallback. */
     void updateCurrentSummary();
 
+    /** The confirmation summary (the values captured when the device was confirmed), only while
+        selectionsLocked is set. */
+    void updateFinalSummary();
+
     /** Enables the submit button once the test exists and the device is submitted; on the express
         path, once the test exists, submits the device, and once that succeeded prepares the test
         (each once). */
@@ -184,6 +273,16 @@ public:
     TessalyProcessor* processor = nullptr;
 
     PathSelectionCard pathSelectionCard;
+    SlideList slideList;
+
+    bool quickSetupActive = false;
+    /** 0 profile form, 1 checklist, 2 sound check. */
+    int quickSetupStep = 0;
+    std::unique_ptr<ProfileForm> quickProfileForm;
+    std::unique_ptr<AudioSetupChecklistForm> quickChecklist;
+    std::unique_ptr<TYSoundCheckPanel> quickSoundCheck;
+    std::unique_ptr<FrequencyResponseOverlay> frequencyResponseOverlay;
+
     /** The form read for the test and the summary; not owned. */
     ProfileForm* activeProfileForm = nullptr;
     /** Not owned. */
@@ -194,6 +293,17 @@ public:
     /** The submit button and summary label of the submit card; not owned. */
     HorizontalButton* finalSubmitButton = nullptr;
     LabelComponent* summaryLabel = nullptr;
+    /** The section headers' labels and the titled slides; not owned. */
+    LabelComponent* section1TitleLabel = nullptr;
+    LabelComponent* section2TitleLabel = nullptr;
+    LabelComponent* section3TitleLabel = nullptr;
+    LabelComponent* section5TitleLabel = nullptr;
+    SlideCard* detailsCard = nullptr;
+    SlideCard* bluetoothVolumeCard = nullptr;
+    SlideCard* otherVolumeCard = nullptr;
+    SlideCard* selectDeviceCard = nullptr;
+    SlideCard* frequencyResponseSlideCard = nullptr;
+    SlideCard* submitCard = nullptr;
     std::function<void(const juce::String&)> updateSummaryCallback;
 
     juce::String selectedDeviceName;
@@ -202,6 +312,8 @@ public:
         (empty for catalogue devices) the chosen own headphone. */
     AutoEqService::DeviceIndexEntry selectedDeviceEntry;
     juce::Array<UserHeadphoneService::Entry> userHeadphoneEntries;
+    /** A headphone asked for by a deep link, waiting for the catalogue. */
+    juce::String pendingUserHeadphoneUuid;
     /** The 1 kHz reference level in dB. */
     int referenceLevel = 112;
     /** The profile stored with a resumed local test (age below 1 when none). */
@@ -227,12 +339,20 @@ public:
         rather than the path card's line, and the prepared test starts at once. */
     bool expressErrorsSilenced = false;
     bool expressTestReady = false;
+    /** The form's Continue fixed the device; the express path keeps it. */
+    bool guidedSelectionApplied = false;
+    /** A candidate (or the unlisted option) was chosen for pendingMatchQuery. */
+    bool pendingMatchReady = false;
+    bool unlistedDeviceChosen = false;
+    ProfileForm::DeviceMatchCandidate pendingDeviceMatch;
+    juce::String pendingMatchQuery;
 
     /** The clock the local test file's name, id and creation time are read from. */
     std::function<juce::Time()> clock = [] { return juce::Time::getCurrentTime(); };
 
 private:
     class StartContainer;
+    class TitleContainer;
 
     /** The text of a localisation key in the current language. */
     static juce::String localised(const char* key);
@@ -265,12 +385,29 @@ private:
     void continueSubmission(const juce::String& fullName, const juce::String& email, int age,
                             const juce::String& gender);
 
-    /** The slide form, the device search, the frequency-response card and the submit card, held
-        until the slide list holds them; hidden children of the view. */
-    std::unique_ptr<ProfileForm> detailsForm;
-    std::unique_ptr<UnifiedDeviceSearch> deviceSearch;
-    std::unique_ptr<FrequencyResponseCard> responseCard;
-    std::unique_ptr<StartContainer> submitContainer;
+    /** Adds a section header holding the key's text; returns its label. */
+    LabelComponent* addSectionHeader(const char* key);
+    /** Adds a titled slide holding the content (or, without one, the body key's text). */
+    SlideCard* addTitledSlide(const char* titleKey, std::unique_ptr<juce::Component> content, const char* bodyKey);
+    void relabel();
+    /** Leaves the form of the quick flow: fixes the device and takes the express path. */
+    void leaveQuickProfileForm();
+    /** The device confirmation of the search's submit button. */
+    void confirmSearchDevice();
+    /** What both loads hand over: the calibrated names, the community rows (null when they did
+        not arrive) and the own headphones (loaded or not). */
+    void applyCatalogueLists(const juce::StringArray& calibratedNames,
+                             const juce::Array<AutoEqService::DeviceIndexEntry>* devices,
+                             const juce::Array<UserHeadphoneService::Entry>& ownHeadphones, bool ownHeadphonesLoaded);
+    /** The own-headphone records into a form's list and drop-down. */
+    void fillOwnHeadphones(ProfileForm& form);
+    /** The profile forms of the view: the slide form and the quick form when it exists. */
+    juce::Array<ProfileForm*> profileForms() const;
+
+    /** The content of the submit slide. */
+    StartContainer* submitContainer = nullptr;
+    /** A relabel is posted and has not run yet. */
+    bool localeRefreshPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GettingSetupFlowView)
 };

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class TargetRegistry;
+
 class PathSelectionCard : public TYRoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
@@ -79,6 +81,9 @@ public:
         the optional status line and start button. */
     static void layoutColumn(juce::Rectangle<int> bounds, LabelComponent& title, HorizontalButton& selectButton,
                              Lines& pros, Lines& cons, LabelComponent* status, HorizontalButton* startButton);
+
+    /** Registers the card and its select and start buttons as demonstration targets. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     void resized() override;
     void refreshThemeColours() override;

@@ -545,9 +545,147 @@ void ProfileForm::updateCalibrationAdjustButtonText()
 
 void ProfileForm::updateDeviceMatchButtonVisualStates()
 {
+    const bool chosen = unlistedSelected || selectedMatchIndex >= 0;
+    const auto setAlpha = [](juce::Component& c, float alpha) {
+        if (std::abs(c.getAlpha() - alpha) > 0.5f / 255.0f)
+            c.setAlpha(alpha);
+    };
     for (int i = 0; i < matchButtons.size(); ++i)
+    {
         matchButtons[i]->setSelected(i == selectedMatchIndex);
+        setAlpha(*matchButtons[i], !chosen || i == selectedMatchIndex ? 1.0f : dimmedMatchAlpha);
+    }
     notListedButton.setSelected(unlistedSelected);
+    setAlpha(notListedButton, selectedMatchIndex >= 0 && !unlistedSelected ? dimmedMatchAlpha : 1.0f);
+    repaint();
+}
+
+void ProfileForm::showDeviceMatchCandidates(const juce::String& query, const juce::Array<DeviceMatchCandidate>& candidates)
+{
+    matchQuery = query.trim();
+    matchCandidates.clearQuick();
+    selectedMatchIndex = -1;
+    unlistedSelected = false;
+    for (int i = 0; i < std::min(maxMatchCandidates, candidates.size()); ++i)
+        matchCandidates.add(candidates.getReference(i));
+    clearDeviceMatchButtons();
+
+    if (quickMode)
+        showQuickStatus(localised("profile_form_device_match_status"));
+
+    if (matchQuery.isEmpty())
+        matchTitleLabel.setText(localised("profile_form_no_device_entered"));
+    else
+        matchTitleLabel.setText(localised(matchCandidates.isEmpty() ? "profile_form_no_matches_found"
+                                                                    : "profile_form_possible_matches")
+                                    .replace("{query}", matchQuery));
+    matchHelpLabel.setText(localised("profile_form_device_match_select_closest"));
+
+    juce::Component::SafePointer<ProfileForm> safe(this);
+    for (int i = 0; i < matchCandidates.size(); ++i)
+    {
+        const auto candidate = matchCandidates.getReference(i);
+        auto* button = matchButtons.add(std::make_unique<HorizontalButton>(candidate.fullName));
+        button->setClickingTogglesState(false);
+        button->setStateTexts(candidate.fullName, candidate.fullName);
+        button->setFontSize(candidate.isCalibrated ? 12.5f : 12.0f);
+        button->successText = candidate.isCalibrated;
+        button->onClick = [safe, candidate, i] {
+            if (safe == nullptr || i >= safe->matchCandidates.size())
+                return;
+            safe->selectedMatchIndex = i;
+            safe->unlistedSelected = false;
+            safe->updateDeviceMatchButtonVisualStates();
+            if (safe->onDeviceMatchChosen)
+                safe->onDeviceMatchChosen(candidate);
+        };
+        contentComponent->addAndMakeVisible(*button);
+    }
+
+    updateDeviceMatchButtonVisualStates();
+    deviceMatchesVisible = true;
+    for (juce::Component* c : {(juce::Component*)&matchTitleLabel, (juce::Component*)&matchHelpLabel,
+                               (juce::Component*)&notListedButton})
+        c->setVisible(true);
+    for (auto* button : matchButtons)
+        button->setVisible(true);
+    updatePreferredHeight();
+    resized();
+    repaint();
+}
+
+void ProfileForm::clearDeviceMatchButtons()
+{
+    for (auto* button : matchButtons)
+    {
+        button->onClick = nullptr;
+        contentComponent->removeChildComponent(button);
+    }
+    while (!matchButtons.isEmpty())
+        matchButtons.removeLast();
+    matchButtons.clear(true);
+}
+
+void ProfileForm::hideDeviceMatches()
+{
+    matchQuery.clear();
+    matchCandidates.clear();
+    selectedMatchIndex = -1;
+    unlistedSelected = false;
+    clearDeviceMatchButtons();
+    deviceMatchesVisible = false;
+    for (juce::Component* c : {(juce::Component*)&matchTitleLabel, (juce::Component*)&matchHelpLabel,
+                               (juce::Component*)&notListedButton})
+        c->setVisible(false);
+    if (resetSelectionButton != nullptr)
+        resetSelectionButton->setVisible(false);
+    if (quickMode)
+    {
+        if (continueButton != nullptr)
+            continueButton->setVisible(true);
+        showQuickStatus(localised("profile_form_device_match_status"));
+    }
+    updatePreferredHeight();
+    resized();
+    repaint();
+}
+
+void ProfileForm::showSelectedDeviceMatch(const juce::String& text)
+{
+    if (text.isNotEmpty())
+    {
+        if (text == localised("profile_form_device_not_listed"))
+        {
+            selectedMatchIndex = -1;
+            unlistedSelected = true;
+            updateDeviceMatchButtonVisualStates();
+        }
+        else
+        {
+            for (int i = 0; i < matchCandidates.size(); ++i)
+            {
+                const auto& name = matchCandidates.getReference(i).fullName;
+                if (name.isNotEmpty() && text.startsWith(name))
+                {
+                    selectedMatchIndex = i;
+                    unlistedSelected = false;
+                    updateDeviceMatchButtonVisualStates();
+                    break;
+                }
+            }
+        }
+        matchHelpLabel.setText(localised("profile_form_device_locked_in").replace("{device}", text));
+    }
+    if (continueButton != nullptr)
+    {
+        const auto label = localised("profile_form_continue_button");
+        continueButton->setStateTexts(label, label);
+        continueButton->updateButtonText();
+        continueButton->setVisible(true);
+    }
+    if (quickMode)
+        showQuickStatus(localised("profile_form_ready_continue"));
+    resized();
     repaint();
 }
 
@@ -835,11 +973,6 @@ void ProfileForm::timerCallback()
 }
 
 // ---- Theme and language -----------------------------------------------------------------------
-
-juce::Colour ProfileForm::primaryColour() const
-{
-    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
-}
 
 juce::Colour ProfileForm::placeholderColour() const
 {

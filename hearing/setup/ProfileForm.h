@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+class TargetRegistry;
+
 class ProfileForm : public TYSetupStepScaffold, private juce::Timer, public LocaleListener
 {
 public:
@@ -151,13 +153,28 @@ public:
     void styleDeviceEntryEditor(TransparentTextEditor& editor, const juce::String& placeholder);
     /** Colours every control from the theme (or the fixed compact colours). */
     void applyThemeColours();
-    /** The match buttons show which candidate (or the unlisted option) is chosen. */
+    /** The match buttons show which candidate (or the unlisted option) is chosen: the chosen one
+        selected, the others dimmed to dimmedMatchAlpha while a choice exists. */
     void updateDeviceMatchButtonVisualStates();
+    /** Replaces the match block with the first maxMatchCandidates candidates found for the query
+        (one button each, in order), nothing chosen; shows the block and recomputes the height. */
+    void showDeviceMatchCandidates(const juce::String& query, const juce::Array<DeviceMatchCandidate>& candidates);
+    /** Removes and deletes every candidate button. */
+    void clearDeviceMatchButtons();
+    /** Empties the candidates and hides the whole match block (the text was cleared). */
+    void hideDeviceMatches();
+    /** Shows a locked-in choice: the not-listed text selects the unlisted option, otherwise the
+        first candidate whose name begins the text is selected; the help line names the text. */
+    void showSelectedDeviceMatch(const juce::String& text);
+    /** Registers the form's panel, fields and buttons as demonstration targets. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    static constexpr int maxMatchCandidates = 5;
+    static constexpr float dimmedMatchAlpha = 0.38f;
     void layoutDeviceMatchResults(juce::Rectangle<int>& area, bool compact);
     void layoutHeadphoneEntryRow(juce::Rectangle<int> row);
 
-    /** The primary text colour for the current mode, and the placeholder colour (alpha 0xB8). */
-    juce::Colour primaryColour() const;
+    /** The placeholder colour: the primary colour at alpha 0xB8. */
     juce::Colour placeholderColour() const;
 
     int getScaffoldBottomPadding(bool) const override { return 8; }

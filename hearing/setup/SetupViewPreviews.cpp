@@ -6,6 +6,7 @@
 #include "hearing/TessalyProcessor.h"
 #include "hearing/setup/CustomSelectionDialog.h"
 #include "hearing/setup/FrequencyResponseCard.h"
+#include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/PathSelectionCard.h"
 #include "hearing/setup/ProfileForm.h"
 #include "hearing/setup/UnifiedDeviceSearch.h"
@@ -50,6 +51,32 @@ AutoEqService::DeviceIndexEntry device(const juce::String& manufacturer, const j
     entry.uuid = uuid;
     return entry;
 }
+
+void fillCatalogue(UnifiedDeviceSearch* search)
+{
+    if (search == nullptr)
+        return;
+    auto own = device("Sennheiser", "HD 650", "My headphones", "demo-uuid-1");
+    own.measuredOnBk5128 = true;
+    own.transferApplied = true;
+    search->setUserHeadphoneEntries({own});
+    search->calibratedNames = {"Sennheiser HD 600", "Sennheiser HD 560S", "Audio-Technica ATH-M50x"};
+    search->updateFootnote();
+    search->communityDevices = {device("Sennheiser", "HD 600", "oratory1990"), device("Sennheiser", "HD 800 S", "crinacle"),
+                                device("Sennheiser", "HD 25", "Rtings"), device("AKG", "K371", "oratory1990"),
+                                device("Philips", "SHP9500", "crinacle")};
+}
+
+/** The calibration curve of the demonstration device, written into the state. */
+void writeDemoCurve(TessalyProcessor& processor)
+{
+    static const double curve[][2] = {{125, 98},  {250, 103}, {500, 106},  {1000, 108}, {2000, 111},
+                                      {3000, 114}, {4000, 109}, {6000, 104}, {8000, 101}, {12000, 95}};
+    juce::Array<juce::var> points;
+    for (const auto& p : curve)
+        points.add(point(p[0], p[1]));
+    processor.getTree().state.setProperty("maximum_outputs_original", points, nullptr);
+}
 } // namespace
 
 std::unique_ptr<juce::Component> createPathCard()
@@ -93,14 +120,8 @@ void fillFrequencyResponse(juce::Component& view, TessalyProcessor& processor)
     auto* card = static_cast<PreviewBackdrop&>(view).find<FrequencyResponseCard>();
     if (card == nullptr)
         return;
-    static const double curve[][2] = {{125, 98},  {250, 103}, {500, 106},  {1000, 108}, {2000, 111},
-                                      {3000, 114}, {4000, 109}, {6000, 104}, {8000, 101}, {12000, 95}};
-    juce::Array<juce::var> points;
-    for (const auto& p : curve)
-        points.add(point(p[0], p[1]));
-    auto& tree = processor.getTree();
-    tree.state.setProperty("maximum_outputs_original", points, nullptr);
-    card->updateFromFrequencyData(&tree);
+    writeDemoCurve(processor);
+    card->updateFromFrequencyData(&processor.getTree());
     card->captionLabel.setText("Sennheiser HD 600", juce::dontSendNotification);
 }
 
@@ -121,22 +142,62 @@ std::unique_ptr<juce::Component> createDeviceSearch()
     return preview;
 }
 
+
 void fillDeviceSearch(juce::Component& view)
 {
     auto* search = static_cast<PreviewBackdrop&>(view).find<UnifiedDeviceSearch>();
     if (search == nullptr)
         return;
-    auto own = device("Sennheiser", "HD 650", "My headphones", "demo-uuid-1");
-    own.measuredOnBk5128 = true;
-    own.transferApplied = true;
-    search->setUserHeadphoneEntries({own});
-    search->calibratedNames = {"Sennheiser HD 600", "Sennheiser HD 560S", "Audio-Technica ATH-M50x"};
-    search->updateFootnote();
-    search->communityDevices = {device("Sennheiser", "HD 600", "oratory1990"), device("Sennheiser", "HD 800 S", "crinacle"),
-                                device("Sennheiser", "HD 25", "Rtings"), device("AKG", "K371", "oratory1990"),
-                                device("Philips", "SHP9500", "crinacle")};
+    fillCatalogue(search);
     search->searchInput.setText("hd", juce::dontSendNotification);
     search->performSearch();
+}
+
+std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, int quickStep)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(1000, 800);
+    auto view = std::make_unique<GettingSetupFlowView>(&processor.getTree(), false);
+    view->processor = &processor;
+    auto& placed = preview->place(std::move(view));
+    if (quickStep < 0)
+    {
+        placed.handlePathSelection(PathSelectionCard::calibrated);
+        return preview;
+    }
+    placed.initialiseQuickSetupFlow();
+    placed.showQuickStep(quickStep == 3 ? 1 : quickStep);
+    if (quickStep == 3)
+        placed.showFrequencyResponseOverlay();
+    return preview;
+}
+
+void fillSetupFlow(juce::Component& preview, TessalyProcessor& processor)
+{
+    auto* view = static_cast<PreviewBackdrop&>(preview).find<GettingSetupFlowView>();
+    if (view == nullptr)
+        return;
+    fillCatalogue(view->unifiedSearch);
+    if (auto* form = view->quickProfileForm.get(); form != nullptr && form->isVisible())
+    {
+        form->headphoneEditor.setText("hd", juce::dontSendNotification);
+        view->updateGuidedDeviceMatchesFromProfileForm();
+        if (form->matchButtons.size() > 1 && form->matchButtons[1]->onClick)
+            form->matchButtons[1]->onClick();
+    }
+    if (view->frequencyResponseOverlay != nullptr)
+    {
+        writeDemoCurve(processor);
+        view->selectedDeviceName = "Sennheiser HD 600";
+        view->showFrequencyResponseOverlay();
+    }
+    if (!view->quickSetupActive && view->unifiedSearch != nullptr)
+    {
+        writeDemoCurve(processor);
+        view->frequencyResponseCard->updateFromFrequencyData(&processor.getTree());
+        view->frequencyResponseCard->captionLabel.setText("Sennheiser HD 600", juce::dontSendNotification);
+        view->unifiedSearch->searchInput.setText("hd", juce::dontSendNotification);
+        view->unifiedSearch->performSearch();
+    }
 }
 
 std::unique_ptr<juce::Component> createSettingsOverlay(TessalyProcessor& processor)

@@ -1,6 +1,7 @@
 #include "hearing/setup/TYSetupStepScaffold.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Default.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 #include <algorithm>
@@ -45,6 +46,26 @@ TYSetupStepScaffold::~TYSetupStepScaffold()
 bool TYSetupStepScaffold::isCompactLayout() const
 {
     return CompactLayoutProvider::isCompactFor(this);
+}
+
+juce::Colour TYSetupStepScaffold::primaryColour() const
+{
+    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
+}
+
+void TYSetupStepScaffold::paintDivider(juce::Graphics& g, juce::Rectangle<int> bounds) const
+{
+    if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
+        return;
+    g.setColour(primaryColour().withAlpha((juce::uint8)0x2e));
+    g.drawLine((float)bounds.getX(), (float)bounds.getY(), (float)bounds.getRight(), (float)bounds.getY(), 1.0f);
+}
+
+juce::Rectangle<int> TYSetupStepScaffold::takeCentredSlot(juce::Rectangle<int>& area, int slotHeight, int width,
+                                                         int height)
+{
+    const auto slot = area.removeFromTop(slotHeight);
+    return {area.getX() + (area.getWidth() - width) / 2, slot.getY() + (slot.getHeight() - height) / 2, width, height};
 }
 
 void TYSetupStepScaffold::setScaffoldHeaderVisible(bool visible)

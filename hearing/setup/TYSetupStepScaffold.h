@@ -56,6 +56,14 @@ public:
 
     /** The compact mode of the nearest CompactLayoutProvider above the step. */
     bool isCompactLayout() const;
+    /** The step's primary text colour: the fixed default one in compact mode, else the theme's. */
+    juce::Colour primaryColour() const;
+    /** The step's divider: a 1 px line along the top of the bounds in the primary colour at alpha
+        0x2e; nothing for bounds smaller than 1 by 1. */
+    void paintDivider(juce::Graphics& g, juce::Rectangle<int> bounds) const;
+    /** Takes a slot of slotHeight from the top of the area and returns a box of the size centred
+        on it (horizontally in the area; a short slot leaves the box overhanging it equally). */
+    static juce::Rectangle<int> takeCentredSlot(juce::Rectangle<int>& area, int slotHeight, int width, int height);
 
     static constexpr int scrollBarWidth = 14;
 

@@ -497,6 +497,19 @@ void UnifiedDeviceSearch::timerCallback()
         stopTimer();
 }
 
+void UnifiedDeviceSearch::showBanner(const AutoEqService::DeviceIndexEntry& entry)
+{
+    bannerEntry = entry;
+    bannerLabel.setText(localised("unified_recent_banner").replace("{name}", entry.fullName));
+    bannerVisible = true;
+    bannerLabel.setVisible(true);
+    bannerUseButton->setVisible(true);
+    bannerDismissButton->setVisible(true);
+    updatePreferredHeight();
+    resized();
+    repaint();
+}
+
 void UnifiedDeviceSearch::hideBanner()
 {
     if (!bannerVisible)

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class TargetRegistry;
+
 class UnifiedDeviceSearch : public juce::Component,
                             public Theme::ThemeRefreshable,
                             public juce::TextEditor::Listener,
@@ -151,6 +153,11 @@ public:
         selection label "unified_no_device", the submit button disabled, then onDeviceChosen with
         an empty choice. */
     void resetSelection();
+
+    /** Offers the own headphone in the banner ("Use it" chooses it, "Not now" dismisses it). */
+    void showBanner(const AutoEqService::DeviceIndexEntry& entry);
+    /** Registers the search, its drop-down, buttons and level field as demonstration targets. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     /** Hides the banner (the "Use it" and "Not now" buttons and a deep-linked headphone). */
     void hideBanner();

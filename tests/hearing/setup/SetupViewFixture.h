@@ -19,6 +19,8 @@
 #include "tests/hearing/setup/SetupServiceFixture.h"
 #include "tests/support/BareAudioProcessor.h"
 
+#include <chrono>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -94,6 +96,17 @@ protected:
         view = std::make_unique<GettingSetupFlowView>(&tree);
         window.addAndMakeVisible(*view);
         view->setBounds(window.getLocalBounds());
+        settleCatalogueLoad();
+    }
+
+    /** Lets the catalogue load the view started finish and apply its lists, then forgets its
+        requests, so that a test sees only the requests of the steps it drives. */
+    void settleCatalogueLoad()
+    {
+        if (view->cataloguePreload.valid())
+            EXPECT_EQ(view->cataloguePreload.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        pumpFor(20);
+        server.clearRequests();
     }
 
     TestParameterAccess params() { return TestParameterAccess(tree); }
