@@ -20,6 +20,7 @@
 #include "ui/backgrounds/HeroBackgroundPreview.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
+#include "ui/demo/DemoCardPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/ControlPreviews.h"
@@ -252,6 +253,27 @@ void deviceSearchDemo(juce::Component& view, Context&)
 {
     SetupViewPreviews::fillDeviceSearch(view);
 }
+
+/** The demonstration audio card on the processor's onboarding player and main tree. */
+template <DemoCardPreviews::AudioCardLook look>
+std::unique_ptr<juce::Component> demoAudioCard(Context& context)
+{
+    return DemoCardPreviews::createAudioCard(*context.processor.getOnboardingPlayer(), context.processor.getMainTree(),
+                                             look);
+}
+
+/** The demonstration track loaded, its waveform read and 40 % of it played. */
+void demoAudioCardDemo(juce::Component& view, Context& context)
+{
+    DemoCardPreviews::fillAudioCard(view, *context.processor.getOnboardingPlayer());
+    waitFor([&view] { return DemoCardPreviews::isAudioCardDrawn(view); }, 10000);
+}
+
+template <bool embedded>
+std::unique_ptr<juce::Component> demoFrequencyCard(Context&)
+{
+    return DemoCardPreviews::createFrequencyCard(embedded);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -312,6 +334,12 @@ const std::vector<View>& views()
         {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
         {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
+        {"demo-audio-card",  360, 220,     demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
+        {"demo-audio-card-bare", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Bare>, demoAudioCardDemo},
+        {"demo-audio-card-compact", 360, 130, demoAudioCard<DemoCardPreviews::AudioCardLook::Compact>,
+                                           demoAudioCardDemo},
+        {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
+        {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
