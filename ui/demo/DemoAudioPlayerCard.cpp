@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/demo/DemoCardRelabel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 
@@ -24,9 +25,6 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-/** One re-entrancy guard for every card's language refresh. */
-bool relabelling = false;
 } // namespace
 
 const juce::String DemoAudioPlayerCard::playIconSvg = svgOf("M8 5v14l11-7z");
@@ -484,22 +482,15 @@ void DemoAudioPlayerCard::sliderDragEnded(juce::Slider*)
 
 void DemoAudioPlayerCard::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DemoAudioPlayerCard>(this)] {
-            if (safe != nullptr && safe->getParentComponent() != nullptr)
-                safe->localeChanged();
-        });
-        return;
-    }
-    if (relabelling)
-        return;
-    relabelling = true;
+    DemoCardRelabel::onMessageThread(*this, &DemoAudioPlayerCard::relabel);
+}
+
+void DemoAudioPlayerCard::relabel()
+{
     updateTrackLabelsForCurrentMode();
     outputGain->setLabelText(text("demo_player_output_label").toUpperCase());
     outputGain->setTooltip(text("demo_player_output_tooltip"));
     repaint();
-    relabelling = false;
 }
 
 void DemoAudioPlayerCard::refreshThemeColours()

@@ -127,6 +127,7 @@ public:
     void sliderDragEnded(juce::Slider* slider) override;
 
 private:
+    void relabel();
     void playOrPause();
     void restart();
     /** After a user file or a file dropped on the waveform was installed in the player. */

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/demo/DemoCardRelabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,6 @@ juce::String localisedTitle()
 {
     return LocaleManager::getInstance().getString("frequency_response_title");
 }
-
-/** One re-entrancy guard for every card's language refresh. */
-bool relabelling = false;
 } // namespace
 
 DemoFrequencyResponseCard::DemoFrequencyResponseCard()
@@ -276,19 +274,12 @@ void DemoFrequencyResponseCard::paintOverChildren(juce::Graphics& g)
 
 void DemoFrequencyResponseCard::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DemoFrequencyResponseCard>(this)] {
-            if (safe != nullptr && safe->getParentComponent() != nullptr)
-                safe->localeChanged();
-        });
-        return;
-    }
-    if (relabelling)
-        return;
-    relabelling = true;
-    repaint();
-    relabelling = false;
+    DemoCardRelabel::onMessageThread(*this, &DemoFrequencyResponseCard::relabel);
+}
+
+void DemoFrequencyResponseCard::relabel()
+{
+    repaint(); // every text is read while painting
 }
 
 void DemoFrequencyResponseCard::refreshThemeColours()

@@ -69,6 +69,7 @@ private:
         float lastX = 0.0f;
     };
 
+    void relabel();
     Curve buildCurve(const std::vector<float>& values) const;
     /** The grid's axis-lock and parameter-lock buttons are not offered on this card. */
     void hideGridLocks();

@@ -36,15 +36,6 @@ protected:
         reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
     }
-
-    static float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int frames)
-    {
-        float worst = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < frames; ++i)
-                worst = std::max(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
-        return worst;
-    }
 };
 } // namespace
 
@@ -74,7 +65,7 @@ TEST_F(DemoAudioPlayerCardTest, TheDemonstrationTrackLoadsStoppedAndLoopingWithI
     card->getPlayButton().onClick();
     const int frames = expected.getNumSamples();
     const auto out = renderAudio(frames + 4 * blockSize);
-    EXPECT_EQ(largestDifference(out, expected, 4096), 0.0f);
+    EXPECT_EQ(player::largestDifference(out, expected, 4096), 0.0f);
     EXPECT_TRUE(audio.isTransportPlaying());
     EXPECT_GT(out.getMagnitude(0, frames + blockSize, 2 * blockSize), 0.1f);
 
@@ -112,7 +103,7 @@ TEST_F(DemoAudioPlayerCardTest, PlayAlwaysStartsAtZeroRestartKeepsPlayingAndStop
     // Play again: from 0:00, not from where it paused.
     click(card->getPlayButton());
     auto out = renderAudio(2048);
-    EXPECT_EQ(largestDifference(out, expected, 2048), 0.0f);
+    EXPECT_EQ(player::largestDifference(out, expected, 2048), 0.0f);
 
     // The timer shows the pause glyph while it plays.
     card->timerCallback();
@@ -125,7 +116,7 @@ TEST_F(DemoAudioPlayerCardTest, PlayAlwaysStartsAtZeroRestartKeepsPlayingAndStop
     click(card->getRestartButton());
     EXPECT_TRUE(audio.isTransportPlaying());
     out = renderAudio(2048);
-    EXPECT_EQ(largestDifference(out, expected, 2048), 0.0f);
+    EXPECT_EQ(player::largestDifference(out, expected, 2048), 0.0f);
 
     // stopPlayback stops where it stands; a second call does nothing.
     renderAudio(4096);
@@ -456,4 +447,24 @@ TEST_F(DemoAudioPlayerCardTest, TheTransportCanBePressedWhileTheAudioThreadRende
     running.store(false);
     audioThread.join();
     EXPECT_GT(blocks.load(), 0);
+}
+
+TEST_F(DemoAudioPlayerCardTest, ALanguageChangeRelabelsTheLinesAndTheKnob)
+{
+    card->loadDemoTrack();
+    DemoAudioPlayerCard empty(audio, nullptr);
+    LocaleManager::getInstance().loadLocale("de");
+    ASSERT_TRUE(pumpUntil([&] { return empty.getTitle() == "Audiodatei hier ablegen"; }));
+    EXPECT_EQ(card->getSubtitle(), "Corvane");
+    EXPECT_EQ(card->getOutputGainKnob().getNameLabel().getText(), "AUSGANG");
+    EXPECT_EQ(card->getOutputGainKnob().getSlider().getTooltip(), "Ausgangspegel des Demo-Players");
+
+    // Reported from another thread, the change is posted; it does nothing for a card gone by then.
+    LocaleManager::getInstance().loadLocale("en");
+    ASSERT_TRUE(pumpUntil([&] { return empty.getTitle() == "Drop an audio file here"; }));
+    juce::Component parent;
+    parent.addAndMakeVisible(*card);
+    std::thread([&] { card->localeChanged(); }).join();
+    card.reset();
+    pumpFor(50);
 }
