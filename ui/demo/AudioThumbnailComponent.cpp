@@ -133,8 +133,8 @@ void AudioThumbnailComponent::paint(juce::Graphics& g)
 
 void AudioThumbnailComponent::seekToMouse(const juce::MouseEvent& e)
 {
-    if (player.getMetricsSnapshot().preparedSampleRate <= 0.0 || getWidth() <= 0)
-        return;
+    if (getWidth() <= 0)
+        return; // the player itself ignores a position while it knows no sample rate
     const double seconds = visibleRange.getStart() + (e.position.x / getWidth()) * visibleRange.getLength();
     player.setPlaybackPosition(std::max(seconds, 0.0));
 }

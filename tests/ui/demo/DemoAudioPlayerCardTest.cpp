@@ -209,6 +209,23 @@ TEST_F(DemoAudioPlayerCardTest, DropsLoadTheFirstAudioFileAndTheWaveformIgnoresU
     EXPECT_EQ(card->getTrackLabelMode(), DemoAudioPlayerCard::UserFile);
     EXPECT_NEAR(waveform.getVisibleRange().getEnd(), 0.2, 1e-3);
 
+    // A press moves the player to the pointed time and shows the marker; the release starts it.
+    waveform.setBounds(0, 0, 300, 60);
+    waveform.mouseDown(mouseAt(waveform, {150.0f, 20.0f}));
+    EXPECT_NEAR(audio.getPosition(), 0.1, 1e-3);
+    EXPECT_FALSE(audio.isTransportPlaying());
+    waveform.mouseDrag(mouseAt(waveform, {-40.0f, 20.0f}));
+    EXPECT_EQ(audio.getPosition(), 0.0);
+    waveform.mouseDrag(mouseAt(waveform, {75.0f, 20.0f}));
+    waveform.mouseUp(mouseAt(waveform, {75.0f, 20.0f}, {}));
+    EXPECT_TRUE(audio.isTransportPlaying());
+    waveform.updateCursorPosition();
+    const auto marker = waveform.getMarkerBounds();
+    EXPECT_NEAR(marker.getCentreX(), 75.0f, 0.5f);
+    EXPECT_EQ(marker.getWidth(), 1.5f);
+    EXPECT_EQ(marker.getBottom(), 60.0f - 10.0f); // 2 px into the scroll bar
+    card->stopPlayback();
+
     // The wheel does nothing while the whole track is in view.
     waveform.mouseWheelMove(mouseAt(waveform, {10.0f, 10.0f}), juce::MouseWheelDetails{0.5f, 0.0f, false, false, false});
     EXPECT_EQ(waveform.getVisibleRange(), juce::Range<double>(0.0, waveform.getTotalLength()));
