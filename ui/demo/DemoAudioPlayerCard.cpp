@@ -61,25 +61,19 @@ DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, juce::AudioPro
             *parameters, gainParameterId, outputGain->getSlider());
     addAndMakeVisible(*outputGain);
 
-    playButton = std::make_unique<ToggleIconButtonComponent>();
-    playButton->setClickingTogglesState(false);
-    playButton->setIconFromSvg(playIconSvg);
-    playButton->setStyle(ToggleIconButtonComponent::AccentDisc);
-    playButton->onClick = [this] { playOrPause(); };
-    addAndMakeVisible(*playButton);
-
-    restartButton = std::make_unique<ToggleIconButtonComponent>();
-    restartButton->setClickingTogglesState(false);
-    restartButton->setStyle(ToggleIconButtonComponent::PlainDisc);
-    restartButton->setIconFromSvg(skipBackIconSvg);
-    restartButton->onClick = [this] { restart(); };
-    addChildComponent(*restartButton);
-
-    nextButton = std::make_unique<ToggleIconButtonComponent>();
-    nextButton->setClickingTogglesState(false);
-    nextButton->setStyle(ToggleIconButtonComponent::PlainDisc);
-    nextButton->setIconFromSvg(skipForwardIconSvg);
-    addChildComponent(*nextButton);
+    const auto iconButton = [this](int style, const juce::String& svg, std::function<void()> action, bool shown) {
+        auto button = std::make_unique<ToggleIconButtonComponent>();
+        button->setClickingTogglesState(false);
+        button->setStyle(style);
+        button->setIconFromSvg(svg);
+        button->onClick = std::move(action);
+        addChildComponent(*button);
+        button->setVisible(shown);
+        return button;
+    };
+    playButton = iconButton(ToggleIconButtonComponent::AccentDisc, playIconSvg, [this] { playOrPause(); }, true);
+    restartButton = iconButton(ToggleIconButtonComponent::PlainDisc, skipBackIconSvg, [this] { restart(); }, false);
+    nextButton = iconButton(ToggleIconButtonComponent::PlainDisc, skipForwardIconSvg, nullptr, false);
 
     outputGain->getSlider().addListener(this);
     startTimer(timerIntervalMs);
