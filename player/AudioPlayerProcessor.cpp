@@ -206,7 +206,12 @@ std::unique_ptr<juce::InputSource> makeInputSource(const juce::URL& url)
 bool AudioPlayerProcessor::loadURLIntoTransport(const juce::URL& url)
 {
     auto input = makeInputSource(url);
-    std::unique_ptr<juce::InputStream> stream(input != nullptr ? input->createInputStream() : nullptr);
+    return loadStreamIntoTransport(std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream()
+                                                                                      : nullptr));
+}
+
+bool AudioPlayerProcessor::loadStreamIntoTransport(std::unique_ptr<juce::InputStream> stream)
+{
     if (stream == nullptr)
         return false;
     const auto start = stream->getPosition();

@@ -68,6 +68,10 @@ public:
     bool loadAudioFile(const juce::File& file);
     /** Opens a local-file or remote URL and installs it; the caller sets the loaded URL. */
     bool loadURLIntoTransport(const juce::URL& url);
+    /** Tries every registered format on the stream, rewinding it after each failed attempt, and
+        installs the first reader as loadURLIntoTransport does. False (nothing changed) when no
+        format reads it or the stream is null. */
+    bool loadStreamIntoTransport(std::unique_ptr<juce::InputStream> stream);
     void startPlayback();
     void startPlaybackFromBeginning();
     /** Stops where it stands; never waits for the audio thread. */
@@ -96,6 +100,8 @@ public:
     void setTrackInfo(const juce::String& title, const juce::String& artist);
 
     bool isReadAheadThreadRunning() const { return readingThread.isThreadRunning(); }
+    /** The formats the player reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3 where available). */
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
     /** Held by every change of the transport; whoever holds it keeps the audio thread from rendering. */
     juce::SpinLock& getRenderLock() { return renderLock; }
 

@@ -23,6 +23,7 @@
 #include "ui/backgrounds/HeroBackgroundPreview.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
+#include "ui/demo/DemoCardPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
@@ -305,6 +306,27 @@ void setupFlowDemo(juce::Component& view, Context& context)
 {
     SetupViewPreviews::fillSetupFlow(view, *context.processor.getTessalyProcessor());
 }
+
+/** The demonstration audio card on the processor's onboarding player and main tree. */
+template <DemoCardPreviews::AudioCardLook look>
+std::unique_ptr<juce::Component> demoAudioCard(Context& context)
+{
+    return DemoCardPreviews::createAudioCard(*context.processor.getOnboardingPlayer(), context.processor.getMainTree(),
+                                             look);
+}
+
+/** The demonstration track loaded, its waveform read and 40 % of it played. */
+void demoAudioCardDemo(juce::Component& view, Context& context)
+{
+    DemoCardPreviews::fillAudioCard(view, *context.processor.getOnboardingPlayer());
+    waitFor([&view] { return DemoCardPreviews::isAudioCardDrawn(view); }, 10000);
+}
+
+template <bool embedded>
+std::unique_ptr<juce::Component> demoFrequencyCard(Context&)
+{
+    return DemoCardPreviews::createFrequencyCard(embedded);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -392,6 +414,12 @@ const std::vector<View>& views()
         {"colour-picker",    280, 350,     standalone<ColorPanelPreviews::createPicker>,     nullptr},
         {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
                                            standalone<ColorPanelPreviews::createSlotMenu>,   nullptr},
+        {"demo-audio-card",  360, 220,     demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
+        {"demo-audio-card-bare", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Bare>, demoAudioCardDemo},
+        {"demo-audio-card-compact", 360, 130, demoAudioCard<DemoCardPreviews::AudioCardLook::Compact>,
+                                           demoAudioCardDemo},
+        {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
+        {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

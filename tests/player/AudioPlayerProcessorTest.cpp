@@ -46,15 +46,6 @@ protected:
         }
         return out;
     }
-
-    static float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int frames)
-    {
-        float worst = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < frames; ++i)
-                worst = std::max(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
-        return worst;
-    }
 };
 } // namespace
 

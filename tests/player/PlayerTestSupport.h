@@ -79,6 +79,16 @@ inline juce::AudioBuffer<float> readAll(const juce::File& file)
     return buffer;
 }
 
+/** The largest difference between two buffers over their first frames, in two channels. */
+inline float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int frames)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            worst = std::max(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
+    return worst;
+}
+
 /** Waits until the player holds the frames it needs next (or the end of its file). */
 inline bool waitForReadAhead(const AudioPlayerProcessor& player, juce::int64 frames, int timeoutMs = 3000)
 {

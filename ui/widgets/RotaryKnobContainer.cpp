@@ -241,6 +241,13 @@ void RotaryKnobContainer::sliderValueChanged(juce::Slider* slider)
         updateValueDisplay();
 }
 
+void RotaryKnobContainer::setAreaHeights(int knobAreaHeight, int nameLabelHeight)
+{
+    knobHeight = std::max(knobAreaHeight, 0);
+    labelHeight = std::max(nameLabelHeight, 0);
+    resized();
+}
+
 void RotaryKnobContainer::resized()
 {
     const int w = getWidth(), h = getHeight();

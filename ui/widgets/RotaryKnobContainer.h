@@ -49,6 +49,11 @@ public:
     /** Sets the knob's value (constrained by its range and interval) when it differs. */
     void setValue(double value, juce::NotificationType notification);
 
+    /** The height of the knob's area (100 at construction) and of the name label under it (20);
+        lays the block out again. */
+    void setAreaHeights(int knobAreaHeight, int nameLabelHeight);
+    int getKnobAreaHeight() const noexcept { return knobHeight; }
+
     juce::Slider& getSlider() noexcept { return knob; }
     juce::Label& getValueLabel() noexcept { return valueLabel; }
     juce::Label& getNameLabel() noexcept { return nameLabel; }
