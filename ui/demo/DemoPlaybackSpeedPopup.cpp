@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
+#include "ui/demo/RepostToMessageThread.h"
 #include "ui/widgets/StackBlur.h"
 
 #include <cmath>
@@ -144,15 +145,8 @@ void DemoPlaybackSpeedPopup::paintContent(juce::Graphics& g)
 
 void DemoPlaybackSpeedPopup::localeChanged()
 {
-    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::Component::SafePointer<DemoPlaybackSpeedPopup> self(this);
-        juce::MessageManager::callAsync([self] {
-            if (self != nullptr)
-                self->localeChanged();
-        });
+    if (repostToMessageThread(this, &DemoPlaybackSpeedPopup::localeChanged))
         return;
-    }
     timingStepper.setLabel(LocaleManager::getInstance().getString("demo_playback_timing_label"));
     repaint();
 }

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
+#include "ui/demo/RepostToMessageThread.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <cmath>
@@ -23,6 +24,12 @@ void setupIconButton(ToggleIconButtonComponent& button, const char* icon, int st
     button.setIconFromSvg(DemoIcons::svg(icon));
     button.setStyle(style);
     button.setClickingTogglesState(false);
+}
+
+void callIfSet(const std::function<void()>& callback)
+{
+    if (callback)
+        callback();
 }
 
 juce::Colour primaryText(float alpha = 1.0f)
@@ -78,33 +85,15 @@ DemoSpeechPanel::DemoSpeechPanel()
     }
     walkthroughsTabButton.setSelected(true);
 
-    pauseButton.onClick = [this] {
-        if (onPauseToggle)
-            onPauseToggle();
-    };
-    backButton.onClick = [this] {
-        if (onBack)
-            onBack();
-    };
-    stopButton.onClick = [this] {
-        if (onStop)
-            onStop();
-    };
+    pauseButton.onClick = [this] { callIfSet(onPauseToggle); };
+    backButton.onClick = [this] { callIfSet(onBack); };
+    stopButton.onClick = [this] { callIfSet(onStop); };
     speedButton.onClick = [this] { togglePlaybackSpeedPopup(); };
-    nextButton.onClick = [this] {
-        if (onNext)
-            onNext();
-    };
-    skipButton.onClick = [this] {
-        if (onSkip)
-            onSkip();
-    };
+    nextButton.onClick = [this] { callIfSet(onNext); };
+    skipButton.onClick = [this] { callIfSet(onSkip); };
     cardPrimaryButton.onClick = [this] { answerCard(true); };
     cardSecondaryButton.onClick = [this] { answerCard(false); };
-    closeButton.onClick = [this] {
-        if (onClose)
-            onClose();
-    };
+    closeButton.onClick = [this] { callIfSet(onClose); };
     playButton.onClick = [this] {
         const int index = currentTab == PlaylistTab::CustomTutorials ? selectedTutorial : selectedWalkthrough;
         if (index >= 0 && onPlayEntry)
@@ -683,15 +672,8 @@ void DemoSpeechPanel::captureBlurredBackgroundForBounds(juce::Rectangle<int> bou
 
 void DemoSpeechPanel::localeChanged()
 {
-    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::Component::SafePointer<DemoSpeechPanel> self(this);
-        juce::MessageManager::callAsync([self] {
-            if (self != nullptr)
-                self->localeChanged();
-        });
+    if (repostToMessageThread(this, &DemoSpeechPanel::localeChanged))
         return;
-    }
     refreshLocalizedEntries();
     const auto& locale = LocaleManager::getInstance();
     const auto walkthroughs = locale.getString("demo_tab_walkthroughs");
@@ -704,48 +686,36 @@ void DemoSpeechPanel::localeChanged()
 void DemoSpeechPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = LegacyDemoTargetIds;
-    using LegacyDemoRegistration::registerButton;
     juce::Component::SafePointer<DemoSpeechPanel> self(this);
-    const auto guarded = [self](std::function<void(DemoSpeechPanel&)> action) {
+    // every trigger does nothing once the panel is gone
+    const auto act = [self](std::function<void(DemoSpeechPanel&)> action) {
         return [self, action] {
-            if (self != nullptr)
-                action(*self);
+            if (auto* panel = self.getComponent())
+                action(*panel);
         };
     };
-    const auto click = [](juce::Button& button) {
-        if (button.onClick)
-            button.onClick();
+    const auto fire = [act](std::function<void()> DemoSpeechPanel::*callback) {
+        return act([callback](DemoSpeechPanel& p) { callIfSet(p.*callback); });
     };
+    const auto click = [act](auto button) {
+        return act([button](DemoSpeechPanel& p) { callIfSet((p.*button).onClick); });
+    };
+    const auto tab = [act](PlaylistTab which) { return act([which](DemoSpeechPanel& p) { p.switchTab(which); }); };
 
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::learn, this, {});
-    registerButton(registry, Ids::Button::learnDismiss, &closeButton, guarded([](DemoSpeechPanel& p) {
-                       if (p.onClose)
-                           p.onClose();
-                   }), {});
-    registerButton(registry, Ids::Button::learnPlay, &playButton,
-                   guarded([click](DemoSpeechPanel& p) { click(p.playButton); }), {});
-    registerButton(registry, Ids::Button::learnDelete, &deleteButton,
-                   guarded([click](DemoSpeechPanel& p) { click(p.deleteButton); }), {});
-    registerButton(registry, Ids::Button::learnPlaybackSpeed, &speedButton,
-                   guarded([](DemoSpeechPanel& p) { p.togglePlaybackSpeedPopup(); }), {});
-    registerButton(registry, Ids::Button::learnWalkthroughsTab, &walkthroughsTabButton,
-                   guarded([](DemoSpeechPanel& p) { p.switchTab(PlaylistTab::Walkthroughs); }), {});
-    registerButton(registry, Ids::Button::learnTutorialsTab, &customTutorialsTabButton,
-                   guarded([](DemoSpeechPanel& p) { p.switchTab(PlaylistTab::CustomTutorials); }), {});
-    registerButton(registry, Ids::Button::learnSpeechPause, &pauseButton, guarded([](DemoSpeechPanel& p) {
-                       if (p.onPauseToggle)
-                           p.onPauseToggle();
-                   }), {});
-    registerButton(registry, Ids::Button::learnSpeechBack, &backButton, guarded([](DemoSpeechPanel& p) {
-                       if (p.onBack)
-                           p.onBack();
-                   }), {});
-    registerButton(registry, Ids::Button::learnSpeechStop, &stopButton, guarded([](DemoSpeechPanel& p) {
-                       if (p.onStop)
-                           p.onStop();
-                   }), {});
-    registerButton(registry, Ids::Button::learnCardPrimary, &cardPrimaryButton,
-                   guarded([click](DemoSpeechPanel& p) { click(p.cardPrimaryButton); }), {});
-    registerButton(registry, Ids::Button::learnCardSecondary, &cardSecondaryButton,
-                   guarded([click](DemoSpeechPanel& p) { click(p.cardSecondaryButton); }), {});
+    const std::pair<const juce::String*, std::pair<juce::Component*, std::function<void()>>> buttons[] = {
+        {&Ids::Button::learnDismiss, {&closeButton, fire(&DemoSpeechPanel::onClose)}},
+        {&Ids::Button::learnPlay, {&playButton, click(&DemoSpeechPanel::playButton)}},
+        {&Ids::Button::learnDelete, {&deleteButton, click(&DemoSpeechPanel::deleteButton)}},
+        {&Ids::Button::learnPlaybackSpeed, {&speedButton, act([](DemoSpeechPanel& p) { p.togglePlaybackSpeedPopup(); })}},
+        {&Ids::Button::learnWalkthroughsTab, {&walkthroughsTabButton, tab(PlaylistTab::Walkthroughs)}},
+        {&Ids::Button::learnTutorialsTab, {&customTutorialsTabButton, tab(PlaylistTab::CustomTutorials)}},
+        {&Ids::Button::learnSpeechPause, {&pauseButton, fire(&DemoSpeechPanel::onPauseToggle)}},
+        {&Ids::Button::learnSpeechBack, {&backButton, fire(&DemoSpeechPanel::onBack)}},
+        {&Ids::Button::learnSpeechStop, {&stopButton, fire(&DemoSpeechPanel::onStop)}},
+        {&Ids::Button::learnCardPrimary, {&cardPrimaryButton, click(&DemoSpeechPanel::cardPrimaryButton)}},
+        {&Ids::Button::learnCardSecondary, {&cardSecondaryButton, click(&DemoSpeechPanel::cardSecondaryButton)}},
+    };
+    for (const auto& [id, target] : buttons)
+        LegacyDemoRegistration::registerButton(registry, *id, target.first, target.second, {});
 }
