@@ -668,3 +668,35 @@ TEST_F(DemoSpeechPanelWalkthrough, AShortScriptPlaysThroughTheRealCardAndOverlay
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(errors.empty());
 }
+
+TEST_F(DemoSpeechPanelTest, PaintsTheFrostedBackdropAndTheStepBar)
+{
+    narrate("Step", "top-left", {}, true, 2, 10);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
+    panel->setAlpha(1.0f);
+    panel->captureBlurredBackgroundForBounds(panel->getBounds());
+    ASSERT_TRUE(panel->hasFrostedBackdrop());
+    const auto image = render(*panel);
+    EXPECT_GT(image.getPixelAt(180, 40).getAlpha(), 200) << "the blurred page fills the card";
+
+    // the progress bar starts in the accent purple on the step row
+    const auto purple = TemplateConstantsV2::CorePalette::ACCENT_PURPLE;
+    const auto hasPurple = [purple](const juce::Image& img) {
+        for (int x = 14; x < 200; ++x)
+        {
+            const auto c = img.getPixelAt(x, 121);
+            if (std::abs(c.getRed() - purple.getRed()) < 40 && std::abs(c.getGreen() - purple.getGreen()) < 40
+                && std::abs(c.getBlue() - purple.getBlue()) < 40)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasPurple(image));
+
+    // 288 pixels wide or less leaves no room for the counter and its bar
+    // (Next and Skip move into that row; they are hidden here, only the painted row counts)
+    panel->setSize(288, 150);
+    panel->nextButton.setVisible(false);
+    panel->skipButton.setVisible(false);
+    EXPECT_FALSE(hasPurple(render(*panel)));
+}
