@@ -8,6 +8,7 @@
 #include "tests/ui/KitTestSupport.h"
 
 #include <memory>
+#include <thread>
 
 using namespace tessaly::test;
 using Quadrant = DemoSpeechPanel::Quadrant;
@@ -428,7 +429,14 @@ TEST_F(DemoSpeechPanelTest, LocalizedEntriesPreferTheLanguageMapsAndKeepTextsFor
     EXPECT_EQ(panel->getWalkthroughEntries()[0].title, "Deutscher Titel");
     EXPECT_EQ(panel->getWalkthroughRow(0)->getButtonText(), "Deutscher Titel");
     EXPECT_EQ(panel->walkthroughsTabButton.getButtonText(), LocaleManager::getInstance().getString("demo_tab_walkthroughs"));
+
+    // called from another thread, the change is posted to the message thread
     LocaleManager::getInstance().loadLocale("en");
+    pumpUntil([] { return false; }, 100); // the manager's own notification
+    panel->getWalkthroughRow(0)->setStateTexts("stale", "stale");
+    std::thread([this] { panel->localeChanged(); }).join();
+    EXPECT_EQ(panel->getWalkthroughRow(0)->getButtonText(), "stale") << "nothing runs off the message thread";
+    EXPECT_TRUE(pumpUntil([this] { return panel->getWalkthroughRow(0)->getButtonText() == "English title"; }));
 }
 
 TEST_F(DemoSpeechPanelTest, CustomTutorialsAreSelectedPlayedAndRemoved)
