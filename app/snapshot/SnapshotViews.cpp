@@ -8,6 +8,7 @@
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
+#include "app/snapshot/LearnPanelPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
@@ -177,6 +178,12 @@ std::unique_ptr<juce::Component> adaptStrip(Context& context)
     return PeripheryPreviews::createAdaptStrip(context.processor.getMainTree(), context.processor.adaptiveStateFeed);
 }
 
+template <LearnPanelPreview::Show show>
+std::unique_ptr<juce::Component> learnPanel(Context&)
+{
+    return std::make_unique<LearnPanelPreview>(show);
+}
+
 void runDemoWalkthrough(juce::Component& view, Context&)
 {
     static_cast<DemoOverlayPreview&>(view).runDemoWalkthrough();
@@ -341,6 +348,16 @@ const std::vector<View>& views()
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
                                            migrationDialog,                                 migrationDialogDemo},
         {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
+        {"learn-narration",  960, 840,     learnPanel<LearnPanelPreview::Show::Narration>,   nullptr},
+        {"learn-card",       960, 840,     learnPanel<LearnPanelPreview::Show::Card>,        nullptr},
+        {"learn-playlist",   960, 840,     learnPanel<LearnPanelPreview::Show::Playlist>,    nullptr},
+        {"learn-playlist-tutorials", 960, 840, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
+        {"learn-speed-popup", 960, 840,    learnPanel<LearnPanelPreview::Show::SpeedPopup>,  nullptr},
+        {"learn-narration-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Narration>,  nullptr},
+        {"learn-card-phone", 390, 844,     learnPanel<LearnPanelPreview::Show::Card>,        nullptr},
+        {"learn-playlist-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Playlist>,    nullptr},
+        {"learn-playlist-tutorials-phone", 390, 844, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
+        {"learn-speed-popup-phone", 390, 844, learnPanel<LearnPanelPreview::Show::SpeedPopup>, nullptr},
         {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
         {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
         {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
