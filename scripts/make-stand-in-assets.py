@@ -1531,6 +1531,202 @@ PROTIP_ROWS = {
                                          "LEARN öffnen", "Abrir LEARN", "Ouvrir LEARN"],
 }
 
+# The assistant overlay: title, mode buttons, placeholders, welcomes, request flows and the
+# holding bubbles of a long adjustment. None: the language shows the English text.
+ASSISTANT_OVERLAY_ROWS = {
+    "ai_mode_auto": ["ASK", "СПРОСИТЬ", "質問", "PERGUNTAR", "FRAGEN", "PREGUNTAR", "DEMANDER"],
+    "ai_mode_preset": ["PRESET", "ПРЕСЕТ", "プリセット", "PRESET", "PRESET", "PRESET", "PRESET"],
+    "ai_mode_help": ["HELP", "ПОМОЩЬ", "ヘルプ", "AJUDA", "HILFE", "AYUDA", "AIDE"],
+    "ai_mode_learn": ["LEARN", "ОБУЧЕНИЕ", "学ぶ", "APRENDER", "LERNEN", "APRENDER", "APPRENDRE"],
+    "ai_panel_chat": ["Chat", "Чат", "チャット", "Chat", "Chat", "Chat", "Chat"],
+    "ai_panel_auto_placeholder": ["Tell ONYR what to change, or ask a question...",
+                                  "Скажите ONYR, что изменить, или задайте вопрос...",
+                                  "変更したい点を伝えるか、質問してください...",
+                                  "Diga ao ONYR o que mudar ou faça uma pergunta...",
+                                  "Sagen Sie ONYR, was sich ändern soll, oder stellen Sie eine Frage...",
+                                  "Dile a ONYR qué cambiar o haz una pregunta...",
+                                  "Dites à ONYR quoi changer, ou posez une question..."],
+    "ai_panel_adjust_placeholder": ["Tell me your music style or what to change...",
+                                    "Расскажите о своей музыке или о том, что изменить...",
+                                    "音楽のジャンルや変更したい点を教えてください...",
+                                    "Conte seu estilo musical ou o que mudar...",
+                                    "Nennen Sie Ihren Musikstil oder was sich ändern soll...",
+                                    "Cuéntame tu estilo musical o qué cambiar...",
+                                    "Dites-moi votre style de musique ou ce qu'il faut changer..."],
+    "ai_panel_learn_placeholder": ["What would you like to learn?", "Чему вы хотите научиться?",
+                                   "何を学びたいですか？", "O que você gostaria de aprender?",
+                                   "Was möchten Sie lernen?", "¿Qué te gustaría aprender?",
+                                   "Qu'aimeriez-vous apprendre ?"],
+    "ai_panel_help_welcome": ["Ask me anything about ONYR ONE - setup, features, troubleshooting, or how to get the "
+                              "best results.",
+                              "Спрашивайте что угодно об ONYR ONE: настройка, функции, решение проблем или как "
+                              "добиться лучшего результата.",
+                              "ONYR ONEについて何でも聞いてください。セットアップ、機能、トラブルシューティング、"
+                              "最良の結果を得る方法など。",
+                              "Pergunte qualquer coisa sobre o ONYR ONE: configuração, recursos, solução de "
+                              "problemas ou como obter os melhores resultados.",
+                              "Fragen Sie mich alles zu ONYR ONE – Einrichtung, Funktionen, Fehlerbehebung oder "
+                              "wie Sie die besten Ergebnisse erzielen.",
+                              "Pregúntame lo que quieras sobre ONYR ONE: configuración, funciones, solución de "
+                              "problemas o cómo obtener los mejores resultados.",
+                              "Posez-moi toute question sur ONYR ONE : configuration, fonctions, dépannage ou "
+                              "comment obtenir les meilleurs résultats."],
+    "ai_panel_learn_welcome": ["Ask for a guided walkthrough and I can create a step-by-step tutorial for this app.",
+                               "Попросите пошаговую демонстрацию, и я создам обучающий сценарий для этого "
+                               "приложения.",
+                               "ガイド付きの説明を頼めば、このアプリのステップごとのチュートリアルを作成します。",
+                               "Peça um passo a passo guiado e eu crio um tutorial para este app.",
+                               "Bitten Sie um eine geführte Tour, und ich erstelle ein Schritt-für-Schritt-Tutorial "
+                               "für diese App.",
+                               "Pide un recorrido guiado y crearé un tutorial paso a paso de esta aplicación.",
+                               "Demandez une visite guidée et je créerai un tutoriel pas à pas pour cette "
+                               "application."],
+    "ai_panel_auto_welcome": ["Tell me what you hear and I'll adjust your sound, ask a question about ONYR ONE, or "
+                              "say \"show me how to…\" for a guided walkthrough. I'll pick the right tool for each "
+                              "message.", None, None, None, None, None, None],
+    "ai_panel_adjust_welcome": ["What music do you usually listen to? (e.g., EDM, jazz, pop, hip-hop)\n\nOr describe "
+                                "what you'd like to change (e.g. \"more bass punch\", \"brighter highs\", \"warmer "
+                                "overall\").", None, None, None, None, None, None],
+    "ai_panel_local_only_message": ["AI features are not available in Local Only mode. Switch to Cloud mode in your "
+                                    "account settings to enable AI assistance.",
+                                    "Функции ИИ недоступны в локальном режиме. Включите облачный режим в настройках "
+                                    "учётной записи, чтобы пользоваться ИИ-помощником.",
+                                    "ローカル専用モードではAI機能を利用できません。AIアシスタンスを有効にするには、"
+                                    "アカウント設定でクラウドモードに切り替えてください。",
+                                    "Os recursos de IA não estão disponíveis no modo Somente local. Mude para o modo "
+                                    "Nuvem nas configurações da conta para ativar a assistência de IA.",
+                                    "KI-Funktionen sind im Modus „Nur lokal“ nicht verfügbar. Wechseln Sie in den "
+                                    "Kontoeinstellungen in den Cloud-Modus, um die KI-Hilfe zu nutzen.",
+                                    "Las funciones de IA no están disponibles en el modo Solo local. Cambia al modo "
+                                    "Nube en los ajustes de tu cuenta para activar la asistencia de IA.",
+                                    "Les fonctions d'IA ne sont pas disponibles en mode Local uniquement. Passez en "
+                                    "mode Cloud dans les paramètres du compte pour activer l'assistance IA."],
+    "ai_panel_error_prefix": ["Sorry, I encountered an error: ", "Извините, произошла ошибка: ",
+                              "申し訳ありません、エラーが発生しました: ", "Desculpe, ocorreu um erro: ",
+                              "Entschuldigung, ein Fehler ist aufgetreten: ", "Lo siento, se produjo un error: ",
+                              "Désolé, une erreur s'est produite : "],
+    "ai_panel_request_timeout": ["No answer arrived in time. Please try again.",
+                                 "Ответ не пришёл вовремя. Попробуйте ещё раз.",
+                                 "時間内に応答がありませんでした。もう一度お試しください。",
+                                 "Nenhuma resposta chegou a tempo. Tente novamente.",
+                                 "Es kam keine Antwort rechtzeitig. Bitte erneut versuchen.",
+                                 "No llegó ninguna respuesta a tiempo. Inténtalo de nuevo.",
+                                 "Aucune réponse n'est arrivée à temps. Veuillez réessayer."],
+    "ai_panel_already_processing": ["Already processing a request. Please wait...",
+                                    "Запрос уже обрабатывается. Подождите...", "リクエストを処理中です。お待ちください...",
+                                    "Já estou processando uma solicitação. Aguarde...",
+                                    "Eine Anfrage wird bereits bearbeitet. Bitte warten...",
+                                    "Ya estoy procesando una solicitud. Espera...",
+                                    "Une demande est déjà en cours. Veuillez patienter..."],
+    "ai_panel_status_routing": ["Choosing the right tool...", "Выбираю подходящий инструмент...",
+                                "最適なツールを選んでいます...", "Escolhendo a ferramenta certa...",
+                                "Das passende Werkzeug wird gewählt...", "Eligiendo la herramienta adecuada...",
+                                "Choix du bon outil..."],
+    "ai_panel_status_processing": ["Processing...", "Обработка...", "処理中...", "Processando...", "Verarbeitung...",
+                                   "Procesando...", "Traitement..."],
+    "ai_panel_status_thinking": ["Thinking...", "Думаю...", "考え中...", "Pensando...", "Denke nach...",
+                                 "Pensando...", "Réflexion..."],
+    "ai_panel_status_building_tutorial": ["Building", "Создаю", "作成中", "Criando", "Erstelle", "Creando",
+                                          "Création"],
+    "ai_panel_routed_help": ["Answering from the ONYR ONE manual", "Отвечаю по руководству ONYR ONE",
+                             "ONYR ONEのマニュアルから回答します", "Respondendo com base no manual do ONYR ONE",
+                             "Antwort aus dem ONYR-ONE-Handbuch", "Respondiendo con el manual de ONYR ONE",
+                             "Réponse tirée du manuel ONYR ONE"],
+    "ai_panel_routed_tutorial": ["Building a guided walkthrough", "Создаю пошаговую демонстрацию",
+                                 "ガイド付きの説明を作成しています", "Criando um passo a passo guiado",
+                                 "Geführte Tour wird erstellt", "Creando un recorrido guiado",
+                                 "Création d'une visite guidée"],
+    "ai_panel_routed_adjust_deep": ["Deep two-pass rework of your preset", "Глубокая двухпроходная переработка пресета",
+                                    "プリセットを2段階で徹底的に作り直します",
+                                    "Reformulação profunda do seu preset em duas etapas",
+                                    "Gründliche Überarbeitung Ihres Presets in zwei Durchgängen",
+                                    "Reelaboración profunda de tu preset en dos pasadas",
+                                    "Refonte approfondie de votre preset en deux passes"],
+    "ai_panel_routed_adjust_fine": ["Fine-tuning your preset", "Тонкая настройка пресета", "プリセットを微調整しています",
+                                    "Ajustando seu preset", "Feinabstimmung Ihres Presets", "Afinando tu preset",
+                                    "Réglage fin de votre preset"],
+    "ai_panel_routed_adjust_full": ["Reshaping your preset", "Перестраиваю пресет", "プリセットを作り変えています",
+                                    "Remodelando seu preset", "Ihr Preset wird umgestaltet", "Remodelando tu preset",
+                                    "Remodelage de votre preset"],
+    "ai_panel_no_test_error": ["No completed hearing test found. Please complete a hearing test first, then reopen "
+                               "this panel.",
+                               "Завершённый тест слуха не найден. Сначала пройдите тест слуха, затем снова откройте "
+                               "эту панель.",
+                               "完了した聴力テストが見つかりません。先に聴力テストを完了してから、このパネルを"
+                               "開き直してください。",
+                               "Nenhum teste auditivo concluído encontrado. Conclua um teste auditivo e reabra este "
+                               "painel.",
+                               "Kein abgeschlossener Hörtest gefunden. Bitte schließen Sie zuerst einen Hörtest ab "
+                               "und öffnen Sie dieses Fenster erneut.",
+                               "No se encontró ninguna prueba auditiva completada. Completa primero una prueba "
+                               "auditiva y vuelve a abrir este panel.",
+                               "Aucun test auditif terminé trouvé. Terminez d'abord un test auditif, puis rouvrez ce "
+                               "panneau."],
+    "ai_panel_pass1_analyzing": ["Analyzing your hearing profile and preparing adjustments...",
+                                 "Анализирую ваш профиль слуха и готовлю настройки...",
+                                 "聴力プロファイルを分析し、調整を準備しています...",
+                                 "Analisando seu perfil auditivo e preparando os ajustes...",
+                                 "Ihr Hörprofil wird analysiert und die Anpassungen vorbereitet...",
+                                 "Analizando tu perfil auditivo y preparando los ajustes...",
+                                 "Analyse de votre profil auditif et préparation des réglages..."],
+    "ai_panel_pass1_header": ["**Pass 1 Analysis:**\n\n", "**Анализ, проход 1:**\n\n", "**パス1の分析:**\n\n",
+                              "**Análise da etapa 1:**\n\n", "**Analyse, Durchgang 1:**\n\n",
+                              "**Análisis de la pasada 1:**\n\n", "**Analyse, passe 1 :**\n\n"],
+    "ai_panel_pass2_header": ["**Pass 2 (Final):**\n\n", "**Проход 2 (итог):**\n\n", "**パス2（最終）:**\n\n",
+                              "**Etapa 2 (final):**\n\n", "**Durchgang 2 (final):**\n\n",
+                              "**Pasada 2 (final):**\n\n", "**Passe 2 (finale) :**\n\n"],
+    "ai_panel_created_preset_prefix": ["Created preset: **", "Создан пресет: **", "作成したプリセット: **",
+                                       "Preset criado: **", "Preset erstellt: **", "Preset creado: **",
+                                       "Preset créé : **"],
+    "ai_panel_updated_preset_prefix": ["Updated preset: **", "Обновлён пресет: **", "更新したプリセット: **",
+                                       "Preset atualizado: **", "Preset aktualisiert: **", "Preset actualizado: **",
+                                       "Preset mis à jour : **"],
+    "ai_panel_preset_applied": ["The preset has been applied. Play some audio to hear the changes!",
+                                "Пресет применён. Включите звук, чтобы услышать изменения!",
+                                "プリセットを適用しました。音声を再生して変化を確かめてください！",
+                                "O preset foi aplicado. Toque algum áudio para ouvir as mudanças!",
+                                "Das Preset wurde angewendet. Spielen Sie etwas ab, um die Änderungen zu hören!",
+                                "Se ha aplicado el preset. ¡Reproduce algo de audio para oír los cambios!",
+                                "Le preset a été appliqué. Lancez de l'audio pour entendre les changements !"],
+    "ai_panel_legacy_raw_profile_notice": ["Note: this hearing profile was built before no-response tones were "
+                                           "cleaned, so it still contains raw placeholder values. Consider refreshing "
+                                           "the profile from your hearing test for a more accurate result.",
+                                           None, None, None, None, None, None],
+    "ai_panel_tutorial_started_prefix": ["Started tutorial: ", "Запущено обучение: ", "チュートリアルを開始: ",
+                                         "Tutorial iniciado: ", "Tutorial gestartet: ", "Tutorial iniciado: ",
+                                         "Tutoriel lancé : "],
+    "ai_panel_play_tutorial": ["Play Tutorial", "Запустить обучение", "チュートリアルを再生", "Reproduzir tutorial",
+                               "Tutorial abspielen", "Reproducir tutorial", "Lancer le tutoriel"],
+    "ai_panel_open_link_title": ["Open Link", "Открыть ссылку", "リンクを開く", "Abrir link", "Link öffnen",
+                                 "Abrir enlace", "Ouvrir le lien"],
+    "ai_panel_open_link_message": ["The assistant wants to open this address in your browser:",
+                                   "Ассистент хочет открыть этот адрес в браузере:",
+                                   "アシスタントがこのアドレスをブラウザで開こうとしています:",
+                                   "O assistente quer abrir este endereço no navegador:",
+                                   "Der Assistent möchte diese Adresse im Browser öffnen:",
+                                   "El asistente quiere abrir esta dirección en tu navegador:",
+                                   "L'assistant veut ouvrir cette adresse dans votre navigateur :"],
+    "ai_panel_open_link_confirm": ["Open", "Открыть", "開く", "Abrir", "Öffnen", "Abrir", "Ouvrir"],
+    "ai_holding_bubble_0": ["We're recomputing your filter response based on the initial adjustments. This "
+                            "recalculates the frequency correction curve from your hearing profile data.",
+                            None, None, None, None, None, None],
+    "ai_holding_bubble_1": ["Analyzing curve health — assessing the balance across sub-bass, low-mid, mid, high, "
+                            "and air frequency regions to ensure natural sound.", None, None, None, None, None, None],
+    "ai_holding_bubble_2": ["Calibrating drive normalization for your limiter dynamics. Different limiter presets "
+                            "require different drive levels — we normalize everything to ensure consistent results.",
+                            None, None, None, None, None, None],
+    "ai_holding_bubble_3": ["Pass 2 is underway. The AI is reviewing the effects of its initial changes — comparing "
+                            "before and after filter metrics and curve health.", None, None, None, None, None, None],
+    "ai_holding_bubble_4": ["Finalizing EQ adjustments and limiter settings, ensuring the changes align with your "
+                            "goal while maintaining spectral balance.", None, None, None, None, None, None],
+    "ai_holding_bubble_5": ["Validating the final preset and computing the output filter response. This ensures "
+                            "everything sounds right before we apply it.", None, None, None, None, None, None],
+    "ai_holding_bubble_6": ["Complex hearing profiles can require more careful optimization. The AI is taking extra "
+                            "time to ensure the best possible result.", None, None, None, None, None, None],
+    "ai_holding_bubble_7": ["Still working — the AI is being thorough with your adjustments. This level of detail "
+                            "ensures the highest quality personalization.", None, None, None, None, None, None],
+}
+
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
@@ -1563,6 +1759,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(INBOX_ROWS, i))
         main.update(rows_for(UPDATE_ROWS, i))
         main.update(rows_for(ASSISTANT_ROWS, i))
+        main.update(rows_for(ASSISTANT_OVERLAY_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 
