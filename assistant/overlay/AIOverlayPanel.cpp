@@ -287,8 +287,7 @@ void AIOverlayPanel::resized()
 
     int top = hh;
     int rest = H - hh;
-    for (auto* button : {autoModeButton.get(), adjustModeButton.get(), helpModeButton.get(), learnModeButton.get()})
-        button->setVisible(!embedded);
+    // Embedded, the host shows the mode buttons in the chat panel's header.
     if (!embedded)
     {
         const int rh = std::min(rest, 38);

@@ -48,7 +48,6 @@ TEST_F(Overlay, LaysOutBothConfigurationsAtFourTwentyBySixHundred)
     overlay->embedded = true;
     overlay->resized();
     EXPECT_EQ(boundsOf(*overlay->getChatPanel()), juce::Rectangle<int>(8, 44, 404, 548));
-    EXPECT_FALSE(overlay->getModeButton(AIPanelMode::help).isVisible());
 }
 
 TEST_F(Overlay, DrawsOnlyTheSeparatorsOfItsConfiguration)
