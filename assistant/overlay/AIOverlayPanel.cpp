@@ -59,8 +59,12 @@ const juce::String& closeIconSvg()
     return svg;
 }
 
-void syncPickerColours(RoundedDropDownContainer& picker)
+/** Selects a picker's item without notification and brings its colours up to date, now and once
+    more after the pending messages. */
+void selectItemSilently(RoundedDropDownContainer& picker, int item)
 {
+    auto& box = picker.getComboBox();
+    box.setSelectedId(box.getItemId(item), juce::dontSendNotification);
     picker.syncComboThemeColours();
     picker.scheduleAsyncComboThemeSync();
 }
@@ -558,10 +562,7 @@ void AIOverlayPanel::setMode(AIPanelMode newMode)
 
 void AIOverlayPanel::selectModelRow(int row)
 {
-    auto& picker = chatPanel->getModelSelector();
-    auto& box = picker.getComboBox();
-    box.setSelectedId(box.getItemId(juce::jlimit(0, AIModelConfig::modelCount - 1, row)), juce::dontSendNotification);
-    syncPickerColours(picker);
+    selectItemSilently(chatPanel->getModelSelector(), juce::jlimit(0, AIModelConfig::modelCount - 1, row));
 }
 
 void AIOverlayPanel::applyModeSpecificSelectorState(bool enteringLearn)
@@ -802,18 +803,22 @@ void AIOverlayPanel::handleChatAction(const juce::String& itemId, const OnyrChat
 
 // --- hearing tests ---
 
+void AIOverlayPanel::runOnMessageThread(std::function<void()> fn)
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        fn();
+    else
+        juce::MessageManager::callAsync(std::move(fn));
+}
+
 void AIOverlayPanel::fetchHearingTestId()
 {
     TaskManager::getInstance().network()->fetchHearingTests(
         [weak = juce::WeakReference<AIOverlayPanel>(this)](bool success, juce::Array<HearingTestInfo> tests) {
-            auto take = [weak, success, tests] {
+            runOnMessageThread([weak, success, tests] {
                 if (auto* self = weak.get())
                     self->takeHearingTests(success, tests);
-            };
-            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-                take();
-            else
-                juce::MessageManager::callAsync(take);
+            });
         });
 }
 
@@ -944,13 +949,9 @@ void AIOverlayPanel::registerDemoTargets(TargetRegistry& registry)
             return std::max(0, selectedAgentDropdownIndex(chat->getModelSelector()));
         },
         [chat](const juce::var& value) {
-            if (chat == nullptr)
-                return;
-            auto& picker = chat->getModelSelector();
-            auto& box = picker.getComboBox();
-            box.setSelectedId(box.getItemId(juce::jlimit(0, AIModelConfig::modelCount - 1, (int)value)),
-                              juce::dontSendNotification);
-            syncPickerColours(picker);
+            if (chat != nullptr)
+                selectItemSilently(chat->getModelSelector(),
+                                   juce::jlimit(0, AIModelConfig::modelCount - 1, (int)value));
         },
         "Choose the AI model used for the current panel mode.", "comboBox");
 
@@ -962,12 +963,8 @@ void AIOverlayPanel::registerDemoTargets(TargetRegistry& registry)
             return chat->getSelectedAgentIndex();
         },
         [chat](const juce::var& value) {
-            if (chat == nullptr)
-                return;
-            auto& picker = chat->getAgentSelector();
-            auto& box = picker.getComboBox();
-            box.setSelectedId(box.getItemId(std::max(0, (int)value)), juce::dontSendNotification);
-            syncPickerColours(picker);
+            if (chat != nullptr)
+                selectItemSilently(chat->getAgentSelector(), std::max(0, (int)value));
         },
         "Choose the AI provider or agent strategy used for the current panel mode.", "comboBox");
 }

@@ -213,6 +213,10 @@ private:
         adjust
     };
 
+    /** Runs fn now on the message thread, or posts it there from any other thread (where the
+        overlay itself must not be touched: fn checks its weak reference there). */
+    static void runOnMessageThread(std::function<void()> fn);
+
     juce::int64 systemNowMs() const;
     double counterNowMs() const;
 

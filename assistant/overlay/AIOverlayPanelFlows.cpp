@@ -20,15 +20,6 @@ juce::String tr(const juce::String& key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-/** Runs fn on the message thread: now when already there, otherwise posted. */
-void onMessageThread(std::function<void()> fn)
-{
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        fn();
-    else
-        juce::MessageManager::callAsync(std::move(fn));
-}
 } // namespace
 
 juce::String AIOverlayPanel::serverTestIdOf(const juce::String& profileName)
@@ -133,7 +124,7 @@ void AIOverlayPanel::submitRouted(const juce::String& text)
     TaskManager::getInstance().network()->aiRouteIntent(
         text, hasAdjustedThisSession,
         [weak = juce::WeakReference<AIOverlayPanel>(this), number = requestNumber, text](const AIRouteResult& route) {
-            onMessageThread([weak, number, text, route] {
+            runOnMessageThread([weak, number, text, route] {
                 if (auto* self = weak.get(); self != nullptr && self->isCurrentRequest(number))
                     self->runRouteDecision(text, route);
             });
@@ -329,7 +320,7 @@ void AIOverlayPanel::submitHelpQuery(const juce::String& text)
     TaskManager::getInstance().network()->aiHelpChat(
         text, "QUOZ", modelCode(),
         [weak = juce::WeakReference<AIOverlayPanel>(this), number = requestNumber](const AIChatResponse& response) {
-            onMessageThread([weak, number, response] {
+            runOnMessageThread([weak, number, response] {
                 if (auto* self = weak.get(); self != nullptr && self->isCurrentRequest(number))
                     self->handleAIChatResponse(response);
             });

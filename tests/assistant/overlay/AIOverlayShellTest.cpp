@@ -471,3 +471,16 @@ TEST_F(Overlay, RegistersItsTargetsWithWorkingGettersAndSetters)
     EXPECT_TRUE(registry.getValue("control.ai.modelSelector").isVoid());
     registry.setValue("control.ai.input", "gone"); // does nothing, and does not crash
 }
+
+TEST_F(Overlay, RelabelsItselfAfterALanguageChangeOnlyWhileItHasAParent)
+{
+    overlay->setMode(AIPanelMode::help);
+    {
+        ScopedLanguage german("de");
+        EXPECT_EQ(overlay->getTitleLabel().getText(), "KI-ASSISTENT");
+        EXPECT_EQ(overlay->getModeButton(AIPanelMode::autoRoute).getButtonText(), "FRAGEN");
+        EXPECT_EQ(overlay->getChatPanel()->getInputEditor().getHintText(), "Stellen Sie eine Frage...");
+        host.removeChildComponent(overlay.get());
+    }
+    EXPECT_EQ(overlay->getTitleLabel().getText(), "KI-ASSISTENT"); // no parent: left as it was
+}
