@@ -117,7 +117,6 @@ public:
     /** No frosted capture or backdrop (drops the captured picture); the close button then leaves
         hiding to the host. */
     void setFrostedBackgroundDisabled(bool disabled);
-    bool isFrostedBackgroundDisabled() const noexcept { return frostedBackgroundDisabled; }
 
     /** The system time in milliseconds (slide, status seconds, watchdog) and the millisecond
         counter (chat clock); an empty function restores the real one. */
@@ -201,7 +200,6 @@ public:
     HorizontalButton& getModeButton(AIPanelMode m) noexcept;
     DynamicBackgroundContainer& getBackgroundContainer() noexcept { return *backgroundContainer; }
     CustomConfirmDialog* getUrlConfirmDialog() const noexcept { return urlConfirm.get(); }
-    AiPresetRequestRunner& getPresetRunner() noexcept { return presetRunner; }
 
 private:
     enum class RequestKind
