@@ -2484,6 +2484,202 @@ COLOUR_ROWS = {
     "colorpanel_background_style_hero_hack_pulse": ["Reda Vevadav Pulse", "Reda Vevadav Pulse", "Reda Vevadav Pulse", "Reda Vevadav Pulse", "Reda Vevadav Pulse", "Reda Vevadav Pulse", "Reda Vevadav Pulse"],
 }
 
+# The assistant overlay: title, mode buttons, placeholders, welcomes, request flows and the
+# holding bubbles of a long adjustment.
+ASSISTANT_OVERLAY_ROWS = {
+    "ai_mode_auto": ["ASK", "СПРОСИТЬ", "質問", "PERGUNTAR", "FRAGEN", "PREGUNTAR", "DEMANDER"],
+    "ai_mode_preset": ["PRESET", "ПРЕСЕТ", "プリセット", "PRESET", "PRESET", "PRESET", "PRESET"],
+    "ai_mode_help": ["HELP", "ПОМОЩЬ", "ヘルプ", "AJUDA", "HILFE", "AYUDA", "AIDE"],
+    "ai_mode_learn": ["LEARN", "ОБУЧЕНИЕ", "学ぶ", "APRENDER", "LERNEN", "APRENDER", "APPRENDRE"],
+    "ai_panel_chat": ["Chat", "Чат", "チャット", "Chat", "Chat", "Chat", "Chat"],
+    "ai_panel_auto_placeholder": ["Tell ONYR what to change, or ask a question...",
+                                  "Скажите ONYR, что изменить, или задайте вопрос...",
+                                  "変更したい点を伝えるか、質問してください...",
+                                  "Diga ao ONYR o que mudar ou faça uma pergunta...",
+                                  "Sagen Sie ONYR, was sich ändern soll, oder stellen Sie eine Frage...",
+                                  "Dile a ONYR qué cambiar o haz una pregunta...",
+                                  "Dites à ONYR quoi changer, ou posez une question..."],
+    "ai_panel_adjust_placeholder": ["Tell me your music style or what to change...",
+                                    "Расскажите о своей музыке или о том, что изменить...",
+                                    "音楽のジャンルや変更したい点を教えてください...",
+                                    "Conte seu estilo musical ou o que mudar...",
+                                    "Nennen Sie Ihren Musikstil oder was sich ändern soll...",
+                                    "Cuéntame tu estilo musical o qué cambiar...",
+                                    "Dites-moi votre style de musique ou ce qu'il faut changer..."],
+    "ai_panel_learn_placeholder": ["What would you like to learn?", "Чему вы хотите научиться?",
+                                   "何を学びたいですか？", "O que você gostaria de aprender?",
+                                   "Was möchten Sie lernen?", "¿Qué te gustaría aprender?",
+                                   "Qu'aimeriez-vous apprendre ?"],
+    "ai_panel_help_welcome": ["Ask me anything about ONYR ONE - setup, features, troubleshooting, or how to get the "
+                              "best results.",
+                              "Спрашивайте что угодно об ONYR ONE: настройка, функции, решение проблем или как "
+                              "добиться лучшего результата.",
+                              "ONYR ONEについて何でも聞いてください。セットアップ、機能、トラブルシューティング、"
+                              "最良の結果を得る方法など。",
+                              "Pergunte qualquer coisa sobre o ONYR ONE: configuração, recursos, solução de "
+                              "problemas ou como obter os melhores resultados.",
+                              "Fragen Sie mich alles zu ONYR ONE – Einrichtung, Funktionen, Fehlerbehebung oder "
+                              "wie Sie die besten Ergebnisse erzielen.",
+                              "Pregúntame lo que quieras sobre ONYR ONE: configuración, funciones, solución de "
+                              "problemas o cómo obtener los mejores resultados.",
+                              "Posez-moi toute question sur ONYR ONE : configuration, fonctions, dépannage ou "
+                              "comment obtenir les meilleurs résultats."],
+    "ai_panel_learn_welcome": ["Ask for a guided walkthrough and I can create a step-by-step tutorial for this app.",
+                               "Попросите пошаговую демонстрацию, и я создам обучающий сценарий для этого "
+                               "приложения.",
+                               "ガイド付きの説明を頼めば、このアプリのステップごとのチュートリアルを作成します。",
+                               "Peça um passo a passo guiado e eu crio um tutorial para este app.",
+                               "Bitten Sie um eine geführte Tour, und ich erstelle ein Schritt-für-Schritt-Tutorial "
+                               "für diese App.",
+                               "Pide un recorrido guiado y crearé un tutorial paso a paso de esta aplicación.",
+                               "Demandez une visite guidée et je créerai un tutoriel pas à pas pour cette "
+                               "application."],
+    "ai_panel_auto_welcome": ["Tell me what you hear and I'll adjust your sound, ask a question about ONYR ONE, or "
+                              "say \"show me how to…\" for a guided walkthrough. I'll pick the right tool for each "
+                              "message.", "Расскажите, что вы слышите, и я настрою звук, задайте вопрос об ONYR ONE или скажите «покажи, как…», чтобы получить пошаговую демонстрацию. Для каждого сообщения я выберу подходящий инструмент.", "聞こえ方を教えてくれれば音を調整します。ONYR ONEについての質問や、「〜のやり方を見せて」と言えばガイド付きの説明もできます。メッセージごとに最適なツールを選びます。", "Diga o que você ouve e eu ajusto o seu som, faça uma pergunta sobre o ONYR ONE ou diga \"me mostre como…\" para um passo a passo guiado. Eu escolho a ferramenta certa para cada mensagem.", "Sagen Sie mir, was Sie hören, und ich passe Ihren Klang an, stellen Sie eine Frage zu ONYR ONE oder sagen Sie „Zeig mir, wie…“ für eine geführte Tour. Ich wähle für jede Nachricht das passende Werkzeug.", "Cuéntame lo que oyes y ajustaré tu sonido, haz una pregunta sobre ONYR ONE o di \"muéstrame cómo…\" para un recorrido guiado. Elegiré la herramienta adecuada para cada mensaje.", "Dites-moi ce que vous entendez et j'ajusterai votre son, posez une question sur ONYR ONE ou dites « montre-moi comment… » pour une visite guidée. Je choisirai le bon outil pour chaque message."],
+    "ai_panel_adjust_welcome": ["What music do you usually listen to? (e.g., EDM, jazz, pop, hip-hop)\n\nOr describe "
+                                "what you'd like to change (e.g. \"more bass punch\", \"brighter highs\", \"warmer "
+                                "overall\").", "Какую музыку вы обычно слушаете? (например, EDM, джаз, поп, хип-хоп)\n\nИли опишите, что хотите изменить (например, «больше удара в басу», «ярче верха», «теплее в целом»).", "普段どんな音楽を聴きますか？（例：EDM、ジャズ、ポップ、ヒップホップ）\n\nまたは、変えたい点を教えてください（例：「低音のパンチを強く」「高音を明るく」「全体を暖かく」）。", "Que música você costuma ouvir? (ex.: EDM, jazz, pop, hip-hop)\n\nOu descreva o que gostaria de mudar (ex.: \"mais punch no grave\", \"agudos mais brilhantes\", \"mais quente no geral\").", "Welche Musik hören Sie meistens? (z. B. EDM, Jazz, Pop, Hip-Hop)\n\nOder beschreiben Sie, was sich ändern soll (z. B. „mehr Bass-Punch“, „hellere Höhen“, „insgesamt wärmer“).", "¿Qué música sueles escuchar? (p. ej., EDM, jazz, pop, hip-hop)\n\nO describe lo que te gustaría cambiar (p. ej., \"más pegada en los graves\", \"agudos más brillantes\", \"más cálido en general\").", "Quelle musique écoutez-vous le plus souvent ? (p. ex. EDM, jazz, pop, hip-hop)\n\nOu décrivez ce que vous aimeriez changer (p. ex. « plus de punch dans les basses », « des aigus plus brillants », « plus chaud dans l'ensemble »)."],
+    "ai_panel_local_only_message": ["AI features are not available in Local Only mode. Switch to Cloud mode in your "
+                                    "account settings to enable AI assistance.",
+                                    "Функции ИИ недоступны в локальном режиме. Включите облачный режим в настройках "
+                                    "учётной записи, чтобы пользоваться ИИ-помощником.",
+                                    "ローカル専用モードではAI機能を利用できません。AIアシスタンスを有効にするには、"
+                                    "アカウント設定でクラウドモードに切り替えてください。",
+                                    "Os recursos de IA não estão disponíveis no modo Somente local. Mude para o modo "
+                                    "Nuvem nas configurações da conta para ativar a assistência de IA.",
+                                    "KI-Funktionen sind im Modus „Nur lokal“ nicht verfügbar. Wechseln Sie in den "
+                                    "Kontoeinstellungen in den Cloud-Modus, um die KI-Hilfe zu nutzen.",
+                                    "Las funciones de IA no están disponibles en el modo Solo local. Cambia al modo "
+                                    "Nube en los ajustes de tu cuenta para activar la asistencia de IA.",
+                                    "Les fonctions d'IA ne sont pas disponibles en mode Local uniquement. Passez en "
+                                    "mode Cloud dans les paramètres du compte pour activer l'assistance IA."],
+    "ai_panel_error_prefix": ["Sorry, I encountered an error: ", "Извините, произошла ошибка: ",
+                              "申し訳ありません、エラーが発生しました: ", "Desculpe, ocorreu um erro: ",
+                              "Entschuldigung, ein Fehler ist aufgetreten: ", "Lo siento, se produjo un error: ",
+                              "Désolé, une erreur s'est produite : "],
+    "ai_panel_request_timeout": ["No answer arrived in time. Please try again.",
+                                 "Ответ не пришёл вовремя. Попробуйте ещё раз.",
+                                 "時間内に応答がありませんでした。もう一度お試しください。",
+                                 "Nenhuma resposta chegou a tempo. Tente novamente.",
+                                 "Es kam keine Antwort rechtzeitig. Bitte erneut versuchen.",
+                                 "No llegó ninguna respuesta a tiempo. Inténtalo de nuevo.",
+                                 "Aucune réponse n'est arrivée à temps. Veuillez réessayer."],
+    "ai_panel_already_processing": ["Already processing a request. Please wait...",
+                                    "Запрос уже обрабатывается. Подождите...", "リクエストを処理中です。お待ちください...",
+                                    "Já estou processando uma solicitação. Aguarde...",
+                                    "Eine Anfrage wird bereits bearbeitet. Bitte warten...",
+                                    "Ya estoy procesando una solicitud. Espera...",
+                                    "Une demande est déjà en cours. Veuillez patienter..."],
+    "ai_panel_status_routing": ["Choosing the right tool...", "Выбираю подходящий инструмент...",
+                                "最適なツールを選んでいます...", "Escolhendo a ferramenta certa...",
+                                "Das passende Werkzeug wird gewählt...", "Eligiendo la herramienta adecuada...",
+                                "Choix du bon outil..."],
+    "ai_panel_status_processing": ["Processing...", "Обработка...", "処理中...", "Processando...", "Verarbeitung...",
+                                   "Procesando...", "Traitement..."],
+    "ai_panel_status_thinking": ["Thinking...", "Думаю...", "考え中...", "Pensando...", "Denke nach...",
+                                 "Pensando...", "Réflexion..."],
+    "ai_panel_status_building_tutorial": ["Building", "Создаю", "作成中", "Criando", "Erstelle", "Creando",
+                                          "Création"],
+    "ai_panel_routed_help": ["Answering from the ONYR ONE manual", "Отвечаю по руководству ONYR ONE",
+                             "ONYR ONEのマニュアルから回答します", "Respondendo com base no manual do ONYR ONE",
+                             "Antwort aus dem ONYR-ONE-Handbuch", "Respondiendo con el manual de ONYR ONE",
+                             "Réponse tirée du manuel ONYR ONE"],
+    "ai_panel_routed_tutorial": ["Building a guided walkthrough", "Создаю пошаговую демонстрацию",
+                                 "ガイド付きの説明を作成しています", "Criando um passo a passo guiado",
+                                 "Geführte Tour wird erstellt", "Creando un recorrido guiado",
+                                 "Création d'une visite guidée"],
+    "ai_panel_routed_adjust_deep": ["Deep two-pass rework of your preset", "Глубокая двухпроходная переработка пресета",
+                                    "プリセットを2段階で徹底的に作り直します",
+                                    "Reformulação profunda do seu preset em duas etapas",
+                                    "Gründliche Überarbeitung Ihres Presets in zwei Durchgängen",
+                                    "Reelaboración profunda de tu preset en dos pasadas",
+                                    "Refonte approfondie de votre preset en deux passes"],
+    "ai_panel_routed_adjust_fine": ["Fine-tuning your preset", "Тонкая настройка пресета", "プリセットを微調整しています",
+                                    "Ajustando seu preset", "Feinabstimmung Ihres Presets", "Afinando tu preset",
+                                    "Réglage fin de votre preset"],
+    "ai_panel_routed_adjust_full": ["Reshaping your preset", "Перестраиваю пресет", "プリセットを作り変えています",
+                                    "Remodelando seu preset", "Ihr Preset wird umgestaltet", "Remodelando tu preset",
+                                    "Remodelage de votre preset"],
+    "ai_panel_no_test_error": ["No completed hearing test found. Please complete a hearing test first, then reopen "
+                               "this panel.",
+                               "Завершённый тест слуха не найден. Сначала пройдите тест слуха, затем снова откройте "
+                               "эту панель.",
+                               "完了した聴力テストが見つかりません。先に聴力テストを完了してから、このパネルを"
+                               "開き直してください。",
+                               "Nenhum teste auditivo concluído encontrado. Conclua um teste auditivo e reabra este "
+                               "painel.",
+                               "Kein abgeschlossener Hörtest gefunden. Bitte schließen Sie zuerst einen Hörtest ab "
+                               "und öffnen Sie dieses Fenster erneut.",
+                               "No se encontró ninguna prueba auditiva completada. Completa primero una prueba "
+                               "auditiva y vuelve a abrir este panel.",
+                               "Aucun test auditif terminé trouvé. Terminez d'abord un test auditif, puis rouvrez ce "
+                               "panneau."],
+    "ai_panel_pass1_analyzing": ["Analyzing your hearing profile and preparing adjustments...",
+                                 "Анализирую ваш профиль слуха и готовлю настройки...",
+                                 "聴力プロファイルを分析し、調整を準備しています...",
+                                 "Analisando seu perfil auditivo e preparando os ajustes...",
+                                 "Ihr Hörprofil wird analysiert und die Anpassungen vorbereitet...",
+                                 "Analizando tu perfil auditivo y preparando los ajustes...",
+                                 "Analyse de votre profil auditif et préparation des réglages..."],
+    "ai_panel_pass1_header": ["**Pass 1 Analysis:**\n\n", "**Анализ, проход 1:**\n\n", "**パス1の分析:**\n\n",
+                              "**Análise da etapa 1:**\n\n", "**Analyse, Durchgang 1:**\n\n",
+                              "**Análisis de la pasada 1:**\n\n", "**Analyse, passe 1 :**\n\n"],
+    "ai_panel_pass2_header": ["**Pass 2 (Final):**\n\n", "**Проход 2 (итог):**\n\n", "**パス2（最終）:**\n\n",
+                              "**Etapa 2 (final):**\n\n", "**Durchgang 2 (final):**\n\n",
+                              "**Pasada 2 (final):**\n\n", "**Passe 2 (finale) :**\n\n"],
+    "ai_panel_created_preset_prefix": ["Created preset: **", "Создан пресет: **", "作成したプリセット: **",
+                                       "Preset criado: **", "Preset erstellt: **", "Preset creado: **",
+                                       "Preset créé : **"],
+    "ai_panel_updated_preset_prefix": ["Updated preset: **", "Обновлён пресет: **", "更新したプリセット: **",
+                                       "Preset atualizado: **", "Preset aktualisiert: **", "Preset actualizado: **",
+                                       "Preset mis à jour : **"],
+    "ai_panel_preset_applied": ["The preset has been applied. Play some audio to hear the changes!",
+                                "Пресет применён. Включите звук, чтобы услышать изменения!",
+                                "プリセットを適用しました。音声を再生して変化を確かめてください！",
+                                "O preset foi aplicado. Toque algum áudio para ouvir as mudanças!",
+                                "Das Preset wurde angewendet. Spielen Sie etwas ab, um die Änderungen zu hören!",
+                                "Se ha aplicado el preset. ¡Reproduce algo de audio para oír los cambios!",
+                                "Le preset a été appliqué. Lancez de l'audio pour entendre les changements !"],
+    "ai_panel_legacy_raw_profile_notice": ["Note: this hearing profile was built before no-response tones were "
+                                           "cleaned, so it still contains raw placeholder values. Consider refreshing "
+                                           "the profile from your hearing test for a more accurate result.",
+                                           "Примечание: этот профиль слуха создан до очистки тонов без ответа, поэтому в нём ещё есть необработанные значения-заглушки. Для более точного результата обновите профиль по вашему тесту слуха.", "注意：この聴力プロファイルは無反応トーンの整理前に作成されたため、未処理の仮の値が残っています。より正確な結果のために、聴力テストからプロファイルを更新することをおすすめします。", "Observação: este perfil auditivo foi criado antes da limpeza dos tons sem resposta, por isso ainda contém valores provisórios brutos. Considere atualizar o perfil a partir do seu teste auditivo para um resultado mais preciso.", "Hinweis: Dieses Hörprofil wurde erstellt, bevor Töne ohne Reaktion bereinigt wurden, und enthält daher noch rohe Platzhalterwerte. Aktualisieren Sie das Profil aus Ihrem Hörtest für ein genaueres Ergebnis.", "Nota: este perfil auditivo se creó antes de depurar los tonos sin respuesta, por lo que aún contiene valores provisionales sin procesar. Considera actualizar el perfil desde tu prueba auditiva para un resultado más preciso.", "Remarque : ce profil auditif a été créé avant le nettoyage des tons sans réponse ; il contient donc encore des valeurs provisoires brutes. Pensez à actualiser le profil depuis votre test auditif pour un résultat plus précis."],
+    "ai_panel_tutorial_started_prefix": ["Started tutorial: ", "Запущено обучение: ", "チュートリアルを開始: ",
+                                         "Tutorial iniciado: ", "Tutorial gestartet: ", "Tutorial iniciado: ",
+                                         "Tutoriel lancé : "],
+    "ai_panel_play_tutorial": ["Play Tutorial", "Запустить обучение", "チュートリアルを再生", "Reproduzir tutorial",
+                               "Tutorial abspielen", "Reproducir tutorial", "Lancer le tutoriel"],
+    "ai_panel_open_link_title": ["Open Link", "Открыть ссылку", "リンクを開く", "Abrir link", "Link öffnen",
+                                 "Abrir enlace", "Ouvrir le lien"],
+    "ai_panel_open_link_message": ["The assistant wants to open this address in your browser:",
+                                   "Ассистент хочет открыть этот адрес в браузере:",
+                                   "アシスタントがこのアドレスをブラウザで開こうとしています:",
+                                   "O assistente quer abrir este endereço no navegador:",
+                                   "Der Assistent möchte diese Adresse im Browser öffnen:",
+                                   "El asistente quiere abrir esta dirección en tu navegador:",
+                                   "L'assistant veut ouvrir cette adresse dans votre navigateur :"],
+    "ai_panel_open_link_confirm": ["Open", "Открыть", "開く", "Abrir", "Öffnen", "Abrir", "Ouvrir"],
+    "ai_holding_bubble_0": ["We're recomputing your filter response based on the initial adjustments. This "
+                            "recalculates the frequency correction curve from your hearing profile data.",
+                            "Пересчитываем отклик фильтра по первым изменениям: кривая частотной коррекции заново строится по данным вашего профиля слуха.", "最初の調整をもとにフィルター応答を再計算しています。聴力プロファイルのデータから周波数補正カーブを計算し直します。", "Estamos recalculando a resposta do filtro com base nos ajustes iniciais. Isso recalcula a curva de correção de frequência a partir dos dados do seu perfil auditivo.", "Wir berechnen die Filterantwort anhand der ersten Anpassungen neu. Dabei wird die Frequenzkorrekturkurve aus den Daten Ihres Hörprofils neu bestimmt.", "Estamos recalculando la respuesta del filtro a partir de los ajustes iniciales. Así se recalcula la curva de corrección de frecuencia con los datos de tu perfil auditivo.", "Nous recalculons la réponse du filtre à partir des premiers réglages. La courbe de correction en fréquence est recalculée à partir des données de votre profil auditif."],
+    "ai_holding_bubble_1": ["Analyzing curve health — assessing the balance across sub-bass, low-mid, mid, high, "
+                            "and air frequency regions to ensure natural sound.", "Проверяем форму кривой: оцениваем баланс суббаса, нижней середины, середины, верха и «воздуха», чтобы звук оставался естественным.", "カーブの状態を分析中です。サブベース、中低域、中域、高域、空気感の各帯域のバランスを確認し、自然な音を保ちます。", "Analisando a saúde da curva: avaliando o equilíbrio entre subgraves, médio-graves, médios, agudos e a região de ar para garantir um som natural.", "Wir prüfen die Kurve – die Balance zwischen Subbass, unteren Mitten, Mitten, Höhen und Air-Bereich –, damit der Klang natürlich bleibt.", "Analizando la salud de la curva: evaluamos el equilibrio entre subgraves, medios-graves, medios, agudos y la zona de aire para lograr un sonido natural.", "Analyse de la courbe : nous évaluons l'équilibre entre sub-basses, bas-médiums, médiums, aigus et zone d'air pour garantir un son naturel."],
+    "ai_holding_bubble_2": ["Calibrating drive normalization for your limiter dynamics. Different limiter presets "
+                            "require different drive levels — we normalize everything to ensure consistent results.",
+                            "Калибруем нормализацию драйва для динамики лимитера. Разным пресетам лимитера нужен разный драйв — мы всё нормализуем ради стабильного результата.", "リミッターのダイナミクスに合わせてドライブの正規化を調整しています。リミッタープリセットごとに必要なドライブは異なるため、すべてを正規化して一貫した結果にします。", "Calibrando a normalização do drive para a dinâmica do limitador. Presets de limitador diferentes pedem níveis de drive diferentes — normalizamos tudo para resultados consistentes.", "Wir kalibrieren die Drive-Normalisierung für die Limiter-Dynamik. Verschiedene Limiter-Presets brauchen unterschiedliche Drive-Pegel – wir normalisieren alles für gleichmäßige Ergebnisse.", "Calibrando la normalización del drive para la dinámica del limitador. Cada preset de limitador necesita un nivel de drive distinto: lo normalizamos todo para obtener resultados coherentes.", "Calibrage de la normalisation du drive pour la dynamique du limiteur. Chaque preset de limiteur demande un niveau de drive différent : nous normalisons tout pour des résultats cohérents."],
+    "ai_holding_bubble_3": ["Pass 2 is underway. The AI is reviewing the effects of its initial changes — comparing "
+                            "before and after filter metrics and curve health.", "Идёт второй проход. ИИ оценивает результат первых изменений, сравнивая показатели фильтра и форму кривой до и после.", "パス2を実行中です。AIが最初の変更の効果を確認し、前後のフィルター指標とカーブの状態を比較しています。", "A etapa 2 está em andamento. A IA está revisando os efeitos das mudanças iniciais, comparando as métricas do filtro e a saúde da curva antes e depois.", "Durchgang 2 läuft. Die KI prüft die Wirkung ihrer ersten Änderungen und vergleicht Filterwerte und Kurvenzustand vorher und nachher.", "La pasada 2 está en marcha. La IA revisa el efecto de sus primeros cambios comparando las métricas del filtro y la salud de la curva antes y después.", "La passe 2 est en cours. L'IA examine l'effet de ses premiers changements en comparant les mesures du filtre et l'état de la courbe avant et après."],
+    "ai_holding_bubble_4": ["Finalizing EQ adjustments and limiter settings, ensuring the changes align with your "
+                            "goal while maintaining spectral balance.", "Доводим настройки эквалайзера и лимитера, чтобы изменения соответствовали вашей цели и сохраняли спектральный баланс.", "EQ調整とリミッター設定を仕上げています。目標に沿った変更にしつつ、スペクトルのバランスを保ちます。", "Finalizando os ajustes de EQ e do limitador, garantindo que as mudanças sigam o seu objetivo e mantenham o equilíbrio espectral.", "EQ-Anpassungen und Limiter-Einstellungen werden abgeschlossen, damit die Änderungen zu Ihrem Ziel passen und die spektrale Balance erhalten bleibt.", "Terminando los ajustes de EQ y del limitador para que los cambios se ajusten a tu objetivo sin perder el equilibrio espectral.", "Finalisation des réglages d'égaliseur et de limiteur, pour que les changements servent votre objectif tout en gardant l'équilibre spectral."],
+    "ai_holding_bubble_5": ["Validating the final preset and computing the output filter response. This ensures "
+                            "everything sounds right before we apply it.", "Проверяем итоговый пресет и рассчитываем выходной отклик фильтра, чтобы всё звучало правильно ещё до применения.", "最終プリセットを検証し、出力フィルター応答を計算しています。適用前にすべてが正しく聞こえることを確認します。", "Validando o preset final e calculando a resposta do filtro de saída. Assim garantimos que tudo soe bem antes de aplicar.", "Das fertige Preset wird geprüft und die Filterantwort am Ausgang berechnet. So klingt alles richtig, bevor wir es anwenden.", "Validando el preset final y calculando la respuesta del filtro de salida. Así nos aseguramos de que todo suene bien antes de aplicarlo.", "Validation du preset final et calcul de la réponse du filtre de sortie, pour que tout sonne juste avant de l'appliquer."],
+    "ai_holding_bubble_6": ["Complex hearing profiles can require more careful optimization. The AI is taking extra "
+                            "time to ensure the best possible result.", "Сложные профили слуха требуют более тщательной оптимизации. ИИ тратит чуть больше времени, чтобы добиться лучшего результата.", "複雑な聴力プロファイルでは、より慎重な最適化が必要です。最良の結果のため、AIが少し時間をかけています。", "Perfis auditivos complexos podem exigir uma otimização mais cuidadosa. A IA está levando um pouco mais de tempo para chegar ao melhor resultado possível.", "Komplexe Hörprofile brauchen eine sorgfältigere Optimierung. Die KI nimmt sich etwas mehr Zeit für das bestmögliche Ergebnis.", "Los perfiles auditivos complejos pueden requerir una optimización más cuidadosa. La IA se está tomando algo más de tiempo para lograr el mejor resultado posible.", "Les profils auditifs complexes demandent une optimisation plus soignée. L'IA prend un peu plus de temps pour obtenir le meilleur résultat possible."],
+    "ai_holding_bubble_7": ["Still working — the AI is being thorough with your adjustments. This level of detail "
+                            "ensures the highest quality personalization.", "Всё ещё работаем — ИИ тщательно прорабатывает ваши настройки. Такая детальность даёт персонализацию высочайшего качества.", "まだ処理中です。AIが調整を丁寧に詰めています。この細かさが最高品質のパーソナライズにつながります。", "Ainda trabalhando — a IA está sendo minuciosa com os seus ajustes. Esse nível de detalhe garante a personalização de mais alta qualidade.", "Noch in Arbeit – die KI geht bei Ihren Anpassungen gründlich vor. Diese Sorgfalt sorgt für eine Personalisierung höchster Qualität.", "Seguimos trabajando: la IA está afinando tus ajustes a fondo. Este nivel de detalle garantiza una personalización de la máxima calidad.", "Toujours en cours : l'IA peaufine vos réglages avec soin. Ce niveau de détail garantit une personnalisation de la meilleure qualité."],
+}
+
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
@@ -2518,6 +2714,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(ASSISTANT_ROWS, i))
         main.update(rows_for(ACCOUNT_ROWS, i))
         main.update(rows_for(COLOUR_ROWS, i))
+        main.update(rows_for(ASSISTANT_OVERLAY_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 

@@ -9,6 +9,7 @@
 #include "account/update/UpdatePreviews.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
+#include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
@@ -265,6 +266,18 @@ void chatDemo(juce::Component& view, Context&)
     ChatPanelPreview::fillDemo(view);
 }
 
+/** The assistant overlay on the main tree, desktop or embedded. */
+template <bool embedded>
+std::unique_ptr<juce::Component> assistantOverlay(Context& context)
+{
+    return AssistantOverlayPreview::create(context.processor.getMainTree(), embedded);
+}
+
+void assistantOverlayDemo(juce::Component& view, Context&)
+{
+    AssistantOverlayPreview::fillDemo(view);
+}
+
 /** A view on the hearing-test processor behind the main one. */
 template <std::unique_ptr<juce::Component> (*create)(TessalyProcessor&)>
 std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
@@ -394,6 +407,10 @@ const std::vector<View>& views()
                                            standalone<ChatPanelPreview::create>,             chatDemo},
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
                                            standalone<ChatPanelPreview::createCompact>,      chatDemo},
+        {"assistant-overlay", AssistantOverlayPreview::width, AssistantOverlayPreview::height,
+                                           assistantOverlay<false>,                         assistantOverlayDemo},
+        {"assistant-overlay-embedded", AssistantOverlayPreview::width, AssistantOverlayPreview::height,
+                                           assistantOverlay<true>,                          assistantOverlayDemo},
         {"notification-dialog", 400, 200,  standalone<ChatPanelPreview::createNotificationDialog>, nullptr},
         {"setup-path-card",  840, 400,     standalone<SetupViewPreviews::createPathCard>,    nullptr},
         {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},

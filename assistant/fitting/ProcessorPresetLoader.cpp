@@ -3,28 +3,36 @@
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-bool ProcessorPresetLoader::loadPreset(const OnyrChat::PresetVersion& version)
+bool ProcessorPresetLoader::loadFile(ONYRLimiterAudioProcessor& processor, const juce::String& path,
+                                     juce::String& error)
 {
-    lastError.clear();
+    error.clear();
 
     // A relative or empty path names no file of ours; juce::File would otherwise assert on it.
-    const bool absolute = juce::File::isAbsolutePath(version.filePath);
-    const auto file = absolute ? juce::File(version.filePath) : juce::File();
+    const bool absolute = juce::File::isAbsolutePath(path);
+    const auto file = absolute ? juce::File(path) : juce::File();
     if (!absolute || !file.existsAsFile())
     {
-        lastError = "Preset file not found: " + (absolute ? file.getFullPathName() : version.filePath);
+        error = "Preset file not found: " + (absolute ? file.getFullPathName() : path);
         return false;
     }
 
-    auto& mainTree = processor.getMainTree();
-    const auto result = PresetService::loadQuozFullPreset(file, mainTree, processor.getConvolutionTree(), processor,
-                                                          processor.getCrossfeedTree());
+    const auto result = PresetService::loadQuozFullPreset(file, processor.getMainTree(), processor.getConvolutionTree(),
+                                                          processor, processor.getCrossfeedTree());
     if (!result.success)
     {
-        lastError = result.errorMessage;
+        error = result.errorMessage;
         return false;
     }
+    return true;
+}
 
+bool ProcessorPresetLoader::loadPreset(const OnyrChat::PresetVersion& version)
+{
+    if (!loadFile(processor, version.filePath, lastError))
+        return false;
+
+    auto& mainTree = processor.getMainTree();
     if (auto* bypass = mainTree.getParameter("bypass"))
         bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f));
     return true;

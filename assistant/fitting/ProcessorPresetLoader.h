@@ -15,6 +15,10 @@ public:
     // <path>" in lastError) or when the preset service refuses it (its error text in lastError).
     bool loadPreset(const OnyrChat::PresetVersion& version) override;
 
+    // Applies one full-preset file to the processor's three trees, leaving bypass as it is. False,
+    // with the error in error, under the same rules as loadPreset.
+    static bool loadFile(ONYRLimiterAudioProcessor& processor, const juce::String& path, juce::String& error);
+
     ONYRLimiterAudioProcessor& processor;
     juce::String lastError; // the error of the last failed load, emptied at the start of each
 };
