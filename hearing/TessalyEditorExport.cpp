@@ -8,6 +8,7 @@
 #include "hearing/TessalyEditor.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -40,7 +41,7 @@ juce::var getJson(const juce::String& path, const juce::String& token, int timeo
         "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n", timeoutMs);
     if (!answer.connected || answer.status < 200 || answer.status > 299)
         return {};
-    return juce::JSON::parse(answer.body);
+    return BoundedParse::parseJson(answer.body);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "hearing/TessalyEditor.h"
 
+#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
@@ -167,7 +168,7 @@ void TessalyEditor::fetchUserTestsAsync()
             url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
             HearingTestRequest::defaultTimeoutMs);
         const bool listed = answer.connected && answer.status >= 200 && answer.status <= 299;
-        const auto parsed = listed ? juce::JSON::parse(answer.body) : juce::var();
+        const auto parsed = listed ? BoundedParse::parseJson(answer.body) : juce::var();
         juce::MessageManager::callAsync([weak, listed, parsed, local]() mutable {
             auto* editor = weak.get();
             if (editor == nullptr || !editor->alive)

@@ -1,5 +1,6 @@
 #include "processor/AverageProfileRequests.h"
 
+#include "common/BoundedParse.h"
 #include "hearing/AverageProfileDriveStore.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/WebRequest.h"
@@ -57,7 +58,7 @@ juce::String profileAddress(const juce::String& refId)
 ListResult parseList(const juce::String& body)
 {
     ListResult result;
-    const auto parsed = juce::JSON::parse(body);
+    const auto parsed = BoundedParse::parseJson(body);
     const auto* elements = parsed.getArray();
     if (elements == nullptr)
     {
@@ -89,7 +90,7 @@ ListResult parseList(const juce::String& body)
 ProfileResult parseProfile(const juce::String& body, const juce::String& refId)
 {
     ProfileResult result;
-    const auto parsed = juce::JSON::parse(body);
+    const auto parsed = BoundedParse::parseJson(body);
     if (parsed.getDynamicObject() == nullptr)
     {
         result.error = "Invalid profile response";

@@ -315,8 +315,6 @@ MAIN_ROWS = {
                                "ここにオーディオファイルをドラッグ＆ドロップ", "Arraste e solte um arquivo de áudio aqui",
                                "Audiodatei hierher ziehen", "Arrastra y suelta un archivo de audio aquí",
                                "Glissez-déposez un fichier audio ici"],
-    "frequency_response_title": ["Frequency Response", "Частотная характеристика", "周波数特性", "Resposta de frequência",
-                                 "Frequenzgang", "Respuesta en frecuencia", "Réponse en fréquence"],
     "demo_ready": ["Ready", "Готово", "準備完了", "Pronto", "Bereit", "Listo", "Prêt"],
     # Widget kit: the mobile stepper, the settings page's reset pill and the history tab row.
     "mobile_stepper_on": ["ON", "ВКЛ", "オン", "LIG", "EIN", "SÍ", "OUI"],

@@ -1,6 +1,7 @@
 #include "account/signin/AuthModeTabStrip.h"
 
 #include "account/signin/SignupLookAndFeels.h"
+#include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
 
@@ -20,7 +21,7 @@ void AuthModeTabStrip::setTabIcon(int index, const juce::String& svg)
     while (icons.size() <= index)
         icons.add(nullptr);
     std::unique_ptr<juce::Drawable> drawable;
-    if (auto xml = juce::parseXML(svg))
+    if (auto xml = BoundedParse::parseXml(svg))
         drawable = juce::Drawable::createFromSVG(*xml);
     icons.set(index, drawable.release(), true);
     repaint();

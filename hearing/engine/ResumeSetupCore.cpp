@@ -1,5 +1,6 @@
 #include "hearing/engine/ResumeSetupCore.h"
 
+#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "hearing/TessalyProcessor.h"
@@ -120,7 +121,7 @@ juce::var ResumeSetupCore::fetchJson(const juce::String& path, bool& succeeded)
     int status = 0;
     succeeded = HearingTestService::performGet(HearingTestRequest::apiUrl(path + juce::String(testId) + "/"), body,
                                                status, error, HearingTestRequest::defaultTimeoutMs);
-    return succeeded ? juce::JSON::parse(body) : juce::var();
+    return succeeded ? BoundedParse::parseJson(body) : juce::var();
 }
 
 ResumeSetupCore::CalibrationData ResumeSetupCore::calibrationFromAnswer(bool succeeded, const juce::var& answer)

@@ -1,6 +1,7 @@
 #include "hearing/results/ResultsView.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -121,7 +122,7 @@ void ResultsView::startServerJob()
         if (name.isEmpty() || csv.isEmpty())
         {
             const auto record = get(recordUrl);
-            const auto parsed = record.success ? juce::JSON::parse(record.body) : juce::var();
+            const auto parsed = record.success ? BoundedParse::parseJson(record.body) : juce::var();
             if (parsed.getDynamicObject() != nullptr)
             {
                 recordName = ServerTestRecord::nameOf(parsed);
@@ -168,7 +169,7 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
         if (profileCsvFileName.isEmpty() && recordCsvFileName.isNotEmpty())
             profileCsvFileName = recordCsvFileName;
 
-        const auto parsed = juce::JSON::parse(clean.body);
+        const auto parsed = BoundedParse::parseJson(clean.body);
         if (parsed.isArray())
         {
             setCleanPoints(ResultEntries::earValsFrom(parsed));
@@ -195,7 +196,7 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
 
     if (dbhl.success)
     {
-        const auto parsed = juce::JSON::parse(dbhl.body);
+        const auto parsed = BoundedParse::parseJson(dbhl.body);
         if (parsed.isArray())
         {
             mergeDbhlValues(ResultEntries::earValsFrom(parsed, false));

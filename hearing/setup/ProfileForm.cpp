@@ -1,6 +1,7 @@
 #include "hearing/setup/ProfileForm.h"
 
 #include "common/AppConstants.h"
+#include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -328,7 +329,7 @@ void ProfileForm::restoreFromState()
     const auto profileText = state.getChildWithName("Transient").getProperty("profile_json").toString();
     if (profileText.isNotEmpty())
     {
-        const auto profile = juce::JSON::parse(profileText);
+        const auto profile = BoundedParse::parseJson(profileText);
         if (profile.isObject())
         {
             const auto fullName = profile.getProperty("full_name", {}).toString();

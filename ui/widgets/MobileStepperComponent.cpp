@@ -4,6 +4,7 @@
 
 #include "ui/widgets/MobileStepperComponent.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "presets/PresetStepperDataSource.h"
@@ -36,7 +37,7 @@ const char* const kListEdgePath = "M21,20V4h2v16h-2Z";
 
 std::unique_ptr<juce::Drawable> iconFromSvg(const juce::String& svg)
 {
-    if (auto xml = juce::parseXML(svg))
+    if (auto xml = BoundedParse::parseXml(svg))
         return juce::Drawable::createFromSVG(*xml);
     return nullptr;
 }

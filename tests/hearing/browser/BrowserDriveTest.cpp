@@ -113,7 +113,8 @@ TEST_F(BrowserFixture, ServerFailureAndRefreshNotices)
     EXPECT_FALSE(p.driveCommitInFlight);
 
     // The refresh button: a failed list gives the refresh notice over the panel itself.
-    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(500, "down"));
+    // The failure answers late, so that the running refresh can be seen.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(500, "down").withDelay(300));
     ASSERT_TRUE(p.driveRefreshButton.isEnabled());
     p.driveRefreshButton.triggerClick();
     pumpFor(5);

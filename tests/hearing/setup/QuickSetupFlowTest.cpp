@@ -31,7 +31,8 @@ protected:
         server.on("PUT", "/api/v1/profile/", HttpReply::json(200, "{}"));
         server.on("GET", "/api/v1/hearing-test/test/test-preparation/77/",
                   HttpReply::json(200, "{\"maximum_outputs\": [{\"frequency\": 1000, \"maximum_output\": 101.5}], "
-                                       "\"frequencies_decibels\": [{\"frequency\": 1000, \"starting_db_value\": 40}]}"));
+                                       "\"frequencies_decibels\": [{\"frequency\": 1000, \"starting_db_value\": 40}]}")
+                      .withDelay(creationDelayMs));
     }
 
     void click(juce::Button& button)

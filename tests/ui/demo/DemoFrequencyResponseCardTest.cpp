@@ -141,7 +141,7 @@ TEST_F(DemoFrequencyResponseCardTest, TheEmbeddedFooterAndStatusDot)
     };
     for (const auto& c : {FooterCase{{{"A", "1"}, {"", "x"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}, "A: 1   B: 2   C: 3"},
                           FooterCase{{{"Peak", ""}, {"Ears", "L/R"}}, "Ears: L/R"},
-                          FooterCase{{}, "Frequency Response"}})
+                          FooterCase{{}, LocaleManager::getInstance().getString("frequency_response_title")}})
     {
         card.setEmbeddedSummary("Title", "", c.items);
         EXPECT_EQ(card.footerText(), c.footer);
