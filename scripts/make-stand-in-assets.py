@@ -1732,6 +1732,53 @@ SPECTROGRAM_ROWS = {
 }
 
 # The landing page, the terms card and the sign-in dialog.
+TEST_SCREEN_ROWS = {
+    "breakpoint_modal_error_conclude": ["Failed to conclude test. Please try again.",
+                                        "Не удалось завершить тест. Попробуйте ещё раз.",
+                                        "テストを終了できませんでした。もう一度お試しください。",
+                                        "Não foi possível concluir o teste. Tente novamente.",
+                                        "Der Test konnte nicht abgeschlossen werden. Bitte versuchen Sie es erneut.",
+                                        "No se pudo concluir la prueba. Inténtalo de nuevo.",
+                                        "Impossible de terminer le test. Veuillez réessayer."],
+    "breakpoint_modal_resume_button": ["Resume", "Продолжить", "再開", "Retomar", "Fortsetzen", "Reanudar", "Reprendre"],
+    "breakpoint_modal_save_button": ["Save & Come Back Later", "Сохранить и вернуться позже", "保存して後で再開",
+                                     "Salvar e voltar depois", "Speichern und später weitermachen",
+                                     "Guardar y volver más tarde", "Enregistrer et revenir plus tard"],
+    "breakpoint_modal_conclude_button": ["CONCLUDE TEST NOW", "ЗАВЕРШИТЬ ТЕСТ СЕЙЧАС", "今すぐテストを終了",
+                                         "CONCLUIR O TESTE AGORA", "TEST JETZT ABSCHLIESSEN",
+                                         "CONCLUIR LA PRUEBA AHORA", "TERMINER LE TEST MAINTENANT"],
+    "breakpoint_modal_conclude_hint": ["Finish with a 125 Hz \u2013 10 kHz profile. You can add the remaining frequencies later.",
+                                       "Завершить с профилем 125 Гц \u2013 10 кГц. Остальные частоты можно добавить позже.",
+                                       "125 Hz \u2013 10 kHz のプロファイルで終了します。残りの周波数は後で追加できます。",
+                                       "Termine com um perfil de 125 Hz \u2013 10 kHz. Você pode adicionar as demais frequências depois.",
+                                       "Mit einem Profil von 125 Hz \u2013 10 kHz abschließen. Die übrigen Frequenzen können Sie später ergänzen.",
+                                       "Termina con un perfil de 125 Hz \u2013 10 kHz. Puedes añadir las demás frecuencias más tarde.",
+                                       "Terminer avec un profil 125 Hz \u2013 10 kHz. Vous pourrez ajouter les autres fréquences plus tard."],
+    "breakpoint_modal_concluding_text": ["Concluding...", "Завершение...", "終了処理中...", "Concluindo...",
+                                         "Wird abgeschlossen...", "Concluyendo...", "Finalisation..."],
+    "breakpoint_modal_progress_25": ["25% COMPLETE", "ВЫПОЛНЕНО 25%", "25% 完了", "25% CONCLUÍDO", "25% ERLEDIGT",
+                                     "25% COMPLETADO", "25% TERMINÉ"],
+    "breakpoint_modal_progress_50": ["50% COMPLETE", "ВЫПОЛНЕНО 50%", "50% 完了", "50% CONCLUÍDO", "50% ERLEDIGT",
+                                     "50% COMPLETADO", "50% TERMINÉ"],
+    "breakpoint_modal_progress_75": ["75% COMPLETE", "ВЫПОЛНЕНО 75%", "75% 完了", "75% CONCLUÍDO", "75% ERLEDIGT",
+                                     "75% COMPLETADO", "75% TERMINÉ"],
+    "breakpoint_modal_title_25": ["YOU'RE DOING GREAT!", "У ВАС ОТЛИЧНО ПОЛУЧАЕТСЯ!", "順調です!", "VOCÊ ESTÁ INDO MUITO BEM!",
+                                  "SIE MACHEN DAS GROSSARTIG!", "¡LO ESTÁS HACIENDO GENIAL!", "VOUS VOUS EN SORTEZ TRÈS BIEN !"],
+    "breakpoint_modal_title_50": ["Great Work. You're halfway there!", "Отличная работа. Половина пути пройдена!",
+                                  "お疲れさまです。半分まで来ました!", "Ótimo trabalho. Você está na metade!",
+                                  "Gute Arbeit. Sie haben die Hälfte geschafft!", "Buen trabajo. ¡Vas por la mitad!",
+                                  "Beau travail. Vous êtes à mi-chemin !"],
+    "breakpoint_modal_title_75": ["You're so close!", "Совсем немного осталось!", "あと少しです!", "Falta muito pouco!",
+                                  "Sie haben es fast geschafft!", "¡Ya casi está!", "Vous y êtes presque !"],
+    "breakpoint_modal_desc_break": ["You can also take a break and come back later.",
+                                    "Можно сделать перерыв и вернуться позже.",
+                                    "休憩して後で戻ってくることもできます。",
+                                    "Você também pode fazer uma pausa e voltar depois.",
+                                    "Sie können auch eine Pause machen und später weitermachen.",
+                                    "También puedes tomar un descanso y volver más tarde.",
+                                    "Vous pouvez aussi faire une pause et revenir plus tard."],
+}
+
 ACCOUNT_ROWS = {
     "landing_hero_title_top": ["TESSALY"] * 7,
     "landing_hero_title_bottom": ["HEARING TEST", "ТЕСТ СЛУХА", "聴力テスト", "TESTE AUDITIVO", "HÖRTEST",
@@ -2060,6 +2107,7 @@ def locale_tables(tutorial_keys):
         hearing.update(rows_for(HEARING_ROWS, i))
         hearing.update(rows_for(SETUP_VIEW_ROWS, i))
         hearing.update(rows_for(SPECTROGRAM_ROWS, i))
+        hearing.update(rows_for(TEST_SCREEN_ROWS, i))
 
         protips = {"_comment": "Pro tips, %s" % LANG_NAMES[i], "_version": "1"}
         protips.update(rows_for(PROTIP_ROWS, i))
