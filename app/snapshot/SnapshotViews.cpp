@@ -378,6 +378,7 @@ const std::vector<View>& views()
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
         {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
                                            [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
+        {"success-part-one", 920, 656,     onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -5,6 +5,7 @@
 #include "hearing/TYCustomErrorDialog.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
+#include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -90,5 +91,14 @@ void fillBreakpointDemo(juce::Component& view)
         modal->setConcludeAvailable(true);
         modal->show(BreakpointModal::ModalType::Progress50);
     }
+}
+
+std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& view = preview->place(std::make_unique<StandaloneSuccessPartOneView>(&processor));
+    view.getBarkToggle().setToggleState(true, juce::dontSendNotification);
+    view.updateResumeControlsVisibility();
+    return preview;
 }
 } // namespace TestScreenPreviews

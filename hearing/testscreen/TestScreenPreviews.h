@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TessalyProcessor;
+
 namespace TestScreenPreviews
 {
 std::unique_ptr<juce::Component> createErrorDialog();
@@ -16,4 +18,6 @@ std::unique_ptr<juce::Component> createProgressBars();
 std::unique_ptr<juce::Component> createBreakpoint();
 /** The halfway break of part one, with the offer to conclude. */
 void fillBreakpointDemo(juce::Component& view);
+/** The end-of-part-one view on the processor, with the Bark set ticked. */
+std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor);
 } // namespace TestScreenPreviews
