@@ -19,7 +19,7 @@ inline bool isNarrow(int width) noexcept { return width < 380; }
 void paint(juce::Graphics& g, int width, int height, const juce::String& title, const juce::String& message,
            int maxMessageLines);
 
-/** Registers a click of the button as a demonstration action; the action holds a weak reference to
-    the dialog and does nothing once it is gone. */
+/** A demonstration action that clicks the button (a posted click); it holds a weak reference to the
+    dialog and does nothing once the dialog is gone. */
 std::function<void()> clickAction(juce::Component& dialog, juce::Button& button);
 } // namespace TYDialogCard

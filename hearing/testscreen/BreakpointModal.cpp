@@ -2,20 +2,13 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/testscreen/ButtonCaption.h"
 #include "ui/dialogs/DialogFrame.h"
 
 namespace TC = TemplateConstantsV2;
 
 namespace
 {
-void setCaption(HorizontalButton& button, const juce::String& text)
-{
-    if (button.getButtonText() == text)
-        return;
-    button.setStateTexts(text, text);
-    button.repaint();
-}
-
 juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
@@ -99,10 +92,10 @@ void BreakpointModal::hide()
 
 void BreakpointModal::applyCaptions()
 {
-    setCaption(resumeButton, resumeText);
-    setCaption(saveButton, saveText);
+    ButtonCaption::set(resumeButton, resumeText);
+    ButtonCaption::set(saveButton, saveText);
     if (concludeButton.isEnabled())
-        setCaption(concludeButton, concludeText);
+        ButtonCaption::set(concludeButton, concludeText);
 }
 
 void BreakpointModal::updateTextsForType()
@@ -133,7 +126,7 @@ void BreakpointModal::setConcludeAvailable(bool available)
     if (available)
     {
         concludeButton.setEnabled(true);
-        setCaption(concludeButton, concludeText);
+        ButtonCaption::set(concludeButton, concludeText);
     }
     resized();
 }
@@ -141,7 +134,7 @@ void BreakpointModal::setConcludeAvailable(bool available)
 void BreakpointModal::setConcludeInProgress(bool inProgress)
 {
     concludeButton.setEnabled(!inProgress);
-    setCaption(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText);
+    ButtonCaption::set(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &saveButton, &backdropTop,
                                                                        &backdropBottom, &backdropLeft, &backdropRight})
         c->setEnabled(!inProgress);

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/testscreen/ButtonCaption.h"
 #include "hearing/TessalyProcessor.h"
 #include "hearing/engine/HearingTestConcludeFlow.h"
 #include "hearing/engine/TestParameterAccess.h"
@@ -16,14 +17,6 @@ namespace
 juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
-}
-
-void setCaption(HorizontalButton& button, const juce::String& caption)
-{
-    if (button.getButtonText() == caption)
-        return;
-    button.setStateTexts(caption, caption);
-    button.repaint();
 }
 
 /** The step code of a test concluded from this view. */
@@ -184,7 +177,7 @@ void StandaloneSuccessPartOneView::conclude()
     if (concludeButton.getParentComponent() != nullptr)
     {
         concludeButton.setEnabled(false);
-        setCaption(concludeButton, text("success_part_one_concluding_text"));
+        ButtonCaption::set(concludeButton, text("success_part_one_concluding_text"));
     }
     // Until the conclusion answers, part two cannot be set up underneath it.
     setChoicesHeld(true);
@@ -209,7 +202,7 @@ void StandaloneSuccessPartOneView::conclude()
             if (view->concludeButton.getParentComponent() != nullptr)
             {
                 view->concludeButton.setEnabled(true);
-                setCaption(view->concludeButton, text("success_part_one_conclude_button"));
+                ButtonCaption::set(view->concludeButton, text("success_part_one_conclude_button"));
             }
             view->errorDialog.reset();
             auto* top = view->getTopLevelComponent();
@@ -270,8 +263,8 @@ void StandaloneSuccessPartOneView::relabel()
     titleLabel.setText(text("success_part_one_title"));
     descriptionLabel.setText(text("success_part_one_description"));
     optionsLabel.setText(text("success_part_one_options_label"));
-    setCaption(resumeButton, text("success_part_one_resume_button"));
-    setCaption(concludeButton, text("success_part_one_conclude_button"));
+    ButtonCaption::set(resumeButton, text("success_part_one_resume_button"));
+    ButtonCaption::set(concludeButton, text("success_part_one_conclude_button"));
     barkToggle.setButtonText(text("success_part_one_bark_toggle"));
     erbToggle.setButtonText(text("success_part_one_erb_toggle"));
     lowsToggle.setButtonText(text("success_part_one_lows_toggle"));
