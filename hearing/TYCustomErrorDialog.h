@@ -3,12 +3,18 @@
 // a view without entering a modal state. Callers keep the returned owner (a second show replaces,
 // and so removes, the previous dialog); closing detaches the dialog and posts the close callback.
 
+#include "common/LocaleListener.h"
+#include "hearing/TYDialogPillButtonLookAndFeel.h"
+#include "ui/theme/ThemeRefreshable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-class TYCustomErrorDialog : public juce::Component
+class TargetRegistry;
+
+class TYCustomErrorDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     /** Adds a new dialog to the parent (which must not be null), centred, width × height when both
@@ -18,11 +24,21 @@ public:
                                                      const juce::String& message, std::function<void()> onClose,
                                                      int width, int height);
 
+    /** The pill look shared by the close buttons of every error dialog. */
+    static TYDialogPillButtonLookAndFeel& getDialogLookAndFeel();
+
     TYCustomErrorDialog(const juce::String& title, const juce::String& message, int width, int height);
     ~TYCustomErrorDialog() override;
 
     /** Detaches the dialog and posts the close callback (at most once). */
     void onClose();
+
+    /** Sets the close text: closeButtonText when not empty, else the localised "common_ok". */
+    void updateCloseButtonText();
+
+    /** Registers the dialog as a panel and its close button as a button (a posted click). */
+    void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& closeButtonId,
+                             const juce::String& panelDescription);
 
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
@@ -30,6 +46,11 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void refreshThemeColours() override;
+    void localeChanged() override;
+
+    /** When not empty, replaces the localised close text (apply with updateCloseButtonText). */
+    juce::String closeButtonText;
 
 private:
     const juce::String title;
@@ -37,5 +58,6 @@ private:
     juce::TextButton closeButton;
     std::function<void()> closeCallback;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomErrorDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomErrorDialog)
 };

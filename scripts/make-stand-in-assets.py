@@ -2071,6 +2071,73 @@ SPECTROGRAM_ROWS = {
 }
 
 # The landing page, the terms card and the sign-in dialog.
+TEST_SCREEN_ROWS = {
+    'success_part_one_title': ['Main test complete!', 'Основной тест завершён!', 'メインテスト完了!', 'Teste principal concluído!', 'Haupttest abgeschlossen!', '¡Prueba principal completada!', 'Test principal terminé !'],
+    'success_part_one_description': ['Now you can add a custom test for higher resolution or conclude your test.', 'Теперь можно добавить дополнительный тест для большей точности или завершить тест.', 'より高い解像度のためにカスタムテストを追加するか、テストを終了できます。', 'Agora você pode adicionar um teste personalizado para maior resolução ou concluir seu teste.', 'Jetzt können Sie einen eigenen Test für eine höhere Auflösung hinzufügen oder den Test abschließen.', 'Ahora puedes añadir una prueba personalizada para más resolución o concluir la prueba.', 'Vous pouvez maintenant ajouter un test personnalisé pour plus de résolution ou terminer votre test.'],
+    'success_part_one_options_label': ['Custom Test Options:', 'Параметры дополнительного теста:', 'カスタムテストのオプション:', 'Opções do teste personalizado:', 'Optionen des eigenen Tests:', 'Opciones de la prueba personalizada:', 'Options du test personnalisé :'],
+    'success_part_one_resume_button': ['RESUME TEST', 'ПРОДОЛЖИТЬ ТЕСТ', 'テストを再開', 'RETOMAR TESTE', 'TEST FORTSETZEN', 'REANUDAR PRUEBA', 'REPRENDRE LE TEST'],
+    'success_part_one_conclude_button': ['CONCLUDE TEST', 'ЗАВЕРШИТЬ ТЕСТ', 'テストを終了', 'CONCLUIR TESTE', 'TEST ABSCHLIESSEN', 'CONCLUIR PRUEBA', 'TERMINER LE TEST'],
+    'success_part_one_bark_toggle': ['Bark Scale (8 frequencies)', 'Шкала Барка (8 частот)', 'バークスケール(8周波数)', 'Escala Bark (8 frequências)', 'Bark-Skala (8 Frequenzen)', 'Escala Bark (8 frecuencias)', 'Échelle de Bark (8 fréquences)'],
+    'success_part_one_erb_toggle': ['ERB Scale (13 frequencies)', 'Шкала ERB (13 частот)', 'ERBスケール(13周波数)', 'Escala ERB (13 frequências)', 'ERB-Skala (13 Frequenzen)', 'Escala ERB (13 frecuencias)', 'Échelle ERB (13 fréquences)'],
+    'success_part_one_lows_toggle': ['Mid Frequencies (4 data points)', 'Средние частоты (4 точки)', '中域周波数(4データポイント)', 'Frequências médias (4 pontos)', 'Mittlere Frequenzen (4 Messpunkte)', 'Frecuencias medias (4 puntos)', 'Fréquences moyennes (4 points)'],
+    'success_part_one_customize_hint': ['Customize your test', 'Настройте свой тест', 'テストをカスタマイズ', 'Personalize seu teste', 'Passen Sie Ihren Test an', 'Personaliza tu prueba', 'Personnalisez votre test'],
+    'success_part_one_concluding_text': ['Concluding...', 'Завершение...', '終了処理中...', 'Concluindo...', 'Wird abgeschlossen...', 'Concluyendo...', 'Finalisation...'],
+    'success_part_one_error_title': ['Error', 'Ошибка', 'エラー', 'Erro', 'Fehler', 'Error', 'Erreur'],
+    'success_part_one_error_conclude': ['Failed to conclude test. Please try again.', 'Не удалось завершить тест. Попробуйте ещё раз.', 'テストを終了できませんでした。もう一度お試しください。', 'Não foi possível concluir o teste. Tente novamente.', 'Der Test konnte nicht abgeschlossen werden. Bitte versuchen Sie es erneut.', 'No se pudo concluir la prueba. Inténtalo de nuevo.', 'Impossible de terminer le test. Veuillez réessayer.'],
+    'success_part_one_error_engine': ['Test engine not available.', 'Тестовый движок недоступен.', 'テストエンジンを利用できません。', 'Mecanismo de teste indisponível.', 'Die Test-Engine ist nicht verfügbar.', 'El motor de pruebas no está disponible.', 'Moteur de test indisponible.'],
+    'success_part_one_setup_part_two': ['Setting up Part Two...', 'Подготовка второй части...', 'パート2を準備中...', 'Preparando a Parte Dois...', 'Teil zwei wird vorbereitet...', 'Preparando la segunda parte...', 'Préparation de la deuxième partie...'],
+    'success_part_one_calculate_fsi': ['Choosing the frequencies...', 'Выбор частот...', '周波数を選択中...', 'Escolhendo as frequências...', 'Frequenzen werden gewählt...', 'Eligiendo las frecuencias...', 'Choix des fréquences...'],
+    'success_part_one_create_matrix': ['Building the test matrix...', 'Создание матрицы теста...', 'テストマトリクスを作成中...', 'Criando a matriz do teste...', 'Testmatrix wird erstellt...', 'Creando la matriz de la prueba...', 'Création de la matrice du test...'],
+    'success_part_one_apply_calibration': ['Applying the calibration...', 'Применение калибровки...', 'キャリブレーションを適用中...', 'Aplicando a calibração...', 'Kalibrierung wird angewendet...', 'Aplicando la calibración...', "Application de l'étalonnage..."],
+    'success_part_one_decode_state': ['Reading the test settings...', 'Чтение настроек теста...', 'テスト設定を読み込み中...', 'Lendo as configurações do teste...', 'Testeinstellungen werden gelesen...', 'Leyendo la configuración de la prueba...', 'Lecture des réglages du test...'],
+    'success_part_one_setup_initial': ['Preparing the first tone...', 'Подготовка первого тона...', '最初のトーンを準備中...', 'Preparando o primeiro tom...', 'Erster Ton wird vorbereitet...', 'Preparando el primer tono...', 'Préparation du premier son...'],
+    'success_part_one_setup_complete': ['Part Two setup complete!', 'Вторая часть готова!', 'パート2の準備が完了しました!', 'Parte Dois pronta!', 'Teil zwei ist bereit!', '¡Segunda parte lista!', 'Deuxième partie prête !'],
+    "breakpoint_modal_error_conclude": ["Failed to conclude test. Please try again.",
+                                        "Не удалось завершить тест. Попробуйте ещё раз.",
+                                        "テストを終了できませんでした。もう一度お試しください。",
+                                        "Não foi possível concluir o teste. Tente novamente.",
+                                        "Der Test konnte nicht abgeschlossen werden. Bitte versuchen Sie es erneut.",
+                                        "No se pudo concluir la prueba. Inténtalo de nuevo.",
+                                        "Impossible de terminer le test. Veuillez réessayer."],
+    "breakpoint_modal_resume_button": ["Resume", "Продолжить", "再開", "Retomar", "Fortsetzen", "Reanudar", "Reprendre"],
+    "breakpoint_modal_save_button": ["Save & Come Back Later", "Сохранить и вернуться позже", "保存して後で再開",
+                                     "Salvar e voltar depois", "Speichern und später weitermachen",
+                                     "Guardar y volver más tarde", "Enregistrer et revenir plus tard"],
+    "breakpoint_modal_conclude_button": ["CONCLUDE TEST NOW", "ЗАВЕРШИТЬ ТЕСТ СЕЙЧАС", "今すぐテストを終了",
+                                         "CONCLUIR O TESTE AGORA", "TEST JETZT ABSCHLIESSEN",
+                                         "CONCLUIR LA PRUEBA AHORA", "TERMINER LE TEST MAINTENANT"],
+    "breakpoint_modal_conclude_hint": ["Finish with a 125 Hz \u2013 10 kHz profile. You can add the remaining frequencies later.",
+                                       "Завершить с профилем 125 Гц \u2013 10 кГц. Остальные частоты можно добавить позже.",
+                                       "125 Hz \u2013 10 kHz のプロファイルで終了します。残りの周波数は後で追加できます。",
+                                       "Termine com um perfil de 125 Hz \u2013 10 kHz. Você pode adicionar as demais frequências depois.",
+                                       "Mit einem Profil von 125 Hz \u2013 10 kHz abschließen. Die übrigen Frequenzen können Sie später ergänzen.",
+                                       "Termina con un perfil de 125 Hz \u2013 10 kHz. Puedes añadir las demás frecuencias más tarde.",
+                                       "Terminer avec un profil 125 Hz \u2013 10 kHz. Vous pourrez ajouter les autres fréquences plus tard."],
+    "breakpoint_modal_concluding_text": ["Concluding...", "Завершение...", "終了処理中...", "Concluindo...",
+                                         "Wird abgeschlossen...", "Concluyendo...", "Finalisation..."],
+    "breakpoint_modal_progress_25": ["25% COMPLETE", "ВЫПОЛНЕНО 25%", "25% 完了", "25% CONCLUÍDO", "25% ERLEDIGT",
+                                     "25% COMPLETADO", "25% TERMINÉ"],
+    "breakpoint_modal_progress_50": ["50% COMPLETE", "ВЫПОЛНЕНО 50%", "50% 完了", "50% CONCLUÍDO", "50% ERLEDIGT",
+                                     "50% COMPLETADO", "50% TERMINÉ"],
+    "breakpoint_modal_progress_75": ["75% COMPLETE", "ВЫПОЛНЕНО 75%", "75% 完了", "75% CONCLUÍDO", "75% ERLEDIGT",
+                                     "75% COMPLETADO", "75% TERMINÉ"],
+    "breakpoint_modal_title_25": ["YOU'RE DOING GREAT!", "У ВАС ОТЛИЧНО ПОЛУЧАЕТСЯ!", "順調です!", "VOCÊ ESTÁ INDO MUITO BEM!",
+                                  "SIE MACHEN DAS GROSSARTIG!", "¡LO ESTÁS HACIENDO GENIAL!", "VOUS VOUS EN SORTEZ TRÈS BIEN !"],
+    "breakpoint_modal_title_50": ["Great Work. You're halfway there!", "Отличная работа. Половина пути пройдена!",
+                                  "お疲れさまです。半分まで来ました!", "Ótimo trabalho. Você está na metade!",
+                                  "Gute Arbeit. Sie haben die Hälfte geschafft!", "Buen trabajo. ¡Vas por la mitad!",
+                                  "Beau travail. Vous êtes à mi-chemin !"],
+    "breakpoint_modal_title_75": ["You're so close!", "Совсем немного осталось!", "あと少しです!", "Falta muito pouco!",
+                                  "Sie haben es fast geschafft!", "¡Ya casi está!", "Vous y êtes presque !"],
+    "breakpoint_modal_desc_break": ["You can also take a break and come back later.",
+                                    "Можно сделать перерыв и вернуться позже.",
+                                    "休憩して後で戻ってくることもできます。",
+                                    "Você também pode fazer uma pausa e voltar depois.",
+                                    "Sie können auch eine Pause machen und später weitermachen.",
+                                    "También puedes tomar un descanso y volver más tarde.",
+                                    "Vous pouvez aussi faire une pause et revenir plus tard."],
+}
+
 ACCOUNT_ROWS = {
     "landing_hero_title_top": ["TESSALY"] * 7,
     "landing_hero_title_bottom": ["HEARING TEST", "ТЕСТ СЛУХА", "聴力テスト", "TESTE AUDITIVO", "HÖRTEST",
@@ -2722,6 +2789,7 @@ def locale_tables(tutorial_keys):
         hearing.update(rows_for(HEARING_ROWS, i))
         hearing.update(rows_for(SETUP_VIEW_ROWS, i))
         hearing.update(rows_for(SPECTROGRAM_ROWS, i))
+        hearing.update(rows_for(TEST_SCREEN_ROWS, i))
 
         protips = {"_comment": "Pro tips, %s" % LANG_NAMES[i], "_version": "1"}
         protips.update(rows_for(PROTIP_ROWS, i))

@@ -16,6 +16,7 @@
 #include "hearing/profiles/ProfileBrowserPreview.h"
 #include "hearing/setup/SetupViewPreviews.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
+#include "hearing/testscreen/TestScreenPreviews.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -454,6 +455,14 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
+        // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.
+        {"ty-error-dialog",  450, 250,     standalone<TestScreenPreviews::createErrorDialog>, nullptr},
+        {"ty-confirm-dialog", 450, 250,    standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
+        {"progress-bars",    600, 42,      standalone<TestScreenPreviews::createProgressBars>, nullptr},
+        // Test-screen overlays at the size of the test screen inside the 960x840 editor.
+        {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
+                                           [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
+        {"success-part-one", 920, 656,     onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

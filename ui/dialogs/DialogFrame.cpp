@@ -24,20 +24,28 @@ void present(juce::Component& parent, juce::Component& dialog, int width, int he
 
 void paintRoundedSurface(juce::Graphics& g, int width, int height)
 {
-    const float w = (float)width, h = (float)height;
-    const juce::Rectangle<float> body(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f));
+    paintRoundedSurface(g, {0, 0, width, height}, 12.0f);
+}
+
+void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float corner)
+{
+    const auto area = card.toFloat();
+    const float w = area.getWidth(), h = area.getHeight();
+    const juce::Rectangle<float> body(area.getX() + 1.0f, area.getY() + 1.0f, std::max(w - 2.0f, 0.0f),
+                                      std::max(h - 2.0f, 0.0f));
 
     g.setColour(DO::BACKGROUND);
-    g.fillRoundedRectangle(body, 12.0f);
+    g.fillRoundedRectangle(body, corner);
 
-    juce::ColourGradient border(DO::BORDER_1, 1.0f, 1.0f, DO::BORDER_3, w - 1.0f, h - 1.0f, false);
+    juce::ColourGradient border(DO::BORDER_1, body.getTopLeft(), DO::BORDER_3, body.getBottomRight(), false);
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
-    g.drawRoundedRectangle(body, 12.0f, 2.0f);
+    g.drawRoundedRectangle(body, corner, 2.0f);
 
-    const float cx = w * 0.5f, cy = h * 0.5f;
+    const float cx = area.getX() + (float)(card.getWidth() / 2), cy = area.getY() + (float)(card.getHeight() / 2);
     g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, cx, cy, DO::RADIAL_EDGE, cx + 0.6f * h, cy, true));
-    g.fillRoundedRectangle(2.0f, 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f), 10.0f);
+    g.fillRoundedRectangle(area.getX() + 2.0f, area.getY() + 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f),
+                           corner - 2.0f);
 }
 
 void paintCardSurface(juce::Graphics& g, int width, int height)

@@ -1,0 +1,25 @@
+#pragma once
+// What the hearing-test line's dialog cards share: the text colour that reads on a themed fill, and
+// the card painting of the error and confirm dialogs (rounded body, gradient border, glow, title
+// and message).
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Opaque white when the background's perceived brightness is below 0.55, else the default
+    palette's near-black; neither follows the theme. */
+juce::Colour contrastingDialogTextColour(juce::Colour background) noexcept;
+
+namespace TYDialogCard
+{
+/** Whether a card of this width uses the narrow layout (below 380 px). */
+inline bool isNarrow(int width) noexcept { return width < 380; }
+
+/** Paints the card body, the title (one line with an ellipsis) and the message (fitted into at
+    most maxMessageLines lines) for a card of width × height. */
+void paint(juce::Graphics& g, int width, int height, const juce::String& title, const juce::String& message,
+           int maxMessageLines);
+
+/** A demonstration action that clicks the button (a posted click); it holds a weak reference to the
+    dialog and does nothing once the dialog is gone. */
+std::function<void()> clickAction(juce::Component& dialog, juce::Button& button);
+} // namespace TYDialogCard

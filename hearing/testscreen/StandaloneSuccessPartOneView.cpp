@@ -1,0 +1,289 @@
+#include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "hearing/testscreen/ButtonCaption.h"
+#include "hearing/TessalyProcessor.h"
+#include "hearing/engine/HearingTestConcludeFlow.h"
+#include "hearing/engine/TestParameterAccess.h"
+#include "hearing/engine/TestTwoEngine.h"
+#include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+namespace TC = TemplateConstantsV2;
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The step code of a test concluded from this view. */
+constexpr int concludedAfterPartOne = 6;
+} // namespace
+
+void InvertingTickBoxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                                              float h, bool ticked, bool isEnabled, bool highlighted, bool down)
+{
+    if (ticked)
+    {
+        TYAppDesLookAndFeel::drawTickBox(g, component, x, y, w, h, ticked, isEnabled, highlighted, down);
+        return;
+    }
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xCC));
+    g.drawRoundedRectangle(x, y, w, h, 3.0f, 1.2f);
+}
+
+StandaloneSuccessPartOneView::StandaloneSuccessPartOneView(TessalyProcessor* hearingProcessor)
+    : processor(hearingProcessor)
+{
+    titleLabel.setFont(juce::Font(18.0f, juce::Font::bold));
+    for (auto* label : {&descriptionLabel, &optionsLabel, &customizeHintLabel})
+        label->setFont(juce::Font(14.0f));
+    for (auto* label : {&titleLabel, &descriptionLabel, &optionsLabel, &customizeHintLabel})
+    {
+        label->setJustification(juce::Justification::centred);
+        label->setUnderline(false);
+    }
+    for (auto* button : {&resumeButton, &concludeButton})
+    {
+        button->setFontSize(14.0f);
+        button->onClick = [this, button] { buttonClicked(button); };
+    }
+    for (auto* toggle : {&barkToggle, &erbToggle, &lowsToggle})
+    {
+        toggle->setLookAndFeel(&tickBoxLookAndFeel);
+        toggle->onClick = [this] { updateResumeControlsVisibility(); };
+    }
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             &titleLabel, &descriptionLabel, &optionsLabel, &resumeButton, &concludeButton, &barkToggle, &erbToggle,
+             &lowsToggle, &customizeHintLabel})
+        addAndMakeVisible(child);
+    relabel();
+    updateResumeControlsVisibility();
+    LocaleManager::getInstance().addLocaleListener(this);
+    refreshThemeColours();
+}
+
+StandaloneSuccessPartOneView::~StandaloneSuccessPartOneView()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    errorDialog.reset();
+    for (auto* toggle : {&barkToggle, &erbToggle, &lowsToggle})
+    {
+        toggle->setLookAndFeel(nullptr);
+        toggle->onClick = nullptr;
+    }
+}
+
+int StandaloneSuccessPartOneView::frequencyChoice(bool bark, bool erb, bool lows) noexcept
+{
+    if (bark && erb && lows)
+        return 0;
+    return (lows ? 1 : 0) + (bark ? 2 : 0) + (erb ? 4 : 0);
+}
+
+int StandaloneSuccessPartOneView::frequencySelectionIndex(int choice, int toneType, int calibrationType) noexcept
+{
+    const bool pulsed = toneType == 1 || toneType == 3;
+    return choice + (pulsed ? 7 : 0) + (calibrationType == 1 ? 14 : 0);
+}
+
+void StandaloneSuccessPartOneView::updateResumeControlsVisibility()
+{
+    const bool any = barkToggle.getToggleState() || erbToggle.getToggleState() || lowsToggle.getToggleState();
+    if (resumeButton.getParentComponent() != nullptr)
+        resumeButton.setEnabled(any && !concluding);
+    if (customizeHintLabel.getParentComponent() != nullptr)
+        customizeHintLabel.setVisible(!any);
+    repaint();
+}
+
+void StandaloneSuccessPartOneView::buttonClicked(juce::Button* button)
+{
+    if (button == &resumeButton)
+        resume();
+    else if (button == &concludeButton)
+        conclude();
+}
+
+void StandaloneSuccessPartOneView::setStatus(const char* key)
+{
+    if (optionsLabel.getParentComponent() != nullptr)
+        optionsLabel.setText(text(key));
+    repaint();
+}
+
+void StandaloneSuccessPartOneView::resume()
+{
+    if (processor == nullptr || concluding)
+        return;
+    TestParameterAccess parameters(processor->getTree());
+    setStatus("success_part_one_setup_part_two");
+    if (resumeButton.getParentComponent() != nullptr)
+        resumeButton.setEnabled(false);
+
+    setStatus("success_part_one_calculate_fsi");
+    const int toneType = juce::roundToInt(parameters.normalised("toneType") * 3.0f);
+    const int calibrationType = juce::roundToInt(parameters.normalised("calibrationType"));
+    const int choice = frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(),
+                                       lowsToggle.getToggleState());
+    parameters.writeNotifying("frequencySelectionIndex",
+                              (float)frequencySelectionIndex(choice, toneType, calibrationType));
+
+    setStatus("success_part_one_create_matrix");
+    parameters.writeValueOnly("calibrationDataLoaded", 1.0f);
+    setStatus("success_part_one_apply_calibration");
+
+    setStatus("success_part_one_decode_state");
+    const int f = (int)(parameters.normalised("frequencySelectionIndex") * 27.0f);
+    const int pulsed = (f >= 7 && f <= 13) || (f >= 21 && f <= 27) ? 1 : 0;
+    const int noise = toneType == 2 || toneType == 3 ? 1 : 0;
+    parameters.writeNotifying("toneType", (float)(pulsed + 2 * noise));
+    parameters.writeNotifying("calibrationType", f > 13 ? 1.0f : 0.0f);
+
+    setStatus("success_part_one_setup_initial");
+    for (const auto& [id, value] : {std::pair<const char*, float>{"isAudioLoaded", 0.0f},
+                                    {"willTriggerTooLow", 1.0f},
+                                    {"willTriggerTooHigh", 1.0f},
+                                    {"audioCompleted", 0.0f},
+                                    {"showingModal", 0.0f},
+                                    {"isPartTwo", 1.0f},
+                                    {"finishedTest", 0.0f}})
+        parameters.writeValueOnly(id, value);
+    parameters.writeNotifying("startingFDSampleNum", 33.0f);
+    parameters.writeNotifying("currentFDSampleNum", 33.0f);
+
+    setStatus("success_part_one_setup_complete");
+    if (auto* engine = processor->getTestEngine())
+        engine->setupInitialTestState();
+    if (onPartTwoReady)
+        onPartTwoReady();
+}
+
+void StandaloneSuccessPartOneView::setChoicesHeld(bool held)
+{
+    concluding = held;
+    for (auto* toggle : {&barkToggle, &erbToggle, &lowsToggle})
+        toggle->setEnabled(!held);
+    updateResumeControlsVisibility();
+}
+
+void StandaloneSuccessPartOneView::conclude()
+{
+    if (processor == nullptr)
+        return;
+    if (concludeButton.getParentComponent() != nullptr)
+    {
+        concludeButton.setEnabled(false);
+        ButtonCaption::set(concludeButton, text("success_part_one_concluding_text"));
+    }
+    // Until the conclusion answers, part two cannot be set up underneath it.
+    setChoicesHeld(true);
+    const bool hadEngine = processor->getTestEngine() != nullptr;
+
+    juce::WeakReference<StandaloneSuccessPartOneView> weak(this);
+    HearingTestConcludeFlow::run(
+        *processor, concludedAfterPartOne,
+        [weak](const juce::String& testId) {
+            auto* view = weak.get();
+            if (view == nullptr || view->getParentComponent() == nullptr)
+                return;
+            view->setVisible(false);
+            if (testId.isNotEmpty() && view->onTestConcluded)
+                view->onTestConcluded(testId);
+        },
+        [weak, hadEngine] {
+            auto* view = weak.get();
+            if (view == nullptr)
+                return;
+            view->setChoicesHeld(false);
+            if (view->concludeButton.getParentComponent() != nullptr)
+            {
+                view->concludeButton.setEnabled(true);
+                ButtonCaption::set(view->concludeButton, text("success_part_one_conclude_button"));
+            }
+            view->errorDialog.reset();
+            auto* top = view->getTopLevelComponent();
+            view->errorDialog = TYCustomErrorDialog::show(
+                top, text("success_part_one_error_title"),
+                text(hadEngine ? "success_part_one_error_conclude" : "success_part_one_error_engine"), {}, -1, -1);
+            if (view->errorDialog->getParentComponent() != nullptr)
+            {
+                view->errorDialog->toFront(true);
+                view->errorDialog->setAlwaysOnTop(true);
+            }
+        });
+}
+
+void StandaloneSuccessPartOneView::resized()
+{
+    const bool compact = CompactLayoutProvider::isCompactFor(this);
+    const int m = compact ? 20 : 40, t = compact ? 16 : 20, b = compact ? 50 : 56, r = compact ? 28 : 30;
+    const int v = r + 10;
+    const int W = getWidth();
+    const int cw = std::max(W - 2 * m, 0);
+    const int bw = std::max(W - 2 * m, 260) - 80;
+    const int bx = m + cw / 2 - bw / 2;
+    const int y1 = m + t + b + t + 36;
+    const int y2 = y1 + 3 * v + b - 6;
+
+    titleLabel.setBounds(m + 10, m + t, cw - 20, 40);
+    descriptionLabel.setBounds(m + 16, m + t + b, cw - 32, 40);
+    barkToggle.setBounds(m + 16, y1, cw - 32, 30);
+    erbToggle.setBounds(m + 16, y1 + v, cw - 32, 30);
+    lowsToggle.setBounds(m + 16, y1 + 2 * v, cw - 32, 30);
+    optionsLabel.setBounds(m + 16, y1 + 2 * v + b - 6, cw - 32, 30);
+    resumeButton.setBounds(bx, y2, bw, 40);
+    customizeHintLabel.setBounds(bx, y2 + 50, bw, 20);
+    concludeButton.setBounds(bx, y2 + 50 + r, bw, 40);
+}
+
+void StandaloneSuccessPartOneView::paint(juce::Graphics& g)
+{
+    DialogFrame::paintRoundedSurface(g, getLocalBounds(), 44.0f);
+}
+
+void StandaloneSuccessPartOneView::refreshThemeColours()
+{
+    titleLabel.setTextColour(TC::Text::PRIMARY);
+    descriptionLabel.setTextColour(TC::Text::PRIMARY);
+    optionsLabel.setTextColour(TC::Text::SECONDARY);
+    customizeHintLabel.setTextColour(TC::Text::SECONDARY);
+    for (auto* toggle : {&barkToggle, &erbToggle, &lowsToggle})
+        toggle->setColour(juce::ToggleButton::textColourId, TC::Text::PRIMARY);
+    for (auto* button : {&resumeButton, &concludeButton})
+        button->refreshThemeColours();
+    repaint();
+}
+
+void StandaloneSuccessPartOneView::relabel()
+{
+    titleLabel.setText(text("success_part_one_title"));
+    descriptionLabel.setText(text("success_part_one_description"));
+    optionsLabel.setText(text("success_part_one_options_label"));
+    ButtonCaption::set(resumeButton, text("success_part_one_resume_button"));
+    ButtonCaption::set(concludeButton, text("success_part_one_conclude_button"));
+    barkToggle.setButtonText(text("success_part_one_bark_toggle"));
+    erbToggle.setButtonText(text("success_part_one_erb_toggle"));
+    lowsToggle.setButtonText(text("success_part_one_lows_toggle"));
+    customizeHintLabel.setText(text("success_part_one_customize_hint"));
+}
+
+void StandaloneSuccessPartOneView::localeChanged()
+{
+    static bool isUpdating = false;
+    if (isUpdating)
+        return;
+    isUpdating = true;
+    juce::WeakReference<StandaloneSuccessPartOneView> weak(this);
+    juce::MessageManager::callAsync([weak] {
+        isUpdating = false;
+        if (auto* view = weak.get(); view != nullptr && view->getParentComponent() != nullptr)
+        {
+            view->relabel();
+            view->repaint();
+        }
+    });
+}

@@ -1,0 +1,104 @@
+#include "hearing/testscreen/TestScreenPreviews.h"
+
+#include "common/LocaleManager.h"
+#include "hearing/TYCustomConfirmDialog.h"
+#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/testscreen/BreakpointModal.h"
+#include "hearing/testscreen/HearingProgressComponent.h"
+#include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+#include "ui/dialogs/DialogPreviews.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace TestScreenPreviews
+{
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The two bars one above the other, each half of the view's height. */
+class ProgressBarsPreview : public PreviewBackdrop
+{
+public:
+    ProgressBarsPreview() : PreviewBackdrop(600, 42)
+    {
+        static const int part[] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 10000, 12500, 16000};
+        for (auto* bar : {&left, &right})
+        {
+            bar->allFrequencies.assign(std::begin(part), std::end(part));
+            addAndMakeVisible(*bar);
+        }
+        left.completedFrequencies = {125, 250, 500, 750, 1000, 1500, 2000};
+        left.progress = 0.5f;
+        right.completedFrequencies = {125, 250, 500, 750, 1000, 1500, 2000};
+        right.segmentFrequencies = {3000, 4000, 6000, 8000};
+        right.progress = 0.62f;
+        resized();
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds();
+        left.setBounds(area.removeFromTop(getHeight() / 2));
+        right.setBounds(area);
+    }
+
+private:
+    HorizontalHearingProgressComponent left{HearingProgressComponent::Left};
+    HorizontalHearingProgressComponent right{HearingProgressComponent::Right};
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createErrorDialog()
+{
+    return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
+        return TYCustomErrorDialog::show(parent, text("dialog_error_title"),
+                                         text("breakpoint_modal_error_conclude"), {}, parent->getWidth(),
+                                         parent->getHeight());
+    });
+}
+
+std::unique_ptr<juce::Component> createConfirmDialog()
+{
+    return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
+        return TYCustomConfirmDialog::show(parent, "Delete this test?",
+                                           "\"Morning test\" and its hearing profile will be removed.", {},
+                                           text("common_ok"), text("common_cancel"), parent->getWidth(),
+                                           parent->getHeight());
+    });
+}
+
+std::unique_ptr<juce::Component> createProgressBars()
+{
+    return std::make_unique<ProgressBarsPreview>();
+}
+
+std::unique_ptr<juce::Component> createBreakpoint()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& modal = preview->place(std::make_unique<BreakpointModal>());
+    modal.setConcludeAvailable(false);
+    modal.show(BreakpointModal::ModalType::Progress25);
+    return preview;
+}
+
+void fillBreakpointDemo(juce::Component& view)
+{
+    if (auto* modal = static_cast<PreviewBackdrop&>(view).find<BreakpointModal>())
+    {
+        modal->setConcludeAvailable(true);
+        modal->show(BreakpointModal::ModalType::Progress50);
+    }
+}
+
+std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& view = preview->place(std::make_unique<StandaloneSuccessPartOneView>(&processor));
+    view.getBarkToggle().setToggleState(true, juce::dontSendNotification);
+    view.updateResumeControlsVisibility();
+    return preview;
+}
+} // namespace TestScreenPreviews

@@ -1,0 +1,23 @@
+#pragma once
+// Off-screen pictures of the hearing-test line's dialogs and of the test screen's overlays, for
+// tessaly-snapshot; each view fills whatever size it is given.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TessalyProcessor;
+
+namespace TestScreenPreviews
+{
+std::unique_ptr<juce::Component> createErrorDialog();
+std::unique_ptr<juce::Component> createConfirmDialog();
+/** Both ears' bars, stacked, mid-way through the right ear's second segment. */
+std::unique_ptr<juce::Component> createProgressBars();
+/** The break overlay over the test screen's background, at the quarter break. */
+std::unique_ptr<juce::Component> createBreakpoint();
+/** The halfway break of part one, with the offer to conclude. */
+void fillBreakpointDemo(juce::Component& view);
+/** The end-of-part-one view on the processor, with the Bark set ticked. */
+std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor);
+} // namespace TestScreenPreviews
