@@ -118,6 +118,7 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
     compactContent.reset();
     compactViewport.reset();
     anonymousNotice.reset();
+    twoFactorDialog.reset();
 }
 
 // ---- the stored session -----------------------------------------------------------------------
@@ -148,13 +149,8 @@ void AnonymousLandingOverlay::restoreStoredSession()
                     return;
                 auto& state = self->signInState;
                 // Trusted for seven days at most, and never past the token's own expiry.
-                const auto renewedAt = juce::Time::currentTimeMillis();
-                juce::Time tokenExpiry;
-                auto expiry = renewedAt + renewedTokenLifetimeMs;
-                if (LoginUtilities::readJwtExpiry(newToken, tokenExpiry))
-                    expiry = std::min(expiry, tokenExpiry.toMilliseconds());
                 state.token.set(newToken);
-                state.expirationTime = expiry;
+                state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
                 state.setLoggedInState(true);
                 state.saveTokenData(state.userFullName, state.userEmailAddress);
                 TempSession::setToken(newToken);
@@ -254,6 +250,18 @@ void AnonymousLandingOverlay::ensureSignupDialog()
     signupDialog->onContinueAnonymously = [weak] {
         if (auto* self = weak.get())
             self->showAnonymousTestingConfirmation();
+    };
+    signupDialog->onLoginRequested = [weak](const juce::String& email, const juce::String& password) {
+        if (auto* self = weak.get(); self != nullptr && self->isHosted())
+            self->handleLoginRequested(email, password);
+    };
+    signupDialog->onAuthenticated = [weak](const juce::String&, const juce::String&, const juce::String&,
+                                           const juce::String& authJson) {
+        // Handled after the dialog's own click has returned.
+        juce::MessageManager::callAsync([weak, authJson] {
+            if (auto* self = weak.get(); self != nullptr && self->isHosted())
+                self->handleAuthenticated(authJson);
+        });
     };
     addAndMakeVisible(*signupDialog);
 }

@@ -2,6 +2,7 @@
 
 #include "account/signin/AuthSignupDialog.h"
 #include "account/signin/CustomErrorDialog.h"
+#include "account/signin/TwoFactorAuthDialog.h"
 #include "net/LoginUtilities.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -41,6 +42,14 @@ std::unique_ptr<juce::Component> createErrorDialog()
     auto preview = std::make_unique<PreviewBackdrop>(CustomErrorDialog::defaultWidth, CustomErrorDialog::defaultHeight);
     preview->place(std::make_unique<CustomErrorDialog>(
         "Signup Error", "Sign up failed. Please try again. An account with this email address already exists."));
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createTwoFactorDialog()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(TwoFactorAuthDialog::defaultWidth, TwoFactorAuthDialog::defaultHeight);
+    auto& dialog = preview->place(std::make_unique<TwoFactorAuthDialog>("ann@example.org", true, nullptr, nullptr, "email"));
+    dialog.getCodeField().setText("1234", juce::dontSendNotification);
     return preview;
 }
 } // namespace SignInPreviews

@@ -369,6 +369,8 @@ const std::vector<View>& views()
         {"signin-anonymous", 480, 420,     standalone<SignInPreviews::createAnonymousMode>,  nullptr},
         // Also 280x180 (compact), and the terms card also 360x640 (narrow).
         {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
+        // Also 368x368 (the buttons reach past the bottom edge).
+        {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
         {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
     };
     static const bool backgroundsAdded = [] {

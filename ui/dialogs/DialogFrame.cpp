@@ -22,7 +22,7 @@ void present(juce::Component& parent, juce::Component& dialog, int width, int he
     dialog.toFront(true);
 }
 
-void paintRoundedSurface(juce::Graphics& g, int width, int height)
+void paintRoundedSurface(juce::Graphics& g, int width, int height, bool withGlow)
 {
     const float w = (float)width, h = (float)height;
     const juce::Rectangle<float> body(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f));
@@ -34,6 +34,8 @@ void paintRoundedSurface(juce::Graphics& g, int width, int height)
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
     g.drawRoundedRectangle(body, 12.0f, 2.0f);
+    if (!withGlow)
+        return;
 
     const float cx = w * 0.5f, cy = h * 0.5f;
     g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, cx, cy, DO::RADIAL_EDGE, cx + 0.6f * h, cy, true));
