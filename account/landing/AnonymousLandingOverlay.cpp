@@ -59,6 +59,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(juce::AudioProcessorValueTreeSt
     if (!signInState.termsAccepted)
         createTermsDialog(false);
 
+    setupAccountPanel();
+
     languagePicker = std::make_unique<RoundedDropDownContainer>();
     languagePicker->setFontHeight(16.0f);
     languagePicker->scheduleAsyncComboThemeSync();
@@ -102,6 +104,10 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
         signupDialog->onShowSyncModeInfo = nullptr;
         signupDialog->onModeChanged = nullptr;
     }
+    if (accountPanel != nullptr)
+        for (auto* callback : {&accountPanel->onLogout, &accountPanel->onSignIn, &accountPanel->onClose,
+                               &accountPanel->onDeleteAccount})
+            *callback = nullptr;
     pickerListener.onChoice = nullptr;
     languagePicker->removeListener(&pickerListener);
     for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
@@ -266,6 +272,35 @@ void AnonymousLandingOverlay::ensureSignupDialog()
     addAndMakeVisible(*signupDialog);
 }
 
+void AnonymousLandingOverlay::setupAccountPanel()
+{
+    accountPanel = std::make_unique<AccountPanelComponent>(nullptr, false);
+    addChildComponent(*accountPanel);
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    accountPanel->onLogout = [weak] {
+        if (auto* self = weak.get())
+            self->signOut(); // which refreshes the panel
+    };
+    accountPanel->onSignIn = [weak] {
+        auto* self = weak.get();
+        if (self == nullptr)
+            return;
+        self->ensureSignupDialog();
+        self->accountPanel->setVisible(false);
+        self->signupDialog->applyMode(AuthSignupDialog::login);
+        self->signupDialog->setVisible(true);
+        self->signupDialog->toFront(true);
+    };
+    accountPanel->onClose = [weak] {
+        if (auto* self = weak.get())
+            self->setVisible(false);
+    };
+    accountPanel->onDeleteAccount = [weak] {
+        if (auto* self = weak.get())
+            self->accountPanel->showDeleteAccountNotice();
+    };
+}
+
 void AnonymousLandingOverlay::createTermsDialog(bool termsUpdated)
 {
     TermsClickwrapDialog::Options options;
@@ -344,6 +379,7 @@ void AnonymousLandingOverlay::setView(View view)
                  copyrightLabel.get(), versionLabel.get()})
             if (c != nullptr)
                 c->setVisible(false);
+        refreshAccountPanel();
         if (onAccountReady)
             onAccountReady();
         return;
@@ -452,6 +488,10 @@ void AnonymousLandingOverlay::applyThemeColours()
         signupDialog->refreshThemeColours();
     if (termsDialog != nullptr)
         termsDialog->refreshThemeColours();
+    if (accountPanel != nullptr)
+        accountPanel->refreshThemeColours();
+    if (twoFactorDialog != nullptr)
+        twoFactorDialog->refreshThemeColours();
 }
 
 void AnonymousLandingOverlay::refreshThemeColours()

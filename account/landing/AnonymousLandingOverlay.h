@@ -21,6 +21,7 @@
 
 #include "account/landing/LandingLooks.h"
 #include "account/landing/TermsClickwrapDialog.h"
+#include "account/panel/AccountPanelComponent.h"
 #include "account/signin/AuthSignupDialog.h"
 #include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
@@ -77,6 +78,8 @@ public:
     /** Writes the account profile into the hearing-test state ("Transient", "profile_json") of the
         processor of the nearest editor ancestor; nothing without one. */
     void persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email, const juce::var& profile);
+    /** Copies the session's name, address and signed-in state into the account panel. */
+    void refreshAccountPanel();
     /** Fetches the account profile with the session's access token; a JSON object answer goes
         into the session, the session file and the hearing-test state, then the device is
         registered. Any other answer changes nothing. */
@@ -136,6 +139,7 @@ public:
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
     TwoFactorAuthDialog* getTwoFactorDialog() noexcept { return twoFactorDialog.get(); }
+    AccountPanelComponent* getAccountPanel() noexcept { return accountPanel.get(); }
     const juce::String& getPendingEmail() const noexcept { return pendingEmail; }
     RoundedDropDownContainer& getLanguagePicker() noexcept { return *languagePicker; }
     const HeroBackground::Painter& getHeroPainter() const noexcept { return heroPainter; }
@@ -160,6 +164,7 @@ private:
     void acceptTerms();
     void startOfflineSession();
     void setupLanguageDropdown();
+    void setupAccountPanel();
     void relabel();
     void layoutFullDialogPage();
     void layoutCompact();
@@ -209,6 +214,7 @@ private:
     LoginUtilities signInState;
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
+    std::unique_ptr<AccountPanelComponent> accountPanel;
     juce::String pendingEmail;
     std::unique_ptr<juce::Viewport> compactViewport;
     std::unique_ptr<CompactScrollContent> compactContent;

@@ -221,6 +221,7 @@ void AnonymousLandingOverlay::fetchUserProfileAndPersist()
             state.userFullName = (first + " " + last).trim();
         state.saveTokenData(state.userFullName, state.userEmailAddress);
         self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, profile);
+        self->refreshAccountPanel();
         self->registerDeviceWithBackend();
     });
 }
@@ -228,6 +229,20 @@ void AnonymousLandingOverlay::fetchUserProfileAndPersist()
 void AnonymousLandingOverlay::registerDeviceWithBackend()
 {
     TaskManager::getInstance().network()->registerDevice(nullptr);
+}
+
+void AnonymousLandingOverlay::refreshAccountPanel()
+{
+    if (accountPanel == nullptr)
+        return;
+    auto& panel = *accountPanel;
+    panel.userName = signInState.userFullName;
+    panel.refreshInfo();
+    panel.accountEmail = signInState.userEmailAddress;
+    panel.refreshInfo();
+    panel.isLoggedIn = signInState.token.get().isNotEmpty() && juce::Time::currentTimeMillis() <= signInState.expirationTime;
+    panel.repaint();
+    panel.refreshInfo();
 }
 
 // ---- signing out ----------------------------------------------------------------------------------
@@ -254,4 +269,5 @@ void AnonymousLandingOverlay::signOut()
                           juce::JSON::toString(kept, false));
 
     state.setLoggedInState(false);
+    refreshAccountPanel();
 }

@@ -4,6 +4,7 @@
 
 #include "account/InboxPanelPreview.h"
 #include "account/landing/LandingPreviews.h"
+#include "account/panel/AccountPanelPreviews.h"
 #include "account/signin/SignInPreviews.h"
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
@@ -371,6 +372,11 @@ const std::vector<View>& views()
         {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
         // Also 368x368 (the buttons reach past the bottom edge).
         {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
+        {"account-panel",    480, 735,     standalone<AccountPanelPreviews::createSignedIn>, nullptr},
+        {"account-panel-signed-out", 480, 735, standalone<AccountPanelPreviews::createSignedOut>, nullptr},
+        {"account-panel-relay", 480, 735,  standalone<AccountPanelPreviews::createRelayAddress>, nullptr},
+        {"account-panel-open", 480, 735,   standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
+        {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>,  nullptr},
         {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
     };
     static const bool backgroundsAdded = [] {

@@ -111,6 +111,10 @@ TEST_F(LandingSignIn, ALoginWithoutSecondFactorSignsInCopiesTheProfileAndRegiste
     EXPECT_EQ((int) copy["age"], 41);
     EXPECT_EQ(copy["gender"].toString(), "do not want to specify");
     EXPECT_EQ(sessionFile()["userFullName"].toString(), "Ann");
+    auto* panel = overlay->getAccountPanel();
+    EXPECT_FALSE(panel->isVisible()) << "filled, never shown by the overlay";
+    EXPECT_EQ(panel->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED IN");
+    EXPECT_EQ(panel->accountEmailLabel.getText(), "ACCOUNT EMAIL: ann@other.org");
     juce::String storedAccess, storedRefresh;
     ASSERT_TRUE(SessionKeychain::readTokens(storedAccess, storedRefresh));
     EXPECT_EQ(storedAccess, access);
@@ -301,6 +305,8 @@ TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
         for (const auto& e : events)
             told |= e.event == AuthEvent::LoggedInStateChanged && !(bool) e.payload["isLoggedIn"];
         EXPECT_TRUE(told);
+        EXPECT_FALSE(overlay->getAccountPanel()->isLoggedIn) << "the panel is refreshed";
+        EXPECT_EQ(overlay->getAccountPanel()->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED OUT");
     }
 
     // No file at all: one is made.
