@@ -82,7 +82,7 @@ bool MarketingConsentService::fetchProfile(const juce::String& token, Profile& p
         return false;
     }
     const auto parsed = juce::JSON::parse(answer.body);
-    if (!parsed.isObject())
+    if (parsed.getDynamicObject() == nullptr || parsed.isArray())
     {
         profile.error = "Invalid profile response";
         return false;
@@ -119,7 +119,7 @@ bool MarketingConsentService::sendConsent(const juce::String& token, bool enable
         return false;
     }
     const auto parsed = juce::JSON::parse(answer.body);
-    if (parsed.isObject() && parsed.hasProperty("success") && !(bool) parsed["success"])
+    if (parsed.getDynamicObject() != nullptr && parsed.hasProperty("success") && !(bool) parsed["success"])
     {
         error = parsed.hasProperty("error") ? parsed["error"].toString() : juce::String("Preference update failed");
         return false;
