@@ -6,11 +6,18 @@
 #include "hearing/TYCustomErrorDialog.h"
 #include "player/ChildWindowHelper.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/ThemeManager.h"
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor)
 {
     LocaleManager::getInstance().initialize("en");
+    // The first editor of the process starts the theme from its defaults; the user slots of the
+    // colour theme file stay.
+    auto& theme = Theme::ThemeManager::getInstance();
+    theme.beginEditorSession(owner.getMainTree().state);
+    theme.pruneEditorRoots();
+    theme.registerEditorRoot(this);
     // The landing page covers the editor at start until the listener has chosen how to start.
     landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.getMainTree());
     const auto hideOverlay = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
@@ -35,6 +42,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 MasterEditor::~MasterEditor()
 {
     landingOverlay.reset();
+    Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});

@@ -1,5 +1,7 @@
 #include "common/LocaleManager.h"
 
+#include "common/JsonNesting.h"
+
 #include <juce_events/juce_events.h>
 
 #include "BinaryData.h"
@@ -15,39 +17,6 @@ juce::String embeddedTable(const juce::String& resourceName)
     if (data == nullptr || size <= 0)
         return {};
     return juce::String::fromUTF8(data, size);
-}
-
-// Deepest nesting of arrays and objects in a JSON text, counted outside strings; stops counting
-// once the limit is passed.
-bool nestingWithin(const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
 }
 
 void mergeInto(LocaleManager::Table& target, const LocaleManager::Table& source)
@@ -89,7 +58,7 @@ juce::StringArray LocaleManager::getAvailableLocales() const
 
 bool LocaleManager::parseLocaleString(const juce::String& text, Table& table)
 {
-    if (text.isEmpty() || !nestingWithin(text, maxLocaleNestingDepth))
+    if (text.isEmpty() || !JsonNesting::within(text, maxLocaleNestingDepth))
         return false;
 
     juce::var root;

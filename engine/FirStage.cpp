@@ -208,7 +208,7 @@ void FirStage::runFallback(FirChannelState& channelState, const float* input, fl
 }
 
 void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
-                         int n, RealFFT& headFft, RealFFT& tailFft)
+                         int n, RealFFT& headFft, RealFFT& tailFft, int channel)
 {
     if (n < 1)
         return;
@@ -240,7 +240,12 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
             }
         }
     }
-    channelState.head.processSamples(input, output, n, headFft);
+    const UniformEngine* headTwin = nullptr;
+    if (twin != nullptr)
+        for (const auto& bank : twin->channels)
+            if (bank[channel].head.response == channelState.head.response)
+                headTwin = &bank[channel].head;
+    channelState.head.processSamples(input, output, n, headFft, headTwin);
     if (hasTail)
         for (int i = 0; i < n; ++i)
             output[i] += channelState.tailOutput[i];
@@ -262,7 +267,7 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
         FirChannelState& active = channels[activeBank][channel];
         if (fade.remaining <= 0)
         {
-            runEngine(active, current, x, y, m, headFft, tailFft);
+            runEngine(active, current, x, y, m, headFft, tailFft, channel);
         }
         else
         {
@@ -282,8 +287,8 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
             }
             FirChannelState& other = channels[activeBank ^ 1][channel];
             const FirSpectra* outgoing = fading[channel] ? previous : nullptr;
-            runEngine(other, outgoing, x, fadeScratch, m, headFft, tailFft);
-            runEngine(active, current, x, y, m, headFft, tailFft);
+            runEngine(other, outgoing, x, fadeScratch, m, headFft, tailFft, channel);
+            runEngine(active, current, x, y, m, headFft, tailFft, channel);
             for (int k = 0; k < m; ++k)
             {
                 const float g = gainScratch[k];

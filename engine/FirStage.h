@@ -50,7 +50,7 @@ public:
 
     /** One channel through one response, or through the fallback filter when there is none. */
     void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
-                   int n, RealFFT& headFft, RealFFT& tailFft);
+                   int n, RealFFT& headFft, RealFFT& tailFft, int channel);
 
     /** One channel with crossfade and the non-finite guard; input and output may be the same. */
     void processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft, RealFFT& tailFft);
@@ -61,6 +61,10 @@ public:
     /** Hop of the head engines: the power of two at or above the maximum block. */
     int headHop() const { return headHopFor(maxBlock); }
     static int headHopFor(int maxBlock);
+
+    /** A stage that runs the same responses over the same input before this one in each block
+        (the engine's own stage, for a shadow lane's): hops it ran already are taken over. */
+    const FirStage* twin = nullptr;
 
     int32_t maxBlock = 0;
     double sampleRate = 0.0;

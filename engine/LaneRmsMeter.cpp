@@ -37,6 +37,28 @@ void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outR
     writeIndex = writeIndex + 1 >= window ? 0 : writeIndex + 1;
 }
 
+void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
+                          int n) noexcept
+{
+    const float* in[4] = {inLeft, inRight, outLeft, outRight};
+    double s[4] = {sums[0], sums[1], sums[2], sums[3]};
+    int w = writeIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        for (int r = 0; r < 4; ++r)
+        {
+            const float v = std::isfinite(in[r][i]) ? in[r][i] : 0.0f;
+            const float old = rings[r][w];
+            s[r] += static_cast<double>(v) * v - static_cast<double>(old) * old;
+            rings[r][w] = v;
+        }
+        w = w + 1 >= window ? 0 : w + 1;
+    }
+    for (int r = 0; r < 4; ++r)
+        sums[r] = s[r];
+    writeIndex = w;
+}
+
 float LaneRmsMeter::channelDb(int r) const noexcept
 {
     const double rms = std::sqrt(std::max(sums[r] / window, 0.0));

@@ -17,6 +17,9 @@ public:
     void clear();
     /** Takes one frame of input and output samples. */
     void update(float inLeft, float inRight, float outLeft, float outRight) noexcept;
+    /** Takes n frames, as n calls of update would. */
+    void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
+                int n) noexcept;
 
     float getInputRmsDb() const noexcept;
     float getOutputRmsDb() const noexcept;

@@ -899,7 +899,7 @@ void LimiterCore::softSafetyStage(float* y, const float* ref, float* v) noexcept
     ss.ring[1][pos] = ref[1];
     ss.ring[2][pos] = y[0];
     ss.ring[3][pos] = y[1];
-    ss.writePos = (pos + 1) % length;
+    ss.writePos = pos + 1 < length ? pos + 1 : (pos + 1) % length;
     if (++ss.sampleCount >= ss.hop)
     {
         ss.sampleCount = 0;
@@ -943,6 +943,14 @@ void LimiterCore::classicStage(float* y, const float* reference, float* v) noexc
     const float lo = std::min(lv.minGainDb, lv.maxGainDb);
     const float hi = std::max(lv.minGainDb, lv.maxGainDb);
     const float cDb = cachedCeilingDb(lv.ceiling, lv.cachedCeilingKey, lv.cachedCeilingDb, lv.ceilingCacheValid);
+    if (!lv.quietKnown || lv.quietCeilingDb != cDb)
+    {
+        // The knee starts 0.25 dB below the ceiling; 0.999 keeps clear of the level's rounding.
+        const double below = std::pow(10.0, (static_cast<double>(cDb) - 0.25) / 20.0) * 0.999;
+        lv.quietBelow = std::isfinite(below) ? static_cast<float>(below) : 0.0f;
+        lv.quietCeilingDb = cDb;
+        lv.quietKnown = true;
+    }
     for (int ch = 0; ch < 2; ++ch)
     {
         const float a = std::fabs(y[ch]);
@@ -958,8 +966,9 @@ void LimiterCore::classicStage(float* y, const float* reference, float* v) noexc
             lv.levelGain[ch] = 1.0f;
         y[ch] *= lv.levelGain[ch];
 
-        const float sDb = linToDbForm<fast>(std::max(std::fabs(y[ch]) + 1e-10f, 1e-10f));
-        const float g = kneeGain<fast>(sDb, cDb);
+        const float s = std::max(std::fabs(y[ch]) + 1e-10f, 1e-10f);
+        // Under the knee the ceiling gain is exactly 1 (10^0), whatever the level's dB value.
+        const float g = !fast && s < lv.quietBelow ? 1.0f : kneeGain<fast>(linToDbForm<fast>(s), cDb);
         const float c = lv.release;
         lv.ceilingGain[ch] = std::min((1.0f - c) * g + c * lv.ceilingGain[ch], g);
         y[ch] *= lv.ceilingGain[ch];

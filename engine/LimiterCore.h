@@ -49,6 +49,11 @@ struct ClassicLeveller
     float cachedCeilingDb = 0.0f;
     float cachedCeilingKey = 0.0f;
     bool ceilingCacheValid = false;
+    // Below this magnitude a sample is certainly under the ceiling's knee (a gain of exactly 1),
+    // for the ceiling level it was computed from.
+    float quietBelow = 0.0f;
+    float quietCeilingDb = 0.0f;
+    bool quietKnown = false;
     float rmsSmoother = 0.95f;
     float peakSmoother = 0.9f;
     float minGainDb = -12.0f;

@@ -24,9 +24,11 @@ inline bool isFinite(float v) noexcept
     return std::isfinite(v);
 }
 
-/** Writes |x| into a magnitude ring and its window maximum; returns the magnitude n' samples back. */
-inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x,
-                      int n) noexcept
+/** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
+    window; returns the magnitude n samples back. A window not read is marked for a rebuild from
+    the ring at its next read, which gives the same maximum. */
+inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x, int n,
+                      bool windowRead) noexcept
 {
     const float a = std::fabs(x);
     int w = writeIndex;
@@ -37,7 +39,9 @@ inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindo
     const float delayed = ring[(w - n + kLookaheadRing) % kLookaheadRing];
     ring[w] = a;
     writeIndex = w + 1 >= kLookaheadRing ? 0 : w + 1;
-    if (window.window >= 1)
+    if (!windowRead)
+        window.window = 0;
+    else if (window.window >= 1)
         window.push(a);
     return delayed;
 }
@@ -188,7 +192,7 @@ inline float runningAverage(float* ring, int32_t& index, float& sum, float d, in
         i = 0;
     sum = sum - ring[i] + d;
     ring[i] = d;
-    index = (i + 1) % n;
+    index = i + 1 < n ? i + 1 : (i + 1) % n;
     const float v = d * (1.0f - w) + (sum / static_cast<float>(n)) * w;
     return std::max(v, d);
 }
@@ -258,7 +262,7 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     float d[2];
     for (int c = 0; c < 2; ++c)
     {
-        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
         const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
                                         : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
                                                       slot.front.windowMax[c], n);
@@ -282,6 +286,33 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
 }
 
+/** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB
+    whatever the level, so a sample certainly there (a margin of 1e-9 keeps clear of every
+    rounding in the level's dB value) skips the logarithm. */
+template <bool fast>
+inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, const SimpleLimiterState& state) noexcept
+{
+    if constexpr (!fast)
+    {
+        double m = std::fabs(static_cast<double>(x));
+        if (!(m >= kMagnitudeFloor))
+            m = kMagnitudeFloor;
+        if (m < state.quietBelow)
+            return 0.0;
+    }
+    return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
+}
+
+/** 10^(gain / 20), which is exactly 1 for a gain of 0 dB. */
+template <bool fast>
+inline double simpleGain(double gainDb) noexcept
+{
+    if constexpr (!fast)
+        if (gainDb == 0.0)
+            return 1.0;
+    return fromDb<fast>(gainDb);
+}
+
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
                       SimpleLimiterState& state, double fs) noexcept
@@ -290,16 +321,33 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
     {
         state.initialised = true;
         state.dirty = false;
-        state.attackCoef = simpleCoefficient(attackS, fs);
-        state.releaseCoef = simpleCoefficient(releaseS, fs);
+        if (!state.coefficientsKnown || attackS != state.coefficientAttack || releaseS != state.coefficientRelease
+            || fs != state.coefficientRate)
+        {
+            state.attackCoef = simpleCoefficient(attackS, fs);
+            state.releaseCoef = simpleCoefficient(releaseS, fs);
+            state.coefficientsKnown = true;
+            state.coefficientAttack = attackS;
+            state.coefficientRelease = releaseS;
+            state.coefficientRate = fs;
+        }
     }
     const double w = kneeDb;
-    const double tl = simpleTarget(toDb<fast>(in.left), thresholdDb, w);
-    const double tr = simpleTarget(toDb<fast>(in.right), thresholdDb, w);
+    if (!state.quietKnown || thresholdDb != state.quietThreshold || w != state.quietKnee)
+    {
+        // The target is 0 dB below t - |w| / 2 (a knee of width w is centred on t).
+        const double edge = std::pow(10.0, (thresholdDb - 0.5 * std::fabs(w)) / 20.0) * (1.0 - 1.0e-9);
+        state.quietBelow = std::isfinite(edge) ? edge : 0.0;
+        state.quietKnown = true;
+        state.quietThreshold = thresholdDb;
+        state.quietKnee = w;
+    }
+    const double tl = simpleSampleTarget<fast>(in.left, thresholdDb, w, state);
+    const double tr = simpleSampleTarget<fast>(in.right, thresholdDb, w, state);
     state.gainDbLeft = smoothGain(state.gainDbLeft, tl, state.attackCoef, state.releaseCoef);
     state.gainDbRight = smoothGain(state.gainDbRight, tr, state.attackCoef, state.releaseCoef);
-    float gl = static_cast<float>(fromDb<fast>(state.gainDbLeft));
-    float gr = static_cast<float>(fromDb<fast>(state.gainDbRight));
+    float gl = static_cast<float>(simpleGain<fast>(state.gainDbLeft));
+    float gr = static_cast<float>(simpleGain<fast>(state.gainDbRight));
     if (link > 0.0f)
     {
         const float m = std::min(gl, gr);
@@ -324,7 +372,8 @@ PassResult standardPass(StereoSample in, float threshold, float link, int lookah
     float delayed[2];
     for (int c = 0; c < 2; ++c)
     {
-        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n,
+                              !maxFilterBranch);
         const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
                                         : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
                                                       slot.front.windowMax[c], n);
@@ -397,7 +446,7 @@ PassResult enhancedPass(StereoSample in, float threshold, float link, int lookah
     float d[2];
     for (int c = 0; c < 2; ++c)
     {
-        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n);
+        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
         const float p = maxFilterBranch
                             ? enhancedHeldPeak(slot.shortMax[c], slot.holdCount[c], slot.heldValue[c], x[c],
                                                maxFilterLength, hold)
@@ -474,7 +523,7 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
         }
         else
         {
-            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
             p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
                                 : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
         }
@@ -516,7 +565,7 @@ void standardLanes(const MBInputs& in, const float* bandThreshold, float link, i
         const int b = j / 2;
         const float x = in.band[b][j % 2];
         StandardLane& lane = slot.lanes[j];
-        delayed[j] = feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+        delayed[j] = feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
         const float p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
                                         : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
         const float t = bandThreshold[b];
@@ -576,7 +625,7 @@ void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, i
         const float x = in.band[b][j % 2];
         EnhancedLane& lane = slot.lanes[j];
         if (!(maxFilterBranch && !perBandTiming))
-            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n);
+            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
         const float p = maxFilterBranch
                             ? enhancedHeldPeak(lane.shortMax, lane.holdCount, lane.heldValue, x, maxFilterLength, hold)
                             : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);

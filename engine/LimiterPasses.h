@@ -94,6 +94,18 @@ struct SimpleLimiterState
     double gainDbRight = 0.0;
     bool initialised = false;
     bool dirty = true;
+    // The times and rate the coefficients were last computed from: a dirty state with the same
+    // ones gets the same coefficients without computing them again.
+    bool coefficientsKnown = false;
+    float coefficientAttack = 0.0f;
+    float coefficientRelease = 0.0f;
+    double coefficientRate = 0.0;
+    // Below this magnitude a sample is certainly under the knee (its target gain is 0 dB), for the
+    // threshold and knee it was computed from.
+    bool quietKnown = false;
+    double quietThreshold = 0.0;
+    double quietKnee = 0.0;
+    double quietBelow = 0.0;
 };
 
 /** A band lane of the Standard pass. */

@@ -10,7 +10,8 @@
 namespace onyr
 {
 
-/** One channel state of a second-order section (transposed direct form II). */
+/** One channel state of a second-order section (transposed direct form II), which also runs as a
+    first-order section. */
 struct XoSection
 {
     float b0 = 1.0f;
@@ -28,6 +29,21 @@ struct XoSection
         z2 = b2 * x - a2 * y;
         return y;
     }
+
+    /** The first-order form (b2 and a2 unused): y = b0 x + z1, z1 = b1 x - a1 y. */
+    float runFirstOrder(float x) noexcept
+    {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y;
+        return y;
+    }
+
+    void setCoefficients(float newB0, float newB1, float newB2, float newA1, float newA2) noexcept
+    {
+        b0 = newB0, b1 = newB1, b2 = newB2, a1 = newA1, a2 = newA2;
+    }
+
+    void reset() noexcept { z1 = z2 = 0.0f; }
 };
 
 /** Constant crossover coefficients for one sample rate: (b0, b1, b2, a1, a2) of 12 sections. */

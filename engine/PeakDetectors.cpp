@@ -6,35 +6,6 @@
 namespace onyr
 {
 
-float MaxFilter::process(float x) noexcept
-{
-    if (writeIndex < 0 || writeIndex >= kMaxFilterCapacity)
-        writeIndex = 0;
-    input[writeIndex] = x;
-    const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
-    writeIndex = (writeIndex + 1) % length;
-
-    float m = 0.0f;
-    if (window >= 1)
-    {
-        detail::pushMonotonic(value, stamp, kMaxFilterCapacity + 1, head, count, counter, window, x);
-        m = count > 0 ? value[head] : 0.0f;
-    }
-
-    if (m > heldValue)
-    {
-        heldValue = m;
-        holdCounter = holdSamples;
-    }
-    else
-    {
-        holdCounter -= 1;
-        if (holdCounter <= 0)
-            heldValue = m;
-    }
-    return heldValue;
-}
-
 void MaxFilter::clearState() noexcept
 {
     head = 0;

@@ -3,6 +3,7 @@
 // monotonic window maximum over a look-ahead ring (SlidingMax) and the Simple pass's window
 // search. All have fixed capacities and run in amortised constant time per sample.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -82,6 +83,36 @@ struct MaxFilter
     /** Sets ring length and window to length (clamped to [1, 4096]) and the hold, then clears. */
     void configure(int length, int hold) noexcept;
 };
+
+inline float MaxFilter::process(float x) noexcept
+{
+    if (writeIndex < 0 || writeIndex >= kMaxFilterCapacity)
+        writeIndex = 0;
+    input[writeIndex] = x;
+    const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
+    const int next = writeIndex + 1;
+    writeIndex = next < length ? next : next % length;
+
+    float m = 0.0f;
+    if (window >= 1)
+    {
+        detail::pushMonotonic(value, stamp, kMaxFilterCapacity + 1, head, count, counter, window, x);
+        m = count > 0 ? value[head] : 0.0f;
+    }
+
+    if (m > heldValue)
+    {
+        heldValue = m;
+        holdCounter = holdSamples;
+    }
+    else
+    {
+        holdCounter -= 1;
+        if (holdCounter <= 0)
+            heldValue = m;
+    }
+    return heldValue;
+}
 
 /** Monotonic window maximum over a look-ahead ring, windows of 1 … N samples. */
 template <int N>

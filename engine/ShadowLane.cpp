@@ -340,7 +340,11 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             if (params[ONYR_PARAM_useSOSFilters] == 0.0 || share.filterKind != 1)
             {
                 if (share.headFft != nullptr && share.tailFft != nullptr)
+                {
+                    firStage.twin = share.firStage;
                     hcFirProcess(firStage, *share.headFft, *share.tailFft, wetLeft, wetRight, n, routing);
+                    firStage.twin = nullptr;
+                }
             }
             else if (sosEnabled && share.sosCoeffs != nullptr)
             {
@@ -375,13 +379,10 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
         std::fill(gainCurveRight, gainCurveRight + n, 1.0f);
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        if (mono)
-            rmsMeter.update(dryLeft[i], dryLeft[i], wetLeft[i], wetLeft[i]);
-        else
-            rmsMeter.update(dryLeft[i], dryRight[i], wetLeft[i], wetRight[i]);
-    }
+    if (mono)
+        rmsMeter.update(dryLeft, dryLeft, wetLeft, wetLeft, n);
+    else
+        rmsMeter.update(dryLeft, dryRight, wetLeft, wetRight, n);
     rmsMeter.filled = true;
 
     if (!leveling)

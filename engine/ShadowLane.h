@@ -38,6 +38,8 @@ public:
         int32_t filterKind = 0; // 1 SOS, 2 FIR
         RealFFT* headFft = nullptr;
         RealFFT* tailFft = nullptr;
+        /** The engine's hearing-correction stage, which ran this block's input first. */
+        const FirStage* firStage = nullptr;
     };
 
     /** A momentary-loudness meter with its kernel state in place. */

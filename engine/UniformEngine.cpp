@@ -1,6 +1,7 @@
 #include "engine/UniformEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace onyr
@@ -35,6 +36,14 @@ void complexMultiplyInto(float* __restrict outReal, float* __restrict outImag, c
 // Bins per tile of the older-segment sum: the accumulators of a tile stay in the first-level
 // cache while every segment streams past.
 constexpr int binTile = 256;
+
+// Tags of spectra transformed here: unique within the process.
+std::atomic<uint64_t> nextTag{1};
+
+uint64_t freshTag()
+{
+    return nextTag.fetch_add(1, std::memory_order_relaxed);
+}
 
 int powerOfTwoAtLeast(int n)
 {
@@ -82,21 +91,30 @@ void UniformEngine::clear()
     std::memset(olderImag, 0, sizeof(float) * bins);
     const size_t used = std::min(static_cast<size_t>(delayLength) * 2 * bins, static_cast<size_t>(delayCapacity));
     std::memset(delayLine, 0, sizeof(float) * used);
+    std::memset(entryTags, 0, sizeof(entryTags));
+    hopTag = 0;
+    lastFrameValid = false;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 {
     const int bins = binCount;
-    const size_t entrySize = 2 * static_cast<size_t>(bins);
     if (segments < 1 || response == nullptr)
     {
         std::memset(outputFrame, 0, sizeof(float) * static_cast<size_t>(fftSize));
         return;
     }
     fft.setSize(fftSize);
-    float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
+    float* current = delayLine + static_cast<size_t>(delayIndex) * 2 * static_cast<size_t>(bins);
     fft.forward(inputFrame, current, current + bins);
+    convolveSpectrum(fft, newHop);
+}
 
+void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
+{
+    const int bins = binCount;
+    const size_t entrySize = 2 * static_cast<size_t>(bins);
+    const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
     {
         std::memset(olderReal, 0, sizeof(float) * static_cast<size_t>(bins));
@@ -117,6 +135,7 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 
     complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response, response + bins,
                         bins);
+    fft.setSize(fftSize);
     fft.inverse(frameReal, frameImag, outputFrame);
 }
 
@@ -124,6 +143,11 @@ void UniformEngine::finishHop()
 {
     const int b = hop;
     const int n = fftSize;
+    if (delayLength <= taggedEntries)
+        entryTags[delayIndex] = hopTag != 0 ? hopTag : freshTag();
+    hopTag = 0;
+    std::memcpy(lastFrame, inputFrame, sizeof(float) * static_cast<size_t>(b));
+    lastFrameValid = true;
     std::memset(inputFrame, 0, sizeof(float) * static_cast<size_t>(b));
     for (int j = 0; j < n - 2 * b; ++j)
         overlap[j] = outputFrame[b + j] + overlap[b + j];
@@ -133,7 +157,33 @@ void UniformEngine::finishHop()
     fill = 0;
 }
 
-void UniformEngine::processSamples(const float* input, float* output, int n, RealFFT& fft)
+bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
+{
+    // The twin's last hop is one step behind in its delay line: its spectrum is at age 1 there
+    // and the older segments it summed at ages 2 .. segments.
+    if (twin.response != response || response == nullptr || twin.hop != hop || twin.fftSize != fftSize
+        || twin.segments != segments || twin.delayLength != delayLength || delayLength != segments
+        || delayLength > taggedEntries || twin.fill != 0 || !twin.lastFrameValid || segments < 1)
+        return false;
+    if (std::memcmp(twin.lastFrame, inputFrame, sizeof(float) * static_cast<size_t>(hop)) != 0)
+        return false;
+    auto twinEntry = [&](int age) { return (twin.delayIndex + age) % twin.delayLength; };
+    const size_t entrySize = 2 * static_cast<size_t>(binCount);
+    float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
+    std::memcpy(current, twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
+    hopTag = twin.entryTags[twinEntry(1)];
+    for (int age = 1; age < segments; ++age)
+        if (entryTags[(delayIndex + age) % delayLength] != twin.entryTags[twinEntry(age + 1)])
+        {
+            // Only the new spectrum is the twin's: sum the older segments here.
+            convolveSpectrum(fft, true);
+            return true;
+        }
+    std::memcpy(outputFrame, twin.outputFrame, sizeof(float) * static_cast<size_t>(fftSize));
+    return true;
+}
+
+void UniformEngine::processSamples(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin)
 {
     if (hop < 1)
     {
@@ -146,7 +196,8 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
     {
         const int piece = std::min(n - done, hop - fill);
         std::memcpy(inputFrame + fill, input + done, sizeof(float) * static_cast<size_t>(piece));
-        convolveBlock(fft, fill == 0);
+        if (twin == nullptr || fill != 0 || piece != hop || !takeHopFrom(*twin, fft))
+            convolveBlock(fft, fill == 0);
         for (int j = 0; j < piece; ++j)
             output[done + j] = outputFrame[fill + j] + overlap[fill + j];
         fill += piece;

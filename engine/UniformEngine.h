@@ -2,6 +2,12 @@
 // One uniformly partitioned convolver: one channel of one level of a FIR stage. Overlap-add with
 // hop B and a transform per call, so every output sample is ready in the call that brings its
 // input sample (no added latency).
+//
+// A convolver can take a whole hop over from a twin that ran the same response over the same
+// input frame (the shadow lanes run the engine's hearing correction on the engine's own input):
+// every spectrum in the delay line carries a tag naming where it came from, and when the twin's
+// spectra of the older segments carry the same tags as this convolver's, its older-segment sum,
+// its new spectrum and its output frame are this convolver's, bit for bit.
 
 #include "engine/RealFFT.h"
 
@@ -15,6 +21,8 @@ struct UniformEngine
     static constexpr int maxHop = 8192;
     static constexpr int maxBins = RealFFT::maxSize / 2 + 1;
     static constexpr int delayCapacity = 270000;
+    /** Delay lines longer than this keep no tags and take nothing over. */
+    static constexpr int taggedEntries = 256;
 
     /** Transform size for a hop: 4B up to 128, else 2B. */
     static int fftSizeForHop(int hop) { return hop <= 128 ? 4 * hop : 2 * hop; }
@@ -26,8 +34,9 @@ struct UniformEngine
     /** Clears frames, overlap, positions and the used part of the delay line. */
     void clear();
 
-    /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. */
-    void processSamples(const float* input, float* output, int n, RealFFT& fft);
+    /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. A
+        twin, when given, is a convolver that may have run this hop already (see above). */
+    void processSamples(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr);
 
     /** Transforms the input frame into the current delay-line entry and the output frame; with
         newHop the sum of the older segments is rebuilt first. */
@@ -35,6 +44,16 @@ struct UniformEngine
 
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
+
+    /** The output frame of the spectrum at the current entry; with newHop the sum of the older
+        segments is rebuilt first. */
+    void convolveSpectrum(RealFFT& fft, bool newHop);
+
+    /** Runs the hop in the input frame (the whole hop, from its start) with what the twin's last
+        hop already computed: its spectrum when the twin's last hop transformed the same frame
+        with the same response, and its output frame too when the twin's older spectra are this
+        convolver's. False (nothing done) when the twin's last hop was another. */
+    bool takeHopFrom(const UniformEngine& twin, RealFFT& fft);
 
     int32_t hop = 0;
     int32_t fftSize = 0;
@@ -52,6 +71,12 @@ struct UniformEngine
     float overlap[RealFFT::maxSize];
     float delayLine[delayCapacity];
     const float* response = nullptr;
+    // Tag of each delay-line entry's spectrum: 0 for a cleared entry, else a value given once,
+    // when the spectrum was transformed, and copied with it when a hop is taken over.
+    uint64_t entryTags[taggedEntries];
+    uint64_t hopTag = 0;           // tag of the hop in progress when it was taken over, else 0
+    float lastFrame[maxHop];       // the input of the last finished hop
+    bool lastFrameValid = false;
 };
 
 } // namespace onyr

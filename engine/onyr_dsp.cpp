@@ -1219,6 +1219,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         share.filterKind = s->filterKind[0];
         share.headFft = &s->fft[0];
         share.tailFft = &s->fft[1];
+        share.firStage = &s->firStage[0];
         s->adaptive.runLanes(laneRuns, inL, inR, n, s->channelCount, e, share);
     }
 

@@ -48,7 +48,7 @@ private:
 };
 
 TessalyProcessor::TessalyProcessor()
-    : juce::AudioProcessor(BusesProperties()
+    : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), false)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", createParameterLayout())

@@ -27,6 +27,7 @@
 // elapsedSamples to 0 and stopSamples to the window length (at least 1), clears completed and
 // completionNotified and sets playing.
 
+#include "common/AudioProcessorBase.h"
 #include "hearing/SimpleHearingTestSampler.h"
 #include "hearing/TessalyAudioPlayer.h"
 
@@ -38,7 +39,7 @@
 
 class TestTwoEngine;
 
-class TessalyProcessor : public juce::AudioProcessor,
+class TessalyProcessor : public AudioProcessorBase,
                          public juce::AudioProcessorValueTreeState::Listener,
                          public juce::AsyncUpdater
 {
@@ -53,17 +54,8 @@ public:
     /** Renders the queued note commands, the sound-check clip and the spectrogram feed into the
         buffer (its incoming audio is discarded) and counts the presentation window. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
     /** The blob holds only the approved state properties (and the device pair when
         "persist_device_selection" is true); never a parameter value. */
     void getStateInformation(juce::MemoryBlock& destination) override;

@@ -14,7 +14,7 @@ int AudioPlayerProcessor::readAheadSizeForRate(double fileSampleRate)
 }
 
 AudioPlayerProcessor::AudioPlayerProcessor(MacSecurityScopedBookmarks& b)
-    : juce::AudioProcessor(BusesProperties()), bookmarks(b)
+    : AudioProcessorBase(BusesProperties()), bookmarks(b)
 {
     formatManager.registerBasicFormats();
     readingThread.startThread(juce::Thread::Priority::normal);

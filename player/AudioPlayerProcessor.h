@@ -11,6 +11,7 @@
 // Threads: processBlock on the audio thread; every other operation on the message thread; the
 // readers of the cached values and the metrics on any thread, without a lock.
 
+#include "common/AudioProcessorBase.h"
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/PlayerTransport.h"
 
@@ -20,7 +21,7 @@
 #include <memory>
 #include <mutex>
 
-class AudioPlayerProcessor : public juce::AudioProcessor
+class AudioPlayerProcessor : public AudioProcessorBase
 {
 public:
     /** What the player panel's metrics line shows. */
@@ -62,20 +63,6 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     /** Renders through the single-precision block into a buffer made in prepareToPlay. */
     void processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     /** Opens the file and installs it, stopped at 0; sets the loaded URL. False changes nothing. */
     bool loadAudioFile(const juce::File& file);

@@ -75,6 +75,8 @@ public:
     uint64_t submittedGeneration() const { return designGeneration.load(); }
     /** Designs finished (published or discarded as stale) by the worker. */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
+    /** True while a finished design waits for the audio thread. */
+    bool isDesignWaiting() const { return handOver.hasPending(); }
 
     SosDesignCallback onSosDesign;
     FirDesignCallback onFirDesign;

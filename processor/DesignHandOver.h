@@ -50,6 +50,10 @@ public:
             delete p;
     }
 
+    /** True while a published design waits for the audio thread to take it (a snapshot, from
+     *  any thread). */
+    bool hasPending() const { return pending.load(std::memory_order_acquire) != nullptr; }
+
     // -------------------------------------------------------------------------- audio side
 
     /** The pending design, taken out of the slot; null when there is none, or when the ring has

@@ -24,12 +24,15 @@ public:
     /** Audio thread: writes one frame and advances the write index. */
     void push(float left, float right) noexcept
     {
-        Slot& slot = slots[static_cast<size_t>(writeIndex)];
-        slot.sequence.fetch_add(1, std::memory_order_seq_cst);
-        slot.left.store(left, std::memory_order_relaxed);
-        slot.right.store(right, std::memory_order_relaxed);
-        slot.sequence.fetch_add(1, std::memory_order_seq_cst);
-        writeIndex = writeIndex + 1 == capacity ? 0 : writeIndex + 1;
+        write(left, right);
+        publishedIndex.store(writeIndex, std::memory_order_release);
+    }
+
+    /** Audio thread: writes n frames and advances the write index past them. */
+    void push(const float* left, const float* right, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            write(left[i], right[i]);
         publishedIndex.store(writeIndex, std::memory_order_release);
     }
 
@@ -37,12 +40,13 @@ public:
     bool read(int index, float& left, float& right) const noexcept
     {
         const Slot& slot = slots[static_cast<size_t>(((index % capacity) + capacity) % capacity)];
-        const uint32_t before = slot.sequence.load(std::memory_order_seq_cst);
+        const uint32_t before = slot.sequence.load(std::memory_order_acquire);
         if ((before & 1u) != 0)
             return false;
         left = slot.left.load(std::memory_order_relaxed);
         right = slot.right.load(std::memory_order_relaxed);
-        return slot.sequence.load(std::memory_order_seq_cst) == before;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return slot.sequence.load(std::memory_order_relaxed) == before;
     }
 
     /** The index the next frame will be written to. */
@@ -53,6 +57,19 @@ public:
     Slot& slotAt(int index) noexcept { return slots[static_cast<size_t>(((index % capacity) + capacity) % capacity)]; }
 
 private:
+    // The one writer's sequence protocol: odd before the samples change, even again after them.
+    void write(float left, float right) noexcept
+    {
+        Slot& slot = slots[static_cast<size_t>(writeIndex)];
+        const uint32_t sequence = slot.sequence.load(std::memory_order_relaxed);
+        slot.sequence.store(sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        slot.left.store(left, std::memory_order_relaxed);
+        slot.right.store(right, std::memory_order_relaxed);
+        slot.sequence.store(sequence + 2, std::memory_order_release);
+        writeIndex = writeIndex + 1 == capacity ? 0 : writeIndex + 1;
+    }
+
     std::unique_ptr<Slot[]> slots;
     int writeIndex = 0;
     std::atomic<int> publishedIndex{0};

@@ -71,7 +71,7 @@ private:
 };
 
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
-    : juce::AudioProcessor(BusesProperties()
+    : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
@@ -822,9 +822,8 @@ void ONYRLimiterAudioProcessor::pushDisplayFrames(const juce::AudioBuffer<float>
         return;
     const float* left = output.getReadPointer(0);
     const float* right = output.getNumChannels() > 1 ? output.getReadPointer(1) : left;
-    for (int i = 0; i < output.getNumSamples(); ++i)
-        for (auto& ring : displaySampleRings)
-            ring.push(left[i], right[i]);
+    for (auto& ring : displaySampleRings)
+        ring.push(left, right, output.getNumSamples());
 }
 
 void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)

@@ -2,6 +2,7 @@
 // The one audio processor of both deliverables: owns the parameter trees and the engine host,
 // chooses per block between the DSP engine and the in-processor chain, handles bypass and latency.
 
+#include "common/AudioProcessorBase.h"
 #include "processor/AdaptiveEvalCaptureWorker.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/DisplaySampleRing.h"
@@ -44,7 +45,7 @@
 
 class OnyrPortEngine;
 
-class ONYRLimiterAudioProcessor : public juce::AudioProcessor,
+class ONYRLimiterAudioProcessor : public AudioProcessorBase,
                                   public juce::AudioProcessorValueTreeState::Listener,
                                   public juce::ValueTree::Listener,
                                   public juce::AsyncUpdater,
@@ -73,16 +74,8 @@ public:
 
     const juce::String getName() const override { return "Tessaly"; }
     double getTailLengthSeconds() const override { return 0.02; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;

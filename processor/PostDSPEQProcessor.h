@@ -82,6 +82,8 @@ public:
     int64_t getLatestRequestId() const { return latestRequestId.load(); }
     /** Designs the worker finished (installed or not). */
     int getCompletedDesigns() const { return completedDesigns.load(); }
+    /** True while a finished design waits for the audio thread. */
+    bool isDesignWaiting() const { return handOver.hasPending(); }
     juce::String getLastDesignFailure() const;
 
     SosDesignCallback onSosDesigned;

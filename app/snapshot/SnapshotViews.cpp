@@ -25,6 +25,7 @@
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "ui/dialogs/DialogPreviews.h"
+#include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/ControlPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
@@ -378,6 +379,11 @@ const std::vector<View>& views()
         {"account-panel-open", 480, 735,   standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
         {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>,  nullptr},
         {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
+        {"colour-panel",     480, 896,     onMainTree<ColorPanelPreviews::createPanel>,      nullptr},
+        {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},
+        {"colour-picker",    280, 350,     standalone<ColorPanelPreviews::createPicker>,     nullptr},
+        {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
+                                           standalone<ColorPanelPreviews::createSlotMenu>,   nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

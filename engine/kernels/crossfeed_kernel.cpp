@@ -1,5 +1,6 @@
 #include "engine/kernels/crossfeed_kernel.h"
 
+#include "engine/kernels/simd_lanes.h"
 #include "engine/kernels/sos_runtime_filter.h"
 
 #include <algorithm>
@@ -30,29 +31,6 @@ void setIdentity(double* b, double* a)
     a[0] = 1.0;
     a[1] = 0.0;
     a[2] = 0.0;
-}
-
-// Runs n samples of one channel through a transposed direct form II biquad.
-void runBiquad(crossfeed_Biquad* f, int channel, const double* b, const double* a, const double* in, double* out,
-               int n)
-{
-    if (!f->isSetUp)
-    {
-        std::memset(f->z, 0, sizeof(f->z));
-        f->isSetUp = 1;
-    }
-    double z1 = f->z[channel][0];
-    double z2 = f->z[channel][1];
-    for (int i = 0; i < n; ++i)
-    {
-        const double v = in[i];
-        const double y = b[0] * v + z1;
-        z1 = b[1] * v - a[1] * y + z2;
-        z2 = b[2] * v - a[2] * y;
-        out[i] = y;
-    }
-    f->z[channel][0] = z1;
-    f->z[channel][1] = z2;
 }
 
 struct Rates
@@ -327,26 +305,57 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     const double midGain = std::pow(10.0, cf_focus / 20.0);
     const double sideGain = std::pow(10.0, cf_width / 20.0);
 
-    // Process in pieces so the cross path needs only a small stack scratch.
-    constexpr int kPiece = 256;
-    double crossPiece[2][kPiece];
-    double directPiece[2][kPiece];
-    for (int start = 0; start < rows; start += kPiece)
+    // Both filters of both channels advance side by side, one channel per lane: every lane
+    // keeps the scalar recursion's order of operations, and the cross path swaps the lanes.
     {
-        const int n = std::min(kPiece, rows - start);
-        for (int ch = 0; ch < 2; ++ch)
+        using simd::d2;
+        if (!s->direct.isSetUp)
         {
-            runBiquad(&s->direct, ch, s->directB, s->directA, X + ch * rows + start, directPiece[ch], n);
-            runBiquad(&s->cross, ch, s->crossB, s->crossA, X + ch * rows + start, crossPiece[ch], n);
+            std::memset(s->direct.z, 0, sizeof(s->direct.z));
+            s->direct.isSetUp = 1;
         }
-        for (int i = 0; i < n; ++i)
+        if (!s->cross.isSetUp)
         {
-            const double cL = gd * directPiece[0][i] + gx * crossPiece[1][i];
-            const double cR = gd * directPiece[1][i] + gx * crossPiece[0][i];
-            const double mid = midGain * (cL + cR) / 2.0;
-            const double side = sideGain * (cL - cR) / 2.0;
-            directL[start + i] = wet * (mid + side) + dry * X[start + i];
-            directR[start + i] = wet * (mid - side) + dry * X[rows + start + i];
+            std::memset(s->cross.z, 0, sizeof(s->cross.z));
+            s->cross.isSetUp = 1;
+        }
+        simd::Biquad2 direct{simd::splat(s->directB[0]),
+                             simd::splat(s->directB[1]),
+                             simd::splat(s->directB[2]),
+                             simd::splat(s->directA[1]),
+                             simd::splat(s->directA[2]),
+                             d2{s->direct.z[0][0], s->direct.z[1][0]},
+                             d2{s->direct.z[0][1], s->direct.z[1][1]}};
+        simd::Biquad2 cross{simd::splat(s->crossB[0]),
+                            simd::splat(s->crossB[1]),
+                            simd::splat(s->crossB[2]),
+                            simd::splat(s->crossA[1]),
+                            simd::splat(s->crossA[2]),
+                            d2{s->cross.z[0][0], s->cross.z[1][0]},
+                            d2{s->cross.z[0][1], s->cross.z[1][1]}};
+        const d2 vgd = simd::splat(gd), vgx = simd::splat(gx), vmid = simd::splat(midGain);
+        const d2 vside = simd::splat(sideGain), vwet = simd::splat(wet), vdry = simd::splat(dry);
+        const d2 two = simd::splat(2.0);
+        const double* inL = X;
+        const double* inR = X + rows;
+        for (int i = 0; i < rows; ++i)
+        {
+            const d2 v = {inL[i], inR[i]};
+            const d2 yd = direct.run(v);
+            const d2 yc = cross.run(v);
+            const d2 c = vgd * yd + vgx * simd::swap(yc);  // (cL, cR)
+            const d2 mid = vmid * (c + simd::swap(c)) / two;
+            const d2 side = vside * (c - simd::swap(c)) / two; // (side, -side)
+            const d2 out = vwet * (mid + side) + vdry * v;
+            directL[i] = out[0];
+            directR[i] = out[1];
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            s->direct.z[c][0] = direct.s1[c];
+            s->direct.z[c][1] = direct.s2[c];
+            s->cross.z[c][0] = cross.s1[c];
+            s->cross.z[c][1] = cross.s2[c];
         }
     }
 

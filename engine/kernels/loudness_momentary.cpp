@@ -1,5 +1,7 @@
 #include "engine/kernels/loudness_momentary.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -56,39 +58,47 @@ ldmom_Filter* selectFilter(loudness_momentary_State* st, double sampleRate)
     return last;
 }
 
-// Filters count samples of one channel through both stages, adding each z^2 / w to the
-// channel's running sum in turn (so the sums do not depend on how the stream is split).
-void filterAndIntegrate(ldmom_Filter* f, int channel, const double* x, int count, double w, double& runningSum)
+// Filters count samples of both channels through both stages, side by side (left in lane 0),
+// adding each z^2 / w to the channel's running sum in turn (so the sums do not depend on how the
+// stream is split). Each lane keeps the scalar order of operations.
+void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right, int count, double w,
+                        double* runningSum)
 {
+    using simd::d2;
     const double* p = f->stage1;
     const double* q = f->stage2;
-    double* s = f->states[channel];
-    double s11 = s[0], s12 = s[1], s21 = s[2], s22 = s[3];
-    double sum = runningSum;
+    const d2 vw = simd::splat(w);
+    double* sl = f->states[0];
+    double* sr = f->states[1];
+    simd::Biquad2 first{simd::splat(p[0]), simd::splat(p[1]), simd::splat(p[2]), simd::splat(p[4]),
+                        simd::splat(p[5]), d2{sl[0], sr[0]}, d2{sl[1], sr[1]}};
+    simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
+                         simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
+    d2 sum = {runningSum[0], runningSum[1]};
     for (int i = 0; i < count; ++i)
     {
-        const double in = std::isfinite(x[i]) ? x[i] : 0.0;
-        const double y = p[0] * in + s11;
-        s11 = p[1] * in - p[4] * y + s12;
-        s12 = p[2] * in - p[5] * y;
-        const double z = q[0] * y + s21;
-        s21 = q[1] * y - q[4] * z + s22;
-        s22 = q[2] * y - q[5] * z;
-        sum += z * z / w;
+        const d2 in = {std::isfinite(left[i]) ? left[i] : 0.0, std::isfinite(right[i]) ? right[i] : 0.0};
+        const d2 z = second.run(first.run(in));
+        sum += z * z / vw;
     }
-    if (std::isfinite(s11) && std::isfinite(s12) && std::isfinite(s21) && std::isfinite(s22) && std::isfinite(sum))
+    double* states[2] = {sl, sr};
+    for (int c = 0; c < 2; ++c)
     {
-        s[0] = s11;
-        s[1] = s12;
-        s[2] = s21;
-        s[3] = s22;
-        runningSum = sum;
-    }
-    else
-    {
-        // Samples beyond any meaningful level overflowed the weighting: drop this piece and
-        // restart the weighting from silence, so nothing non-finite stays in the state.
-        s[0] = s[1] = s[2] = s[3] = 0.0;
+        if (std::isfinite(first.s1[c]) && std::isfinite(first.s2[c]) && std::isfinite(second.s1[c])
+            && std::isfinite(second.s2[c]) && std::isfinite(sum[c]))
+        {
+            states[c][0] = first.s1[c];
+            states[c][1] = first.s2[c];
+            states[c][2] = second.s1[c];
+            states[c][3] = second.s2[c];
+            runningSum[c] = sum[c];
+        }
+        else
+        {
+            // Samples beyond any meaningful level overflowed the weighting: drop this piece and
+            // restart the weighting from silence, so nothing non-finite stays in the state.
+            states[c][0] = states[c][1] = states[c][2] = states[c][3] = 0.0;
+        }
     }
 }
 
@@ -179,8 +189,7 @@ double loudness_momentary(loudness_momentary_Handle* handle, const double* sampl
     {
         const double remainingInHop = st->hop - st->hopCount;
         const int take = remainingInHop < (double) (n - done) ? (int) remainingInHop : n - done;
-        filterAndIntegrate(f, 0, left + done, take, st->windowDivisor, st->runningSum[0]);
-        filterAndIntegrate(f, 1, right + done, take, st->windowDivisor, st->runningSum[1]);
+        filterAndIntegrate(f, left + done, right + done, take, st->windowDivisor, st->runningSum);
         st->hopCount += take;
         done += take;
         if (st->hopCount >= st->hop)

@@ -1,5 +1,9 @@
 #include "engine/kernels/sample_rate_converters.h"
 
+#include "engine/kernels/simd_lanes.h"
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -114,37 +118,162 @@ inline double finiteOrZero(double x)
     return std::isfinite(x) ? x : 0.0;
 }
 
-// Dot product with four partial sums (n >= 0).
-inline double dot(const double* a, const double* b, int n)
+// One polyphase row: all T coefficients, and the taps that are not zero in ascending order. A
+// sum that starts at +0 and skips a zero tap ends exactly where the full sum ends: adding the
+// tap's product (a zero) changes neither a non-zero sum nor +0, and such a sum is never -0. A
+// row with few taps (the centre row of a Nyquist prototype holds one) is summed over those.
+struct Row
 {
+    int taps = 0;
+    const double* coefficient = nullptr;
+    int count = 0;
+    int index[SOSPROCV2_MAX_TAPS_PER_PHASE];
+
+    void take(const double* row, int length)
+    {
+        taps = length;
+        coefficient = row;
+        count = 0;
+        for (int j = 0; j < length; ++j)
+            if (row[j] != 0.0)
+                index[count++] = j;
+    }
+
+    bool sparse() const { return 4 * count <= taps; }
+};
+
+// Frames of one interpolation or decimation pass; the work arrays below are sized for it.
+constexpr int kChunkFrames = 1024;
+constexpr int kLinearLength = kChunkFrames + SOSPROCV2_MAX_TAPS_PER_PHASE;
+
+using simd::d2;
+
+// y[k * stride] = the sum over the row's taps j, from +0 in tap order, of c[j] * u[k - j], for
+// k = 0 .. n-1; eight outputs side by side.
+void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
+{
+    const double* c = row.coefficient;
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        d2 a0 = simd::splat(0.0), a1 = a0, a2 = a0, a3 = a0;
+        const double* base = u + k;
+        if (row.sparse())
+            for (int t = 0; t < row.count; ++t)
+            {
+                const int j = row.index[t];
+                const d2 cj = simd::splat(c[j]);
+                a0 += cj * simd::load(base - j);
+                a1 += cj * simd::load(base - j + 2);
+                a2 += cj * simd::load(base - j + 4);
+                a3 += cj * simd::load(base - j + 6);
+            }
+        else
+            for (int j = 0; j < row.taps; ++j)
+            {
+                const d2 cj = simd::splat(c[j]);
+                a0 += cj * simd::load(base - j);
+                a1 += cj * simd::load(base - j + 2);
+                a2 += cj * simd::load(base - j + 4);
+                a3 += cj * simd::load(base - j + 6);
+            }
+        const d2 sums[4] = {a0, a1, a2, a3};
+        for (int q = 0; q < 4; ++q)
+        {
+            y[(k + 2 * q) * stride] = sums[q][0];
+            y[(k + 2 * q + 1) * stride] = sums[q][1];
+        }
+    }
+    for (; k < n; ++k)
+    {
+        double a = 0.0;
+        for (int j = 0; j < row.taps; ++j)
+            a += c[j] * u[k - j];
+        y[k * stride] = a;
+    }
+}
+
+// The four-way dot product of the row with u[k], u[k - 1], ...: taps 4r + m (below the last
+// whole four) into partial sum m, the rest into partial sum 0, each from +0 in tap order, then
+// (s0 + s1) + (s2 + s3).
+double rowDot(const Row& row, const double* u)
+{
+    const double* c = row.coefficient;
+    const int unrolled = row.taps - row.taps % 4;
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     int j = 0;
-    for (; j + 3 < n; j += 4)
+    for (; j < unrolled; j += 4)
     {
-        s0 += a[j] * b[j];
-        s1 += a[j + 1] * b[j + 1];
-        s2 += a[j + 2] * b[j + 2];
-        s3 += a[j + 3] * b[j + 3];
+        s0 += c[j] * u[-j];
+        s1 += c[j + 1] * u[-j - 1];
+        s2 += c[j + 2] * u[-j - 2];
+        s3 += c[j + 3] * u[-j - 3];
     }
-    for (; j < n; ++j)
-        s0 += a[j] * b[j];
+    for (; j < row.taps; ++j)
+        s0 += c[j] * u[-j];
     return (s0 + s1) + (s2 + s3);
 }
 
-// The L outputs of one input sample: every row against the same recent samples, the rows'
-// sums built side by side.
-template <int L>
-inline void polyphaseOutputs(const double* rows, const double* recent, int T, double* y)
+// d[k] = rowDot(row, u + k) for k = 0 .. n-1; four outputs side by side.
+void rowDots(const Row& row, const double* u, int n, double* d)
 {
-    double acc[L] = {};
-    for (int j = 0; j < T; ++j)
+    const double* c = row.coefficient;
+    const int unrolled = row.taps - row.taps % 4;
+    int k = 0;
+    if (row.sparse())
     {
-        const double x = recent[j];
-        for (int p = 0; p < L; ++p)
-            acc[p] += rows[p * T + j] * x;
+        for (; k + 4 <= n; k += 4)
+        {
+            d2 s[4][2];
+            for (auto& pair : s)
+                pair[0] = pair[1] = simd::splat(0.0);
+            const double* base = u + k;
+            for (int t = 0; t < row.count; ++t)
+            {
+                const int j = row.index[t];
+                const d2 cj = simd::splat(c[j]);
+                d2* acc = s[j < unrolled ? j % 4 : 0];
+                acc[0] += cj * simd::load(base - j);
+                acc[1] += cj * simd::load(base - j + 2);
+            }
+            for (int h = 0; h < 2; ++h)
+                simd::store(d + k + 2 * h, (s[0][h] + s[1][h]) + (s[2][h] + s[3][h]));
+        }
     }
-    for (int p = 0; p < L; ++p)
-        y[p] = acc[p];
+    else
+    {
+        for (; k + 4 <= n; k += 4)
+        {
+            const d2 zero = simd::splat(0.0);
+            d2 s0a = zero, s0b = zero, s1a = zero, s1b = zero, s2a = zero, s2b = zero, s3a = zero, s3b = zero;
+            const double* base = u + k;
+            int j = 0;
+            for (; j < unrolled; j += 4)
+            {
+                const double* x = base - j;
+                const d2 c0 = simd::splat(c[j]), c1 = simd::splat(c[j + 1]);
+                const d2 c2 = simd::splat(c[j + 2]), c3 = simd::splat(c[j + 3]);
+                s0a += c0 * simd::load(x);
+                s0b += c0 * simd::load(x + 2);
+                s1a += c1 * simd::load(x - 1);
+                s1b += c1 * simd::load(x + 1);
+                s2a += c2 * simd::load(x - 2);
+                s2b += c2 * simd::load(x);
+                s3a += c3 * simd::load(x - 3);
+                s3b += c3 * simd::load(x - 1);
+            }
+            for (; j < row.taps; ++j)
+            {
+                const d2 cj = simd::splat(c[j]);
+                s0a += cj * simd::load(base - j);
+                s0b += cj * simd::load(base - j + 2);
+            }
+            simd::store(d + k, (s0a + s1a) + (s2a + s3a));
+            simd::store(d + k + 2, (s0b + s1b) + (s2b + s3b));
+        }
+    }
+    for (; k < n; ++k)
+        d[k] = rowDot(row, u + k);
 }
 
 int frameCount(const int size[2])
@@ -157,6 +286,9 @@ int channelCount(const int size[2])
     return size[1] < 0 ? 0 : (size[1] > 2 ? 2 : size[1]);
 }
 
+// Every output of frame i and phase p is the row-p sum over the newest T input samples, newest
+// first. Each channel's history and block are laid out in time order, so the sums of several
+// frames run side by side; the ring then keeps the last T samples as before.
 void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inputSize[2], double* output,
                  int outputSize[2])
 {
@@ -178,25 +310,35 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
     }
     obj->inputFrames = n;
 
+    Row rows[SOSPROCV2_MAX_RATIO];
+    for (int p = 0; p < L; ++p)
+        rows[p].take(obj->rows + p * T, T);
+
     const int outFrames = L * n;
     int endPosition = obj->position;
+    double u[kLinearLength];
     for (int c = 0; c < channels; ++c)
     {
         double* ring = obj->history[c];
         const double* x = input + static_cast<long>(c) * n;
         double* y = output + static_cast<long>(c) * outFrames;
         int pos = obj->position;
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += kChunkFrames)
         {
-            const double v = finiteOrZero(x[i]);
-            pos = pos == 0 ? T - 1 : pos - 1;
-            ring[pos] = v;
-            ring[pos + T] = v;
-            const double* recent = ring + pos;
-            if (L == 4)
-                polyphaseOutputs<4>(obj->rows, recent, T, y + L * i);
-            else
-                polyphaseOutputs<2>(obj->rows, recent, T, y + L * i);
+            const int m = std::min(kChunkFrames, n - start);
+            // u[T-1+i] is frame i of the chunk, u[T-2-j] the (j+1)-th newest frame before it.
+            for (int j = 0; j < T - 1; ++j)
+                u[T - 2 - j] = ring[pos + j];
+            for (int i = 0; i < m; ++i)
+                u[T - 1 + i] = finiteOrZero(x[start + i]);
+            for (int p = 0; p < L; ++p)
+                rowOutputs(rows[p], u + T - 1, m, y + L * start + p, L);
+            pos = ((pos - m) % T + T) % T;
+            for (int j = 0; j < T; ++j)
+            {
+                const int slot = pos + j < T ? pos + j : pos + j - T;
+                ring[slot] = ring[slot + T] = u[T - 1 + m - 1 - j];
+            }
         }
         endPosition = pos;
     }
@@ -205,6 +347,10 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
     outputSize[1] = channels;
 }
 
+// The phases of the input cycle 0 .. L-1; each output is the sum, in time order, of one dot
+// product per phase: row q against the newest T samples of phase q. Per channel the samples of
+// each phase are laid out in time order, so the dot products of several outputs run side by
+// side; the rings then keep the last T samples of each phase as before.
 void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize[2], double* output,
               int outputSize[2])
 {
@@ -226,10 +372,17 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
     }
     obj->inputFrames = n;
 
+    Row rows[SOSPROCV2_MAX_RATIO];
+    for (int q = 0; q < L; ++q)
+        rows[q].take(obj->rows + q * T, T);
+
     const int startPhase = obj->phase;
     const int outFrames = (n + startPhase) / L;
     int endPhase = startPhase;
     int endPosition = obj->position;
+    constexpr int kGroups = kChunkFrames / 2 + 2;
+    double w[SOSPROCV2_MAX_RATIO][kGroups + SOSPROCV2_MAX_TAPS_PER_PHASE];
+    double dots[SOSPROCV2_MAX_RATIO][kGroups];
     for (int c = 0; c < channels; ++c)
     {
         const double* x = input + static_cast<long>(c) * n;
@@ -238,24 +391,60 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
         int pos = obj->position;
         int written = 0;
         double acc = obj->partialSum[c];
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += kChunkFrames)
         {
-            const double v = finiteOrZero(x[i]);
-            double* ring = obj->buffer[c][phase];
-            ring[pos] = v;
-            ring[pos + T] = v;
-            acc += dot(obj->rows + phase * T, ring + pos, T);
-            if (phase == L - 1)
+            const int m = std::min(kChunkFrames, n - start);
+            // Group g holds the chunk's samples of one output (group 0 may have begun before the
+            // chunk); w[q][T-1+g] is its phase-q sample, w[q][T-1-a] that of a groups earlier.
+            const int groups = (phase + m - 1) / L + 1;
+            int first[SOSPROCV2_MAX_RATIO], count[SOSPROCV2_MAX_RATIO];
+            for (int q = 0; q < L; ++q)
             {
-                y[written++] = acc;
-                acc = 0.0;
-                phase = 0;
-                pos = pos == 0 ? T - 1 : pos - 1;
+                double* ring = obj->buffer[c][q];
+                double* wq = w[q];
+                for (int a = 1; a < T; ++a)
+                    wq[T - 1 - a] = ring[pos + a];
+                if (q < phase)
+                    wq[T - 1] = ring[pos];
+                first[q] = q < phase ? 1 : 0;
+                int g = first[q];
+                for (int i = g * L + q - phase; i < m; i += L, ++g)
+                    wq[T - 1 + g] = finiteOrZero(x[start + i]);
+                count[q] = g - first[q];
+                rowDots(rows[q], wq + T - 1 + first[q], count[q], dots[q] + first[q]);
             }
-            else
+            for (int g = 0; g < groups; ++g)
             {
-                ++phase;
+                for (int q = g == 0 ? phase : 0; q < L; ++q)
+                {
+                    if (g >= first[q] + count[q])
+                        break;
+                    acc += dots[q][g];
+                    if (q == L - 1)
+                    {
+                        y[written++] = acc;
+                        acc = 0.0;
+                    }
+                }
             }
+            // The rings: group g's samples sit at (pos - g) modulo T; the newest T groups stay.
+            const int completed = (phase + m) / L;
+            for (int q = 0; q < L; ++q)
+            {
+                double* ring = obj->buffer[c][q];
+                const double* wq = w[q];
+                const int known = first[q] + count[q]; // groups 0 .. known-1 hold their phase-q sample
+                for (int g = std::max(groups - T, -(T - 1)); g < groups; ++g)
+                {
+                    const int source = g < known ? g : g - T; // a group not reached keeps its older sample
+                    if (source < -(T - 1) || (source >= 0 && source >= known) || (source == g && g < 0))
+                        continue;
+                    const int slot = ((pos - g) % T + T) % T;
+                    ring[slot] = ring[slot + T] = wq[T - 1 + source];
+                }
+            }
+            pos = ((pos - completed) % T + T) % T;
+            phase = (phase + m) % L;
         }
         obj->partialSum[c] = acc;
         endPhase = phase;

@@ -1,5 +1,9 @@
 #include "engine/kernels/sos_runtime_filter.h"
 
+#include "engine/kernels/simd_lanes.h"
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -31,35 +35,71 @@ bool samplesFinite(const double* x, int count)
     return finite;
 }
 
-struct Section
-{
-    double b0, b1, b2, a1, a2, s1, s2;
-};
+using simd::d2;
 
-inline Section loadSection(const sosprocv2_SectionState* st, const double* num, const double* den, int k)
+// One section of both channels, the left channel in lane 0 and the right in lane 1.
+using Section = simd::Biquad2;
+
+inline Section loadSection(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, const double* numL,
+                           const double* denL, const double* numR, const double* denR, int k)
 {
-    return {num[k], num[SOSPROCV2_SECTIONS + k], num[2 * SOSPROCV2_SECTIONS + k], den[SOSPROCV2_SECTIONS + k],
-            den[2 * SOSPROCV2_SECTIONS + k], st->states[k][0], st->states[k][1]};
+    constexpr int S = SOSPROCV2_SECTIONS;
+    return {d2{numL[k], numR[k]},         d2{numL[S + k], numR[S + k]},        d2{numL[2 * S + k], numR[2 * S + k]},
+            d2{denL[S + k], denR[S + k]}, d2{denL[2 * S + k], denR[2 * S + k]}, d2{l->states[k][0], r->states[k][0]},
+            d2{l->states[k][1], r->states[k][1]}};
 }
 
-inline void storeSection(sosprocv2_SectionState* st, const Section& s, int k)
+inline void storeSection(sosprocv2_SectionState* l, sosprocv2_SectionState* r, const Section& s, int k)
 {
-    st->states[k][0] = s.s1;
-    st->states[k][1] = s.s2;
+    l->states[k][0] = s.s1[0];
+    r->states[k][0] = s.s1[1];
+    l->states[k][1] = s.s2[0];
+    r->states[k][1] = s.s2[1];
 }
 
-inline double runSection(Section& s, double x)
+inline d2 pairAt(const double* xl, const double* xr, int i)
 {
-    const double y = s.b0 * x + s.s1;
-    s.s1 = s.b1 * x - s.a1 * y + s.s2;
-    s.s2 = s.b2 * x - s.a2 * y;
-    return y;
+    return d2{xl[i], xr[i]};
 }
 
-// Both channels through their cascades in place. Per channel and sample this is exactly the
-// arithmetic of sosprocv2_b_SystemCore_step; the two channels and each pair of consecutive
-// sections (the second one sample behind the first) are interleaved so that four independent
-// recursions are in flight at once.
+inline void storePair(double* xl, double* xr, int i, d2 v)
+{
+    xl[i] = v[0];
+    xr[i] = v[1];
+}
+
+// D consecutive sections of both channels in place, each section one sample behind the one
+// before it, so that 2 * D independent recursions are in flight at once. Per channel and sample
+// this is exactly the arithmetic of sosprocv2_b_SystemCore_step.
+template <int D>
+void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
+                 const double* numL, const double* denL, const double* numR, const double* denR, int k)
+{
+    Section s[D];
+    for (int d = 0; d < D; ++d)
+        s[d] = loadSection(left, right, numL, denL, numR, denR, k + d);
+    d2 t[D]; // t[d]: the output of section d of the previous step, waiting for section d + 1
+    auto step = [&](int i, int from, int to) {
+        for (int d = to; d >= from; --d)
+        {
+            if (d == D - 1)
+                storePair(xl, xr, i - d, s[d].run(d == 0 ? pairAt(xl, xr, i) : t[d - 1]));
+            else
+                t[d] = s[d].run(d == 0 ? pairAt(xl, xr, i) : t[d - 1]);
+        }
+    };
+    const int steady = count >= D - 1 ? D - 1 : count;
+    for (int i = 0; i < steady; ++i)
+        step(i, 0, i);
+    for (int i = D - 1; i < count; ++i)
+        step(i, 0, D - 1);
+    for (int i = count; i < count + D - 1; ++i)
+        step(i, i - count + 1 > 0 ? i - count + 1 : 0, std::min(i, D - 1));
+    for (int d = 0; d < D; ++d)
+        storeSection(left, right, s[d], k + d);
+}
+
+// Both channels through their cascades in place, four sections at a time.
 void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
                   const double* numL, const double* denL, const double* numR, const double* denR)
 {
@@ -73,38 +113,14 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
         return;
 
     int k = 0;
-    for (; k + 1 < SOSPROCV2_SECTIONS; k += 2)
+    for (; k + 4 <= SOSPROCV2_SECTIONS; k += 4)
+        runSections<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+    switch (SOSPROCV2_SECTIONS - k)
     {
-        Section lA = loadSection(left, numL, denL, k), lB = loadSection(left, numL, denL, k + 1);
-        Section rA = loadSection(right, numR, denR, k), rB = loadSection(right, numR, denR, k + 1);
-        double pl = runSection(lA, xl[0]);
-        double pr = runSection(rA, xr[0]);
-        for (int i = 1; i < count; ++i)
-        {
-            const double al = runSection(lA, xl[i]);
-            const double ar = runSection(rA, xr[i]);
-            xl[i - 1] = runSection(lB, pl);
-            xr[i - 1] = runSection(rB, pr);
-            pl = al;
-            pr = ar;
-        }
-        xl[count - 1] = runSection(lB, pl);
-        xr[count - 1] = runSection(rB, pr);
-        storeSection(left, lA, k);
-        storeSection(left, lB, k + 1);
-        storeSection(right, rA, k);
-        storeSection(right, rB, k + 1);
-    }
-    for (; k < SOSPROCV2_SECTIONS; ++k)
-    {
-        Section l = loadSection(left, numL, denL, k), r = loadSection(right, numR, denR, k);
-        for (int i = 0; i < count; ++i)
-        {
-            xl[i] = runSection(l, xl[i]);
-            xr[i] = runSection(r, xr[i]);
-        }
-        storeSection(left, l, k);
-        storeSection(right, r, k);
+    case 3: runSections<3>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+    case 2: runSections<2>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+    case 1: runSections<1>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+    default: break;
     }
 }
 

@@ -18,20 +18,45 @@ const FieldRow fieldRows[] = {
     TESSALY_LIMITER_CHAIN_PARAMETERS(TESSALY_CHAIN_ROW)
 #undef TESSALY_CHAIN_ROW
 };
+
+constexpr std::size_t kRows = sizeof(fieldRows) / sizeof(fieldRows[0]);
+
+// Each row's default from the engine's table (the one source of truth for defaults: the rows
+// mirror the main tree), looked up once; rows without one keep the parameter layout's.
+struct RowDefaults
+{
+    bool present[kRows] = {};
+    float value[kRows] = {};
+
+    RowDefaults()
+    {
+        for (std::size_t i = 0; i < kRows; ++i)
+        {
+            const int32_t index = onyr_param_find(fieldRows[i].identifier);
+            present[i] = index >= 0 && onyr_param_table[index].defaultValue != ONYR_PARAM_NONE;
+            value[i] = present[i] ? (float) onyr_param_table[index].defaultValue : 0.0f;
+        }
+    }
+};
+
+const RowDefaults& rowDefaults()
+{
+    static const RowDefaults defaults;
+    return defaults;
+}
+
+// Built while the library loads, so that no audio block is the first to ask.
+[[maybe_unused]] const RowDefaults& loadedDefaults = rowDefaults();
 } // namespace
 
 LimiterChainParameters::LimiterChainParameters()
 {
-    // Rows that carry no default in the engine's table take the parameter layout's.
     outputLimiterRelease = 0.1f;
     softSafetyLimiterReleaseMVP2 = 0.01f;
-    // One source of truth for defaults: the parameter rows that mirror the main tree.
-    for (const auto& row : fieldRows)
-    {
-        const int32_t index = onyr_param_find(row.identifier);
-        if (index >= 0 && onyr_param_table[index].defaultValue != ONYR_PARAM_NONE)
-            this->*(row.field) = (float) onyr_param_table[index].defaultValue;
-    }
+    const RowDefaults& defaults = rowDefaults();
+    for (std::size_t i = 0; i < kRows; ++i)
+        if (defaults.present[i])
+            this->*(fieldRows[i].field) = defaults.value[i];
 }
 
 float* LimiterChainParameters::find(const char* identifier) noexcept

@@ -1,67 +1,43 @@
 #include "processor/chain/OnyrCrossoverFilter.h"
 
-#include "processor/chain/CrossoverCoefficients.h"
+#include "engine/MultibandCrossover.h"
 
 #include <cmath>
 
 namespace
 {
-using Coeffs = juce::dsp::IIR::Coefficients<float>;
-
+/** The engine's fixed sections for the rate (the same tables its four-band path uses), or null
+    at a rate without a table. */
 const float* tableFor(double rate)
 {
-    struct TableRow
-    {
-        double rate;
-        const float* values;
-    };
-    static const TableRow rows[] = {{44100.0, CrossoverCoefficients::SR_44100::coefficients},
-                                    {48000.0, CrossoverCoefficients::SR_48000::coefficients},
-                                    {88200.0, CrossoverCoefficients::SR_88200::coefficients},
-                                    {96000.0, CrossoverCoefficients::SR_96000::coefficients},
-                                    {176400.0, CrossoverCoefficients::SR_176400::coefficients},
-                                    {192000.0, CrossoverCoefficients::SR_192000::coefficients}};
-    for (const auto& row : rows)
-        if (std::abs(rate - row.rate) < 1.0)
-            return row.values;
+    for (const auto& table : onyr::kXoTables)
+        if (std::abs(rate - table.sampleRate) < 1.0)
+            return table.coeffs;
     return nullptr;
 }
 
-// Writes a normalised section into the pair's shared coefficient object in place, so that an
-// update on the audio thread allocates nothing once the objects exist.
-void install(OnyrCrossoverFilter::CrossoverPoint::Pair& pair, float b0, float b1, float b2, float a1, float a2,
-             bool firstOrder)
+// Writes a normalised section into both channels; their memory stays.
+void install(OnyrCrossoverFilter::CrossoverPoint::Pair& pair, float b0, float b1, float b2, float a1, float a2)
 {
-    auto& shared = pair[0].coefficients;
-    const size_t wanted = firstOrder ? 3u : 5u;
-    if (shared == nullptr || (size_t) shared->coefficients.size() != wanted || pair[1].coefficients != shared)
-    {
-        shared = firstOrder ? new Coeffs(b0, b1, 1.0f, a1) : new Coeffs(b0, b1, b2, 1.0f, a1, a2);
-        pair[1].coefficients = shared;
-        for (auto& filter : pair)
-            filter.reset();
-        return;
-    }
-    float* raw = shared->getRawCoefficients();
-    if (firstOrder)
-    {
-        raw[0] = b0, raw[1] = b1, raw[2] = a1;
-    }
-    else
-    {
-        raw[0] = b0, raw[1] = b1, raw[2] = b2, raw[3] = a1, raw[4] = a2;
-    }
+    for (auto& section : pair)
+        section.setCoefficients(b0, b1, b2, a1, a2);
 }
 
-void installTable(OnyrCrossoverFilter::CrossoverPoint::Pair& pair, const float* v, bool firstOrder)
+void installTable(OnyrCrossoverFilter::CrossoverPoint::Pair& pair, const float* v)
 {
-    install(pair, v[0], v[1], v[2], v[3], v[4], firstOrder);
+    install(pair, v[0], v[1], v[2], v[3], v[4]);
 }
 
-void runSeries(float* data, int n, juce::dsp::IIR::Filter<float>& a, juce::dsp::IIR::Filter<float>& b)
+/** A second-order section followed by a first-order one, as every band edge runs them. */
+inline float runEdge(onyr::XoSection& second, onyr::XoSection& first, float x) noexcept
+{
+    return first.runFirstOrder(second.run(x));
+}
+
+void runSeries(float* data, int n, onyr::XoSection& second, onyr::XoSection& first)
 {
     for (int i = 0; i < n; ++i)
-        data[i] = b.processSample(a.processSample(data[i]));
+        data[i] = runEdge(second, first, data[i]);
 }
 } // namespace
 
@@ -85,8 +61,8 @@ void OnyrCrossoverFilter::resetFilters() noexcept
 {
     for (auto& point : edges)
         for (auto* pair : {&point.lowPass2, &point.lowPass1, &point.highPass2, &point.highPass1})
-            for (auto& filter : *pair)
-                filter.reset();
+            for (auto& section : *pair)
+                section.reset();
 }
 
 void OnyrCrossoverFilter::applyCoefficientUpdateNow()
@@ -95,10 +71,10 @@ void OnyrCrossoverFilter::applyCoefficientUpdateNow()
     {
         for (int e = 0; e < 3; ++e)
         {
-            installTable(edges[(size_t) e].lowPass2, table + 0 + 5 * e, false);
-            installTable(edges[(size_t) e].lowPass1, table + 15 + 5 * e, true);
-            installTable(edges[(size_t) e].highPass2, table + 30 + 5 * e, false);
-            installTable(edges[(size_t) e].highPass1, table + 45 + 5 * e, true);
+            installTable(edges[(size_t) e].lowPass2, table + 0 + 5 * e);
+            installTable(edges[(size_t) e].lowPass1, table + 15 + 5 * e);
+            installTable(edges[(size_t) e].highPass2, table + 30 + 5 * e);
+            installTable(edges[(size_t) e].highPass1, table + 45 + 5 * e);
         }
         return;
     }
@@ -116,11 +92,11 @@ void OnyrCrossoverFilter::applyCoefficientUpdateNow()
         const float ch = 1.0f / (1.0f + invQ * K + K * K);
         const float a0 = K + 1.0f;
         install(edges[(size_t) e].lowPass2, cl, 2.0f * cl, cl, 2.0f * cl * (1.0f - n * n),
-                cl * (1.0f - invQ * n + n * n), false);
+                cl * (1.0f - invQ * n + n * n));
         install(edges[(size_t) e].highPass2, ch, -2.0f * ch, ch, 2.0f * ch * (K * K - 1.0f),
-                ch * (1.0f - invQ * K + K * K), false);
-        install(edges[(size_t) e].lowPass1, K / a0, K / a0, 0.0f, (K - 1.0f) / a0, 0.0f, true);
-        install(edges[(size_t) e].highPass1, 1.0f / a0, -1.0f / a0, 0.0f, (K - 1.0f) / a0, 0.0f, true);
+                ch * (1.0f - invQ * K + K * K));
+        install(edges[(size_t) e].lowPass1, K / a0, K / a0, 0.0f, (K - 1.0f) / a0, 0.0f);
+        install(edges[(size_t) e].highPass1, 1.0f / a0, -1.0f / a0, 0.0f, (K - 1.0f) / a0, 0.0f);
     }
 }
 
@@ -179,11 +155,11 @@ void OnyrCrossoverFilter::processSample(float left, float right, std::array<floa
         auto& e1 = edges[1];
         auto& e2 = edges[2];
         const float x = in[c];
-        bands[c] = e0.lowPass1[c].processSample(e0.lowPass2[c].processSample(x));
-        const float b1 = e0.highPass1[c].processSample(e0.highPass2[c].processSample(x));
-        bands[2 + c] = e1.lowPass1[c].processSample(e1.lowPass2[c].processSample(b1));
-        const float b2 = e1.highPass1[c].processSample(e1.highPass2[c].processSample(x));
-        bands[4 + c] = e2.lowPass1[c].processSample(e2.lowPass2[c].processSample(b2));
-        bands[6 + c] = e2.highPass1[c].processSample(e2.highPass2[c].processSample(x));
+        bands[c] = runEdge(e0.lowPass2[c], e0.lowPass1[c], x);
+        const float b1 = runEdge(e0.highPass2[c], e0.highPass1[c], x);
+        bands[2 + c] = runEdge(e1.lowPass2[c], e1.lowPass1[c], b1);
+        const float b2 = runEdge(e1.highPass2[c], e1.highPass1[c], x);
+        bands[4 + c] = runEdge(e2.lowPass2[c], e2.lowPass1[c], b2);
+        bands[6 + c] = runEdge(e2.highPass2[c], e2.highPass1[c], x);
     }
 }

@@ -3,7 +3,9 @@
 // has a second- and a first-order low-pass and high-pass; a band is the series of its edge
 // sections. The bands are measured, never summed back into audio.
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/MultibandCrossover.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
@@ -11,9 +13,11 @@
 class OnyrCrossoverFilter
 {
 public:
+    /** The sections of one edge, each a pair (left, right) with one set of coefficients; the
+        first-order ones keep b2 and a2 at 0. */
     struct CrossoverPoint
     {
-        using Pair = std::array<juce::dsp::IIR::Filter<float>, 2>;
+        using Pair = std::array<onyr::XoSection, 2>;
         Pair lowPass2;
         Pair lowPass1;
         Pair highPass2;
@@ -33,7 +37,7 @@ public:
         channel c. Honours the two requests exactly as process does. */
     void processSample(float left, float right, std::array<float, 8>& bands) noexcept;
 
-    /** Clears the memory of all 24 filters; coefficients stay. */
+    /** Clears the memory of all 24 sections; coefficients stay. */
     void resetFilters() noexcept;
 
     /** Raises both requests: the next process reinstalls the coefficients and clears memory. */

@@ -65,7 +65,7 @@ public:
     };
 
     using StereoGain = std::array<float, 2>;
-    using LowPass = juce::dsp::IIR::Filter<float>;
+    using LowPass = onyr::XoSection; // a second-order low-pass of one detector
 
     struct OnyrPassState
     {

@@ -478,7 +478,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
         float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
         if (lowPassOn)
         {
-            const float y = onyr1.lowPass[(size_t) j].processSample(r);
+            const float y = onyr1.lowPass[(size_t) j].run(r);
             if (finite(y))
                 r = std::max(y, 0.0f);
             else

@@ -62,23 +62,8 @@ void OnyrLimiterChain::designOnyrLowPass(std::array<LowPass, 8>& filters, float 
     const float n = 1.0f / std::tan(juce::MathConstants<float>::pi * fc / fs);
     const float c = 1.0f / (1.0f + n * invQ + n * n);
     const float b0 = c, b1 = 2.0f * c, b2 = c, a1 = 2.0f * c * (1.0f - n * n), a2 = c * (1.0f - n * invQ + n * n);
-    // One shared coefficient object per pass, rewritten in place once it exists.
-    auto& shared = filters[0].coefficients;
-    bool fresh = shared == nullptr || shared->coefficients.size() != 5;
     for (auto& f : filters)
-        fresh = fresh || f.coefficients != shared;
-    if (fresh)
-    {
-        juce::dsp::IIR::Coefficients<float>::Ptr coeffs =
-            new juce::dsp::IIR::Coefficients<float>(b0, b1, b2, 1.0f, a1, a2);
-        for (auto& f : filters)
-            f.coefficients = coeffs;
-    }
-    else
-    {
-        float* raw = shared->getRawCoefficients();
-        raw[0] = b0, raw[1] = b1, raw[2] = b2, raw[3] = a1, raw[4] = a2;
-    }
+        f.setCoefficients(b0, b1, b2, a1, a2);
     for (auto& f : filters)
         f.reset();
 }

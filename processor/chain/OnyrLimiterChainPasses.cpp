@@ -79,7 +79,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
             ratio = 0.0f;
         if (lowPassOn)
         {
-            const float y = lowPass[ch].processSample(ratio);
+            const float y = lowPass[ch].run(ratio);
             if (isFiniteFloat(y))
                 ratio = std::max(y, 0.0f);
             else

@@ -127,7 +127,7 @@ float OnyrLimiterShadowProcessor::LaneLocalRmsMeter::getOutputRmsDb() const noex
 // ---- Construction ---------------------------------------------------------------------------
 
 OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
-    : juce::AudioProcessor(BusesProperties()
+    : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", emptyLayout())

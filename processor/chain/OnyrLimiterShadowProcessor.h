@@ -5,6 +5,7 @@
 // processor of its own (prepared, released, reset and run with the processor's calls), never
 // given to a host, with no editor and no stored state.
 
+#include "common/AudioProcessorBase.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionSnapshotRing.h"
 #include "processor/MultibandParameterSnapshot.h"
@@ -21,7 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-class OnyrLimiterShadowProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class OnyrLimiterShadowProcessor : public AudioProcessorBase, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     enum ResetLevel
@@ -119,18 +120,7 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.02; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destination) override { destination.reset(); }
-    void setStateInformation(const void*, int) override {}
 
     // ---- Listener ------------------------------------------------------------------------------
     void parameterChanged(const juce::String& parameterID, float newValue) override;

@@ -10,6 +10,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/MenuItems.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
 
@@ -18,6 +19,7 @@
 #include <thread>
 
 using tessaly::test::pumpUntil;
+using tessaly::test::visibleMenuItems;
 
 namespace
 {
@@ -49,24 +51,6 @@ protected:
         const juce::MouseEvent up(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target,
                                   &target, now, centre, now, 1, false);
         target.mouseUp(up);
-    }
-
-    /** The menu items shown on the desktop, by title, with their accessibility handlers. */
-    static std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> visibleMenuItems()
-    {
-        std::vector<std::pair<juce::String, juce::AccessibilityHandler*>> items;
-        std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
-            if (auto* handler = c.getAccessibilityHandler())
-                if (handler->getRole() == juce::AccessibilityRole::menuItem)
-                    items.emplace_back(handler->getTitle(), handler);
-            for (auto* child : c.getChildren())
-                walk(*child);
-        };
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible())
-                walk(*c);
-        return items;
     }
 
     void openMenuAndPress(CustomStandaloneFilterWindow& window, const juce::String& item)

@@ -1,6 +1,7 @@
 #include "ui/theme/ThemeManager.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeColourText.h"
 #include "ui/theme/ThemeEngine.h"
 #include "ui/theme/ThemePass.h"
 #include "ui/theme/ThemePassTables.h"
@@ -9,14 +10,6 @@
 
 namespace Theme
 {
-namespace
-{
-juce::String seedText(juce::Colour c)
-{
-    return juce::String::formatted("#%02X%02X%02X", c.getRed(), c.getGreen(), c.getBlue());
-}
-} // namespace
-
 ThemeManager& ThemeManager::getInstance()
 {
     static ThemeManager instance;
@@ -46,14 +39,24 @@ void ThemeManager::saveToValueTree(juce::ValueTree tree) const
     if (!tree.isValid())
         return;
 
-    tree.setProperty("theme_seed_background_base", seedText(seeds.backgroundBase), nullptr);
-    tree.setProperty("theme_seed_panel_tint", seedText(seeds.panelTint), nullptr);
-    tree.setProperty("theme_seed_accent_primary", seedText(seeds.accentPrimary), nullptr);
-    tree.setProperty("theme_seed_accent_secondary", seedText(seeds.accentSecondary), nullptr);
+    tree.setProperty("theme_seed_background_base", Detail::seedHexText(seeds.backgroundBase), nullptr);
+    tree.setProperty("theme_seed_panel_tint", Detail::seedHexText(seeds.panelTint), nullptr);
+    tree.setProperty("theme_seed_accent_primary", Detail::seedHexText(seeds.accentPrimary), nullptr);
+    tree.setProperty("theme_seed_accent_secondary", Detail::seedHexText(seeds.accentSecondary), nullptr);
     tree.setProperty("theme_seed_pastel_amount", (double)seeds.pastelAmount, nullptr);
     tree.setProperty("theme_seed_sunlight_base_pastel", (double)seeds.sunlightBasePastel, nullptr);
     tree.setProperty("theme_seed_sunlight_stacked_pastel", (double)seeds.sunlightStackedPastel, nullptr);
     tree.setProperty("theme_seed_sunlight_panel_backing", seeds.sunlightPanelBacking, nullptr);
+}
+
+void ThemeManager::beginEditorSession(juce::ValueTree mainState)
+{
+    if (!startupResetDone)
+    {
+        startupResetDone = true;
+        setSeeds({});
+    }
+    saveToValueTree(mainState);
 }
 
 void ThemeManager::registerEditorRoot(juce::Component* root)

@@ -39,6 +39,12 @@ public:
     bool isStartupResetDone() const noexcept { return startupResetDone; }
     void markStartupResetDone() noexcept { startupResetDone = true; }
 
+    /** What a top-level editor does with the theme when it is built: the first one of the process
+        marks the start-up reset done and puts the default seeds in place; every editor then stores
+        the current seeds in its main state tree. The colour theme file, which holds the listener's
+        user slots, is left as it is. */
+    void beginEditorSession(juce::ValueTree mainState);
+
     /** Top-level editors, in registration order; a deleted one reads as null until pruned. */
     void registerEditorRoot(juce::Component* root);
     void unregisterEditorRoot(juce::Component* root);

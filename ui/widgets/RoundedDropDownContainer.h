@@ -82,6 +82,8 @@ public:
         earlier binding; an id without a parameter leaves the list unbound. */
     void setParameterAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
     bool isAttached() const noexcept { return attachment != nullptr; }
+    /** Drops the binding; the list and the parameter keep their values. */
+    void clearParameterAttachment() { attachment.reset(); }
 
     /** Null is ignored; a listener is held at most once; removal during a notification is safe. */
     void addListener(Listener* listener);

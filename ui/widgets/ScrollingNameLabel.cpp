@@ -49,6 +49,14 @@ void ScrollingNameLabel::setFont(const juce::Font& newFont)
     repaint();
 }
 
+void ScrollingNameLabel::setTextColour(juce::Colour colour)
+{
+    if (colour == textColour)
+        return;
+    textColour = colour;
+    repaint();
+}
+
 void ScrollingNameLabel::setThemeColour(std::function<juce::Colour()> colourFunction)
 {
     themeColour = std::move(colourFunction);

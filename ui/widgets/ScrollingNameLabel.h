@@ -26,6 +26,10 @@ public:
     void setPlaceholderText(const juce::String& placeholder);
     void setFont(const juce::Font& font);
     void setThemeColour(std::function<juce::Colour()> colourFunction);
+    bool hasThemeColour() const noexcept { return themeColour != nullptr; }
+    /** The fixed text colour (replaced by the theme colour's at each refresh while a theme-colour
+        function is set); repaints when it changes. */
+    void setTextColour(juce::Colour colour);
     void setJustification(juce::Justification justification);
     void setHorizontalInsets(int left, int right);
 

@@ -30,13 +30,6 @@ inline OnyrChat::ChatItem textLine(const juce::String& id, const juce::String& t
     return item;
 }
 
-/** A click as the framework delivers it (posted; ignored while the button is disabled). */
-inline void click(juce::Button& button)
-{
-    button.triggerClick();
-    pumpFor(20);
-}
-
 /** n words "w1 w2 ...". */
 inline juce::String words(int n)
 {

@@ -8,9 +8,10 @@
 
 namespace
 {
-const float* raw(const juce::dsp::IIR::Filter<float>& f)
+/** A section's coefficients as (b0, b1, b2, a1, a2). */
+std::array<float, 5> raw(const onyr::XoSection& s)
 {
-    return f.coefficients->getRawCoefficients();
+    return {s.b0, s.b1, s.b2, s.a1, s.a2};
 }
 
 // Gain of one band at a frequency, measured on a steady sine.
@@ -49,8 +50,9 @@ TEST(OnyrCrossoverFilter, TableRatesUseTheStoredSections)
     EXPECT_NEAR(raw(e[0].lowPass2[0])[3], -1.97038293f, 1e-7f);
     EXPECT_NEAR(raw(e[0].lowPass2[0])[4], 0.970815122f, 1e-7f);
     EXPECT_NEAR(raw(e[2].highPass1[1])[0], 0.788675129f, 1e-7f);
-    EXPECT_NEAR(raw(e[2].highPass1[1])[2], -0.577350259f, 1e-7f);
-    EXPECT_EQ(e[0].lowPass2[0].coefficients, e[0].lowPass2[1].coefficients);
+    EXPECT_NEAR(raw(e[2].highPass1[1])[3], -0.577350259f, 1e-7f);
+    EXPECT_EQ(raw(e[2].highPass1[1])[4], 0.0f);
+    EXPECT_EQ(raw(e[0].lowPass2[0]), raw(e[0].lowPass2[1])); // one set for both channels
 
     // 48000.5 Hz still uses the table; edges written at a table rate have no effect.
     OnyrCrossoverFilter y;

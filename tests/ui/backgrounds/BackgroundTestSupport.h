@@ -8,12 +8,29 @@
 #include "ui/backgrounds/BackgroundClock.h"
 #include "ui/backgrounds/BackgroundStyles.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 #include <memory>
 #include <typeinfo>
 
 namespace tessaly::test
 {
+/** The background parameters of the main tree: "backgroundStyle" with one choice per style and
+    "bgAnimationPaused". */
+inline juce::AudioProcessorValueTreeState::ParameterLayout backgroundParameters()
+{
+    juce::StringArray names;
+    for (int i = 0; i < BackgroundStyles::count; ++i)
+        names.add("Style " + juce::String(i));
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"backgroundStyle", 1}, "Background Style",
+                                                            names, 0));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"bgAnimationPaused", 1},
+                                                          "Background Animation Paused", true));
+    return layout;
+}
+
 /** Whether the component is exactly of class T. */
 template <typename T>
 bool is(juce::Component& c)

@@ -18,19 +18,6 @@ namespace
 {
 using namespace tessaly::test;
 
-juce::AudioProcessorValueTreeState::ParameterLayout backgroundParameters()
-{
-    juce::StringArray names;
-    for (int i = 0; i < BackgroundStyles::count; ++i)
-        names.add("Style " + juce::String(i));
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"backgroundStyle", 1}, "Background Style",
-                                                            names, 0));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"bgAnimationPaused", 1},
-                                                          "Background Animation Paused", true));
-    return layout;
-}
-
 class ContainerTest : public ThemeManagerTest
 {
 protected:

@@ -1,0 +1,204 @@
+// The whole processor as a listener uses it, at 48 kHz stereo in 512-frame blocks, on both paths
+// ("core_engine" 1 engine, 0 in-processor chain) and in three configurations: 0 the default
+// listening one (hearing correction from a profile, crossfeed, the default limiter, adaptive
+// drive), 1 everything on with FIR correction stages, 2 the same with second-order sections.
+// The adaptive analysis is started again whenever it finishes, so the lanes analyse throughout.
+//
+// Listening: the real-time factor ("realtime_factor", seconds of audio per second of wall
+// time; "cpu_realtime_factor" per second of this thread's processor time).
+// ListeningStageShares: the configuration and, block by block in turn, copies of it that go
+// without one more stage each (the lanes, the post-DSP EQ, crossfeed, hearing correction, the
+// limiter, in that order); a stage's share is the thread time its removal saves over the time of
+// the whole, and "rest" (metering, copies, the engine's frame) is what remains without them all.
+// ListeningCounted: the Listening loop for exactly 1000 blocks, for instruction counts per block
+// where timings are unreliable: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='tessaly::test::ListeningRig::process*' and the filter "ListeningCounted/...".
+// ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
+// redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
+// of the block's budget and as the second of the run it came at, with the median and the 99th
+// percentile.
+
+#include "tests/common/TempHome.h"
+#include "tests/support/ListeningRig.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+using tessaly::test::ListeningRig;
+using tessaly::test::ListeningSetup;
+
+namespace
+{
+constexpr double kRate = ListeningRig::kRate;
+constexpr int kBlock = ListeningRig::kBlock;
+constexpr double kBudgetUs = 1.0e6 * kBlock / kRate;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/** Ten seconds of the listening programme, played in a loop. */
+class Programme
+{
+public:
+    Programme() : signal(tessaly::test::listeningProgramme(10 * static_cast<int>(kRate))), buffer(2, kBlock) {}
+
+    juce::AudioBuffer<float>& next()
+    {
+        const int frames = static_cast<int>(signal[0].size());
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, signal[static_cast<size_t>(c)].data() + offset, kBlock);
+        offset = (offset + kBlock) % (frames - frames % kBlock);
+        return buffer;
+    }
+
+private:
+    std::vector<std::vector<float>> signal;
+    juce::AudioBuffer<float> buffer;
+    int offset = 0;
+};
+
+struct Session
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+std::unique_ptr<ListeningRig> settledRig(benchmark::State& state, unsigned without = tessaly::test::withAll)
+{
+    auto rig = std::make_unique<ListeningRig>(static_cast<ListeningSetup>(state.range(0)),
+                                              static_cast<int>(state.range(1)), without);
+    if (!rig->settle())
+        state.SkipWithError("the correction designs did not arrive");
+    return rig;
+}
+
+void Listening(benchmark::State& state)
+{
+    Session session;
+    auto rig = settledRig(state);
+    Programme programme;
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        auto& block = programme.next();
+        const double start = threadSeconds();
+        rig->process(block);
+        cpu += threadSeconds() - start;
+        rig->keepLanesAnalysing();
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+    const double audio = static_cast<double>(state.iterations()) * kBlock / kRate;
+    state.counters["realtime_factor"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
+    state.counters["cpu_realtime_factor"] = cpu > 0.0 ? audio / cpu : 0.0;
+}
+
+void ListeningStageShares(benchmark::State& state)
+{
+    Session session;
+    using namespace tessaly::test;
+    const bool everything = state.range(0) != 0;
+    std::vector<std::pair<const char*, unsigned>> removals{{"lanes", withoutLanes}};
+    if (everything)
+        removals.emplace_back("post_dsp", withoutPostDsp);
+    removals.emplace_back("crossfeed", withoutCrossfeed);
+    removals.emplace_back("correction", withoutCorrection);
+    removals.emplace_back("limiter", withoutLimiter);
+
+    std::vector<std::unique_ptr<ListeningRig>> rigs;
+    rigs.push_back(settledRig(state));
+    unsigned without = withAll;
+    for (const auto& removal : removals)
+        rigs.push_back(settledRig(state, without |= removal.second));
+    std::vector<Programme> programmes(rigs.size());
+    std::vector<double> seconds(rigs.size(), 0.0);
+    for (auto _ : state)
+        for (size_t k = 0; k < rigs.size(); ++k)
+        {
+            auto& block = programmes[k].next();
+            const double start = threadSeconds();
+            rigs[k]->process(block);
+            seconds[k] += threadSeconds() - start;
+            rigs[k]->keepLanesAnalysing();
+            benchmark::DoNotOptimize(block.getReadPointer(0));
+        }
+    const double whole = std::max(seconds[0], 1.0e-12);
+    for (size_t k = 0; k < removals.size(); ++k)
+        state.counters[std::string("share_") + removals[k].first] = (seconds[k] - seconds[k + 1]) / whole;
+    state.counters["share_rest"] = seconds.back() / whole;
+    state.counters["whole_cpu_realtime_factor"] = static_cast<double>(state.iterations()) * kBlock / kRate / whole;
+}
+
+void ListeningLongestBlock(benchmark::State& state)
+{
+    Session session;
+    auto rig = settledRig(state);
+    Programme programme;
+    const int blocks = static_cast<int>(60.0 * kRate / kBlock);
+    std::vector<double> wall, cpu;
+    wall.reserve(static_cast<size_t>(blocks));
+    cpu.reserve(static_cast<size_t>(blocks));
+    const bool everything = state.range(0) != 0;
+    for (auto _ : state)
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == blocks / 3)
+                rig->set(rig->processor->getConvolutionTree(), "globCorrUp", 0.5f); // a new correction design
+            if (everything && b == 2 * blocks / 3)
+                rig->importHeadphoneCorrection(); // a new post-DSP design
+            auto& block = programme.next();
+            const double startWall = wallSeconds();
+            const double startCpu = threadSeconds();
+            rig->process(block);
+            cpu.push_back(1.0e6 * (threadSeconds() - startCpu));
+            wall.push_back(1.0e6 * (wallSeconds() - startWall));
+            rig->keepLanesAnalysing();
+            benchmark::DoNotOptimize(block.getReadPointer(0));
+        }
+    auto percentile = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+    };
+    const auto longestWallAt = std::max_element(wall.begin(), wall.end());
+    const auto longestCpuAt = std::max_element(cpu.begin(), cpu.end());
+    const double longestWall = *longestWallAt;
+    const double longestCpu = *longestCpuAt;
+    const double secondsPerBlock = kBlock / kRate;
+    state.counters["longest_us"] = longestWall;
+    state.counters["longest_cpu_us"] = longestCpu;
+    state.counters["longest_at_s"] = static_cast<double>(longestWallAt - wall.begin()) * secondsPerBlock;
+    state.counters["longest_cpu_at_s"] = static_cast<double>(longestCpuAt - cpu.begin()) * secondsPerBlock;
+    state.counters["longest_budget"] = longestWall / kBudgetUs;
+    state.counters["longest_cpu_budget"] = longestCpu / kBudgetUs;
+    state.counters["median_us"] = percentile(wall, 0.5);
+    state.counters["p99_us"] = percentile(wall, 0.99);
+    state.counters["p99_cpu_us"] = percentile(cpu, 0.99);
+}
+
+void configurations(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"setup", "core_engine"});
+    for (int setup = 0; setup < 3; ++setup)
+        for (int path : {1, 0})
+            b->Args({setup, path});
+}
+} // namespace
+
+BENCHMARK(Listening)->Apply(configurations)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(Listening)->Name("ListeningCounted")->Apply(configurations)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(ListeningStageShares)->Apply(configurations)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(10.0);
+BENCHMARK(ListeningLongestBlock)->Apply(configurations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

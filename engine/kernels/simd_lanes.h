@@ -1,0 +1,67 @@
+#pragma once
+// Short vectors of two doubles and four floats for the kernels' inner loops (GCC and Clang vector
+// extensions: SSE2 on x86-64, NEON on Arm). Every operation works lane by lane with the rounding
+// of the scalar operation, so a loop that keeps each lane's order of operations gives the scalar
+// loop's result bit for bit.
+
+#include <cstring>
+
+namespace simd
+{
+typedef double d2 __attribute__((vector_size(16)));
+typedef float f4 __attribute__((vector_size(16)));
+
+inline d2 load(const double* p) noexcept
+{
+    d2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(double* p, d2 v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline f4 load(const float* p) noexcept
+{
+    f4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(float* p, f4 v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline d2 splat(double x) noexcept
+{
+    return d2{x, x};
+}
+
+/** The two lanes exchanged. */
+inline d2 swap(d2 v) noexcept
+{
+    return d2{v[1], v[0]};
+}
+
+inline f4 splat(float x) noexcept
+{
+    return f4{x, x, x, x};
+}
+/** One transposed-direct-form-II biquad of two channels side by side (left in lane 0), with
+    a0 = 1: y = b0 x + s1, s1 = b1 x - a1 y + s2, s2 = b2 x - a2 y, in the scalar order. */
+struct Biquad2
+{
+    d2 b0, b1, b2, a1, a2, s1, s2;
+
+    d2 run(d2 x) noexcept
+    {
+        const d2 y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+} // namespace simd

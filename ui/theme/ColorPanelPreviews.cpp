@@ -1,0 +1,78 @@
+#include "ui/theme/ColorPanelPreviews.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/ColorPanel.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace
+{
+/** A panel that leaves the theme file alone: a picture never writes the listener's slots. */
+std::unique_ptr<juce::Component> panelOnBackdrop(juce::AudioProcessorValueTreeState& mainTree, int width, int height,
+                                                 bool compact)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(width, height);
+    auto panel = std::make_unique<ColorPanel>(mainTree);
+    panel->setCompactLayout(compact);
+    backdrop->place(std::move(panel));
+    return backdrop;
+}
+
+/** The slot menu's items drawn in place, as the menu window lays them out. */
+class SlotMenuPreview : public juce::Component
+{
+public:
+    SlotMenuPreview() { setSize(ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight); }
+
+    void paint(juce::Graphics& g) override
+    {
+        look.applyThemeColours();
+        look.drawPopupMenuBackground(g, getWidth(), getHeight());
+        const int border = look.getPopupMenuBorderSize();
+        const struct
+        {
+            const char* text;
+            bool separator;
+        } items[] = {{"Load User 2", false}, {"Save current to User 2 (overwrite)", false}, {"", true}, {"Clear User 2", false}};
+        int y = border;
+        bool first = true;
+        for (const auto& item : items)
+        {
+            int idealWidth = 0, height = 0;
+            look.getIdealPopupMenuItemSize(item.text, item.separator, -1, idealWidth, height);
+            look.drawPopupMenuItem(g, {border, y, getWidth() - 2 * border, height}, item.separator, true,
+                                   first && !item.separator, false, false, item.text, {}, nullptr, nullptr);
+            first = false;
+            y += height;
+        }
+    }
+
+private:
+    ColorPanel::UserSlotMenuLookAndFeel look;
+};
+} // namespace
+
+namespace ColorPanelPreviews
+{
+std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree)
+{
+    return panelOnBackdrop(mainTree, 480, 896, false);
+}
+
+std::unique_ptr<juce::Component> createCompactPanel(juce::AudioProcessorValueTreeState& mainTree)
+{
+    return panelOnBackdrop(mainTree, 390, 820, true);
+}
+
+std::unique_ptr<juce::Component> createPicker()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(280, 350);
+    backdrop->place(std::make_unique<ColorPanel::ColourPickerCallout>(TemplateConstantsV2::CorePalette::ACCENT_PINK,
+                                                                      [](juce::Colour) {}));
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createSlotMenu()
+{
+    return std::make_unique<SlotMenuPreview>();
+}
+} // namespace ColorPanelPreviews

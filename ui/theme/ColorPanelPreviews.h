@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The colour editor on the theme's background, for off-screen pictures (tessaly-snapshot). The
+    panels take the processor's main parameter tree, which must outlive them. */
+namespace ColorPanelPreviews
+{
+/** "colour-panel", 480 by 896: the panel in its desktop layout. */
+std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree);
+
+/** "colour-panel-compact", 390 by 820: the phone-sized layout with its Save button. */
+std::unique_ptr<juce::Component> createCompactPanel(juce::AudioProcessorValueTreeState& mainTree);
+
+/** "colour-picker", 280 by 350: the picker opened on the primary accent. */
+std::unique_ptr<juce::Component> createPicker();
+
+inline constexpr int slotMenuWidth = 300;
+inline constexpr int slotMenuHeight = 68; // three items of 18 and a separator of 10 in a border of 2
+
+/** "colour-slot-menu", slotMenuWidth by slotMenuHeight: the menu of a filled slot, its first item
+    highlighted, drawn with the slot menu's look. */
+std::unique_ptr<juce::Component> createSlotMenu();
+} // namespace ColorPanelPreviews

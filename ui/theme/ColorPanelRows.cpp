@@ -1,0 +1,341 @@
+// The colour editor's seed rows, its round theme buttons and its colour picker.
+
+#include "ui/theme/ColorPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeColourText.h"
+
+#include <cmath>
+
+namespace
+{
+namespace TC = TemplateConstantsV2;
+} // namespace
+
+// ---- what the rows share -------------------------------------------------------------------------
+
+ColorPanel::SeedRow::SeedRow()
+{
+    nameLabel.setFont(juce::Font(14.0f, juce::Font::bold));
+    nameLabel.setJustificationType(juce::Justification::centredLeft);
+    descriptionLabel.setFont(juce::Font(11.0f, juce::Font::plain));
+    descriptionLabel.setJustificationType(juce::Justification::centredLeft);
+    applyLabelColours();
+    addAndMakeVisible(nameLabel);
+    addAndMakeVisible(descriptionLabel);
+}
+
+void ColorPanel::SeedRow::paint(juce::Graphics& g)
+{
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
+    g.setColour(TC::WhiteAlpha::A04);
+    g.fillRoundedRectangle(0.0f, 0.0f, w, h, 10.0f);
+    g.setColour(TC::WhiteAlpha::A10);
+    g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(w - 1.0f, 0.0f), juce::jmax(h - 1.0f, 0.0f), 10.0f, 1.0f);
+}
+
+void ColorPanel::SeedRow::applyLabelColours()
+{
+    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    descriptionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
+}
+
+juce::Rectangle<int> ColorPanel::SeedRow::contentArea() const
+{
+    return getLocalBounds().reduced(10, 8);
+}
+
+juce::Rectangle<int> ColorPanel::SeedRow::cutFromRight(juce::Rectangle<int>& rest, int width)
+{
+    return rest.removeFromRight(juce::jmin(width, rest.getWidth()));
+}
+
+juce::Rectangle<int> ColorPanel::SeedRow::centred28(juce::Rectangle<int> piece, juce::Rectangle<int> content)
+{
+    return piece.withY(content.getY() + (content.getHeight() - 28) / 2).withHeight(28);
+}
+
+void ColorPanel::SeedRow::placeLabels(juce::Rectangle<int> rest)
+{
+    cutFromRight(rest, 10);
+    nameLabel.setBounds(rest.removeFromTop(22));
+    descriptionLabel.setBounds(rest);
+}
+
+// ---- colour row ----------------------------------------------------------------------------------
+
+ColorPanel::ColourRow::ColourRow() : colour(TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8)0xFF))
+{
+    hexEditor.setMultiLine(false);
+    hexEditor.setReturnKeyStartsNewLine(false);
+    hexEditor.setInputRestrictions(9, "0123456789abcdefABCDEF#");
+    hexEditor.setJustification(juce::Justification::centredLeft);
+    hexEditor.onReturnKey = [this] { commitText(); };
+    hexEditor.onFocusLost = [this] { commitText(); };
+    addAndMakeVisible(hexEditor);
+
+    swatchButton.setClickingTogglesState(false);
+    swatchButton.onClick = [this] {
+        if (auto* panel = findParentComponentOfClass<ColorPanel>())
+            panel->showPickerForRow(*this);
+    };
+    addAndMakeVisible(swatchButton);
+
+    applyThemeColours();
+}
+
+ColorPanel::ColourRow::~ColourRow() = default;
+
+juce::Colour ColorPanel::ColourRow::contrastColourFor(juce::Colour c)
+{
+    const auto r = c.getFloatRed();
+    const auto g = c.getFloatGreen();
+    const auto b = c.getFloatBlue();
+    const auto brightness = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+    return brightness < 0.55f ? juce::Colours::white : juce::Colours::black;
+}
+
+void ColorPanel::ColourRow::applyThemeColours()
+{
+    const auto contrast = contrastColourFor(colour);
+    applyLabelColours();
+    hexEditor.setColour(juce::TextEditor::backgroundColourId, colour);
+    hexEditor.setColour(juce::TextEditor::textColourId, contrast);
+    hexEditor.setColour(juce::TextEditor::highlightColourId, contrast.withAlpha((juce::uint8)0x38));
+    hexEditor.setColour(juce::TextEditor::highlightedTextColourId, contrast);
+    hexEditor.setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8)0x59));
+    hexEditor.setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8)0x8C));
+    hexEditor.setColour(juce::CaretComponent::caretColourId, contrast);
+    hexEditor.applyColourToAllText(contrast, true);
+    hexEditor.repaint();
+    repaint();
+}
+
+void ColorPanel::ColourRow::setColour(juce::Colour newColour, bool notify)
+{
+    colour = newColour.withAlpha((juce::uint8)0xFF);
+    hexEditor.setText(Theme::Detail::seedHexText(colour), juce::dontSendNotification);
+    swatchButton.setColour(juce::TextButton::buttonColourId, colour);
+    swatchButton.setColour(juce::TextButton::buttonOnColourId, colour);
+    swatchButton.repaint();
+    applyThemeColours();
+    if (notify && onColourChanged)
+        onColourChanged(colour);
+}
+
+void ColorPanel::ColourRow::commitText()
+{
+    juce::Colour parsed;
+    if (Theme::Detail::parseCssHex(hexEditor.getText(), parsed))
+        setColour(parsed, true);
+    else
+        hexEditor.setText(Theme::Detail::seedHexText(colour), juce::dontSendNotification);
+}
+
+void ColorPanel::ColourRow::resized()
+{
+    const auto content = contentArea();
+    auto rest = content;
+    swatchButton.setBounds(cutFromRight(rest, 38).reduced(2));
+    cutFromRight(rest, 10);
+    hexEditor.setBounds(centred28(cutFromRight(rest, 100), content));
+    placeLabels(rest);
+}
+
+// ---- amount rows ---------------------------------------------------------------------------------
+
+ColorPanel::AmountRow::AmountRow(bool bipolar, int labelWidth) : signedAmount(bipolar), valueLabelWidth(labelWidth)
+{
+    valueLabel.setFont(juce::Font(12.0f, juce::Font::bold));
+    valueLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    valueLabel.setJustificationType(juce::Justification::centredRight);
+    addAndMakeVisible(valueLabel);
+
+    slider.setSliderStyle(juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRange(signedAmount ? -100.0 : 0.0, 100.0, 1.0);
+    slider.setValue(0.0, juce::dontSendNotification);
+    slider.onValueChange = [this] {
+        value = (float)(slider.getValue() / 100.0);
+        updateValueLabel();
+        if (onValueChanged)
+            onValueChanged(value);
+    };
+    addAndMakeVisible(slider);
+
+    applyThemeColours();
+    updateValueLabel();
+}
+
+void ColorPanel::AmountRow::setValue(float newValue)
+{
+    value = juce::jlimit(signedAmount ? -1.0f : 0.0f, 1.0f, newValue);
+    slider.setValue(value * 100.0, juce::dontSendNotification);
+    updateValueLabel();
+}
+
+void ColorPanel::AmountRow::updateValueLabel()
+{
+    const auto percent = (int)std::nearbyint(value * 100.0f); // halves to the even neighbour
+    const juce::String sign = signedAmount && percent > 0 ? "+" : "";
+    valueLabel.setText(sign + juce::String(percent) + "%", juce::dontSendNotification);
+}
+
+void ColorPanel::AmountRow::applyThemeColours()
+{
+    applyLabelColours();
+    valueLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    slider.setColour(juce::Slider::backgroundColourId, TC::Slider::TRACK_BACKGROUND);
+    slider.setColour(juce::Slider::trackColourId, TC::CorePalette::ACCENT_PINK);
+    slider.setColour(juce::Slider::thumbColourId, TC::CorePalette::ACCENT_PURPLE);
+    repaint();
+}
+
+void ColorPanel::AmountRow::resized()
+{
+    const auto content = contentArea();
+    auto rest = content;
+    valueLabel.setBounds(cutFromRight(rest, valueLabelWidth));
+    cutFromRight(rest, 10);
+    slider.setBounds(centred28(cutFromRight(rest, 148), content));
+    placeLabels(rest);
+}
+
+// ---- toggle row ----------------------------------------------------------------------------------
+
+ColorPanel::ToggleRow::ToggleRow()
+{
+    toggleButton.setClickingTogglesState(true);
+    toggleButton.setToggleState(false, juce::dontSendNotification);
+    applyThemeColours();
+    toggleButton.onClick = [this] {
+        state = toggleButton.getToggleState();
+        updateButtonText();
+        if (onToggled)
+            onToggled(state);
+    };
+    addAndMakeVisible(toggleButton);
+    updateButtonText();
+}
+
+void ColorPanel::ToggleRow::setState(bool newState)
+{
+    state = newState;
+    toggleButton.setToggleState(state, juce::dontSendNotification);
+    updateButtonText();
+}
+
+void ColorPanel::ToggleRow::updateButtonText()
+{
+    toggleButton.setButtonText(LocaleManager::getInstance().getString(state ? "colorpanel_toggle_on" : "colorpanel_toggle_off"));
+}
+
+void ColorPanel::ToggleRow::applyThemeColours()
+{
+    applyLabelColours();
+    toggleButton.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
+    toggleButton.setColour(juce::TextButton::buttonOnColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x59));
+    toggleButton.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
+    toggleButton.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
+    repaint();
+}
+
+void ColorPanel::ToggleRow::resized()
+{
+    const auto content = contentArea();
+    auto rest = content;
+    toggleButton.setBounds(centred28(cutFromRight(rest, 86), content));
+    placeLabels(rest);
+}
+
+// ---- theme buttons -------------------------------------------------------------------------------
+
+void ColorPanel::PresetCircleButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    const bool on = down || getToggleState();
+    auto fill = findColour(on ? buttonOnColourId : buttonColourId);
+    if (highlighted)
+        fill = fill.brighter(0.08f);
+    const bool disabled = !isEnabled(); // false also when a parent is disabled
+    if (disabled)
+        fill = fill.withMultipliedAlpha(0.45f);
+
+    const auto ellipse = juce::Rectangle<float>(1.0f, 1.0f, juce::jmax((float)getWidth() - 2.0f, 0.0f),
+                                                juce::jmax((float)getHeight() - 2.0f, 0.0f));
+    g.setColour(fill);
+    g.fillEllipse(ellipse);
+
+    auto text = findColour(on ? textColourOnId : textColourOffId);
+    g.setColour(text.withAlpha((juce::uint8)0x42));
+    g.drawEllipse(ellipse, 1.0f);
+
+    if (disabled)
+        text = text.withMultipliedAlpha(0.45f);
+    g.setColour(text);
+    g.setFont(juce::Font(14.0f, juce::Font::bold));
+    g.drawFittedText(getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
+}
+
+// ---- colour picker -------------------------------------------------------------------------------
+
+ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
+                                                     std::function<void(juce::Colour)> colourChanged)
+    : selector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                   juce::ColourSelector::showColourspace,
+               4, 7),
+      dismissButton("X"),
+      onColourChanged(std::move(colourChanged))
+{
+    selector.setName(LocaleManager::getInstance().getString("colorpanel_theme_colour_picker"));
+    // Listening first: the framework posts a change message only while someone listens, and the
+    // row hears of the colour it opened with once that message arrives.
+    selector.addChangeListener(this);
+    selector.setCurrentColour(initialColour, juce::sendNotification);
+    selector.setColour(juce::ColourSelector::backgroundColourId, TC::CorePalette::DARK_PURPLE_BLACK);
+    selector.setColour(juce::ColourSelector::labelTextColourId, TC::Text::PRIMARY);
+    selectorLook.setColour(juce::Slider::textBoxTextColourId, TC::Text::PRIMARY);
+    selectorLook.setColour(juce::Slider::textBoxBackgroundColourId, TC::Button::TRANSPARENT_BG);
+    selectorLook.setColour(juce::Slider::textBoxOutlineColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x40));
+    selector.setLookAndFeel(&selectorLook);
+    addAndMakeVisible(selector);
+
+    dismissButton.setColour(juce::TextButton::buttonColourId, TC::Button::TRANSPARENT_BG);
+    dismissButton.setColour(juce::TextButton::buttonOnColourId, TC::Button::TRANSPARENT_BG);
+    dismissButton.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
+    dismissButton.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
+    dismissButton.onClick = [this] {
+        if (auto close = onClose) // a copy: closing deletes this callout and its onClose
+            close();
+    };
+    addAndMakeVisible(dismissButton);
+
+    setSize(280, 350);
+}
+
+ColorPanel::ColourPickerCallout::~ColourPickerCallout()
+{
+    selector.removeChangeListener(this);
+    selector.setLookAndFeel(nullptr);
+}
+
+void ColorPanel::ColourPickerCallout::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    if (onColourChanged)
+        onColourChanged(selector.getCurrentColour().withAlpha((juce::uint8)0xFF));
+}
+
+void ColorPanel::ColourPickerCallout::resized()
+{
+    auto inner = getLocalBounds().reduced(10);
+    auto buttonRow = inner.removeFromTop(juce::jmin(30, inner.getHeight()));
+    dismissButton.setBounds(buttonRow.removeFromRight(juce::jmin(30, inner.getWidth())));
+    inner.removeFromTop(juce::jmin(4, inner.getHeight()));
+    selector.setBounds(inner);
+}
+
+void ColorPanel::ColourPickerCallout::paint(juce::Graphics& g)
+{
+    paintDialogSurface(g, getLocalBounds().toFloat());
+}
