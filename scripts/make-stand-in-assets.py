@@ -1733,6 +1733,68 @@ SPECTROGRAM_ROWS = {
 
 # The landing page, the terms card and the sign-in dialog.
 ACCOUNT_ROWS = {
+    "sync_info_title": ["SYNC MODE INFO", "РЕЖИМЫ СИНХРОНИЗАЦИИ", "同期モードについて", "MODOS DE SINCRONIZAÇÃO",
+                        "SYNC-MODUS", "MODOS DE SINCRONIZACIÓN", "MODES DE SYNCHRONISATION"],
+    "sync_info_cloud_title": ["☁️ Cloud Sync", "☁️ Облачная синхронизация", "☁️ クラウド同期", "☁️ Sincronização na nuvem",
+                              "☁️ Cloud-Sync", "☁️ Sincronización en la nube", "☁️ Synchronisation cloud"],
+    "sync_info_cloud_desc": [
+        "• Hearing profiles sync across all devices\n• Presets automatically backed up to cloud\n"
+        "• AI-powered preset generation enabled\n• Requires internet for sync features",
+        "• Профили слуха синхронизируются на всех устройствах\n• Пресеты автоматически сохраняются в облаке\n"
+        "• Доступна генерация пресетов с ИИ\n• Для синхронизации нужен интернет",
+        "• 聴力プロファイルをすべてのデバイスで同期\n• プリセットをクラウドに自動バックアップ\n"
+        "• AI によるプリセット生成が有効\n• 同期機能にはインターネットが必要",
+        "• Perfis auditivos sincronizados em todos os dispositivos\n• Presets salvos automaticamente na nuvem\n"
+        "• Geração de presets com IA ativada\n• Requer internet para sincronizar",
+        "• Hörprofile auf allen Geräten synchron\n• Presets automatisch in der Cloud gesichert\n"
+        "• KI-gestützte Preset-Erstellung aktiv\n• Sync-Funktionen brauchen Internet",
+        "• Perfiles auditivos sincronizados en todos los dispositivos\n• Presets guardados automáticamente en la nube\n"
+        "• Generación de presets con IA activada\n• Requiere internet para sincronizar",
+        "• Profils auditifs synchronisés sur tous les appareils\n• Presets sauvegardés automatiquement dans le cloud\n"
+        "• Génération de presets par IA activée\n• Internet requis pour la synchronisation"],
+    "sync_info_local_title": ["💾 Local Only", "💾 Только локально", "💾 ローカルのみ", "💾 Somente local", "💾 Nur lokal",
+                              "💾 Solo local", "💾 Local uniquement"],
+    "sync_info_local_desc": [
+        "• All data stays on this device only\n• No cloud sync or backup\n• AI features are disabled\n"
+        "• Login required, but no data syncs",
+        "• Все данные остаются только на этом устройстве\n• Без облачной синхронизации и резервных копий\n"
+        "• Функции ИИ отключены\n• Вход нужен, но данные не синхронизируются",
+        "• すべてのデータはこのデバイスのみに保存\n• クラウド同期やバックアップなし\n• AI 機能は無効\n"
+        "• ログインは必要ですがデータは同期されません",
+        "• Todos os dados ficam só neste dispositivo\n• Sem sincronização ou backup na nuvem\n"
+        "• Recursos de IA desativados\n• Login necessário, mas nada é sincronizado",
+        "• Alle Daten bleiben nur auf diesem Gerät\n• Kein Cloud-Sync, kein Backup\n• KI-Funktionen deaktiviert\n"
+        "• Anmeldung nötig, aber nichts wird synchronisiert",
+        "• Todos los datos se quedan solo en este dispositivo\n• Sin sincronización ni copia en la nube\n"
+        "• Funciones de IA desactivadas\n• Requiere iniciar sesión, pero no se sincroniza nada",
+        "• Toutes les données restent sur cet appareil\n• Ni synchronisation ni sauvegarde cloud\n"
+        "• Fonctions IA désactivées\n• Connexion requise, mais rien n'est synchronisé"],
+    "sync_info_migration_title": ["ONYR Studio Compatibility", "Совместимость с ONYR Studio", "ONYR Studio との互換性",
+                                  "Compatibilidade com ONYR Studio", "Kompatibilität mit ONYR Studio",
+                                  "Compatibilidad con ONYR Studio", "Compatibilité avec ONYR Studio"],
+    "sync_info_migration_desc": [
+        "ONYR Studio data remains separate and local, regardless of which mode you select. You can export hearing "
+        "tests and presets from ONYR ONE to ONYR Studio at any time.",
+        "Данные ONYR Studio остаются отдельными и локальными при любом режиме. Тесты слуха и пресеты можно в любой "
+        "момент экспортировать из ONYR ONE в ONYR Studio.",
+        "ONYR Studio のデータは、どのモードを選んでも別々にローカルに保存されます。聴力テストとプリセットはいつでも "
+        "ONYR ONE から ONYR Studio へ書き出せます。",
+        "Os dados do ONYR Studio ficam separados e locais, seja qual for o modo. Você pode exportar testes auditivos "
+        "e presets do ONYR ONE para o ONYR Studio a qualquer momento.",
+        "Daten von ONYR Studio bleiben getrennt und lokal, egal welchen Modus du wählst. Hörtests und Presets kannst "
+        "du jederzeit aus ONYR ONE nach ONYR Studio exportieren.",
+        "Los datos de ONYR Studio siguen separados y locales, elijas el modo que elijas. Puedes exportar pruebas "
+        "auditivas y presets de ONYR ONE a ONYR Studio en cualquier momento.",
+        "Les données d'ONYR Studio restent séparées et locales, quel que soit le mode choisi. Vous pouvez exporter "
+        "à tout moment tests auditifs et presets d'ONYR ONE vers ONYR Studio."],
+    "sync_info_warning": [
+        "This choice is permanent for this machine.\nChanging requires manual removal of offline data and reinstall.",
+        "Этот выбор окончателен для этого компьютера.\nДля смены нужно вручную удалить офлайн-данные и переустановить.",
+        "この選択はこのコンピューターでは変更できません。\n変更するにはオフラインデータを手動で削除し再インストールが必要です。",
+        "Esta escolha é permanente neste computador.\nPara mudar, remova os dados offline e reinstale.",
+        "Diese Wahl gilt dauerhaft für diesen Rechner.\nEin Wechsel erfordert das Löschen der Offline-Daten und eine Neuinstallation.",
+        "Esta elección es permanente en este equipo.\nCambiarla requiere borrar los datos sin conexión y reinstalar.",
+        "Ce choix est définitif pour cette machine.\nPour le changer, supprimez les données hors ligne et réinstallez."],
     "accountpanel_title": ["ACCOUNT", "АККАУНТ", "アカウント", "CONTA", "KONTO", "CUENTA", "COMPTE"],
     "accountpanel_logout": ["LOGOUT", "ВЫЙТИ", "ログアウト", "SAIR", "ABMELDEN", "CERRAR SESIÓN", "DÉCONNEXION"],
     "accountpanel_delete_account_button": ["DELETE ACCOUNT", "УДАЛИТЬ АККАУНТ", "アカウントを削除", "EXCLUIR CONTA",

@@ -125,6 +125,7 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
     compactViewport.reset();
     anonymousNotice.reset();
     twoFactorDialog.reset();
+    syncModeInfoPanel.reset();
 }
 
 // ---- the stored session -----------------------------------------------------------------------
@@ -256,6 +257,10 @@ void AnonymousLandingOverlay::ensureSignupDialog()
     signupDialog->onContinueAnonymously = [weak] {
         if (auto* self = weak.get())
             self->showAnonymousTestingConfirmation();
+    };
+    signupDialog->onShowSyncModeInfo = [weak] {
+        if (auto* self = weak.get(); self != nullptr && self->isHosted())
+            self->showSyncModeInfo();
     };
     signupDialog->onLoginRequested = [weak](const juce::String& email, const juce::String& password) {
         if (auto* self = weak.get(); self != nullptr && self->isHosted())
@@ -399,6 +404,43 @@ void AnonymousLandingOverlay::setView(View view)
     toFront(!compactMode);
 }
 
+// ---- the sync-mode explainer ------------------------------------------------------------------------
+
+juce::Rectangle<int> AnonymousLandingOverlay::syncModeInfoTarget() const
+{
+    const int W = getWidth(), H = getHeight();
+    const bool dialogShown = signupDialog != nullptr && signupDialog->isVisible();
+    if (compactMode && dialogShown)
+    {
+        const int w = std::min(signupDialog->getWidth(), 396) - 16;
+        const int h = std::min(signupDialog->getHeight(), 516) - 16;
+        const auto around = compactViewport != nullptr ? compactViewport->getBounds() : getLocalBounds();
+        return juce::Rectangle<int>(w, h).withCentre(around.getCentre());
+    }
+    if (compactMode)
+    {
+        const int w = std::min(W, 412) - 32;
+        const int h = std::min(H, 750) - 250;
+        return {(W - w) / 2, (H - std::min(H, 750) + 30) / 2 + 220, w, h};
+    }
+    int w = juce::jlimit(1, 420, juce::roundToInt(W * 0.4));
+    w = std::max(std::min(w, heroArea.getWidth()), 1);
+    const int h = std::min(heroArea.getHeight(), signupDialog != nullptr ? signupDialog->getHeight() : 650);
+    return juce::Rectangle<int>(w, h).withCentre(heroArea.getCentre());
+}
+
+void AnonymousLandingOverlay::showSyncModeInfo()
+{
+    if (syncModeInfoPanel == nullptr)
+    {
+        syncModeInfoPanel = std::make_unique<SyncModeInfoPanel>();
+        addAndMakeVisible(*syncModeInfoPanel);
+    }
+    syncModeInfoPanel->setTargetBounds(syncModeInfoTarget());
+    syncModeInfoPanel->toFront(true);
+    syncModeInfoPanel->toggleOpen();
+}
+
 // ---- start choices ------------------------------------------------------------------------------
 
 void AnonymousLandingOverlay::showAnonymousTestingConfirmation()
@@ -492,6 +534,8 @@ void AnonymousLandingOverlay::applyThemeColours()
         accountPanel->refreshThemeColours();
     if (twoFactorDialog != nullptr)
         twoFactorDialog->refreshThemeColours();
+    if (syncModeInfoPanel != nullptr)
+        syncModeInfoPanel->refreshThemeColours();
 }
 
 void AnonymousLandingOverlay::refreshThemeColours()

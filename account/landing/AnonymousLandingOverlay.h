@@ -23,6 +23,7 @@
 #include "account/landing/TermsClickwrapDialog.h"
 #include "account/panel/AccountPanelComponent.h"
 #include "account/signin/AuthSignupDialog.h"
+#include "account/signin/SyncModeInfoPanel.h"
 #include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
 #include "net/LoginUtilities.h"
@@ -78,6 +79,10 @@ public:
     /** Writes the account profile into the hearing-test state ("Transient", "profile_json") of the
         processor of the nearest editor ancestor; nothing without one. */
     void persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email, const juce::var& profile);
+    /** The sign-in dialog's "?": places the sync-mode explainer and opens it, or closes it. */
+    void showSyncModeInfo();
+    /** Where the explainer goes: beside the hero, or over the compact page. */
+    juce::Rectangle<int> syncModeInfoTarget() const;
     /** Copies the session's name, address and signed-in state into the account panel. */
     void refreshAccountPanel();
     /** Fetches the account profile with the session's access token; a JSON object answer goes
@@ -140,6 +145,7 @@ public:
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
     TwoFactorAuthDialog* getTwoFactorDialog() noexcept { return twoFactorDialog.get(); }
     AccountPanelComponent* getAccountPanel() noexcept { return accountPanel.get(); }
+    SyncModeInfoPanel* getSyncModeInfoPanel() noexcept { return syncModeInfoPanel.get(); }
     const juce::String& getPendingEmail() const noexcept { return pendingEmail; }
     RoundedDropDownContainer& getLanguagePicker() noexcept { return *languagePicker; }
     const HeroBackground::Painter& getHeroPainter() const noexcept { return heroPainter; }
@@ -215,6 +221,7 @@ private:
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
     std::unique_ptr<AccountPanelComponent> accountPanel;
+    std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;
     juce::String pendingEmail;
     std::unique_ptr<juce::Viewport> compactViewport;
     std::unique_ptr<CompactScrollContent> compactContent;

@@ -142,6 +142,7 @@ private:
     PickerRelay pickerRelay;
     bool deleteAccountExpanded = false;
     bool emailNoteShown = false;
+    int mobilePickerWidth = 0; // the mobile column's picker width, also DELETE ACCOUNT's widest
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::array<int, 5> dividerY{-1, -1, -1, -1, -1};
     std::unique_ptr<CustomNoticeDialog> deleteAccountNotice;

@@ -4,6 +4,7 @@
 #include "account/panel/AccountPanelComponent.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogFrame.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -62,6 +63,7 @@ void AccountPanelComponent::layoutMobile()
     const int B = A - 60;
     const int P = std::min(w - 80, A + 20);
     const int R = std::min(w, P);
+    mobilePickerWidth = P;
     const int L = (w - R) - std::min(w - R, 8);
 
     // The top row, filled from the right edge.
@@ -272,8 +274,7 @@ void AccountPanelComponent::layoutAccordion()
     rows.take(8);
     {
         const int top = rows.y;
-        const int P = std::min(std::max(getWidth() - 14, 0) - 80, std::max((std::max(getWidth() - 14, 0) - 8) / 2, 120) + 20);
-        deleteAccountButton->setBounds(10, top, std::min(iw, mobileLayout ? P : 200), rows.take(30));
+        deleteAccountButton->setBounds(10, top, std::min(iw, mobileLayout ? mobilePickerWidth : 200), rows.take(30));
     }
     updateDeleteAccountButtonState();
 }
@@ -282,8 +283,6 @@ void AccountPanelComponent::layoutAccordion()
 
 void AccountPanelComponent::paint(juce::Graphics& g)
 {
-    namespace DO = TC::DialogOverlay;
-    const float W = (float) getWidth(), H = (float) getHeight();
     const auto dividers = [&](juce::Colour colour, int inset, int minWidth, bool skipThird) {
         if (getWidth() < minWidth)
             return;
@@ -307,14 +306,7 @@ void AccountPanelComponent::paint(juce::Graphics& g)
     }
     else if (!cardStyle)
     {
-        g.setColour(DO::BACKGROUND);
-        g.fillRoundedRectangle(0.0f, 0.0f, W, H, 12.0f);
-        g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, W * 0.5f, H * 0.5f, DO::RADIAL_EDGE, W, H * 0.5f, true));
-        g.fillRoundedRectangle(0.0f, 0.0f, W, H, 12.0f);
-        juce::ColourGradient border(DO::BORDER_1, 0.0f, 0.0f, DO::BORDER_3, W, H, false);
-        border.addColour(0.5, DO::BORDER_2);
-        g.setGradientFill(border);
-        g.drawRoundedRectangle(1.0f, 1.0f, std::max(W - 2.0f, 0.0f), std::max(H - 2.0f, 0.0f), 12.0f, 2.0f);
+        DialogFrame::paintCardSurface(g, getWidth(), getHeight());
         dividers(TC::Auth::DIVIDER, 12, 25, true);
     }
 }

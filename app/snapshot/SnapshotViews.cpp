@@ -373,6 +373,7 @@ const std::vector<View>& views()
         {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
         // Also 368x368 (the buttons reach past the bottom edge).
         {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
+        {"sync-info",        420, 650,     standalone<SignInPreviews::createSyncModeInfo>,   nullptr},
         {"account-panel",    480, 735,     standalone<AccountPanelPreviews::createSignedIn>, nullptr},
         {"account-panel-signed-out", 480, 735, standalone<AccountPanelPreviews::createSignedOut>, nullptr},
         {"account-panel-relay", 480, 735,  standalone<AccountPanelPreviews::createRelayAddress>, nullptr},

@@ -316,3 +316,38 @@ TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
     EXPECT_EQ(sessionFile().getDynamicObject()->getProperties().size(), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LandingSignIn, TheExplainerOpensBesideTheHeroOrOverTheCompactPageAndClosesAgain)
+{
+    using R = juce::Rectangle<int>;
+    ASSERT_EQ(overlay->getHeroArea(), R(40, 40, 600, 720));
+    const int dialogHeight = overlay->getSignupDialog()->getHeight();
+    overlay->getSignupDialog()->onShowSyncModeInfo();
+    auto* info = overlay->getSyncModeInfoPanel();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getParentComponent(), overlay.get());
+    EXPECT_EQ(info->getTargetBounds(), R(420, std::min(720, dialogHeight)).withCentre({340, 400})) << "at most 420 wide";
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return info->getProgress() >= 1.0f; }, 2000));
+    EXPECT_EQ(info->getBounds(), info->getTargetBounds());
+    overlay->getSignupDialog()->onShowSyncModeInfo(); // a second time closes it
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !info->isVisible(); }, 2000));
+
+    // The phone-sized page, with and without the sign-in dialog on it.
+    host.setSize(390, 844);
+    overlay->setBounds(0, 0, 390, 844);
+    overlay->compactMode = true;
+    overlay->setView(View::Choice);
+    overlay->getSignupDialog()->onShowSyncModeInfo();
+    EXPECT_EQ(info->getTargetBounds(), R(16, 282, 358, 500));
+    overlay->getSignupDialog()->onShowSyncModeInfo();
+
+    overlay->setView(View::LogIn);
+    auto* dialog = overlay->getSignupDialog();
+    ASSERT_NE(overlay->getCompactViewport(), nullptr);
+    overlay->getSignupDialog()->onShowSyncModeInfo();
+    EXPECT_EQ(info->getTargetBounds(), R(std::min(dialog->getWidth(), 396) - 16, std::min(dialog->getHeight(), 516) - 16)
+                                           .withCentre(overlay->getCompactViewport()->getBounds().getCentre()));
+}
+} // namespace
