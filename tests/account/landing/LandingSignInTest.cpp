@@ -271,7 +271,12 @@ TEST_F(LandingSignIn, AnAnswerForADetachedOverlayChangesNothing)
 
 TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
 {
-    listen(*TaskManager::getInstance().auth());
+    // The shared dispatcher goes with the processor's last reference: listened to only here.
+    auto& accountEvents = TaskManager::getInstance().auth()->events;
+    int signedOutEvents = 0;
+    accountEvents.addListener(&signedOutEvents, [&](AuthEvent e, juce::var payload) {
+        signedOutEvents += e == AuthEvent::LoggedInStateChanged && !(bool) payload["isLoggedIn"];
+    });
     for (const bool syncMode : {false, true})
     {
         SCOPED_TRACE(syncMode);
@@ -284,7 +289,7 @@ TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
         state.userFullName = "Ann";
         ASSERT_TRUE(state.saveTokenData("Ann", "ann@example.org"));
         TempSession::setToken("access");
-        events.clear();
+        signedOutEvents = 0;
 
         overlay->signOut();
         tessaly::test::pumpFor(30);
@@ -301,10 +306,7 @@ TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
         EXPECT_EQ(state.userFullName, "Ann") << "the name stays in memory";
         EXPECT_EQ(TempSession::getToken(), "");
         EXPECT_FALSE(AppState::getInstance().isLoggedIn());
-        bool told = false;
-        for (const auto& e : events)
-            told |= e.event == AuthEvent::LoggedInStateChanged && !(bool) e.payload["isLoggedIn"];
-        EXPECT_TRUE(told);
+        EXPECT_EQ(signedOutEvents, 1) << "the account listeners are told";
         EXPECT_FALSE(overlay->getAccountPanel()->isLoggedIn) << "the panel is refreshed";
         EXPECT_EQ(overlay->getAccountPanel()->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED OUT");
     }
@@ -314,6 +316,8 @@ TEST_F(LandingSignIn, SigningOutKeepsOnlyTheSyncModeChoice)
     overlay->signOut();
     EXPECT_TRUE(PathConstants::getFreeTokenDataFile().existsAsFile());
     EXPECT_EQ(sessionFile().getDynamicObject()->getProperties().size(), 1);
+    tessaly::test::pumpFor(20);
+    accountEvents.removeListener(&signedOutEvents);
 }
 } // namespace
 
