@@ -71,7 +71,8 @@ void SyncModeInfoPanel::applyTexts()
 
 void SyncModeInfoPanel::applyThemeColours()
 {
-    titleLabel.setColour(juce::Label::textColourId, TC::DialogOverlay::TITLE);
+    // The themed primary text: the fixed dialog title colour is white and vanishes on light themes.
+    titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     cloudTitle.setColour(juce::Label::textColourId, TC::Status::CLOUD_SYNC_GREEN);
     localTitle.setColour(juce::Label::textColourId, TC::Status::PROFILE_ERROR);
     compatibilityTitle.setColour(juce::Label::textColourId, TC::Status::LINK_BLUE);
