@@ -22,6 +22,14 @@ namespace AppConstants
     inline constexpr const char* websiteUrl = "https://corvane.example";
     inline constexpr const char* termsOfServiceUrl = "https://corvane.example/terms";
     inline constexpr const char* privacyPolicyUrl = "https://corvane.example/privacy";
+    // The maker's contact address, community chat server and web domain, linked from the account
+    // page; the contact address also receives account-deletion requests.
+    inline constexpr const char* contactEmailAddress = "support@corvane.example";
+    inline constexpr const char* communityServerName = "Corvane Community";
+    inline constexpr const char* communityInviteUrl = "https://corvane.example/community";
+    inline constexpr const char* websiteDomain = "corvane.example";
+    // The mail domain of the relay addresses that Sign in with Apple hands out in place of the real one.
+    inline constexpr const char* appleRelayEmailDomain = "privaterelay.appleid.com";
     // The placeholder address of an anonymous (offline) session; it reaches no one.
     inline constexpr const char* anonymousEmailAddress = "anonymous@offline.invalid";
 

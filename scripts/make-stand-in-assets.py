@@ -2139,6 +2139,177 @@ TEST_SCREEN_ROWS = {
 }
 
 ACCOUNT_ROWS = {
+    "sync_info_title": ["SYNC MODE INFO", "РЕЖИМЫ СИНХРОНИЗАЦИИ", "同期モードについて", "MODOS DE SINCRONIZAÇÃO",
+                        "SYNC-MODUS", "MODOS DE SINCRONIZACIÓN", "MODES DE SYNCHRONISATION"],
+    "sync_info_cloud_title": ["☁️ Cloud Sync", "☁️ Облачная синхронизация", "☁️ クラウド同期", "☁️ Sincronização na nuvem",
+                              "☁️ Cloud-Sync", "☁️ Sincronización en la nube", "☁️ Synchronisation cloud"],
+    "sync_info_cloud_desc": [
+        "• Hearing profiles sync across all devices\n• Presets automatically backed up to cloud\n"
+        "• AI-powered preset generation enabled\n• Requires internet for sync features",
+        "• Профили слуха синхронизируются на всех устройствах\n• Пресеты автоматически сохраняются в облаке\n"
+        "• Доступна генерация пресетов с ИИ\n• Для синхронизации нужен интернет",
+        "• 聴力プロファイルをすべてのデバイスで同期\n• プリセットをクラウドに自動バックアップ\n"
+        "• AI によるプリセット生成が有効\n• 同期機能にはインターネットが必要",
+        "• Perfis auditivos sincronizados em todos os dispositivos\n• Presets salvos automaticamente na nuvem\n"
+        "• Geração de presets com IA ativada\n• Requer internet para sincronizar",
+        "• Hörprofile auf allen Geräten synchron\n• Presets automatisch in der Cloud gesichert\n"
+        "• KI-gestützte Preset-Erstellung aktiv\n• Sync-Funktionen brauchen Internet",
+        "• Perfiles auditivos sincronizados en todos los dispositivos\n• Presets guardados automáticamente en la nube\n"
+        "• Generación de presets con IA activada\n• Requiere internet para sincronizar",
+        "• Profils auditifs synchronisés sur tous les appareils\n• Presets sauvegardés automatiquement dans le cloud\n"
+        "• Génération de presets par IA activée\n• Internet requis pour la synchronisation"],
+    "sync_info_local_title": ["💾 Local Only", "💾 Только локально", "💾 ローカルのみ", "💾 Somente local", "💾 Nur lokal",
+                              "💾 Solo local", "💾 Local uniquement"],
+    "sync_info_local_desc": [
+        "• All data stays on this device only\n• No cloud sync or backup\n• AI features are disabled\n"
+        "• Login required, but no data syncs",
+        "• Все данные остаются только на этом устройстве\n• Без облачной синхронизации и резервных копий\n"
+        "• Функции ИИ отключены\n• Вход нужен, но данные не синхронизируются",
+        "• すべてのデータはこのデバイスのみに保存\n• クラウド同期やバックアップなし\n• AI 機能は無効\n"
+        "• ログインは必要ですがデータは同期されません",
+        "• Todos os dados ficam só neste dispositivo\n• Sem sincronização ou backup na nuvem\n"
+        "• Recursos de IA desativados\n• Login necessário, mas nada é sincronizado",
+        "• Alle Daten bleiben nur auf diesem Gerät\n• Kein Cloud-Sync, kein Backup\n• KI-Funktionen deaktiviert\n"
+        "• Anmeldung nötig, aber nichts wird synchronisiert",
+        "• Todos los datos se quedan solo en este dispositivo\n• Sin sincronización ni copia en la nube\n"
+        "• Funciones de IA desactivadas\n• Requiere iniciar sesión, pero no se sincroniza nada",
+        "• Toutes les données restent sur cet appareil\n• Ni synchronisation ni sauvegarde cloud\n"
+        "• Fonctions IA désactivées\n• Connexion requise, mais rien n'est synchronisé"],
+    "sync_info_migration_title": ["ONYR Studio Compatibility", "Совместимость с ONYR Studio", "ONYR Studio との互換性",
+                                  "Compatibilidade com ONYR Studio", "Kompatibilität mit ONYR Studio",
+                                  "Compatibilidad con ONYR Studio", "Compatibilité avec ONYR Studio"],
+    "sync_info_migration_desc": [
+        "ONYR Studio data remains separate and local, regardless of which mode you select. You can export hearing "
+        "tests and presets from ONYR ONE to ONYR Studio at any time.",
+        "Данные ONYR Studio остаются отдельными и локальными при любом режиме. Тесты слуха и пресеты можно в любой "
+        "момент экспортировать из ONYR ONE в ONYR Studio.",
+        "ONYR Studio のデータは、どのモードを選んでも別々にローカルに保存されます。聴力テストとプリセットはいつでも "
+        "ONYR ONE から ONYR Studio へ書き出せます。",
+        "Os dados do ONYR Studio ficam separados e locais, seja qual for o modo. Você pode exportar testes auditivos "
+        "e presets do ONYR ONE para o ONYR Studio a qualquer momento.",
+        "Daten von ONYR Studio bleiben getrennt und lokal, egal welchen Modus du wählst. Hörtests und Presets kannst "
+        "du jederzeit aus ONYR ONE nach ONYR Studio exportieren.",
+        "Los datos de ONYR Studio siguen separados y locales, elijas el modo que elijas. Puedes exportar pruebas "
+        "auditivas y presets de ONYR ONE a ONYR Studio en cualquier momento.",
+        "Les données d'ONYR Studio restent séparées et locales, quel que soit le mode choisi. Vous pouvez exporter "
+        "à tout moment tests auditifs et presets d'ONYR ONE vers ONYR Studio."],
+    "sync_info_warning": [
+        "This choice is permanent for this machine.\nChanging requires manual removal of offline data and reinstall.",
+        "Этот выбор окончателен для этого компьютера.\nДля смены нужно вручную удалить офлайн-данные и переустановить.",
+        "この選択はこのコンピューターでは変更できません。\n変更するにはオフラインデータを手動で削除し再インストールが必要です。",
+        "Esta escolha é permanente neste computador.\nPara mudar, remova os dados offline e reinstale.",
+        "Diese Wahl gilt dauerhaft für diesen Rechner.\nEin Wechsel erfordert das Löschen der Offline-Daten und eine Neuinstallation.",
+        "Esta elección es permanente en este equipo.\nCambiarla requiere borrar los datos sin conexión y reinstalar.",
+        "Ce choix est définitif pour cette machine.\nPour le changer, supprimez les données hors ligne et réinstallez."],
+    "accountpanel_title": ["ACCOUNT", "АККАУНТ", "アカウント", "CONTA", "KONTO", "CUENTA", "COMPTE"],
+    "accountpanel_logout": ["LOGOUT", "ВЫЙТИ", "ログアウト", "SAIR", "ABMELDEN", "CERRAR SESIÓN", "DÉCONNEXION"],
+    "accountpanel_delete_account_button": ["DELETE ACCOUNT", "УДАЛИТЬ АККАУНТ", "アカウントを削除", "EXCLUIR CONTA",
+                                           "KONTO LÖSCHEN", "ELIMINAR CUENTA", "SUPPRIMER LE COMPTE"],
+    "accountpanel_delete_account_info": [
+        "THIS WILL PERMANENTLY DELETE YOUR ACCOUNT AND ALL ASSOCIATED DATA FROM COMPANY SYSTEMS.",
+        "ЭТО НАВСЕГДА УДАЛИТ ВАШ АККАУНТ И ВСЕ СВЯЗАННЫЕ ДАННЫЕ ИЗ СИСТЕМ КОМПАНИИ.",
+        "アカウントと関連するすべてのデータが当社のシステムから完全に削除されます。",
+        "ISSO EXCLUIRÁ PERMANENTEMENTE SUA CONTA E TODOS OS DADOS ASSOCIADOS DOS SISTEMAS DA EMPRESA.",
+        "DADURCH WERDEN DEIN KONTO UND ALLE ZUGEHÖRIGEN DATEN DAUERHAFT AUS DEN SYSTEMEN DES UNTERNEHMENS GELÖSCHT.",
+        "ESTO ELIMINARÁ PERMANENTEMENTE TU CUENTA Y TODOS LOS DATOS ASOCIADOS DE LOS SISTEMAS DE LA EMPRESA.",
+        "CELA SUPPRIMERA DÉFINITIVEMENT VOTRE COMPTE ET TOUTES LES DONNÉES ASSOCIÉES DES SYSTÈMES DE L'ENTREPRISE."],
+    "accountpanel_delete_account_confirm_toggle": [
+        "I UNDERSTAND AND WANT TO PERMANENTLY DELETE MY ACCOUNT AND DATA.",
+        "Я ПОНИМАЮ И ХОЧУ НАВСЕГДА УДАЛИТЬ СВОЙ АККАУНТ И ДАННЫЕ.",
+        "理解した上で、アカウントとデータを完全に削除します。",
+        "ENTENDO E QUERO EXCLUIR PERMANENTEMENTE MINHA CONTA E MEUS DADOS.",
+        "ICH VERSTEHE ES UND MÖCHTE MEIN KONTO UND MEINE DATEN DAUERHAFT LÖSCHEN.",
+        "LO ENTIENDO Y QUIERO ELIMINAR PERMANENTEMENTE MI CUENTA Y MIS DATOS.",
+        "JE COMPRENDS ET JE VEUX SUPPRIMER DÉFINITIVEMENT MON COMPTE ET MES DONNÉES."],
+    "accountpanel_delete_account_not_done_title": ["Account not deleted", "Аккаунт не удалён", "アカウントは削除されていません",
+                                                   "Conta não excluída", "Konto nicht gelöscht", "Cuenta no eliminada",
+                                                   "Compte non supprimé"],
+    "accountpanel_delete_account_not_done": [
+        "Your account has not been deleted. To have your account and its data deleted, write to {email} from the "
+        "address of your account.",
+        "Ваш аккаунт не удалён. Чтобы удалить аккаунт и его данные, напишите на {email} с адреса вашего аккаунта.",
+        "アカウントは削除されていません。アカウントとデータの削除をご希望の場合は、アカウントのメールアドレスから {email} までご連絡ください。",
+        "Sua conta não foi excluída. Para excluir sua conta e seus dados, escreva para {email} a partir do e-mail da "
+        "sua conta.",
+        "Dein Konto wurde nicht gelöscht. Um dein Konto und seine Daten löschen zu lassen, schreibe von der Adresse "
+        "deines Kontos an {email}.",
+        "Tu cuenta no se ha eliminado. Para eliminar tu cuenta y sus datos, escribe a {email} desde la dirección de tu "
+        "cuenta.",
+        "Votre compte n'a pas été supprimé. Pour faire supprimer votre compte et ses données, écrivez à {email} depuis "
+        "l'adresse de votre compte."],
+    "accountpanel_contact": ["CONTACT:", "КОНТАКТЫ:", "お問い合わせ:", "CONTATO:", "KONTAKT:", "CONTACTO:", "CONTACT :"],
+    "accountpanel_software_updates": ["SOFTWARE", "ПРОГРАММА", "ソフトウェア", "SOFTWARE", "SOFTWARE", "SOFTWARE", "LOGICIEL"],
+    "accountpanel_check_for_updates": ["CHECK FOR UPDATES", "ПРОВЕРИТЬ ОБНОВЛЕНИЯ", "アップデートを確認",
+                                       "VERIFICAR ATUALIZAÇÕES", "NACH UPDATES SUCHEN", "BUSCAR ACTUALIZACIONES",
+                                       "RECHERCHER DES MISES À JOUR"],
+    "accountpanel_account_email": ["ACCOUNT EMAIL: ", "EMAIL АККАУНТА: ", "アカウントのメール: ", "E-MAIL DA CONTA: ",
+                                   "KONTO-E-MAIL: ", "CORREO DE LA CUENTA: ", "E-MAIL DU COMPTE : "],
+    "accountpanel_login_status": ["LOG IN STATUS: ", "СТАТУС ВХОДА: ", "ログイン状態: ", "STATUS DE LOGIN: ",
+                                  "ANMELDESTATUS: ", "ESTADO DE SESIÓN: ", "ÉTAT DE CONNEXION : "],
+    "accountpanel_logged_in": ["LOGGED IN", "ВХОД ВЫПОЛНЕН", "ログイン中", "CONECTADO", "ANGEMELDET", "SESIÓN INICIADA",
+                               "CONNECTÉ"],
+    "accountpanel_logged_out": ["LOGGED OUT", "ВЫХОД ВЫПОЛНЕН", "ログアウト中", "DESCONECTADO", "ABGEMELDET",
+                                "SESIÓN CERRADA", "DÉCONNECTÉ"],
+    "accountpanel_hidden_email_note": [
+        "Apple Hide My Email address. This is your Corvane account email — keep it. Corvane cannot recover it.",
+        "Адрес Apple «Скрыть e-mail». Это e-mail вашего аккаунта Corvane — сохраните его. Corvane не сможет его восстановить.",
+        "Apple の「メールを非公開」アドレスです。これは Corvane アカウントのメールです。保管してください。Corvane では復元できません。",
+        "Endereço Ocultar Meu E-mail da Apple. Este é o e-mail da sua conta Corvane — guarde-o. A Corvane não pode recuperá-lo.",
+        "Apple-Adresse „E-Mail-Adresse verbergen“. Das ist die E-Mail deines Corvane-Kontos – bewahre sie auf. Corvane kann sie nicht wiederherstellen.",
+        "Dirección de Ocultar mi correo de Apple. Es el correo de tu cuenta Corvane: guárdalo. Corvane no puede recuperarlo.",
+        "Adresse Masquer mon e-mail d'Apple. C'est l'e-mail de votre compte Corvane : conservez-le. Corvane ne peut pas le récupérer."],
+    "editor_copyright": ["© 2026 Corvane. All rights reserved.", "© 2026 Corvane. Все права защищены.",
+                         "© 2026 Corvane. All rights reserved.", "© 2026 Corvane. Todos os direitos reservados.",
+                         "© 2026 Corvane. Alle Rechte vorbehalten.", "© 2026 Corvane. Todos los derechos reservados.",
+                         "© 2026 Corvane. Tous droits réservés."],
+    "communication_preferences_email_title": ["Email Updates", "Новости по e-mail", "メール配信", "Atualizações por e-mail",
+                                              "E-Mail-Neuigkeiten", "Novedades por correo", "Actualités par e-mail"],
+    "mobilesettings_option_on": ["On", "Вкл.", "オン", "Ligado", "Ein", "Activado", "Activé"],
+    "mobilesettings_option_off": ["Off", "Выкл.", "オフ", "Desligado", "Aus", "Desactivado", "Désactivé"],
+    "communication_preferences_email_optin": ["Email me product updates and announcements",
+                                              "Присылать новости и объявления о продукте",
+                                              "製品の最新情報とお知らせをメールで受け取る",
+                                              "Receber por e-mail novidades e anúncios do produto",
+                                              "Produktneuigkeiten und Ankündigungen per E-Mail erhalten",
+                                              "Recibir por correo novedades y anuncios del producto",
+                                              "Recevoir par e-mail les nouveautés et annonces du produit"],
+    "communication_preferences_signin_required": ["Sign in to manage communication preferences",
+                                                  "Войдите, чтобы управлять рассылками",
+                                                  "配信設定を管理するにはサインインしてください",
+                                                  "Entre para gerenciar as preferências de comunicação",
+                                                  "Melde dich an, um die Kommunikationseinstellungen zu verwalten",
+                                                  "Inicia sesión para gestionar las preferencias de comunicación",
+                                                  "Connectez-vous pour gérer vos préférences de communication"],
+    "twofactor_title": ["TWO-FACTOR AUTHENTICATION", "ДВУХФАКТОРНАЯ АУТЕНТИФИКАЦИЯ", "二要素認証", "AUTENTICAÇÃO DE DOIS FATORES",
+                        "ZWEI-FAKTOR-AUTHENTIFIZIERUNG", "AUTENTICACIÓN EN DOS PASOS", "AUTHENTIFICATION À DEUX FACTEURS"],
+    "twofactor_instruction_prefix": ["Enter the 6-digit code sent to your ", "Введите 6-значный код, отправленный на ",
+                                     "6桁のコードを入力してください。送信先: ", "Digite o código de 6 dígitos enviado para seu ",
+                                     "Gib den 6-stelligen Code ein, gesendet an deine ",
+                                     "Introduce el código de 6 dígitos enviado a tu ",
+                                     "Saisissez le code à 6 chiffres envoyé à votre "],
+    "twofactor_email": ["email", "почту", "メール", "e-mail", "E-Mail", "correo", "e-mail"],
+    "twofactor_phone": ["phone number", "номер телефона", "電話番号", "telefone", "Telefonnummer", "teléfono",
+                        "numéro de téléphone"],
+    "twofactor_status_enabled": ["2FA STATUS: ENABLED", "СТАТУС 2FA: ВКЛЮЧЕНА", "2FA ステータス: 有効", "STATUS 2FA: ATIVADO",
+                                 "2FA-STATUS: AKTIV", "ESTADO 2FA: ACTIVADO", "STATUT 2FA : ACTIVÉ"],
+    "twofactor_status_disabled": ["2FA STATUS: DISABLED", "СТАТУС 2FA: ВЫКЛЮЧЕНА", "2FA ステータス: 無効",
+                                  "STATUS 2FA: DESATIVADO", "2FA-STATUS: INAKTIV", "ESTADO 2FA: DESACTIVADO",
+                                  "STATUT 2FA : DÉSACTIVÉ"],
+    "twofactor_verify": ["VERIFY", "ПОДТВЕРДИТЬ", "確認", "VERIFICAR", "BESTÄTIGEN", "VERIFICAR", "VÉRIFIER"],
+    "twofactor_resend_code": ["RESEND CODE", "ОТПРАВИТЬ СНОВА", "コードを再送信", "REENVIAR CÓDIGO", "CODE ERNEUT SENDEN",
+                              "REENVIAR CÓDIGO", "RENVOYER LE CODE"],
+    "landingoverlay_login_failed": ["Login failed.", "Не удалось войти.", "ログインに失敗しました。", "Falha no login.",
+                                    "Anmeldung fehlgeschlagen.", "Error al iniciar sesión.", "Échec de la connexion."],
+    "landingoverlay_send_code_failed": ["Failed to send verification code. Please try again.",
+                                        "Не удалось отправить код подтверждения. Попробуйте ещё раз.",
+                                        "確認コードを送信できませんでした。もう一度お試しください。",
+                                        "Falha ao enviar o código de verificação. Tente novamente.",
+                                        "Bestätigungscode konnte nicht gesendet werden. Bitte versuche es erneut.",
+                                        "No se pudo enviar el código de verificación. Inténtalo de nuevo.",
+                                        "Impossible d'envoyer le code de vérification. Veuillez réessayer."],
+    "landingoverlay_verification_failed": ["Verification failed.", "Проверка не удалась.", "確認に失敗しました。",
+                                           "Falha na verificação.", "Bestätigung fehlgeschlagen.", "Error de verificación.",
+                                           "Échec de la vérification."],
     "landing_hero_title_top": ["TESSALY"] * 7,
     "landing_hero_title_bottom": ["HEARING TEST", "ТЕСТ СЛУХА", "聴力テスト", "TESTE AUDITIVO", "HÖRTEST",
                                   "PRUEBA AUDITIVA", "TEST AUDITIF"],

@@ -59,6 +59,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(juce::AudioProcessorValueTreeSt
     if (!signInState.termsAccepted)
         createTermsDialog(false);
 
+    setupAccountPanel();
+
     languagePicker = std::make_unique<RoundedDropDownContainer>();
     languagePicker->setFontHeight(16.0f);
     languagePicker->scheduleAsyncComboThemeSync();
@@ -102,6 +104,10 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
         signupDialog->onShowSyncModeInfo = nullptr;
         signupDialog->onModeChanged = nullptr;
     }
+    if (accountPanel != nullptr)
+        for (auto* callback : {&accountPanel->onLogout, &accountPanel->onSignIn, &accountPanel->onClose,
+                               &accountPanel->onDeleteAccount})
+            *callback = nullptr;
     pickerListener.onChoice = nullptr;
     languagePicker->removeListener(&pickerListener);
     for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
@@ -118,6 +124,8 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
     compactContent.reset();
     compactViewport.reset();
     anonymousNotice.reset();
+    twoFactorDialog.reset();
+    syncModeInfoPanel.reset();
 }
 
 // ---- the stored session -----------------------------------------------------------------------
@@ -148,13 +156,8 @@ void AnonymousLandingOverlay::restoreStoredSession()
                     return;
                 auto& state = self->signInState;
                 // Trusted for seven days at most, and never past the token's own expiry.
-                const auto renewedAt = juce::Time::currentTimeMillis();
-                juce::Time tokenExpiry;
-                auto expiry = renewedAt + renewedTokenLifetimeMs;
-                if (LoginUtilities::readJwtExpiry(newToken, tokenExpiry))
-                    expiry = std::min(expiry, tokenExpiry.toMilliseconds());
                 state.token.set(newToken);
-                state.expirationTime = expiry;
+                state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
                 state.setLoggedInState(true);
                 state.saveTokenData(state.userFullName, state.userEmailAddress);
                 TempSession::setToken(newToken);
@@ -255,7 +258,52 @@ void AnonymousLandingOverlay::ensureSignupDialog()
         if (auto* self = weak.get())
             self->showAnonymousTestingConfirmation();
     };
+    signupDialog->onShowSyncModeInfo = [weak] {
+        if (auto* self = weak.get(); self != nullptr && self->isHosted())
+            self->showSyncModeInfo();
+    };
+    signupDialog->onLoginRequested = [weak](const juce::String& email, const juce::String& password) {
+        if (auto* self = weak.get(); self != nullptr && self->isHosted())
+            self->handleLoginRequested(email, password);
+    };
+    signupDialog->onAuthenticated = [weak](const juce::String&, const juce::String&, const juce::String&,
+                                           const juce::String& authJson) {
+        // Handled after the dialog's own click has returned.
+        juce::MessageManager::callAsync([weak, authJson] {
+            if (auto* self = weak.get(); self != nullptr && self->isHosted())
+                self->handleAuthenticated(authJson);
+        });
+    };
     addAndMakeVisible(*signupDialog);
+}
+
+void AnonymousLandingOverlay::setupAccountPanel()
+{
+    accountPanel = std::make_unique<AccountPanelComponent>(nullptr, false);
+    addChildComponent(*accountPanel);
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    accountPanel->onLogout = [weak] {
+        if (auto* self = weak.get())
+            self->signOut(); // which refreshes the panel
+    };
+    accountPanel->onSignIn = [weak] {
+        auto* self = weak.get();
+        if (self == nullptr)
+            return;
+        self->ensureSignupDialog();
+        self->accountPanel->setVisible(false);
+        self->signupDialog->applyMode(AuthSignupDialog::login);
+        self->signupDialog->setVisible(true);
+        self->signupDialog->toFront(true);
+    };
+    accountPanel->onClose = [weak] {
+        if (auto* self = weak.get())
+            self->setVisible(false);
+    };
+    accountPanel->onDeleteAccount = [weak] {
+        if (auto* self = weak.get())
+            self->accountPanel->showDeleteAccountNotice();
+    };
 }
 
 void AnonymousLandingOverlay::createTermsDialog(bool termsUpdated)
@@ -336,6 +384,7 @@ void AnonymousLandingOverlay::setView(View view)
                  copyrightLabel.get(), versionLabel.get()})
             if (c != nullptr)
                 c->setVisible(false);
+        refreshAccountPanel();
         if (onAccountReady)
             onAccountReady();
         return;
@@ -353,6 +402,43 @@ void AnonymousLandingOverlay::setView(View view)
         compactViewport->setViewPosition(0, 0);
 
     toFront(!compactMode);
+}
+
+// ---- the sync-mode explainer ------------------------------------------------------------------------
+
+juce::Rectangle<int> AnonymousLandingOverlay::syncModeInfoTarget() const
+{
+    const int W = getWidth(), H = getHeight();
+    const bool dialogShown = signupDialog != nullptr && signupDialog->isVisible();
+    if (compactMode && dialogShown)
+    {
+        const int w = std::min(signupDialog->getWidth(), 396) - 16;
+        const int h = std::min(signupDialog->getHeight(), 516) - 16;
+        const auto around = compactViewport != nullptr ? compactViewport->getBounds() : getLocalBounds();
+        return juce::Rectangle<int>(w, h).withCentre(around.getCentre());
+    }
+    if (compactMode)
+    {
+        const int w = std::min(W, 412) - 32;
+        const int h = std::min(H, 750) - 250;
+        return {(W - w) / 2, (H - std::min(H, 750) + 30) / 2 + 220, w, h};
+    }
+    int w = juce::jlimit(1, 420, juce::roundToInt(W * 0.4));
+    w = std::max(std::min(w, heroArea.getWidth()), 1);
+    const int h = std::min(heroArea.getHeight(), signupDialog != nullptr ? signupDialog->getHeight() : 650);
+    return juce::Rectangle<int>(w, h).withCentre(heroArea.getCentre());
+}
+
+void AnonymousLandingOverlay::showSyncModeInfo()
+{
+    if (syncModeInfoPanel == nullptr)
+    {
+        syncModeInfoPanel = std::make_unique<SyncModeInfoPanel>();
+        addAndMakeVisible(*syncModeInfoPanel);
+    }
+    syncModeInfoPanel->setTargetBounds(syncModeInfoTarget());
+    syncModeInfoPanel->toFront(true);
+    syncModeInfoPanel->toggleOpen();
 }
 
 // ---- start choices ------------------------------------------------------------------------------
@@ -444,6 +530,12 @@ void AnonymousLandingOverlay::applyThemeColours()
         signupDialog->refreshThemeColours();
     if (termsDialog != nullptr)
         termsDialog->refreshThemeColours();
+    if (accountPanel != nullptr)
+        accountPanel->refreshThemeColours();
+    if (twoFactorDialog != nullptr)
+        twoFactorDialog->refreshThemeColours();
+    if (syncModeInfoPanel != nullptr)
+        syncModeInfoPanel->refreshThemeColours();
 }
 
 void AnonymousLandingOverlay::refreshThemeColours()

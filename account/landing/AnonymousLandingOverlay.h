@@ -21,7 +21,10 @@
 
 #include "account/landing/LandingLooks.h"
 #include "account/landing/TermsClickwrapDialog.h"
+#include "account/panel/AccountPanelComponent.h"
 #include "account/signin/AuthSignupDialog.h"
+#include "account/signin/SyncModeInfoPanel.h"
+#include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
 #include "net/LoginUtilities.h"
 #include "ui/backgrounds/HeroPainter.h"
@@ -76,6 +79,32 @@ public:
     /** Writes the account profile into the hearing-test state ("Transient", "profile_json") of the
         processor of the nearest editor ancestor; nothing without one. */
     void persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email, const juce::var& profile);
+    /** The sign-in dialog's "?": places the sync-mode explainer and opens it, or closes it. */
+    void showSyncModeInfo();
+    /** Where the explainer goes: beside the hero, or over the compact page. */
+    juce::Rectangle<int> syncModeInfoTarget() const;
+    /** Copies the session's name, address and signed-in state into the account panel. */
+    void refreshAccountPanel();
+    /** Fetches the account profile with the session's access token; a JSON object answer goes
+        into the session, the session file and the hearing-test state, then the device is
+        registered. Any other answer changes nothing. */
+    void fetchUserProfileAndPersist();
+    /** Queues this installation's device registration (its result is not needed). */
+    void registerDeviceWithBackend();
+    /** The two-factor step for the last login's address: the dialog over the top-level
+        component, then one code request. */
+    void show2FADialog();
+    /** Sends the code for verification; success completes the sign-in. */
+    void verify2FACode(const juce::String& code);
+    /** Empties both tokens and their expiries, keeps only "cloudSyncMode" in the session file
+        (replaced atomically), tells the account listeners and refreshes the account panel. */
+    void signOut();
+    /** The access expiry of a token obtained at nowMs: the earlier of its own "exp" and seven
+        days on. */
+    static juce::int64 trustedAccessExpiry(const juce::String& accessToken, juce::int64 nowMs);
+    /** The refresh expiry: the token's own "exp", or ninety days on. */
+    static juce::int64 refreshExpiryFor(const juce::String& refreshToken, juce::int64 nowMs);
+
     /** Brings the terms card back (as after changed terms): the acceptance is asked for again. */
     void requestTermsAcceptance(bool termsUpdated);
     /** How often persistProfileToTessalyVTS ran. */
@@ -114,6 +143,10 @@ public:
     AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
+    TwoFactorAuthDialog* getTwoFactorDialog() noexcept { return twoFactorDialog.get(); }
+    AccountPanelComponent* getAccountPanel() noexcept { return accountPanel.get(); }
+    SyncModeInfoPanel* getSyncModeInfoPanel() noexcept { return syncModeInfoPanel.get(); }
+    const juce::String& getPendingEmail() const noexcept { return pendingEmail; }
     RoundedDropDownContainer& getLanguagePicker() noexcept { return *languagePicker; }
     const HeroBackground::Painter& getHeroPainter() const noexcept { return heroPainter; }
     juce::Viewport* getCompactViewport() noexcept { return compactViewport.get(); }
@@ -137,11 +170,27 @@ private:
     void acceptTerms();
     void startOfflineSession();
     void setupLanguageDropdown();
+    void setupAccountPanel();
     void relabel();
     void layoutFullDialogPage();
     void layoutCompact();
     bool termsShown() const noexcept;
     bool isChoicePage() const noexcept;
+
+    /** The three ways a sign-in completes; they differ in the order of the steps. */
+    enum class SignInPath
+    {
+        signUp,
+        login,
+        twoFactor
+    };
+    void completeSignIn(SignInPath path, const juce::String& accessToken, const juce::String& refresh);
+    void handleAuthenticated(const juce::String& authJson);
+    void handleLoginRequested(const juce::String& email, const juce::String& password);
+    void handleLoginResult(bool ok, const juce::String& answer);
+    void showSignInError(const juce::String& message);
+    /** Answers of web requests pass here: true while the overlay still has a parent. */
+    bool isHosted() const noexcept { return getParentComponent() != nullptr; }
 
     /** Hands the language picker's choices to a function. */
     struct PickerListener : RoundedDropDownContainer::Listener
@@ -170,6 +219,10 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     LoginUtilities signInState;
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
+    std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
+    std::unique_ptr<AccountPanelComponent> accountPanel;
+    std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;
+    juce::String pendingEmail;
     std::unique_ptr<juce::Viewport> compactViewport;
     std::unique_ptr<CompactScrollContent> compactContent;
     View currentView = View::TermsPending;

@@ -4,6 +4,7 @@
 
 #include "account/InboxPanelPreview.h"
 #include "account/landing/LandingPreviews.h"
+#include "account/panel/AccountPanelPreviews.h"
 #include "account/signin/SignInPreviews.h"
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
@@ -443,6 +444,14 @@ const std::vector<View>& views()
         {"signin-anonymous", 480, 420,     standalone<SignInPreviews::createAnonymousMode>,  nullptr},
         // Also 280x180 (compact), and the terms card also 360x640 (narrow).
         {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
+        // Also 368x368 (the buttons reach past the bottom edge).
+        {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
+        {"sync-info",        420, 650,     standalone<SignInPreviews::createSyncModeInfo>,   nullptr},
+        {"account-panel",    480, 735,     standalone<AccountPanelPreviews::createSignedIn>, nullptr},
+        {"account-panel-signed-out", 480, 735, standalone<AccountPanelPreviews::createSignedOut>, nullptr},
+        {"account-panel-relay", 480, 735,  standalone<AccountPanelPreviews::createRelayAddress>, nullptr},
+        {"account-panel-open", 480, 735,   standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
+        {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>,  nullptr},
         {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
         {"colour-panel",     480, 896,     onMainTree<ColorPanelPreviews::createPanel>,      nullptr},
         {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},

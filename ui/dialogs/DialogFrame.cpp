@@ -22,12 +22,12 @@ void present(juce::Component& parent, juce::Component& dialog, int width, int he
     dialog.toFront(true);
 }
 
-void paintRoundedSurface(juce::Graphics& g, int width, int height)
+void paintRoundedSurface(juce::Graphics& g, int width, int height, bool withGlow)
 {
-    paintRoundedSurface(g, {0, 0, width, height}, 12.0f);
+    paintRoundedSurface(g, {0, 0, width, height}, 12.0f, withGlow);
 }
 
-void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float corner)
+void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float corner, bool withGlow)
 {
     const auto area = card.toFloat();
     const float w = area.getWidth(), h = area.getHeight();
@@ -41,6 +41,8 @@ void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float cor
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
     g.drawRoundedRectangle(body, corner, 2.0f);
+    if (!withGlow)
+        return;
 
     const float cx = area.getX() + (float)(card.getWidth() / 2), cy = area.getY() + (float)(card.getHeight() / 2);
     g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, cx, cy, DO::RADIAL_EDGE, cx + 0.6f * h, cy, true));

@@ -19,13 +19,14 @@ void centreWithin(juce::Component& dialog, int containerWidth, int containerHeig
     brings it to the front with the keyboard focus. */
 void present(juce::Component& parent, juce::Component& dialog, int width, int height);
 
-/** The rounded body, the gradient border and the glow of the confirm and input dialogs. */
-void paintRoundedSurface(juce::Graphics& g, int width, int height);
+/** The rounded body, the gradient border and (unless withGlow is false, as for the two-factor
+    dialog) the glow of the confirm and input dialogs. */
+void paintRoundedSurface(juce::Graphics& g, int width, int height, bool withGlow = true);
 
 /** The same surface for a card at `card` inside a larger overlay: body and border on the card
     reduced by 1 with the given corner, the glow on the card reduced by 2 with corner - 2, centred
     on the card with a radius of 0.6 × its height. */
-void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float corner);
+void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float corner, bool withGlow = true);
 
 /** The card of the sign-in and terms dialogs: the whole bounds filled as a rounded rectangle of
     corner 12, a radial glow from the centre to the right edge's middle, and a 2 px gradient border

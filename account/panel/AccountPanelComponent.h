@@ -1,0 +1,152 @@
+#pragma once
+// The account page: the account's address and log-in state with LOGOUT and SIGN IN, the e-mail
+// updates picker (read and written on the web service by MarketingConsentService), the
+// delete-account accordion behind its confirmation toggle, the contact links, CHECK FOR UPDATES,
+// the version and legal lines and a close button.
+//
+// The panel keeps no session of its own: owners write userName, accountEmail and isLoggedIn and
+// call refreshInfo; every action button only calls the owner's callback. Three layouts: the
+// desktop dialog card (480 by 735 by default), the desktop section cards (cardStyle) and the
+// one-column mobile layout, which reports the height it needs in contentHeight. Message thread
+// only; posted calls and demonstration triggers hold weak references.
+
+#include "common/LocaleListener.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/RoundedPanelBase.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TargetRegistry;
+
+class AccountPanelComponent : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+{
+public:
+    static constexpr int defaultWidth = 480;
+    static constexpr int defaultHeight = 735;
+
+    /** A card behind one section of the card layout; it ignores the mouse. */
+    class SectionCard : public RoundedPanelBase
+    {
+    public:
+        SectionCard();
+    };
+
+    /** The delete-account accordion; on light themes it gains a thin outline. */
+    class DeleteAccountAccordionPanel : public RoundedPanelBase
+    {
+    public:
+        explicit DeleteAccountAccordionPanel(bool mobileLayout);
+        void paint(juce::Graphics& g) override;
+    };
+
+    /** state may be null and is not used. The desktop layouts size the panel 480 by 735. */
+    AccountPanelComponent(juce::AudioProcessorValueTreeState* state, bool mobileLayout);
+    ~AccountPanelComponent() override;
+
+    // ---- owner ------------------------------------------------------------------------------------
+    std::function<void()> onContentHeightChanged;
+    std::function<void()> onLogout;
+    std::function<void()> onSignIn;
+    std::function<void()> onCheckForUpdates;
+    std::function<void()> onDeleteAccount;
+    std::function<void()> onClose;
+
+    const bool mobileLayout;
+    bool cardStyle = false;
+    int contentHeight = 0;
+    bool showCloseInMobileLayout = false;
+
+    juce::String userName;
+    juce::String accountEmail;
+    bool isLoggedIn = false;
+
+    /** Rewrites the two account lines and the enabled state of LOGOUT and SIGN IN from the fields. */
+    void refreshInfo();
+    /** DELETE ACCOUNT is enabled only while the accordion is open and the toggle is on. */
+    void updateDeleteAccountButtonState();
+    void registerDemoTargets(TargetRegistry& registry);
+
+    /** The notice owners give DELETE ACCOUNT: nothing was deleted, and the contact address to
+        write to for a deletion. Shown over the top-level component; the panel keeps it. */
+    void showDeleteAccountNotice();
+    CustomNoticeDialog* getDeleteAccountNotice() noexcept { return deleteAccountNotice.get(); }
+
+    /** Loads the current e-mail choice from the service (dimmed and "Off" while signed out). */
+    void fetchEmailOptInStatus();
+    void populateEmailOptInItems();
+
+    /** True for an address of Apple's relay domain (blanks around it and case do not matter). */
+    static bool isHiddenRelayAddress(const juce::String& address);
+
+    void applyThemeColours();
+    void refreshThemeColours() override;
+    void localeChanged() override;
+    void paint(juce::Graphics& g) override;
+    /** The accordion's chevron, drawn over the accordion. */
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+
+    // ---- children (for the owners' and the tests' checks) -------------------------------------------
+    std::array<SectionCard, 5> sectionCards;
+    juce::Label titleLabel, accountEmailLabel, loginStatusLabel;
+    std::unique_ptr<HorizontalButton> logoutButton, signInButton;
+    juce::Label emailOptInTitleLabel;
+    std::unique_ptr<RoundedDropDownContainer> emailOptInPicker;
+    DeleteAccountAccordionPanel deleteAccountAccordion;
+    juce::Label deleteAccountHeaderLabel;
+    juce::TextButton deleteAccountHeaderButton;
+    juce::Label deleteAccountInfoLabel;
+    juce::ToggleButton deleteAccountConfirmToggle;
+    std::unique_ptr<HorizontalButton> deleteAccountButton;
+    juce::Label contactLabel;
+    juce::HyperlinkButton contactEmailLink, communityLink, websiteLink;
+    juce::Label softwareLabel;
+    std::unique_ptr<HorizontalButton> checkForUpdatesButton;
+    juce::Label versionLabel, copyrightLabel, vstTrademarkLabel, asioTrademarkLabel;
+    std::unique_ptr<ToggleIconButtonComponent> closeButton;
+
+    bool isDeleteAccountExpanded() const noexcept { return deleteAccountExpanded; }
+    void toggleDeleteAccountAccordion();
+    const std::array<int, 5>& getDividers() const noexcept { return dividerY; }
+
+private:
+    /** Relays the picker's choices to the panel. */
+    struct PickerRelay : RoundedDropDownContainer::Listener
+    {
+        std::function<void(int)> onChoice;
+        void dropdownChanged(RoundedDropDownContainer*, int index) override
+        {
+            if (onChoice)
+                onChoice(index);
+        }
+    };
+
+    void handleEmailOptInDropdownChanged(int index);
+    /** Selects silently, with the updating flag set, and brings the picker's colours up to date. */
+    void showEmailChoice(int index);
+    void relabel();
+    void layoutMobile();
+    void layoutDesktop();
+    void layoutAccordion();
+    int emailLineHeight(int shown, int withNote) const;
+
+    bool updatingEmailOptIn = false;
+    PickerRelay pickerRelay;
+    bool deleteAccountExpanded = false;
+    bool emailNoteShown = false;
+    int mobilePickerWidth = 0; // the mobile column's picker width, also DELETE ACCOUNT's widest
+    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    std::array<int, 5> dividerY{-1, -1, -1, -1, -1};
+    std::unique_ptr<CustomNoticeDialog> deleteAccountNotice;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(AccountPanelComponent)
+    JUCE_DECLARE_NON_COPYABLE(AccountPanelComponent)
+};

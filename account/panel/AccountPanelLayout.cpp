@@ -1,0 +1,337 @@
+// The account panel's three layouts (mobile column, desktop card, desktop section cards), the
+// accordion's inner layout and the painting of the panel, its divider lines and the chevron.
+
+#include "account/panel/AccountPanelComponent.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogFrame.h"
+
+namespace TC = TemplateConstantsV2;
+
+namespace
+{
+/** Rows cut from the top of what is left: each takes min(nominal, left). */
+struct RowCutter
+{
+    int y;
+    int left;
+
+    int take(int nominal)
+    {
+        const int h = std::max(0, std::min(nominal, left));
+        y += h;
+        left -= h;
+        return h;
+    }
+};
+
+bool isDark(juce::Colour c)
+{
+    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+    return std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b) < 0.55f;
+}
+} // namespace
+
+int AccountPanelComponent::emailLineHeight(int shown, int withNote) const
+{
+    if (!accountEmailLabel.isVisible())
+        return 0;
+    return emailNoteShown ? withNote : shown;
+}
+
+void AccountPanelComponent::resized()
+{
+    dividerY.fill(-1);
+    if (mobileLayout)
+        layoutMobile();
+    else
+        layoutDesktop();
+    layoutAccordion();
+    for (auto& card : sectionCards)
+        card.toBack();
+}
+
+void AccountPanelComponent::layoutMobile()
+{
+    for (auto& card : sectionCards)
+        card.setVisible(false);
+    const int W = getWidth();
+    const int w = std::max(W - 14, 0);
+    const int x = 7;
+    const int half = (w - 8) / 2;
+    const int A = std::max(half, 120);
+    const int B = A - 60;
+    const int P = std::min(w - 80, A + 20);
+    const int R = std::min(w, P);
+    mobilePickerWidth = P;
+    const int L = (w - R) - std::min(w - R, 8);
+
+    // The top row, filled from the right edge.
+    int right = x + w;
+    int c = w;
+    if (closeButton->isVisible())
+    {
+        const int cw = std::min(w, 30);
+        closeButton->setBounds(right - cw, 8, cw, 30);
+        right -= cw;
+        const int gap = std::min(w - cw, 8);
+        right -= gap;
+        c = w - cw - gap;
+    }
+    const int a = std::min(c, 2 * B + 8);
+    const int logoutW = std::min(a, B);
+    logoutButton->setBounds(right - logoutW, 8, logoutW, 30);
+    const int gap = std::min(a - logoutW, 8);
+    const int signInW = std::min(a - logoutW - gap, B);
+    signInButton->setBounds(right - logoutW - gap - signInW, 8, signInW, 30);
+    titleLabel.setBounds(x, 8, c - a, 30);
+
+    const int d = emailLineHeight(36, 72);
+    accountEmailLabel.setBounds(x, 42, w, d);
+    loginStatusLabel.setBounds(x, 42 + d, w, 36);
+    dividerY[0] = 84 + d;
+    emailOptInTitleLabel.setBounds(x, 90 + d, w, 16);
+    emailOptInPicker->setBounds(x, 110 + d, R, 30);
+    dividerY[1] = 146 + d;
+    deleteAccountAccordion.setBounds(x, 152 + d, w, deleteAccountExpanded ? 157 : 39);
+    const int E = deleteAccountAccordion.getBottom();
+    dividerY[2] = E + 14;
+
+    const int k = std::min(w, half);
+    const int g = std::min(w - k, 8);
+    const int linkW = std::min(w - k - g, half);
+    contactLabel.setBounds(x, E + 20, k, 20);
+    contactEmailLink.setBounds(x + k + g, E + 20, linkW, 20);
+    communityLink.setBounds(x, E + 46, k, 20);
+    websiteLink.setBounds(x + k + g, E + 46, linkW, 20);
+    dividerY[3] = E + 72;
+    dividerY[4] = E + 90;
+    softwareLabel.setBounds(x, E + 102, L, 30);
+    checkForUpdatesButton->setBounds(x + w - R, E + 102, R, 30);
+    versionLabel.setBounds(x, E + 144, w, 15);
+    copyrightLabel.setBounds(x, E + 159, w, 15);
+    vstTrademarkLabel.setBounds(x, E + 174, w, 18);
+    asioTrademarkLabel.setBounds(x, E + 192, w, 18);
+
+    const int needed = E + 218;
+    if (needed != contentHeight)
+    {
+        contentHeight = needed;
+        if (onContentHeightChanged)
+            onContentHeightChanged();
+    }
+}
+
+void AccountPanelComponent::layoutDesktop()
+{
+    const int W = getWidth(), H = getHeight();
+    for (auto& card : sectionCards)
+        card.setVisible(cardStyle);
+    closeButton->setBounds(W - 40, 10, 30, 30);
+    logoutButton->setBounds(W - 138, 11, 90, 28);
+    signInButton->setBounds(W - 236, 11, 90, 28);
+
+    RowCutter rows{12, std::max(H - 24, 0)};
+    titleLabel.setBounds(12, 12, 200, rows.take(28));
+    rows.take(12);
+    const int accordionHeight = deleteAccountExpanded ? 145 : 39;
+
+    if (!cardStyle)
+    {
+        const int C = std::max(W - 24, 0);
+        const auto row = [&](juce::Component& c, int nominal, int width) {
+            const int top = rows.y;
+            c.setBounds(12, top, width, rows.take(nominal));
+        };
+        row(accountEmailLabel, emailLineHeight(22, 36), C);
+        row(loginStatusLabel, 22, C);
+        rows.take(18);
+        dividerY[0] = rows.y;
+        rows.take(18);
+        row(emailOptInTitleLabel, 16, C);
+        rows.take(4);
+        row(*emailOptInPicker, 30, std::min(C, 180));
+        rows.take(18);
+        dividerY[1] = rows.y;
+        rows.take(18);
+        row(deleteAccountAccordion, accordionHeight, C);
+        rows.take(8);
+        rows.take(18);
+        dividerY[2] = rows.y;
+        rows.take(18);
+        row(contactLabel, 18, C);
+        rows.take(6);
+        {
+            const int top = rows.y, h = rows.take(24);
+            const int m = std::max((C - 20) / 3, 80);
+            const int first = std::min(C, m);
+            const int g1 = std::min(C - first, 10);
+            const int second = std::min(C - first - g1, m);
+            const int g2 = std::min(C - first - g1 - second, 10);
+            contactEmailLink.setBounds(12, top, first, h);
+            communityLink.setBounds(12 + first + g1, top, second, h);
+            websiteLink.setBounds(12 + first + g1 + second + g2, top, C - first - g1 - second - g2, h);
+        }
+        rows.take(24);
+        dividerY[4] = rows.y;
+        rows.take(24);
+        row(softwareLabel, 20, C);
+        rows.take(6);
+        row(*checkForUpdatesButton, 30, std::min(C, 180));
+
+        // The footer, from the bottom of the content area upwards.
+        const int block = std::min(std::max(H - 24, 0), 90);
+        int bottom = H - 12;
+        for (auto* label : {&asioTrademarkLabel, &vstTrademarkLabel, &copyrightLabel, &versionLabel})
+        {
+            const int h = std::min(15, std::max(bottom - (H - 12 - block), 0));
+            label->setBounds(12, bottom - h, C, h);
+            bottom -= h;
+        }
+        return;
+    }
+
+    // Section cards at x 15, rows inside at x 27.
+    const int cardW = std::max(W - 30, 0);
+    const int i = std::max(W - 54, 0);
+    int cardIndex = 0;
+    const auto card = [&](int nominal) {
+        const int top = rows.y;
+        const int h = rows.take(nominal);
+        sectionCards[(size_t) cardIndex++].setBounds(15, top, cardW, h);
+        return top;
+    };
+    const auto gap = [&] { rows.take(5); };
+
+    const int e = emailLineHeight(22, 36);
+    int top = card(38 + e);
+    accountEmailLabel.setBounds(27, top + 8, i, e);
+    loginStatusLabel.setBounds(27, top + 8 + e, i, 22);
+    gap();
+    top = card(66);
+    emailOptInTitleLabel.setBounds(27, top + 8, i, 16);
+    emailOptInPicker->setBounds(27, top + 28, std::min(i, 180), 30);
+    gap();
+    {
+        const int atop = rows.y;
+        deleteAccountAccordion.setBounds(15, atop, cardW, rows.take(accordionHeight));
+    }
+    gap();
+    top = card(72);
+    {
+        const int r = std::min(i, 180);
+        contactEmailLink.setBounds(27 + i - r, top + 8, r, 22);
+        contactLabel.setBounds(27, top + 8, i - r - std::min(i - r, 8), 22);
+        const int q = std::max((i - 10) / 2, 80);
+        const int first = std::min(i, q);
+        const int g = std::min(i - first, 10);
+        communityLink.setBounds(27, top + 34, first, 24);
+        websiteLink.setBounds(27 + first + g, top + 34, i - first - g, 24);
+    }
+    gap();
+    top = card(74);
+    softwareLabel.setBounds(27, top + 8, i, 20);
+    checkForUpdatesButton->setBounds(27, top + 34, std::min(i, 180), 30);
+    gap();
+    top = card(88);
+    versionLabel.setBounds(27, top + 8, i, 15);
+    copyrightLabel.setBounds(27, top + 23, i, 15);
+    vstTrademarkLabel.setBounds(27, top + 38, i, 15);
+    asioTrademarkLabel.setBounds(27, top + 53, i, 15);
+}
+
+void AccountPanelComponent::layoutAccordion()
+{
+    const int aw = deleteAccountAccordion.getWidth(), ah = deleteAccountAccordion.getHeight();
+    const int iw = std::max(aw - 20, 0), ih = std::max(ah - 16, 0);
+    const int hh = std::min(ih, 23);
+    const int bw = std::min(iw, std::max(iw / 3, 56));
+    deleteAccountHeaderLabel.setBounds(10, 8, iw - bw, hh);
+    deleteAccountHeaderButton.setBounds(10 + iw - bw, 8, bw, hh);
+
+    juce::Component* body[] = {&deleteAccountInfoLabel, &deleteAccountConfirmToggle, deleteAccountButton.get()};
+    if (!deleteAccountExpanded)
+    {
+        for (auto* c : body)
+        {
+            c->setVisible(false);
+            c->setBounds({});
+        }
+        return;
+    }
+    for (auto* c : body)
+        c->setVisible(true);
+    RowCutter rows{8 + hh, ih - hh};
+    {
+        const int top = rows.y;
+        deleteAccountInfoLabel.setBounds(10, top, iw, rows.take(mobileLayout ? 40 : 36));
+    }
+    rows.take(4);
+    {
+        const int top = rows.y;
+        deleteAccountConfirmToggle.setBounds(10, top, iw, rows.take(mobileLayout ? 36 : 28));
+    }
+    rows.take(8);
+    {
+        const int top = rows.y;
+        deleteAccountButton->setBounds(10, top, std::min(iw, mobileLayout ? mobilePickerWidth : 200), rows.take(30));
+    }
+    updateDeleteAccountButtonState();
+}
+
+// ---- painting ----------------------------------------------------------------------------------------------
+
+void AccountPanelComponent::paint(juce::Graphics& g)
+{
+    const auto dividers = [&](juce::Colour colour, int inset, int minWidth, bool skipThird) {
+        if (getWidth() < minWidth)
+            return;
+        g.setColour(colour);
+        for (size_t i = 0; i < dividerY.size(); ++i)
+            if (!(skipThird && i == 3) && dividerY[i] >= 1 && dividerY[i] < getHeight() - 1)
+                g.fillRect(inset, dividerY[i], getWidth() - 2 * inset, 1);
+    };
+
+    if (mobileLayout)
+    {
+        const auto accordion = deleteAccountAccordion.getBounds().toFloat();
+        if (!cardStyle && accordion.getWidth() > 0 && accordion.getHeight() > 0)
+        {
+            g.setColour(TC::MobileUI::SUB_CARD_FILL);
+            g.fillRoundedRectangle(accordion, 14.0f);
+            g.setColour(TC::MobileUI::SUB_CARD_BORDER);
+            g.drawRoundedRectangle(accordion.reduced(0.5f), 14.0f, 1.0f);
+        }
+        dividers(TC::Auth::DIVIDER.withAlpha(0.12f), 7, 15, false);
+    }
+    else if (!cardStyle)
+    {
+        DialogFrame::paintCardSurface(g, getWidth(), getHeight());
+        dividers(TC::Auth::DIVIDER, 12, 25, true);
+    }
+}
+
+void AccountPanelComponent::paintOverChildren(juce::Graphics& g)
+{
+    // The chevron at the right end of the accordion's header.
+    const auto button = getLocalArea(&deleteAccountAccordion, deleteAccountHeaderButton.getBounds()).toFloat();
+    if (button.getWidth() <= 0 || button.getHeight() <= 0)
+        return;
+    const float cx = button.getRight() - 14.0f, cy = button.getCentreY();
+    const float dy = deleteAccountExpanded ? -2.8f : 2.8f;
+    juce::Path chevron;
+    chevron.startNewSubPath(cx - 7.0f, cy - dy);
+    chevron.lineTo(cx, cy + dy);
+    chevron.lineTo(cx + 7.0f, cy - dy);
+    g.setColour(TC::Text::PRIMARY.withAlpha(0.85f));
+    g.strokePath(chevron, juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void AccountPanelComponent::DeleteAccountAccordionPanel::paint(juce::Graphics& g)
+{
+    RoundedPanelBase::paint(g);
+    if (!isDark(TC::Text::PRIMARY))
+        return;
+    g.setColour(TC::Text::PRIMARY.withAlpha(0.32f));
+    g.drawRoundedRectangle(0.75f, 0.75f, std::max(getWidth() - 1.5f, 0.0f), std::max(getHeight() - 1.5f, 0.0f), 15.0f, 1.5f);
+}

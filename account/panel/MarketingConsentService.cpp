@@ -1,0 +1,164 @@
+#include "account/panel/MarketingConsentService.h"
+
+#include "common/BoundedParse.h"
+#include "common/DetachedThread.h"
+#include "net/LoginUtilities.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TempSession.h"
+#include "net/WebRequest.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+const char* const noToken = "No auth token available";
+
+juce::String firstText(const juce::var& object, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        if (object.hasProperty(key))
+            return object[key].toString();
+    return {};
+}
+
+bool isOfflinePlaceholder(const juce::String& token)
+{
+    return token.startsWith("offline-");
+}
+
+juce::String bearerLine(const juce::String& token)
+{
+    return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
+}
+
+void post(MarketingConsentService::Result result, bool ok, MarketingConsentService::Profile profile)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    juce::MessageManager::callAsync([result = std::move(result), ok, profile] {
+        if (result)
+            result(ok, profile);
+    });
+}
+
+/** The result of an operation that could not start: at once, on the calling thread. */
+void failAtOnce(const MarketingConsentService::Result& result)
+{
+    MarketingConsentService::Profile profile;
+    profile.error = noToken;
+    if (result)
+        result(false, profile);
+}
+} // namespace
+
+juce::String MarketingConsentService::loadAuthToken()
+{
+    if (const auto token = TempSession::getToken(); token.isNotEmpty() && !isOfflinePlaceholder(token))
+        return token;
+    LoginUtilities stored;
+    if (!stored.loadTokenData())
+        return {};
+    const auto token = stored.token.get();
+    return isOfflinePlaceholder(token) ? juce::String() : token;
+}
+
+bool MarketingConsentService::fetchProfile(const juce::String& token, Profile& profile)
+{
+    profile = {};
+    if (token.isEmpty())
+    {
+        profile.error = noToken;
+        return false;
+    }
+    WebRequest::Request request;
+    request.method = "GET";
+    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/profile/";
+    request.headers = bearerLine(token) + "Accept: application/json\r\n";
+    request.timeoutMs = timeoutMs;
+    request.redirectsAllowed = 5;
+    const auto answer = WebRequest::send(request);
+    if (answer.status < 200 || answer.status > 299)
+    {
+        profile.error = "HTTP " + juce::String(answer.status);
+        return false;
+    }
+    const auto parsed = BoundedParse::parseJson(answer.body);
+    if (parsed.getDynamicObject() == nullptr || parsed.isArray())
+    {
+        profile.error = "Invalid profile response";
+        return false;
+    }
+    profile.email = firstText(parsed, {"email", "user_email", "username"});
+    profile.fullName = firstText(parsed, {"full_name", "fullName", "name"});
+    for (const char* key : {"isEmailNotificationsEnabled", "is_email_notifications_enabled", "email_notifications_enabled"})
+        if (parsed.hasProperty(key))
+        {
+            profile.emailNotificationsEnabled = (bool) parsed[key];
+            break;
+        }
+    return true;
+}
+
+bool MarketingConsentService::sendConsent(const juce::String& token, bool enabled, const juce::String& source,
+                                          juce::String& error)
+{
+    auto* body = new juce::DynamicObject();
+    const juce::var root(body);
+    body->setProperty("enabled", enabled);
+    body->setProperty("source", source);
+
+    WebRequest::Request request;
+    request.method = "PUT";
+    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/profile/marketing/consent/";
+    request.headers = bearerLine(token) + "Content-Type: application/json\r\nAccept: application/json\r\n";
+    request.body = juce::JSON::toString(root, true);
+    request.timeoutMs = timeoutMs;
+    const auto answer = WebRequest::send(request);
+    if (answer.status < 200 || answer.status > 299)
+    {
+        error = "HTTP " + juce::String(answer.status);
+        return false;
+    }
+    const auto parsed = BoundedParse::parseJson(answer.body);
+    if (parsed.getDynamicObject() != nullptr && parsed.hasProperty("success") && !(bool) parsed["success"])
+    {
+        error = parsed.hasProperty("error") ? parsed["error"].toString() : juce::String("Preference update failed");
+        return false;
+    }
+    return true;
+}
+
+void MarketingConsentService::fetchProfileAsync(Result result)
+{
+    const auto token = loadAuthToken();
+    if (token.isEmpty())
+        return failAtOnce(result);
+    DetachedThread::launch([token, result = std::move(result)] {
+        Profile profile;
+        const bool ok = fetchProfile(token, profile);
+        post(result, ok, profile);
+    });
+}
+
+void MarketingConsentService::updateConsentAsync(bool enabled, const juce::String& source, Result result)
+{
+    const auto token = loadAuthToken();
+    if (token.isEmpty())
+        return failAtOnce(result);
+    const auto sentSource = source.isEmpty() ? juce::String("desktop_app") : source;
+    DetachedThread::launch([token, enabled, sentSource, result = std::move(result)] {
+        Profile profile;
+        if (!fetchProfile(token, profile) || profile.email.isEmpty())
+            return post(result, false, profile);
+        juce::String error;
+        const bool ok = sendConsent(token, enabled, sentSource, error);
+        if (ok)
+        {
+            profile.emailNotificationsEnabled = enabled;
+            profile.error = {};
+        }
+        else
+            profile.error = error.isNotEmpty() ? error : juce::String("Unable to update communication preference");
+        post(result, ok, profile);
+    });
+}

@@ -1,0 +1,269 @@
+// The account panel: its account lines and buttons before and after refreshInfo, the
+// delete-account accordion, the demonstration targets, the mobile and desktop layouts and the
+// accordion's light-theme outline.
+
+#include "account/panel/AccountPanelComponent.h"
+#include "common/AppConstants.h"
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace TC = TemplateConstantsV2;
+using R = juce::Rectangle<int>;
+
+class AccountPanel : public ::testing::Test
+{
+protected:
+    AccountPanel()
+    {
+        LocaleManager::getInstance().initialize("en");
+        tessaly::test::pumpFor(20);
+    }
+
+    AccountPanelComponent& make(bool mobile, int width = 480, int height = 735)
+    {
+        panel = std::make_unique<AccountPanelComponent>(nullptr, mobile);
+        window.root.addAndMakeVisible(*panel);
+        if (mobile)
+            panel->setSize(width, height);
+        else
+            panel->setBounds(0, 0, width, height);
+        return *panel;
+    }
+
+    static void sign(AccountPanelComponent& p, bool in, const juce::String& name, const juce::String& email)
+    {
+        p.isLoggedIn = in;
+        p.userName = name;
+        p.accountEmail = email;
+        p.refreshInfo();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    tessaly::test::DesktopWindow window{800, 900};
+    std::unique_ptr<AccountPanelComponent> panel;
+};
+
+TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
+{
+    auto& p = make(false);
+    EXPECT_EQ(p.getBounds(), R(0, 0, 480, 735));
+    EXPECT_EQ(p.loginStatusLabel.getText(), "") << "fresh, before refreshInfo";
+    EXPECT_FALSE(p.accountEmailLabel.isVisible());
+    EXPECT_TRUE(p.logoutButton->isEnabled());
+    EXPECT_TRUE(p.signInButton->isEnabled());
+
+    const auto relay = juce::String("  ANN.X@PRIVATERELAY.APPLEID.COM ");
+    struct Case
+    {
+        const char* name;
+        bool in;
+        juce::String user, email;
+        bool lineShown;
+        juce::String statusWord;
+        juce::Colour lineColour;
+        int statusY; // desktop plain: 52 + the e-mail line's height
+    };
+    const Case cases[] = {
+        {"signed in without a name", true, "", "ann@example.org", false, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 52},
+        {"signed in with a name", true, "Ann", "ann@example.org", true, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 74},
+        {"relay address without a name", true, "", relay, true, "LOGGED IN", TC::CorePalette::PURPLE_MAGENTA, 88},
+        {"signed in without an address", true, "Ann", "", false, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 52},
+        {"signed out", false, "Ann", "ann@example.org", false, "LOGGED OUT", TC::Text::PRIMARY.withAlpha(0.95f), 52},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sign(p, c.in, c.user, c.email);
+        EXPECT_EQ(p.accountEmailLabel.isVisible(), c.lineShown);
+        if (c.lineShown)
+        {
+            EXPECT_TRUE(p.accountEmailLabel.getText().startsWith("ACCOUNT EMAIL: " + c.email));
+            EXPECT_EQ(p.accountEmailLabel.getText().contains("\nApple Hide My Email address."), c.email == relay);
+            EXPECT_EQ(p.accountEmailLabel.findColour(juce::Label::textColourId), c.lineColour);
+        }
+        EXPECT_EQ(p.loginStatusLabel.getText(), "LOG IN STATUS: " + c.statusWord);
+        EXPECT_EQ(p.loginStatusLabel.getY(), c.statusY) << "relaid out";
+        EXPECT_EQ(p.logoutButton->isEnabled(), c.in);
+        EXPECT_FLOAT_EQ(p.logoutButton->getAlpha(), c.in ? 1.0f : 0.4f);
+        EXPECT_EQ(p.signInButton->isEnabled(), !c.in);
+        EXPECT_FLOAT_EQ(p.signInButton->getAlpha(), c.in ? 0.4f : 1.0f);
+    }
+}
+
+TEST_F(AccountPanel, DeleteAccountIsEnabledOnlyOpenAndConfirmedAndClosingUnticks)
+{
+    auto& p = make(false);
+    int deletions = 0;
+    // Alphas are kept in 8 bits.
+    const auto deleteState = [&] {
+        return std::pair{p.deleteAccountButton->isEnabled(), juce::roundToInt(p.deleteAccountButton->getAlpha() * 100.0f)};
+    };
+
+    // The header text itself does not open it; the chevron end does.
+    tessaly::test::click(p.deleteAccountHeaderButton);
+    EXPECT_TRUE(p.isDeleteAccountExpanded());
+    EXPECT_TRUE(p.deleteAccountInfoLabel.isVisible());
+    EXPECT_TRUE(p.deleteAccountConfirmToggle.isVisible());
+    EXPECT_LT(p.deleteAccountHeaderLabel.getRight(), p.deleteAccountHeaderButton.getX() + 1);
+    EXPECT_EQ(deleteState(), std::pair(false, 45));
+
+    tessaly::test::click(*p.deleteAccountButton);
+    EXPECT_EQ(deletions, 0);
+    tessaly::test::click(p.deleteAccountConfirmToggle);
+    EXPECT_EQ(deleteState(), std::pair(true, 100));
+    p.deleteAccountButton->triggerClick(); // no callback set: nothing happens
+    tessaly::test::pumpFor(5);
+    p.onDeleteAccount = [&] { ++deletions; };
+    tessaly::test::click(*p.deleteAccountButton);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(p.isDeleteAccountExpanded()) << "the accordion stays open";
+
+    tessaly::test::click(p.deleteAccountHeaderButton);
+    EXPECT_FALSE(p.isDeleteAccountExpanded());
+    EXPECT_FALSE(p.deleteAccountConfirmToggle.getToggleState());
+    EXPECT_FALSE(p.deleteAccountInfoLabel.isVisible());
+    tessaly::test::click(p.deleteAccountHeaderButton);
+    EXPECT_EQ(deleteState(), std::pair(false, 45)) << "reopened: unticked again";
+}
+
+TEST_F(AccountPanel, TheNoticeOfDeleteAccountSaysNothingWasDeletedAndWhereToAsk)
+{
+    auto& p = make(false);
+    p.showDeleteAccountNotice();
+    auto* notice = p.getDeleteAccountNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getParentComponent(), &window.root);
+    EXPECT_TRUE(notice->getMessageText().contains("has not been deleted"));
+    EXPECT_TRUE(notice->getMessageText().contains(AppConstants::contactEmailAddress));
+    tessaly::test::click(notice->getOkButton());
+    tessaly::test::pumpFor(10);
+    EXPECT_EQ(p.getDeleteAccountNotice(), nullptr);
+}
+
+TEST_F(AccountPanel, DemonstrationTargetsCallTheOwnerEvenWhileTheirButtonIsDisabled)
+{
+    auto& p = make(false);
+    sign(p, false, {}, {});
+    int logouts = 0, signIns = 0, updates = 0, closes = 0, deletions = 0;
+    p.onLogout = [&] { ++logouts; };
+    p.onSignIn = [&] { ++signIns; };
+    p.onCheckForUpdates = [&] { ++updates; };
+    p.onClose = [&] { ++closes; };
+    p.onDeleteAccount = [&] { ++deletions; };
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    p.registerDemoTargets(registry);
+    for (const char* id : {"panel.account", "button.account.close", "button.account.signOut", "button.account.login",
+                           "button.account.checkForUpdates", "button.account.deleteAccount"})
+        EXPECT_TRUE(registry.hasTarget(id)) << id;
+
+    ASSERT_FALSE(p.logoutButton->isEnabled());
+    registry.trigger("button.account.signOut");
+    registry.trigger("button.account.login");
+    registry.trigger("button.account.checkForUpdates");
+    registry.trigger("button.account.close");
+    registry.trigger("button.account.deleteAccount"); // the toggle still decides
+    tessaly::test::pumpFor(10);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(signIns, 1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(deletions, 0);
+
+    // CHECK FOR UPDATES keeps the toggling of its widget: two clicks leave it off.
+    tessaly::test::click(*p.checkForUpdatesButton);
+    tessaly::test::click(*p.checkForUpdatesButton);
+    EXPECT_EQ(updates, 3);
+    EXPECT_FALSE(p.checkForUpdatesButton->getToggleState());
+
+    panel.reset();
+    registry.trigger("button.account.signOut"); // the panel is gone: nothing
+    EXPECT_EQ(logouts, 1);
+}
+
+TEST_F(AccountPanel, TheMobileLayoutAt390)
+{
+    auto& p = make(true, 390, 900);
+    int reports = 0;
+    p.onContentHeightChanged = [&] { ++reports; };
+    EXPECT_FALSE(p.closeButton->isVisible());
+    p.resized();
+    EXPECT_EQ(p.logoutButton->getRight(), 383) << "without the close button LOGOUT ends at the column's edge";
+
+    p.showCloseInMobileLayout = true;
+    p.closeButton->setVisible(true);
+    p.resized();
+    EXPECT_EQ(p.closeButton->getBounds(), R(353, 8, 30, 30));
+    EXPECT_EQ(p.logoutButton->getBounds(), R(221, 8, 124, 30));
+    EXPECT_EQ(p.signInButton->getBounds(), R(89, 8, 124, 30));
+    EXPECT_EQ(p.titleLabel.getBounds(), R(7, 8, 82, 30));
+    EXPECT_EQ(p.emailOptInPicker->getWidth(), 204);
+    EXPECT_EQ(p.checkForUpdatesButton->getWidth(), 204);
+
+    const int height = p.contentHeight;
+    const int softwareY = p.softwareLabel.getY();
+    reports = 0;
+    p.resized();
+    EXPECT_EQ(reports, 0) << "unchanged: not reported";
+    p.toggleDeleteAccountAccordion();
+    EXPECT_EQ(p.contentHeight, height + 118);
+    EXPECT_EQ(p.softwareLabel.getY(), softwareY + 118);
+    EXPECT_EQ(reports, 1);
+
+    sign(p, true, "", "a@privaterelay.appleid.com");
+    EXPECT_EQ(p.softwareLabel.getY(), softwareY + 118 + 72);
+    sign(p, true, "Ann", "a@example.org");
+    EXPECT_EQ(p.softwareLabel.getY(), softwareY + 118 + 36);
+}
+
+TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
+{
+    auto& p = make(false);
+    sign(p, false, {}, {});
+    EXPECT_EQ(p.loginStatusLabel.getY(), 52);
+    EXPECT_EQ(p.emailOptInPicker->getY(), 130);
+    EXPECT_EQ(p.deleteAccountAccordion.getY(), 196);
+    EXPECT_EQ(p.contactLabel.getY(), 279);
+    EXPECT_EQ(p.checkForUpdatesButton->getY(), 401);
+    EXPECT_EQ(p.asioTrademarkLabel.getY(), 708);
+    EXPECT_EQ(p.asioTrademarkLabel.getBottom(), 723);
+    EXPECT_EQ(p.closeButton->getBounds(), R(440, 10, 30, 30));
+    const auto& d = p.getDividers();
+    EXPECT_EQ(d[3], -1);
+    for (const int i : {0, 1, 2, 4})
+        EXPECT_GT(d[(size_t) i], 0);
+    for (auto& card : p.sectionCards)
+        EXPECT_FALSE(card.isVisible());
+
+    // A short panel: rows shrink, the footer keeps its place at the bottom.
+    p.setSize(480, 300);
+    EXPECT_EQ(p.asioTrademarkLabel.getBottom(), 288);
+    EXPECT_EQ(p.checkForUpdatesButton->getHeight(), 0);
+
+    p.setSize(480, 735);
+    p.cardStyle = true;
+    p.resized();
+    for (auto& card : p.sectionCards)
+        EXPECT_TRUE(card.isVisible());
+    for (auto& card : p.sectionCards)
+        EXPECT_LT(p.getIndexOfChildComponent(&card), 5) << "cards behind every other child";
+    EXPECT_EQ(p.sectionCards[0].getBounds(), R(15, 52, 450, 38));
+}
+
+TEST_F(AccountPanel, OnALightThemeTheAccordionGainsAnOutline)
+{
+    auto& p = make(false);
+    const auto inner = p.deleteAccountAccordion.getBounds().getTopLeft() + juce::Point<int>(1, 19);
+    const auto dark = tessaly::test::render(p);
+    tessaly::test::ColourOverride light{{&TC::Text::PRIMARY, juce::Colour(0xFF101010)}};
+    p.refreshThemeColours();
+    const auto lit = tessaly::test::render(p);
+    EXPECT_NE(tessaly::test::argbAt(dark, inner.x, inner.y), tessaly::test::argbAt(lit, inner.x, inner.y));
+}
+} // namespace

@@ -1,0 +1,101 @@
+// The sync-mode explainer's slide on a stepped clock: opening to its target in 300 ms, closing to
+// the left and hiding, a close half-way through an opening, the close button, and its layout.
+
+#include "account/signin/SyncModeInfoPanel.h"
+#include "common/LocaleManager.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using R = juce::Rectangle<int>;
+
+class SyncModeInfo : public ::testing::Test
+{
+protected:
+    SyncModeInfo()
+    {
+        LocaleManager::getInstance().initialize("en");
+        panel = std::make_unique<SyncModeInfoPanel>([this] { return now; });
+        parent.setSize(800, 800);
+        parent.addAndMakeVisible(*panel);
+        panel->setTargetBounds({100, 50, 400, 600});
+    }
+
+    /** Moves the clock to ms after the start and runs one tick. */
+    void at(juce::int64 ms)
+    {
+        now = ms;
+        panel->timerCallback();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::int64 now = 0;
+    juce::Component parent;
+    std::unique_ptr<SyncModeInfoPanel> panel; // made after the texts are loaded
+};
+
+TEST_F(SyncModeInfo, OpensToItsTargetAndClosesToTheLeftAndHides)
+{
+    int closed = 0;
+    panel->onClosed = [&] { ++closed; };
+    panel->toggleOpen();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isTimerRunning());
+    at(150);
+    EXPECT_GT(panel->getProgress(), 0.5f) << "eased: more than half-way at half the time";
+    EXPECT_LT(panel->getX(), 100);
+    EXPECT_EQ(panel->getWidth(), 400) << "never scaled";
+    at(300);
+    EXPECT_EQ(panel->getBounds(), R(100, 50, 400, 600));
+    EXPECT_FLOAT_EQ(panel->getProgress(), 1.0f);
+    EXPECT_FALSE(panel->isTimerRunning());
+
+    now = 1000;
+    panel->toggleOpen(); // closes
+    EXPECT_FALSE(panel->isOpen());
+    at(1150);
+    EXPECT_TRUE(panel->isVisible());
+    at(1300);
+    EXPECT_EQ(panel->getBounds(), R(-300, 50, 400, 600));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(closed, 0) << "posted";
+    tessaly::test::pumpFor(10);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SyncModeInfo, AClosedHalfWayThroughOpeningJumpsOpenAndSlidesOut)
+{
+    panel->toggleOpen();
+    at(100);
+    ASSERT_LT(panel->getProgress(), 1.0f);
+    panel->toggleOpen();
+    at(100);
+    EXPECT_FLOAT_EQ(panel->getProgress(), 1.0f);
+    at(400);
+    EXPECT_FLOAT_EQ(panel->getProgress(), 0.0f);
+    EXPECT_FALSE(panel->isVisible());
+
+    // The close button of a hidden panel does nothing.
+    tessaly::test::click(panel->closeButton);
+    EXPECT_FALSE(panel->isTimerRunning());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(SyncModeInfo, TheRowsFromTheTopAndAShortPanel)
+{
+    panel->setSize(420, 650);
+    EXPECT_EQ(panel->closeButton.getBounds(), R(374, 12, 28, 46));
+    EXPECT_EQ(panel->titleLabel.getBounds(), R(16, 10, 356, 50));
+    EXPECT_EQ(panel->cloudTitle.getBounds(), R(24, 86, 372, 26));
+    EXPECT_EQ(panel->cloudDescription.getBounds(), R(24, 120, 372, 100));
+    EXPECT_EQ(panel->warningLabel.getBounds(), R(24, 486, 372, 48));
+    EXPECT_EQ(panel->titleLabel.getText(), "SYNC MODE INFO");
+
+    panel->setSize(420, 60);
+    EXPECT_EQ(panel->cloudTitle.getHeight(), 0);
+    EXPECT_EQ(panel->warningLabel.getHeight(), 0);
+}
+} // namespace
