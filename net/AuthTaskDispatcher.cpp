@@ -404,7 +404,8 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
         if (answer.connected)
         {
             parsed = BoundedParse::parseJson(answer.body);
-            success = isAcceptedAnswer(parsed);
+            // A server error is no profile, whatever its body looks like.
+            success = isSuccessStatus(answer.status) && isAcceptedAnswer(parsed);
         }
         if (canPost())
             juce::MessageManager::callAsync([callback, success, parsed] {
