@@ -294,6 +294,12 @@ std::string LocalHttpServer::baseUrl() const
     return baseUrlWithHost("127.0.0.1");
 }
 
+std::string LocalHttpServer::closedBaseUrl()
+{
+    LocalHttpServer gone;
+    return gone.baseUrl();
+}
+
 std::string LocalHttpServer::baseUrlWithHost(const std::string& host) const
 {
     return "http://" + host + ":" + std::to_string(impl->port) + "/";

@@ -97,6 +97,8 @@ public:
     std::string baseUrl() const;
     /** baseUrl() under another host name (for example "localhost"): the same server. */
     std::string baseUrlWithHost(const std::string& host) const;
+    /** The base address of a server that has just stopped: a loopback port nothing listens on. */
+    static std::string closedBaseUrl();
 
     /** method "*" matches every method; path is compared without the query. */
     void on(const std::string& method, const std::string& path, Handler handler);

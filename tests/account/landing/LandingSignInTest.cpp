@@ -162,7 +162,7 @@ TEST_F(LandingSignIn, LoginFailuresShowTheServiceText)
     overlay->getSignupDialog()->getErrorDialog()->onClose();
     tessaly::test::pumpFor(10);
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     login();
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return shownError().isNotEmpty(); }, 10000));
     EXPECT_EQ(shownError(), "Network error");

@@ -85,7 +85,7 @@ TEST_F(SignupFlow, AFailureShowsTheServicesTextOrTheNetworkErrorAndKeepsTheForm)
         if (c.connect)
             server.on("POST", registerPath, HttpReply::json(c.status, c.body));
         else
-            home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+            home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
         listenForSuccess();
         fillAndSend();
         ASSERT_TRUE(tessaly::test::pumpUntil([this] { return shownError().isNotEmpty(); }, 15000));

@@ -267,8 +267,8 @@ TEST_F(Download, FailuresLeaveNothingInTheFolder)
         EXPECT_EQ(entriesOf(folder), juce::StringArray());
     }
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
-    EXPECT_FALSE(run(juce::String(closedBaseUrl()) + "x.pkg").success);
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
+    EXPECT_FALSE(run(juce::String(tessaly::test::LocalHttpServer::closedBaseUrl()) + "x.pkg").success);
     EXPECT_FALSE(run("http://downloads.example/x.pkg").success);
     EXPECT_FALSE(run("file:///etc/hostname").success);
     EXPECT_EQ(entriesOf(folder), juce::StringArray());

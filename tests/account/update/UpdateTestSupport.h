@@ -26,12 +26,6 @@ protected:
     juce::String address(const std::string& path) const { return juce::String(server.baseUrl() + path); }
 
     /** A base address whose port nobody listens on. */
-    static std::string closedBaseUrl()
-    {
-        LocalHttpServer gone;
-        return gone.baseUrl();
-    }
-
     void serveRecord(const std::string& json) { server.on("GET", "/tessaly/version/", HttpReply::json(200, json)); }
 
     TempHome home;

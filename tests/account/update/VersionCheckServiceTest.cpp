@@ -133,7 +133,7 @@ TEST_F(VersionCheck, FailuresLeaveTheRecordResetAndSayWhy)
         EXPECT_FALSE(info.isValid);
     }
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     EXPECT_FALSE(check());
     EXPECT_EQ(error, "Failed to connect to version check service");
 }

@@ -136,7 +136,7 @@ TEST_F(Manager, ANewerVersionOpensTheDialogWithNotesOpenOnlyWhenAskedFor)
 
 TEST_F(Manager, AnUnreachableServiceOnlyReportsTheFailure)
 {
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     check(true);
     EXPECT_EQ(failures, std::vector<juce::String>{"Failed to connect to version check service"});
     EXPECT_TRUE(manager.userRequested);

@@ -75,10 +75,6 @@ class ProfileServicesFixture : public ::testing::Test
 protected:
     ProfileServicesFixture()
     {
-        {
-            LocalHttpServer gone;
-            closedBase = gone.baseUrl();
-        }
         home.set("TESSALY_API_BASE_URL", server.baseUrl());
         TempSession::setToken(signedInToken);
         AppState::getInstance().setLoggedIn(true);
@@ -109,6 +105,6 @@ protected:
     juce::ScopedJuceInitialiser_GUI juceInit;
     TempHome home;
     LocalHttpServer server;
-    std::string closedBase;
+    const std::string closedBase = LocalHttpServer::closedBaseUrl();
 };
 } // namespace profiletest

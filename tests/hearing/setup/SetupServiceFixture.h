@@ -29,10 +29,6 @@ class SetupServiceFixture : public ::testing::Test
 protected:
     SetupServiceFixture()
     {
-        {
-            LocalHttpServer gone;
-            closedBase = gone.baseUrl();
-        }
         home.set("TESSALY_API_BASE_URL", server.baseUrl());
         TempSession::setToken(signedInToken);
     }
@@ -65,6 +61,6 @@ protected:
     juce::ScopedJuceInitialiser_GUI juceInit;
     TempHome home;
     LocalHttpServer server;
-    std::string closedBase;
+    const std::string closedBase = LocalHttpServer::closedBaseUrl();
 };
 }

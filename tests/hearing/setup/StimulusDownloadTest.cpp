@@ -242,11 +242,7 @@ TEST_F(StimulusDownload, RefusedOrFailedDownloadsLeaveTheInstalledSetAndHomeAsTh
     EXPECT_FALSE(work.getParentDirectory().getChildFile("escaped.wav").exists());
 
     // Nobody listening on the host.
-    juce::String closed;
-    {
-        LocalHttpServer gone;
-        closed = juce::String(gone.baseUrl()).dropLastCharacters(1);
-    }
+    const auto closed = juce::String(LocalHttpServer::closedBaseUrl()).dropLastCharacters(1);
     home.set("TESSALY_STIMULUS_HOST", closed.toStdString());
     const auto outcome = download(96000);
     EXPECT_EQ(outcome.error, "Connection failed: " + closed + "/96K/sounds_96k.tar.gz");

@@ -138,12 +138,6 @@ protected:
     }
 
     /** An address on which nothing listens. */
-    static std::string closedBaseUrl()
-    {
-        LocalHttpServer gone;
-        return gone.baseUrl();
-    }
-
     std::vector<AuthEvent> eventKinds() const
     {
         std::vector<AuthEvent> kinds;

@@ -224,7 +224,7 @@ TEST_F(AccountOutcomesTest, RegistrationReportsTheServiceErrorsOnOneLine)
         EXPECT_TRUE(events.empty());
     }
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     const auto r = call([this](auto done) { auth.registerAccount("a@b.c", "pw", "Ann", done); });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, "Network error");
@@ -281,7 +281,7 @@ TEST_F(AccountOutcomesTest, TokenCheckTellsARefusalFromAnUnreachableService)
     {
         SCOPED_TRACE(c.name);
         if (c.status < 0)
-            home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+            home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
         else
             server.on("GET", "/api/v1/profile/", HttpReply::json(c.status, c.body));
 
@@ -315,7 +315,7 @@ TEST_F(AccountOutcomesTest, ProfileArrivesOnTheMessageThreadWithTheParsedAnswer)
     {
         SCOPED_TRACE(c.body);
         if (c.status < 0)
-            home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+            home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
         else
             server.on("GET", "/api/v1/profile/", HttpReply::json(c.status, c.body));
 
@@ -381,7 +381,7 @@ TEST_F(AccountOutcomesTest, EventsPrecedeCallbacksAndEmptyCallbacksStillSend)
 
 TEST_F(AccountOutcomesTest, NoConnectionGivesTheNetworkFailureOfEachCall)
 {
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
 
     auto r = call([this](auto done) { auth.login("a@b.c", "pw", done); });
     EXPECT_FALSE(r.ok);

@@ -326,7 +326,7 @@ TEST_F(SessionRefreshTest, TokenCheckSignsOutOnlyOnARefusal)
         bool staysSignedIn;
     } cases[] = {
         {"refused", [this] { server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"bad"})")); }, false},
-        {"unreachable", [this] { home.set("TESSALY_API_BASE_URL", closedBaseUrl()); }, true},
+        {"unreachable", [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); }, true},
         {"server error", [this] { server.on("GET", "/api/v1/profile/", HttpReply::json(503, "down")); }, true},
     };
     for (const auto& c : cases)
@@ -359,7 +359,7 @@ TEST_F(SessionRefreshTest, TokenCheckSignsOutOnlyOnARefusal)
 
 TEST_F(SessionRefreshTest, LoadedSessionStaysSignedInWithoutAServer)
 {
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     keychain->write("access-1", "refresh-1");
     PathConstants::ensureAppDataDirectoryExists();
     ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(

@@ -189,7 +189,7 @@ TEST_F(TwoFactorCallsTest, VerifiedTokensAreFoundInEveryShapeOfAnswer)
         server.clearRequests();
     }
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     EXPECT_EQ(verify("1").text, "Network error");
     EXPECT_EQ(requestCode().text, "Network error");
 }
@@ -238,7 +238,7 @@ TEST_F(TwoFactorCallsTest, BrowserSignInAnswersBecomeResults)
     EXPECT_EQ(approved.email, "u@x.example");
     EXPECT_EQ(approved.approvedVia, "browser");
 
-    home.set("TESSALY_API_BASE_URL", closedBaseUrl());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     const auto offline = social(HttpReply::json(200, "{}"));
     EXPECT_FALSE(offline.success);
     EXPECT_EQ(offline.httpStatus, 0);

@@ -155,10 +155,7 @@ TEST_F(StreamVerb, OtherStatusesCarryTheirWholeBodyAndA401LeavesTheSessionAlone)
 
 TEST_F(StreamVerb, NoAnswerIsAConnectFailure)
 {
-    const auto closedPort = [] {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
-    }();
+    const auto closedPort = tessaly::test::LocalHttpServer::closedBaseUrl();
     home.set("TESSALY_API_BASE_URL", closedPort);
     const auto s = stream();
     EXPECT_EQ(s.end, StreamEnd::connectFailed);

@@ -109,10 +109,7 @@ TEST_F(FittingRoundStream, RetriesAndWaitsFollowTheirTableOnTheClock)
 
 TEST_F(FittingRoundStream, ConnectionFailuresAreRetriedAndASignedOutRoundSendsNothing)
 {
-    home.set("TESSALY_API_BASE_URL", [] {
-        tessaly::test::LocalHttpServer gone;
-        return gone.baseUrl();
-    }());
+    home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     auto round = run();
     EXPECT_EQ(round.responses[0].error, "Network connect failed");
     EXPECT_EQ(clock->waits(), (std::vector<juce::int64>{2000, 4000}));

@@ -55,10 +55,6 @@ protected:
     CloudDataFixture()
     {
         ClientDeviceId::forgetCachedIdForTesting();
-        {
-            LocalHttpServer gone;
-            closedBase = gone.baseUrl();
-        }
         network().events.addListener(this, [this](NetworkEvent event, juce::var payload) {
             events.push_back({event, payload.toString()});
         });
@@ -104,7 +100,7 @@ protected:
         return juce::JSON::parse(juce::String::fromUTF8(request.body.c_str()));
     }
 
-    std::string closedBase;
+    const std::string closedBase = LocalHttpServer::closedBaseUrl();
     std::vector<SeenEvent> events;
 };
 

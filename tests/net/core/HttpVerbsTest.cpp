@@ -261,12 +261,7 @@ TEST_F(HttpVerbsTest, UnauthorisedClearsTheSessionAndRaisesOneEventPerCall)
 
 TEST_F(HttpVerbsTest, NoConnectionIsReportedWithoutTouchingTheSession)
 {
-    std::string deadBase;
-    {
-        LocalHttpServer gone;
-        deadBase = gone.baseUrl();
-    }
-    home.set("TESSALY_API_BASE_URL", deadBase);
+    home.set("TESSALY_API_BASE_URL", LocalHttpServer::closedBaseUrl());
     TempSession::setToken("kept");
     AppState::getInstance().setLoggedIn(true);
 

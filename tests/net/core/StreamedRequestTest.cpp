@@ -125,11 +125,7 @@ TEST_F(StreamedRequest, RedirectsAreFollowedByTheTransportsRules)
 
 TEST_F(StreamedRequest, NoAnswerCallsNothing)
 {
-    std::string closed;
-    {
-        LocalHttpServer gone;
-        closed = gone.baseUrl();
-    }
+    const auto closed = LocalHttpServer::closedBaseUrl();
     for (const auto& address : {closed + "file", std::string("ftp://127.0.0.1/file"), std::string()})
     {
         Received received;
