@@ -1,6 +1,7 @@
 #include "engine/LimiterPasses.h"
 
 #include "engine/FastDbTables.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,11 @@ inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindo
         w = 0;
     else if (w >= kLookaheadRing)
         w %= kLookaheadRing;
-    const float delayed = ring[(w - n + kLookaheadRing) % kLookaheadRing];
+    // n is within 1 .. kLookaheadRing (clampLookahead), so one wrap brings the index back.
+    int back = w - n;
+    if (back < 0)
+        back += kLookaheadRing;
+    const float delayed = ring[back];
     ring[w] = a;
     writeIndex = w + 1 >= kLookaheadRing ? 0 : w + 1;
     if (!windowRead)
@@ -71,6 +76,18 @@ inline float riseConstant(float ms, double fs) noexcept
 inline float onyrGain(float level) noexcept
 {
     return (isFinite(level) && level > 1.0f) ? 1.0f / level : 1.0f;
+}
+
+/** onyrGain of eight levels, the divisions side by side (each rounded as the scalar one). */
+inline void onyrGains(const float* level, float* gain) noexcept
+{
+    for (int h = 0; h < 2; ++h)
+    {
+        const simd::f4 v = simd::load(level + 4 * h);
+        const simd::f4 q = simd::splat(1.0f) / v;
+        for (int k = 0; k < 4; ++k)
+            gain[4 * h + k] = (isFinite(v[k]) && v[k] > 1.0f) ? q[k] : 1.0f;
+    }
 }
 
 inline float sanitiseDetector(float r) noexcept
@@ -510,24 +527,35 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
 {
     const int n = clampLookahead(lookahead);
     const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
-    float d[8];
+    // The peaks first, lane by lane (lanes may share a max filter); then the divisions of all
+    // eight lanes side by side, each rounded as the scalar division.
+    float p[8];
     for (int j = 0; j < 8; ++j)
     {
         const int b = j / 2;
         const float x = in.band[b][j % 2];
         OnyrLane& lane = slot.lanes[j];
-        float p;
         if (maxFilterBranch && !perBandTiming)
         {
-            p = slot.lanes[j % 2].maxFilter.process(std::fabs(x));
+            p[j] = slot.lanes[j % 2].maxFilter.process(std::fabs(x));
         }
         else
         {
             feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
-            p = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
-                                : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
+            p[j] = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
+                                   : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
         }
-        float r = sanitiseDetector(p / bandThreshold[b]);
+    }
+    float d[8];
+    for (int h = 0; h < 2; ++h)
+    {
+        const simd::f4 t{bandThreshold[2 * h], bandThreshold[2 * h], bandThreshold[2 * h + 1],
+                         bandThreshold[2 * h + 1]};
+        simd::store(d + 4 * h, simd::load(p + 4 * h) / t);
+    }
+    for (int j = 0; j < 8; ++j)
+    {
+        float r = sanitiseDetector(d[j]);
         if (smoothing)
             r = runSmoothing(slot.smoothing[j], r);
         slot.detector[j] = r;
@@ -543,11 +571,13 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
             d[2 * b + 1] = std::max(r, link * l);
         }
     }
+    float level[8];
     for (int j = 0; j < 8; ++j)
     {
         envelopeStep(slot.envelope[j], d[j]);
-        out.gain[j / 2][j % 2] = onyrGain(slot.envelope[j].level);
+        level[j] = slot.envelope[j].level;
     }
+    onyrGains(level, &out.gain[0][0]);
     if (!useMaxFilter)
         bumpWarmUp(slot.warmUp);
 }

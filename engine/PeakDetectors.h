@@ -25,38 +25,44 @@ namespace detail
 inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head, int32_t& count,
                           uint32_t& counter, int32_t window, float x) noexcept
 {
+    // Head and count stay in registers while the queue is worked on (the stamps are integers
+    // and could otherwise alias them) and are written back once.
+    int32_t h = head;
+    int32_t c = count;
     float v = std::fabs(x);
     if (v != v)
         v = 0.0f;
     const uint32_t stamp = counter++;
-    while (count > 0)
+    while (c > 0)
     {
-        int last = head + count - 1;
+        int last = h + c - 1;
         if (last >= q)
             last -= q;
         if (values[last] <= v)
-            --count;
+            --c;
         else
             break;
     }
-    if (count >= q)
+    if (c >= q)
     {
         // Cannot happen for windows within capacity; keep the ring consistent regardless.
-        head = head + 1 >= q ? 0 : head + 1;
-        --count;
+        h = h + 1 >= q ? 0 : h + 1;
+        --c;
     }
-    int slot = head + count;
+    int slot = h + c;
     if (slot >= q)
         slot -= q;
     values[slot] = v;
     stamps[slot] = stamp;
-    ++count;
+    ++c;
     const uint32_t w = window > 0 ? static_cast<uint32_t>(window) : 0u;
-    while (count > 0 && stamp - stamps[head] >= w)
+    while (c > 0 && stamp - stamps[h] >= w)
     {
-        head = head + 1 >= q ? 0 : head + 1;
-        --count;
+        h = h + 1 >= q ? 0 : h + 1;
+        --c;
     }
+    head = h;
+    count = c;
 }
 } // namespace detail
 

@@ -10,6 +10,15 @@ namespace onyr
 namespace
 {
 // acc += x * h over n complex bins held as separate real and imaginary arrays.
+// Both products run on 256-bit registers where the machine has them: every bin is its own sum,
+// and no fused multiply-add is enabled, so the results are the same bit for bit.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SPECTRUM_CLONES __attribute__((target_clones("avx", "default")))
+#else
+#define SPECTRUM_CLONES
+#endif
+
+SPECTRUM_CLONES
 void complexMultiplyAdd(float* __restrict accReal, float* __restrict accImag, const float* __restrict xReal,
                         const float* __restrict xImag, const float* __restrict hReal, const float* __restrict hImag,
                         int n)
@@ -22,6 +31,7 @@ void complexMultiplyAdd(float* __restrict accReal, float* __restrict accImag, co
 }
 
 // out = acc + x * h.
+SPECTRUM_CLONES
 void complexMultiplyInto(float* __restrict outReal, float* __restrict outImag, const float* __restrict accReal,
                          const float* __restrict accImag, const float* __restrict xReal, const float* __restrict xImag,
                          const float* __restrict hReal, const float* __restrict hImag, int n)

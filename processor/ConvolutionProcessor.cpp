@@ -59,31 +59,6 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
     }
 }
 
-// A convolution with the impulse response already in force, built on the worker.
-std::unique_ptr<juce::dsp::Convolution> makeReadyConvolution(const std::vector<float>& ir, double rate, int block,
-                                                             const std::atomic<bool>& stop)
-{
-    auto conv = std::make_unique<juce::dsp::Convolution>();
-    conv->prepare({rate, (juce::uint32) block, 1});
-    juce::AudioBuffer<float> buffer(1, (int) ir.size());
-    std::copy(ir.begin(), ir.end(), buffer.getWritePointer(0));
-    conv->loadImpulseResponse(std::move(buffer), rate, juce::dsp::Convolution::Stereo::no,
-                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-    // The convolution builds its engine on its own loader thread and takes it over while it
-    // processes; run silence through it here until it has, so the audio thread gets it ready.
-    juce::AudioBuffer<float> silence(1, block);
-    juce::dsp::AudioBlock<float> audioBlock(silence);
-    for (int i = 0; i < 5000 && !stop.load(); ++i)
-    {
-        silence.clear();
-        conv->process(juce::dsp::ProcessContextReplacing<float>(audioBlock));
-        if (conv->getCurrentIRSize() > 1 || ir.size() <= 1)
-            break;
-        juce::Thread::sleep(1);
-    }
-    conv->reset();
-    return conv;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -102,10 +77,7 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
     for (int start = 0; start < n; start += chunk)
     {
         const int m = std::min(chunk, n - start);
-        std::memcpy(scratch.data(), in + start, sizeof(float) * (size_t) m);
-        float* channels[1] = {scratch.data()};
-        juce::dsp::AudioBlock<float> block(channels, 1, (size_t) m);
-        active->process(juce::dsp::ProcessContextReplacing<float>(block));
+        active->process(in + start, scratch.data(), m);
         bool finite = true;
         for (int i = 0; i < m && finite; ++i)
             finite = std::isfinite(scratch[(size_t) i]);
@@ -316,13 +288,13 @@ void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
     if (r.mode == 0)
     {
         if (!r.irLeft.empty())
-            record->left.convolution = makeReadyConvolution(r.irLeft, r.irSampleRate, block, stopWorker);
+            record->left.convolution = std::make_unique<UniformConvolution>(r.irLeft, block);
         if (!r.irRight.empty())
-            record->right.convolution = makeReadyConvolution(r.irRight, r.irSampleRate, block, stopWorker);
+            record->right.convolution = std::make_unique<UniformConvolution>(r.irRight, block);
         for (auto* e : {&record->left, &record->right})
         {
             e->blockSize = block;
-            e->latency = e->convolution != nullptr ? e->convolution->getLatency() : 0;
+            e->latency = 0; // the convolution adds none
         }
         if (generation < designGeneration.load() || stopWorker.load())
             return;

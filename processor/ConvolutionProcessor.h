@@ -8,6 +8,7 @@
 #include "processor/ConvolutionSnapshotRing.h"
 #include "processor/DesignHandOver.h"
 #include "processor/HearingCorrectionDesign.h"
+#include "processor/UniformConvolution.h"
 
 #include "engine/kernels/sos_runtime_filter.h"
 
@@ -94,7 +95,7 @@ public:
 private:
     struct FirEngine
     {
-        std::unique_ptr<juce::dsp::Convolution> convolution;
+        std::unique_ptr<UniformConvolution> convolution;
         int blockSize = 0;
         int latency = 0;
     };
@@ -110,7 +111,7 @@ private:
     // The FIR pair in use by the audio thread (owned through the installed record).
     struct ChannelConvolver
     {
-        juce::dsp::Convolution* active = nullptr;
+        UniformConvolution* active = nullptr;
         int blockSize = 0;
         std::vector<float> scratch;
         void process(const float* in, float* out, int n);

@@ -148,12 +148,124 @@ constexpr int kLinearLength = kChunkFrames + SOSPROCV2_MAX_TAPS_PER_PHASE;
 
 using simd::d2;
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same sums on machines with 256-bit registers: four outputs share one register, each lane
+// keeping the scalar order of its own sum, so the results are those of the forms above bit for
+// bit. No fused multiply-add is enabled here, which would round differently.
+#define SRC_WIDE __attribute__((target("avx")))
+typedef double d4 __attribute__((vector_size(32)));
+
+SRC_WIDE inline d4 load4(const double* p) noexcept
+{
+    d4 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+SRC_WIDE inline void store4(double* p, d4 v) noexcept
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+SRC_WIDE inline d4 splat4(double x) noexcept
+{
+    return d4{x, x, x, x};
+}
+
+SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
+{
+    const double* c = row.coefficient;
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        d4 a0 = splat4(0.0), a1 = a0;
+        const double* base = u + k;
+        if (row.sparse())
+            for (int t = 0; t < row.count; ++t)
+            {
+                const int j = row.index[t];
+                const d4 cj = splat4(c[j]);
+                a0 += cj * load4(base - j);
+                a1 += cj * load4(base - j + 4);
+            }
+        else
+            for (int j = 0; j < row.taps; ++j)
+            {
+                const d4 cj = splat4(c[j]);
+                a0 += cj * load4(base - j);
+                a1 += cj * load4(base - j + 4);
+            }
+        for (int q = 0; q < 4; ++q)
+        {
+            y[(k + q) * stride] = a0[q];
+            y[(k + 4 + q) * stride] = a1[q];
+        }
+    }
+    return k;
+}
+
+SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
+{
+    const double* c = row.coefficient;
+    const int unrolled = row.taps - row.taps % 4;
+    int k = 0;
+    if (row.sparse())
+    {
+        for (; k + 4 <= n; k += 4)
+        {
+            d4 s[4] = {splat4(0.0), splat4(0.0), splat4(0.0), splat4(0.0)};
+            const double* base = u + k;
+            for (int t = 0; t < row.count; ++t)
+            {
+                const int j = row.index[t];
+                s[j < unrolled ? j % 4 : 0] += splat4(c[j]) * load4(base - j);
+            }
+            store4(d + k, (s[0] + s[1]) + (s[2] + s[3]));
+        }
+    }
+    else
+    {
+        for (; k + 4 <= n; k += 4)
+        {
+            d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
+            const double* base = u + k;
+            int j = 0;
+            for (; j < unrolled; j += 4)
+            {
+                const double* x = base - j;
+                s0 += splat4(c[j]) * load4(x);
+                s1 += splat4(c[j + 1]) * load4(x - 1);
+                s2 += splat4(c[j + 2]) * load4(x - 2);
+                s3 += splat4(c[j + 3]) * load4(x - 3);
+            }
+            for (; j < row.taps; ++j)
+                s0 += splat4(c[j]) * load4(base - j);
+            store4(d + k, (s0 + s1) + (s2 + s3));
+        }
+    }
+    return k;
+}
+
+bool wideRegisters()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+// Read once at start-up, so that no audio thread meets a guarded initialisation.
+const bool kWide = wideRegisters();
+#endif
+
 // y[k * stride] = the sum over the row's taps j, from +0 in tap order, of c[j] * u[k - j], for
 // k = 0 .. n-1; eight outputs side by side.
 void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
 {
     const double* c = row.coefficient;
     int k = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kWide)
+        k = rowOutputsWide(row, u, n, y, stride);
+#endif
     for (; k + 8 <= n; k += 8)
     {
         d2 a0 = simd::splat(0.0), a1 = a0, a2 = a0, a3 = a0;
@@ -220,6 +332,10 @@ void rowDots(const Row& row, const double* u, int n, double* d)
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kWide)
+        k = rowDotsWide(row, u, n, d);
+#endif
     if (row.sparse())
     {
         for (; k + 4 <= n; k += 4)

@@ -454,19 +454,25 @@ int OnyrLimiterChain::passOneLookahead(const BlockValues& v) noexcept
 
 void OnyrLimiterChain::writeDelayLines(const juce::AudioBuffer<float>& buffer, int i) noexcept
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    // Line by line, each line's channels in the same order as before: the lines are separate
+    // buffers, so what each holds afterwards is unchanged.
+    const int channels = buffer.getNumChannels();
+    const float* const* in = buffer.getArrayOfReadPointers();
+    for (auto& dl : delayLines)
     {
-        const float s = buffer.getSample(c, i);
-        for (auto& dl : delayLines)
+        const int dL = dl.buffer.getNumSamples();
+        if (dL < 1)
+            continue;
+        const int w = std::clamp(dl.writeIndex, 0, dL - 1);
+        const int lineChannels = dl.buffer.getNumChannels();
+        float* const* out = dl.buffer.getArrayOfWritePointers();
+        for (int c = 0; c < channels; ++c)
         {
-            const int dL = dl.buffer.getNumSamples();
-            if (dL < 1)
-                continue;
-            const int w = std::clamp(dl.writeIndex, 0, dL - 1);
-            if (c < dl.buffer.getNumChannels())
-                dl.buffer.getWritePointer(c)[w] = s;
-            if (c + 2 < dl.buffer.getNumChannels())
-                dl.buffer.getWritePointer(c + 2)[w] = s;
+            const float s = in[c][i];
+            if (c < lineChannels)
+                out[c][w] = s;
+            if (c + 2 < lineChannels)
+                out[c + 2][w] = s;
         }
     }
 }

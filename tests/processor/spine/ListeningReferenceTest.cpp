@@ -255,3 +255,40 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
                              return std::string(tessaly::test::listeningSetupName(std::get<0>(info.param)))
                                     + (std::get<1>(info.param) == 1 ? "_engine" : "_chain");
                          });
+
+// Everything on but the post-DSP EQ, so that the limiter core (its output stage's ceiling, then
+// the safety limiter) ends the chain; crossfeed runs before the limiter here. No sample of the
+// programme, its kicks driven above full scale, leaves above full scale on either path. With the
+// post-DSP EQ on, peaks above full scale come from that EQ: it follows the limiter, and the
+// headphone curve's bass shelf (its FIR design normalised to unit energy) lifts the limited kicks.
+class LimiterCeiling : public ListeningReference
+{
+};
+
+TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhenTheLimiterIsLast)
+{
+    const auto [setup, path] = GetParam();
+    ListeningRig rig(setup, path, tessaly::test::withoutPostDsp);
+    ASSERT_TRUE(rig.settle()) << "the correction designs were not in force before the programme";
+    const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
+    float largest = 0.0f;
+    size_t largestAt = 0;
+    for (const auto& channel : out)
+        for (size_t i = 0; i < channel.size(); ++i)
+            if (!(std::fabs(channel[i]) <= largest)) // NaN counts as the largest
+            {
+                largest = std::fabs(channel[i]);
+                largestAt = i;
+            }
+    EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << largestAt;
+    EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverythingOnAndPaths, LimiterCeiling,
+                         ::testing::Combine(::testing::Values(ListeningSetup::everythingFir,
+                                                              ListeningSetup::everythingSections),
+                                            ::testing::Values(1, 0)),
+                         [](const auto& info) {
+                             return std::string(tessaly::test::listeningSetupName(std::get<0>(info.param)))
+                                    + (std::get<1>(info.param) == 1 ? "_engine" : "_chain");
+                         });
