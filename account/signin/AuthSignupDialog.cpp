@@ -163,6 +163,10 @@ AuthSignupDialog::~AuthSignupDialog()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     errorDialog.reset();
+    twoFactorDialog.reset();
+    claimDialog.reset();
+    emailNoticeDialog.reset();
+    phoneDialog.reset();
     socialCoordinator.cancel();
     for (auto* button : {&socialCancelButton, &signupButton, &signInButton, &loginLink, &backLink, &closeButton, &proceedButton})
         button->setLookAndFeel(nullptr);
@@ -183,12 +187,15 @@ void AuthSignupDialog::setupSocialComponents()
         button->setMainIconFromSvg(icon);
         addChildComponent(*button);
     }
+    appleButton.onClick = [this] { beginSocialSignIn(social::Provider::Apple); };
+    googleButton.onClick = [this] { beginSocialSignIn(social::Provider::Google); };
+    phoneButton.onClick = [this] { beginPhoneSignIn(); };
     styleStyledText(socialStatusText, 16.0f, juce::Justification::centred);
     addChildComponent(socialStatusText);
     socialCancelButton.setLookAndFeel(&linkLook);
     socialCancelButton.onClick = [this] {
         socialCoordinator.cancel();
-        setSocialBusy(false, {}, false);
+        setSocialIdle();
     };
     addChildComponent(socialCancelButton);
     styleStyledText(socialFootnote, 18.0f, juce::Justification::centred);
@@ -319,7 +326,7 @@ void AuthSignupDialog::applyMode(Mode newMode)
     if (newMode != social && mode == social && socialBusy)
     {
         socialCoordinator.cancel();
-        setSocialBusy(false, {}, false);
+        setSocialIdle();
     }
     mode = newMode;
     resized();

@@ -81,20 +81,27 @@ void SyncModeInfoPanel::applyThemeColours()
     compatibilityDescription.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     warningLabel.setColour(juce::Label::textColourId, TC::Status::WARNING_ORANGE);
 
-    juce::Path icon;
-    icon.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);
+    juce::Path circle;
+    circle.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);
+    closeCircle.setPath(circle);
+    closeCircle.setFill(juce::FillType(TC::Text::COMBOBOX_BACKGROUND));
+    closeCircle.setStrokeFill(juce::FillType(juce::Colours::transparentBlack));
+    closeCircle.setStrokeType(juce::PathStrokeType(0.0f));
     juce::Path cross;
     cross.startNewSubPath(7.0f, 7.0f);
     cross.lineTo(17.0f, 17.0f);
     cross.startNewSubPath(17.0f, 7.0f);
     cross.lineTo(7.0f, 17.0f);
-    closeIcon.setPath(icon);
-    closeIcon.setFill(juce::FillType(TC::Text::COMBOBOX_BACKGROUND));
-    closeIcon.setStrokeFill(juce::FillType(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2)));
-    closeIcon.setStrokeType(juce::PathStrokeType(2.0f));
-    // The cross is part of the same drawable: the circle is filled, the cross stroked on top.
-    icon.addPath(cross);
-    closeIcon.setPath(icon);
+    closeCross.setPath(cross);
+    closeCross.setFill(juce::FillType(juce::Colours::transparentBlack));
+    closeCross.setStrokeFill(juce::FillType(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2)));
+    closeCross.setStrokeType(juce::PathStrokeType(2.0f));
+    if (closeCircle.getParentComponent() == nullptr)
+    {
+        closeIcon.addAndMakeVisible(closeCircle);
+        closeIcon.addAndMakeVisible(closeCross);
+    }
+    closeIcon.resetContentAreaAndBoundingBoxToFitChildren();
     closeButton.setImages(&closeIcon);
 }
 

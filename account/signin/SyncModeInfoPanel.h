@@ -57,7 +57,9 @@ private:
     void applyThemeColours();
 
     Clock clock;
-    juce::DrawablePath closeIcon;
+    // The close icon: a filled circle and the cross stroked over it (the circle has no outline).
+    juce::DrawableComposite closeIcon;
+    juce::DrawablePath closeCircle, closeCross;
     bool open = false;
     bool opening = false;
     float progress = 0.0f;

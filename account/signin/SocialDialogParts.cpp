@@ -1,0 +1,47 @@
+#include "account/signin/SocialDialogParts.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+
+#include <cmath>
+
+namespace SocialDialogParts
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+void setButtonTextIfChanged(juce::Button& button, const juce::String& newText)
+{
+    if (button.getButtonText() == newText)
+        return;
+    button.setButtonText(newText);
+    button.repaint();
+}
+
+int measuredHeight(const juce::String& content, const juce::Font& font, int width)
+{
+    juce::AttributedString attributed;
+    attributed.setWordWrap(juce::AttributedString::byWord);
+    attributed.setJustification(juce::Justification::topLeft);
+    attributed.append(content, font);
+    juce::TextLayout layout;
+    layout.createLayout(attributed, (float) std::max(width, 1), 10000000.0f);
+    return (int) std::ceil(layout.getHeight());
+}
+
+void applyPillButtonColours(juce::TextButton& button)
+{
+    button.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::Text::PRIMARY);
+    button.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
+}
+void placeButtonPair(juce::Rectangle<int> row, int maxWidth, int gap, juce::Component& left, juce::Component& right)
+{
+    const int width = row.getWidth();
+    const int each = (std::min(width, maxWidth) - gap) / 2;
+    const int x = row.getX() + (width - (2 * each + gap)) / 2;
+    left.setBounds(x, row.getY(), each, row.getHeight());
+    right.setBounds(x + each + gap, row.getY(), each, row.getHeight());
+}
+} // namespace SocialDialogParts
