@@ -1,6 +1,7 @@
 #include "account/signin/AuthSignupDialog.h"
 
 #include "account/signin/SignInIcons.h"
+#include "account/signin/SocialDialogParts.h"
 #include "common/AppConstants.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
@@ -42,19 +43,10 @@ void styleStyledText(StyledText& styled, float size, juce::Justification justifi
     styled.setJustification(justification);
 }
 
-/** The bright placeholder on a dark card; on a light card (where white would not show) the
-    theme's text colour, dimmed. */
-juce::Colour placeholderColour()
-{
-    const bool darkCard = DialogContrast::getContrastTextColour(TC::DialogOverlay::BACKGROUND)
-                          == TemplateConstantsV2Default::Text::PRIMARY;
-    return darkCard ? TC::Text::PLACEHOLDER_BRIGHT : TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C);
-}
-
 void setPlaceholder(TransparentTextEditor& field, const juce::String& placeholder)
 {
     field.placeholderText = placeholder;
-    field.placeholderColour = placeholderColour();
+    field.placeholderColour = SocialDialogParts::placeholderColour();
     field.setTextToShowWhenEmpty(placeholder, field.placeholderColour);
     field.repaint();
 }

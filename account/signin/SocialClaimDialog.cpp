@@ -115,8 +115,8 @@ void SocialClaimDialog::applyLocaleStrings()
     noteLabel.setText(text("social_claim_apple_revoke_note"), juce::dontSendNotification);
     const auto placeholder = text("signupform_password_placeholder");
     passwordField->placeholderText = placeholder;
-    passwordField->placeholderColour = TC::Text::PLACEHOLDER_BRIGHT;
-    passwordField->setTextToShowWhenEmpty(placeholder, TC::Text::PLACEHOLDER_BRIGHT);
+    passwordField->placeholderColour = SocialDialogParts::placeholderColour();
+    passwordField->setTextToShowWhenEmpty(placeholder, passwordField->placeholderColour);
     SocialDialogParts::setButtonTextIfChanged(connectButton, text(busy ? "social_claim_connecting" : "social_claim_connect"));
     SocialDialogParts::setButtonTextIfChanged(cancelButton, text("twofactor_cancel"));
 }
@@ -139,8 +139,8 @@ void SocialClaimDialog::applyThemeColours()
     field.setColour(juce::TextEditor::outlineColourId, TC::Auth::PILL_EDITOR_OUTLINE);
     field.setColour(juce::TextEditor::focusedOutlineColourId, TC::Auth::PILL_EDITOR_FOCUSED);
     field.setColour(juce::CaretComponent::caretColourId, TC::Text::PRIMARY);
-    field.placeholderColour = TC::Text::PLACEHOLDER_BRIGHT;
-    field.setTextToShowWhenEmpty(field.placeholderText, TC::Text::PLACEHOLDER_BRIGHT);
+    field.placeholderColour = SocialDialogParts::placeholderColour();
+    field.setTextToShowWhenEmpty(field.placeholderText, field.placeholderColour);
     field.repaint();
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Default.h"
+#include "ui/dialogs/DialogContrast.h"
 
 #include <cmath>
 
@@ -29,6 +31,14 @@ int measuredHeight(const juce::String& content, const juce::Font& font, int widt
     juce::TextLayout layout;
     layout.createLayout(attributed, (float) std::max(width, 1), 10000000.0f);
     return (int) std::ceil(layout.getHeight());
+}
+
+juce::Colour placeholderColour()
+{
+    namespace TC = TemplateConstantsV2;
+    const bool darkCard = DialogContrast::getContrastTextColour(TC::DialogOverlay::BACKGROUND)
+                          == TemplateConstantsV2Default::Text::PRIMARY;
+    return darkCard ? TC::Text::PLACEHOLDER_BRIGHT : TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C);
 }
 
 void applyPillButtonColours(juce::TextButton& button)

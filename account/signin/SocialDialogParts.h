@@ -14,6 +14,10 @@ void setButtonTextIfChanged(juce::Button& button, const juce::String& newText);
 /** The height, rounded up, of the text laid out top-left with word wrapping at the width. */
 int measuredHeight(const juce::String& text, const juce::Font& font, int width);
 
+/** The bright placeholder colour on a dark card; on a light card (where white would not show)
+    the theme's text colour, dimmed. */
+juce::Colour placeholderColour();
+
 /** Text colours of a pill button: off in Text::PRIMARY, on in CorePalette::ACCENT_PINK. */
 void applyPillButtonColours(juce::TextButton& button);
 
