@@ -60,11 +60,9 @@ void AuthSignupDialog::beginClaimFlow(const social::SignInResult& result)
             safe->setSocialIdle();
         });
     auto& host = dialogHost();
-    dialog->setVisible(true);
-    host.addChildComponent(*dialog);
-    DialogFrame::centreWithin(*dialog, host.getWidth(), host.getHeight(), dialog->getWidth(), dialog->getHeight());
-    dialog->toFront(true);
-    dialog->setAlwaysOnTop(true);
+    const int margin = DialogFrame::parentMargin;
+    SocialDialogParts::presentOnTop(host, *dialog, std::min(host.getWidth() - margin, dialog->getWidth()),
+                                    std::min(host.getHeight() - margin, dialog->getHeight()));
     if (dialog->getPasswordField().isShowing())
         dialog->getPasswordField().grabKeyboardFocus();
     claimDialog = std::move(dialog);

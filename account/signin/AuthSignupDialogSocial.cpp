@@ -101,11 +101,7 @@ void AuthSignupDialog::beginPhoneSignIn()
     const int height = std::min(host.getHeight() - 24, dialog->titleHeightForWidth(contentWidth)
                                                            + dialog->bodyHeightForWidth(contentWidth)
                                                            + dialog->stepsHeightForWidth(contentWidth) + 486);
-    dialog->setVisible(true);
-    host.addChildComponent(*dialog);
-    dialog->setBounds(juce::Rectangle<int>(std::max(W - 24, 0), std::max(height, 0)).withCentre(host.getLocalBounds().getCentre()));
-    dialog->toFront(true);
-    dialog->setAlwaysOnTop(true);
+    SocialDialogParts::presentOnTop(host, *dialog, W - 24, height);
     phoneDialog = std::move(dialog);
 }
 
@@ -175,11 +171,7 @@ void AuthSignupDialog::finishSocialSignIn(const juce::String& accessToken, const
     auto& host = dialogHost();
     const int W = host.getWidth() < 424 ? host.getWidth() - 24 : 400;
     const int height = std::min(host.getHeight() - 24, notice->preferredHeightForWidth(W));
-    notice->setVisible(true);
-    host.addChildComponent(*notice);
-    notice->setBounds(juce::Rectangle<int>(std::max(W, 0), std::max(height, 0)).withCentre(host.getLocalBounds().getCentre()));
-    notice->toFront(true);
-    notice->setAlwaysOnTop(true);
+    SocialDialogParts::presentOnTop(host, *notice, W, height);
     if (notice->doneButton.isShowing())
         notice->doneButton.grabKeyboardFocus();
     emailNoticeDialog = std::move(notice);

@@ -216,15 +216,11 @@ void PhoneSignInDialog::refreshThemeColours()
 
 void PhoneSignInDialog::localeChanged()
 {
-    juce::Component::SafePointer<PhoneSignInDialog> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        auto* self = safe.getComponent();
-        if (self == nullptr || self->getParentComponent() == nullptr)
-            return;
-        self->applyLocaleStrings();
-        self->applyThemeColours();
-        self->resized();
-        self->repaint();
+    SocialDialogParts::relabelWhenStillShown(*this, [this] {
+        applyLocaleStrings();
+        applyThemeColours();
+        resized();
+        repaint();
     });
 }
 

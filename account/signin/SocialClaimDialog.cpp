@@ -152,14 +152,10 @@ void SocialClaimDialog::refreshThemeColours()
 
 void SocialClaimDialog::localeChanged()
 {
-    juce::Component::SafePointer<SocialClaimDialog> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        auto* self = safe.getComponent();
-        if (self == nullptr || self->getParentComponent() == nullptr)
-            return;
-        self->applyLocaleStrings();
-        self->applyThemeColours();
-        self->repaint();
+    SocialDialogParts::relabelWhenStillShown(*this, [this] {
+        applyLocaleStrings();
+        applyThemeColours();
+        repaint();
     });
 }
 

@@ -46,6 +46,24 @@ void applyPillButtonColours(juce::TextButton& button)
     button.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::Text::PRIMARY);
     button.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
 }
+void presentOnTop(juce::Component& host, juce::Component& dialog, int width, int height)
+{
+    dialog.setVisible(true);
+    host.addChildComponent(dialog);
+    dialog.setBounds(juce::Rectangle<int>(std::max(width, 0), std::max(height, 0)).withCentre(host.getLocalBounds().getCentre()));
+    dialog.toFront(true);
+    dialog.setAlwaysOnTop(true);
+}
+
+void relabelWhenStillShown(juce::Component& dialog, std::function<void()> relabel)
+{
+    juce::Component::SafePointer<juce::Component> safe(&dialog);
+    juce::MessageManager::callAsync([safe, relabel = std::move(relabel)] {
+        if (safe != nullptr && safe->getParentComponent() != nullptr)
+            relabel();
+    });
+}
+
 void placeButtonPair(juce::Rectangle<int> row, int maxWidth, int gap, juce::Component& left, juce::Component& right)
 {
     const int width = row.getWidth();

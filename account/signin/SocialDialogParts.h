@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace SocialDialogParts
 {
 /** The key's text in the current language. */
@@ -20,6 +22,14 @@ juce::Colour placeholderColour();
 
 /** Text colours of a pill button: off in Text::PRIMARY, on in CorePalette::ACCENT_PINK. */
 void applyPillButtonColours(juce::TextButton& button);
+
+/** Makes dialog a visible child of host, width by height (neither below 0) and centred, in
+    front with the keyboard focus and always on top. */
+void presentOnTop(juce::Component& host, juce::Component& dialog, int width, int height);
+
+/** After a language change (on any thread): posts relabel to the message thread, where it runs
+    only while the dialog still exists and has a parent. */
+void relabelWhenStillShown(juce::Component& dialog, std::function<void()> relabel);
 
 /** Two buttons side by side in row: each (min(row width, maxWidth) - gap) / 2 wide, gap apart,
     the pair centred, left first. */

@@ -102,15 +102,11 @@ void SocialEmailNoticeDialog::refreshThemeColours()
 
 void SocialEmailNoticeDialog::localeChanged()
 {
-    juce::Component::SafePointer<SocialEmailNoticeDialog> safe(this);
-    juce::MessageManager::callAsync([safe] {
-        auto* self = safe.getComponent();
-        if (self == nullptr || self->getParentComponent() == nullptr)
-            return;
-        self->applyLocaleStrings();
-        self->applyThemeColours();
-        self->resized();
-        self->repaint();
+    SocialDialogParts::relabelWhenStillShown(*this, [this] {
+        applyLocaleStrings();
+        applyThemeColours();
+        resized();
+        repaint();
     });
 }
 
