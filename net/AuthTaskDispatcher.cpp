@@ -268,12 +268,20 @@ void AuthTaskDispatcher::dispatchEvent(AuthEvent event, const juce::var& payload
 
 // ---- requests ------------------------------------------------------------------------------------
 
-juce::String AuthTaskDispatcher::clientHeaderLine()
+bool AuthTaskDispatcher::runsInsidePlugin()
 {
     const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    const bool insidePlugin = wrapper != juce::AudioProcessor::wrapperType_Undefined
-                              && wrapper != juce::AudioProcessor::wrapperType_Standalone;
-    return juce::String("X-Corvane-Client: ") + (insidePlugin ? "aax" : "standalone") + "\r\nX-Corvane-Auth: 2\r\n";
+    return wrapper != juce::AudioProcessor::wrapperType_Undefined && wrapper != juce::AudioProcessor::wrapperType_Standalone;
+}
+
+juce::String AuthTaskDispatcher::clientKind()
+{
+    return runsInsidePlugin() ? "aax" : "standalone";
+}
+
+juce::String AuthTaskDispatcher::clientHeaderLine()
+{
+    return "X-Corvane-Client: " + clientKind() + "\r\nX-Corvane-Auth: 2\r\n";
 }
 
 juce::String AuthTaskDispatcher::twoFactorEndpoint(const char* suffix) const

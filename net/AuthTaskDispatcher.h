@@ -126,6 +126,11 @@ public:
         current wrapper type is set and is not the standalone one), otherwise "standalone". */
     static juce::String clientHeaderLine();
 
+    /** "aax" inside a plug-in (the wrapper type JUCE reports is set and is not the standalone
+        one), otherwise "standalone": the client kind the service knows. */
+    static juce::String clientKind();
+    static bool runsInsidePlugin();
+
     // ---- two-factor and browser sign-in calls -------------------------------------------------
 
     /** callback(true, the service's "message" or "sent") or (false, error text). */

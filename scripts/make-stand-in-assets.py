@@ -2575,6 +2575,194 @@ ACCOUNT_ROWS = {
         "{provider} öffnet sich im Browser. Bestätigen Sie dort und kehren Sie dann zu dieser App zurück.",
         "{provider} se abre en tu navegador. Aprueba allí y vuelve a esta app.",
         "{provider} s'ouvre dans votre navigateur. Validez-y, puis revenez dans cette app."],
+    "social_status_opening_browser": [
+        "Opening your browser for {provider}…", "Открываем браузер для {provider}…", "{provider} のためにブラウザを開いています…",
+        "Abrindo o navegador para {provider}…", "Browser wird für {provider} geöffnet…",
+        "Abriendo el navegador para {provider}…", "Ouverture du navigateur pour {provider}…"],
+    "social_status_finish_in_browser": [
+        "Finish signing in with {provider} in your browser.", "Завершите вход через {provider} в браузере.",
+        "ブラウザで {provider} のサインインを完了してください。", "Conclua o login com {provider} no navegador.",
+        "Schließen Sie die Anmeldung mit {provider} im Browser ab.",
+        "Termina de iniciar sesión con {provider} en tu navegador.",
+        "Terminez la connexion avec {provider} dans votre navigateur."],
+    "social_status_code": ["Code:", "Код:", "コード:", "Código:", "Code:", "Código:", "Code :"],
+    "phonesignin_card_status": [
+        "Waiting for your phone. Scan the QR code in the dialog.",
+        "Ждём телефон. Отсканируйте QR-код в окне.",
+        "スマートフォンを待っています。ダイアログの QR コードを読み取ってください。",
+        "Aguardando o celular. Escaneie o código QR na janela.",
+        "Warten auf Ihr Telefon. Scannen Sie den QR-Code im Dialog.",
+        "Esperando al móvil. Escanea el código QR del cuadro.",
+        "En attente du téléphone. Scannez le code QR de la fenêtre."],
+    "social_status_account_exists": [
+        "An Corvane account already uses this email.", "Этот e-mail уже используется аккаунтом Corvane.",
+        "このメールアドレスはすでに Corvane アカウントで使われています。", "Uma conta Corvane já usa este e-mail.",
+        "Ein Corvane-Konto verwendet diese E-Mail bereits.", "Una cuenta de Corvane ya usa este correo.",
+        "Un compte Corvane utilise déjà cette adresse e-mail."],
+    "social_error_already_linked": [
+        "This Corvane account is already connected to a different {provider} ID. Log in with your email and password instead.",
+        "Этот аккаунт Corvane уже связан с другим {provider} ID. Войдите с e-mail и паролем.",
+        "この Corvane アカウントはすでに別の {provider} ID に接続されています。メールアドレスとパスワードでログインしてください。",
+        "Esta conta Corvane já está conectada a outro ID {provider}. Entre com seu e-mail e senha.",
+        "Dieses Corvane-Konto ist bereits mit einer anderen {provider}-ID verbunden. Melden Sie sich mit E-Mail und Passwort an.",
+        "Esta cuenta de Corvane ya está conectada a otro ID de {provider}. Inicia sesión con tu correo y contraseña.",
+        "Ce compte Corvane est déjà relié à un autre identifiant {provider}. Connectez-vous avec votre e-mail et votre mot de passe."],
+    "social_error_no_email": [
+        "{provider} did not share an email address. Revoke this app under Settings → Apple ID → Sign in with Apple, then try again.",
+        "{provider} не передал адрес e-mail. Отзовите доступ приложения в «Настройки → Apple ID → Вход с Apple» и попробуйте снова.",
+        "{provider} からメールアドレスが共有されませんでした。「設定 → Apple ID → Apple でサインイン」でこのアプリを取り消してから、もう一度お試しください。",
+        "{provider} não compartilhou um e-mail. Revogue este app em Ajustes → ID Apple → Iniciar sessão com a Apple e tente de novo.",
+        "{provider} hat keine E-Mail-Adresse geteilt. Widerrufen Sie diese App unter Einstellungen → Apple-ID → Mit Apple anmelden und versuchen Sie es erneut.",
+        "{provider} no compartió una dirección de correo. Revoca esta app en Ajustes → ID de Apple → Iniciar sesión con Apple y vuelve a intentarlo.",
+        "{provider} n'a pas partagé d'adresse e-mail. Révoquez cette app dans Réglages → Identifiant Apple → Se connecter avec Apple, puis réessayez."],
+    "social_error_timeout": [
+        "{provider} sign-in timed out. Please try again.", "Время входа через {provider} истекло. Попробуйте снова.",
+        "{provider} のサインインがタイムアウトしました。もう一度お試しください。",
+        "O login com {provider} expirou. Tente novamente.",
+        "Die Anmeldung mit {provider} ist abgelaufen. Bitte versuchen Sie es erneut.",
+        "El inicio de sesión con {provider} caducó. Inténtalo de nuevo.",
+        "La connexion avec {provider} a expiré. Veuillez réessayer."],
+    "social_error_generic": [
+        "{provider} sign-in failed.", "Не удалось войти через {provider}.", "{provider} のサインインに失敗しました。",
+        "Falha no login com {provider}.", "Anmeldung mit {provider} fehlgeschlagen.",
+        "Error al iniciar sesión con {provider}.", "Échec de la connexion avec {provider}."],
+    "phonesignin_title": ["Sign in with your phone", "Вход с телефона", "スマートフォンでサインイン",
+                          "Entrar com o celular", "Mit dem Telefon anmelden", "Inicia sesión con el móvil",
+                          "Se connecter avec le téléphone"],
+    "phonesignin_body": [
+        "Already signed in to ONYR ONE Mobile or Tessaly Mobile? Scan this code with the app to sign in here. No password needed.",
+        "Уже вошли в ONYR ONE Mobile или Tessaly Mobile? Отсканируйте этот код в приложении, чтобы войти здесь. Пароль не нужен.",
+        "ONYR ONE Mobile または Tessaly Mobile にサインイン済みですか？アプリでこのコードを読み取ると、ここでサインインできます。パスワードは不要です。",
+        "Já entrou no ONYR ONE Mobile ou no Tessaly Mobile? Escaneie este código com o app para entrar aqui. Sem senha.",
+        "Schon bei ONYR ONE Mobile oder Tessaly Mobile angemeldet? Scannen Sie diesen Code mit der App, um sich hier anzumelden. Kein Passwort nötig.",
+        "¿Ya has iniciado sesión en ONYR ONE Mobile o Tessaly Mobile? Escanea este código con la app para entrar aquí. Sin contraseña.",
+        "Déjà connecté à ONYR ONE Mobile ou Tessaly Mobile ? Scannez ce code avec l'app pour vous connecter ici. Sans mot de passe."],
+    "phonesignin_get_app": [
+        "Don't have the app? Scan to get ONYR ONE Mobile.", "Нет приложения? Отсканируйте, чтобы получить ONYR ONE Mobile.",
+        "アプリをお持ちでないですか？読み取って ONYR ONE Mobile を入手してください。",
+        "Não tem o app? Escaneie para baixar o ONYR ONE Mobile.",
+        "Keine App? Scannen Sie, um ONYR ONE Mobile zu laden.", "¿No tienes la app? Escanea para conseguir ONYR ONE Mobile.",
+        "Pas encore l'app ? Scannez pour obtenir ONYR ONE Mobile."],
+    "phonesignin_new_code": ["NEW CODE", "НОВЫЙ КОД", "新しいコード", "NOVO CÓDIGO", "NEUER CODE", "NUEVO CÓDIGO",
+                             "NOUVEAU CODE"],
+    "phonesignin_status_starting": ["Getting a code…", "Получаем код…", "コードを取得しています…", "Obtendo um código…",
+                                    "Code wird abgerufen…", "Obteniendo un código…", "Obtention d'un code…"],
+    "phonesignin_status_waiting": ["Waiting for your phone…", "Ждём телефон…", "スマートフォンを待っています…",
+                                   "Aguardando o celular…", "Warten auf Ihr Telefon…", "Esperando al móvil…",
+                                   "En attente du téléphone…"],
+    "phonesignin_status_approved": ["Approved. Signing you in…", "Подтверждено. Выполняем вход…",
+                                    "承認されました。サインインしています…", "Aprovado. Entrando…",
+                                    "Bestätigt. Sie werden angemeldet…", "Aprobado. Iniciando sesión…",
+                                    "Approuvé. Connexion en cours…"],
+    "phonesignin_status_expired": [
+        "This code expired. Get a new one to try again.", "Срок действия кода истёк. Получите новый и попробуйте снова.",
+        "このコードは期限切れです。新しいコードを取得してもう一度お試しください。",
+        "Este código expirou. Gere um novo para tentar de novo.",
+        "Dieser Code ist abgelaufen. Holen Sie einen neuen, um es erneut zu versuchen.",
+        "Este código caducó. Consigue uno nuevo para volver a intentarlo.",
+        "Ce code a expiré. Obtenez-en un nouveau pour réessayer."],
+    "phonesignin_status_denied": [
+        "The sign-in was denied on your phone.", "Вход отклонён на телефоне.", "スマートフォンでサインインが拒否されました。",
+        "O login foi recusado no celular.", "Die Anmeldung wurde auf Ihrem Telefon abgelehnt.",
+        "El inicio de sesión se rechazó en tu móvil.", "La connexion a été refusée sur votre téléphone."],
+    "phonesignin_status_failed": [
+        "Could not reach Corvane. Check your connection and get a new code.",
+        "Не удалось связаться с Corvane. Проверьте подключение и получите новый код.",
+        "Corvane に接続できませんでした。接続を確認して新しいコードを取得してください。",
+        "Não foi possível acessar a Corvane. Verifique a conexão e gere um novo código.",
+        "Corvane ist nicht erreichbar. Prüfen Sie die Verbindung und holen Sie einen neuen Code.",
+        "No se pudo conectar con Corvane. Revisa la conexión y consigue un código nuevo.",
+        "Impossible de joindre Corvane. Vérifiez la connexion et obtenez un nouveau code."],
+    "phonesignin_step_open": [
+        "Open ONYR ONE Mobile or Tessaly Mobile on your phone.", "Откройте ONYR ONE Mobile или Tessaly Mobile на телефоне.",
+        "スマートフォンで ONYR ONE Mobile または Tessaly Mobile を開きます。",
+        "Abra o ONYR ONE Mobile ou o Tessaly Mobile no celular.",
+        "Öffnen Sie ONYR ONE Mobile oder Tessaly Mobile auf Ihrem Telefon.",
+        "Abre ONYR ONE Mobile o Tessaly Mobile en tu móvil.",
+        "Ouvrez ONYR ONE Mobile ou Tessaly Mobile sur votre téléphone."],
+    "phonesignin_step_account": ["Open your Account panel.", "Откройте панель «Аккаунт».", "アカウントパネルを開きます。",
+                                 "Abra o painel Conta.", "Öffnen Sie den Bereich Konto.", "Abre el panel Cuenta.",
+                                 "Ouvrez le panneau Compte."],
+    "phonesignin_step_scan": [
+        "Tap SCAN QR CODE and point the camera at this screen.", "Нажмите «СКАНИРОВАТЬ QR-КОД» и наведите камеру на экран.",
+        "「QR コードを読み取る」をタップし、カメラをこの画面に向けます。",
+        "Toque em ESCANEAR CÓDIGO QR e aponte a câmera para esta tela.",
+        "Tippen Sie auf QR-CODE SCANNEN und richten Sie die Kamera auf diesen Bildschirm.",
+        "Toca ESCANEAR CÓDIGO QR y apunta la cámara a esta pantalla.",
+        "Touchez SCANNER LE CODE QR et visez cet écran avec l'appareil photo."],
+    "phonesignin_step_approve": [
+        "Tap APPROVE on your phone, then come back here.", "Нажмите «ПОДТВЕРДИТЬ» на телефоне и вернитесь сюда.",
+        "スマートフォンで「承認」をタップしてから、ここに戻ります。",
+        "Toque em APROVAR no celular e volte aqui.", "Tippen Sie auf dem Telefon auf BESTÄTIGEN und kehren Sie hierher zurück.",
+        "Toca APROBAR en tu móvil y vuelve aquí.", "Touchez APPROUVER sur votre téléphone, puis revenez ici."],
+    "social_hidden_email_title": ["YOUR ACCOUNT EMAIL IS HIDDEN", "E-MAIL АККАУНТА СКРЫТ", "アカウントのメールは非公開です",
+                                  "O E-MAIL DA SUA CONTA ESTÁ OCULTO", "IHRE KONTO-E-MAIL IST VERBORGEN",
+                                  "EL CORREO DE TU CUENTA ESTÁ OCULTO", "L'E-MAIL DE VOTRE COMPTE EST MASQUÉ"],
+    "social_hidden_email_body": [
+        "You chose Hide My Email. Apple assigned the address below to your Corvane account. It is the only email "
+        "Corvane has for you.\n\nSave it. You may need it to sign in to some Corvane apps.\n\nYou can also find it any "
+        "time under Settings → Apple Account → Sign in with Apple, and in this app's Account panel.",
+        "Вы выбрали «Скрыть e-mail». Apple назначила вашему аккаунту Corvane адрес ниже. Это единственный e-mail, "
+        "который есть у Corvane.\n\nСохраните его. Он может понадобиться для входа в некоторые приложения Corvane.\n\n"
+        "Его всегда можно найти в «Настройки → Аккаунт Apple → Вход с Apple» и в панели «Аккаунт» этого приложения.",
+        "「メールを非公開」を選びました。Apple は下のアドレスをあなたの Corvane アカウントに割り当てました。Corvane が持つ唯一の"
+        "メールアドレスです。\n\n保存しておいてください。一部の Corvane アプリへのサインインに必要になることがあります。\n\n"
+        "「設定 → Apple アカウント → Apple でサインイン」と、このアプリのアカウントパネルでいつでも確認できます。",
+        "Você escolheu Ocultar Meu E-mail. A Apple atribuiu o endereço abaixo à sua conta Corvane. É o único e-mail que "
+        "a Corvane tem de você.\n\nGuarde-o. Ele pode ser necessário para entrar em alguns apps Corvane.\n\nVocê também "
+        "o encontra em Ajustes → Conta Apple → Iniciar sessão com a Apple e no painel Conta deste app.",
+        "Sie haben „E-Mail-Adresse verbergen“ gewählt. Apple hat Ihrem Corvane-Konto die Adresse unten zugewiesen. Es ist "
+        "die einzige E-Mail, die Corvane von Ihnen hat.\n\nBewahren Sie sie auf. Sie kann für die Anmeldung bei manchen "
+        "Corvane-Apps nötig sein.\n\nSie finden sie jederzeit unter Einstellungen → Apple-Account → Mit Apple anmelden "
+        "und im Kontobereich dieser App.",
+        "Elegiste Ocultar mi correo. Apple asignó la dirección de abajo a tu cuenta de Corvane. Es el único correo que "
+        "Corvane tiene de ti.\n\nGuárdala. Puede que la necesites para iniciar sesión en algunas apps de Corvane.\n\n"
+        "También la encuentras en Ajustes → Cuenta de Apple → Iniciar sesión con Apple y en el panel Cuenta de esta app.",
+        "Vous avez choisi Masquer mon adresse e-mail. Apple a attribué l'adresse ci-dessous à votre compte Corvane. C'est "
+        "la seule adresse que Corvane possède pour vous.\n\nConservez-la. Elle peut être nécessaire pour vous connecter à "
+        "certaines apps Corvane.\n\nVous la trouverez aussi dans Réglages → Compte Apple → Se connecter avec Apple, et "
+        "dans le panneau Compte de cette app."],
+    "social_hidden_email_done": ["I UNDERSTAND", "ПОНЯТНО", "了解しました", "ENTENDI", "VERSTANDEN", "ENTENDIDO", "J'AI COMPRIS"],
+    "social_hidden_email_copy": ["COPY ADDRESS", "КОПИРОВАТЬ АДРЕС", "アドレスをコピー", "COPIAR ENDEREÇO", "ADRESSE KOPIEREN",
+                                 "COPIAR DIRECCIÓN", "COPIER L'ADRESSE"],
+    "social_hidden_email_copied": ["COPIED", "СКОПИРОВАНО", "コピーしました", "COPIADO", "KOPIERT", "COPIADO", "COPIÉ"],
+    "social_claim_title": ["ACCOUNT ALREADY EXISTS", "АККАУНТ УЖЕ СУЩЕСТВУЕТ", "アカウントはすでに存在します",
+                           "A CONTA JÁ EXISTE", "KONTO EXISTIERT BEREITS", "LA CUENTA YA EXISTE", "LE COMPTE EXISTE DÉJÀ"],
+    "social_claim_body": [
+        "An Corvane account already exists for this email. Enter its password once to connect {provider} to it. Next "
+        "time, one tap is all you need.",
+        "Для этого e-mail уже есть аккаунт Corvane. Введите его пароль один раз, чтобы связать с ним {provider}. В "
+        "следующий раз хватит одного нажатия.",
+        "このメールアドレスの Corvane アカウントはすでにあります。パスワードを一度入力して {provider} を接続してください。次回からは"
+        "ワンタップで済みます。",
+        "Já existe uma conta Corvane para este e-mail. Digite a senha dela uma vez para conectar {provider}. Da próxima "
+        "vez, basta um toque.",
+        "Für diese E-Mail gibt es bereits ein Corvane-Konto. Geben Sie einmal dessen Passwort ein, um {provider} damit "
+        "zu verbinden. Beim nächsten Mal genügt ein Tipp.",
+        "Ya existe una cuenta de Corvane para este correo. Introduce su contraseña una vez para conectar {provider}. La "
+        "próxima vez, bastará un toque.",
+        "Un compte Corvane existe déjà pour cette adresse. Saisissez son mot de passe une fois pour y relier {provider}. "
+        "La prochaine fois, un seul geste suffira."],
+    "social_claim_apple_revoke_note": [
+        "After your password, Apple asks once more — sorry for the extra step. An Apple “access revoked” email is expected.",
+        "После пароля Apple спросит ещё раз — извините за лишний шаг. Письмо Apple об отзыве доступа — это нормально.",
+        "パスワードの後、Apple がもう一度確認します。手間をおかけしてすみません。Apple から「アクセス取り消し」のメールが届きます。",
+        "Depois da senha, a Apple pergunta mais uma vez — desculpe o passo extra. Um e-mail da Apple de “acesso "
+        "revogado” é esperado.",
+        "Nach dem Passwort fragt Apple noch einmal – entschuldigen Sie den Zusatzschritt. Eine Apple-E-Mail „Zugriff "
+        "widerrufen“ ist zu erwarten.",
+        "Después de la contraseña, Apple pregunta una vez más; perdona el paso extra. Recibirás un correo de Apple de "
+        "“acceso revocado”.",
+        "Après votre mot de passe, Apple demande encore une fois — désolé pour cette étape. Un e-mail Apple « accès "
+        "révoqué » est normal."],
+    "social_claim_connect": ["CONNECT", "СВЯЗАТЬ", "接続", "CONECTAR", "VERBINDEN", "CONECTAR", "RELIER"],
+    "social_claim_connecting": ["CONNECTING…", "СВЯЗЫВАЕМ…", "接続中…", "CONECTANDO…", "VERBINDEN…", "CONECTANDO…",
+                                "LIAISON…"],
+    "social_claim_password_incorrect": [
+        "That password is not correct. Please try again.", "Неверный пароль. Попробуйте снова.",
+        "パスワードが正しくありません。もう一度お試しください。", "Essa senha não está correta. Tente novamente.",
+        "Das Passwort ist nicht korrekt. Bitte versuchen Sie es erneut.",
+        "Esa contraseña no es correcta. Inténtalo de nuevo.", "Ce mot de passe est incorrect. Veuillez réessayer."],
     "signupdialog_signup_error_title": ["Signup Error", "Ошибка регистрации", "登録エラー", "Erro no cadastro",
                                         "Registrierungsfehler", "Error de registro", "Erreur d'inscription"],
     "signupdialog_creating_account": ["Creating account...", "Создание аккаунта...", "アカウントを作成中...",

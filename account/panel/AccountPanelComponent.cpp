@@ -1,6 +1,7 @@
 #include "account/panel/AccountPanelComponent.h"
 
 #include "account/panel/MarketingConsentService.h"
+#include "account/signin/SocialTypes.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -201,7 +202,7 @@ AccountPanelComponent::~AccountPanelComponent()
 
 bool AccountPanelComponent::isHiddenRelayAddress(const juce::String& address)
 {
-    return address.trim().endsWithIgnoreCase(juce::String("@") + AppConstants::appleRelayEmailDomain);
+    return social::isPrivateRelayAddress(address);
 }
 
 void AccountPanelComponent::refreshInfo()

@@ -1,6 +1,7 @@
 #include "account/signin/AuthSignupDialog.h"
 
 #include "account/signin/SignInIcons.h"
+#include "account/signin/SocialDialogParts.h"
 #include "common/AppConstants.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
@@ -42,19 +43,10 @@ void styleStyledText(StyledText& styled, float size, juce::Justification justifi
     styled.setJustification(justification);
 }
 
-/** The bright placeholder on a dark card; on a light card (where white would not show) the
-    theme's text colour, dimmed. */
-juce::Colour placeholderColour()
-{
-    const bool darkCard = DialogContrast::getContrastTextColour(TC::DialogOverlay::BACKGROUND)
-                          == TemplateConstantsV2Default::Text::PRIMARY;
-    return darkCard ? TC::Text::PLACEHOLDER_BRIGHT : TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C);
-}
-
 void setPlaceholder(TransparentTextEditor& field, const juce::String& placeholder)
 {
     field.placeholderText = placeholder;
-    field.placeholderColour = placeholderColour();
+    field.placeholderColour = SocialDialogParts::placeholderColour();
     field.setTextToShowWhenEmpty(placeholder, field.placeholderColour);
     field.repaint();
 }
@@ -163,6 +155,10 @@ AuthSignupDialog::~AuthSignupDialog()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     errorDialog.reset();
+    twoFactorDialog.reset();
+    claimDialog.reset();
+    emailNoticeDialog.reset();
+    phoneDialog.reset();
     socialCoordinator.cancel();
     for (auto* button : {&socialCancelButton, &signupButton, &signInButton, &loginLink, &backLink, &closeButton, &proceedButton})
         button->setLookAndFeel(nullptr);
@@ -183,12 +179,15 @@ void AuthSignupDialog::setupSocialComponents()
         button->setMainIconFromSvg(icon);
         addChildComponent(*button);
     }
+    appleButton.onClick = [this] { beginSocialSignIn(social::Provider::Apple); };
+    googleButton.onClick = [this] { beginSocialSignIn(social::Provider::Google); };
+    phoneButton.onClick = [this] { beginPhoneSignIn(); };
     styleStyledText(socialStatusText, 16.0f, juce::Justification::centred);
     addChildComponent(socialStatusText);
     socialCancelButton.setLookAndFeel(&linkLook);
     socialCancelButton.onClick = [this] {
         socialCoordinator.cancel();
-        setSocialBusy(false, {}, false);
+        setSocialIdle();
     };
     addChildComponent(socialCancelButton);
     styleStyledText(socialFootnote, 18.0f, juce::Justification::centred);
@@ -319,7 +318,7 @@ void AuthSignupDialog::applyMode(Mode newMode)
     if (newMode != social && mode == social && socialBusy)
     {
         socialCoordinator.cancel();
-        setSocialBusy(false, {}, false);
+        setSocialIdle();
     }
     mode = newMode;
     resized();

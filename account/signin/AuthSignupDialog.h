@@ -10,15 +10,22 @@
 // handed to the host (onLoginRequested), which signs in. Errors are shown in one
 // CustomErrorDialog over the topmost ancestor; a second error replaces the first.
 //
-// The social card's components are built, laid out and labelled here; its flows (the browser
-// device-code sign-in through socialCoordinator, the phone sign-in, the identity claim) attach to
-// appleButton, googleButton, phoneButton and socialCancelButton and report through setSocialBusy
-// and onAuthenticated. Message thread only.
+// The social card: CONTINUE WITH APPLE / GOOGLE run a browser device-code sign-in through
+// socialCoordinator, SIGN IN WITH YOUR PHONE opens PhoneSignInDialog; every result ends in
+// handleSocialResult, which signs in (finishSocialSignIn, after the hidden-address notice for a
+// private relay address), starts an identity claim, or shows a message. The claim asks for the
+// existing account's password (SocialClaimDialog), logs in (with this dialog's own two-factor
+// step when asked) and links the identity. The dialogs it opens go over the topmost ancestor and
+// are held here. Message thread only.
 
 #include "account/signin/AuthModeTabStrip.h"
 #include "account/signin/CustomErrorDialog.h"
+#include "account/signin/PhoneSignInDialog.h"
+#include "account/signin/SocialClaimDialog.h"
+#include "account/signin/SocialEmailNoticeDialog.h"
 #include "account/signin/SignupLookAndFeels.h"
 #include "account/signin/SocialSignInCoordinator.h"
+#include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
 #include "hearing/results/StyledText.h"
 #include "ui/dialogs/TransparentTextEditor.h"
@@ -93,6 +100,50 @@ public:
     bool isSyncModeChoiceHidden() const noexcept { return syncModeChoiceHidden; }
     SocialSignInCoordinator& getSocialCoordinator() noexcept { return socialCoordinator; }
 
+    // ---- social sign-in (public for the tests; the card's buttons call the first two) -----------
+
+    /** An identity that must be connected to the existing account of its e-mail. */
+    struct PendingClaim
+    {
+        social::Provider provider = social::Provider::Google;
+        juce::int32 credentialKind = 0;
+        juce::String identityToken, nonce, userName, authorizationCode, clientId;
+        juce::String email; // read from the identity token
+        juce::String password;
+        bool freshCredentialRequested = false;
+        bool hasFreshCredential = false;
+        /** The claim's password login (or its second factor) has signed the program in. */
+        bool signedIn = false;
+        /** ... and its second factor stored the session. */
+        bool sessionStored = false;
+    };
+
+    void beginSocialSignIn(social::Provider provider);
+    void beginPhoneSignIn();
+    void handleSocialResult(const social::SignInResult& result);
+    void finishSocialSignIn(const juce::String& accessToken, const juce::String& refreshToken,
+                            const juce::String& email, const juce::String& userName);
+
+    void beginClaimFlow(const social::SignInResult& result);
+    void submitClaimPassword(const juce::String& password);
+    /** The claim's password login has answered (LoginUtilities::login's callback). */
+    void claimLoginAnswered(bool ok, const juce::String& answer);
+    void continueClaimAfterLogin();
+    void handleLinkResult(const AuthTaskDispatcher::SocialAuthResult& answer);
+
+    /** The two-factor step of a claim's login, over the top-level component. */
+    void show2FADialog();
+    void verify2FACode(const juce::String& code);
+
+    PhoneSignInDialog* getPhoneDialog() noexcept { return phoneDialog.get(); }
+    SocialEmailNoticeDialog* getEmailNoticeDialog() noexcept { return emailNoticeDialog.get(); }
+    SocialClaimDialog* getClaimDialog() noexcept { return claimDialog.get(); }
+    TwoFactorAuthDialog* getTwoFactorDialog() noexcept { return twoFactorDialog.get(); }
+    const PendingClaim* getPendingClaim() const noexcept { return pendingClaim.get(); }
+
+    /** The label sent with a device-code request of this build. */
+    static juce::String deviceLabel();
+
     void applyThemeColours();
     void refreshThemeColours() override;
     void localeChanged() override;
@@ -160,6 +211,20 @@ private:
     void layoutAnonymous(int x, int width);
     void layoutSocial(int x, int width);
     void maskLoginPassword();
+    void deliverSocialTokens(const juce::String& accessToken, const juce::String& refreshToken,
+                             const juce::String& email, const juce::String& userName);
+    /** The card idle again: not busy, no status, no cancel. */
+    void setSocialIdle();
+    /** Ends the claim without signing in: claim and claim dialog gone, and a session its login
+        opened closed again. */
+    void abandonClaim();
+    /** Ends the claim by signing in with the tokens of its login. */
+    void completeClaim(juce::String email, juce::String userName); // copies: the claim goes first
+    /** Copies a fresh credential into the claim. */
+    void takeFreshCredential(const social::NativeCredential& credential);
+    void showClaimError(const juce::String& message);
+    /** The dialog's topmost ancestor, or the dialog itself. */
+    juce::Component& dialogHost();
 
     LoginUtilities& signInState;
     juce::Component* host;
@@ -172,6 +237,12 @@ private:
     juce::Point<int> mouseDownPosition;
     SocialSignInCoordinator socialCoordinator;
     std::unique_ptr<CustomErrorDialog> errorDialog;
+    std::unique_ptr<PhoneSignInDialog> phoneDialog;
+    std::unique_ptr<SocialEmailNoticeDialog> emailNoticeDialog;
+    std::unique_ptr<PendingClaim> pendingClaim;
+    std::unique_ptr<SocialClaimDialog> claimDialog;
+    juce::String pendingTwoFactorEmail;
+    std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AuthSignupDialog)
     JUCE_DECLARE_NON_COPYABLE(AuthSignupDialog)

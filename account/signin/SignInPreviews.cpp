@@ -11,16 +11,19 @@ namespace SignInPreviews
 {
 namespace
 {
-/** The dialog on the theme's background, with a sign-in state of its own that outlives it. */
-class AnonymousModePreview : public juce::Component
+/** The dialog on the theme's background in one mode, with a sign-in state of its own that
+    outlives it. */
+class SignInDialogPreview : public juce::Component
 {
 public:
-    AnonymousModePreview()
+    SignInDialogPreview(int width, int height, AuthSignupDialog::Mode mode) : backdrop(width, height)
     {
-        backdrop.place(std::make_unique<AuthSignupDialog>(&backdrop, signInState)).applyMode(AuthSignupDialog::anonymous);
+        backdrop.place(std::make_unique<AuthSignupDialog>(&backdrop, signInState)).applyMode(mode);
         addAndMakeVisible(backdrop);
-        setSize(480, 420);
+        setSize(width, height);
     }
+
+    AuthSignupDialog& dialog() { return *backdrop.find<AuthSignupDialog>(); }
 
     void resized() override
     {
@@ -29,13 +32,87 @@ public:
 
 private:
     LoginUtilities signInState;
-    PreviewBackdrop backdrop{480, 420};
+    PreviewBackdrop backdrop;
 };
+
+/** A device-code session as the service would open it. */
+AuthTaskDispatcher::DeviceCodeSession exampleSession()
+{
+    AuthTaskDispatcher::DeviceCodeSession session;
+    session.deviceCode = "preview-device-code";
+    session.userCode = "KQTW-MRXD";
+    session.verificationUri = "https://corvane.example/device/authorize/";
+    session.verificationUriComplete = "https://corvane.example/device/authorize/?user_code=KQTW-MRXD";
+    return session;
+}
+
+std::unique_ptr<juce::Component> phoneDialog(bool expired)
+{
+    auto dialog = std::make_unique<PhoneSignInDialog>("Tessaly", PhoneSignInDialog::Callbacks{}, false);
+    auto preview = std::make_unique<PreviewBackdrop>(dialog->getWidth(), dialog->getHeight());
+    auto& placed = preview->place(std::move(dialog));
+    placed.sessionArrived(exampleSession());
+    if (expired)
+    {
+        social::SignInResult result;
+        result.outcome = social::Outcome::TimedOut;
+        placed.resultArrived(result);
+    }
+    return preview;
+}
+
+std::unique_ptr<juce::Component> claimDialog(social::Provider provider)
+{
+    auto dialog = std::make_unique<SocialClaimDialog>(provider, "ann@example.org", nullptr, nullptr);
+    auto preview = std::make_unique<PreviewBackdrop>(dialog->getWidth(), dialog->getHeight());
+    preview->place(std::move(dialog));
+    return preview;
+}
 } // namespace
 
 std::unique_ptr<juce::Component> createAnonymousMode()
 {
-    return std::make_unique<AnonymousModePreview>();
+    return std::make_unique<SignInDialogPreview>(480, 420, AuthSignupDialog::anonymous);
+}
+
+std::unique_ptr<juce::Component> createSocialCard()
+{
+    return std::make_unique<SignInDialogPreview>(480, 640, AuthSignupDialog::social);
+}
+
+std::unique_ptr<juce::Component> createSocialCardBusy()
+{
+    auto preview = std::make_unique<SignInDialogPreview>(480, 640, AuthSignupDialog::social);
+    preview->dialog().setSocialBusy(true, "Finish signing in with Apple in your browser.\nCode: KQTW-MRXD", true);
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createPhoneSignIn()
+{
+    return phoneDialog(false);
+}
+
+std::unique_ptr<juce::Component> createPhoneSignInExpired()
+{
+    return phoneDialog(true);
+}
+
+std::unique_ptr<juce::Component> createRelayNotice()
+{
+    auto notice = std::make_unique<SocialEmailNoticeDialog>("x7k2p9qd4m@privaterelay.appleid.com", nullptr);
+    auto preview = std::make_unique<PreviewBackdrop>(notice->getWidth(), notice->getHeight());
+    preview->place(std::move(notice));
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createClaimDialog()
+{
+    return claimDialog(social::Provider::Google);
+}
+
+std::unique_ptr<juce::Component> createAppleClaimDialog()
+{
+    return claimDialog(social::Provider::Apple);
 }
 
 std::unique_ptr<juce::Component> createErrorDialog()

@@ -81,21 +81,31 @@ void SyncModeInfoPanel::applyThemeColours()
     compatibilityDescription.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     warningLabel.setColour(juce::Label::textColourId, TC::Status::WARNING_ORANGE);
 
-    juce::Path icon;
-    icon.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);
-    juce::Path cross;
-    cross.startNewSubPath(7.0f, 7.0f);
-    cross.lineTo(17.0f, 17.0f);
-    cross.startNewSubPath(17.0f, 7.0f);
-    cross.lineTo(7.0f, 17.0f);
-    closeIcon.setPath(icon);
-    closeIcon.setFill(juce::FillType(TC::Text::COMBOBOX_BACKGROUND));
-    closeIcon.setStrokeFill(juce::FillType(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2)));
-    closeIcon.setStrokeType(juce::PathStrokeType(2.0f));
-    // The cross is part of the same drawable: the circle is filled, the cross stroked on top.
-    icon.addPath(cross);
-    closeIcon.setPath(icon);
-    closeButton.setImages(&closeIcon);
+    juce::Path circlePath;
+    circlePath.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);
+    auto circle = std::make_unique<juce::DrawablePath>();
+    circle->setPath(circlePath);
+    circle->setFill(juce::FillType(TC::Text::COMBOBOX_BACKGROUND));
+    circle->setStrokeFill(juce::FillType(juce::Colours::transparentBlack));
+    circle->setStrokeType(juce::PathStrokeType(0.0f));
+    juce::Path crossPath;
+    crossPath.startNewSubPath(7.0f, 7.0f);
+    crossPath.lineTo(17.0f, 17.0f);
+    crossPath.startNewSubPath(17.0f, 7.0f);
+    crossPath.lineTo(7.0f, 17.0f);
+    auto cross = std::make_unique<juce::DrawablePath>();
+    cross->setPath(crossPath);
+    cross->setFill(juce::FillType(juce::Colours::transparentBlack));
+    cross->setStrokeFill(juce::FillType(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2)));
+    cross->setStrokeType(juce::PathStrokeType(2.0f));
+
+    // The composite owns (and deletes) its two parts.
+    auto icon = std::make_unique<juce::DrawableComposite>();
+    icon->addAndMakeVisible(circle.release());
+    icon->addAndMakeVisible(cross.release());
+    icon->resetContentAreaAndBoundingBoxToFitChildren();
+    closeButton.setImages(icon.get());
+    closeIcon = std::move(icon);
 }
 
 void SyncModeInfoPanel::refreshThemeColours()

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 /** The card that explains the two sync modes of a sign-up (cloud sync, local only), that the
     sibling product's data stays separate, and that the choice is final for the machine. It slides
@@ -57,7 +58,8 @@ private:
     void applyThemeColours();
 
     Clock clock;
-    juce::DrawablePath closeIcon;
+    // The close icon: a filled circle and the cross stroked over it (the circle has no outline).
+    std::unique_ptr<juce::DrawableComposite> closeIcon;
     bool open = false;
     bool opening = false;
     float progress = 0.0f;

@@ -447,6 +447,14 @@ const std::vector<View>& views()
         // Also 368x368 (the buttons reach past the bottom edge).
         {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
         {"sync-info",        420, 650,     standalone<SignInPreviews::createSyncModeInfo>,   nullptr},
+        {"social-card",      480, 640,     standalone<SignInPreviews::createSocialCard>,     nullptr},
+        {"social-card-busy", 480, 640,     standalone<SignInPreviews::createSocialCardBusy>, nullptr},
+        {"phone-signin",     440, 626,     standalone<SignInPreviews::createPhoneSignIn>,    nullptr},
+        {"phone-signin-expired", 440, 626, standalone<SignInPreviews::createPhoneSignInExpired>, nullptr},
+        // Also 276x464 (the notice in a host narrower than 424).
+        {"relay-notice",     400, 360,     standalone<SignInPreviews::createRelayNotice>,   nullptr},
+        {"claim-dialog",     400, 372,     standalone<SignInPreviews::createClaimDialog>,    nullptr},
+        {"claim-dialog-apple", 400, 426,   standalone<SignInPreviews::createAppleClaimDialog>, nullptr},
         {"account-panel",    480, 735,     standalone<AccountPanelPreviews::createSignedIn>, nullptr},
         {"account-panel-signed-out", 480, 735, standalone<AccountPanelPreviews::createSignedOut>, nullptr},
         {"account-panel-relay", 480, 735,  standalone<AccountPanelPreviews::createRelayAddress>, nullptr},

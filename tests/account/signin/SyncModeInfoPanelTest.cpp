@@ -3,6 +3,7 @@
 
 #include "account/signin/SyncModeInfoPanel.h"
 #include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -99,3 +100,27 @@ TEST_F(SyncModeInfo, TheRowsFromTheTopAndAShortPanel)
     EXPECT_EQ(panel->warningLabel.getHeight(), 0);
 }
 } // namespace
+
+TEST_F(SyncModeInfo, TheCloseIconStrokesOnlyItsCrossNotTheCircle)
+{
+    namespace TC = TemplateConstantsV2;
+    tessaly::test::ColourOverride colours{{&TC::Text::PRIMARY, juce::Colours::white}};
+    panel->refreshThemeColours();
+    auto& button = panel->closeButton;
+    button.setBounds(0, 0, 120, 120);
+    const auto icon = button.getImageBounds().toNearestInt();
+    ASSERT_GT(icon.getWidth(), 40);
+    const auto picture = button.createComponentSnapshot(button.getLocalBounds(), true, 1.0f);
+
+    // Where the circle's rim runs the button looks as just outside and just inside it: the
+    // circle is only filled (with Text::COMBOBOX_BACKGROUND), never outlined.
+    const int r = icon.getWidth() / 2;
+    const auto c = icon.getCentre();
+    for (const auto direction : {juce::Point<int>(1, 0), juce::Point<int>(0, 1), juce::Point<int>(-1, 0)})
+    {
+        const auto at = [&](int distance) { return picture.getPixelAt(c.x + direction.x * distance, c.y + direction.y * distance); };
+        EXPECT_EQ(at(r - 1).getBrightness(), at(r - 6).getBrightness()) << "no outline along the circle";
+    }
+    EXPECT_GT(picture.getPixelAt(c.x, c.y).getBrightness(), picture.getPixelAt(c.x + r / 2, c.y).getBrightness() + 0.3f)
+        << "the cross is stroked";
+}
