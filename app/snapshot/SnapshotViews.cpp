@@ -471,6 +471,8 @@ const std::vector<View>& views()
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
         {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
                                            [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
+        {"restart-dialog",   920, 656,     standalone<TestScreenPreviews::createRestartDialog>, nullptr},
+        {"manual-audition",  920, 656,     onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
         {"success-part-one", 920, 656,     onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
     };
     static const bool backgroundsAdded = [] {
