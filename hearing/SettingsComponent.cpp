@@ -289,15 +289,8 @@ void SettingsComponent::relabel()
         {&speedLabel, speedDropDown.get(), Setting::Speed},
         {&displayLabel, displayDropDown.get(), Setting::Display}};
     for (const auto& [label, dropDown, setting] : rows)
-    {
-        label->setText(localised(TestSheet::captionKey(setting)));
         if (dropDown != nullptr)
-        {
-            const int selected = dropDown->getComboBox().getSelectedItemIndex();
-            dropDown->setItems(TestSheet::items(setting));
-            dropDown->setSelectedItemIndex(selected, juce::dontSendNotification);
-        }
-    }
+            TestSheet::relabel(*label, *dropDown, setting);
     refreshThemeColours();
     repaint();
 }

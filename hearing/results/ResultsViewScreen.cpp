@@ -7,6 +7,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/TYDialogCard.h"
 #include "hearing/setup/LocaleRefresh.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
@@ -624,21 +625,9 @@ void ResultsView::registerDemoTargets(TargetRegistry& registry)
                                                  "Scatter plot showing Tessaly hearing-test results.");
     OnboardingDemoRegistration::registerSemantic(registry, Results::dbhlTable, dbhlTable.get(),
                                                  "Table of Tessaly hearing-test results.");
-    const std::tuple<const juce::String*, HorizontalButton*, const char*> buttons[] = {
-        {&Results::returnHomeBtn, mainButton.get(),
-         "Return home or continue to personalization from the Tessaly results view."},
-        {&Results::exportOnyrBtn, exportButton.get(), "Export Tessaly results to ONYR from the results view."}};
-    for (const auto& [id, button, description] : buttons)
-    {
-        if (button == nullptr)
-            continue;
-        juce::Component::SafePointer<juce::Button> safe(button);
-        OnboardingDemoRegistration::registerButton(
-            registry, *id, button,
-            [safe] {
-                if (safe != nullptr)
-                    safe->triggerClick();
-            },
-            description);
-    }
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Results::returnHomeBtn, mainButton.get(),
+          "Return home or continue to personalization from the Tessaly results view."},
+         {&Results::exportOnyrBtn, exportButton.get(), "Export Tessaly results to ONYR from the results view."}});
 }

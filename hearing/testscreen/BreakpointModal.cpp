@@ -215,7 +215,7 @@ void BreakpointModal::registerDemoTargets(TargetRegistry& registry)
     namespace Test = OnboardingDemoTargetIds::Tessaly::Test;
     OnboardingDemoRegistration::registerPanel(registry, Test::breakpointModal, this,
                                               "Progress checkpoint modal shown during the Tessaly hearing test.");
-    const std::tuple<const juce::String*, juce::Button*, const char*> buttons[] = {
+    std::vector<TYDialogCard::ClickTarget> buttons{
         {&Test::breakpointBackdropTop, &backdropTop,
          "Resume the Tessaly hearing test by clicking above the breakpoint modal."},
         {&Test::breakpointBackdropBottom, &backdropBottom,
@@ -227,11 +227,8 @@ void BreakpointModal::registerDemoTargets(TargetRegistry& registry)
         {&Test::breakpointResumeBtn, &resumeButton, "Resume the Tessaly hearing test from the breakpoint modal."},
         {&Test::breakpointSaveExitBtn, &saveButton,
          "Save progress and exit the Tessaly hearing test from the breakpoint modal."}};
-    for (const auto& [id, button, description] : buttons)
-        OnboardingDemoRegistration::registerButton(registry, *id, button, TYDialogCard::clickAction(*this, *button),
-                                                   description);
     if (concludeAvailable)
-        OnboardingDemoRegistration::registerButton(
-            registry, Test::breakpointConcludeBtn, &concludeButton, TYDialogCard::clickAction(*this, concludeButton),
-            "Conclude the Tessaly hearing test early from the Part One halfway modal.");
+        buttons.push_back({&Test::breakpointConcludeBtn, &concludeButton,
+                           "Conclude the Tessaly hearing test early from the Part One halfway modal."});
+    TYDialogCard::registerClickTargets(registry, *this, buttons);
 }

@@ -452,13 +452,7 @@ void ManualAuditionPanel::relabel()
         {&speedLabel, speedDropdown.get(), Setting::Speed},
         {&displayLabel, displayDropdown.get(), Setting::Display}};
     for (const auto& [label, dropdown, setting] : rows)
-    {
-        label->setText(text(TestSheet::captionKey(setting)));
-        const int selected = dropdown->getComboBox().getSelectedItemIndex();
-        dropdown->setItems(TestSheet::items(setting));
-        dropdown->setSelectedItemIndex(selected, juce::dontSendNotification);
-        dropdown->syncComboThemeColours();
-    }
+        TestSheet::relabel(*label, *dropdown, setting);
     updateInfoLabels();
     refreshThemeColours();
     repaint();
@@ -471,14 +465,12 @@ void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
     namespace Test = OnboardingDemoTargetIds::Tessaly::Test;
     OnboardingDemoRegistration::registerPanel(registry, Test::manualAuditionPanel, this,
                                               "Manual audition overlay shown during the Tessaly hearing test.");
-    const std::tuple<const juce::String*, juce::Button*, const char*> buttons[] = {
-        {&Test::manualAuditionBackdropDismiss, &backdropButton,
-         "Dismiss the Tessaly manual audition overlay by clicking outside the panel."},
-        {&Test::manualAuditionPlayBtn, &playButton, "Play the currently selected manual audition sample."},
-        {&Test::manualAuditionDismissBtn, &dismissButton, "Close the manual audition overlay."}};
-    for (const auto& [id, button, description] : buttons)
-        OnboardingDemoRegistration::registerButton(registry, *id, button, TYDialogCard::clickAction(*this, *button),
-                                                   description);
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::manualAuditionBackdropDismiss, &backdropButton,
+          "Dismiss the Tessaly manual audition overlay by clicking outside the panel."},
+         {&Test::manualAuditionPlayBtn, &playButton, "Play the currently selected manual audition sample."},
+         {&Test::manualAuditionDismissBtn, &dismissButton, "Close the manual audition overlay."}});
 
     // Each drop-down's index is held to its items: calibration is off or on, the frequency list to
     // its length (0 with fewer than two items).
@@ -541,10 +533,10 @@ void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
                 panel->targetDbEditor.setText(juce::String((double)value), false);
         },
         "Target dB input in the Tessaly manual audition overlay.", "state");
-    const std::tuple<const juce::String*, juce::Button*, const char*> steps[] = {
-        {&Test::manualAuditionDbMinusBtn, &dbMinusButton, "Decrease the target dB in the Tessaly manual audition overlay."},
-        {&Test::manualAuditionDbPlusBtn, &dbPlusButton, "Increase the target dB in the Tessaly manual audition overlay."}};
-    for (const auto& [id, button, description] : steps)
-        OnboardingDemoRegistration::registerButton(registry, *id, button, TYDialogCard::clickAction(*this, *button),
-                                                   description);
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::manualAuditionDbMinusBtn, &dbMinusButton,
+          "Decrease the target dB in the Tessaly manual audition overlay."},
+         {&Test::manualAuditionDbPlusBtn, &dbPlusButton,
+          "Increase the target dB in the Tessaly manual audition overlay."}});
 }

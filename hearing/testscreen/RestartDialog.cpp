@@ -381,8 +381,9 @@ void RestartDialog::registerDemoTargets(TargetRegistry& registry)
         {&Test::restartCheckpointBtn, &checkpointButton, true,
          "Restart from the last checkpoint in the Tessaly hearing test."},
         {&Test::restartOkBtn, &okButton, true, "Dismiss the Tessaly restart success state."}};
+    std::vector<TYDialogCard::ClickTarget> shown;
     for (const auto& [id, button, onlyWhenVisible, description] : buttons)
         if (!onlyWhenVisible || button->isVisible())
-            OnboardingDemoRegistration::registerButton(registry, *id, button,
-                                                       TYDialogCard::clickAction(*this, *button), description);
+            shown.push_back({id, button, description});
+    TYDialogCard::registerClickTargets(registry, *this, shown);
 }

@@ -297,12 +297,11 @@ void StandaloneSuccessPartOneView::registerDemoTargets(TargetRegistry& registry)
     OnboardingDemoRegistration::registerPanel(
         registry, Test::successPartOnePanel, this,
         "Part-one success overlay shown between the two Tessaly hearing-test phases.");
-    OnboardingDemoRegistration::registerButton(registry, Test::successPartOneResumeBtn, &resumeButton,
-                                               TYDialogCard::clickAction(*this, resumeButton),
-                                               "Resume into part two of the Tessaly hearing test.");
-    OnboardingDemoRegistration::registerButton(registry, Test::successPartOneConcludeBtn, &concludeButton,
-                                               TYDialogCard::clickAction(*this, concludeButton),
-                                               "Conclude the Tessaly hearing test from the part-one success overlay.");
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::successPartOneResumeBtn, &resumeButton, "Resume into part two of the Tessaly hearing test."},
+         {&Test::successPartOneConcludeBtn, &concludeButton,
+          "Conclude the Tessaly hearing test from the part-one success overlay."}});
     const std::tuple<const juce::String*, juce::ToggleButton*, const char*> toggles[] = {
         {&Test::successPartOneBarkToggle, &barkToggle,
          "Enable Bark processing for part two in the Tessaly success overlay."},

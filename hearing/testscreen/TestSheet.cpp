@@ -3,6 +3,8 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TessalyTestParameterIds.h"
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
 
 namespace TestSheet
 {
@@ -51,6 +53,15 @@ const char* parameterId(Setting setting) noexcept
 int lastIndex(Setting setting) noexcept
 {
     return (int)rowOf(setting).itemKeys.size() - 1;
+}
+
+void relabel(LabelComponent& caption, RoundedDropDownContainer& dropDown, Setting setting)
+{
+    caption.setText(LocaleManager::getInstance().getString(captionKey(setting)));
+    const int selected = dropDown.getComboBox().getSelectedItemIndex();
+    dropDown.setItems(items(setting));
+    dropDown.setSelectedItemIndex(selected, juce::dontSendNotification);
+    dropDown.syncComboThemeColours();
 }
 
 void paint(juce::Graphics& g, int width, int height, int sheetWidth, juce::Colour backdrop)

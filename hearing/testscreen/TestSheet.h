@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class LabelComponent;
+class RoundedDropDownContainer;
+
 namespace TestSheet
 {
 /** The sheet's width for a host of this width: a third of it, at least 300 px. */
@@ -32,4 +35,6 @@ juce::StringArray items(Setting setting);
 const char* parameterId(Setting setting) noexcept;
 /** The highest item index (3, 1, 3, 2). */
 int lastIndex(Setting setting) noexcept;
+/** The caption and the items in the current language; the chosen item stays chosen. */
+void relabel(LabelComponent& caption, RoundedDropDownContainer& dropDown, Setting setting);
 } // namespace TestSheet
