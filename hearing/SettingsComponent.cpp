@@ -6,6 +6,7 @@
 #include "hearing/TessalyProcessor.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/setup/LocaleRefresh.h"
+#include "hearing/testscreen/TestSheet.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <algorithm>
@@ -14,33 +15,11 @@ namespace
 {
 namespace Ids = TessalyTestParameterIds;
 
-struct Setting
-{
-    const char* captionKey;
-    const char* parameterId;
-    std::initializer_list<const char*> itemKeys;
-};
-
-const Setting toneTypeSetting{"settings_tone_type", Ids::toneType,
-                              {"tone_option_pure", "tone_option_pulsed", "tone_option_noise", "tone_option_noise_pulsed"}};
-const Setting calibrationSetting{"settings_calibration", Ids::calibrationType,
-                                 {"cal_option_standard", "cal_option_enhanced"}};
-const Setting speedSetting{"settings_speed", Ids::speedSetting,
-                           {"speed_option_normal", "speed_option_medium", "speed_option_faster", "speed_option_hyper"}};
-const Setting displaySetting{"settings_display", Ids::displaySetting,
-                             {"display_option_all", "display_option_hide_some", "display_option_hide_all"}};
+using TestSheet::Setting;
 
 juce::String localised(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
-}
-
-juce::StringArray itemsOf(const Setting& setting)
-{
-    juce::StringArray items;
-    for (const auto* key : setting.itemKeys)
-        items.add(localised(key));
-    return items;
 }
 
 const char* const listenedParameters[] = {Ids::toneType, Ids::calibrationType, Ids::speedSetting, Ids::displaySetting};
@@ -108,21 +87,21 @@ void SettingsComponent::setupUI()
     titleLabel.setUnderline(false);
     addAndMakeVisible(titleLabel);
 
-    const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, const Setting*> rows[] = {
-        {&toneTypeLabel, &toneTypeDropDown, &toneTypeSetting},
-        {&calibrationLabel, &calibrationDropDown, &calibrationSetting},
-        {&speedLabel, &speedDropDown, &speedSetting},
-        {&displayLabel, &displayDropDown, &displaySetting}};
+    const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, Setting> rows[] = {
+        {&toneTypeLabel, &toneTypeDropDown, Setting::ToneType},
+        {&calibrationLabel, &calibrationDropDown, Setting::Calibration},
+        {&speedLabel, &speedDropDown, Setting::Speed},
+        {&displayLabel, &displayDropDown, Setting::Display}};
     for (const auto& [label, dropDown, setting] : rows)
     {
-        label->setText(localised(setting->captionKey));
+        label->setText(localised(TestSheet::captionKey(setting)));
         label->setFont(juce::Font(12.0f));
         label->setTextColour(TemplateConstantsV2::Text::PRIMARY);
         label->setJustification(juce::Justification::centredLeft);
         label->setUnderline(false);
         addAndMakeVisible(*label);
         *dropDown = std::make_unique<RoundedDropDownContainer>();
-        (*dropDown)->setItems(itemsOf(*setting));
+        (*dropDown)->setItems(TestSheet::items(setting));
         (*dropDown)->addListener(this);
         addAndMakeVisible(**dropDown);
     }
@@ -251,7 +230,7 @@ void SettingsComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    panelWidth = std::max(w / 3, 300);
+    panelWidth = TestSheet::widthFor(w);
     backdropButton.setBounds(panelWidth, 0, std::max(0, w - panelWidth), h);
     dismissButton.setBounds(panelWidth - 40, 10, 30, 30);
     const int inner = std::max(0, panelWidth - 32);
@@ -273,30 +252,8 @@ void SettingsComponent::resized()
 
 void SettingsComponent::paint(juce::Graphics& g)
 {
-    if (!isOpen)
-        return;
-    namespace Palette = TemplateConstantsV2::CorePalette;
-    const int w = getWidth();
-    const int h = getHeight();
-    const int p = panelWidth;
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
-    g.fillRect(p, 0, w - p, h);
-
-    const juce::Rectangle<float> panel(1.0f, 1.0f, (float)std::max(p - 2, 0), (float)std::max(h - 2, 0));
-    g.setColour(TemplateConstantsV2::Onboarding::TYFlow::PANEL_BG);
-    g.fillRoundedRectangle(panel, 12.0f);
-
-    juce::ColourGradient border(Palette::ACCENT_PURPLE, 0.0f, 0.0f, Palette::ACCENT_PINK_LIGHT, (float)p, (float)h, false);
-    border.addColour(0.5, Palette::PURPLE_MAGENTA);
-    g.setGradientFill(border);
-    g.drawRoundedRectangle(panel, 12.0f, 2.0f);
-
-    const float cx = (float)(p / 2);
-    const float cy = (float)(h / 2);
-    g.setGradientFill(juce::ColourGradient(Palette::PURPLE_MAGENTA.withAlpha((juce::uint8)0x30), cx, cy,
-                                           Palette::PURPLE_MAGENTA.withAlpha((juce::uint8)0), cx + 0.6f * (float)h, cy,
-                                           true));
-    g.fillRoundedRectangle({2.0f, 2.0f, (float)std::max(p - 4, 0), (float)std::max(h - 4, 0)}, 10.0f);
+    if (isOpen)
+        TestSheet::paint(g, getWidth(), getHeight(), panelWidth, juce::Colours::black.withAlpha((juce::uint8)0x80));
 }
 
 // ---- Theme and language -----------------------------------------------------------------------
@@ -326,21 +283,14 @@ void SettingsComponent::localeChanged()
 void SettingsComponent::relabel()
 {
     titleLabel.setText(localised("settings_title").toUpperCase());
-    const std::tuple<LabelComponent*, RoundedDropDownContainer*, const Setting*> rows[] = {
-        {&toneTypeLabel, toneTypeDropDown.get(), &toneTypeSetting},
-        {&calibrationLabel, calibrationDropDown.get(), &calibrationSetting},
-        {&speedLabel, speedDropDown.get(), &speedSetting},
-        {&displayLabel, displayDropDown.get(), &displaySetting}};
+    const std::tuple<LabelComponent*, RoundedDropDownContainer*, Setting> rows[] = {
+        {&toneTypeLabel, toneTypeDropDown.get(), Setting::ToneType},
+        {&calibrationLabel, calibrationDropDown.get(), Setting::Calibration},
+        {&speedLabel, speedDropDown.get(), Setting::Speed},
+        {&displayLabel, displayDropDown.get(), Setting::Display}};
     for (const auto& [label, dropDown, setting] : rows)
-    {
-        label->setText(localised(setting->captionKey));
         if (dropDown != nullptr)
-        {
-            const int selected = dropDown->getComboBox().getSelectedItemIndex();
-            dropDown->setItems(itemsOf(*setting));
-            dropDown->setSelectedItemIndex(selected, juce::dontSendNotification);
-        }
-    }
+            TestSheet::relabel(*label, *dropDown, setting);
     refreshThemeColours();
     repaint();
 }

@@ -1,5 +1,7 @@
 #include "hearing/TYDialogCard.h"
 
+#include "ui/demo/DemoTargetRegistration.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -39,5 +41,12 @@ std::function<void()> clickAction(juce::Component& dialog, juce::Button& button)
         if (weak != nullptr)
             target->triggerClick();
     };
+}
+
+void registerClickTargets(TargetRegistry& registry, juce::Component& owner, const std::vector<ClickTarget>& targets)
+{
+    for (const auto& target : targets)
+        OnboardingDemoRegistration::registerButton(registry, *target.id, target.button,
+                                                   clickAction(owner, *target.button), target.description);
 }
 } // namespace TYDialogCard

@@ -5,6 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
+class TargetRegistry;
+
 /** Opaque white when the background's perceived brightness is below 0.55, else the default
     palette's near-black; neither follows the theme. */
 juce::Colour contrastingDialogTextColour(juce::Colour background) noexcept;
@@ -22,4 +26,15 @@ void paint(juce::Graphics& g, int width, int height, const juce::String& title, 
 /** A demonstration action that clicks the button (a posted click); it holds a weak reference to the
     dialog and does nothing once the dialog is gone. */
 std::function<void()> clickAction(juce::Component& dialog, juce::Button& button);
+
+/** One button of a view as a demonstration target. */
+struct ClickTarget
+{
+    const juce::String* id;
+    juce::Button* button;
+    const char* description;
+};
+
+/** Registers each as a "button" whose action is clickAction on the owner. */
+void registerClickTargets(TargetRegistry& registry, juce::Component& owner, const std::vector<ClickTarget>& targets);
 } // namespace TYDialogCard

@@ -15,6 +15,7 @@
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/profiles/ProfileBrowserPreview.h"
+#include "hearing/results/ResultsPreviews.h"
 #include "hearing/setup/SetupViewPreviews.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
@@ -287,6 +288,13 @@ std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
     return create(*context.processor.getTessalyProcessor());
 }
 
+/** A view on the hearing-test processor's parameter tree. */
+template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
+std::unique_ptr<juce::Component> onHearingTree(Context& context)
+{
+    return create(context.processor.getTessalyProcessor()->getTree());
+}
+
 template <bool compact>
 std::unique_ptr<juce::Component> profileForm(Context& context)
 {
@@ -479,7 +487,16 @@ const std::vector<View>& views()
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
         {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
                                            [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
+        {"restart-dialog",   920, 656,     standalone<TestScreenPreviews::createRestartDialog>, nullptr},
+        {"manual-audition",  920, 656,     onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
         {"success-part-one", 920, 656,     onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
+        // The results screen also draws at 510x632 (the home section), 389x700 and 560x840 (its
+        // layout steps); the chart also at 401x300 (its normal margins).
+        {"results-view",     920, 656,     onHearingTree<ResultsPreviews::createResultsView>,
+                                           [](juce::Component& view, Context&) { ResultsPreviews::fillResultsDemo(view); }},
+        {"results-view-marks", 920, 656,   onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
+        {"dbhl-table",       540, 245,     standalone<ResultsPreviews::createDBHLTable>,     nullptr},
+        {"scatter-chart",    400, 300,     standalone<ResultsPreviews::createScatterChart>,  nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -34,37 +34,11 @@ void copyEarFlags(Record& record, const ResultEntries::EarVals& values)
     record.rightUnheard = values.rightUnheard;
     record.leftOutlier = values.leftOutlier;
     record.rightOutlier = values.rightOutlier;
-    record.rawLeft = values.leftRaw;
-    record.rawRight = values.rightRaw;
+    record.leftRawDb = values.leftRaw;
+    record.rightRawDb = values.rightRaw;
 }
 
-/** The mean of the finite values; NaN for none. */
-double meanOf(const std::vector<float>& values)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (const float v : values)
-        if (std::isfinite(v))
-        {
-            sum += v;
-            ++count;
-        }
-    return count > 0 ? sum / count : std::nan("");
-}
 } // namespace
-
-ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state)
-    : hearingTestState(state), dbhlTable(std::make_unique<DBHLTableComponent>())
-{
-    addAndMakeVisible(*dbhlTable);
-}
-
-ResultsView::~ResultsView() = default;
-
-void ResultsView::resized()
-{
-    dbhlTable->setBounds(getLocalBounds());
-}
 
 // ---- loading ------------------------------------------------------------------------------------
 
@@ -72,7 +46,7 @@ void ResultsView::loadTestData()
 {
     if (testId.isEmpty())
         return;
-    const bool local = hearingTestState != nullptr ? AnonymousTestMode::isLocalTest(hearingTestState->state)
+    const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
                                                    : AppState::getInstance().isOffline();
     if (local)
     {
@@ -89,7 +63,7 @@ void ResultsView::loadTestData()
 
 void ResultsView::fetchTestDataFromOfflineFile()
 {
-    const auto path = hearingTestState != nullptr ? hearingTestState->state.getProperty("local_test_file").toString()
+    const auto path = valueTreeState != nullptr ? valueTreeState->state.getProperty("local_test_file").toString()
                                                   : juce::String();
     juce::WeakReference<ResultsView> weak(this);
     DetachedThread::launch([weak, path] {
@@ -149,12 +123,12 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
     }
     setCleanPoints(outcome.clean);
     mergeDbhlValues(outcome.dbhl);
-    if (hearingTestState != nullptr)
+    if (valueTreeState != nullptr)
     {
-        auto copy = hearingTestState->copyState();
+        auto copy = valueTreeState->copyState();
         copy.setProperty("results_clean", outcome.resultsCleanJson, nullptr);
         copy.setProperty("results_dbhl", outcome.resultsDbhlJson, nullptr);
-        hearingTestState->replaceState(copy);
+        valueTreeState->replaceState(copy);
     }
     updateUIWithTestData();
 }
@@ -178,7 +152,7 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
         storeInState("results_clean", clean.body);
 
         // Only a test kept on the web service has a synced profile.
-        const bool local = hearingTestState != nullptr ? AnonymousTestMode::isLocalTest(hearingTestState->state)
+        const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
                                                        : AppState::getInstance().isOffline();
         const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
         if (!local && ServerTestRecord::isUsableFileName(fileName) && parsed.isArray())
@@ -218,16 +192,16 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
 
 void ResultsView::setCleanPoints(const ResultEntries::EarValsMap& clean)
 {
-    chartPoints.clear();
+    dataPoints.clear();
     for (const auto& [frequency, values] : clean)
     {
         TestDataPoint point;
         point.frequency = frequency;
-        point.cleanLeft = values.leftPresent ? values.left : nan();
-        point.cleanRight = values.rightPresent ? values.right : nan();
+        point.leftDb = values.leftPresent ? values.left : nan();
+        point.rightDb = values.rightPresent ? values.right : nan();
         point.forecast = values.forecast;
         copyEarFlags(point, values);
-        chartPoints.push_back(point);
+        dataPoints.push_back(point);
     }
 }
 
@@ -240,31 +214,31 @@ void ResultsView::mergeDbhlValues(const ResultEntries::EarValsMap& dbhl)
         row.frequency = frequency;
         row.leftDbhl = values.left;
         row.rightDbhl = values.right;
-        row.leftPresent = values.leftPresent;
-        row.rightPresent = values.rightPresent;
+        row.hasLeft = values.leftPresent;
+        row.hasRight = values.rightPresent;
         copyEarFlags(row, values);
         rows.push_back(row);
 
-        auto point = std::find_if(chartPoints.begin(), chartPoints.end(),
+        auto point = std::find_if(dataPoints.begin(), dataPoints.end(),
                                   [f = frequency](const TestDataPoint& p) { return std::abs(p.frequency - f) < 1.0f; });
-        if (point == chartPoints.end())
+        if (point == dataPoints.end())
         {
             TestDataPoint added;
             added.frequency = frequency;
-            added.dbhlLeft = values.leftPresent ? values.left : nan();
-            added.dbhlRight = values.rightPresent ? values.right : nan();
-            chartPoints.push_back(added);
+            added.leftDbhl = values.leftPresent ? values.left : nan();
+            added.rightDbhl = values.rightPresent ? values.right : nan();
+            dataPoints.push_back(added);
             continue;
         }
         if (values.leftPresent)
         {
-            point->dbhlLeft = values.left;
-            point->rawDbhlLeft = values.leftRaw;
+            point->leftDbhl = values.left;
+            point->leftRawDbhl = values.leftRaw;
         }
         if (values.rightPresent)
         {
-            point->dbhlRight = values.right;
-            point->rawDbhlRight = values.rightRaw;
+            point->rightDbhl = values.right;
+            point->rightRawDbhl = values.rightRaw;
         }
     }
     dbhlTable->setData(std::move(rows));
@@ -272,41 +246,9 @@ void ResultsView::mergeDbhlValues(const ResultEntries::EarValsMap& dbhl)
 
 void ResultsView::storeInState(const juce::Identifier& name, const juce::var& value)
 {
-    if (hearingTestState == nullptr)
+    if (valueTreeState == nullptr)
         return;
-    auto copy = hearingTestState->copyState();
+    auto copy = valueTreeState->copyState();
     copy.setProperty(name, value, nullptr);
-    hearingTestState->replaceState(copy);
-}
-
-void ResultsView::updateUIWithTestData()
-{
-    if (hearingTestState != nullptr)
-    {
-        std::vector<float> left, right;
-        for (const auto& point : chartPoints)
-            if (!point.forecast)
-            {
-                left.push_back(point.dbhlLeft);
-                right.push_back(point.dbhlRight);
-            }
-        auto& root = hearingTestState->state;
-        root.setProperty("last_test_id", testId, nullptr);
-        const double leftMean = meanOf(left), rightMean = meanOf(right);
-        root.setProperty("last_left_avg_dbhl", std::isfinite(leftMean) ? juce::var(leftMean) : juce::var(), nullptr);
-        root.setProperty("last_right_avg_dbhl", std::isfinite(rightMean) ? juce::var(rightMean) : juce::var(), nullptr);
-    }
-    repaint();
-    if (onDataUpdated)
-        onDataUpdated();
-}
-
-void ResultsView::showError(const juce::String& message)
-{
-    errorDialog.reset();
-    auto* parent = getTopLevelComponent();
-    errorDialog = TYCustomErrorDialog::show(parent != nullptr ? parent : this, text("results_error_title"), message,
-                                            {}, -1, -1);
-    if (errorDialog != nullptr)
-        errorDialog->setAlwaysOnTop(true);
+    valueTreeState->replaceState(copy);
 }

@@ -47,7 +47,7 @@ void StyledText::setLineSpacing(float factor)
     repaint();
 }
 
-juce::TextLayout StyledText::layoutFor(float width) const
+juce::AttributedString StyledText::buildAttributedString() const
 {
     juce::AttributedString attributed;
     attributed.setWordWrap(juce::AttributedString::byWord);
@@ -60,9 +60,13 @@ juce::TextLayout StyledText::layoutFor(float width) const
     else
         for (const auto& run : runs)
             attributed.append(run.text, run.font, run.colour);
+    return attributed;
+}
 
+juce::TextLayout StyledText::layoutFor(float width) const
+{
     juce::TextLayout layout;
-    layout.createLayout(attributed, std::max(width, 1.0f));
+    layout.createLayout(buildAttributedString(), std::max(width, 1.0f), 1.0e7f);
     return layout;
 }
 

@@ -1,8 +1,11 @@
 #include "hearing/testscreen/BreakpointModal.h"
 
 #include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/TYDialogCard.h"
 #include "hearing/testscreen/ButtonCaption.h"
+#include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 
 namespace TC = TemplateConstantsV2;
@@ -205,4 +208,27 @@ void BreakpointModal::localeChanged()
             modal->repaint();
         }
     });
+}
+
+void BreakpointModal::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Test = OnboardingDemoTargetIds::Tessaly::Test;
+    OnboardingDemoRegistration::registerPanel(registry, Test::breakpointModal, this,
+                                              "Progress checkpoint modal shown during the Tessaly hearing test.");
+    std::vector<TYDialogCard::ClickTarget> buttons{
+        {&Test::breakpointBackdropTop, &backdropTop,
+         "Resume the Tessaly hearing test by clicking above the breakpoint modal."},
+        {&Test::breakpointBackdropBottom, &backdropBottom,
+         "Resume the Tessaly hearing test by clicking below the breakpoint modal."},
+        {&Test::breakpointBackdropLeft, &backdropLeft,
+         "Resume the Tessaly hearing test by clicking left of the breakpoint modal."},
+        {&Test::breakpointBackdropRight, &backdropRight,
+         "Resume the Tessaly hearing test by clicking right of the breakpoint modal."},
+        {&Test::breakpointResumeBtn, &resumeButton, "Resume the Tessaly hearing test from the breakpoint modal."},
+        {&Test::breakpointSaveExitBtn, &saveButton,
+         "Save progress and exit the Tessaly hearing test from the breakpoint modal."}};
+    if (concludeAvailable)
+        buttons.push_back({&Test::breakpointConcludeBtn, &concludeButton,
+                           "Conclude the Tessaly hearing test early from the Part One halfway modal."});
+    TYDialogCard::registerClickTargets(registry, *this, buttons);
 }

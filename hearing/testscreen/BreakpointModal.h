@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class TargetRegistry;
+
 class BreakpointModal : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
@@ -39,6 +41,8 @@ public:
     /** While a conclusion runs every choice is disabled and the conclude button reads "Concluding...". */
     void setConcludeInProgress(bool inProgress);
     void updateTextsForType();
+    /** The modal, its four backdrop strips, resume and save, and conclude while it is offered. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     bool isShown() const noexcept { return shown; }
     ModalType getCurrentType() const noexcept { return currentType; }

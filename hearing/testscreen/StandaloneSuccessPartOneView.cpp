@@ -1,12 +1,15 @@
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 
 #include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/TYDialogCard.h"
 #include "hearing/testscreen/ButtonCaption.h"
 #include "hearing/TessalyProcessor.h"
 #include "hearing/engine/HearingTestConcludeFlow.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/engine/TestTwoEngine.h"
+#include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -286,4 +289,34 @@ void StandaloneSuccessPartOneView::localeChanged()
             view->repaint();
         }
     });
+}
+
+void StandaloneSuccessPartOneView::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Test = OnboardingDemoTargetIds::Tessaly::Test;
+    OnboardingDemoRegistration::registerPanel(
+        registry, Test::successPartOnePanel, this,
+        "Part-one success overlay shown between the two Tessaly hearing-test phases.");
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::successPartOneResumeBtn, &resumeButton, "Resume into part two of the Tessaly hearing test."},
+         {&Test::successPartOneConcludeBtn, &concludeButton,
+          "Conclude the Tessaly hearing test from the part-one success overlay."}});
+    const std::tuple<const juce::String*, juce::ToggleButton*, const char*> toggles[] = {
+        {&Test::successPartOneBarkToggle, &barkToggle,
+         "Enable Bark processing for part two in the Tessaly success overlay."},
+        {&Test::successPartOneErbToggle, &erbToggle, "Enable ERB processing for part two in the Tessaly success overlay."},
+        {&Test::successPartOneLowsToggle, &lowsToggle,
+         "Enable lows processing for part two in the Tessaly success overlay."}};
+    for (const auto& [id, toggle, description] : toggles)
+    {
+        juce::Component::SafePointer<juce::ToggleButton> safe(toggle);
+        OnboardingDemoRegistration::registerGetSet(
+            registry, *id, toggle, [safe]() -> juce::var { return safe != nullptr && safe->getToggleState(); },
+            [safe](const juce::var& value) {
+                if (safe != nullptr)
+                    safe->setToggleState((bool)value, juce::sendNotificationSync);
+            },
+            description, "toggle");
+    }
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class TargetRegistry;
 class TessalyProcessor;
 
 /** The line's app look whose empty tick box is outlined in the primary text colour at 80 %. */
@@ -46,6 +47,8 @@ public:
 
     void buttonClicked(juce::Button* button) override;
     void updateResumeControlsVisibility();
+    /** The view, resume and conclude, and the three part-two tick boxes. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     juce::ToggleButton& getBarkToggle() noexcept { return barkToggle; }
     juce::ToggleButton& getErbToggle() noexcept { return erbToggle; }

@@ -5,6 +5,8 @@
 #include "hearing/TYCustomErrorDialog.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
+#include "hearing/testscreen/ManualAuditionPanel.h"
+#include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -91,6 +93,35 @@ void fillBreakpointDemo(juce::Component& view)
         modal->setConcludeAvailable(true);
         modal->show(BreakpointModal::ModalType::Progress50);
     }
+}
+
+std::unique_ptr<juce::Component> createRestartDialog()
+{
+    RestartContext context;
+    context.initialPage = RestartDialog::Selection;
+    context.stepCode = 3;
+    context.canRestartCurrent = true;
+    context.canGoPrior = true;
+    context.canRestartCheckpoint = true;
+    context.currentHz = 2000;
+    context.currentEar = "left";
+    context.priorHz = 1000;
+    context.priorEar = "left";
+    context.priorDb = 42.28f;
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& dialog = preview->place(std::make_unique<RestartDialog>(context));
+    dialog.setVisible(true);
+    dialog.isShowing = true;
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& panel = preview->place(std::make_unique<ManualAuditionPanel>(&processor));
+    panel.show();
+    panel.getEarToggle().setToggleState(true, juce::sendNotificationSync);
+    return preview;
 }
 
 std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor)

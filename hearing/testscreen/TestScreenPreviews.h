@@ -18,6 +18,10 @@ std::unique_ptr<juce::Component> createProgressBars();
 std::unique_ptr<juce::Component> createBreakpoint();
 /** The halfway break of part one, with the offer to conclude. */
 void fillBreakpointDemo(juce::Component& view);
+/** The restart overlay's choice page mid-way through the left ear's first segment. */
+std::unique_ptr<juce::Component> createRestartDialog();
+/** The manual audition sheet open on the processor, on the right ear. */
+std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor);
 /** The end-of-part-one view on the processor, with the Bark set ticked. */
 std::unique_ptr<juce::Component> createSuccessPartOne(TessalyProcessor& processor);
 } // namespace TestScreenPreviews

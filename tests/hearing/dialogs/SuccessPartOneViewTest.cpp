@@ -2,6 +2,8 @@
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/KitTestSupport.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "ui/demo/TargetRegistry.h"
 
 namespace
 {
@@ -120,5 +122,65 @@ TEST_F(SuccessViewTest, EveryTextResolvesInEnglish)
           view->getBarkToggle().getButtonText(), view->getErbToggle().getButtonText(),
           view->getLowsToggle().getButtonText()})
         EXPECT_FALSE(text.isEmpty() || text.contains("[")) << text;
+}
+TEST_F(SuccessViewTest, WithoutAnEngineTheConclusionSaysSoAndGivesTheChoicesBack)
+{
+    processor->testEngine.reset();
+    click(view->getLowsToggle());
+    view->onTestConcluded = [](const juce::String&) { ADD_FAILURE() << "nothing was concluded"; };
+    view->buttonClicked(&view->getConcludeButton());
+    ASSERT_TRUE(pumpUntil([&] { return view->getErrorDialog() != nullptr; }, 5000));
+    EXPECT_EQ(view->getErrorDialog()->getMessage(), "Test engine not available.");
+    EXPECT_EQ(view->getErrorDialog()->getParentComponent(), &screen);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->getConcludeButton().isEnabled());
+    EXPECT_EQ(view->getConcludeButton().getButtonText(), "CONCLUDE TEST");
+    EXPECT_TRUE(view->getResumeButton().isEnabled());
+    EXPECT_TRUE(view->getBarkToggle().isEnabled());
+}
+
+TEST_F(SuccessViewTest, LanguageChangesFoldIntoOneRelabelThatLandsOnTheLast)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("de");
+    locale.loadLocale("fr"); // folded into the relabel the first change posted
+    EXPECT_EQ(view->getResumeButton().getButtonText(), "RESUME TEST") << "nothing before the posted relabel";
+    pumpFor(20);
+    EXPECT_EQ(view->getResumeButton().getButtonText(), "REPRENDRE LE TEST");
+    EXPECT_EQ(view->getLowsToggle().getButtonText(), "Fréquences moyennes (4 points)");
+
+    // The fold is released once the relabel ran: the next change relabels again.
+    locale.loadLocale("en");
+    pumpFor(20);
+    EXPECT_EQ(view->getResumeButton().getButtonText(), "RESUME TEST");
+}
+
+TEST_F(SuccessViewTest, DemoTargetsDriveTheTickBoxesAndGoQuietWithTheView)
+{
+    namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    view->registerDemoTargets(registry);
+    for (const auto* id : {&TestIds::successPartOnePanel, &TestIds::successPartOneResumeBtn, &TestIds::successPartOneConcludeBtn,
+                           &TestIds::successPartOneBarkToggle, &TestIds::successPartOneErbToggle,
+                           &TestIds::successPartOneLowsToggle})
+        EXPECT_TRUE(registry.hasTarget(*id)) << *id;
+
+    EXPECT_FALSE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+    EXPECT_TRUE(registry.setValue(TestIds::successPartOneErbToggle, true));
+    EXPECT_TRUE(view->getErbToggle().getToggleState());
+    EXPECT_TRUE(view->getResumeButton().isEnabled()) << "the view's own handling ran";
+    EXPECT_TRUE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+
+    int ready = 0;
+    view->onPartTwoReady = [&] { ++ready; };
+    EXPECT_TRUE(registry.trigger(TestIds::successPartOneResumeBtn));
+    EXPECT_EQ(ready, 0) << "a posted click";
+    pumpFor(20);
+    EXPECT_EQ(ready, 1);
+
+    view.reset();
+    EXPECT_FALSE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+    registry.setValue(TestIds::successPartOneBarkToggle, true); // harmless
+    EXPECT_FALSE(registry.trigger(TestIds::successPartOneConcludeBtn));
 }
 } // namespace

@@ -2,6 +2,8 @@
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "ui/demo/TargetRegistry.h"
 
 namespace
 {
@@ -194,5 +196,34 @@ TEST_F(BreakpointTest, EveryTextResolvesInEnglish)
     }
     modal.setConcludeInProgress(true);
     EXPECT_EQ(modal.getConcludeButton().getButtonText(), "Concluding...");
+}
+TEST_F(BreakpointTest, DemoTargetsOfferConcludeOnlyWhileItIsAvailable)
+{
+    namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    modal.setConcludeAvailable(false);
+    modal.show(BreakpointModal::ModalType::Progress25);
+    modal.registerDemoTargets(registry);
+    for (const auto* id : {&TestIds::breakpointModal, &TestIds::breakpointBackdropTop, &TestIds::breakpointBackdropBottom,
+                           &TestIds::breakpointBackdropLeft, &TestIds::breakpointBackdropRight, &TestIds::breakpointResumeBtn,
+                           &TestIds::breakpointSaveExitBtn})
+        EXPECT_TRUE(registry.hasTarget(*id)) << *id;
+    EXPECT_FALSE(registry.hasTarget(TestIds::breakpointConcludeBtn));
+
+    int resumes = 0, concludes = 0;
+    modal.onResume = [&] { ++resumes; };
+    modal.onConcludeNow = [&] { ++concludes; };
+    EXPECT_TRUE(registry.trigger(TestIds::breakpointBackdropLeft));
+    EXPECT_EQ(resumes, 0) << "a posted click";
+    pumpFor(20);
+    EXPECT_EQ(resumes, 1);
+
+    modal.setConcludeAvailable(true);
+    modal.show(BreakpointModal::ModalType::Progress50);
+    modal.registerDemoTargets(registry);
+    EXPECT_EQ(registry.getComponent(TestIds::breakpointConcludeBtn), &modal.getConcludeButton());
+    EXPECT_TRUE(registry.trigger(TestIds::breakpointConcludeBtn));
+    pumpFor(20);
+    EXPECT_EQ(concludes, 1);
 }
 } // namespace

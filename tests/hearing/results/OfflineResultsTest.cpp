@@ -82,10 +82,10 @@ TEST_F(OfflineResultsTest, UnusableFilesGiveTheirReportAndWriteNothing)
         ResultsView view(&tree());
         setProperties({{"local_test_file", c.path}});
         view.completeOfflineResults(OfflineResults::compute(c.path));
-        ASSERT_NE(view.errorDialog, nullptr) << c.path;
-        EXPECT_EQ(view.errorDialog->getTitle(), "Results Error");
-        EXPECT_EQ(view.errorDialog->getMessage(), c.message);
-        EXPECT_TRUE(view.chartPoints.empty());
+        ASSERT_NE(view.activeDialog, nullptr) << c.path;
+        EXPECT_EQ(view.activeDialog->getTitle(), "Results Error");
+        EXPECT_EQ(view.activeDialog->getMessage(), c.message);
+        EXPECT_TRUE(view.dataPoints.empty());
         EXPECT_EQ(noAnswers.loadFileAsString(), before);
         EXPECT_TRUE(csvs().isEmpty());
     }
@@ -196,17 +196,17 @@ TEST_F(OfflineResultsTest, TheScreenGetsChartPointsTableRowsAndTheStateTheTexts)
     ResultsView view(&tree());
     view.testId = "7";
     view.loadTestData();
-    ASSERT_TRUE(pumpUntil([&] { return !view.chartPoints.empty(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !view.dataPoints.empty(); }, 20000));
 
     // Every measured frequency has a cleaned value in both ears and its dB HL merged in.
-    EXPECT_GE(view.chartPoints.size(), 11u);
-    const auto& at1k = *std::find_if(view.chartPoints.begin(), view.chartPoints.end(),
+    EXPECT_GE(view.dataPoints.size(), 11u);
+    const auto& at1k = *std::find_if(view.dataPoints.begin(), view.dataPoints.end(),
                                      [](const auto& p) { return p.frequency == 1000.0f; });
-    EXPECT_FLOAT_EQ(at1k.cleanLeft, 31.0f);
-    EXPECT_FLOAT_EQ(at1k.cleanRight, 31.0f);
-    EXPECT_TRUE(std::isfinite(at1k.dbhlLeft));
-    EXPECT_TRUE(std::isfinite(at1k.dbhlRight));
-    EXPECT_TRUE(std::any_of(view.chartPoints.begin(), view.chartPoints.end(), [](const auto& p) { return p.forecast; }));
+    EXPECT_FLOAT_EQ(at1k.leftDb, 31.0f);
+    EXPECT_FLOAT_EQ(at1k.rightDb, 31.0f);
+    EXPECT_TRUE(std::isfinite(at1k.leftDbhl));
+    EXPECT_TRUE(std::isfinite(at1k.rightDbhl));
+    EXPECT_TRUE(std::any_of(view.dataPoints.begin(), view.dataPoints.end(), [](const auto& p) { return p.forecast; }));
     EXPECT_FALSE(view.dbhlTable->getData().empty());
 
     const auto stored = juce::JSON::parse(tree().state.getProperty("results_clean").toString());

@@ -80,19 +80,19 @@ TEST_F(ServerResults, TheRecordNamesTheSyncedCsvAndTheScreenTakesBothLists)
     }
 
     // Chart points from the cleaned list, dB HL merged within 1 Hz, a point added for 8000 Hz.
-    ASSERT_EQ(view->chartPoints.size(), 3u);
-    const auto& at500 = view->chartPoints[0];
-    EXPECT_FLOAT_EQ(at500.cleanRight, 12.5f);
-    EXPECT_TRUE(std::isnan(at500.cleanLeft));
-    EXPECT_FLOAT_EQ(at500.dbhlRight, 3.5f);
-    EXPECT_TRUE(view->chartPoints[1].forecast);
-    EXPECT_EQ(view->chartPoints[2].frequency, 8000.0f);
-    EXPECT_FLOAT_EQ(view->chartPoints[2].dbhlLeft, 20.0f);
-    EXPECT_TRUE(std::isnan(view->chartPoints[2].cleanLeft));
+    ASSERT_EQ(view->dataPoints.size(), 3u);
+    const auto& at500 = view->dataPoints[0];
+    EXPECT_FLOAT_EQ(at500.rightDb, 12.5f);
+    EXPECT_TRUE(std::isnan(at500.leftDb));
+    EXPECT_FLOAT_EQ(at500.rightDbhl, 3.5f);
+    EXPECT_TRUE(view->dataPoints[1].forecast);
+    EXPECT_EQ(view->dataPoints[2].frequency, 8000.0f);
+    EXPECT_FLOAT_EQ(view->dataPoints[2].leftDbhl, 20.0f);
+    EXPECT_TRUE(std::isnan(view->dataPoints[2].leftDb));
     EXPECT_EQ(view->dbhlTable->getData().size(), 3u);
     EXPECT_EQ(tree().state.getProperty("results_clean").toString(), cleanBody);
     EXPECT_EQ(tree().state.getProperty("results_dbhl").toString(), dbhlBody);
-    EXPECT_EQ(view->errorDialog, nullptr);
+    EXPECT_EQ(view->activeDialog, nullptr);
 
     // Known names: only the two result lists are asked for.
     load(2);
@@ -129,9 +129,9 @@ TEST_F(ServerResults, FailedListsShowTheirTextsAndTheDbhlOneStays)
         server.on("GET", cleanPath, c.clean);
         server.on("GET", dbhlPath, c.dbhl);
         load(2);
-        ASSERT_NE(view->errorDialog, nullptr);
-        EXPECT_EQ(view->errorDialog->getTitle(), "Results Error");
-        EXPECT_EQ(view->errorDialog->getMessage(), c.message);
+        ASSERT_NE(view->activeDialog, nullptr);
+        EXPECT_EQ(view->activeDialog->getTitle(), "Results Error");
+        EXPECT_EQ(view->activeDialog->getMessage(), c.message);
         // showError replaces the dialog it showed before: only one is on screen.
         int dialogs = 0;
         for (auto* child : parent.getChildren())
@@ -147,7 +147,7 @@ TEST_F(ServerResults, LocalTestsEmptyIdsAndDetachedScreensSendNothing)
     view->loadTestData();
     pumpFor(500);
     AppState::getInstance().setOffline(false);
-    EXPECT_NE(view->errorDialog, nullptr); // the missing-local-file report of the local path
+    EXPECT_NE(view->activeDialog, nullptr); // the missing-local-file report of the local path
 
     view->testId.clear();
     view->loadTestData();

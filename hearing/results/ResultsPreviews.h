@@ -1,0 +1,23 @@
+#pragma once
+// Off-screen pictures of the results screen and its chart and table, for tessaly-snapshot; each
+// view fills whatever size it is given.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ResultsPreviews
+{
+/** The results screen on the tree, without results. */
+std::unique_ptr<juce::Component> createResultsView(juce::AudioProcessorValueTreeState& tree);
+/** The demonstration result in a view made by createResultsView. */
+void fillResultsDemo(juce::Component& view);
+/** A result with a replaced response and an unheard tone at 1 kHz: both marks, the note and the
+    replaced legend. */
+std::unique_ptr<juce::Component> createResultsWithMarks(juce::AudioProcessorValueTreeState& tree);
+/** The table with an outlier, an unheard value, averages and classifications. */
+std::unique_ptr<juce::Component> createDBHLTable();
+/** The chart with both ears, a forecast stretch, an unheard tone and two replaced responses. */
+std::unique_ptr<juce::Component> createScatterChart();
+} // namespace ResultsPreviews

@@ -1,0 +1,542 @@
+#include "hearing/testscreen/ManualAuditionPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "common/TemplateConstantsV2.h"
+#include "hearing/TYDialogCard.h"
+#include "hearing/TessalyProcessor.h"
+#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/setup/LocaleRefresh.h"
+#include "hearing/testscreen/ButtonCaption.h"
+#include "hearing/testscreen/TestSheet.h"
+#include "ui/demo/DemoTargetRegistration.h"
+
+#include <set>
+
+namespace
+{
+namespace Ids = TessalyTestParameterIds;
+namespace Flow = TemplateConstantsV2::Onboarding::TYFlow;
+using TestSheet::Setting;
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+juce::String withValue(const char* key, const juce::String& value)
+{
+    return text(key) + ": " + value;
+}
+
+/** The level typed into the editor: the number it starts with, 0 when none. */
+float typedLevel(const juce::TextEditor& editor)
+{
+    return editor.getText().getFloatValue();
+}
+} // namespace
+
+// ---- Construction -----------------------------------------------------------------------------
+
+ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(owner)
+{
+    backdropButton.setButtonText({});
+    backdropButton.setAlpha(0.0f);
+    backdropButton.onClick = [this] { dismiss(); };
+    addAndMakeVisible(backdropButton);
+
+    setupLabel(titleLabel, text("audition_panel_title").toUpperCase(), 16.0f, juce::Font::bold);
+    setupLabel(frequencyLabel, text("test_label_frequency_default"), 12.0f, 0);
+    setupLabel(loadedSampleLabel, withValue("audition_loaded_sample", "---"), 12.0f, 0);
+    setupLabel(sampleRateLabel, withValue("audition_file_sr", "--- | ") + withValue("audition_host_sr", "---"), 12.0f,
+               0);
+    setupLabel(headphoneLabel, withValue("audition_headphone", "---"), 12.0f, 0);
+
+    const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, Setting> rows[] = {
+        {&toneTypeLabel, &toneTypeDropdown, Setting::ToneType},
+        {&calibrationLabel, &calibrationDropdown, Setting::Calibration},
+        {&speedLabel, &speedDropdown, Setting::Speed},
+        {&displayLabel, &displayDropdown, Setting::Display}};
+    for (const auto& [label, dropdown, setting] : rows)
+    {
+        setupLabel(*label, text(TestSheet::captionKey(setting)), 12.0f, 0);
+        *dropdown = std::make_unique<RoundedDropDownContainer>();
+        (*dropdown)->setItems(TestSheet::items(setting));
+        (*dropdown)->addListener(this);
+        addAndMakeVisible(**dropdown);
+    }
+
+    setupLabel(targetDbLabel, text("audition_target_db") + ":", 12.0f, 0);
+
+    setEarText();
+    earToggle.setClickingTogglesState(true);
+    earToggle.setFontSize(12.0f);
+    earToggle.onClick = [this] { setEar(earToggle.getToggleState()); };
+    addAndMakeVisible(earToggle);
+
+    frequencyDropdown = std::make_unique<RoundedDropDownContainer>();
+    frequencyDropdown->addListener(this);
+    addAndMakeVisible(*frequencyDropdown);
+
+    targetDbEditor.setMultiLine(false);
+    targetDbEditor.setReturnKeyStartsNewLine(false);
+    targetDbEditor.setInputRestrictions(5, "0123456789.-");
+    targetDbEditor.setJustification(juce::Justification::centred);
+    targetDbEditor.setText("60", false);
+    addAndMakeVisible(targetDbEditor);
+
+    for (auto* button : {&dbMinusButton, &dbPlusButton})
+    {
+        button->setClickingTogglesState(false);
+        button->setFontSize(16.0f);
+        addAndMakeVisible(*button);
+    }
+    dbMinusButton.onClick = [this] { adjustTargetDb(-1.0f); };
+    dbPlusButton.onClick = [this] { adjustTargetDb(1.0f); };
+    ButtonCaption::set(playButton, text("audition_play"));
+    playButton.setClickingTogglesState(false);
+    playButton.setFontSize(14.0f);
+    playButton.onClick = [this] { requestPlay(); };
+    addAndMakeVisible(playButton);
+
+    dismissButton.setButtonText(text("account_overlay_dismiss_button"));
+    dismissButton.setLookAndFeel(&dismissLookAndFeel);
+    dismissButton.onClick = [this] { dismiss(); };
+    addAndMakeVisible(dismissButton);
+
+    updateFrequencyDropdown();
+    if (processor != nullptr)
+        processor->getTree().addParameterListener(Ids::frequencySelectionIndex, this);
+    setInterceptsMouseClicks(true, true);
+    setVisible(false);
+    LocaleManager::getInstance().addLocaleListener(this);
+    refreshThemeColours();
+}
+
+ManualAuditionPanel::~ManualAuditionPanel()
+{
+    stopTimer();
+    if (processor != nullptr)
+        processor->getTree().removeParameterListener(Ids::frequencySelectionIndex, this);
+    dismissButton.setLookAndFeel(nullptr);
+    LocaleManager::getInstance().removeLocaleListener(this);
+}
+
+void ManualAuditionPanel::setupLabel(LabelComponent& label, const juce::String& labelText, float fontHeight,
+                                     int styleFlags)
+{
+    addAndMakeVisible(label);
+    label.setText(labelText);
+    label.setJustification(juce::Justification::centredLeft);
+    label.setUnderline(false);
+    label.setTextColour(TemplateConstantsV2::Text::PRIMARY);
+    label.setFont(juce::Font(fontHeight, styleFlags));
+}
+
+// ---- Opening and closing ----------------------------------------------------------------------
+
+void ManualAuditionPanel::show()
+{
+    isOpen = true;
+    if (processor != nullptr)
+    {
+        auto& tree = processor->getTree();
+        const auto value = [&tree](const char* id) { return tree.getParameter(id)->getValue(); };
+        const std::pair<RoundedDropDownContainer*, int> selections[] = {
+            {toneTypeDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::toneType) * 3.0f))},
+            {calibrationDropdown.get(), (int)value(Ids::calibrationType) > 0 ? 1 : 0},
+            {speedDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::speedSetting) * 3.0f))},
+            {displayDropdown.get(), juce::jlimit(0, 2, juce::roundToInt(value(Ids::displaySetting) * 2.0f))}};
+        for (const auto& [dropdown, index] : selections)
+        {
+            dropdown->setSelectedItemIndex(index, juce::dontSendNotification);
+            dropdown->syncComboThemeColours();
+        }
+        earToggle.setToggleState(value(Ids::isRightEar) > 0.5f, juce::dontSendNotification);
+        setEarText();
+    }
+    lastHostSampleRate = 0.0;
+    updateFrequencyDropdown();
+    updateInfoLabels();
+    refreshThemeColours();
+    if (getParentComponent() != nullptr)
+    {
+        setAlwaysOnTop(true);
+        setVisible(true);
+        toFront(true);
+        grabKeyboardFocus();
+    }
+    startTimer(500);
+    repaint();
+}
+
+void ManualAuditionPanel::dismiss()
+{
+    stopTimer();
+    isOpen = false;
+    if (getParentComponent() != nullptr)
+    {
+        setVisible(false);
+        setAlwaysOnTop(false);
+    }
+    if (onClosed)
+        onClosed();
+}
+
+// ---- The ear and the frequency list -----------------------------------------------------------
+
+juce::String ManualAuditionPanel::earWord() const
+{
+    return earToggle.getToggleState() ? "Right" : "Left";
+}
+
+void ManualAuditionPanel::setEarText()
+{
+    ButtonCaption::set(earToggle, text(earToggle.getToggleState() ? "audition_ear_right" : "audition_ear_left"));
+}
+
+void ManualAuditionPanel::setEar(bool right)
+{
+    earToggle.setToggleState(right, juce::dontSendNotification);
+    setEarText();
+    if (processor != nullptr)
+        processor->getTree().getParameter(Ids::isRightEar)->setValueNotifyingHost(right ? 1.0f : 0.0f);
+    updateFrequencyDropdown();
+    updateInfoLabels();
+}
+
+void ManualAuditionPanel::updateFrequencyDropdown()
+{
+    if (frequencyDropdown == nullptr || processor == nullptr)
+        return;
+    const auto ear = earWord();
+    std::set<int> frequencies;
+    const int count = processor->loadedSampleCount.load();
+    for (int sample = 0; sample < count; ++sample)
+    {
+        const int hz = processor->sampler.getSampleFrequency(sample);
+        if (hz > 0 && processor->sampler.getSampleDisplayName(sample).contains(ear))
+            frequencies.insert(hz);
+    }
+    juce::StringArray items;
+    for (const int hz : frequencies)
+        items.add(juce::String(hz) + " Hz");
+    frequencyDropdown->setItems(items); // selects the first item silently
+    if (!items.isEmpty())
+        frequencyDropdown->syncComboThemeColours();
+    updateInfoLabels();
+}
+
+int ManualAuditionPanel::getSelectedFrequency() const
+{
+    if (frequencyDropdown == nullptr)
+        return 0;
+    return frequencyDropdown->getComboBox().getText().upToFirstOccurrenceOf(" Hz", false, false).getIntValue();
+}
+
+int ManualAuditionPanel::firstSampleFor(int frequencyHz) const
+{
+    const auto ear = earWord();
+    const int count = processor->loadedSampleCount.load();
+    for (int sample = 0; sample < count; ++sample)
+        if (processor->sampler.getSampleFrequency(sample) == frequencyHz
+            && processor->sampler.getSampleDisplayName(sample).contains(ear))
+            return sample;
+    return -1;
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+void ManualAuditionPanel::updateFrequencySelectionIndex()
+{
+    if (processor == nullptr)
+        return;
+    auto& tree = processor->getTree();
+    const int tone = juce::roundToInt(tree.getParameter(Ids::toneType)->getValue() * 3.0f);
+    const int calibration = (int)tree.getParameter(Ids::calibrationType)->getValue();
+    const int current = (int)(tree.getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f);
+    if (tree.state.hasProperty("preserveFSI"))
+        return;
+    const int index = SettingsComponent::frequencySelectionFor(tone, calibration, current);
+    tree.getParameter(Ids::frequencySelectionIndex)->setValueNotifyingHost((float)index / 27.0f);
+}
+
+void ManualAuditionPanel::dropdownChanged(RoundedDropDownContainer* dropdown, int index)
+{
+    if (dropdown == frequencyDropdown.get())
+    {
+        if (index >= 0)
+            updateInfoLabels();
+        return;
+    }
+    if (processor == nullptr)
+        return;
+    const std::pair<RoundedDropDownContainer*, Setting> settings[] = {{toneTypeDropdown.get(), Setting::ToneType},
+                                                                      {calibrationDropdown.get(), Setting::Calibration},
+                                                                      {speedDropdown.get(), Setting::Speed},
+                                                                      {displayDropdown.get(), Setting::Display}};
+    for (const auto& [control, setting] : settings)
+    {
+        if (control != dropdown)
+            continue;
+        const int last = TestSheet::lastIndex(setting);
+        processor->getTree()
+            .getParameter(TestSheet::parameterId(setting))
+            ->setValueNotifyingHost((float)juce::jlimit(0, last, index) / (float)last);
+        if (setting == Setting::ToneType || setting == Setting::Calibration)
+        {
+            updateFrequencySelectionIndex();
+            updateFrequencyDropdown();
+        }
+    }
+}
+
+void ManualAuditionPanel::parameterChanged(const juce::String& parameterID, float)
+{
+    if (!isOpen.load() || parameterID != Ids::frequencySelectionIndex)
+        return;
+    juce::WeakReference<ManualAuditionPanel> weak(this);
+    juce::MessageManager::callAsync([weak] {
+        // Closed in the meantime: the next show() rebuilds the list anyway.
+        if (auto* panel = weak.get(); panel != nullptr && panel->getParentComponent() != nullptr && panel->isOpen)
+            panel->updateFrequencyDropdown();
+    });
+}
+
+// ---- The level and PLAY -----------------------------------------------------------------------
+
+float ManualAuditionPanel::maximumLevelFor(int frequencyHz) const
+{
+    if (frequencyHz <= 0 || processor == nullptr)
+        return 100.0f;
+    const auto outputs = processor->getTree().state.getProperty("maximum_outputs_original");
+    if (const auto* entries = outputs.getArray())
+        for (const auto& entry : *entries)
+            if ((int)entry.getProperty("frequency", 0) == frequencyHz)
+                return (float)entry.getProperty("maximum_output", 100.0f);
+    return 100.0f;
+}
+
+void ManualAuditionPanel::adjustTargetDb(float step)
+{
+    const float stepped = typedLevel(targetDbEditor) + step;
+    const float level = stepped < 0.0f ? 0.0f : std::min(stepped, maximumLevelFor(getSelectedFrequency()));
+    targetDbEditor.setText(juce::String(level, 1), false);
+}
+
+void ManualAuditionPanel::requestPlay()
+{
+    const int frequency = getSelectedFrequency();
+    // The typed level is held to what the frequency can play, as the steps are, and shown so.
+    const float level = juce::jlimit(0.0f, maximumLevelFor(frequency), typedLevel(targetDbEditor));
+    if (level != typedLevel(targetDbEditor))
+        targetDbEditor.setText(juce::String(level, 1), false);
+    if (onPlayRequested)
+        onPlayRequested(frequency, earToggle.getToggleState() ? 1 : 0,
+                        toneTypeDropdown->getComboBox().getSelectedItemIndex() == 1,
+                        calibrationDropdown->getComboBox().getSelectedItemIndex() == 1, level);
+}
+
+// ---- Information lines ------------------------------------------------------------------------
+
+void ManualAuditionPanel::updateInfoLabels()
+{
+    if (processor == nullptr)
+        return;
+    lastHostSampleRate = processor->hostSampleRate.load();
+    const int frequency = getSelectedFrequency();
+    frequencyLabel.setText(frequency < 1 ? text("test_label_frequency_default")
+                                         : text("test_label_frequency_hz").replace("{freq}", juce::String(frequency)));
+
+    juce::String sampleText = "---", fileRate = "---";
+    if (const int sample = frequency >= 1 ? firstSampleFor(frequency) : -1; sample >= 0)
+    {
+        const auto snapshot = processor->sampler.getSampleDataSnapshot(sample);
+        sampleText = snapshot != nullptr ? snapshot->displayName : juce::String("unknown");
+        if (snapshot != nullptr && snapshot->sourceSampleRate > 0.0)
+            fileRate = juce::String((juce::int64)snapshot->sourceSampleRate) + " Hz";
+    }
+    loadedSampleLabel.setText(withValue("audition_loaded_sample", sampleText));
+    sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
+                            + withValue("audition_host_sr", juce::String((juce::int64)lastHostSampleRate) + " Hz"));
+    const auto device = processor->getTree().state.getProperty("selectedDeviceName").toString();
+    headphoneLabel.setText(withValue("audition_headphone", device.isNotEmpty() ? device : juce::String("N/A")));
+}
+
+void ManualAuditionPanel::timerCallback()
+{
+    if (isOpen.load() && processor != nullptr
+        && std::abs(processor->hostSampleRate.load() - lastHostSampleRate) > 1.0)
+        updateInfoLabels();
+}
+
+// ---- Layout and painting ----------------------------------------------------------------------
+
+void ManualAuditionPanel::resized()
+{
+    const int W = TestSheet::widthFor(getWidth());
+    panelWidth = W;
+    const int C = W - 32;
+    backdropButton.setBounds(W, 0, getWidth() - W, getHeight());
+    dismissButton.setBounds(W - 40, 10, 30, 30);
+    titleLabel.setBounds(16, 16, C, 24);
+    const std::pair<LabelComponent*, RoundedDropDownContainer*> rows[] = {
+        {&toneTypeLabel, toneTypeDropdown.get()},
+        {&calibrationLabel, calibrationDropdown.get()},
+        {&speedLabel, speedDropdown.get()},
+        {&displayLabel, displayDropdown.get()}};
+    int y = 48;
+    for (const auto& [label, dropdown] : rows)
+    {
+        label->setBounds(16, y, C, 20);
+        dropdown->setBounds(16, y + 24, C, 28);
+        y += 60;
+    }
+    y = 296;
+    for (auto* line : {&frequencyLabel, &loadedSampleLabel, &sampleRateLabel, &headphoneLabel})
+    {
+        line->setBounds(16, y, C, 18);
+        y += 24;
+    }
+    earToggle.setBounds(16, 402, C / 3, 28);
+    frequencyDropdown->setBounds(C / 3 + 24, 402, W - 40 - C / 3, 28);
+    targetDbLabel.setBounds(16, 446, 70, 30);
+    dbMinusButton.setBounds(90, 445, 24, 24);
+    targetDbEditor.setBounds(118, 446, W - 174, 30);
+    dbPlusButton.setBounds(W - 52, 445, 24, 24);
+    playButton.setBounds(16, 496, C, 40);
+}
+
+void ManualAuditionPanel::paint(juce::Graphics& g)
+{
+    if (isOpen.load())
+        TestSheet::paint(g, getWidth(), getHeight(), panelWidth, Flow::BACKDROP);
+}
+
+// ---- Theme and language -----------------------------------------------------------------------
+
+void ManualAuditionPanel::refreshThemeColours()
+{
+    for (auto* label : {&titleLabel, &frequencyLabel, &loadedSampleLabel, &sampleRateLabel, &headphoneLabel,
+                        &toneTypeLabel, &calibrationLabel, &speedLabel, &displayLabel, &targetDbLabel})
+        label->setTextColour(TemplateConstantsV2::Text::PRIMARY);
+    for (auto* dropdown : {toneTypeDropdown.get(), calibrationDropdown.get(), speedDropdown.get(),
+                           displayDropdown.get(), frequencyDropdown.get()})
+        dropdown->refreshThemeColours();
+    for (auto* button : {&earToggle, &dbMinusButton, &dbPlusButton, &playButton})
+        button->refreshThemeColours();
+    dismissButton.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::Text::PRIMARY);
+    dismissButton.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::Text::PRIMARY);
+    targetDbEditor.setColour(juce::TextEditor::backgroundColourId, Flow::INPUT_BG);
+    targetDbEditor.setColour(juce::TextEditor::textColourId, Flow::INPUT_TEXT);
+    targetDbEditor.setColour(juce::TextEditor::outlineColourId, Flow::INPUT_OUTLINE);
+    targetDbEditor.setColour(juce::TextEditor::focusedOutlineColourId, Flow::INPUT_OUTLINE_FOCUSED);
+    targetDbEditor.applyColourToAllText(Flow::INPUT_TEXT);
+    repaint();
+}
+
+void ManualAuditionPanel::localeChanged()
+{
+    LocaleRefresh::post(*this, [](ManualAuditionPanel& panel) { panel.relabel(); });
+}
+
+void ManualAuditionPanel::relabel()
+{
+    titleLabel.setText(text("audition_panel_title").toUpperCase());
+    setEarText();
+    ButtonCaption::set(playButton, text("audition_play"));
+    targetDbLabel.setText(text("audition_target_db") + ":");
+    const std::tuple<LabelComponent*, RoundedDropDownContainer*, Setting> rows[] = {
+        {&toneTypeLabel, toneTypeDropdown.get(), Setting::ToneType},
+        {&calibrationLabel, calibrationDropdown.get(), Setting::Calibration},
+        {&speedLabel, speedDropdown.get(), Setting::Speed},
+        {&displayLabel, displayDropdown.get(), Setting::Display}};
+    for (const auto& [label, dropdown, setting] : rows)
+        TestSheet::relabel(*label, *dropdown, setting);
+    updateInfoLabels();
+    refreshThemeColours();
+    repaint();
+}
+
+// ---- Demonstration targets --------------------------------------------------------------------
+
+void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Test = OnboardingDemoTargetIds::Tessaly::Test;
+    OnboardingDemoRegistration::registerPanel(registry, Test::manualAuditionPanel, this,
+                                              "Manual audition overlay shown during the Tessaly hearing test.");
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::manualAuditionBackdropDismiss, &backdropButton,
+          "Dismiss the Tessaly manual audition overlay by clicking outside the panel."},
+         {&Test::manualAuditionPlayBtn, &playButton, "Play the currently selected manual audition sample."},
+         {&Test::manualAuditionDismissBtn, &dismissButton, "Close the manual audition overlay."}});
+
+    // Each drop-down's index is held to its items: calibration is off or on, the frequency list to
+    // its length (0 with fewer than two items).
+    using Member = std::unique_ptr<RoundedDropDownContainer> ManualAuditionPanel::*;
+    const std::tuple<const juce::String*, Member, const char*> dropdowns[] = {
+        {&Test::manualAuditionToneType, &ManualAuditionPanel::toneTypeDropdown,
+         "Tone type selector in the Tessaly manual audition overlay."},
+        {&Test::manualAuditionCalibrationType, &ManualAuditionPanel::calibrationDropdown,
+         "Calibration selector in the Tessaly manual audition overlay."},
+        {&Test::manualAuditionSpeed, &ManualAuditionPanel::speedDropdown,
+         "Speed selector in the Tessaly manual audition overlay."},
+        {&Test::manualAuditionDisplay, &ManualAuditionPanel::displayDropdown,
+         "Display selector in the Tessaly manual audition overlay."},
+        {&Test::manualAuditionFrequency, &ManualAuditionPanel::frequencyDropdown,
+         "Frequency selector in the Tessaly manual audition overlay."}};
+    juce::WeakReference<ManualAuditionPanel> weak(this);
+    for (const auto& [id, member, description] : dropdowns)
+    {
+        if ((this->*member) == nullptr)
+            continue;
+        OnboardingDemoRegistration::registerGetSet(
+            registry, *id, (this->*member).get(),
+            [weak, member = member]() -> juce::var {
+                auto* panel = weak.get();
+                if (panel == nullptr || (panel->*member) == nullptr)
+                    return 0;
+                return (panel->*member)->getComboBox().getSelectedItemIndex();
+            },
+            [weak, member = member](const juce::var& value) {
+                auto* panel = weak.get();
+                if (panel == nullptr || (panel->*member) == nullptr)
+                    return;
+                auto& dropdown = *(panel->*member);
+                auto& box = dropdown.getComboBox();
+                int index = std::max(0, (int)value);
+                if (member == &ManualAuditionPanel::calibrationDropdown)
+                    index = index > 0 ? 1 : 0;
+                else
+                    index = box.getNumItems() < 2 ? 0 : std::min(index, box.getNumItems() - 1);
+                box.setSelectedId(box.getItemId(index), juce::sendNotificationSync);
+                dropdown.syncComboThemeColours();
+                dropdown.scheduleAsyncComboThemeSync();
+            },
+            description, "comboBox");
+    }
+
+    OnboardingDemoRegistration::registerGetSet(
+        registry, Test::manualAuditionEarToggle, &earToggle,
+        [weak]() -> juce::var { return weak != nullptr && weak->earToggle.getToggleState(); },
+        [weak](const juce::var& value) {
+            if (auto* panel = weak.get())
+                panel->setEar((bool)value);
+        },
+        "Ear selection toggle in the Tessaly manual audition overlay.", "toggle");
+    OnboardingDemoRegistration::registerGetSet(
+        registry, Test::manualAuditionTargetDb, &targetDbEditor,
+        [weak]() -> juce::var { return weak != nullptr ? weak->targetDbEditor.getText().getDoubleValue() : 0.0; },
+        [weak](const juce::var& value) {
+            if (auto* panel = weak.get())
+                panel->targetDbEditor.setText(juce::String((double)value), false);
+        },
+        "Target dB input in the Tessaly manual audition overlay.", "state");
+    TYDialogCard::registerClickTargets(
+        registry, *this,
+        {{&Test::manualAuditionDbMinusBtn, &dbMinusButton,
+          "Decrease the target dB in the Tessaly manual audition overlay."},
+         {&Test::manualAuditionDbPlusBtn, &dbPlusButton,
+          "Increase the target dB in the Tessaly manual audition overlay."}});
+}

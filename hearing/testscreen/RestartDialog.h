@@ -1,0 +1,140 @@
+#pragma once
+// The restart overlay of the running test: a card docked at the left edge of the test screen, full
+// height, over a dimmed backdrop that cancels when clicked. It shows one of five pages: the three
+// restart choices, a confirmation of one restart (current frequency, previous frequency,
+// checkpoint) or the success page. It holds no test logic: it shows what its RestartContext says
+// and posts the listener's answer to its owner, once.
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class TargetRegistry;
+
+/** The answer of the choice page. */
+enum class RestartSelection : int
+{
+    Cancel = 0,
+    RestartCurrent = 1,
+    RestartPrior = 2,
+    RestartCheckpoint = 3
+};
+
+/** What the dialog shows; a plain value the dialog copies. */
+struct RestartContext
+{
+    int initialPage = 1;        // a RestartDialog::Page
+    int targetHz = 0;           // the sample a confirmation page speaks of
+    juce::String targetEar;     // "right" or "left"
+    int stepCode = 0;           // the test position's step code; picks the segment label
+    bool isPartTwo = false;
+    bool hasExistingResult = false;
+    float targetDb = 0.0f;      // the level named by the confirmation warning
+    bool canRestartCurrent = false;
+    bool canGoPrior = false;
+    bool canRestartCheckpoint = false;
+    int currentHz = 0;
+    juce::String currentEar;
+    int priorHz = 0;            // 0 when there is no previous sample
+    juce::String priorEar;
+    float priorDb = 0.0f;       // 0 when nothing is recorded for it
+};
+
+class RestartDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+{
+public:
+    enum Page : int
+    {
+        Checkpoint = 0,
+        CurrentFrequency = 1,
+        PriorFrequency = 2,
+        Selection = 3
+    };
+
+    /** The round close button: the sign-in dialogs' close colours, brighter under the mouse. */
+    class DismissButtonLF : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                  bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    };
+
+    explicit RestartDialog(const RestartContext& context);
+    ~RestartDialog() override;
+
+    /** Answers of the choice page and of a confirmation page; set by the owner, each fires once. */
+    std::function<void(RestartSelection)> selectionCallback;
+    std::function<void(bool)> resultCallback;
+    /** Set by the owner while the dialog is on screen; nothing is painted while false. */
+    bool isShowing = false;
+
+    /** Turns the dialog into its success page with this message. */
+    void showSuccess(const juce::String& message);
+    /** Takes the selection callback out, removes the dialog from its parent on Cancel and posts the
+        answer. */
+    void onSelectionResult(RestartSelection selection);
+    /** The same with the result callback; removal when ok is false. */
+    void onResult(bool ok);
+    /** The dialog, its backdrop and close button, and whichever page buttons are visible. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    /** The segment label of a test position ("Segment 2 (Left Ear)", "Part 2 - Segment 3"). */
+    static juce::String segmentLabel(int stepCode, bool isPartTwo);
+    /** "1000 Hz - Right Ear": the ear is right when the text says so ignoring case, else left. */
+    static juce::String sampleLine(int hz, const juce::String& ear);
+
+    const RestartContext& getContext() const noexcept { return context; }
+    int getPanelWidth() const noexcept { return panelWidth; }
+    bool isShowingSuccess() const noexcept { return showingSuccess; }
+    const juce::String& getTitleText() const noexcept { return titleText; }
+    const juce::String& getInfoText() const noexcept { return infoText; }
+    const juce::String& getMessageText() const noexcept { return messageText; }
+    const juce::String& getWarningText() const noexcept { return warningText; }
+    const juce::String& getCurrentLabel() const noexcept { return currentLabel; }
+    const juce::String& getPriorLabel() const noexcept { return priorLabel; }
+    const juce::String& getCheckpointLabel() const noexcept { return checkpointLabel; }
+    const juce::String& getSuccessMessage() const noexcept { return successMessage; }
+    HorizontalButton& getRestartButton() noexcept { return restartButton; }
+    HorizontalButton& getCancelButton() noexcept { return cancelButton; }
+    HorizontalButton& getCurrentButton() noexcept { return currentButton; }
+    HorizontalButton& getPriorButton() noexcept { return priorButton; }
+    HorizontalButton& getCheckpointButton() noexcept { return checkpointButton; }
+    HorizontalButton& getOkButton() noexcept { return okButton; }
+    juce::TextButton& getDismissButton() noexcept { return dismissButton; }
+    juce::TextButton& getBackdropButton() noexcept { return backdropButton; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void localeChanged() override;
+    void refreshThemeColours() override;
+
+private:
+    void buildPage();
+    void buildSelectionContent();
+    void relabelButtons();
+    void close();
+    bool isSelectionPage() const noexcept { return context.initialPage == Selection; }
+
+    RestartContext context;
+    juce::String titleText, infoText, messageText, warningText;
+    HorizontalButton restartButton{{}};
+    HorizontalButton cancelButton{{}};
+    juce::TextButton dismissButton;
+    juce::TextButton backdropButton;
+    DismissButtonLF dismissLookAndFeel;
+    int panelWidth = 300;
+    HorizontalButton currentButton{{}};
+    HorizontalButton priorButton{{}};
+    HorizontalButton checkpointButton{{}};
+    juce::String currentLabel, priorLabel, checkpointLabel;
+    bool showingSuccess = false;
+    juce::String successMessage;
+    HorizontalButton okButton{{}};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RestartDialog)
+};
