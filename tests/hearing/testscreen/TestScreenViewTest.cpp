@@ -6,6 +6,7 @@
 #include "hearing/TYCustomErrorDialog.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
+#include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -275,6 +276,14 @@ TEST_F(ScreenView, TargetsAndTheOverlayRoute)
         }
         EXPECT_EQ(registry.getValue(TargetIds::demoOverlay).toString(), "none");
     }
+
+    // The success route clicks the hidden part-one button; the view opens when the click arrives.
+    ASSERT_TRUE(registry.setValue(TargetIds::demoOverlay, "Success"));
+    ASSERT_TRUE(pumpUntil([&] { return screen->getSuccessPartOneView() != nullptr; }));
+    EXPECT_TRUE(screen->getSuccessPartOneView()->isVisible());
+    EXPECT_EQ(screen->getSuccessPartOneView()->getBounds(), screen->getLocalBounds());
+    ASSERT_TRUE(registry.setValue(TargetIds::demoOverlay, "none"));
+    EXPECT_FALSE(screen->getSuccessPartOneView()->isVisible());
 
     // The restart route opens the restart sheet through the toggle.
     ASSERT_TRUE(registry.setValue(TargetIds::demoOverlay, "restart"));
