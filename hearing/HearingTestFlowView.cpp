@@ -279,6 +279,15 @@ void HearingTestFlowView::resized()
         }
     };
 
+    // The Heard button's row, a gap, then the two bars (left ear above), cut from the bottom.
+    const auto placeHeardAndBars = [&](int heardHeight, int widthLimit, int gap, int barsHeight) {
+        placeHeard(cutBottom(area, heardHeight), widthLimit, heardHeight);
+        cutBottom(area, gap);
+        auto bars = cutBottom(area, barsHeight);
+        leftProgressBar->setBounds(cutTop(bars, barsHeight / 2));
+        rightProgressBar->setBounds(bars);
+    };
+
     if (!compact)
     {
         cutTop(area, 20);
@@ -295,11 +304,7 @@ void HearingTestFlowView::resized()
         earLabel.setBounds(rx + 180, ry, 160, rh);
         levelLabel.setBounds(rx + 360, ry, 160, rh);
         cutTop(area, 6);
-        placeHeard(cutBottom(area, 100), 500, 100);
-        cutBottom(area, 20);
-        auto bars = cutBottom(area, 42);
-        leftProgressBar->setBounds(cutTop(bars, 21));
-        rightProgressBar->setBounds(bars);
+        placeHeardAndBars(100, 500, 20, 42);
         cutBottom(area, 14);
     }
     else
@@ -313,11 +318,7 @@ void HearingTestFlowView::resized()
         auto status = cutBottom(area, 16);
         sampleRateStatusLabel.setBounds(status.reduced(juce::jmin(4, status.getWidth() / 2), 0));
         cutBottom(area, 4);
-        placeHeard(cutBottom(area, 80), 240, 80);
-        cutBottom(area, 10);
-        auto bars = cutBottom(area, 36);
-        leftProgressBar->setBounds(cutTop(bars, 18));
-        rightProgressBar->setBounds(bars);
+        placeHeardAndBars(80, 240, 10, 36);
         cutBottom(area, 4);
         auto readouts = cutBottom(area, 20);
         const int column = width / 3;

@@ -254,12 +254,11 @@ void HearingTestFlowView::handleSaveExitToggle(bool on)
 
 void HearingTestFlowView::triggerSaveAndExit()
 {
-    if (processor == nullptr)
-        return;
-    sendNoteOff(clampSampleNumber());
+    if (processor != nullptr)
+        sendNoteOff(clampSampleNumber());
     pause();
     const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    auto* engine = processor->getTestEngine();
+    auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr;
     if (engine == nullptr)
     {
         showError(text("test_error_engine_unavailable"));
