@@ -19,6 +19,7 @@
 #include "hearing/setup/SetupViewPreviews.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
+#include "hearing/HearingTestFlowViewPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -301,6 +302,17 @@ std::unique_ptr<juce::Component> profileForm(Context& context)
     return SetupViewPreviews::createProfileForm(*context.processor.getTessalyProcessor(), compact);
 }
 
+template <bool compact>
+std::unique_ptr<juce::Component> testScreen(Context& context)
+{
+    return HearingTestFlowViewPreview::create(*context.processor.getTessalyProcessor(), compact);
+}
+
+void testScreenDemo(juce::Component& view, Context& context)
+{
+    HearingTestFlowViewPreview::fillDemo(view, *context.processor.getTessalyProcessor());
+}
+
 void frequencyResponseDemo(juce::Component& view, Context& context)
 {
     SetupViewPreviews::fillFrequencyResponse(view, *context.processor.getTessalyProcessor());
@@ -497,6 +509,9 @@ const std::vector<View>& views()
         {"results-view-marks", 920, 656,   onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
         {"dbhl-table",       540, 245,     standalone<ResultsPreviews::createDBHLTable>,     nullptr},
         {"scatter-chart",    400, 300,     standalone<ResultsPreviews::createScatterChart>,  nullptr},
+        // The running test's screen inside the 960x840 editor, and under a compact editor.
+        {"test-screen",      920, 656,     testScreen<false>,                                testScreenDemo},
+        {"test-screen-compact", 390, 760,  testScreen<true>,                                 testScreenDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

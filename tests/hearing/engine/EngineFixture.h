@@ -5,6 +5,7 @@
 // calibration arrays and state properties the way the setup does, and set a stimulus up.
 
 #include "hearing/TessalyProcessor.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/engine/TestTwoData.h"
@@ -111,6 +112,30 @@ public:
     }
 
     void setCalibration(const std::vector<Calibration>& rows) { setProperties(calibrationArrays(rows)); }
+
+    /** A new local test as the setup leaves it: its file with the id, the calibration rows and the
+        state naming both, then the start position of part one. Returns the file. */
+    juce::File startLocalTest(int id, const std::vector<Calibration>& rows)
+    {
+        auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-20260312-101500.json");
+        file.getParentDirectory().createDirectory();
+        auto* root = new juce::DynamicObject();
+        for (const auto& [name, value] : std::vector<std::pair<const char*, juce::var>>{
+                 {"id", id}, {"mode", "anonymous"}, {"createdAt", "2026-03-12T10:15:00.000+01:00"}, {"name", ""},
+                 {"email", ""}, {"age", 30}, {"gender", "female"}, {"device", "Stand-in Headphones"},
+                 {"deviceSource", "Calibrated headphones"}, {"oneKhzDbVolume", 112}, {"userHeadphoneUuid", ""}})
+            root->setProperty(name, value);
+        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+
+        auto properties = calibrationArrays(rows);
+        properties.push_back({"local_test_file", file.getFullPathName()});
+        properties.push_back({"currentTestId", id});
+        setProperties(properties);
+        set(Ids::currentFDSampleNum, 0.0f);
+        set(Ids::lastTestStep, 0.0f);
+        engine().setupInitialTestState();
+        return file;
+    }
 
     /** The frequency of a loaded stimulus. */
     int frequencyOf(int fdSampleNumber) { return processor->sampler.getSampleFrequency(fdSampleNumber); }

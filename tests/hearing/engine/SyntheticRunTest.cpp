@@ -47,24 +47,7 @@ public:
         for (const int frequency : frequencies)
             rows.push_back({frequency, 100.0f, 1.0f, 40.0f, factorOf(frequency)});
 
-        testFile = TessalyLocalTestFile::folder().getChildFile("anonymous-test-20260312-101500.json");
-        testFile.getParentDirectory().createDirectory();
-        auto* root = new juce::DynamicObject();
-        for (const auto& [name, value] : std::vector<std::pair<const char*, juce::var>>{
-                 {"id", localId}, {"mode", "anonymous"}, {"createdAt", "2026-03-12T10:15:00.000+01:00"}, {"name", ""},
-                 {"email", ""}, {"age", 30}, {"gender", "female"}, {"device", "Stand-in Headphones"},
-                 {"deviceSource", "Calibrated headphones"}, {"oneKhzDbVolume", 112}, {"userHeadphoneUuid", ""}})
-            root->setProperty(name, value);
-        EXPECT_TRUE(TessalyLocalTestFile::writeRoot(testFile, juce::var(root)));
-
-        auto properties = calibrationArrays(rows);
-        properties.push_back({"local_test_file", testFile.getFullPathName()});
-        properties.push_back({"currentTestId", localId});
-        setProperties(properties);
-        // A new test: the start position of part one.
-        set(Ids::currentFDSampleNum, 0.0f);
-        set(Ids::lastTestStep, 0.0f);
-        engine().setupInitialTestState();
+        testFile = startLocalTest(localId, rows);
     }
 
     juce::File testFile;

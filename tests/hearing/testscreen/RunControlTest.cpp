@@ -1,0 +1,245 @@
+// Start, pause, save and exit, the break overlay's answers and the step codes the saves store.
+
+#include "hearing/SettingsComponent.h"
+#include "hearing/TYCustomErrorDialog.h"
+#include "tests/hearing/testscreen/TestScreenFixture.h"
+
+namespace
+{
+using namespace screentest;
+
+class RunControl : public TestScreenFixture
+{
+protected:
+    juce::var savedRoot(const juce::File& file) { return TessalyLocalTestFile::readRoot(file); }
+
+    juce::String errorText() const
+    {
+        auto* dialog = screen->getErrorDialog();
+        return dialog != nullptr ? dialog->getMessage() : juce::String();
+    }
+
+    /** A standing break as the engine raises it, with the overlay shown. */
+    void standAtBreak(int fd, int type)
+    {
+        set(Ids::currentFDSampleNum, static_cast<float>(fd));
+        engine().onCurrentFDSampleNumChanged();
+        set(Ids::showingModal, 1.0f);
+        set(Ids::currentModalType, static_cast<float>(type));
+        screen->incrementProgress();
+        ASSERT_TRUE(screen->getBreakpointModal()->isShown());
+    }
+};
+
+TEST_F(RunControl, PauseSendsNoNoteOffAndOnlyTheFirstStartLaysOut)
+{
+    localTest();
+    makeScreen();
+    auto& bar = screen->getTransportBar();
+    const auto barBounds = bar.getBounds();
+    bar.setBounds(0, 0, 1, 1);
+    start();
+    EXPECT_EQ(bar.getBounds(), barBounds) << "the first start lays the screen out";
+    EXPECT_TRUE(screen->isTestStarted());
+    EXPECT_TRUE(screen->isTimerRunning());
+    takeNotes();
+
+    bar.setCenterToggleState(false, juce::sendNotification);
+    EXPECT_TRUE(takeNotes().empty()) << "a pause lets the tone play out";
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_FALSE(screen->isTimerRunning());
+    EXPECT_FALSE(processor->playing.load());
+
+    bar.setBounds(0, 0, 1, 1);
+    start();
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(0, 0, 1, 1)) << "later starts do not";
+    EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{0x90, 1}})) << "a new tone of the same stimulus at once";
+}
+
+// The editor raises "isTestActive" before it builds the screen: the first press still starts.
+TEST_F(RunControl, AnActiveFlagLeftByTheEditorIsStartedByThePlayPress)
+{
+    localTest();
+    params().writeValueOnly(Ids::isTestActive, 1.0f);
+    makeScreen();
+    start();
+    EXPECT_TRUE(screen->isTimerRunning());
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    EXPECT_EQ(screen->getPresentationsStarted(), 1);
+}
+
+TEST_F(RunControl, SaveAndExitStoresTheStepCodeOrReportsTheFailureAndStaysPaused)
+{
+    // Without a test id the engine refuses the save.
+    makeScreen();
+    int exits = 0;
+    screen->onExitRequested = [&] { ++exits; };
+    start();
+    screen->getTransportBar().setSaveExitState(true, juce::sendNotification);
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }));
+    EXPECT_EQ(errorText(), "Failed to save test progress. Please try again.");
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(screen->getTransportBar().getState(HorizontalButtonWDualToggleTY::Toggle::saveExit));
+
+    // A local test at FD 20 of part one stores step code 4 and leaves the screen.
+    const auto file = localTest();
+    set(Ids::currentFDSampleNum, 20.0f);
+    screen->triggerSaveAndExit();
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1; }));
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(static_cast<int>(savedRoot(file)["current_step"]), 4);
+}
+
+TEST_F(RunControl, StepCodesOfPositions)
+{
+    localTest();
+    makeScreen();
+    const struct
+    {
+        int fd;
+        bool partTwo;
+        int choice;
+        int code;
+    } cases[] = {{9, false, 0, 2},  {10, false, 0, 3}, {20, false, 0, 4}, {25, false, 0, 5}, {32, false, 0, 6},
+                 {32, true, 0, 2},  {40, true, 0, 7},  {45, true, 0, 8},  {53, true, 0, 9},  {61, true, 0, 10},
+                 {38, true, 1, 8},  {60, true, 1, 8},  {45, true, 3, 9}};
+    for (const auto& c : cases)
+    {
+        params().writeValueOnly(Ids::frequencySelectionIndex, static_cast<float>(c.choice));
+        EXPECT_EQ(screen->stepCodeFor(c.fd, c.partTwo), c.code) << "FD " << c.fd << " choice " << c.choice;
+    }
+}
+
+TEST_F(RunControl, ResumeSavesOnTheMessageThreadAndReportsAFailureWhileTheTestGoesOn)
+{
+    for (const bool withTestId : {true, false})
+    {
+        SCOPED_TRACE(withTestId ? "local test" : "no test id");
+        juce::File file;
+        if (withTestId)
+            file = localTest();
+        else
+            setProperties({{"currentTestId", juce::var()}, {"local_test_file", juce::var()}});
+        makeScreen();
+        start();
+        standAtBreak(10, 1);
+        click(screen->getBreakpointModal()->getResumeButton());
+        ASSERT_TRUE(drainWorker());
+        pumpFor(30);
+        EXPECT_FALSE(screen->getBreakpointModal()->isShown());
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        EXPECT_TRUE(screen->isTimerRunning());
+        EXPECT_TRUE(processor->playing.load()) << "the next tone started";
+        if (withTestId)
+        {
+            EXPECT_EQ(static_cast<int>(savedRoot(file)["current_step"]), 3);
+            EXPECT_EQ(screen->getErrorDialog(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(errorText(), "Failed to save test progress. Please try again.");
+        }
+    }
+}
+
+TEST_F(RunControl, BreakSaveAndExitKeepsTheBreakTypeAndLeaves)
+{
+    const auto file = localTest();
+    makeScreen();
+    int exits = 0;
+    screen->onExitRequested = [&] { ++exits; };
+    start();
+    standAtBreak(17, 2);
+    click(screen->getBreakpointModal()->getSaveButton());
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1; }));
+    EXPECT_EQ(integer(Ids::currentModalType), 2);
+    EXPECT_FALSE(flag(Ids::showingModal));
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_EQ(static_cast<int>(savedRoot(file)["current_step"]), 4);
+}
+
+TEST_F(RunControl, ConcludeNowHandsOverTheTestOrKeepsTheBreakWithTheError)
+{
+    const struct
+    {
+        const char* name;
+        bool testId;
+        bool hostCallback;
+    } cases[] = {{"concluded", true, true}, {"no host callback", true, false}, {"save refused", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::File file;
+        if (c.testId)
+            file = localTest();
+        else
+            setProperties({{"currentTestId", juce::var()}, {"local_test_file", juce::var()}});
+        set(Ids::finishedTest, 0.0f);
+        makeScreen();
+        juce::StringArray completed;
+        if (c.hostCallback)
+            screen->onTestCompleted = [&](const juce::String& id) { completed.add(id); };
+        start();
+        standAtBreak(17, 2);
+        click(screen->getBreakpointModal()->getConcludeButton());
+        ASSERT_TRUE(pumpUntil([&] { return !completed.isEmpty() || screen->getErrorDialog() != nullptr; }, 10000));
+        auto& modal = *screen->getBreakpointModal();
+        if (c.testId && c.hostCallback)
+        {
+            EXPECT_EQ(completed, juce::StringArray(juce::String(localId)));
+            EXPECT_FALSE(modal.isShown());
+            EXPECT_FALSE(flag(Ids::isTestActive));
+            EXPECT_EQ(static_cast<int>(savedRoot(file)["current_step"]), 4);
+        }
+        else
+        {
+            EXPECT_EQ(errorText(), "Failed to conclude test. Please try again.");
+            EXPECT_TRUE(modal.isShown());
+            EXPECT_TRUE(modal.getConcludeButton().isEnabled()) << "the overlay left its concluding state";
+        }
+        ASSERT_TRUE(drainWorker());
+    }
+}
+
+TEST_F(RunControl, SettingsAndAuditionPauseARunningTestAndOpenTheirOverlay)
+{
+    localTest();
+    makeScreen(recordingSheets());
+    auto& bar = screen->getTransportBar();
+    setProperties({{"preserveFSI", true}, {"toneTypeOverride", 1}, {"calibrationOverride", 1}});
+    start();
+    bar.setSettingsState(true, juce::sendNotification);
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_TRUE(screen->getSettingsOverlay()->isVisible());
+    EXPECT_TRUE(screen->getSettingsOverlay()->isOpen);
+    EXPECT_FALSE(bar.getState(HorizontalButtonWDualToggleTY::Toggle::settings)) << "a momentary toggle";
+    for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
+        EXPECT_FALSE(tree().state.hasProperty(name)) << name;
+
+    start();
+    bar.setAuditionState(true, juce::sendNotification);
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    auto* sheet = dynamic_cast<RecordingAuditionSheet*>(screen->getAuditionSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shows, 1);
+    EXPECT_EQ(sheet->getBounds(), screen->getLocalBounds());
+    EXPECT_FALSE(bar.getState(HorizontalButtonWDualToggleTY::Toggle::audition));
+
+    // The sheet's play request: the first loaded stimulus of that frequency and ear, at the asked
+    // level against the calibration's maximum output; no window starts.
+    takeNotes();
+    const int frequency = frequencyOf(1);
+    int fd = 0;
+    while (frequencyOf(fd) != frequency || !processor->sampler.getSampleDisplayName(fd).contains("Right"))
+        ++fd;
+    sheet->onPlayRequested(frequency, 1, false, false, 55.0f);
+    EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{0x90, fd}}));
+    EXPECT_FLOAT_EQ(raw(Ids::currentDb), 55.0f);
+    EXPECT_FLOAT_EQ(raw(Ids::currentMaximumOutput), 100.0f);
+    EXPECT_FALSE(processor->playing.load());
+    sheet->onPlayRequested(123, 1, false, false, 55.0f);
+    EXPECT_TRUE(takeNotes().empty()) << "no stimulus of that frequency";
+}
+} // namespace
