@@ -3463,6 +3463,202 @@ ASSISTANT_OVERLAY_ROWS = {
                             "ensures the highest quality personalization.", "Всё ещё работаем — ИИ тщательно прорабатывает ваши настройки. Такая детальность даёт персонализацию высочайшего качества.", "まだ処理中です。AIが調整を丁寧に詰めています。この細かさが最高品質のパーソナライズにつながります。", "Ainda trabalhando — a IA está sendo minuciosa com os seus ajustes. Esse nível de detalhe garante a personalização de mais alta qualidade.", "Noch in Arbeit – die KI geht bei Ihren Anpassungen gründlich vor. Diese Sorgfalt sorgt für eine Personalisierung höchster Qualität.", "Seguimos trabajando: la IA está afinando tus ajustes a fondo. Este nivel de detalle garantiza una personalización de la máxima calidad.", "Toujours en cours : l'IA peaufine vos réglages avec soin. Ce niveau de détail garantit une personnalisation de la meilleure qualité."],
 }
 
+# The hearing-test home: saved-test cards, the information and results sections, the top bar,
+# the navigation row, the flow panel and the audio-settings dialog.
+HOME_ROWS = {
+    "report_card_default_title": ["Report Title", "Название отчёта", "レポートタイトル", "Título do relatório",
+                                  "Berichtstitel", "Título del informe", "Titre du rapport"],
+    "report_card_default_subtitle": ["Date", "Дата", "日付", "Data", "Datum", "Fecha", "Date"],
+    "report_card_default_status": ["Status", "Статус", "ステータス", "Status", "Status", "Estado", "Statut"],
+    "report_card_resume_button": ["Resume", "Продолжить", "再開", "Retomar", "Fortsetzen", "Reanudar", "Reprendre"],
+    "report_card_results_button": ["Results", "Результаты", "結果", "Resultados", "Ergebnisse", "Resultados",
+                                   "Résultats"],
+    "report_card_extend_button": ["Extend", "Дополнить", "延長", "Estender", "Erweitern", "Ampliar", "Étendre"],
+    "report_card_save_button": ["Save", "Сохранить", "保存", "Salvar", "Speichern", "Guardar", "Enregistrer"],
+    "report_card_cancel_button": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "report_card_begin_test_button": ["Begin Test", "Начать тест", "テスト開始", "Iniciar teste", "Test starten",
+                                      "Comenzar prueba", "Commencer le test"],
+    "report_card_name_placeholder": ["Enter name...", "Введите название...", "名前を入力...", "Digite o nome...",
+                                     "Namen eingeben...", "Introduce un nombre...", "Saisissez un nom..."],
+    "report_card_status_imported": ["Imported", "Импортирован", "インポート済み", "Importado", "Importiert",
+                                    "Importado", "Importé"],
+    "report_card_status_completed": ["Completed", "Завершён", "完了", "Concluído", "Abgeschlossen", "Completado",
+                                     "Terminé"],
+    "report_card_status_in_progress": ["In Progress", "В процессе", "進行中", "Em andamento", "In Bearbeitung",
+                                       "En curso", "En cours"],
+    "report_card_saving_text": ["Saving...", "Сохранение...", "保存中...", "Salvando...", "Wird gespeichert...",
+                                "Guardando...", "Enregistrement..."],
+    "report_card_preparing_text": ["Preparing test...", "Подготовка теста...", "テストを準備中...",
+                                   "Preparando o teste...", "Test wird vorbereitet...", "Preparando la prueba...",
+                                   "Préparation du test..."],
+    "report_card_extend_reopening_text": ["Reopening test...", "Тест открывается снова...", "テストを再開中...",
+                                          "Reabrindo o teste...", "Test wird wieder geöffnet...",
+                                          "Reabriendo la prueba...", "Réouverture du test..."],
+    "report_card_delete_title": ["Delete Hearing Test", "Удалить тест слуха", "聴力テストを削除",
+                                 "Excluir teste auditivo", "Hörtest löschen", "Eliminar prueba auditiva",
+                                 "Supprimer le test auditif"],
+    "report_card_delete_message": [
+        "This action is permanent. Deleting will remove this hearing test from your online account and cannot be "
+        "undone.",
+        "Это действие необратимо. Тест слуха будет удалён из вашей онлайн-учётной записи без возможности "
+        "восстановления.",
+        "この操作は取り消せません。削除すると、この聴力テストはオンラインアカウントから削除され、元に戻せません。",
+        "Esta ação é permanente. A exclusão remove este teste auditivo da sua conta online e não pode ser desfeita.",
+        "Diese Aktion ist endgültig. Der Hörtest wird aus Ihrem Online-Konto entfernt und kann nicht "
+        "wiederhergestellt werden.",
+        "Esta acción es permanente. Se eliminará esta prueba auditiva de tu cuenta en línea y no se podrá deshacer.",
+        "Cette action est définitive. Le test auditif sera supprimé de votre compte en ligne et ne pourra pas être "
+        "restauré."],
+    "report_card_delete_confirm": ["Delete", "Удалить", "削除", "Excluir", "Löschen", "Eliminar", "Supprimer"],
+    "report_card_delete_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "report_card_error_title": ["Error", "Ошибка", "エラー", "Erro", "Fehler", "Error", "Erreur"],
+    "report_card_error_invalid_name": [
+        "Name must be 1-20 letters, numbers, or spaces.", "Название: от 1 до 20 латинских букв, цифр или пробелов.",
+        "名前は1〜20文字の英字、数字、スペースで入力してください。",
+        "O nome deve ter de 1 a 20 letras, números ou espaços.",
+        "Der Name muss aus 1 bis 20 Buchstaben, Ziffern oder Leerzeichen bestehen.",
+        "El nombre debe tener de 1 a 20 letras, números o espacios.",
+        "Le nom doit comporter de 1 à 20 lettres, chiffres ou espaces."],
+    "report_card_error_save_failed": [
+        "Unable to save the new name. Please try again.", "Не удалось сохранить новое название. Попробуйте ещё раз.",
+        "新しい名前を保存できませんでした。もう一度お試しください。",
+        "Não foi possível salvar o novo nome. Tente novamente.",
+        "Der neue Name konnte nicht gespeichert werden. Bitte erneut versuchen.",
+        "No se pudo guardar el nuevo nombre. Inténtalo de nuevo.",
+        "Impossible d'enregistrer le nouveau nom. Veuillez réessayer."],
+    "report_card_error_extend_failed": [
+        "Unable to reopen this test. Please try again.", "Не удалось снова открыть тест. Попробуйте ещё раз.",
+        "このテストを再開できませんでした。もう一度お試しください。",
+        "Não foi possível reabrir este teste. Tente novamente.",
+        "Dieser Test konnte nicht wieder geöffnet werden. Bitte erneut versuchen.",
+        "No se pudo reabrir esta prueba. Inténtalo de nuevo.",
+        "Impossible de rouvrir ce test. Veuillez réessayer."],
+    "editor_my_hearing_tests": ["MY HEARING TESTS", "МОИ ТЕСТЫ СЛУХА", "マイ聴力テスト", "MEUS TESTES AUDITIVOS",
+                                "MEINE HÖRTESTS", "MIS PRUEBAS AUDITIVAS", "MES TESTS AUDITIFS"],
+    "editor_my_results": ["MY RESULTS", "МОИ РЕЗУЛЬТАТЫ", "マイ結果", "MEUS RESULTADOS", "MEINE ERGEBNISSE",
+                          "MIS RESULTADOS", "MES RÉSULTATS"],
+    "how_it_works_panel_title": ["About the test", "О тесте", "テストについて", "Sobre o teste", "Über den Test",
+                                 "Sobre la prueba", "À propos du test"],
+    "how_it_works_card1_title": ["The Main Test", "Основной тест", "メインテスト", "O teste principal", "Der Haupttest",
+                                 "La prueba principal", "Le test principal"],
+    "how_it_works_card1_text": [
+        "Once you're through test setup, the main test takes about 8 minutes. You will listen for 16 tones in each "
+        "ear (125 Hz to 20 kHz). Press \"HEARD\" as soon as you perceive the tone. Silent gaps are normal.\n\n"
+        "Afterward, you'll see clear graphics comparing your hearing to a normal reference, showing where "
+        "sensitivity is reduced and what it means for listening.",
+        "После настройки основной тест занимает около 8 минут. Вы услышите по 16 тонов в каждом ухе (от 125 Гц до "
+        "20 кГц). Нажимайте «HEARD», как только услышите тон. Паузы тишины — это нормально.\n\n"
+        "Затем вы увидите наглядные графики, сравнивающие ваш слух с нормой: где чувствительность снижена и что это "
+        "значит для прослушивания.",
+        "セットアップが終わると、メインテストは約8分です。左右それぞれ16の音（125 Hz〜20 kHz）を聞きます。音が聞こえたら"
+        "すぐに「HEARD」を押してください。無音の間があるのは正常です。\n\n"
+        "その後、あなたの聴力を標準と比べた分かりやすいグラフで、感度が下がっている帯域とその意味を確認できます。",
+        "Depois da configuração, o teste principal leva cerca de 8 minutos. Você ouvirá 16 tons em cada ouvido "
+        "(125 Hz a 20 kHz). Pressione \"HEARD\" assim que perceber o tom. Pausas em silêncio são normais.\n\n"
+        "Em seguida, você verá gráficos claros comparando sua audição a uma referência normal, mostrando onde a "
+        "sensibilidade é menor e o que isso significa para ouvir.",
+        "Nach der Einrichtung dauert der Haupttest etwa 8 Minuten. Sie hören 16 Töne pro Ohr (125 Hz bis 20 kHz). "
+        "Drücken Sie \"HEARD\", sobald Sie den Ton wahrnehmen. Stille Pausen sind normal.\n\n"
+        "Danach zeigen klare Grafiken Ihr Gehör im Vergleich zu einer Normalreferenz: wo die Empfindlichkeit "
+        "geringer ist und was das fürs Hören bedeutet.",
+        "Tras la configuración, la prueba principal dura unos 8 minutos. Escucharás 16 tonos en cada oído (de 125 Hz "
+        "a 20 kHz). Pulsa \"HEARD\" en cuanto percibas el tono. Los silencios son normales.\n\n"
+        "Después verás gráficos claros que comparan tu audición con una referencia normal y muestran dónde la "
+        "sensibilidad es menor y qué significa al escuchar.",
+        "Une fois la configuration terminée, le test principal dure environ 8 minutes. Vous entendrez 16 sons par "
+        "oreille (de 125 Hz à 20 kHz). Appuyez sur « HEARD » dès que vous percevez le son. Les silences sont "
+        "normaux.\n\n"
+        "Ensuite, des graphiques clairs comparent votre audition à une référence normale et montrent où la "
+        "sensibilité est réduite et ce que cela change à l'écoute."],
+    "how_it_works_card2_title": ["Speed, display, and tone options", "Скорость, отображение и тип тона",
+                                 "速度・表示・トーンの設定", "Velocidade, exibição e tipo de tom",
+                                 "Tempo, Anzeige und Tonart", "Velocidad, pantalla y tipo de tono",
+                                 "Vitesse, affichage et type de son"],
+    "how_it_works_card2_text": [
+        "During the test, you can adjust speed, display detail, and switch between pure or pulsed tones to match how "
+        "you listen.",
+        "Во время теста можно менять скорость, детальность отображения и переключаться между чистыми и "
+        "импульсными тонами.",
+        "テスト中は、速度や表示の詳しさを調整し、純音とパルス音を切り替えて聞き取りやすくできます。",
+        "Durante o teste, você pode ajustar a velocidade, o detalhe da exibição e alternar entre tons puros ou "
+        "pulsados.",
+        "Während des Tests können Sie Tempo und Anzeigedetail anpassen und zwischen reinen und gepulsten Tönen "
+        "wechseln.",
+        "Durante la prueba puedes ajustar la velocidad, el detalle de la pantalla y alternar entre tonos puros o "
+        "pulsados.",
+        "Pendant le test, vous pouvez régler la vitesse, le détail de l'affichage et passer des sons purs aux sons "
+        "pulsés."],
+    "how_it_works_card3_title": ["Tips for clear responses", "Советы для точных ответов", "はっきり答えるコツ",
+                                 "Dicas para respostas claras", "Tipps für klare Antworten",
+                                 "Consejos para responder con claridad", "Conseils pour des réponses nettes"],
+    "how_it_works_card3_text": ["If tinnitus interferes, try \"Pulsed\" tones.",
+                                "Если мешает звон в ушах, попробуйте тоны «Pulsed».",
+                                "耳鳴りが気になる場合は「Pulsed」トーンを試してください。",
+                                "Se o zumbido atrapalhar, experimente os tons \"Pulsed\".",
+                                "Wenn Tinnitus stört, probieren Sie \"Pulsed\"-Töne.",
+                                "Si el acúfeno molesta, prueba los tonos \"Pulsed\".",
+                                "Si les acouphènes gênent, essayez les sons « Pulsed »."],
+    "how_it_works_card4_title": ["Optional custom tests", "Дополнительные тесты", "任意のカスタムテスト",
+                                 "Testes personalizados opcionais", "Optionale Zusatztests",
+                                 "Pruebas personalizadas opcionales", "Tests personnalisés facultatifs"],
+    "how_it_works_card4_text": [
+        "After the main test, optional custom tests are available if you want higher-resolution results. Each takes "
+        "about 2-3 minutes and is completely optional.",
+        "После основного теста доступны дополнительные тесты для более подробных результатов. Каждый занимает "
+        "2–3 минуты и полностью необязателен.",
+        "メインテストの後、より細かい結果が欲しい場合は任意のカスタムテストを受けられます。各2〜3分で、完全に任意です。",
+        "Depois do teste principal, há testes personalizados opcionais para resultados mais detalhados. Cada um leva "
+        "cerca de 2 a 3 minutos e é totalmente opcional.",
+        "Nach dem Haupttest gibt es optionale Zusatztests für feiner aufgelöste Ergebnisse. Jeder dauert etwa "
+        "2–3 Minuten und ist völlig freiwillig.",
+        "Después de la prueba principal hay pruebas personalizadas opcionales para obtener resultados más "
+        "detallados. Cada una dura unos 2-3 minutos y es totalmente opcional.",
+        "Après le test principal, des tests personnalisés facultatifs offrent des résultats plus fins. Chacun dure "
+        "environ 2 à 3 minutes et reste entièrement facultatif."],
+    "results_panel_my_results": ["MY RESULTS", "МОИ РЕЗУЛЬТАТЫ", "マイ結果", "MEUS RESULTADOS", "MEINE ERGEBNISSE",
+                                 "MIS RESULTADOS", "MES RÉSULTATS"],
+    "results_panel_results_prefix": ["RESULTS: ", "РЕЗУЛЬТАТЫ: ", "結果: ", "RESULTADOS: ", "ERGEBNISSE: ",
+                                     "RESULTADOS: ", "RÉSULTATS : "],
+    "results_panel_to_onyr_button": ["Export Test", "Экспорт теста", "テストを書き出す", "Exportar teste",
+                                     "Test exportieren", "Exportar prueba", "Exporter le test"],
+    "results_panel_personalize_button": ["Personalize", "Персонализировать", "パーソナライズ", "Personalizar",
+                                         "Personalisieren", "Personalizar", "Personnaliser"],
+    "results_panel_export_hint": ["Export this test as a hearing profile.",
+                                  "Экспортируйте этот тест как профиль слуха.",
+                                  "このテストを聴力プロファイルとして書き出します。",
+                                  "Exporte este teste como perfil auditivo.",
+                                  "Diesen Test als Hörprofil exportieren.",
+                                  "Exporta esta prueba como perfil auditivo.",
+                                  "Exportez ce test comme profil auditif."],
+    "top_bar_audio_settings_button": ["Audio Settings", "Настройки звука", "オーディオ設定", "Configurações de áudio",
+                                      "Audio-Einstellungen", "Ajustes de audio", "Réglages audio"],
+    "audio_settings_title": ["Audio Settings", "Настройки звука", "オーディオ設定", "Configurações de áudio",
+                             "Audio-Einstellungen", "Ajustes de audio", "Réglages audio"],
+    "mute_audio_input": ["Mute Audio Input", "Отключить аудиовход", "オーディオ入力をミュート",
+                         "Silenciar entrada de áudio", "Audioeingang stummschalten", "Silenciar entrada de audio",
+                         "Couper l'entrée audio"],
+    "top_nav_take_new_test": ["TAKE A NEW HEARING TEST", "ПРОЙТИ НОВЫЙ ТЕСТ СЛУХА", "新しい聴力テストを受ける",
+                              "FAZER UM NOVO TESTE AUDITIVO", "NEUEN HÖRTEST MACHEN", "HACER UNA NUEVA PRUEBA",
+                              "FAIRE UN NOUVEAU TEST"],
+    "top_nav_take_new_test_compact": ["NEW HEARING TEST", "НОВЫЙ ТЕСТ", "新しいテスト", "NOVO TESTE", "NEUER TEST",
+                                      "NUEVA PRUEBA", "NOUVEAU TEST"],
+    "top_nav_return_home": ["RETURN HOME", "НА ГЛАВНУЮ", "ホームへ戻る", "VOLTAR AO INÍCIO", "ZUR STARTSEITE",
+                            "VOLVER AL INICIO", "RETOUR À L'ACCUEIL"],
+    "top_nav_test_anonymously": ["TEST ANONYMOUSLY", "ТЕСТ АНОНИМНО", "匿名でテスト", "TESTAR ANONIMAMENTE",
+                                 "ANONYM TESTEN", "PRUEBA ANÓNIMA", "TESTER ANONYMEMENT"],
+    "top_nav_information": ["1. INFORMATION", "1. ИНФОРМАЦИЯ", "1. 情報", "1. INFORMAÇÕES", "1. INFORMATION",
+                            "1. INFORMACIÓN", "1. INFORMATIONS"],
+    "top_nav_setup": ["2. SETUP", "2. НАСТРОЙКА", "2. セットアップ", "2. CONFIGURAÇÃO", "2. EINRICHTUNG",
+                      "2. CONFIGURACIÓN", "2. CONFIGURATION"],
+    "top_nav_test": ["3. TEST", "3. ТЕСТ", "3. テスト", "3. TESTE", "3. TEST", "3. PRUEBA", "3. TEST"],
+    "top_nav_results": ["4. RESULTS", "4. РЕЗУЛЬТАТЫ", "4. 結果", "4. RESULTADOS", "4. ERGEBNISSE", "4. RESULTADOS",
+                        "4. RÉSULTATS"],
+    "top_nav_demonstration": ["5. PERSONALIZE", "5. ПЕРСОНАЛИЗАЦИЯ", "5. パーソナライズ", "5. PERSONALIZAR",
+                              "5. PERSONALISIEREN", "5. PERSONALIZAR", "5. PERSONNALISER"],
+    "combined_flow_back_to_home": ["Back to Home", "На главную", "ホームへ戻る", "Voltar ao início", "Zur Startseite",
+                                   "Volver al inicio", "Retour à l'accueil"],
+}
+
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
@@ -3511,6 +3707,7 @@ def locale_tables(tutorial_keys):
         hearing.update(rows_for(TEST_OVERLAY_ROWS, i))
         hearing.update(rows_for(RESULTS_VIEW_ROWS, i))
         hearing.update(rows_for(TEST_FLOW_ROWS, i))
+        hearing.update(rows_for(HOME_ROWS, i))
 
         protips = {"_comment": "Pro tips, %s" % LANG_NAMES[i], "_version": "1"}
         protips.update(rows_for(PROTIP_ROWS, i))

@@ -14,6 +14,7 @@
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "hearing/graph/FilterGraphPreview.h"
+#include "hearing/home/HomePreviews.h"
 #include "hearing/profiles/ProfileBrowserPreview.h"
 #include "hearing/results/ResultsPreviews.h"
 #include "hearing/setup/SetupViewPreviews.h"
@@ -369,6 +370,32 @@ std::unique_ptr<juce::Component> demoFrequencyCard(Context&)
 {
     return DemoCardPreviews::createFrequencyCard(embedded);
 }
+template <HomePreviews::CardState state>
+std::unique_ptr<juce::Component> reportCard(Context&)
+{
+    return HomePreviews::createReportCard(state);
+}
+
+void testsListDemo(juce::Component& view, Context&)
+{
+    HomePreviews::fillTestsList(view);
+}
+
+std::unique_ptr<juce::Component> homeTestsPanel(Context& context)
+{
+    return HomePreviews::createHomeTestsPanel(context.processor.getTessalyProcessor()->getTree());
+}
+
+std::unique_ptr<juce::Component> resultsPanel(Context& context)
+{
+    return HomePreviews::createResultsPanel(context.processor.getTessalyProcessor()->getTree());
+}
+
+template <bool compact>
+std::unique_ptr<juce::Component> topNavigation(Context&)
+{
+    return HomePreviews::createTopNavigation(compact);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -448,6 +475,17 @@ const std::vector<View>& views()
         {"setup-frequency-overlay", 1000, 800, setupFlow<3>,                                setupFlowDemo},
         {"setup-slide-wizard", 1000, 800,  setupFlow<-1>,                                   setupFlowDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
+        {"report-card",      375, 170,     reportCard<HomePreviews::CardState::Plain>,       nullptr},
+        {"report-card-editing", 375, 190,  reportCard<HomePreviews::CardState::Editing>,     nullptr},
+        {"report-card-ready", 375, 224,    reportCard<HomePreviews::CardState::Ready>,       nullptr},
+        {"tests-list",       400, 600,     standalone<HomePreviews::createTestsList>,        testsListDemo},
+        {"home-tests-panel", 900, 600,     homeTestsPanel,                                  nullptr},
+        {"how-it-works",     510, 632,     standalone<HomePreviews::createHowItWorks>,       nullptr},
+        {"results-panel",    510, 632,     resultsPanel,                                    nullptr},
+        {"top-nav",          920, 40,      topNavigation<false>,                            nullptr},
+        {"top-nav-compact",  350, 34,      topNavigation<true>,                             nullptr},
+        {"top-bar",          960, 60,      standalone<HomePreviews::createTopBar>,           nullptr},
+        {"audio-settings",   474, 464,     standalone<HomePreviews::createAudioSettings>,    nullptr},
         {"spectrogram",      340, 250,     spectrogram<1>,                                  spectrogramDemo},
         {"spectrogram-wide", 700, 250,     spectrogram<1>,                                  spectrogramDemo},
         {"spectrogram-classic", 340, 250,  spectrogram<0>,                                  spectrogramDemo},

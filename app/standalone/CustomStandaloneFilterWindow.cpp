@@ -27,6 +27,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
       stopLoop(std::move(stopMessageLoop)), alive(std::make_shared<CustomStandaloneFilterWindow*>(this))
 {
     getInstanceRef() = this;
+    StandaloneAudioAccess::current() = this;
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
 
@@ -68,6 +69,8 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     deleteEditor();
     pluginHolder.reset();
 
+    if (StandaloneAudioAccess::current() == this)
+        StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
 }
 
@@ -174,6 +177,11 @@ void CustomStandaloneFilterWindow::removeMuteInputListener(MuteInputListener* li
     const juce::ScopedLock sl(listenerLock);
     muteInputListeners.erase(std::remove(muteInputListeners.begin(), muteInputListeners.end(), listener),
                              muteInputListeners.end());
+}
+
+bool CustomStandaloneFilterWindow::isInputMuted() const
+{
+    return static_cast<bool>(pluginHolder->shouldMuteInput.getValue());
 }
 
 void CustomStandaloneFilterWindow::setMuteInput(bool muted)

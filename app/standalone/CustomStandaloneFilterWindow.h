@@ -7,6 +7,7 @@
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleListener.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +17,7 @@
 
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
                                      public juce::Button::Listener,
+                                     public StandaloneAudioAccess,
                                      private LocaleListener
 {
 public:
@@ -51,7 +53,9 @@ public:
     void removeMuteInputListener(MuteInputListener* listener);
     /** Mutes or unmutes the device input; listeners are told of real changes only, on the
         message thread. Any thread. */
-    void setMuteInput(bool muted);
+    void setMuteInput(bool muted) override;
+    bool isInputMuted() const override;
+    juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
 
     /** Releases and deletes the processor and its editor, deletes state/plugin_state.bin, and
         starts again from a fresh processor with every parameter at its default. */

@@ -1,0 +1,29 @@
+#pragma once
+// A clickable rounded tile with one label (the home tests panel's four tiles).
+
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/TYRoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+class CardComponent : public TYRoundedPanelBase
+{
+public:
+    /** The tree is kept for the tile's owner and not read. */
+    explicit CardComponent(juce::AudioProcessorValueTreeState& tree);
+    ~CardComponent() override;
+
+    /** Raised on every release, wherever the mouse is. */
+    std::function<void()> onClick;
+    LabelComponent label;
+
+    void mouseUp(const juce::MouseEvent&) override;
+    void resized() override;
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CardComponent)
+};

@@ -1,0 +1,182 @@
+#include "hearing/home/HomePreviews.h"
+
+#include "common/LocaleManager.h"
+#include "hearing/home/HearingTestsPanel.h"
+#include "hearing/home/HomeTestsPanel.h"
+#include "hearing/home/HowItWorksFlowView.h"
+#include "hearing/home/NativeAudioSettingsDialog.h"
+#include "hearing/home/ResultsPanel.h"
+#include "hearing/home/TYTopBarPanel.h"
+#include "hearing/home/TopNavigationPanel.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace HomePreviews
+{
+namespace
+{
+class CompactBackdrop : public PreviewBackdrop, public CompactLayoutProvider
+{
+public:
+    using PreviewBackdrop::PreviewBackdrop;
+    bool isCompactMode() const override { return true; }
+};
+
+/** Keeps a device manager alive beside the dialog content that edits it. */
+class AudioSettingsPreview : public PreviewBackdrop
+{
+public:
+    AudioSettingsPreview() : PreviewBackdrop(474, 464)
+    {
+        deviceManager.initialiseWithDefaultDevices(2, 2);
+        lookAndFeel.applyThemeColours();
+        wrapper = NativeAudioSettingsDialog::createContent(deviceManager, lookAndFeel, nullptr);
+        addAndMakeVisible(*wrapper);
+        resized();
+    }
+    ~AudioSettingsPreview() override
+    {
+        NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+        wrapper.reset();
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId)); }
+    void resized() override
+    {
+        if (wrapper != nullptr)
+            wrapper->setBounds(getLocalBounds());
+    }
+
+private:
+    juce::AudioDeviceManager deviceManager;
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel lookAndFeel;
+    std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper> wrapper;
+};
+
+ReportItemCard::Props test(int id, const char* name, const char* created, bool completed, int step,
+                           bool imported = false)
+{
+    ReportItemCard::Props p;
+    p.id = id;
+    p.name = name;
+    p.creationDate = created;
+    p.sortKey = created;
+    p.completed = completed;
+    p.currentStep = step;
+    p.imported = imported;
+    return p;
+}
+} // namespace
+
+std::vector<ReportItemCard::Props> demoTests()
+{
+    return {test(41, "Morning check", "2026-03-05T10:20:30Z", true, 104),
+            test(38, "Studio headphones", "2026-02-18T18:02:11Z", false, 212),
+            test(35, "Clinic import", "2026-01-09T09:15:00Z", true, 1412, true)};
+}
+
+std::unique_ptr<juce::Component> createReportCard(CardState state)
+{
+    const int height = state == CardState::Plain ? 170 : state == CardState::Editing ? 190 : 224;
+    auto backdrop = std::make_unique<PreviewBackdrop>(375, height);
+    auto card = std::make_unique<ReportItemCard>(demoTests()[state == CardState::Ready ? 1 : 0]);
+    auto& placed = backdrop->place(std::move(card));
+    if (state == CardState::Editing)
+        placed.buttonClicked(placed.renameButton.get());
+    else if (state == CardState::Ready)
+    {
+        placed.onInlineResume = [](int, int, ReportItemCard::ProgressFn progress, ReportItemCard::NotifyFn ready) {
+            progress("Ready to continue!");
+            ready();
+        };
+        placed.startInlineResume();
+    }
+    backdrop->resized();
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createTestsList()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(400, 600);
+    auto panel = std::make_unique<HearingTestsPanel>();
+    panel->setTitle(LocaleManager::getInstance().getString("editor_my_hearing_tests"));
+    backdrop->place(std::move(panel));
+    return backdrop;
+}
+
+void fillTestsList(juce::Component& preview)
+{
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
+        if (auto* panel = backdrop->find<HearingTestsPanel>())
+            panel->scrollView->setItems(demoTests());
+}
+
+std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(900, 600);
+    auto& panel = backdrop->place(std::make_unique<HomeTestsPanel>(tree));
+    panel.testsPanel->scrollView->setItems(demoTests());
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createHowItWorks()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(510, 632);
+    backdrop->place(std::make_unique<HowItWorksFlowView>());
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTreeState& tree)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(510, 632);
+    auto& panel = backdrop->place(std::make_unique<ResultsPanel>(&tree));
+    panel.testName = "Demo Hearing Test";
+    panel.updateTitleText();
+    panel.exportButton->setVisible(true);
+    panel.resultsView->setVisible(true);
+    const float frequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 12500, 16000};
+    const float left[] = {10, 8, 5, 5, 10, 20, 30, 38, 45};
+    const float right[] = {12, 10, 8, 6, 12, 25, 35, 42, 50};
+    for (size_t i = 0; i < std::size(frequencies); ++i)
+    {
+        ResultsView::TestDataPoint point;
+        point.frequency = frequencies[i];
+        point.dbhlLeft = point.cleanLeft = left[i];
+        point.dbhlRight = point.cleanRight = right[i];
+        panel.resultsView->chartPoints.push_back(point);
+    }
+    panel.resultsView->updateUIWithTestData();
+    panel.resized();
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createTopNavigation(bool compact)
+{
+    std::unique_ptr<PreviewBackdrop> backdrop;
+    if (compact)
+        backdrop = std::make_unique<CompactBackdrop>(350, 34);
+    else
+        backdrop = std::make_unique<PreviewBackdrop>(920, 40);
+    auto& nav = backdrop->place(std::make_unique<TopNavigationPanel>());
+    nav.compactMode = compact;
+    nav.showOpenPlugin = true;
+    nav.openPluginButton.setVisible(!compact);
+    for (auto* step : {&nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton,
+                       &nav.demonstrationButton})
+        step->setVisible(false);
+    nav.refreshButtonTexts();
+    nav.resized();
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createTopBar()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(960, 60);
+    backdrop->place(std::make_unique<TYTopBarPanel>());
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createAudioSettings()
+{
+    return std::make_unique<AudioSettingsPreview>();
+}
+} // namespace HomePreviews

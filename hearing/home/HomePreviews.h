@@ -1,0 +1,36 @@
+#pragma once
+// The hearing-test home's building blocks as tessaly-snapshot draws them, each on the theme's
+// backdrop.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+#include "hearing/ReportItemCard.h"
+
+namespace HomePreviews
+{
+/** Three saved tests: complete and extendable, in progress, imported. */
+std::vector<ReportItemCard::Props> demoTests();
+
+enum class CardState
+{
+    Plain,
+    Editing,
+    Ready // the progress row with Begin Test
+};
+std::unique_ptr<juce::Component> createReportCard(CardState state);
+/** The saved-tests section at 400 wide, empty until fillTestsList. */
+std::unique_ptr<juce::Component> createTestsList();
+void fillTestsList(juce::Component& preview);
+std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree);
+std::unique_ptr<juce::Component> createHowItWorks();
+/** The results section on the tree with built-in demonstration results. */
+std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTreeState& tree);
+/** The navigation row on the home page: wide at 920 x 40, compact at 350 x 34. */
+std::unique_ptr<juce::Component> createTopNavigation(bool compact);
+std::unique_ptr<juce::Component> createTopBar();
+/** The audio-settings dialog's content (474 x 464) on a device manager of its own. */
+std::unique_ptr<juce::Component> createAudioSettings();
+} // namespace HomePreviews

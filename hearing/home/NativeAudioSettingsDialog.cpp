@@ -1,0 +1,278 @@
+#include "hearing/home/NativeAudioSettingsDialog.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "hearing/home/StandaloneAudioAccess.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/demo/DemoTargetRegistration.h"
+
+namespace
+{
+const char* const contentId = "demo.nativeAudio.content";
+const char* const selectorId = "demo.nativeAudio.deviceSelector";
+const char* const muteId = "demo.nativeAudio.muteInput";
+const char* const wrapperId = "demo.nativeAudio.wrapper";
+const char* const viewportId = "demo.nativeAudio.viewport";
+} // namespace
+
+// ---- content and wrapper --------------------------------------------------------------------
+
+NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector, bool muted)
+    : deviceSelector(std::move(selector))
+{
+    setComponentID(contentId);
+    deviceSelector->setComponentID(selectorId);
+    addAndMakeVisible(*deviceSelector);
+
+    muteInputToggle.setButtonText(LocaleManager::getInstance().getString("mute_audio_input"));
+    muteInputToggle.setComponentID(muteId);
+    muteInputToggle.setToggleState(muted, juce::dontSendNotification);
+    muteInputToggle.onClick = [this] {
+        if (auto* access = StandaloneAudioAccess::current())
+            access->setMuteInput(muteInputToggle.getToggleState());
+    };
+    addAndMakeVisible(muteInputToggle);
+}
+
+NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
+{
+    muteInputToggle.onClick = nullptr;
+    deviceSelector.reset();
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::resized()
+{
+    auto area = getLocalBounds();
+    auto top = area.removeFromTop(juce::jmin(30, area.getHeight()));
+    muteInputToggle.setBounds(top.getX() + 5, top.getY(), juce::jmax(0, top.getWidth() - 10), top.getHeight());
+    area.removeFromTop(juce::jmin(10, area.getHeight()));
+    deviceSelector->setBounds(area);
+}
+
+NativeAudioSettingsDialog::BorderedContentWrapper::~BorderedContentWrapper()
+{
+    viewport.setViewedComponent(nullptr, false);
+    content.reset();
+    background.reset();
+}
+
+void NativeAudioSettingsDialog::BorderedContentWrapper::paint(juce::Graphics& g)
+{
+    if (background != nullptr)
+        g.fillAll(TemplateConstantsV2::WindowContainer::OVERLAY_BG);
+}
+
+void NativeAudioSettingsDialog::BorderedContentWrapper::resized()
+{
+    if (background != nullptr)
+        background->setBounds(getLocalBounds());
+    viewport.setBounds(getLocalBounds().reduced(12));
+}
+
+// ---- opening and closing -----------------------------------------------------------------------
+
+NativeAudioSettingsDialog::WindowPointer NativeAudioSettingsDialog::show(
+    juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
+    std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel, juce::AudioProcessorValueTreeState* tree)
+{
+    if (auto* open = dialog.getComponent())
+    {
+        if (open->isShowing())
+        {
+            open->toFront(true);
+            return dialog;
+        }
+        cleanup(dialog, lookAndFeel);
+    }
+
+    if (lookAndFeel == nullptr)
+    {
+        lookAndFeel = std::make_unique<NativeAudioLookAndFeel>();
+        lookAndFeel->applyThemeColours();
+    }
+    auto* laf = lookAndFeel.get();
+
+    auto wrapper = createContent(deviceManager, *laf, tree);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = LocaleManager::getInstance().getString("audio_settings_title");
+    options.dialogBackgroundColour = TemplateConstantsV2::DialogOverlay::BACKGROUND;
+    options.content.setOwned(wrapper.release());
+    options.componentToCentreAround = nullptr;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    dialog = options.launchAsync();
+
+    if (auto* window = dialog.getComponent())
+    {
+        window->setLookAndFeel(laf);
+        window->setColour(juce::ResizableWindow::backgroundColourId, TemplateConstantsV2::DialogOverlay::BACKGROUND);
+        window->setColour(juce::DocumentWindow::textColourId, TemplateConstantsV2::Text::PRIMARY);
+
+        if (parent != nullptr)
+        {
+            if (parent->getParentComponent() != nullptr)
+            {
+                auto* top = parent;
+                while (top->getParentComponent() != nullptr)
+                    top = top->getParentComponent();
+                window->centreAroundComponent(top, window->getWidth(), window->getHeight());
+            }
+            else if (parent->isOnDesktop())
+            {
+                window->centreAroundComponent(parent, window->getWidth(), window->getHeight());
+            }
+        }
+    }
+    return dialog;
+}
+
+std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper> NativeAudioSettingsDialog::createContent(
+    juce::AudioDeviceManager& deviceManager, juce::LookAndFeel& lookAndFeel, juce::AudioProcessorValueTreeState* tree)
+{
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 2, 0, 2, false, false,
+                                                                          false, true);
+    selector->setSize(selectorWidth, selectorHeight);
+    applyLookAndFeelRecursively(selector.get(), &lookAndFeel);
+
+    auto* access = StandaloneAudioAccess::current();
+    const bool muted = access != nullptr ? access->isInputMuted() : true;
+
+    // JUCE's selector sets its own height to its rows on every layout (shorter without a device),
+    // so the content keeps the standard size rather than reading the selector's height back.
+    auto content = std::make_unique<AudioSettingsContent>(std::move(selector), muted);
+    content->setSize(selectorWidth, selectorHeight + 40);
+    applyLookAndFeelRecursively(content.get(), &lookAndFeel);
+
+    auto wrapper = std::make_unique<BorderedContentWrapper>();
+    wrapper->setComponentID(wrapperId);
+    if (tree != nullptr)
+    {
+        wrapper->background = std::make_unique<DynamicBackgroundContainer>(*tree, true);
+        wrapper->addAndMakeVisible(*wrapper->background);
+        wrapper->background->toBack();
+    }
+    wrapper->viewport.setComponentID(viewportId);
+    const int contentWidth = content->getWidth();
+    wrapper->content = std::move(content);
+    wrapper->viewport.setViewedComponent(wrapper->content.get(), false);
+    wrapper->viewport.setScrollBarsShown(true, false, false, false);
+    wrapper->viewport.setScrollBarThickness(10);
+    wrapper->addAndMakeVisible(wrapper->viewport);
+    wrapper->setSize(contentWidth + 24, 464);
+    wrapper->setLookAndFeel(&lookAndFeel);
+    return wrapper;
+}
+
+void NativeAudioSettingsDialog::cleanup(WindowPointer& dialog, std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel)
+{
+    if (auto* component = dialog.getComponent())
+    {
+        juce::Component::SafePointer<juce::Component> guard(component);
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (auto* window = dynamic_cast<juce::DialogWindow*>(guard.getComponent()))
+        {
+            applyLookAndFeelRecursively(window, nullptr);
+            window->exitModalState(0);
+        }
+        delete guard.getComponent();
+    }
+    dialog = nullptr;
+    if (lookAndFeel != nullptr)
+        deleteLookAndFeelAfterModalCleanup(lookAndFeel);
+}
+
+void NativeAudioSettingsDialog::deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel)
+{
+    std::shared_ptr<NativeAudioLookAndFeel> keeper(lookAndFeel.release());
+    juce::Timer::callAfterDelay(lookAndFeelDeleteDelayMs, [keeper] {});
+}
+
+// ---- searching and registering ------------------------------------------------------------------
+
+juce::Component* NativeAudioSettingsDialog::findChildByComponentId(juce::Component* root, const juce::String& id)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (root->getComponentID() == id)
+        return root;
+    for (auto* child : root->getChildren())
+        if (auto* found = findChildByComponentId(child, id))
+            return found;
+    return nullptr;
+}
+
+void NativeAudioSettingsDialog::applyLookAndFeelRecursively(juce::Component* component, juce::LookAndFeel* lookAndFeel)
+{
+    if (component == nullptr)
+        return;
+    component->setLookAndFeel(lookAndFeel);
+    const auto children = component->getChildren();
+    for (auto* child : children)
+        if (child != nullptr && child->getParentComponent() == component)
+            applyLookAndFeelRecursively(child, lookAndFeel);
+}
+
+void NativeAudioSettingsDialog::registerSemanticTarget(TargetRegistry& registry, const juce::String& id,
+                                                       juce::Component* component, const juce::String& description)
+{
+    if (id.isEmpty())
+        return;
+    RegisteredTarget target;
+    target.component = component;
+    target.type = "semantic";
+    target.description = description;
+    registry.registerTarget(id, std::move(target));
+}
+
+void NativeAudioSettingsDialog::registerDemoTargets(TargetRegistry& registry, juce::DialogWindow* dialog,
+                                                    const DemoTargetIds& ids)
+{
+    if (dialog == nullptr)
+        return;
+    if (ids.dialog.isNotEmpty())
+        LegacyDemoRegistration::registerPanel(registry, ids.dialog, dialog, {});
+    if (auto* viewport = findChildByComponentId(dialog, viewportId); viewport != nullptr && ids.viewport.isNotEmpty())
+        LegacyDemoRegistration::registerPanel(registry, ids.viewport, viewport, {});
+
+    if (auto* selector = findChildByComponentId(dialog, selectorId))
+    {
+        if (ids.deviceSelector.isNotEmpty())
+            LegacyDemoRegistration::registerPanel(registry, ids.deviceSelector, selector, {});
+        registerSemanticTarget(registry, ids.outputDevice, selector,
+                               "The output device chooser lives inside this native audio settings dialog. Open the "
+                               "dialog and use it to choose where standalone audio is sent.");
+        registerSemanticTarget(registry, ids.inputDevice, selector,
+                               "The input device chooser lives inside this native audio settings dialog. Open the "
+                               "dialog and use it to choose which live input feeds the standalone app.");
+        registerSemanticTarget(registry, ids.sampleRate, selector,
+                               "The sample-rate chooser lives inside this native audio settings dialog. Open the "
+                               "dialog to adjust the standalone audio engine sample rate.");
+        registerSemanticTarget(registry, ids.bufferSize, selector,
+                               "The buffer-size chooser lives inside this native audio settings dialog. Open the "
+                               "dialog to adjust latency and stability.");
+    }
+
+    auto* toggle = dynamic_cast<juce::ToggleButton*>(findChildByComponentId(dialog, muteId));
+    if (toggle == nullptr || ids.muteInput.isEmpty())
+        return;
+    juce::Component::SafePointer<juce::ToggleButton> weak(toggle);
+    RegisteredTarget target;
+    target.component = toggle;
+    target.type = "toggle";
+    target.description = "Mute or unmute the live audio input while configuring standalone audio devices.";
+    target.getter = [weak]() -> juce::var {
+        if (auto* t = weak.getComponent())
+            return t->getToggleState() ? 1.0 : 0.0;
+        return {};
+    };
+    target.setter = [weak](const juce::var& value) {
+        if (auto* t = weak.getComponent())
+            if ((static_cast<double>(value) > 0.5) != t->getToggleState())
+                t->triggerClick();
+    };
+    registry.registerTarget(ids.muteInput, std::move(target));
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The standalone application's audio-settings dialog: JUCE's device selector on the application's
+// device manager under a mute-input toggle, in a themed dialog window. The class is never
+// instantiated; every opener owns a safe pointer to the open window and the look-and-feel holder
+// and passes both to every call. Message thread only.
+
+#include "ui/theme/ThemeRefreshable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+
+class TargetRegistry;
+
+class NativeAudioSettingsDialog
+{
+public:
+    NativeAudioSettingsDialog() = delete;
+
+    /** The demonstration target ids; an empty one is not registered. */
+    struct DemoTargetIds
+    {
+        juce::String dialog;
+        juce::String viewport;
+        juce::String deviceSelector;
+        juce::String muteInput;
+        juce::String outputDevice;
+        juce::String inputDevice;
+        juce::String sampleRate;
+        juce::String bufferSize;
+    };
+
+    /** The dark, pink-outlined look of the dialog and of every component in it. */
+    class NativeAudioLookAndFeel : public juce::LookAndFeel_V4, public Theme::ThemeRefreshable
+    {
+    public:
+        NativeAudioLookAndFeel() = default;
+        ~NativeAudioLookAndFeel() override;
+
+        /** Writes the colour table from the palette. */
+        void applyThemeColours();
+        void refreshThemeColours() override { applyThemeColours(); }
+
+        void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted,
+                                  bool down) override;
+        juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+        void drawPopupMenuItem(juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                               bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                               const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                               const juce::Colour* textColour) override;
+        juce::Font getPopupMenuFont() override;
+        void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                          int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont(juce::ComboBox&) override;
+        juce::Font getLabelFont(juce::Label&) override;
+        void drawResizableWindowBorder(juce::Graphics&, int w, int h, const juce::BorderSize<int>&,
+                                       juce::ResizableWindow&) override;
+        void drawDocumentWindowTitleBar(juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX,
+                                        int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
+        juce::Button* createDocumentWindowButton(int buttonType) override;
+        void positionDocumentWindowButtons(juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
+                                           int titleBarH, juce::Button* minimiseButton,
+                                           juce::Button* maximiseButton, juce::Button* closeButton,
+                                           bool positionTitleBarButtonsOnLeft) override;
+        void drawGroupComponentOutline(juce::Graphics&, int w, int h, const juce::String& text,
+                                       const juce::Justification&, juce::GroupComponent&) override;
+    };
+
+    /** The mute toggle above the device selector, which it owns. */
+    class AudioSettingsContent : public juce::Component
+    {
+    public:
+        AudioSettingsContent(std::unique_ptr<juce::AudioDeviceSelectorComponent> selector, bool muted);
+        ~AudioSettingsContent() override;
+        void resized() override;
+
+        std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+        juce::ToggleButton muteInputToggle;
+    };
+
+    /** The window's content: an optional animated background and a viewport over the content. */
+    class BorderedContentWrapper : public juce::Component
+    {
+    public:
+        BorderedContentWrapper() = default;
+        ~BorderedContentWrapper() override;
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+        std::unique_ptr<juce::Component> background;
+        std::unique_ptr<juce::Component> content;
+        juce::Viewport viewport;
+    };
+
+    using WindowPointer = juce::Component::SafePointer<juce::DialogWindow>;
+
+    /** Opens the dialog (or brings the showing one to the front), stores the window in `dialog`
+        and creates the look-and-feel when the holder is empty. `parent` only centres it. */
+    static WindowPointer show(juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
+                              std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel,
+                              juce::AudioProcessorValueTreeState* tree);
+    /** The window's content on the device manager: the selector (450 x 360) under the mute toggle
+        in a 474 x 464 wrapper, every part dressed in the look-and-feel; an animated background
+        when a tree is given. */
+    static std::unique_ptr<BorderedContentWrapper> createContent(juce::AudioDeviceManager& deviceManager,
+                                                                 juce::LookAndFeel& lookAndFeel,
+                                                                 juce::AudioProcessorValueTreeState* tree);
+    /** Closes and deletes a window, empties `dialog` and deletes a held look-and-feel 250 ms later. */
+    static void cleanup(WindowPointer& dialog, std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
+    static void registerDemoTargets(TargetRegistry& registry, juce::DialogWindow* dialog, const DemoTargetIds& ids);
+    /** Depth-first, pre-order search by component id; null when none matches. */
+    static juce::Component* findChildByComponentId(juce::Component* root, const juce::String& id);
+    static void registerSemanticTarget(TargetRegistry& registry, const juce::String& id, juce::Component* component,
+                                       const juce::String& description);
+    static void applyLookAndFeelRecursively(juce::Component* component, juce::LookAndFeel* lookAndFeel);
+    static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
+
+    static constexpr int lookAndFeelDeleteDelayMs = 250;
+    static constexpr int selectorWidth = 450;
+    static constexpr int selectorHeight = 360;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// What the audio-settings dialog needs of the standalone application's main window: its audio
+// device manager and its mute-input switch. The window registers itself while it exists; the
+// plug-in has none, so the openers of the dialog find nothing and open nothing.
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+class StandaloneAudioAccess
+{
+public:
+    virtual ~StandaloneAudioAccess() = default;
+
+    virtual juce::AudioDeviceManager& getAudioDeviceManager() = 0;
+    /** The current mute-input setting. */
+    virtual bool isInputMuted() const = 0;
+    /** Mutes or unmutes the device input (listeners are told of real changes). */
+    virtual void setMuteInput(bool muted) = 0;
+
+    /** The registered window, or null (always null in the plug-in). Message thread. */
+    static StandaloneAudioAccess*& current()
+    {
+        static StandaloneAudioAccess* instance = nullptr;
+        return instance;
+    }
+
+    /** True while this build runs inside a plug-in host (the wrapper type JUCE reports). */
+    static bool isPluginForm();
+};

@@ -1,0 +1,187 @@
+#include "hearing/home/TYTopBarPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "common/TemplateConstantsV2.h"
+#include "hearing/home/HomeIcons.h"
+#include "hearing/home/StandaloneAudioAccess.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+namespace
+{
+juce::String buttonText()
+{
+    return LocaleManager::getInstance().getString("top_bar_audio_settings_button").toUpperCase();
+}
+} // namespace
+
+TYTopBarPanel::TYTopBarPanel()
+    : audioSettingsButton(buttonText()), pluginForm(StandaloneAudioAccess::isPluginForm())
+{
+    titleLabel.setText("TESSALY", juce::dontSendNotification);
+    titleLabel.setFont(juce::Font(24.0f, juce::Font::bold));
+    titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2Default::Text::PRIMARY);
+    titleLabel.setJustificationType(juce::Justification::centred);
+    addAndMakeVisible(titleLabel);
+
+    settingsIconButton = std::make_unique<IconButtonComponent>(HomeIcons::gearSvg, HomeIcons::gearSvgSize);
+    settingsIconButton->setClickingTogglesState(false);
+    juce::Component::SafePointer<TYTopBarPanel> safe(this);
+    settingsIconButton->onClick = [safe] {
+        if (auto* bar = safe.getComponent())
+            bar->handleNativeAudioSettingsClick();
+    };
+    addAndMakeVisible(*settingsIconButton);
+    if (pluginForm)
+        settingsIconButton->setVisible(false);
+
+    if (!pluginForm)
+    {
+        audioSettingsButton.setFontSize(14.0f);
+        audioSettingsButton.setClickingTogglesState(false);
+        addAndMakeVisible(audioSettingsButton);
+        audioSettingsButton.onClick = [safe] {
+            if (auto* bar = safe.getComponent())
+                bar->handleRadioButtonClick([safe] {
+                    if (auto* target = safe.getComponent())
+                        target->handleNativeAudioSettingsClick();
+                });
+        };
+    }
+    LocaleManager::getInstance().addLocaleListener(this);
+}
+
+TYTopBarPanel::~TYTopBarPanel()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    audioSettingsButton.onClick = nullptr;
+    if (settingsIconButton != nullptr)
+        settingsIconButton->onClick = nullptr;
+    onAudioSettingsOpening = nullptr;
+    NativeAudioSettingsDialog::cleanup(audioSettingsDialog, audioSettingsLookAndFeel);
+    audioSettingsLookAndFeel.reset();
+    audioSettingsDialog = nullptr;
+    settingsIconButton.reset();
+}
+
+NativeAudioSettingsDialog::DemoTargetIds TYTopBarPanel::dialogTargetIds()
+{
+    namespace Ids = OnboardingDemoTargetIds::Tessaly;
+    return {Ids::audioSettingsDialog,           Ids::audioSettingsViewport,
+            Ids::audioSettingsDeviceSelector,   Ids::Button::audioSettingsMuteInput,
+            Ids::Button::audioSettingsOutputDevice, Ids::Button::audioSettingsInputDevice,
+            Ids::Button::audioSettingsSampleRate,   Ids::Button::audioSettingsBufferSize};
+}
+
+void TYTopBarPanel::handleNativeAudioSettingsClick()
+{
+    if (getParentComponent() == nullptr)
+        return;
+    if (onAudioSettingsOpening)
+        onAudioSettingsOpening();
+    if (pluginForm)
+        return;
+    auto* access = StandaloneAudioAccess::current();
+    if (access == nullptr)
+        return;
+    NativeAudioSettingsDialog::show(this, access->getAudioDeviceManager(), audioSettingsDialog,
+                                    audioSettingsLookAndFeel, nullptr);
+    if (demoRegistry != nullptr)
+        NativeAudioSettingsDialog::registerDemoTargets(*demoRegistry, audioSettingsDialog.getComponent(),
+                                                       dialogTargetIds());
+}
+
+void TYTopBarPanel::handleRadioButtonClick(std::function<void()> action)
+{
+    audioSettingsButton.setToggleState(false, juce::dontSendNotification);
+    audioSettingsButton.setToggleState(true, juce::dontSendNotification);
+    juce::Component::SafePointer<TYTopBarPanel> safe(this);
+    juce::MessageManager::callAsync([safe, action] {
+        auto* bar = safe.getComponent();
+        if (bar == nullptr || bar->getParentComponent() == nullptr)
+            return;
+        juce::Timer::callAfterDelay(pressedLookMs, [safe, action] {
+            auto* target = safe.getComponent();
+            if (target == nullptr)
+                return;
+            if (target->audioSettingsButton.getParentComponent() != nullptr)
+                target->audioSettingsButton.setToggleState(false, juce::dontSendNotification);
+            if (action)
+                action();
+        });
+    });
+}
+
+void TYTopBarPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    demoRegistry = &registry;
+    namespace Ids = OnboardingDemoTargetIds::Tessaly;
+    OnboardingDemoRegistration::registerPanel(registry, Ids::topBar, this, "Tessaly top bar with audio settings access and top-level hearing-test chrome.");
+    juce::Component::SafePointer<TYTopBarPanel> safe(this);
+    juce::Component* control = nullptr;
+    if (audioSettingsButton.isVisible() && audioSettingsButton.getParentComponent() == this)
+        control = &audioSettingsButton;
+    else if (settingsIconButton != nullptr && settingsIconButton->isVisible())
+        control = settingsIconButton.get();
+    OnboardingDemoRegistration::registerButton(
+        registry, Ids::Button::tyAudioSettings, control,
+        [safe] {
+            if (auto* bar = safe.getComponent())
+                bar->handleNativeAudioSettingsClick();
+        },
+        "Open Tessaly audio settings.");
+    if (audioSettingsDialog.getComponent() != nullptr)
+        NativeAudioSettingsDialog::registerDemoTargets(registry, audioSettingsDialog.getComponent(), dialogTargetIds());
+}
+
+void TYTopBarPanel::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool compact = CompactLayoutProvider::isCompactFor(this);
+    if (settingsIconButton != nullptr)
+    {
+        const bool showGear = compact && !audioControlsHidden && !pluginForm;
+        settingsIconButton->setVisible(showGear);
+        if (showGear)
+            settingsIconButton->setBounds(w - 40, (h - 28) / 2, 28, 28);
+    }
+    titleLabel.setBounds((w - 300) / 2, 0, 300, h);
+    if (pluginForm)
+        return;
+    if (compact || audioControlsHidden)
+    {
+        audioSettingsButton.setVisible(false);
+    }
+    else
+    {
+        audioSettingsButton.setVisible(true);
+        audioSettingsButton.setBounds(w - 152, (h - 30) / 2, 140, 30);
+    }
+}
+
+void TYTopBarPanel::localeChanged()
+{
+    if (relabelQueued)
+        return;
+    relabelQueued = true;
+    juce::Component::SafePointer<TYTopBarPanel> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        auto* bar = safe.getComponent();
+        if (bar == nullptr)
+            return;
+        if (bar->getParentComponent() != nullptr)
+        {
+            bar->titleLabel.setText("TESSALY", juce::dontSendNotification);
+            if (!bar->pluginForm && bar->audioSettingsButton.getParentComponent() != nullptr)
+            {
+                const auto text = buttonText();
+                bar->audioSettingsButton.setStateTexts(text, text);
+                bar->audioSettingsButton.setButtonText(text);
+            }
+            bar->repaint();
+        }
+        bar->relabelQueued = false;
+    });
+}

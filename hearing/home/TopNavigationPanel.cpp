@@ -1,0 +1,331 @@
+#include "hearing/home/TopNavigationPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "ui/demo/DemoTargetRegistration.h"
+
+namespace
+{
+const char* const backArrowSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                 "viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"M20 11H7.83l5.59-5.59L12 4l-8 "
+                                 "8 8 8 1.41-1.41L7.83 13H20v-2z\"/></svg>";
+const char* const chevronLeftSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                   "viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"M15.41 7.41 14 6l-6 6 6 6 "
+                                   "1.41-1.41L10.83 12z\"/></svg>";
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+void relabel(HorizontalButton& button, const juce::String& label)
+{
+    button.setStateTexts(label, label);
+    button.updateButtonText();
+    if (button.getButtonText() != label)
+        button.setButtonText(label);
+}
+} // namespace
+
+TopNavigationPanel::TopNavigationPanel()
+    : takeNewTestButton(text("top_nav_take_new_test")),
+      testAnonymouslyButton(text("top_nav_test_anonymously")),
+      informationButton(text("top_nav_information")),
+      setupButton(text("top_nav_setup")),
+      testButton(text("top_nav_test")),
+      resultsButton(text("top_nav_results")),
+      demonstrationButton(text("top_nav_demonstration"))
+{
+    for (auto* icon : {&compactOpenPluginButton, &compactReturnButton})
+    {
+        icon->setClickingTogglesState(false);
+        addChildComponent(*icon);
+    }
+    compactOpenPluginButton.setIconFromSvg(backArrowSvg);
+    compactReturnButton.setIconFromSvg(chevronLeftSvg);
+
+    openPluginButton.setFontSize(14.0f);
+    openPluginButton.setClickingTogglesState(false);
+    addAndMakeVisible(openPluginButton);
+
+    takeNewTestButton.setFontSize(14.0f);
+    takeNewTestButton.darkStyle = true;
+    takeNewTestButton.repaint();
+    takeNewTestButton.setStateTexts(text("top_nav_take_new_test"), text("top_nav_return_home"));
+    addAndMakeVisible(takeNewTestButton);
+
+    testAnonymouslyButton.setFontSize(14.0f);
+    testAnonymouslyButton.setClickingTogglesState(false);
+    addAndMakeVisible(testAnonymouslyButton);
+
+    for (auto* step : stepButtons())
+        step->setFontSize(14.0f);
+    for (auto* step : stepButtons())
+        addAndMakeVisible(*step);
+
+    for (auto* button : textButtons())
+        button->addComponentListener(this);
+
+    const auto raise = [this](std::function<void()> TopNavigationPanel::*member) {
+        return [this, member] {
+            if (this->*member)
+                (this->*member)();
+        };
+    };
+    compactOpenPluginButton.onClick = raise(&TopNavigationPanel::onOpenPluginClicked);
+    compactReturnButton.onClick = raise(&TopNavigationPanel::onTakeNewTestClicked);
+    openPluginButton.onClick = raise(&TopNavigationPanel::onOpenPluginClicked);
+    takeNewTestButton.onClick = raise(&TopNavigationPanel::onTakeNewTestClicked);
+    testAnonymouslyButton.onClick = raise(&TopNavigationPanel::onTestAnonymouslyClicked);
+    informationButton.onClick = raise(&TopNavigationPanel::onInformationClicked);
+    setupButton.onClick = raise(&TopNavigationPanel::onSetupClicked);
+    testButton.onClick = raise(&TopNavigationPanel::onTestClicked);
+    resultsButton.onClick = raise(&TopNavigationPanel::onResultsClicked);
+    demonstrationButton.onClick = raise(&TopNavigationPanel::onDemonstrationClicked);
+
+    LocaleManager::getInstance().addLocaleListener(this);
+}
+
+TopNavigationPanel::~TopNavigationPanel()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    compactOpenPluginButton.onClick = nullptr;
+    compactReturnButton.onClick = nullptr;
+    for (auto* button : textButtons())
+        button->onClick = nullptr;
+    for (auto* button : textButtons())
+        button->removeComponentListener(this);
+}
+
+std::vector<HorizontalButton*> TopNavigationPanel::textButtons()
+{
+    return {&openPluginButton, &takeNewTestButton, &testAnonymouslyButton, &informationButton,
+            &setupButton,      &testButton,        &resultsButton,         &demonstrationButton};
+}
+
+std::vector<HorizontalButton*> TopNavigationPanel::stepButtons()
+{
+    return {&informationButton, &setupButton, &testButton, &resultsButton, &demonstrationButton};
+}
+
+void TopNavigationPanel::updateSelection(int step)
+{
+    const std::pair<HorizontalButton*, int> numbered[] = {
+        {&informationButton, 1}, {&setupButton, 2}, {&testButton, 3}, {&resultsButton, 4}};
+    for (const auto& [button, number] : numbered)
+        if (button->isVisible() && button->getParentComponent() != nullptr)
+            button->setToggleState(step == number, juce::dontSendNotification);
+    if (demonstrationButton.isVisible() && demonstrationButton.getParentComponent() != nullptr)
+        demonstrationButton.setToggleState(false, juce::dontSendNotification);
+}
+
+void TopNavigationPanel::refreshButtonTexts()
+{
+    const auto off = text(compactMode ? "top_nav_take_new_test_compact" : "top_nav_take_new_test");
+    const auto on = text("top_nav_return_home");
+    takeNewTestButton.setStateTexts(off, on);
+    takeNewTestButton.updateButtonText();
+    const auto shown = takeNewTestButton.getToggleState() ? on : off;
+    if (takeNewTestButton.getButtonText() != shown)
+        takeNewTestButton.setButtonText(shown);
+
+    relabel(testAnonymouslyButton, text("top_nav_test_anonymously"));
+    relabel(informationButton, text("top_nav_information"));
+    relabel(setupButton, text("top_nav_setup"));
+    relabel(testButton, text("top_nav_test"));
+    relabel(resultsButton, text("top_nav_results"));
+    relabel(demonstrationButton, text("top_nav_demonstration"));
+}
+
+void TopNavigationPanel::postTextRefresh()
+{
+    juce::Component::SafePointer<TopNavigationPanel> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr || panel->getParentComponent() == nullptr)
+            return;
+        ++panel->textRefreshes;
+        panel->refreshButtonTexts();
+        panel->repaint();
+    });
+}
+
+void TopNavigationPanel::visibilityChanged() { postTextRefresh(); }
+void TopNavigationPanel::parentHierarchyChanged() { postTextRefresh(); }
+void TopNavigationPanel::localeChanged() { postTextRefresh(); }
+void TopNavigationPanel::componentVisibilityChanged(juce::Component&) { postTextRefresh(); }
+void TopNavigationPanel::componentParentHierarchyChanged(juce::Component&) { postTextRefresh(); }
+
+void TopNavigationPanel::resized()
+{
+    const int w = getWidth();
+    const int h = juce::jmax(getHeight(), 24);
+    if (compactMode)
+        layoutCompact(w, h);
+    else
+        layoutWide(w, h);
+}
+
+void TopNavigationPanel::layoutCompact(int w, int h)
+{
+    const int gap = w < 480 ? 4 : juce::jmin(w / 120, 8);
+    openPluginButton.setVisible(false);
+    compactOpenPluginButton.setVisible(showOpenPlugin);
+    int x0 = 0;
+    if (showOpenPlugin)
+    {
+        compactOpenPluginButton.setBounds(0, 0, h, h);
+        x0 = h + gap;
+    }
+
+    std::vector<HorizontalButton*> entries;
+    if (takeNewTestButton.getToggleState())
+    {
+        takeNewTestButton.setVisible(false);
+        compactReturnButton.setVisible(true);
+        compactReturnButton.setBounds(x0, 0, h, h);
+        if (testAnonymouslyButton.isVisible())
+            entries.push_back(&testAnonymouslyButton);
+        for (auto* step : stepButtons())
+            if (step->isVisible())
+                entries.push_back(step);
+        if (entries.empty())
+            return;
+        const int n = static_cast<int>(entries.size());
+        const float size = n < 4 ? 10.0f : 9.0f;
+        const int start = x0 + h + gap;
+        const int width = juce::jmax(50, (w - x0 - h - n * gap) / n);
+        for (int i = 0; i < n; ++i)
+        {
+            entries[static_cast<size_t>(i)]->setFontSize(size);
+            entries[static_cast<size_t>(i)]->setBounds(start + i * (width + gap), 0, width, h);
+        }
+        return;
+    }
+
+    compactReturnButton.setVisible(false);
+    takeNewTestButton.setVisible(true);
+    takeNewTestButton.setStateTexts(text("top_nav_take_new_test_compact"), text("top_nav_return_home"));
+    takeNewTestButton.updateButtonText();
+    const int n = testAnonymouslyButton.isVisible() ? 2 : 1;
+    const int width = juce::jmax(60, (w - x0 - (n - 1) * gap) / n);
+    takeNewTestButton.setBounds(x0, 0, width, h);
+    int x = x0 + width + gap;
+    if (testAnonymouslyButton.isVisible())
+    {
+        testAnonymouslyButton.setBounds(x, 0, width, h);
+        x += width + gap;
+    }
+    int i = 0;
+    for (auto* step : stepButtons())
+        if (step->isVisible())
+            step->setBounds(x + (i++) * (80 + gap), 0, 80, h);
+}
+
+void TopNavigationPanel::layoutWide(int w, int h)
+{
+    const int gap = w < 600 ? 6 : juce::jmin(w / 100, 20);
+    compactOpenPluginButton.setVisible(false);
+    compactReturnButton.setVisible(false);
+    openPluginButton.setVisible(showOpenPlugin);
+    takeNewTestButton.setStateTexts(text("top_nav_take_new_test"), text("top_nav_return_home"));
+    takeNewTestButton.updateButtonText();
+
+    int x = 0;
+    if (showOpenPlugin)
+    {
+        openPluginButton.setBounds(0, 0, 200, h);
+        x = 200 + gap;
+    }
+
+    std::vector<HorizontalButton*> entries;
+    if (takeNewTestButton.isVisible())
+        entries.push_back(&takeNewTestButton);
+    for (auto* step : stepButtons())
+        if (step->isVisible())
+            entries.push_back(step);
+    if (entries.empty())
+        return;
+
+    const bool anonymous = testAnonymouslyButton.isVisible();
+    if (entries.size() == 1 && entries.front() == &takeNewTestButton && !anonymous && !showOpenPlugin)
+    {
+        const int m = juce::jmin(w, 420);
+        takeNewTestButton.setBounds((w - m) / 2, 0, m, h);
+        return;
+    }
+
+    const int n = static_cast<int>(entries.size());
+    const int a = anonymous ? 200 + gap : 0;
+    const int p = showOpenPlugin ? 200 + gap : 0;
+    const int width = juce::jmax(60, (w - (n - 1) * gap - a - p) / n);
+
+    if (!anonymous)
+    {
+        for (int i = 0; i < n; ++i)
+            entries[static_cast<size_t>(i)]->setBounds(x + i * (width + gap), 0, width, h);
+        return;
+    }
+
+    bool anonymousPlaced = false;
+    for (auto* entry : entries)
+    {
+        if (entry == &informationButton)
+        {
+            testAnonymouslyButton.setBounds(x, 0, 200, h);
+            x += 200 + gap;
+            anonymousPlaced = true;
+        }
+        entry->setBounds(x, 0, width, h);
+        x += width + gap;
+    }
+    if (!anonymousPlaced)
+    {
+        const int r = takeNewTestButton.isVisible() ? takeNewTestButton.getRight() + gap : 0;
+        testAnonymouslyButton.setBounds(r, 0, 200, h);
+    }
+}
+
+void TopNavigationPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Ids = OnboardingDemoTargetIds::Tessaly;
+    OnboardingDemoRegistration::registerPanel(registry, Ids::topNav, this,
+                                              "Tessaly top navigation strip for switching between setup, test, "
+                                              "results, demonstration, and account-level exits.");
+    juce::Component::SafePointer<TopNavigationPanel> safe(this);
+    const auto raise = [safe](std::function<void()> TopNavigationPanel::*member) {
+        return [safe, member] {
+            if (auto* panel = safe.getComponent(); panel != nullptr && panel->*member)
+                (panel->*member)();
+        };
+    };
+    struct Entry
+    {
+        const juce::String& id;
+        juce::Component* component;
+        std::function<void()> TopNavigationPanel::*callback;
+        const char* description;
+    };
+    const Entry entries[] = {
+        {Ids::Button::openPlugin,
+         compactOpenPluginButton.isVisible() ? static_cast<juce::Component*>(&compactOpenPluginButton)
+                                             : &openPluginButton,
+         &TopNavigationPanel::onOpenPluginClicked, "Open the host plugin from Tessaly."},
+        {Ids::Button::flow,
+         compactReturnButton.isVisible() ? static_cast<juce::Component*>(&compactReturnButton) : &takeNewTestButton,
+         &TopNavigationPanel::onTakeNewTestClicked, "Return to or start the Tessaly hearing-test flow."},
+        {Ids::Button::anonymous, &testAnonymouslyButton, &TopNavigationPanel::onTestAnonymouslyClicked,
+         "Start or open anonymous testing in Tessaly."},
+        {Ids::Button::information, &informationButton, &TopNavigationPanel::onInformationClicked,
+         "Open Tessaly information and overview content."},
+        {Ids::Button::setup, &setupButton, &TopNavigationPanel::onSetupClicked, "Open Tessaly hearing-test setup."},
+        {Ids::Button::hearingTest, &testButton, &TopNavigationPanel::onTestClicked,
+         "Open the active Tessaly hearing test."},
+        {Ids::Button::results, &resultsButton, &TopNavigationPanel::onResultsClicked, "Open saved Tessaly results."},
+        {Ids::Button::demonstration, &demonstrationButton, &TopNavigationPanel::onDemonstrationClicked,
+         "Open the Tessaly demonstration view."},
+    };
+    for (const auto& entry : entries)
+        OnboardingDemoRegistration::registerButton(registry, entry.id, entry.component, raise(entry.callback),
+                                                   entry.description);
+}

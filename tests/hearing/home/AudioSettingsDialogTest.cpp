@@ -1,0 +1,221 @@
+#include "hearing/home/NativeAudioSettingsDialog.h"
+#include "hearing/home/StandaloneAudioAccess.h"
+#include "hearing/home/TYTopBarPanel.h"
+#include "tests/hearing/home/HomeTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+
+namespace
+{
+using namespace tessaly::test;
+
+/** The standalone window as the dialog sees it: a device manager with no device and a mute switch. */
+class FakeStandaloneWindow : public StandaloneAudioAccess
+{
+public:
+    FakeStandaloneWindow() { current() = this; }
+    ~FakeStandaloneWindow() override { current() = nullptr; }
+    juce::AudioDeviceManager& getAudioDeviceManager() override { return deviceManager; }
+    bool isInputMuted() const override { return muted; }
+    void setMuteInput(bool value) override
+    {
+        muted = value;
+        ++muteCalls;
+    }
+
+    juce::AudioDeviceManager deviceManager;
+    bool muted = false;
+    int muteCalls = 0;
+};
+
+class AudioSettingsDialogTest : public HomeTest
+{
+protected:
+    void TearDown() override
+    {
+        NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+        pumpFor(300);
+    }
+
+    NativeAudioSettingsDialog::WindowPointer open(juce::Component* parent = nullptr)
+    {
+        return NativeAudioSettingsDialog::show(parent, window.getAudioDeviceManager(), dialog, lookAndFeel, nullptr);
+    }
+
+    FakeStandaloneWindow window;
+    NativeAudioSettingsDialog::WindowPointer dialog;
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> lookAndFeel;
+};
+
+juce::Rectangle<int> boundsOf(juce::Component* root, const char* id)
+{
+    auto* found = NativeAudioSettingsDialog::findChildByComponentId(root, id);
+    return found != nullptr ? found->getBounds() : juce::Rectangle<int>(-1, -1, -1, -1);
+}
+
+TEST_F(AudioSettingsDialogTest, OpensAtItsStandardSizes)
+{
+    open();
+    ASSERT_NE(dialog.getComponent(), nullptr);
+    auto* window = dialog.getComponent();
+    EXPECT_TRUE(window->isShowing());
+    EXPECT_EQ(window->getName(), english("audio_settings_title"));
+    EXPECT_EQ(boundsOf(window, "demo.nativeAudio.wrapper").getWidth(), 474);
+    EXPECT_EQ(boundsOf(window, "demo.nativeAudio.wrapper").getHeight(), 464);
+    EXPECT_EQ(boundsOf(window, "demo.nativeAudio.viewport"), juce::Rectangle<int>(12, 12, 450, 440));
+    EXPECT_EQ(boundsOf(window, "demo.nativeAudio.content"), juce::Rectangle<int>(0, 0, 450, 400));
+    EXPECT_EQ(boundsOf(window, "demo.nativeAudio.muteInput"), juce::Rectangle<int>(5, 0, 440, 30));
+    // The selector takes (0, 40, 450, 360); JUCE then fits its height to its rows.
+    const auto selector = boundsOf(window, "demo.nativeAudio.deviceSelector");
+    EXPECT_EQ(selector.withHeight(360), juce::Rectangle<int>(0, 40, 450, 360));
+    EXPECT_LE(selector.getHeight(), 360);
+    EXPECT_EQ(&window->getLookAndFeel(), lookAndFeel.get());
+    auto* toggle = dynamic_cast<juce::ToggleButton*>(
+        NativeAudioSettingsDialog::findChildByComponentId(window, "demo.nativeAudio.muteInput"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->getToggleState()); // the window's mute state
+    EXPECT_EQ(toggle->getButtonText(), english("mute_audio_input"));
+}
+
+TEST_F(AudioSettingsDialogTest, ContentRowsShrinkWithTheirHeight)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    auto wrapper = NativeAudioSettingsDialog::createContent(window.deviceManager, laf, nullptr);
+    auto& content = *dynamic_cast<NativeAudioSettingsDialog::AudioSettingsContent*>(wrapper->content.get());
+    content.setSize(450, 20);
+    EXPECT_EQ(content.muteInputToggle.getBounds(), juce::Rectangle<int>(5, 0, 440, 20));
+    EXPECT_EQ(content.deviceSelector->getPosition(), juce::Point<int>(0, 20));
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+}
+
+TEST_F(AudioSettingsDialogTest, SecondOpenFrontsTheSameWindowAndLookAndFeel)
+{
+    open();
+    auto* first = dialog.getComponent();
+    auto* firstLook = lookAndFeel.get();
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    open();
+    EXPECT_EQ(dialog.getComponent(), first);
+    EXPECT_EQ(lookAndFeel.get(), firstLook);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), windows);
+}
+
+TEST_F(AudioSettingsDialogTest, ReopeningAClosedWindowBuildsANewLookAndFeelAndDropsTheOldLater)
+{
+    open();
+    auto* first = dialog.getComponent();
+    juce::WeakReference<juce::LookAndFeel> oldLook(lookAndFeel.get());
+    first->setVisible(false); // dismissed, not yet deleted
+    open();
+    EXPECT_NE(dialog.getComponent(), nullptr);
+    EXPECT_NE(lookAndFeel.get(), oldLook.get());
+    EXPECT_NE(oldLook.get(), nullptr); // still alive while the old window's clean-up finishes
+    pumpUntil([&] { return oldLook.get() == nullptr; }, 1000);
+    EXPECT_EQ(oldLook.get(), nullptr);
+}
+
+TEST_F(AudioSettingsDialogTest, CleanupTwiceIsHarmless)
+{
+    lookAndFeel = std::make_unique<NativeAudioSettingsDialog::NativeAudioLookAndFeel>();
+    juce::WeakReference<juce::LookAndFeel> held(lookAndFeel.get());
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    EXPECT_EQ(lookAndFeel, nullptr);
+    EXPECT_NE(held.get(), nullptr);
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    pumpFor(150);
+    EXPECT_NE(held.get(), nullptr);
+    pumpUntil([&] { return held.get() == nullptr; }, 1000);
+    EXPECT_EQ(held.get(), nullptr);
+
+    open();
+    juce::Component::SafePointer<juce::DialogWindow> window(dialog.getComponent());
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    EXPECT_EQ(window.getComponent(), nullptr);
+    EXPECT_EQ(dialog.getComponent(), nullptr);
+}
+
+TEST_F(AudioSettingsDialogTest, MuteTargetReadsAndSetsTheToggle)
+{
+    window.muted = true;
+    open();
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    auto ids = TYTopBarPanel::dialogTargetIds();
+    ids.deviceSelector.clear();
+    NativeAudioSettingsDialog::registerDemoTargets(registry, dialog.getComponent(), ids);
+    EXPECT_TRUE(registry.hasTarget("tessaly.audioSettings.dialog"));
+    EXPECT_TRUE(registry.hasTarget("tessaly.audioSettings.viewport"));
+    EXPECT_FALSE(registry.hasTarget("tessaly.audioSettings.deviceSelector"));
+    EXPECT_EQ(registry.getComponent("tessaly.audioSettings.outputDevice"),
+              NativeAudioSettingsDialog::findChildByComponentId(dialog.getComponent(), "demo.nativeAudio.deviceSelector"));
+
+    const auto id = "tessaly.audioSettings.muteInput";
+    EXPECT_EQ(static_cast<double>(registry.getValue(id)), 1.0);
+    const struct
+    {
+        double value;
+        int clicks;
+        bool after;
+    } cases[] = {{1.0, 0, true}, {0.5, 1, false}, {0.5, 0, false}, {0.51, 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const int before = window.muteCalls;
+        registry.setValue(id, c.value);
+        pumpFor(10);
+        EXPECT_EQ(window.muteCalls - before, c.clicks);
+        EXPECT_EQ(window.muted, c.after);
+        EXPECT_EQ(static_cast<double>(registry.getValue(id)), c.after ? 1.0 : 0.0);
+    }
+
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    EXPECT_TRUE(registry.getValue(id).isVoid());
+    const int callsBefore = window.muteCalls;
+    registry.setValue(id, 0.0); // does nothing once the dialog is gone
+    pumpFor(10);
+    EXPECT_EQ(window.muteCalls, callsBefore);
+}
+
+TEST_F(AudioSettingsDialogTest, SearchIsPreOrderAndStartsAtTheRoot)
+{
+    juce::Component root, a, a1, b;
+    root.setComponentID("x");
+    root.addChildComponent(a);
+    a.addChildComponent(a1);
+    root.addChildComponent(b);
+    a1.setComponentID("dup");
+    b.setComponentID("dup");
+    EXPECT_EQ(NativeAudioSettingsDialog::findChildByComponentId(&root, "x"), &root);
+    EXPECT_EQ(NativeAudioSettingsDialog::findChildByComponentId(&root, "dup"), &a1);
+    EXPECT_EQ(NativeAudioSettingsDialog::findChildByComponentId(&root, "none"), nullptr);
+    EXPECT_EQ(NativeAudioSettingsDialog::findChildByComponentId(nullptr, "x"), nullptr);
+}
+
+TEST_F(AudioSettingsDialogTest, TopBarOpensTheDialogOnlyWhileAttachedAndRegistersItsTargets)
+{
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    juce::Component host;
+    host.setSize(960, 600);
+    TYTopBarPanel bar;
+    int openings = 0;
+    bar.onAudioSettingsOpening = [&] { ++openings; };
+    bar.registerDemoTargets(registry);
+    bar.handleNativeAudioSettingsClick(); // no parent
+    EXPECT_EQ(openings, 0);
+    EXPECT_EQ(bar.audioSettingsDialog.getComponent(), nullptr);
+
+    host.addAndMakeVisible(bar);
+    bar.setBounds(0, 0, 960, 60);
+    bar.handleNativeAudioSettingsClick();
+    EXPECT_EQ(openings, 1);
+    ASSERT_NE(bar.audioSettingsDialog.getComponent(), nullptr);
+    EXPECT_TRUE(registry.hasTarget("tessaly.audioSettings.muteInput"));
+    EXPECT_TRUE(registry.hasTarget("tessaly.button.audioSettings"));
+
+    // Without a standalone window (the plug-in) the action only tells the owner.
+    NativeAudioSettingsDialog::cleanup(bar.audioSettingsDialog, bar.audioSettingsLookAndFeel);
+    StandaloneAudioAccess::current() = nullptr;
+    bar.handleNativeAudioSettingsClick();
+    StandaloneAudioAccess::current() = &window;
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(bar.audioSettingsDialog.getComponent(), nullptr);
+}
+} // namespace

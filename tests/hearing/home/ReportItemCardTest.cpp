@@ -1,0 +1,283 @@
+#include "hearing/home/HearingTestsPanel.h"
+#include "tests/hearing/home/HomeTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+
+#include <thread>
+
+namespace
+{
+using namespace tessaly::test;
+using ReportItemCardTest = HomeTest;
+
+TEST_F(ReportItemCardTest, ExtendIsOfferedOnlyForCompleteOnlineTestsConcludedHalfway)
+{
+    const struct
+    {
+        int step;
+        bool completed, offline, offered;
+    } cases[] = {
+        {104, true, false, true},  {206, true, false, true},  {1404, true, false, true},
+        {105, true, false, false}, {-96, true, false, false}, {104, true, true, false},
+        {104, false, false, false}, {6, true, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        ReportItemCard card(savedTest(1, "A", c.completed, c.step, c.offline));
+        EXPECT_EQ(ReportItemCard::offersExtend(card.getProps()), c.offered);
+        EXPECT_EQ(card.extendButton->isVisible(), c.offered);
+        EXPECT_EQ(card.extendButton->isEnabled(), c.offered);
+        EXPECT_EQ(card.resumeButton->isVisible(), !c.completed);
+        EXPECT_EQ(card.resultsButton->isVisible(), c.completed);
+    }
+}
+
+TEST_F(ReportItemCardTest, DatesShowInLocalTimeOrCut)
+{
+    const auto local = juce::Time::fromISO8601("2026-03-05T10:20:30Z").formatted("%d %b %Y");
+    EXPECT_TRUE(local == "05 Mar 2026" || local == "06 Mar 2026" || local == "04 Mar 2026") << local;
+    const struct
+    {
+        const char* in;
+        juce::String out;
+    } cases[] = {
+        {"2026-03-05T10:20:30Z", local},
+        {"05-03-2026T10:00", "05-03-2026"},
+        {"2026/03/05 12:00", "2026/03/05"},
+        {"2026-3-05", "2026-3-05"}, // nine characters, no T
+        {"T2026", "T2026"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportItemCard::dateText(c.in), c.out) << c.in;
+}
+
+TEST_F(ReportItemCardTest, HeightFollowsEditingAndProgressRow)
+{
+    ReportItemCard card(savedTest(1, "Mine"));
+    card.setSize(375, card.getCardHeight());
+    EXPECT_EQ(card.getCardHeight(), 170);
+    card.buttonClicked(card.renameButton.get());
+    EXPECT_EQ(card.getCardHeight(), 190);
+    card.exitEditMode();
+    card.startInlineResume();
+    EXPECT_EQ(card.getCardHeight(), 204);
+    card.buttonClicked(card.renameButton.get());
+    EXPECT_EQ(card.getCardHeight(), 224);
+    EXPECT_FALSE(card.titleLabel.isVisible());
+    EXPECT_TRUE(card.saveButton.isVisible());
+
+    // The pencil reached while editing (hidden, but a script can click it) leaves without saving.
+    int renames = 0;
+    card.onRename = [&](juce::String) { ++renames; };
+    card.buttonClicked(card.renameButton.get());
+    EXPECT_FALSE(card.isEditingName());
+    EXPECT_EQ(renames, 0);
+}
+
+TEST_F(ReportItemCardTest, NamesAreTrimmedAndCheckedTheSameInEveryLocale)
+{
+    const struct
+    {
+        juce::String typed;
+        bool accepted;
+        juce::String saved;
+    } cases[] = {
+        {"  Studio Mix  ", true, "Studio Mix"},
+        {"abcdefghij0123456789", true, "abcdefghij0123456789"},
+        {"abcdefghij01234567890", false, {}},
+        {"my_test", false, {}},
+        {"my-test", false, {}},
+        {"   ", false, {}},
+        {juce::String::fromUTF8("Ärzte"), false, {}},
+    };
+    auto parent = parentOfSize(800, 600);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ReportItemCard card(savedTest(1, "Old"));
+        parent->addAndMakeVisible(card);
+        juce::StringArray saved;
+        card.onRename = [&](juce::String name) { saved.add(name); };
+        card.buttonClicked(card.renameButton.get());
+        card.nameEditor.setText(c.typed, juce::dontSendNotification);
+        card.handleSaveEdit();
+        EXPECT_EQ(saved.size(), c.accepted ? 1 : 0);
+        if (c.accepted)
+        {
+            EXPECT_EQ(saved[0], c.saved);
+            EXPECT_FALSE(card.saveButton.isEnabled());
+            EXPECT_EQ(card.saveButton.getButtonText(), english("report_card_saving_text"));
+            EXPECT_EQ(card.errorDialog, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(card.errorDialog, nullptr);
+            EXPECT_EQ(card.errorDialog->getMessage(), english("report_card_error_invalid_name"));
+        }
+        EXPECT_TRUE(card.isEditingName());
+        parent->removeChildComponent(&card);
+    }
+}
+
+TEST_F(ReportItemCardTest, RenameAnswerFromAnotherThreadReachesTheCardOnce)
+{
+    auto parent = parentOfSize(800, 600);
+    HomeScrollView view;
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    std::function<void(bool)> done;
+    view.onRenameTest = [&](int, juce::String, juce::String, std::function<void(bool)> onDone) { done = onDone; };
+
+    for (const bool ok : {false, true})
+    {
+        SCOPED_TRACE(ok);
+        view.setItems({savedTest(7, "Old")});
+        auto& card = *view.getCards().front();
+        card.buttonClicked(card.renameButton.get());
+        card.nameEditor.setText("New", juce::dontSendNotification);
+        card.handleSaveEdit();
+        ASSERT_TRUE(done);
+        std::thread worker([&] { done(ok); });
+        worker.join();
+        EXPECT_TRUE(card.isEditingName()); // nothing happens before the message thread runs it
+        pumpFor(20);
+        EXPECT_EQ(card.isEditingName(), !ok);
+        if (!ok)
+        {
+            EXPECT_TRUE(card.saveButton.isEnabled());
+            EXPECT_EQ(card.saveButton.getButtonText(), english("report_card_save_button"));
+            ASSERT_NE(card.errorDialog, nullptr);
+            EXPECT_EQ(card.errorDialog->getMessage(), english("report_card_error_save_failed"));
+        }
+    }
+
+    // An answer for a card that was rebuilt away is dropped.
+    view.setItems({savedTest(7, "Old")});
+    auto callLater = done;
+    view.setItems({savedTest(7, "Old")});
+    callLater(false);
+    pumpFor(20);
+    EXPECT_EQ(view.getCards().front()->errorDialog, nullptr);
+}
+
+TEST_F(ReportItemCardTest, LateProgressAndReadyAfterARebuildChangeNothing)
+{
+    HomeScrollView view;
+    view.setBounds(0, 0, 400, 600);
+    ReportItemCard::ProgressFn progress;
+    ReportItemCard::NotifyFn ready;
+    view.onResumeTest = [&](int, int, ReportItemCard::ProgressFn p, ReportItemCard::NotifyFn r) {
+        progress = p;
+        ready = r;
+    };
+    view.setItems({savedTest(3, "A")});
+    view.getCards().front()->startInlineResume();
+    progress("Step one");
+    EXPECT_EQ(view.getCards().front()->progressLabel.getText(), "Step one");
+    ready();
+    EXPECT_TRUE(view.getCards().front()->beginTestButton.isVisible());
+
+    view.setItems({savedTest(3, "A")});
+    auto& fresh = *view.getCards().front();
+    progress("Too late");
+    ready();
+    EXPECT_FALSE(fresh.isShowingProgressRow());
+    EXPECT_FALSE(fresh.beginTestButton.isVisible());
+    EXPECT_NE(fresh.progressLabel.getText(), "Too late");
+}
+
+TEST_F(ReportItemCardTest, ExtendRunsOnceAndFailureRestoresTheCard)
+{
+    auto parent = parentOfSize(800, 600);
+    ReportItemCard card(savedTest(5, "Done", true, 104));
+    parent->addAndMakeVisible(card);
+    int calls = 0;
+    ReportItemCard::NotifyFn reopened;
+    ReportItemCard::ProgressFn failed;
+    card.onInlineExtend = [&](int, int, auto, ReportItemCard::NotifyFn r, auto, ReportItemCard::ProgressFn e) {
+        ++calls;
+        reopened = r;
+        failed = e;
+    };
+    card.startInlineExtend();
+    card.startInlineExtend();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(card.extendButton->isEnabled());
+    EXPECT_EQ(card.progressLabel.getText(), english("report_card_extend_reopening_text"));
+
+    reopened();
+    EXPECT_FALSE(card.getProps().completed);
+    EXPECT_EQ(card.statusLabel.getText(), english("report_card_status_in_progress"));
+    EXPECT_FALSE(card.resumeButton->isVisible());
+    EXPECT_FALSE(card.resultsButton->isVisible());
+
+    failed({});
+    EXPECT_FALSE(card.isShowingProgressRow());
+    ASSERT_NE(card.errorDialog, nullptr);
+    EXPECT_EQ(card.errorDialog->getMessage(), english("report_card_error_extend_failed"));
+}
+
+TEST_F(ReportItemCardTest, ConfirmedDeleteRaisesOnDeleteOnceAndTheDialogGoes)
+{
+    for (const bool confirm : {true, false})
+    {
+        SCOPED_TRACE(confirm);
+        auto parent = parentOfSize(800, 600);
+        ReportItemCard card(savedTest(9, "Gone"));
+        parent->addAndMakeVisible(card);
+        int deletes = 0;
+        card.onDelete = [&] { ++deletes; };
+        card.buttonClicked(card.deleteButton.get());
+        ASSERT_NE(card.confirmDialog, nullptr);
+        EXPECT_EQ(card.confirmDialog->getParentComponent(), parent.get());
+        EXPECT_EQ(card.confirmDialog->getTitle(), english("report_card_delete_title"));
+        card.confirmDialog->onResult(confirm);
+        card.confirmDialog->onResult(confirm);
+        pumpFor(20);
+        EXPECT_EQ(deletes, confirm ? 1 : 0);
+        EXPECT_EQ(card.confirmDialog, nullptr);
+    }
+}
+
+TEST_F(ReportItemCardTest, ButtonRowLaysOutFromTheRight)
+{
+    ReportItemCard open(savedTest(1, "A"));
+    open.setBounds(0, 0, 375, 170);
+    EXPECT_EQ(open.deleteButton->getBounds(), juce::Rectangle<int>(333, 126, 30, 30));
+    EXPECT_EQ(open.renameButton->getBounds(), juce::Rectangle<int>(298, 126, 30, 30));
+    EXPECT_EQ(open.resumeButton->getBounds(), juce::Rectangle<int>(173, 127, 120, 28));
+
+    ReportItemCard extendable(savedTest(2, "B", true, 206));
+    extendable.setBounds(0, 0, 375, 170);
+    // Row 351 wide, less 30 + 5 + 30 + 5 leaves 281: B = (281 - 5) / 2 = 138, limited to 120.
+    EXPECT_EQ(extendable.resultsButton->getBounds(), juce::Rectangle<int>(173, 127, 120, 28));
+    EXPECT_EQ(extendable.extendButton->getBounds(), juce::Rectangle<int>(48, 127, 120, 28));
+    EXPECT_TRUE(extendable.resumeButton->getBounds().isEmpty());
+}
+
+TEST_F(ReportItemCardTest, CardTargetsFollowWhatTheCardShows)
+{
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    ReportItemCard card(savedTest(-3, "Neg"));
+    card.registerDemoTargets(registry);
+    const juce::String prefix = "tessaly.savedTest.-3";
+    EXPECT_TRUE(registry.hasTarget(prefix + ".card"));
+    EXPECT_TRUE(registry.hasTarget(prefix + ".resumeBtn"));
+    EXPECT_FALSE(registry.hasTarget(prefix + ".resultsBtn"));
+    EXPECT_FALSE(registry.hasTarget(prefix + ".saveEditBtn"));
+
+    TargetRegistry editing(nullptr, nullptr, nullptr, nullptr);
+    card.buttonClicked(card.renameButton.get());
+    card.registerDemoTargets(editing);
+    EXPECT_TRUE(editing.hasTarget(prefix + ".saveEditBtn"));
+    EXPECT_TRUE(editing.hasTarget(prefix + ".cancelEditBtn"));
+    EXPECT_FALSE(editing.hasTarget(prefix + ".editBtn"));
+    EXPECT_FALSE(editing.hasTarget(prefix + ".resumeBtn"));
+
+    // The trigger clicks the button as a user would: the pencil, posted, leaves edit mode.
+    EXPECT_TRUE(editing.trigger(prefix + ".cancelEditBtn"));
+    pumpFor(10);
+    EXPECT_FALSE(card.isEditingName());
+}
+} // namespace
