@@ -2,6 +2,7 @@
 
 #include "app/MasterEditor.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Default.h"
 
 namespace
 {
@@ -28,6 +29,11 @@ juce::String minutesAndSeconds(double seconds)
 }
 } // namespace
 
+juce::Font BlackoutOverlay::SymbolLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return juce::Font("Symbola", juce::jmin(18.0f, (float) buttonHeight * 0.6f), juce::Font::plain);
+}
+
 BlackoutOverlay::BlackoutOverlay() : BlackoutOverlay(PlayerController::getInstance(), std::make_unique<NowPlayingInfo>())
 {
 }
@@ -36,6 +42,8 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
     : player(controller), nowPlaying(std::move(reader))
 {
     using namespace TemplateConstantsV2;
+    // A dark screen in every theme: the dark surfaces come from the unthemed palette.
+    namespace CorePalette = TemplateConstantsV2Default::CorePalette;
     setOpaque(true);
 
     wakeButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
@@ -49,6 +57,8 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
     previousButton.setButtonText(previousSymbol);
     playButton.setButtonText(playSymbol);
     nextButton.setButtonText(nextSymbol);
+    for (auto* button : {&previousButton, &playButton, &nextButton})
+        button->setLookAndFeel(&symbolLook);
     for (auto* button : {&previousButton, &playButton, &nextButton, &repeatButton})
     {
         button->setColour(juce::TextButton::buttonColourId, CorePalette::DARK_BG_RAISED);
@@ -71,6 +81,8 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
 BlackoutOverlay::~BlackoutOverlay()
 {
     stopTimer();
+    for (auto* button : {&previousButton, &playButton, &nextButton})
+        button->setLookAndFeel(nullptr);
 }
 
 juce::String BlackoutOverlay::formatTimes(double positionSeconds, double durationSeconds)
@@ -81,7 +93,7 @@ juce::String BlackoutOverlay::formatTimes(double positionSeconds, double duratio
 void BlackoutOverlay::paint(juce::Graphics& g)
 {
     using namespace TemplateConstantsV2;
-    g.fillAll(CorePalette::DARK_BG);
+    g.fillAll(TemplateConstantsV2Default::CorePalette::DARK_BG);
     if (!showPlayer)
         return;
 

@@ -42,6 +42,16 @@ public:
     double getDuration() const noexcept { return duration; }
     bool isPlayingShown() const noexcept { return isPlaying; }
 
+    /** Draws the transport symbols in a face that holds them (the default faces lack some). */
+    struct SymbolLookAndFeel : juce::LookAndFeel_V4
+    {
+        juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    };
+
+private:
+    SymbolLookAndFeel symbolLook; // outlives the buttons that use it
+
+public:
     juce::TextButton wakeButton{"WAKE"}, playerButton{"PLAYER"}, previousButton, playButton, nextButton,
         repeatButton{"RPT"};
 

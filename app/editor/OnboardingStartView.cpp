@@ -63,13 +63,15 @@ void OnboardingStartView::paint(juce::Graphics& g)
 {
     using namespace TemplateConstantsV2;
     hero.paint(g, getLocalBounds());
-    auto area = getLocalBounds().reduced(40).withTrimmedBottom(getHeight() / 2);
+    const auto column = getLocalBounds().reduced(40, 0);
+    const int middle = getHeight() / 2;
     g.setColour(Text::PRIMARY);
     g.setFont(juce::Font(34.0f, juce::Font::bold));
-    g.drawFittedText(text("onboarding_start_title"), area.removeFromBottom(48), juce::Justification::centred, 1);
+    g.drawFittedText(text("onboarding_start_title"), column.withY(middle - 64).withHeight(44),
+                     juce::Justification::centred, 1);
     g.setColour(Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     g.setFont(juce::Font(16.0f));
-    g.drawFittedText(text("onboarding_start_body"), getLocalBounds().reduced(40).withTop(getHeight() / 2 + 4).withHeight(44),
+    g.drawFittedText(text("onboarding_start_body"), column.withY(middle - 12).withHeight(44),
                      juce::Justification::centredTop, 2);
 }
 
@@ -77,7 +79,7 @@ void OnboardingStartView::resized()
 {
     constexpr int buttonWidth = 200, buttonHeight = 40, gap = 16;
     const bool stacked = getWidth() < 2 * buttonWidth + gap + 40;
-    const int top = getHeight() / 2 + 64;
+    const int top = getHeight() / 2 + 48;
     if (stacked)
     {
         const int x = (getWidth() - buttonWidth) / 2;

@@ -3,7 +3,7 @@
 
 #include "app/editor/BlackoutOverlay.h"
 
-#include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Default.h"
 #include "tests/player/ControllerFixture.h"
 
 using namespace tessaly::test;
@@ -87,7 +87,7 @@ TEST_F(BlackoutTest, ThePlayerButtonSwitchesBetweenTheBareAndThePlayerLayouts)
         EXPECT_FALSE(button->isVisible());
     // The bare layout paints only the dark ground (and the two buttons).
     const auto bare = overlay->createComponentSnapshot({0, 0, 300, 500}, false);
-    EXPECT_EQ(bare.getPixelAt(100, (840 - 126) / 2 + 10), TemplateConstantsV2::CorePalette::DARK_BG);
+    EXPECT_EQ(bare.getPixelAt(100, (840 - 126) / 2 + 10), TemplateConstantsV2Default::CorePalette::DARK_BG);
 
     showPlayer();
     EXPECT_TRUE(overlay->isPlayerShown());
