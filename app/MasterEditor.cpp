@@ -1,84 +1,290 @@
 #include "app/MasterEditor.h"
 
 #include "account/landing/AnonymousLandingOverlay.h"
+#include "app/editor/BlackoutOverlay.h"
+#include "app/editor/OnboardingLoadingPlaceholder.h"
+#include "app/editor/OnboardingView.h"
+#include "BinaryData.h"
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/TYCustomErrorDialog.h"
+#include "hearing/TessalyEditor.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
 #include "player/ChildWindowHelper.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/backgrounds/HeroWaveLayerCache.h"
+#include "ui/demo/DemoOverlayManager.h"
+#include "ui/demo/DemoScriptRunner.h"
+#include "ui/demo/DemoScriptWatcher.h"
+#include "ui/demo/TargetRegistry.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/theme/ThemeAutoSwitcher.h"
 #include "ui/theme/ThemeManager.h"
 
-MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
-    : juce::AudioProcessorEditor(processor), owner(processor)
+namespace
 {
-    LocaleManager::getInstance().initialize("en");
+constexpr int heroWaveDelayMs = 250;
+
+bool isPluginWrapper(juce::AudioProcessor::WrapperType type)
+{
+    return type != juce::AudioProcessor::wrapperType_Standalone && type != juce::AudioProcessor::wrapperType_Undefined;
+}
+} // namespace
+
+bool MasterEditor::installDemoTrack(const juce::File& folder)
+{
+    const auto target = folder.getChildFile(demoTrackName);
+    const auto size = (juce::int64) BinaryData::demo_track_wavSize;
+    // A file of another size is what a write cut short left behind: it is written again.
+    if (target.existsAsFile() && target.getSize() == size)
+        return true;
+    if (!folder.isDirectory() && !folder.createDirectory())
+        return false;
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile(), 32768);
+        if (!out.openedOk() || !out.write(BinaryData::demo_track_wav, (size_t) size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
+    : juce::AudioProcessorEditor(processor), owner(processor), pluginDeliverable(isPluginWrapper(processor.wrapperType))
+{
     // What preset writes of an earlier run left behind when they were cut short goes before any
     // view lists the presets.
     PresetService::removeStaleTemporaryFilesOnce();
-    // The first editor of the process starts the theme from its defaults; the user slots of the
-    // colour theme file stay.
+
+    // Theme: the first editor of the process starts from the default seeds (the colour theme
+    // file with the user's slots stays); every editor stores the seeds in its state.
     auto& theme = Theme::ThemeManager::getInstance();
     theme.beginEditorSession(owner.getMainTree().state);
+    ThemeAutoSwitcher::getInstance().attach(owner.getMainTree());
     theme.pruneEditorRoots();
     theme.registerEditorRoot(this);
-    // The landing page covers the editor at start until the listener has chosen how to start.
+
+    // Folders and the demonstration track; failures are retried by the next editor.
+    const auto product = PathConstants::getProductDirectory();
+    product.createDirectory();
+    for (const auto* sub : {"data", "data/tests", "cal", "sounds", "state", "playlists", "data/manual"})
+        product.getChildFile(sub).createDirectory();
+    PathConstants::ensureAppDataDirectoryExists();
+    PathConstants::getDemoAudioDirectory().createDirectory();
+    installDemoTrack(PathConstants::getDemoAudioDirectory());
+
+    LocaleManager::getInstance().initialize("en");
+
+    currentView = (int) ActiveView::Onboarding;
+    setResizable(true, true);
+    applyResizeLimits();
+
+    onboardingEditor = OnboardingView::create(owner);
+    addAndMakeVisible(*onboardingEditor);
+
+    const bool compactStart = editorModeIs(1);
+    setSize(compactStart ? 390 : 960, compactStart ? 844 : 840);
+    applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
+    onboardingEditor->setBounds(getLocalBounds());
+
+    owner.getMainTree().addParameterListener("editor_mode", this);
+
+    const juce::Component::SafePointer<MasterEditor> safe(this);
+    // The device's mood slots are brought up to date for the views that read them later.
+    juce::MessageManager::callAsync([safe] {
+        if (safe != nullptr)
+            if (auto* network = TaskManager::getInstance().network())
+                network->fetchMoodSlots([](bool, juce::Array<MoodSlotInfo>) {});
+    });
+
+    // The landing page, hidden until a view asks for it.
     landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.getMainTree());
-    const auto hideOverlay = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
-        if (safe != nullptr && safe->landingOverlay != nullptr)
+    const auto leaveLanding = [safe] {
+        if (safe == nullptr)
+            return;
+        if (safe->landingOverlay != nullptr)
             safe->landingOverlay->setVisible(false);
+        if (safe->onboardingEditor != nullptr)
+            safe->onboardingEditor->visibilityChanged();
     };
-    landingOverlay->onAccountReady = hideOverlay;
-    landingOverlay->onContinueWithoutAccount = hideOverlay;
-    addAndMakeVisible(*landingOverlay);
+    landingOverlay->onAccountReady = leaveLanding;
+    landingOverlay->onContinueWithoutAccount = leaveLanding;
+    addChildComponent(*landingOverlay);
 
-    // The views join as they are built; the editor starts in the onboarding view, at its size.
-    setSize(960, 840);
+    wireDemoMachinery();
 
-    // Stimulus-load failures of the hearing test reach the listener here, whichever view is shown.
+    editorReady = true;
+    // The editor mode follows the view: starting in the onboarding view, a stored 1 becomes 0
+    // once it has chosen the starting size.
+    if (auto* mode = owner.getMainTree().getParameter("editor_mode"))
+    {
+        const bool simple = getActiveView() == ActiveView::Simple;
+        if (editorModeIs(1) != simple)
+            mode->setValueNotifyingHost(mode->convertTo0to1(simple ? 1.0f : 0.0f));
+    }
+    scheduleInitialLayoutSync();
+
     if (auto* tessaly = owner.getTessalyProcessor())
-        tessaly->setSampleLoadErrorCallback([safe = juce::Component::SafePointer<MasterEditor>(this)](const juce::String& text) {
+        tessaly->setSampleLoadErrorCallback([safe](const juce::String& text) {
             if (safe != nullptr && text.isNotEmpty())
                 safe->showSampleLoadError(text);
+        });
+
+    juce::Timer::callAfterDelay(heroWaveDelayMs, [safe] {
+        if (safe != nullptr)
+            HeroBackground::WaveLayerCache::getInstance().buildThemedWaveAsync(
+                HeroBackground::Style::fromTheme(Theme::ThemeManager::getInstance().getSeeds(), true, 1.15f), {});
+    });
+
+    if (landingOverlay == nullptr || !landingOverlay->isVisible())
+        juce::MessageManager::callAsync([safe] {
+            if (safe == nullptr)
+                return;
+            safe->attemptAutoSync();
+            safe->ensureOfflineCalibrationData();
         });
 }
 
 MasterEditor::~MasterEditor()
 {
-    landingOverlay.reset();
+    auto& switcher = ThemeAutoSwitcher::getInstance();
+    if (switcher.isAttachedTo(owner.getMainTree()))
+        switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
+    sampleLoadErrorDialog.reset();
+    confirmDialog.reset();
+    owner.getMainTree().removeParameterListener("editor_mode", this);
+
+    if (landingOverlay != nullptr)
+    {
+        landingOverlay->onAccountReady = {};
+        landingOverlay->onContinueWithoutAccount = {};
+    }
+    if (tessalyEditor != nullptr)
+        tessalyEditor->onReturnRequested = {};
+
+    landingOverlay.reset();
+    blackoutOverlay.reset();
+    tessalyEditor.reset();
+    onboardingEditor.reset();
+    speechPanel.reset();
+    scriptWatcher.reset();
+    scriptRunner.reset();
+    overlayManager.reset();
+    targetRegistry.reset();
+    loadingPlaceholder.reset();
+}
+
+bool MasterEditor::editorModeIs(int mode) const
+{
+    const auto* editorMode = owner.getMainTree().getRawParameterValue("editor_mode");
+    return editorMode != nullptr && juce::roundToInt(editorMode->load()) == mode;
+}
+
+bool MasterEditor::isCompactMode() const
+{
+    return editorModeIs(1);
 }
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
     sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
                                                       text, {}, 500, 300);
-    sampleLoadErrorDialog->setAlwaysOnTop(true);
+    if (sampleLoadErrorDialog != nullptr)
+    {
+        sampleLoadErrorDialog->setAlwaysOnTop(true);
+        sampleLoadErrorDialog->toFront(true);
+    }
+}
+
+juce::Component* MasterEditor::visibleTopView() const
+{
+    for (juce::Component* view : {static_cast<juce::Component*>(tessalyEditor.get()),
+                                  static_cast<juce::Component*>(onboardingEditor.get()),
+                                  static_cast<juce::Component*>(loadingPlaceholder.get())})
+        if (view != nullptr && view->isVisible())
+            return view;
+    return nullptr;
 }
 
 void MasterEditor::resized()
 {
-    if (landingOverlay == nullptr)
-        return;
-    // The phone-sized landing page goes with the mobile editor mode (1).
-    const auto* editorMode = owner.getMainTree().getRawParameterValue("editor_mode");
-    const bool compact = editorMode != nullptr && juce::roundToInt(editorMode->load()) == 1;
-    if (landingOverlay->compactMode != compact)
+    const auto bounds = getLocalBounds();
+    for (juce::Component* view : {static_cast<juce::Component*>(onboardingEditor.get()),
+                                  static_cast<juce::Component*>(loadingPlaceholder.get()),
+                                  static_cast<juce::Component*>(tessalyEditor.get()),
+                                  static_cast<juce::Component*>(blackoutOverlay.get())})
+        if (view != nullptr && view->isVisible())
+            view->setBounds(bounds);
+
+    if (overlayManager != nullptr)
     {
-        landingOverlay->compactMode = compact;
-        if (!compact)
-            landingOverlay->compactContentAttached = false;
-        landingOverlay->repaint();
+        overlayManager->setBounds(bounds);
+        if (overlayManager->isVisible())
+            overlayManager->toFront(false);
     }
-    landingOverlay->setBounds(getLocalBounds());
-    if (landingOverlay->isVisible())
-        landingOverlay->toFront(false);
+
+    if (landingOverlay != nullptr)
+    {
+        const bool compact = isCompactMode();
+        if (landingOverlay->compactMode != compact)
+        {
+            landingOverlay->compactMode = compact;
+            if (!compact)
+                landingOverlay->compactContentAttached = false;
+            landingOverlay->repaint();
+        }
+        landingOverlay->setBounds(bounds);
+        if (landingOverlay->isVisible())
+            landingOverlay->toFront(true);
+    }
+
+    schedulePersistCurrentViewSize();
+}
+
+void MasterEditor::moved()
+{
+    applyResizeLimits();
+    if (!layoutSyncDone)
+        scheduleInitialLayoutSync();
+}
+
+void MasterEditor::visibilityChanged()
+{
+    if (isVisible())
+        scheduleInitialLayoutSync();
+}
+
+void MasterEditor::parentHierarchyChanged()
+{
+    scheduleInitialLayoutSync();
 }
 
 void MasterEditor::paint(juce::Graphics& g)
 {
     g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG_RAISED);
+}
+
+void MasterEditor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    if (parameterID != "editor_mode" || !editorReady)
+        return;
+    const int view = currentView.load();
+    if (view != (int) ActiveView::Main && view != (int) ActiveView::Simple)
+        return;
+    const int mode = juce::roundToInt(newValue);
+    if (mode == 2 || (mode == 1) != (view == (int) ActiveView::Simple))
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MasterEditor>(this), mode] {
+            if (safe != nullptr)
+                safe->performViewSwitch(mode == 1 ? ActiveView::Simple : ActiveView::Main);
+        });
 }

@@ -1,15 +1,47 @@
 #pragma once
-// The one editor of both deliverables: hosts the top views and switches between them.
+// The one editor of both deliverables: the root of every view. It builds the top views and
+// switches between them (onboarding, hearing test, blackout; requests for the advanced and the
+// simple view land on the onboarding view), sizes the window for each and remembers the size per
+// view in the processor's state, checks the sign-in token before a switch that needs it, owns the
+// walkthrough machinery (target registry, spotlight overlay, script runner, narration card) and
+// wires it to the views, and starts the automatic cloud sync and the calibration-data check after
+// construction.
+//
+// The files of the editor: MasterEditor.cpp (construction, layout, teardown),
+// MasterEditorViews.cpp (switching and sizes), MasterEditorDemo.cpp (walkthroughs and tutorials),
+// MasterEditorServices.cpp (the start-up services).
+//
+// Message thread throughout, except the switch requests, which post themselves there from other
+// threads, and parameterChanged. Every posted call and timer holds a safe pointer to the editor.
+
+#include "app/editor/EditorSizing.h"
+#include "ui/demo/DemoSpeechPanel.h"
+#include "ui/widgets/CompactLayoutProvider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class AnonymousLandingOverlay;
+class BlackoutOverlay;
+struct DemoScript;
+class CustomConfirmDialog;
+class DemoOverlayManager;
+class DemoScriptRunner;
+class DemoScriptWatcher;
+class OnboardingLoadingPlaceholder;
+class OnboardingView;
 class ONYRLimiterAudioProcessor;
+class TargetRegistry;
+class TessalyEditor;
 class TYCustomErrorDialog;
 
-class MasterEditor : public juce::AudioProcessorEditor
+class MasterEditor : public juce::AudioProcessorEditor,
+                     public CompactLayoutProvider,
+                     private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** The top views, in their stored order. */
@@ -22,26 +54,144 @@ public:
         Blackout = 4
     };
 
+    using SizePolicy = EditorSizing::SizePolicy;
+
+    /** The demonstration track written into the demo-audio folder. */
+    static inline const juce::String demoTrackName{"Corvane_Escape.wav"};
+    /** A token check that has not answered by then switches with the session unchanged. */
+    static constexpr int defaultTokenCheckTimeoutMs = 15000;
+    static constexpr int persistDelayMs = 250;
+
     explicit MasterEditor(ONYRLimiterAudioProcessor& processor);
     ~MasterEditor() override;
 
+    // ---- component ----
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    bool isCompactMode() const override;
 
-    ActiveView getActiveView() const noexcept { return activeView; }
+    // ---- view switching ----
+    ActiveView getActiveView() const noexcept { return (ActiveView) currentView.load(); }
+    /** Message thread only. */
+    void performViewSwitch(ActiveView request);
+    /** The requests; from any thread (posted to the message thread off it). */
+    void switchToOnboarding();
+    void switchToOnboardingHearingTestHome();
+    void switchToTessaly();
+    void switchToSimple();
+    void switchToMain();
+    void switchToBlackout();
+    void switchToReturnView();
+    /** Switches after asking the account service whether the stored token is still accepted. */
+    void validateTokenBeforeSwitch(ActiveView view);
+
+    SizePolicy getSizePolicyForView(ActiveView view) const;
+    void applySizeForView(ActiveView view, int width, int height, bool keepWithinCurrentSize);
+    void persistCurrentViewSize();
+    void schedulePersistCurrentViewSize();
+    void scheduleInitialLayoutSync();
+    /** The resize limits of the current view against the editor's display. */
+    void applyResizeLimits();
+    /** The width and height keys of a view's stored size. */
+    static std::pair<juce::String, juce::String> sizeKeysForView(int view);
+
+    // ---- walkthroughs and tutorials ----
+    void configureDemoEntriesForCurrentView();
+    juce::String currentTutorialProfile() const;
+    std::function<juce::var()> createTutorialManifestProvider(const juce::String& profile);
+    void handleTutorialPlayRequested(const juce::String& tutorialId, const juce::String& unused = {});
+    /** The walkthrough resources the playlist offers in the current view, in order. */
+    juce::StringArray walkthroughResourcesForCurrentView() const;
+    /** The playlist entry of one embedded walkthrough script. */
+    static DemoSpeechPanel::DemoEntry createDemoEntry(const juce::String& resourceName);
+    /** The playlist entry of a parsed script: texts in the current language and the estimate. */
+    static DemoSpeechPanel::DemoEntry createDemoEntry(const DemoScript& script);
+    /** Plays the playlist entry of the card's current tab. */
+    void playEntry(int index);
+    /** Asks, then deletes the custom tutorial and its row. */
+    void deleteTutorialEntry(int index, const juce::String& id);
+    /** The targets and views a script from the tutorial service may use in the current view. */
+    void applyTutorialAllowList();
+
+    // ---- start-up services ----
+    void attemptAutoSync();
+    void ensureOfflineCalibrationData();
+
+    // ---- the demonstration track ----
+    /** Writes the embedded track as folder/demoTrackName unless a file of its size is there,
+        through a temporary file renamed into place. True when the file is in place. */
+    static bool installDemoTrack(const juce::File& folder);
+
+    // ---- access for the views, the shell and tests ----
     ONYRLimiterAudioProcessor& getProcessor() noexcept { return owner; }
-    /** The hearing-test stimulus-load error shown over the editor; null when none was shown. */
     TYCustomErrorDialog* getSampleLoadErrorDialog() noexcept { return sampleLoadErrorDialog.get(); }
-    /** The landing page over the editor (terms, start choices, sign-in); hidden once the listener
-        has started with or without an account. */
+    CustomConfirmDialog* getConfirmDialog() noexcept { return confirmDialog.get(); }
     AnonymousLandingOverlay* getLandingOverlay() noexcept { return landingOverlay.get(); }
+    OnboardingView* getOnboardingView() noexcept { return onboardingEditor.get(); }
+    TessalyEditor* getTessalyEditor() noexcept { return tessalyEditor.get(); }
+    BlackoutOverlay* getBlackoutOverlay() noexcept { return blackoutOverlay.get(); }
+    OnboardingLoadingPlaceholder* getLoadingPlaceholder() noexcept { return loadingPlaceholder.get(); }
+    TargetRegistry* getTargetRegistry() noexcept { return targetRegistry.get(); }
+    DemoOverlayManager* getOverlayManager() noexcept { return overlayManager.get(); }
+    DemoScriptRunner* getScriptRunner() noexcept { return scriptRunner.get(); }
+    DemoSpeechPanel* getSpeechPanel() noexcept { return speechPanel.get(); }
+    /** The runner's last error message (the card shows it too); empty when none. */
+    const juce::String& getLastDemoError() const noexcept { return lastDemoError; }
+    bool isTokenCheckInFlight() const noexcept { return tokenValidationInFlight.load(); }
+    bool hasAutoSyncStarted() const noexcept { return autoSyncStarted.load(); }
+    bool hasCalibrationCheckStarted() const noexcept { return calibrationCheckStarted.load(); }
+    /** Whether the editor follows the plug-in rule of never growing when it switches views. */
+    bool keepsWithinCurrentSize() const noexcept { return pluginDeliverable; }
+    /** The display user area the sizes are limited to; the desktop's by default (tests set one). */
+    std::function<std::optional<juce::Rectangle<int>>()> userAreaProvider;
+    int tokenCheckTimeoutMs = defaultTokenCheckTimeoutMs;
 
 private:
-    /** Shows the text in an error dialog over the editor, replacing the previous one. */
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
     void showSampleLoadError(const juce::String& text);
+    void wireDemoMachinery();
+    void registerMasterStateTargets();
+    void runPendingOnboardingAction(int action);
+    void createOnboardingAsync();
+    void finishTokenCheck(int requested, int generation, int outcome);
+    std::optional<juce::Rectangle<int>> preferredUserArea() const;
+    juce::Component* visibleTopView() const;
+    bool editorModeIs(int mode) const;
+    void showDemoError(const juce::String& message);
 
     ONYRLimiterAudioProcessor& owner;
-    ActiveView activeView = ActiveView::Onboarding;
-    std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    const bool pluginDeliverable;
+
+    std::atomic<int> currentView{(int) ActiveView::Onboarding};
+    int returnView = (int) ActiveView::Main;
+    std::atomic<int> pendingOnboardingAction{-1};
+    std::atomic<bool> tokenValidationInFlight{false};
+    std::atomic<int> queuedValidationView{-1};
+    int tokenCheckGeneration = 0;
+    bool onboardingCreationPending = false;
+
+    std::unique_ptr<OnboardingView> onboardingEditor;
+    std::unique_ptr<TessalyEditor> tessalyEditor;
+    std::unique_ptr<BlackoutOverlay> blackoutOverlay;
+    std::unique_ptr<OnboardingLoadingPlaceholder> loadingPlaceholder;
     std::unique_ptr<AnonymousLandingOverlay> landingOverlay;
+    std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    std::unique_ptr<CustomConfirmDialog> confirmDialog;
+
+    std::unique_ptr<TargetRegistry> targetRegistry;
+    std::unique_ptr<DemoOverlayManager> overlayManager;
+    std::unique_ptr<DemoScriptRunner> scriptRunner;
+    std::unique_ptr<DemoScriptWatcher> scriptWatcher;
+    std::unique_ptr<DemoSpeechPanel> speechPanel;
+    juce::String lastDemoError;
+
+    bool editorReady = false;
+    std::atomic<bool> autoSyncStarted{false}, calibrationCheckStarted{false};
+    std::atomic<bool> persistScheduled{false};
+    std::array<int, 5> lastPersistedWidth{}, lastPersistedHeight{};
+    bool layoutSyncPending = false, layoutSyncDone = false;
+
 };

@@ -107,6 +107,8 @@ public:
     std::map<int, std::shared_ptr<ResumeSetupCore>> resumeCores;
     /** Called by updateTestViewStateUI (the panels listen here). */
     std::function<void()> onViewStateChanged;
+    /** Hands control back to the host (the top-level editor fills it). */
+    std::function<void()> onReturnRequested;
 
 private:
     /** The cards become the list, and both home views show it. */

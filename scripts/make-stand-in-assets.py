@@ -216,6 +216,115 @@ MAIN_ROWS = {
     "demo_overlay_next": ["Next", "Далее", "次へ", "Próximo", "Weiter", "Siguiente", "Suivant"],
     "demo_overlay_skip": ["Skip", "Пропустить", "スキップ", "Pular", "Überspringen", "Omitir", "Passer"],
     "demo_overlay_stop": ["Stop", "Стоп", "停止", "Parar", "Stopp", "Detener", "Arrêter"],
+    # The built-in walkthroughs of the playlist (titles and descriptions) and the top-level editor.
+    "demo_playlist_quick_title": ["Quick Walkthrough", "Быстрый обзор", "クイックウォークスルー", "Tour rápido",
+                                  "Schnellrundgang", "Recorrido rápido", "Visite rapide"],
+    "demo_playlist_quick_desc": [
+        "The main controls of the advanced editor in a few minutes.",
+        "Основные элементы расширенного редактора за несколько минут.",
+        "数分で詳細エディターの主な操作を紹介します。",
+        "Os principais controles do editor avançado em poucos minutos.",
+        "Die wichtigsten Regler des erweiterten Editors in wenigen Minuten.",
+        "Los controles principales del editor avanzado en pocos minutos.",
+        "Les principales commandes de l’éditeur avancé en quelques minutes."],
+    "demo_playlist_simple_title": ["Simple View Complete Guide", "Полное руководство по простому виду",
+                                   "シンプル表示の完全ガイド", "Guia completo da visualização simples",
+                                   "Komplettanleitung zur einfachen Ansicht", "Guía completa de la vista simple",
+                                   "Guide complet de la vue simple"],
+    "demo_playlist_simple_walkthrough_title": ["Simple View Walkthrough", "Обзор простого вида",
+                                               "シンプル表示のウォークスルー", "Tour da visualização simples",
+                                               "Rundgang durch die einfache Ansicht", "Recorrido por la vista simple",
+                                               "Visite de la vue simple"],
+    "demo_playlist_simple_walkthrough_desc": [
+        "Every part of the simple view, from the sound page to the library.",
+        "Все части простого вида: от страницы звука до библиотеки.",
+        "サウンドページからライブラリまで、シンプル表示のすべてを紹介します。",
+        "Todas as partes da visualização simples, da página de som à biblioteca.",
+        "Alle Teile der einfachen Ansicht, von der Klangseite bis zur Bibliothek.",
+        "Todas las partes de la vista simple, de la página de sonido a la biblioteca.",
+        "Toutes les parties de la vue simple, de la page son à la bibliothèque."],
+    "demo_playlist_essentials_first_open_title": ["Welcome to Essentials", "Добро пожаловать в Essentials",
+                                                  "Essentials へようこそ", "Bem-vindo ao Essentials",
+                                                  "Willkommen bei Essentials", "Bienvenido a Essentials",
+                                                  "Bienvenue dans Essentials"],
+    "demo_playlist_essentials_first_open_desc": [
+        "A first look at the Essentials panel.", "Первое знакомство с панелью Essentials.",
+        "Essentials パネルを初めて見てみましょう。", "Uma primeira olhada no painel Essentials.",
+        "Ein erster Blick auf das Essentials-Feld.", "Un primer vistazo al panel Essentials.",
+        "Un premier aperçu du panneau Essentials."],
+    "demo_playlist_essentials_title": ["Essentials Quick Start", "Быстрый старт Essentials",
+                                       "Essentials クイックスタート", "Início rápido do Essentials",
+                                       "Essentials-Schnellstart", "Inicio rápido de Essentials",
+                                       "Démarrage rapide d’Essentials"],
+    "demo_playlist_essentials_desc": [
+        "Moods, drive and the hearing profile in the Essentials panel.",
+        "Настроения, драйв и профиль слуха на панели Essentials.",
+        "Essentials パネルのムード、ドライブ、聴覚プロファイル。",
+        "Humores, drive e o perfil auditivo no painel Essentials.",
+        "Stimmungen, Drive und Hörprofil im Essentials-Feld.",
+        "Estados de ánimo, drive y el perfil auditivo en el panel Essentials.",
+        "Ambiances, drive et profil auditif dans le panneau Essentials."],
+    "demo_playlist_navigation_title": ["Navigation Tour Walkthrough", "Обзор навигации", "ナビゲーションツアー",
+                                       "Tour de navegação", "Navigationsrundgang", "Recorrido de navegación",
+                                       "Visite de la navigation"],
+    "demo_playlist_navigation_desc": [
+        "Every panel of the advanced editor and how to reach it.",
+        "Все панели расширенного редактора и как до них добраться.",
+        "詳細エディターのすべてのパネルとその開き方。",
+        "Todos os painéis do editor avançado e como chegar a eles.",
+        "Alle Felder des erweiterten Editors und wie man sie erreicht.",
+        "Todos los paneles del editor avanzado y cómo llegar a ellos.",
+        "Tous les panneaux de l’éditeur avancé et comment y accéder."],
+    "demo_playlist_full_title": ["Full Tour", "Полный обзор", "フルツアー", "Tour completo", "Kompletter Rundgang",
+                                 "Recorrido completo", "Visite complète"],
+    "demo_playlist_full_desc": [
+        "The whole program, panel by panel.", "Вся программа, панель за панелью.",
+        "プログラム全体をパネルごとに紹介します。", "O programa inteiro, painel por painel.",
+        "Das ganze Programm, Feld für Feld.", "Todo el programa, panel por panel.",
+        "Tout le programme, panneau par panneau."],
+    "demo_playlist_essentials_graduation_title": ["Want more control?", "Нужно больше контроля?",
+                                                  "もっと細かく調整したいですか？", "Quer mais controle?",
+                                                  "Mehr Kontrolle gewünscht?", "¿Quieres más control?",
+                                                  "Envie de plus de contrôle ?"],
+    "demo_playlist_essentials_graduation_desc": [
+        "Where the advanced controls are once Essentials feels familiar.",
+        "Где найти расширенные настройки, когда Essentials уже освоен.",
+        "Essentials に慣れたら、詳細な操作はここにあります。",
+        "Onde ficam os controles avançados quando o Essentials já for familiar.",
+        "Wo die erweiterten Regler sind, wenn Essentials vertraut ist.",
+        "Dónde están los controles avanzados cuando Essentials ya te resulte familiar.",
+        "Où trouver les commandes avancées une fois Essentials maîtrisé."],
+    "ai_tutorial_delete_confirm_title": ["Delete tutorial?", "Удалить урок?", "チュートリアルを削除しますか？",
+                                         "Excluir tutorial?", "Tutorial löschen?", "¿Eliminar tutorial?",
+                                         "Supprimer le tutoriel ?"],
+    "ai_tutorial_delete_confirm_message": [
+        "This tutorial will be removed from your account.", "Этот урок будет удалён из вашей учётной записи.",
+        "このチュートリアルはアカウントから削除されます。", "Este tutorial será removido da sua conta.",
+        "Dieses Tutorial wird aus Ihrem Konto entfernt.", "Este tutorial se eliminará de tu cuenta.",
+        "Ce tutoriel sera supprimé de votre compte."],
+    "ai_tutorial_delete_confirm_delete": ["Delete", "Удалить", "削除", "Excluir", "Löschen", "Eliminar", "Supprimer"],
+    "ai_tutorial_delete_confirm_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar",
+                                          "Annuler"],
+    "demo_error_title": ["This walkthrough cannot run", "Этот обзор нельзя запустить",
+                         "このウォークスルーは実行できません", "Este tutorial não pode ser executado",
+                         "Dieser Rundgang kann nicht laufen", "Este recorrido no se puede ejecutar",
+                         "Cette visite ne peut pas être lancée"],
+    "demo_error_ok": ["OK", "OK", "OK", "OK", "OK", "Aceptar", "OK"],
+    "onboarding_start_title": ["Welcome to Tessaly", "Добро пожаловать в Tessaly", "Tessaly へようこそ",
+                               "Bem-vindo ao Tessaly", "Willkommen bei Tessaly", "Bienvenido a Tessaly",
+                               "Bienvenue dans Tessaly"],
+    "onboarding_start_body": [
+        "Measure your hearing over your own headphones, then listen through your profile.",
+        "Измерьте слух в своих наушниках, затем слушайте через свой профиль.",
+        "お使いのヘッドホンで聴力を測定し、そのプロファイルで聴きましょう。",
+        "Meça sua audição com seus próprios fones e depois ouça pelo seu perfil.",
+        "Messen Sie Ihr Gehör über Ihre eigenen Kopfhörer und hören Sie dann über Ihr Profil.",
+        "Mide tu audición con tus propios auriculares y escucha después a través de tu perfil.",
+        "Mesurez votre audition avec votre propre casque, puis écoutez à travers votre profil."],
+    "onboarding_start_hearing_test": ["HEARING TEST", "ПРОВЕРКА СЛУХА", "聴力テスト", "TESTE AUDITIVO", "HÖRTEST",
+                                      "PRUEBA AUDITIVA", "TEST AUDITIF"],
+    "onboarding_start_blackout": ["SCREEN OFF", "ВЫКЛЮЧИТЬ ЭКРАН", "画面オフ", "DESLIGAR TELA", "BILDSCHIRM AUS",
+                                  "APAGAR PANTALLA", "ÉCRAN ÉTEINT"],
     # Narration card, walkthrough playlist and playback-speed popup.
     "demo_tab_walkthroughs": ["Walkthroughs", "Обзоры", "ウォークスルー", "Tutoriais guiados", "Rundgänge", "Recorridos",
                               "Visites guidées"],
@@ -3893,27 +4002,98 @@ def device_index():
     return devices
 
 
-def walkthrough(script_id, title):
+LANGUAGES = ["en", "ru", "jp", "pt", "de", "es", "fr"]
+
+# Real targets of the views each walkthrough tours (the advanced editor's and the simple view's).
+MAIN_TOUR_TARGETS = [
+    "panel.topBar", "button.topBar.navRail", "panel.navigation", "panel.preset", "button.topBar.presetNext",
+    "panel.control", "panel.control.globalColumn", "panel.meterContainer", "panel.waveform", "panel.bottomBar",
+    "panel.convolution", "panel.crossfeed", "panel.postDSPEQ", "panel.audioPlayer", "panel.library",
+    "panel.help", "panel.sync", "panel.account", "panel.color", "panel.settingsGeneral",
+]
+MAIN_SET_TARGETS = [("control.global.threshold", -6.0), ("control.crossfeed.boost", 2.0),
+                    ("control.adaptGain.maxDrive", 3.0)]
+MAIN_TRIGGER_TARGETS = ["button.nav.postDSPEQ", "button.windowButton.metering", "button.bottomBar.reset"]
+ESSENTIALS_TARGETS = ["panel.macroDesktop", "panel.macroGraph", "panel.macroPresetSelector", "panel.driveReduction",
+                      "panel.macroCurve", "button.essentials.moodAggressive", "toggle.essentials.hearingPower"]
+ESSENTIALS_SET_TARGETS = [("control.essentials.macroSlider4", 0.5), ("control.essentials.homePresetStepper", 1)]
+SIMPLE_TARGETS = ["simple.button.bypass", "simple.button.hearingTest", "simple.button.learn",
+                  "simple.button.account", "simple.button.crossfeedEnable", "simple.button.librarySearch",
+                  "simple.button.dspAI", "simple.button.homePresetModern"]
+SIMPLE_SET_TARGETS = [("simple.control.crossfeedMix", 0.5), ("simple.control.adaptDriveMaxDb", 6.0)]
+
+# scriptId, title, titleKey, descriptionKey, step count, required view, autoRestore, action kinds
+WALKTHROUGH_TABLE = [
+    ("walkthrough_quick_start", "Quick Walkthrough", "demo_playlist_quick_title", "demo_playlist_quick_desc",
+     33, "main", True, ["setValue", "trigger", "launchView"]),
+    ("walkthrough_simple_quick_start", "Simple View Complete Guide", "demo_playlist_simple_title",
+     "demo_playlist_simple_walkthrough_desc", 20, "simple", True, ["setValue", "trigger", "scroll"]),
+    ("walkthrough_essentials_first_open", "Welcome to Essentials", "demo_playlist_essentials_first_open_title",
+     "demo_playlist_essentials_first_open_desc", 4, "main", False, []),
+    ("walkthrough_essentials_quick_start", "Essentials Quick Start", "demo_playlist_essentials_title",
+     "demo_playlist_essentials_desc", 18, "main", False, ["setValue"]),
+    ("walkthrough_navigation_advanced", "Navigation Tour Walkthrough", "demo_playlist_navigation_title",
+     "demo_playlist_navigation_desc", 54, "main", True, ["setValue", "trigger", "launchView"]),
+    ("walkthrough_essentials_graduation", "Want more control?", "demo_playlist_essentials_graduation_title",
+     "demo_playlist_essentials_graduation_desc", 2, "main", False, []),
+]
+
+
+def walkthrough_step(index, spotlight, action):
+    step = {"stepId": "step%02d" % index, "spotlight": [spotlight],
+            "label": "Step %d: this is %s." % (index + 1, spotlight), "durationMs": 4000}
+    if action is not None:
+        step["actions"] = [action]
+    return step
+
+
+def walkthrough(row):
+    script_id, title, title_key, desc_key, count, view, auto_restore, kinds = row
+    simple = view == "simple"
+    essentials = "essentials" in script_id
+    spotlights = SIMPLE_TARGETS if simple else (ESSENTIALS_TARGETS if essentials else MAIN_TOUR_TARGETS)
+    set_targets = SIMPLE_SET_TARGETS if simple else (ESSENTIALS_SET_TARGETS if essentials else MAIN_SET_TARGETS)
+    steps = []
+    launches = 0
+    for i in range(count):
+        action = None
+        kind = kinds[(i // 3) % len(kinds)] if kinds and i % 3 == 1 else None
+        if kind == "setValue":
+            target, value = set_targets[(i // 3) % len(set_targets)]
+            action = {"type": "setValue", "targetId": target, "value": value}
+        elif kind == "trigger":
+            targets = SIMPLE_TARGETS[:3] if simple else MAIN_TRIGGER_TARGETS
+            action = {"type": "trigger", "targetId": targets[(i // 3) % len(targets)]}
+        elif kind == "launchView" and launches < 2:
+            launches += 1
+            action = {"type": "launchView", "props": {"view": "main"}}
+        elif kind == "scroll":
+            action = {"type": "scroll", "targetId": "simple.button.librarySearch", "props": {"y": 200}}
+        steps.append(walkthrough_step(i, spotlights[i % len(spotlights)], action))
+    if script_id == "walkthrough_essentials_graduation":
+        steps[0] = {"stepId": "rail", "spotlight": ["button.topBar.navRail"], "waitForUser": True,
+                    "durationMs": 6000, "speechPosition": "bottom-strip",
+                    "label": "The rail on the left opens every panel of the advanced editor."}
+    description = MAIN_ROWS[desc_key][0]
+    i18n = {}
+    for n, code in enumerate(LANGUAGES):
+        i18n[code] = {"title": MAIN_ROWS[title_key][n] or title, "description": MAIN_ROWS[desc_key][n] or description}
     return {
         "scriptId": script_id,
         "title": title,
+        "titleKey": title_key,
+        "description": description,
+        "descriptionKey": desc_key,
         "apiVersion": 1,
-        "settings": {"overlayAlpha": 0.6, "overlayMode": "spotlight"},
-        "steps": [
-            {"stepId": "welcome", "label": "Welcome.", "durationMs": 1500},
-            {"stepId": "finish", "label": "That is all for now.", "waitForUser": True},
-        ],
+        "requiredViews": [view],
+        "autoRestore": auto_restore,
+        "settings": {"overlayMode": "spotlight", "overlayAlpha": 0.5},
+        "i18n": i18n,
+        "steps": steps,
     }
 
 
-WALKTHROUGHS = [
-    ("walkthrough_simple_quick_start", "Quick start"),
-    ("walkthrough_essentials_first_open", "Essentials: first look"),
-    ("walkthrough_quick_start", "Quick start (advanced)"),
-    ("walkthrough_essentials_quick_start", "Essentials quick start"),
-    ("walkthrough_navigation_advanced", "Navigating the advanced view"),
-    ("walkthrough_essentials_graduation", "Essentials: next steps"),
-]
+WALKTHROUGHS = WALKTHROUGH_TABLE
 
 # ---------------------------------------------------------------------------------------------
 # Images and sounds
@@ -4171,8 +4351,8 @@ def main():
     write(os.path.join(out, "data", "maximum_gain_data.csv"), csv_device_table(ASCENDING, max_gain))
     write(os.path.join(out, "data", "maximum_output_data.csv"), csv_device_table(TEST_ORDER, max_output))
     write(os.path.join(out, "data", "phon_model_data.csv"), csv_phon())
-    for script_id, title in WALKTHROUGHS:
-        write_json(os.path.join(out, "walkthroughs", script_id + ".json"), walkthrough(script_id, title))
+    for row in WALKTHROUGHS:
+        write_json(os.path.join(out, "walkthroughs", row[0] + ".json"), walkthrough(row))
 
     for name, (w, h, alpha, colour) in IMAGES.items():
         write(os.path.join(out, "images", name), png(w, h, alpha, colour))

@@ -8,6 +8,8 @@
 #include "account/signin/SignInPreviews.h"
 #include "account/manual/UserManualPreview.h"
 #include "account/update/UpdatePreviews.h"
+#include "app/editor/BlackoutOverlay.h"
+#include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
 #include "assistant/overlay/AssistantOverlayPreview.h"
@@ -49,6 +51,25 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** The spinner of the onboarding view's rebuild, at its first frame. */
+std::unique_ptr<juce::Component> loadingPlaceholder(Context&)
+{
+    return std::make_unique<OnboardingLoadingPlaceholder>();
+}
+
+/** The blackout view; with the player block, as its player button shows it. */
+template <bool withPlayer>
+std::unique_ptr<juce::Component> blackoutView(Context&)
+{
+    auto view = std::make_unique<BlackoutOverlay>();
+    if (withPlayer)
+    {
+        view->playerButton.setToggleState(true, juce::dontSendNotification);
+        view->playerButton.onClick();
+    }
+    return view;
 }
 
 /** The migration dialog over the processor's registry. */
@@ -403,6 +424,9 @@ const std::vector<View>& views()
     static std::vector<View> table{
         // name              default size  factory                                          demo data
         {"master-editor",    960, 840,     processorEditor,                                 nullptr},
+        {"loading-placeholder", 960, 840,  loadingPlaceholder,                              nullptr},
+        {"blackout",         960, 840,     blackoutView<false>,                             nullptr},
+        {"blackout-player",  960, 840,     blackoutView<true>,                              nullptr},
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},

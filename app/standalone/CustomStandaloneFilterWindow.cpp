@@ -43,13 +43,14 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     setEditorAsContent(); // the editor loads the interface texts
     optionsButton.setButtonText(text("standalone_options"));
 
+    // The frame of a resizable window is wider: it is settled before the window is placed.
+    if (auto* editor = getEditor())
+        setResizable(editor->isResizable(), false);
+
     const auto stored = WindowPlacement::readStoredPosition(CustomStandalonePluginHolder::readWindowState().get());
     const auto position = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), stored,
                                                           {getWidth(), getHeight()});
     setBoundsConstrained({position.x, position.y, getWidth(), getHeight()});
-
-    if (auto* editor = getEditor())
-        setResizable(editor->isResizable(), false);
 
     setVisible(true);
 }

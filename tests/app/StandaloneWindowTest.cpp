@@ -3,6 +3,7 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/MasterEditor.h"
+#include "app/editor/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
@@ -85,15 +86,14 @@ TEST_F(StandaloneWindow, OpensAtTheEditorsSizeWhereThePlacementPutsIt)
                                                           {window->getWidth(), window->getHeight()});
     EXPECT_EQ(window->getPosition(), expected);
 
-    // The landing page covers the whole editor at start; under it, the editor's background shows in
-    // the window's own picture.
+    // The editor starts in the onboarding view, which fills it; the landing page waits hidden.
     ASSERT_NE(editor->getLandingOverlay(), nullptr);
-    EXPECT_TRUE(editor->getLandingOverlay()->isVisible());
-    EXPECT_EQ(editor->getLandingOverlay()->getBounds(), editor->getLocalBounds());
-    editor->getLandingOverlay()->setVisible(false);
+    EXPECT_FALSE(editor->getLandingOverlay()->isVisible());
+    ASSERT_NE(editor->getOnboardingView(), nullptr);
+    EXPECT_EQ(editor->getOnboardingView()->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE(editor->getOnboardingView()->isShowing());
     const auto picture = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(picture.getPixelAt(window->getWidth() / 2, window->getHeight() / 2),
-              TemplateConstantsV2::CorePalette::DARK_BG_RAISED);
+    EXPECT_EQ(picture.getPixelAt(window->getWidth() / 2, window->getHeight() / 2).getAlpha(), 255);
 
     window.reset();
     EXPECT_EQ(CustomStandaloneFilterWindow::getInstanceRef(), nullptr);

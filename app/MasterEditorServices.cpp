@@ -1,0 +1,73 @@
+// The two start-up services of the top-level editor: the automatic cloud sync of a signed-in
+// listener and the check that the offline calibration data is complete.
+
+#include "app/MasterEditor.h"
+
+#include "app/editor/CalibrationDataDownloader.h"
+#include "common/PathConstants.h"
+#include "net/FullSyncResult.h"
+#include "net/LoginUtilities.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
+#include "net/TempSession.h"
+#include "presets/MoodPresetGenerator.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+namespace
+{
+/** A loaded session whose access token is set and not expired (expiring exactly now counts). */
+bool hasLiveToken(LoginUtilities& login)
+{
+    return login.loadTokenData() && login.token.get().isNotEmpty()
+           && juce::Time::currentTimeMillis() <= login.expirationTime;
+}
+} // namespace
+
+void MasterEditor::attemptAutoSync()
+{
+    if (autoSyncStarted.load())
+        return;
+    LoginUtilities login;
+    if (!hasLiveToken(login) || !login.cloudSyncMode || !login.autoSyncEnabled || TempSession::holdsOfflineToken())
+        return;
+    login.saveAutoSyncEnabledPreference();
+    auto state = owner.getMainTree().state;
+    state.setProperty("cloud_sync_mode", login.cloudSyncMode, nullptr);
+    auto* network = TaskManager::getInstance().network();
+    if (network == nullptr)
+        return;
+    autoSyncStarted = true;
+    network->performFullSync([safe = juce::Component::SafePointer<MasterEditor>(this)](const FullSyncResult& result) {
+        juce::MessageManager::callAsync([safe, success = result.success, message = result.message] {
+            if (safe == nullptr)
+                return;
+            auto& processor = safe->owner;
+            auto tree = processor.getMainTree().state;
+            if (!success)
+            {
+                tree.setProperty("profile_sync_last_error", message, nullptr);
+                return;
+            }
+            tree.setProperty("profile_sync_last_error", juce::String(), nullptr);
+            // The stamp, the preset-list change, the migrations and the inbox refresh.
+            juce::MessageManager::callAsync([safe] {
+                if (safe != nullptr)
+                    safe->owner.finishSuccessfulFullSync();
+            });
+            if (MoodPresetGenerator::needsGeneration())
+                MoodPresetGenerator::generateAsync(processor.getMainTree(), processor.getConvolutionTree(), nullptr);
+        });
+    });
+}
+
+void MasterEditor::ensureOfflineCalibrationData()
+{
+    if (calibrationCheckStarted.exchange(true))
+        return;
+    LoginUtilities login;
+    if (!hasLiveToken(login))
+        return;
+    if (CalibrationDataDownloader::allFilesPresent(PathConstants::getProductDirectory().getChildFile("cal")))
+        return;
+    CalibrationDataDownloader::fetchInBackground([](float) {}, [](bool, juce::String) {});
+}

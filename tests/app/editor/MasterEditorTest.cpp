@@ -1,0 +1,360 @@
+// The top-level editor: what its construction leaves on disk and in the state, its sizes per view,
+// and the view switch with its placeholder, target families and processor flags.
+
+#include "tests/app/editor/EditorFixture.h"
+
+#include "BinaryData.h"
+#include "account/landing/AnonymousLandingOverlay.h"
+#include "app/editor/BlackoutOverlay.h"
+#include "app/editor/OnboardingLoadingPlaceholder.h"
+#include "app/editor/OnboardingStartView.h"
+#include "hearing/TessalyEditor.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ColorPanel.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <thread>
+
+using namespace tessaly::test;
+using namespace tessaly::test::editor;
+using View = MasterEditor::ActiveView;
+
+namespace
+{
+class MasterEditorTest : public EditorFixture
+{
+};
+
+juce::MemoryBlock embeddedTrack()
+{
+    return {BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize};
+}
+
+juce::MemoryBlock contents(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return block;
+}
+} // namespace
+
+TEST_F(MasterEditorTest, AFirstStartMakesTheFoldersAndTheTrackAndLaterStartsKeepOrRepairThem)
+{
+    open();
+    for (const auto* sub : {"", "data", "data/tests", "cal", "sounds", "state", "playlists", "data/manual",
+                            "data/demo_audio"})
+        EXPECT_TRUE(product().getChildFile(sub).isDirectory()) << sub;
+    const auto track = PathConstants::getDemoAudioDirectory().getChildFile(MasterEditor::demoTrackName);
+    ASSERT_TRUE(track.existsAsFile());
+    EXPECT_EQ(contents(track), embeddedTrack());
+    EXPECT_TRUE(PathConstants::getDemoAudioDirectory().findChildFiles(juce::File::findFiles, false, "*").size() == 1)
+        << "no temporary file is left beside it";
+
+    // A second start leaves the track alone.
+    const juce::Time old(2020, 1, 1, 0, 0);
+    ASSERT_TRUE(track.setLastModificationTime(old));
+    open();
+    EXPECT_EQ(track.getLastModificationTime(), old);
+
+    // A track cut short by an earlier write is written again.
+    ASSERT_TRUE(track.replaceWithData(BinaryData::demo_track_wav, 1000));
+    open();
+    EXPECT_EQ(contents(track), embeddedTrack());
+}
+
+TEST_F(MasterEditorTest, TheThemeFileAndTheSeedsOfALaterEditorStay)
+{
+    const auto themeFile = ColorPanel::getThemeFile();
+    themeFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE(themeFile.replaceWithText("{\"userSlots\": []}"));
+    open();
+    EXPECT_TRUE(themeFile.existsAsFile()) << "the user's colour slots stay";
+
+    auto& theme = Theme::ThemeManager::getInstance();
+    auto seeds = theme.getSeeds();
+    seeds.accentPrimary = juce::Colours::orange;
+    theme.setSeeds(seeds);
+    open();
+    EXPECT_EQ(theme.getSeeds().accentPrimary, juce::Colours::orange) << "only the process's first editor resets";
+    EXPECT_TRUE(themeFile.existsAsFile());
+    theme.setSeeds({});
+}
+
+TEST_F(MasterEditorTest, AStoredPhoneModeStartsPhoneSizedThenTheModeFollowsTheOnboardingView)
+{
+    setEditorMode(1.0f);
+    auto& e = open();
+    EXPECT_EQ(e.getWidth(), 390);
+    EXPECT_EQ(e.getHeight(), 844);
+    EXPECT_EQ(juce::roundToInt(proc().getMainTree().getRawParameterValue("editor_mode")->load()), 0);
+    EXPECT_FALSE(e.isCompactMode());
+    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    ASSERT_NE(e.getOnboardingView(), nullptr);
+    EXPECT_EQ(e.getOnboardingView()->getBounds(), e.getLocalBounds());
+    ASSERT_NE(e.getLandingOverlay(), nullptr);
+    EXPECT_FALSE(e.getLandingOverlay()->isVisible()) << "the landing page starts hidden";
+}
+
+TEST_F(MasterEditorTest, AStoredSizeIsUsedOnlyWhenTheOnboardingRuleAllowsIt)
+{
+    struct Case
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const auto& c : {Case{1200, 900, 1200, 900}, Case{2000, 600, 960, 840}, Case{700, 900, 960, 840}})
+    {
+        editor.reset();
+        processor.reset();
+        auto state = proc().getMainTree().state;
+        state.setProperty("ui_editor_onboarding_w", c.width, nullptr);
+        state.setProperty("ui_editor_onboarding_h", c.height, nullptr);
+        auto& e = open();
+        EXPECT_EQ(e.getWidth(), c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(e.getHeight(), c.expectedHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(MasterEditorTest, TheUserAreaLimitsTheWindowAndAStoredSizeIsClampedToIt)
+{
+    auto& e = open();
+    e.userAreaProvider = [] { return std::optional<juce::Rectangle<int>>(juce::Rectangle<int>(0, 0, 1280, 800)); };
+    e.applyResizeLimits();
+    ASSERT_NE(e.getConstrainer(), nullptr);
+    EXPECT_EQ(e.getConstrainer()->getMaximumWidth(), 1240);
+    EXPECT_EQ(e.getConstrainer()->getMaximumHeight(), 760);
+    EXPECT_EQ(e.getConstrainer()->getMinimumWidth(), 760);
+    EXPECT_EQ(e.getConstrainer()->getMinimumHeight(), 560);
+
+    auto state = proc().getMainTree().state;
+    state.setProperty("ui_editor_onboarding_w", 1600, nullptr);
+    state.setProperty("ui_editor_onboarding_h", 1000, nullptr);
+    e.applySizeForView(View::Onboarding, 960, 840, false);
+    EXPECT_EQ(e.getBounds().getWidth(), 1240);
+    EXPECT_EQ(e.getBounds().getHeight(), 760);
+}
+
+TEST_F(MasterEditorTest, ABurstOfResizesIsStoredOnceAndNothingInThePhoneLayout)
+{
+    auto& e = open();
+    pumpFor(400);
+    int writes = 0;
+    struct Counter : juce::ValueTree::Listener
+    {
+        int& count;
+        explicit Counter(int& c) : count(c) {}
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& id) override
+        {
+            count += id.toString() == "ui_editor_onboarding_w" ? 1 : 0;
+        }
+    } counter(writes);
+    auto state = proc().getMainTree().state;
+    state.addListener(&counter);
+    e.setSize(1000, 800);
+    e.setSize(1010, 810);
+    e.setSize(1020, 820);
+    pumpFor(400);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(stored("ui_editor_onboarding_w"), 1020);
+    EXPECT_EQ(stored("ui_editor_onboarding_h"), 820);
+
+    // The phone layout of the onboarding and hearing-test views stores no size.
+    setEditorMode(1.0f);
+    ASSERT_TRUE(e.isCompactMode());
+    e.setSize(400, 844);
+    pumpFor(400);
+    e.persistCurrentViewSize();
+    EXPECT_EQ(stored("ui_editor_onboarding_w"), 1020);
+    EXPECT_EQ(writes, 1);
+    state.removeListener(&counter);
+}
+
+TEST_F(MasterEditorTest, OnlyThePlugInEditorNeverGrowsWhenItSwitchesViews)
+{
+    for (const bool plugin : {false, true})
+    {
+        SCOPED_TRACE(plugin ? "plug-in" : "standalone");
+        editor.reset();
+        processor.reset();
+        const auto type = plugin ? juce::AudioProcessor::wrapperType_VST3 : juce::AudioProcessor::wrapperType_Standalone;
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(type);
+        proc();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+
+        auto& e = open();
+        EXPECT_EQ(e.keepsWithinCurrentSize(), plugin);
+        e.setSize(800, 600);
+        e.performViewSwitch(View::Blackout);
+        // A stored onboarding size larger than the window: the standalone window takes it.
+        auto state = proc().getMainTree().state;
+        state.setProperty("ui_editor_onboarding_w", 1200, nullptr);
+        state.setProperty("ui_editor_onboarding_h", 900, nullptr);
+        e.performViewSwitch(View::Onboarding);
+        EXPECT_EQ(e.getWidth(), plugin ? 800 : 1200);
+        EXPECT_EQ(e.getHeight(), plugin ? 600 : 900);
+    }
+}
+
+TEST_F(MasterEditorTest, SwitchingToTheShownViewChangesNothing)
+{
+    auto& e = open();
+    auto* onboarding = e.getOnboardingView();
+    e.getSpeechPanel()->setDemoEntries({});
+    e.setSize(1000, 800);
+    e.performViewSwitch(View::Onboarding);
+    EXPECT_EQ(e.getOnboardingView(), onboarding);
+    EXPECT_TRUE(e.getSpeechPanel()->getWalkthroughEntries().empty()) << "no walkthrough refresh";
+    EXPECT_EQ(e.getWidth(), 1000) << "no size applied";
+    EXPECT_EQ(e.getLoadingPlaceholder(), nullptr);
+}
+
+TEST_F(MasterEditorTest, MainAndSimpleLandOnTheOnboardingViewAndLeavingAViewDropsItsTargets)
+{
+    auto& e = open();
+    auto& registry = *e.getTargetRegistry();
+    const auto activeView = [&registry] { return registry.getValue("state.activeView").toString(); };
+    EXPECT_EQ(activeView(), "Onboarding");
+    ASSERT_NE(proc().getTessalyProcessor(), nullptr);
+
+    const auto plant = [&registry](const char* id) { registry.registerStateTarget(id, [] { return juce::var(1); }, {}); };
+    plant("onboarding.probe");
+    plant("tessaly.probe");
+    plant("button.probe");
+    proc().onboardingPlayerActive = true;
+    e.performViewSwitch(View::Tessaly);
+    EXPECT_EQ(e.getActiveView(), View::Tessaly);
+    EXPECT_EQ(activeView(), "Tessaly");
+    ASSERT_NE(e.getTessalyEditor(), nullptr);
+    EXPECT_TRUE(e.getTessalyEditor()->isVisible());
+    EXPECT_FALSE(e.getOnboardingView()->isVisible());
+    EXPECT_TRUE(proc().hearingTestActive.load());
+    EXPECT_FALSE(proc().onboardingPlayerActive.load());
+    EXPECT_FALSE(registry.hasTarget("onboarding.probe"));
+    EXPECT_FALSE(registry.hasTarget("tessaly.probe"));
+    EXPECT_TRUE(registry.hasTarget("button.probe")) << "only the left view's families go";
+    EXPECT_TRUE(registry.hasTarget("state.activeView"));
+
+    for (const auto request : {View::Main, View::Simple})
+    {
+        e.performViewSwitch(View::Tessaly);
+        e.performViewSwitch(request);
+        EXPECT_EQ(e.getActiveView(), View::Onboarding);
+        EXPECT_EQ(activeView(), "Onboarding");
+        EXPECT_TRUE(e.getOnboardingView()->isVisible());
+        EXPECT_FALSE(e.getTessalyEditor()->isVisible()) << "hidden, kept for the next visit";
+        EXPECT_FALSE(proc().hearingTestActive.load());
+    }
+    // The hearing-test view's way back goes to the return view, which lands on onboarding.
+    e.performViewSwitch(View::Tessaly);
+    auto* tessaly = e.getTessalyEditor();
+    ASSERT_TRUE(tessaly->onReturnRequested);
+    tessaly->onReturnRequested();
+    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    EXPECT_EQ(e.getTessalyEditor(), tessaly);
+}
+
+TEST_F(MasterEditorTest, TheBlackoutRoundTripRebuildsTheOnboardingViewBehindThePlaceholder)
+{
+    auto& e = open();
+    e.performViewSwitch(View::Tessaly);
+    e.performViewSwitch(View::Blackout);
+    EXPECT_EQ(e.getActiveView(), View::Blackout);
+    EXPECT_EQ(e.getOnboardingView(), nullptr);
+    EXPECT_EQ(e.getTessalyEditor(), nullptr);
+    ASSERT_NE(e.getBlackoutOverlay(), nullptr);
+    EXPECT_EQ(e.getBlackoutOverlay()->getBounds(), e.getLocalBounds());
+    EXPECT_EQ(e.getTargetRegistry()->getValue("state.activeView").toString(), "Main");
+    EXPECT_FALSE(proc().hearingTestActive.load());
+
+    // The wake button goes back; the onboarding view is built one message later.
+    e.getBlackoutOverlay()->wakeButton.onClick();
+    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    EXPECT_EQ(e.getBlackoutOverlay(), nullptr);
+    EXPECT_EQ(e.getOnboardingView(), nullptr);
+    ASSERT_NE(e.getLoadingPlaceholder(), nullptr);
+    EXPECT_TRUE(e.getLoadingPlaceholder()->isVisible());
+    EXPECT_TRUE(e.getLoadingPlaceholder()->isSpinning());
+    EXPECT_EQ(e.getLoadingPlaceholder()->getBounds(), e.getLocalBounds());
+    // A second request meanwhile builds nothing more.
+    e.performViewSwitch(View::Main);
+    ASSERT_TRUE(pumpUntil([&e] { return e.getOnboardingView() != nullptr; }));
+    EXPECT_TRUE(e.getOnboardingView()->isVisible());
+    EXPECT_EQ(e.getOnboardingView()->getBounds(), e.getLocalBounds());
+    EXPECT_FALSE(e.getLoadingPlaceholder()->isVisible());
+    EXPECT_TRUE(e.getTargetRegistry()->hasTarget("onboarding.button.startHearingTest"));
+}
+
+TEST_F(MasterEditorTest, TheSpinnerTurnsAndWrapsAroundAFullTurn)
+{
+    OnboardingLoadingPlaceholder placeholder;
+    for (int i = 0; i < 42; ++i)
+        placeholder.advance();
+    EXPECT_NEAR(placeholder.getAngle(), 42 * 0.15f - juce::MathConstants<float>::twoPi, 1.0e-4);
+    for (int i = 0; i < 400; ++i)
+    {
+        placeholder.advance();
+        ASSERT_LE(placeholder.getAngle(), juce::MathConstants<float>::twoPi);
+    }
+}
+
+TEST_F(MasterEditorTest, RequestsFromAnotherThreadSwitchOnTheMessageThread)
+{
+    auto& e = open();
+    std::thread other([&e] {
+        e.switchToBlackout();
+        e.switchToReturnView();
+        e.switchToTessaly();
+    });
+    other.join();
+    EXPECT_EQ(e.getActiveView(), View::Onboarding) << "nothing switched off the message thread";
+    ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Tessaly; }));
+    ASSERT_NE(e.getTessalyEditor(), nullptr);
+
+    // A request posted by an editor that is gone by the time it arrives does nothing.
+    std::thread late([&e] { e.switchToBlackout(); });
+    late.join();
+    editor.reset();
+    pumpFor(50);
+}
+
+TEST_F(MasterEditorTest, TheStartPageLeadsIntoTheHearingTestAndTheBlackoutView)
+{
+    auto& e = open();
+    auto* start = dynamic_cast<OnboardingStartView*>(e.getOnboardingView());
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->hearingTestButton.getButtonText(), LocaleManager::getInstance().getString("onboarding_start_hearing_test"));
+    start->hearingTestButton.onClick();
+    EXPECT_EQ(e.getActiveView(), View::Tessaly);
+    e.performViewSwitch(View::Main);
+    start->blackoutButton.onClick();
+    EXPECT_EQ(e.getActiveView(), View::Blackout);
+}
+
+TEST_F(MasterEditorTest, AnInstalledOnboardingFactoryBuildsTheOnboardingView)
+{
+    struct Probe : OnboardingView
+    {
+        int homes = 0, leaves = 0;
+        void showHearingTestHome() override { ++homes; }
+        void leaveHearingTestHomeMode() override { ++leaves; }
+    };
+    Probe* made = nullptr;
+    OnboardingView::setFactory([&made](ONYRLimiterAudioProcessor&) {
+        auto view = std::make_unique<Probe>();
+        made = view.get();
+        return std::unique_ptr<OnboardingView>(std::move(view));
+    });
+    auto& e = open();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(e.getOnboardingView(), made);
+    // The hearing-test home is opened in place, without a view change.
+    e.switchToOnboardingHearingTestHome();
+    EXPECT_EQ(made->homes, 1);
+    e.performViewSwitch(View::Tessaly);
+    e.switchToOnboarding();
+    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    EXPECT_EQ(made->leaves, 1);
+    OnboardingView::setFactory({});
+}
