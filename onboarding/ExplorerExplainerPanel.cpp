@@ -69,7 +69,8 @@ void ExplorerExplainerPanel::FeatureItem::paint(juce::Graphics& g)
     const int titleHeight = juce::jmin(h, 24);
 
     g.setColour(TemplateConstantsV2::Onboarding::TEXT_PRIMARY);
-    g.setFont(juce::Font(32.0f));
+    // The icons are emoji; Symbola draws them (in the text colour) where the default face has none.
+    g.setFont(juce::Font("Symbola", 32.0f, juce::Font::plain));
     g.drawText(icon, 0, 0, iconColumn, h, juce::Justification::centredLeft, false);
     g.setFont(juce::Font(18.0f, juce::Font::bold));
     g.drawText(title, x, 0, textWidth, titleHeight, juce::Justification::centredLeft, true);

@@ -40,6 +40,9 @@ class DrawerPreview : public CompactBackdrop
 public:
     DrawerPreview(ONYRLimiterAudioProcessor& processor) : CompactBackdrop(360, 760)
     {
+        // The drawer belongs to the compact layout ("editor_mode" 1).
+        if (auto* mode = processor.getMainTree().getParameter("editor_mode"))
+            mode->setValueNotifyingHost(mode->convertTo0to1(1.0f));
         panel = &place(std::make_unique<OnboardingNavigationPanel>(processor), {0, 40, 360, 720});
         panel->setDrawerMode(true);
     }
