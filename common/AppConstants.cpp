@@ -1,4 +1,5 @@
 #include "common/AppConstants.h"
+#include "common/ExternalOpener.h"
 
 #include <cstdlib>
 
@@ -110,6 +111,29 @@ juce::String communityDatabaseLicenceUrl()
 {
     return resolveServiceUrl(environmentValue(communityDatabaseLicenceUrlVariable), defaultCommunityDatabaseLicenceUrl,
                              false);
+}
+
+// A web page opened in the browser: the configured value when it is an http(s) address that the
+// opener takes (store pages need their query), else the default.
+static juce::String webPageSetting(const char* variable, const char* fallback)
+{
+    const auto configured = environmentValue(variable).trim();
+    return ExternalOpener::isOpenableWebAddress(configured) ? configured : juce::String(fallback);
+}
+
+juce::String productPageUrl()
+{
+    return webPageSetting(productPageUrlVariable, defaultProductPageUrl);
+}
+
+juce::String appStorePageUrl()
+{
+    return webPageSetting(appStorePageUrlVariable, defaultAppStorePageUrl);
+}
+
+juce::String googlePlayPageUrl()
+{
+    return webPageSetting(googlePlayPageUrlVariable, defaultGooglePlayPageUrl);
 }
 
 juce::String stimulusContentHostFromEnvironment()

@@ -48,6 +48,15 @@ namespace AppConstants
     inline constexpr const char* headphoneResponsePageUrlVariable = "TESSALY_HEADPHONE_RESPONSE_URL";
     inline constexpr const char* communityDatabaseLicenceUrlVariable = "TESSALY_COMMUNITY_DB_LICENCE_URL";
 
+    // The pages the hearing-test marketing tab opens: the main product's page and the mobile
+    // application's pages in the two phone app stores.
+    inline constexpr const char* defaultProductPageUrl = "https://corvane.example/onyr-one";
+    inline constexpr const char* defaultAppStorePageUrl = "https://apps.apple.com/app/onyr-one";
+    inline constexpr const char* defaultGooglePlayPageUrl = "https://play.google.com/store/apps/details?id=com.corvane.onyrone";
+    inline constexpr const char* productPageUrlVariable = "TESSALY_PRODUCT_PAGE_URL";
+    inline constexpr const char* appStorePageUrlVariable = "TESSALY_APP_STORE_URL";
+    inline constexpr const char* googlePlayPageUrlVariable = "TESSALY_GOOGLE_PLAY_URL";
+
     // The host of the stimulus archives (an origin without a trailing "/"), overridable by
     // TESSALY_STIMULUS_HOST under the same rules (loopback only over plain http).
     inline constexpr const char* defaultStimulusContentHost = "https://content.corvane.example";
@@ -70,6 +79,9 @@ namespace AppConstants
     // Read at every call, so that a changed setting applies to the next click.
     juce::String headphoneResponsePageUrl();
     juce::String communityDatabaseLicenceUrl();
+    juce::String productPageUrl();
+    juce::String appStorePageUrl();
+    juce::String googlePlayPageUrl();
 
     /** The stimulus-archive host as the environment gives it now, without a trailing "/". */
     juce::String stimulusContentHostFromEnvironment();

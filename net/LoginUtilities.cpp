@@ -191,11 +191,17 @@ juce::Time LoginUtilities::expiryFromJwt(const juce::String& jwt, juce::Relative
 
 // ---- loading and saving -----------------------------------------------------------------------------
 
-bool LoginUtilities::loadTokenData()
+bool LoginUtilities::loadStoredTokens()
+{
+    juce::var root;
+    return loadStoredTokens(root);
+}
+
+bool LoginUtilities::loadStoredTokens(juce::var& root)
 {
     if (!PathConstants::getFreeTokenDataFile().existsAsFile())
         return false;
-    const auto root = readSessionFile();
+    root = readSessionFile();
     if (root.getDynamicObject() == nullptr)
         return false;
 
@@ -225,14 +231,21 @@ bool LoginUtilities::loadTokenData()
         expirationTime = static_cast<juce::int64>(root["expirationTime"]);
     if (has(root, "refreshTokenExpirationTime"))
         refreshTokenExpirationTime = static_cast<juce::int64>(root["refreshTokenExpirationTime"]);
+    userFullName = root["userFullName"].toString();
+    userEmailAddress = root["userEmailAddress"].toString();
+    return true;
+}
+
+bool LoginUtilities::loadTokenData()
+{
+    juce::var root;
+    if (!loadStoredTokens(root))
+        return false;
 
     // The refresh token's own expiry wins over the stored one.
     juce::Time refreshExpiry;
     if (const auto refresh = refreshToken.get(); refresh.isNotEmpty() && readJwtExpiry(refresh, refreshExpiry))
         refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
-
-    userFullName = root["userFullName"].toString();
-    userEmailAddress = root["userEmailAddress"].toString();
 
     const auto flag = [&root](const char* key, bool absent) { return has(root, key) ? static_cast<bool>(root[key]) : absent; };
     cloudSyncModeStored = has(root, "cloudSyncMode");

@@ -73,6 +73,13 @@ public:
         (refreshAccessToken can then renew it). A missing or unreadable file changes nothing. */
     bool loadTokenData();
 
+    /** The stored part of loadTokenData alone: the two tokens (moving an earlier version's tokens
+        from the session file to the keychain), both expiry times as the file holds them, and the
+        account's name and address. The
+        signed-in state is not touched and nothing is sent. False when the session file is missing
+        or is not a JSON object. */
+    bool loadStoredTokens();
+
     /** Stores the tokens in the keychain and writes the session file with these two texts as
         "userFullName" and "userEmailAddress". Missing expiry times are filled in from the tokens
         (or the default lifetimes). False when the keychain refused the tokens (nothing is
@@ -142,6 +149,7 @@ public:
 
 private:
     juce::int64 now() const;
+    bool loadStoredTokens(juce::var& root);
     juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
 
     /** One refresh, marked by refreshInFlight; afterwards TempSession holds the new token. */

@@ -24,6 +24,7 @@
 #include "hearing/testscreen/TestScreenPreviews.h"
 #include "hearing/HearingTestFlowViewPreview.h"
 #include "migration/MigrationDialogPreview.h"
+#include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
 #include "ui/backgrounds/BackgroundStyles.h"
@@ -257,6 +258,36 @@ std::unique_ptr<juce::Component> inboxPanel(Context& context)
 void inboxDemo(juce::Component& view, Context&)
 {
     InboxPanelPreview::fillDemo(view);
+}
+
+/** An onboarding view on the processor. */
+template <std::unique_ptr<juce::Component> (*create)(ONYRLimiterAudioProcessor&, bool), bool flag>
+std::unique_ptr<juce::Component> onboardingView(Context& context)
+{
+    return create(context.processor, flag);
+}
+
+/** An onboarding view in its wide (false) or compact (true) form. */
+template <std::unique_ptr<juce::Component> (*create)(bool), bool compact>
+std::unique_ptr<juce::Component> onboardingForm(Context&)
+{
+    return create(compact);
+}
+
+template <int tab>
+std::unique_ptr<juce::Component> productOverlay(Context& context)
+{
+    return OnboardingPreviews::createProductOverlay(context.processor, tab);
+}
+
+std::unique_ptr<juce::Component> tessalyPanel(Context& context)
+{
+    return OnboardingPreviews::createTessalyPanel(context.processor);
+}
+
+void onboardingNavigationDemo(juce::Component& view, Context&)
+{
+    OnboardingPreviews::fillNavigationDemo(view);
 }
 
 /** The spectrogram's standard view in one projection. */
@@ -554,6 +585,18 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
+        {"onboarding-nav",   280, 760,     onboardingView<OnboardingPreviews::createNavigation, false>, onboardingNavigationDemo},
+        {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>, onboardingNavigationDemo},
+        // The chooser also draws at 390x500 and the explainer at 390x760 (the compact layout).
+        {"pathway-chooser",  600, 400,     onboardingForm<OnboardingPreviews::createPathwayChooser, false>, nullptr},
+        {"pathway-chooser-compact", 390, 500, onboardingForm<OnboardingPreviews::createPathwayChooser, true>, nullptr},
+        {"audio-help",       250, 500,     standalone<OnboardingPreviews::createAudioHelp>,  nullptr},
+        {"explorer-explainer", 880, 700,   onboardingForm<OnboardingPreviews::createExplorerExplainer, false>, nullptr},
+        {"explorer-explainer-compact", 390, 760, onboardingForm<OnboardingPreviews::createExplorerExplainer, true>, nullptr},
+        {"tessaly-panel",    920, 700,     tessalyPanel,                                    nullptr},
+        {"marketing-tab",    404, 780,     standalone<OnboardingPreviews::createMarketingTab>, nullptr},
+        {"product-overlay",  420, 720,     productOverlay<1>,                               nullptr},
+        {"product-overlay-account", 420, 720, productOverlay<2>,                            nullptr},
         // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.
         {"ty-error-dialog",  450, 250,     standalone<TestScreenPreviews::createErrorDialog>, nullptr},
         {"ty-confirm-dialog", 450, 250,    standalone<TestScreenPreviews::createConfirmDialog>, nullptr},

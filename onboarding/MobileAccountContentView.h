@@ -1,0 +1,68 @@
+#pragma once
+// The body of the phone-style account views: two pages, the account page (the shared
+// AccountPanelComponent in its one-column layout) and a settings page (the interface language),
+// each in its own vertical scroll view, one shown at a time. The account top bar above switches
+// the pages through the owner. Message thread.
+
+#include "account/panel/AccountPanelComponent.h"
+#include "common/LocaleListener.h"
+#include "ui/dialogs/VerticalOnlyViewport.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <functional>
+#include <memory>
+
+class ONYRLimiterAudioProcessor;
+
+class MobileAccountContentView : public RoundedPanelBase, public LocaleListener
+{
+public:
+    enum SubView : int
+    {
+        account = 0,
+        settings = 1
+    };
+
+    /** The settings page: the interface language. */
+    class SettingsPage : public juce::Component
+    {
+    public:
+        SettingsPage();
+        void resized() override;
+        void paint(juce::Graphics& g) override;
+        void relabel();
+        RoundedDropDownContainer languageChooser;
+        juce::StringArray languageCodes;
+    };
+
+    MobileAccountContentView(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    ~MobileAccountContentView() override;
+
+    std::function<void()> onCloseRequested;
+    std::function<void(SubView)> onSubViewChanged;
+
+    /** Shows the page (0 account, which refreshes the account data and the e-mail opt-in; 1
+        settings); any other value hides both. */
+    void switchSubView(SubView view);
+    int getCurrentSubView() const noexcept { return currentPage; }
+    /** The account page from the stored session: name, address and signed-in state. */
+    void refreshAccountData();
+
+    AccountPanelComponent* getAccountPanel() const noexcept { return accountPage.get(); }
+    SettingsPage* getSettingsPanel() const noexcept { return settingsPage.get(); }
+
+    void visibilityChanged() override;
+    void resized() override;
+    void paintContent(juce::Graphics&) override {}
+    void localeChanged() override;
+
+private:
+    ONYRLimiterAudioProcessor& processor;
+    int currentPage = account;
+    VerticalOnlyViewport accountViewport, settingsViewport;
+    std::unique_ptr<AccountPanelComponent> accountPage;
+    std::unique_ptr<SettingsPage> settingsPage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileAccountContentView)
+};

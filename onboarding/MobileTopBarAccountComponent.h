@@ -1,0 +1,51 @@
+#pragma once
+// The strip at the top of the phone-style account views: an account pill and a settings pill that
+// switch between the two pages of the account content, and an inbox bell at the right with a
+// round unread badge. Each control calls a callback the owner sets; the owner tells the bar which
+// page is active and how many inbox items are unread. Message thread; a language change from
+// another thread is posted there.
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <functional>
+#include <memory>
+
+class MobileTopBarAccountComponent : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+{
+public:
+    MobileTopBarAccountComponent();
+    ~MobileTopBarAccountComponent() override;
+
+    std::function<void()> onAccountClicked;
+    std::function<void()> onSettingsClicked;
+    std::function<void()> onInboxClicked;
+
+    /** 0 the account pill, 1 the settings pill; other values change nothing. */
+    void setActiveSubView(int view);
+    int getActiveSubView() const noexcept { return activeSubView; }
+    /** The badge shows count (1 to 9, "9+" above), in the attention colour when pulse is set. */
+    void setInboxUnreadCount(int count, bool pulse);
+    int getInboxUnreadCount() const noexcept { return unreadCount; }
+    bool isInboxAttention() const noexcept { return attention; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+    void localeChanged() override;
+
+    std::unique_ptr<HorizontalButton> accountPill, settingsPill;
+    std::unique_ptr<ToggleIconButtonComponent> inboxBell;
+
+private:
+    void updateBellTooltip();
+    void fitPillTextSize();
+
+    int activeSubView = 0;
+    int unreadCount = 0;
+    bool attention = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarAccountComponent)
+};

@@ -1,0 +1,144 @@
+#include "onboarding/OnboardingPreviews.h"
+
+#include "onboarding/AudioSettingsHelpPanel.h"
+#include "onboarding/ExplorerExplainerPanel.h"
+#include "onboarding/OnboardingNavigationPanel.h"
+#include "onboarding/PathwaySelectorPanel.h"
+#include "onboarding/TessalyMarketingTabPanel.h"
+#include "onboarding/TessalyPanel.h"
+#include "onboarding/TessalyProductOverlayPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace OnboardingPreviews
+{
+namespace
+{
+/** A backdrop that asks its views for the compact layout. */
+class CompactBackdrop : public PreviewBackdrop, public CompactLayoutProvider
+{
+public:
+    using PreviewBackdrop::PreviewBackdrop;
+    bool isCompactMode() const override { return true; }
+};
+
+/** A backdrop that keeps the first placed widget's margins when resized. */
+template <typename Backdrop = PreviewBackdrop, typename Widget>
+std::unique_ptr<juce::Component> onBackdrop(std::unique_ptr<Widget> widget, int width, int height, int margin = 0)
+{
+    auto backdrop = std::make_unique<Backdrop>(width, height);
+    backdrop->place(std::move(widget), margin > 0 ? juce::Rectangle<int>(margin, margin, width - 2 * margin,
+                                                                         height - 2 * margin)
+                                                  : juce::Rectangle<int>());
+    return backdrop;
+}
+
+/** The drawer over a compact view: the column at the left below a 40 px safe area. */
+class DrawerPreview : public CompactBackdrop
+{
+public:
+    DrawerPreview(ONYRLimiterAudioProcessor& processor) : CompactBackdrop(360, 760)
+    {
+        // The drawer belongs to the compact layout ("editor_mode" 1).
+        if (auto* mode = processor.getMainTree().getParameter("editor_mode"))
+            mode->setValueNotifyingHost(mode->convertTo0to1(1.0f));
+        panel = &place(std::make_unique<OnboardingNavigationPanel>(processor), {0, 40, 360, 720});
+        panel->setDrawerMode(true);
+    }
+    OnboardingNavigationPanel* panel = nullptr;
+};
+
+/** The overlay slid fully in over a backdrop of its own size. */
+class OverlayPreview : public PreviewBackdrop
+{
+public:
+    OverlayPreview(ONYRLimiterAudioProcessor& processor, int tab) : PreviewBackdrop(420, 720)
+    {
+        overlay = std::make_unique<TessalyProductOverlayPanel>(processor.getMainTree(), processor);
+        addChildComponent(*overlay);
+        overlay->topInset = 0;
+        juce::int64 now = 0;
+        overlay->setClock([&now] { return now; });
+        overlay->show(static_cast<TYTabBarComponent::Tab>(tab));
+        now = TessalyProductOverlayPanel::slideMs;
+        overlay->timerCallback();
+        overlay->setClock({});
+    }
+    ~OverlayPreview() override { overlay.reset(); }
+
+    void resized() override
+    {
+        PreviewBackdrop::resized();
+        if (overlay != nullptr)
+        {
+            overlay->panelWidth = getWidth();
+            overlay->placeInParent();
+        }
+    }
+
+    std::unique_ptr<TessalyProductOverlayPanel> overlay;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createNavigation(ONYRLimiterAudioProcessor& processor, bool drawer)
+{
+    if (drawer)
+        return std::make_unique<DrawerPreview>(processor);
+    return onBackdrop(std::make_unique<OnboardingNavigationPanel>(processor), 280, 760);
+}
+
+void fillNavigationDemo(juce::Component& preview)
+{
+    auto* panel = dynamic_cast<OnboardingNavigationPanel*>(&preview);
+    if (auto* drawer = dynamic_cast<DrawerPreview*>(&preview))
+        panel = drawer->panel;
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview); panel == nullptr && backdrop != nullptr)
+        panel = backdrop->find<OnboardingNavigationPanel>();
+    if (panel == nullptr)
+        return;
+    panel->updateForPathway(OnboardingStateMachine::MoreAccurate);
+    panel->updateForPhase(OnboardingStateMachine::HearingTestActive);
+    panel->setStepProgress(3, 7);
+    panel->phaseAllowsNavigation = false;
+    panel->applyTessalyProductNavigationState();
+}
+
+std::unique_ptr<juce::Component> createPathwayChooser(bool compact)
+{
+    auto panel = std::make_unique<PathwaySelectorPanel>();
+    if (compact)
+        return onBackdrop<CompactBackdrop>(std::move(panel), 390, 500);
+    return onBackdrop(std::move(panel), 600, 400, 20);
+}
+
+std::unique_ptr<juce::Component> createAudioHelp()
+{
+    auto panel = std::make_unique<AudioSettingsHelpPanel>();
+    panel->standaloneSection->setExpanded(true);
+    return onBackdrop(std::move(panel), 250, 500, 0);
+}
+
+std::unique_ptr<juce::Component> createExplorerExplainer(bool compact)
+{
+    auto panel = std::make_unique<ExplorerExplainerPanel>();
+    if (compact)
+        return onBackdrop<CompactBackdrop>(std::move(panel), 390, 760);
+    return onBackdrop(std::move(panel), 880, 700, 0);
+}
+
+std::unique_ptr<juce::Component> createTessalyPanel(ONYRLimiterAudioProcessor& processor)
+{
+    return onBackdrop(std::make_unique<TessalyPanel>(processor), 920, 700, 0);
+}
+
+std::unique_ptr<juce::Component> createMarketingTab()
+{
+    return onBackdrop(std::make_unique<TessalyMarketingTabPanel>(), 404, 780, 0);
+}
+
+std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor& processor, int tab)
+{
+    return std::make_unique<OverlayPreview>(processor, tab);
+}
+} // namespace OnboardingPreviews

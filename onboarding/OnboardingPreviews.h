@@ -1,0 +1,27 @@
+#pragma once
+// The onboarding side panels as tessaly-snapshot draws them, each on the theme's backdrop: the
+// navigation column (and as a drawer over a compact view), the pathway chooser, the audio help,
+// the explainer, the hearing-test host panel, the marketing tab and the product overlay on either
+// tab, slid fully in.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ONYRLimiterAudioProcessor;
+
+namespace OnboardingPreviews
+{
+/** The column at its default size; drawer: in drawer mode over a compact backdrop. */
+std::unique_ptr<juce::Component> createNavigation(ONYRLimiterAudioProcessor& processor, bool drawer);
+/** The hearing test running (phase 4, step 3 of 7) on the pathway for accuracy. */
+void fillNavigationDemo(juce::Component& preview);
+std::unique_ptr<juce::Component> createPathwayChooser(bool compact);
+/** The help with its standalone section open. */
+std::unique_ptr<juce::Component> createAudioHelp();
+std::unique_ptr<juce::Component> createExplorerExplainer(bool compact);
+std::unique_ptr<juce::Component> createTessalyPanel(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createMarketingTab();
+/** tab 1 marketing, 2 account. */
+std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor& processor, int tab);
+} // namespace OnboardingPreviews

@@ -1,0 +1,69 @@
+#pragma once
+// What the onboarding views need of the standalone application's main window: its mute-input
+// flag with change notifications, and its audio-settings dialog. The application installs one
+// link while its window exists (Scoped); in the plug-in and before the window exists there is
+// none, and the views leave those controls out or do nothing.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TargetRegistry;
+
+class StandaloneWindowLink
+{
+public:
+    class MuteInputListener
+    {
+    public:
+        virtual ~MuteInputListener() = default;
+        /** The new muted flag; called on any thread. */
+        virtual void muteInputStateChanged(bool muted) = 0;
+    };
+
+    virtual ~StandaloneWindowLink() = default;
+
+    /** Adding a listener that is already there does nothing. */
+    virtual void addMuteInputListener(MuteInputListener* listener) = 0;
+    virtual void removeMuteInputListener(MuteInputListener* listener) = 0;
+    /** The mute-input flag the application keeps (saved as "shouldMuteInput"). */
+    virtual bool isInputMuted() const = 0;
+
+    /** Opens the audio-settings dialog over parent and keeps it in dialog; a dialog that is
+        showing already is only brought to the front. */
+    virtual void showAudioSettings(juce::Component& parent, juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;
+    /** Closes the dialog held in dialog, if any, and releases what it needed. */
+    virtual void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;
+    /** Registers the dialog's targets under ids (dialog, viewport, device selector, mute toggle,
+        output, input, sample rate, buffer size); with a null window only what needs none. */
+    virtual void registerAudioSettingsTargets(TargetRegistry& registry, juce::DialogWindow* window,
+                                              const juce::StringArray& ids) = 0;
+
+    /** The installed link; null in the plug-in and while no window exists. Message thread. */
+    static StandaloneWindowLink* get() noexcept { return current(); }
+
+    /** Installs a link for its own lifetime. */
+    class Scoped
+    {
+    public:
+        explicit Scoped(StandaloneWindowLink& link) : previous(current()) { current() = &link; }
+        ~Scoped() { current() = previous; }
+
+    private:
+        StandaloneWindowLink* previous;
+        JUCE_DECLARE_NON_COPYABLE(Scoped)
+    };
+
+    /** True inside a plug-in: JUCE reports a wrapper type other than the standalone one. */
+    static bool isPluginWrapper() noexcept
+    {
+        const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+        return wrapper != juce::AudioProcessor::wrapperType_Undefined
+               && wrapper != juce::AudioProcessor::wrapperType_Standalone;
+    }
+
+private:
+    static StandaloneWindowLink*& current() noexcept
+    {
+        static StandaloneWindowLink* link = nullptr;
+        return link;
+    }
+};

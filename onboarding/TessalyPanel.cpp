@@ -1,0 +1,102 @@
+#include "onboarding/TessalyPanel.h"
+
+#include "common/OnboardingDemoTargetIds.h"
+#include "hearing/TessalyProcessor.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+namespace
+{
+/** The editor's own targets, once the editor registers any. */
+template <typename Editor>
+void registerEditorTargets(Editor& editor, TargetRegistry& registry)
+{
+    if constexpr (requires { editor.registerDemoTargets(registry); })
+        editor.registerDemoTargets(registry);
+}
+} // namespace
+
+TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor(processor)
+{
+    surfaceStyle = HeroSubtle;
+    borderThickness = 0.0f;
+    updateLayoutFlags();
+
+    auto* tessaly = mainProcessor.getTessalyProcessor();
+    if (tessaly == nullptr)
+        return;
+
+    editor = std::make_unique<TessalyEditor>(*tessaly, &mainProcessor.getMainTree());
+    connectRelays(*editor, *this);
+    editor->updateTestViewStateUI();
+    addAndMakeVisible(*editor);
+}
+
+TessalyPanel::~TessalyPanel()
+{
+    onSetupStarted = nullptr;
+    onTestStarted = nullptr;
+    onResultsShown = nullptr;
+    onContinueWithTest = nullptr;
+    editor.reset();
+}
+
+void TessalyPanel::updateLayoutFlags()
+{
+    const bool compact = CompactLayoutProvider::isCompactFor(this);
+    if (transparentBackground != compact || useMobileBacking == compact || !mobileBackingLightThemeOnly)
+    {
+        transparentBackground = compact;
+        useMobileBacking = !compact;
+        mobileBackingLightThemeOnly = true;
+        repaint();
+    }
+}
+
+void TessalyPanel::resized()
+{
+    updateLayoutFlags();
+    if (editor == nullptr)
+        return;
+    const int w = getWidth();
+    const int h = getHeight();
+    if (transparentBackground)
+        editor->setBounds(6, 2, juce::jmax(0, w - 12), juce::jmax(0, h - 4));
+    else
+        editor->setBounds(2, 2, juce::jmax(0, w - 4), juce::jmax(0, h - 4));
+}
+
+void TessalyPanel::parentHierarchyChanged()
+{
+    updateLayoutFlags();
+}
+
+int TessalyPanel::readContinueTestId(juce::AudioProcessorValueTreeState* hearingTestTree)
+{
+    if (hearingTestTree == nullptr)
+        return 0;
+    auto& tree = *hearingTestTree;
+    const auto property = tree.state.getProperty("currentTestId");
+    if (!property.isVoid())
+        if (const int id = static_cast<int>(property); id >= 1)
+            return id;
+    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(tree.getParameter("currentTestId")))
+        return static_cast<int>(parameter->convertFrom0to1(parameter->getValue()));
+    return 0;
+}
+
+void TessalyPanel::relayContinueWithTest()
+{
+    if (!onContinueWithTest)
+        return;
+    onContinueWithTest(readContinueTestId(editor != nullptr ? &editor->tessalyProcessor.getTree() : nullptr));
+}
+
+void TessalyPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    OnboardingDemoRegistration::registerPanel(registry, OnboardingDemoTargetIds::Onboarding::tessalyPanel, this,
+                                              "Embedded Tessaly hearing test surface hosted inside the onboarding editor.");
+    if (editor != nullptr)
+        registerEditorTargets(*editor, registry);
+}

@@ -1,0 +1,146 @@
+// The hearing-test host panel: the embedded editor and its bounds, the flags that follow a
+// compact parent, the test id the continue relay hands on, and relays that outlive the panel.
+
+#include "onboarding/TessalyPanel.h"
+
+#include "common/OnboardingDemoTargetIds.h"
+#include "tests/onboarding/panels/PanelTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+
+namespace tessaly::test
+{
+namespace
+{
+/** An editor with the four notifications a full hearing-test editor raises. */
+struct NotifyingEditor
+{
+    bool embeddedInOnboarding = false;
+    std::function<void()> onSetupStarted, onTestStarted, onResultsShown, onContinueWithTest;
+};
+
+/** A hearing-test tree with a float "currentTestId" parameter (0 to 1000). */
+class IdTree
+{
+public:
+    IdTree()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"currentTestId", 1}, "Current Test ID",
+                                                               juce::NormalisableRange<float>(0.0f, 1000.0f), 0.0f));
+        tree = std::make_unique<juce::AudioProcessorValueTreeState>(processor, nullptr, "TessalyState", std::move(layout));
+    }
+
+    void setParameter(float value)
+    {
+        auto* parameter = tree->getParameter("currentTestId");
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
+
+    struct Processor : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "ids"; }
+        void prepareToPlay(double, int) override {}
+        void releaseResources() override {}
+        void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram(int) override {}
+        const juce::String getProgramName(int) override { return {}; }
+        void changeProgramName(int, const juce::String&) override {}
+        void getStateInformation(juce::MemoryBlock&) override {}
+        void setStateInformation(const void*, int) override {}
+    } processor;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+};
+
+TEST(TessalyPanelIds, TheStatePropertyWinsFromOneUpAndTheParameterIsTruncated)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var property; // void: no property
+        float parameter;
+        int expected;
+    };
+    const Case cases[] = {
+        {"property 7", 7, 41.9f, 7},
+        {"property as text", "12", 3.0f, 12},
+        {"property 0 falls back", 0, 41.9f, 41},
+        {"no property", juce::var(), 41.9f, 41},
+        {"negative property", -3, 5.0f, 5},
+        {"nothing set", juce::var(), 0.0f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        IdTree ids;
+        if (!c.property.isVoid())
+            ids.tree->state.setProperty("currentTestId", c.property, nullptr);
+        ids.setParameter(c.parameter);
+        EXPECT_EQ(TessalyPanel::readContinueTestId(ids.tree.get()), c.expected) << c.name;
+    }
+    EXPECT_EQ(TessalyPanel::readContinueTestId(nullptr), 0);
+}
+
+class TessalyPanelTest : public OnboardingPanelTest
+{
+protected:
+    CompactHost host;
+};
+
+TEST_F(TessalyPanelTest, TheEditorFillsThePanelAndTheFlagsFollowACompactParent)
+{
+    TessalyPanel panel(*processor);
+    ASSERT_NE(panel.getEditor(), nullptr);
+    EXPECT_FALSE(panel.isTransparent());
+    EXPECT_TRUE(panel.hasBacking());
+
+    host.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 920, 700);
+    EXPECT_EQ(panel.getEditor()->getBounds(), juce::Rectangle<int>(2, 2, 916, 696));
+
+    CompactHost compact(true);
+    compact.addAndMakeVisible(panel);
+    EXPECT_TRUE(panel.isTransparent());
+    EXPECT_FALSE(panel.hasBacking());
+    panel.setBounds(0, 0, 10, 3);
+    EXPECT_EQ(panel.getEditor()->getBounds(), juce::Rectangle<int>(6, 2, 0, 0));
+    panel.setBounds(0, 0, 390, 700);
+    EXPECT_EQ(panel.getEditor()->getBounds(), juce::Rectangle<int>(6, 2, 378, 696));
+
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    panel.registerDemoTargets(registry);
+    EXPECT_TRUE(registry.getTargetIds().contains(OnboardingDemoTargetIds::Onboarding::tessalyPanel));
+}
+
+TEST_F(TessalyPanelTest, TheRelaysReachTheHostWithTheChosenTestAndStopWithThePanel)
+{
+    NotifyingEditor editor;
+    auto panel = std::make_unique<TessalyPanel>(*processor);
+    TessalyPanel::connectRelays(editor, *panel);
+    EXPECT_TRUE(editor.embeddedInOnboarding);
+
+    std::vector<juce::String> heard;
+    panel->onSetupStarted = [&] { heard.push_back("setup"); };
+    panel->onTestStarted = [&] { heard.push_back("test"); };
+    panel->onResultsShown = [&] { heard.push_back("results"); };
+    panel->onContinueWithTest = [&](int id) { heard.push_back("continue " + juce::String(id)); };
+
+    processor->getTessalyProcessor()->getTree().state.setProperty("currentTestId", 1234, nullptr);
+    editor.onSetupStarted();
+    editor.onTestStarted();
+    editor.onResultsShown();
+    editor.onContinueWithTest();
+    EXPECT_EQ(heard, (std::vector<juce::String>{"setup", "test", "results", "continue 1234"}));
+
+    panel.reset();
+    editor.onSetupStarted();
+    editor.onContinueWithTest();
+    EXPECT_EQ(heard.size(), 4u);
+}
+} // namespace
+} // namespace tessaly::test
