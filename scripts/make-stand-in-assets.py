@@ -2919,6 +2919,122 @@ ASSISTANT_OVERLAY_ROWS = {
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 
 
+# The onboarding A/B demonstration: steps, cards, the personal preset and the borrowed profile.
+DEMONSTRATION_ROWS = {
+    "demo_intro_title_hearing_test": ["Hear What Your Results Can Do", "Услышьте, на что способны ваши результаты",
+                                      "結果がもたらす違いを聴いてみましょう", "Ouça o que seus resultados podem fazer",
+                                      "Hören Sie, was Ihre Ergebnisse bewirken", "Escucha lo que tus resultados pueden hacer",
+                                      "Écoutez ce que vos résultats peuvent faire"],
+    "demo_welcome_desc": ["Listen to the difference your personalized profile makes",
+                          "Послушайте, что меняет ваш персональный профиль",
+                          "パーソナライズされたプロファイルの違いを聴いてください",
+                          "Ouça a diferença que seu perfil personalizado faz",
+                          "Hören Sie den Unterschied, den Ihr persönliches Profil macht",
+                          "Escucha la diferencia que marca tu perfil personalizado",
+                          "Écoutez la différence que fait votre profil personnalisé"],
+    "demo_intro_body_hearing_test": [
+        "Before you leave, take two minutes to hear what your hearing profile can do. ONYR ONE can personalize music "
+        "with the headphones or speakers you are using now, no new hardware required.", None, None, None, None, None, None],
+    "demo_intro_listen_hearing_test": ["Play the demo track or load one song you know well", None, None, None, None, None, None],
+    "demo_intro_compare_hearing_test": ["Compare original audio with hearing-corrected sound", None, None, None, None, None, None],
+    "demo_intro_personalize_hearing_test": ["Use the assistant to personalize the corrected sound", None, None, None, None,
+                                            None, None],
+    "demo_step1_title": ["Step 1: Listen & Compare", "Шаг 1: слушайте и сравнивайте", "ステップ1：聴いて比較",
+                         "Passo 1: ouça e compare", "Schritt 1: Hören & Vergleichen", "Paso 1: escucha y compara",
+                         "Étape 1 : écoutez et comparez"],
+    "demo_getting_started": ["Getting started", "Начало", "はじめに", "Começando", "Erste Schritte", "Primeros pasos",
+                             "Premiers pas"],
+    "demo_ready_play": ["Ready to play", "Готово к воспроизведению", "再生準備完了", "Pronto para tocar", "Bereit zum Abspielen",
+                        "Listo para reproducir", "Prêt à jouer"],
+    "demo_ai_ready": ["AI ready", "ИИ готов", "AI準備完了", "IA pronta", "KI bereit", "IA lista", "IA prête"],
+    "demo_personalized_audio": ["PERSONALIZED AUDIO", "ПЕРСОНАЛЬНЫЙ ЗВУК", "パーソナライズ音声", "ÁUDIO PERSONALIZADO",
+                                "PERSONALISIERTER KLANG", "AUDIO PERSONALIZADO", "AUDIO PERSONNALISÉ"],
+    "demo_original_audio": ["ORIGINAL AUDIO", "ОРИГИНАЛЬНЫЙ ЗВУК", "オリジナル音声", "ÁUDIO ORIGINAL", "ORIGINALKLANG",
+                            "AUDIO ORIGINAL", "AUDIO ORIGINAL"],
+    "demo_toggle_hint": ["Click to toggle between original and personalized audio",
+                         "Нажмите, чтобы переключаться между оригинальным и персональным звуком",
+                         "クリックしてオリジナルとパーソナライズ音声を切り替え",
+                         "Clique para alternar entre o áudio original e o personalizado",
+                         "Klicken Sie, um zwischen Original- und personalisiertem Klang zu wechseln",
+                         "Haz clic para alternar entre el audio original y el personalizado",
+                         "Cliquez pour basculer entre l’audio original et personnalisé"],
+    "demo_profile_label": ["Profile", "Профиль", "プロファイル", "Perfil", "Profil", "Perfil", "Profil"],
+    "demo_hearing_based": ["Hearing-based", "По слуху", "聴力ベース", "Baseado na audição", "Gehörbasiert", "Basado en la audición",
+                           "Basé sur l’audition"],
+    "demo_correction_label": ["Correction", "Коррекция", "補正", "Correção", "Korrektur", "Corrección", "Correction"],
+    "demo_character_label": ["Character", "Характер", "キャラクター", "Caráter", "Charakter", "Carácter", "Caractère"],
+    "demo_natural": ["Natural", "Естественный", "ナチュラル", "Natural", "Natürlich", "Natural", "Naturel"],
+    "demo_ai_welcome": ["Hi! I'll help you hear the difference your hearing profile makes.", None, None, None, None, None, None],
+    "demo_type_response": ["Type your response...", "Введите ответ...", "返信を入力...", "Digite sua resposta...",
+                           "Antwort eingeben...", "Escribe tu respuesta...", "Tapez votre réponse..."],
+    "demo_send_button": ["Send", "Отправить", "送信", "Enviar", "Senden", "Enviar", "Envoyer"],
+    "demo_not_quite": ["Not quite", "Не совсем", "いまひとつ", "Não exatamente", "Nicht ganz", "No del todo", "Pas vraiment"],
+    "demo_its_okay": ["It's okay", "Нормально", "まあまあ", "Está ok", "Ganz okay", "Está bien", "Ça va"],
+    "demo_great": ["Great!", "Отлично!", "最高！", "Ótimo!", "Super!", "¡Genial!", "Super !"],
+    "demo_how_sound": ["How does it sound?", "Как звучит?", "聴こえ方はどうですか？", "Como está o som?", "Wie klingt es?",
+                       "¿Cómo suena?", "Comment ça sonne ?"],
+    "demo_ai_assistant": ["AI Preset Assistant", "ИИ-помощник пресетов", "AIプリセットアシスタント", "Assistente de presets IA",
+                          "KI-Preset-Assistent", "Asistente de presets IA", "Assistant de préréglages IA"],
+    "demo_collapsed_listen_compare": ["LISTEN & COMPARE", "СЛУШАЙТЕ И СРАВНИВАЙТЕ", "聴いて比較", "OUÇA E COMPARE",
+                                      "HÖREN & VERGLEICHEN", "ESCUCHA Y COMPARA", "ÉCOUTEZ ET COMPAREZ"],
+    "demo_processing": ["Processing", "Обработка", "処理中", "Processando", "Verarbeitung", "Procesando", "Traitement"],
+    "demo_preset_ready": ["Preset ready: ", "Пресет готов: ", "プリセット準備完了：", "Preset pronto: ", "Preset bereit: ",
+                          "Preset listo: ", "Préréglage prêt : "],
+    "demo_generation_failed": ["Generation failed", "Ошибка создания", "生成に失敗しました", "Falha na geração",
+                               "Erstellung fehlgeschlagen", "Error de generación", "Échec de la génération"],
+    "demo_error_status": ["Error", "Ошибка", "エラー", "Erro", "Fehler", "Error", "Erreur"],
+    "demo_source_label": ["Source", "Источник", "ソース", "Fonte", "Quelle", "Fuente", "Source"],
+    "demo_vezi_rozoza": ["Vezi Rozoza", "Vezi Rozoza", "Vezi Rozoza", "Vezi Rozoza", "Vezi Rozoza", "Vezi Rozoza", "Vezi Rozoza"],
+    "demo_test_points": ["Test Points", "Точки теста", "測定点", "Pontos do teste", "Testpunkte", "Puntos de prueba",
+                         "Points de test"],
+    "demo_avg_loss": ["Avg Loss", "Сред. потеря", "平均損失", "Perda média", "Mittl. Verlust", "Pérdida media", "Perte moy."],
+    "demo_max_loss": ["Max Loss", "Макс. потеря", "最大損失", "Perda máx.", "Max. Verlust", "Pérdida máx.", "Perte max."],
+    "demo_category": ["Category", "Категория", "カテゴリー", "Categoria", "Kategorie", "Categoría", "Catégorie"],
+    "demo_drive": ["Drive", "Драйв", "ドライブ", "Drive", "Drive", "Drive", "Drive"],
+    "demo_freq_range": ["Freq Range", "Диапазон частот", "周波数範囲", "Faixa de freq.", "Frequenzbereich", "Rango de frec.",
+                        "Plage de fréq."],
+    "demo_select_age": ["Borrow a profile", "Возьмите профиль", "プロファイルを借りる", "Use um perfil emprestado",
+                        "Profil ausleihen", "Usa un perfil prestado", "Emprunter un profil"],
+    "demo_select_age_title": ["Borrow a Reference Profile", "Эталонный профиль", "参照プロファイルを借りる",
+                              "Usar um perfil de referência", "Referenzprofil ausleihen", "Usar un perfil de referencia",
+                              "Emprunter un profil de référence"],
+    "demo_select_age_message": [
+        "No completed hearing test was found.\nEnter your age to borrow a reference hearing profile.\n"
+        "A hearing test gives you personalized results.", None, None, None, None, None, None],
+    "demo_continue": ["Continue", "Продолжить", "続ける", "Continuar", "Weiter", "Continuar", "Continuer"],
+    "demo_cancel": ["Cancel", "Отмена", "キャンセル", "Cancelar", "Abbrechen", "Cancelar", "Annuler"],
+    "demo_borrowed_profile_title": ["Borrowed Reference Profile", "Эталонный профиль", "参照プロファイル",
+                                    "Perfil de referência", "Ausgeliehenes Referenzprofil", "Perfil de referencia prestado",
+                                    "Profil de référence emprunté"],
+    "demo_borrowed_profile_message": [
+        "You will hear a reference hearing profile matched to your age group. You can complete a hearing test at any "
+        "time for results tailored to your own hearing.", None, None, None, None, None, None],
+    "demo_borrowed_start_listening": ["Start Listening", "Начать прослушивание", "試聴を開始", "Começar a ouvir",
+                                      "Anhören starten", "Empezar a escuchar", "Commencer l’écoute"],
+    "demo_borrowed_take_test": ["Take Hearing Test Instead", "Пройти тест слуха", "代わりに聴力テストを受ける",
+                                "Fazer o teste auditivo", "Stattdessen Hörtest machen", "Hacer la prueba auditiva",
+                                "Passer plutôt le test auditif"],
+    "demo_waiting_test": ["Waiting for hearing test", "Ожидание теста слуха", "聴力テスト待ち", "Aguardando teste auditivo",
+                          "Warten auf Hörtest", "Esperando la prueba auditiva", "En attente du test auditif"],
+    "demo_waiting_test_short": ["Waiting for test", "Ожидание теста", "テスト待ち", "Aguardando teste", "Warten auf Test",
+                                "Esperando prueba", "En attente du test"],
+    "demo_no_problem": ["No problem. If you want fully personalized sound, complete a hearing test first.", None, None, None,
+                        None, None, None],
+    "demo_invalid_age": ["Please enter an age between 18 and 99.", None, None, None, None, None, None],
+    "demo_age_range_error": ["Please enter an age between 18 and 99 to borrow a reference profile.", None, None, None, None,
+                             None, None],
+    "demo_invalid_selection": ["Invalid selection", "Неверный выбор", "無効な選択", "Seleção inválida", "Ungültige Auswahl",
+                               "Selección no válida", "Sélection non valide"],
+    "demo_ai_generate_first": ["I'll need to generate your initial preset first. Please wait while I analyze your hearing "
+                               "profile...", None, None, None, None, None, None],
+    "demo_ai_offline_unavailable": ["AI features are not available in offline mode. You can continue using your Vezi Rozoza "
+                                    "preset, or sign in to access AI personalization.", None, None, None, None, None, None],
+    "demo_need_test": ["I need a hearing test (or a demo age profile) to work with. Please generate your initial preset "
+                       "first.", None, None, None, None, None, None],
+    "demo_still_working": ["I'm still working on your previous request. Please wait...", None, None, None, None, None, None],
+}
+
+
 def stand_in_text(key):
     """Readable stand-in wording for a key without a known text."""
     words = key.replace("demo_wt_", "").split("_")
@@ -2951,6 +3067,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(ACCOUNT_ROWS, i))
         main.update(rows_for(COLOUR_ROWS, i))
         main.update(rows_for(ASSISTANT_OVERLAY_ROWS, i))
+        main.update(rows_for(DEMONSTRATION_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 
