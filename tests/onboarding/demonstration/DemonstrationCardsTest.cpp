@@ -10,6 +10,7 @@
 
 using juce::Point;
 using tessaly::test::mouseAt;
+using tessaly::test::pumpFor;
 
 namespace
 {
@@ -212,13 +213,17 @@ TEST_F(DemonstrationCards, ThePlayButtonRestartsFromTheBeginning)
 
 TEST_F(DemonstrationCards, ATapOnTheColumnReleasesATextField)
 {
-    auto& content = panel->getCompactScrollContent();
+    tessaly::test::DesktopWindow window(370, 700);
+    window.root.addAndMakeVisible(host);
     host.setVisible(true);
     panel->setVisible(true);
     resize(370, 700, true);
     panel->setDemoStep(1);
+    pumpFor(30);
 
+    auto& content = panel->getCompactScrollContent();
     auto& input = panel->getChatPanel().getInputEditor();
+    input.setEnabled(true);
     struct Case
     {
         float drag;
@@ -226,14 +231,21 @@ TEST_F(DemonstrationCards, ATapOnTheColumnReleasesATextField)
     };
     for (const auto& c : {Case{9.0f, true}, Case{10.0f, false}})
     {
-        input.setWantsKeyboardFocus(true);
         input.grabKeyboardFocus();
-        if (!input.hasKeyboardFocus(false))
-            GTEST_SKIP() << "no focus without a shown window";
+        ASSERT_TRUE(input.hasKeyboardFocus(false));
         content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
         content.mouseUp(mouseAt(content, {20.0f + c.drag, 20.0f}));
         EXPECT_EQ(!input.hasKeyboardFocus(false), c.released) << c.drag;
     }
+
+    // With a control that is not a text field focused, a tap changes nothing.
+    auto& arrow = panel->getForwardArrow();
+    arrow.setWantsKeyboardFocus(true);
+    arrow.grabKeyboardFocus();
+    content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
+    content.mouseUp(mouseAt(content, {20.0f, 20.0f}));
+    EXPECT_TRUE(arrow.hasKeyboardFocus(false));
+    window.root.removeChildComponent(&host);
 }
 
 TEST_F(DemonstrationCards, TheConversationSectionSendsOnlyText)
