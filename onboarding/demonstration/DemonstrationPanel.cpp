@@ -30,14 +30,6 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-bool hasAudioExtension(const juce::String& path)
-{
-    for (const auto* extension : {".mp3", ".wav", ".aiff", ".flac", ".m4a", ".ogg"})
-        if (path.endsWithIgnoreCase(extension))
-            return true;
-    return false;
-}
-
 /** Sets a knob's value as a listener would, so that its attachment writes the parameter. */
 void setOutputGain(DemoAudioPlayerCard& card, double db)
 {
@@ -128,6 +120,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     chatPanel->setTranscriptTextColour(TC::Text::PRIMARY);
     chatPanel->setScrollbarThumbColour(TC::Slider::MINI_THUMB_INNER);
     chatPanel->useOnboardingAgents();
+    chatPanel->getModelSelector().addListener(&modelPickerWatcher);
     if (parameterTree != nullptr)
         chatPanel->attachAgentToVTS(*parameterTree);
     chatPanel->setInputEnabled(false);
@@ -184,10 +177,12 @@ DemonstrationPanel::~DemonstrationPanel()
     onNavigateBack = onNavigateForward = onAdvancePhase = onTakeHearingTest = onModelSelectionChanged = nullptr;
     onPresetChanged = nullptr;
     onError = nullptr;
+    onAdjustmentRequested = nullptr;
 
     audioPlayerCard->onPlayPauseClicked = nullptr;
     ratingSection->onRated = nullptr;
     chatPanel->onSubmit = nullptr;
+    chatPanel->getModelSelector().removeListener(&modelPickerWatcher);
     backArrow->onClick = forwardArrow->onClick = nullptr;
     compactHeader->onClick = nullptr;
     compactViewport->onVerticalScroll = nullptr;
@@ -355,7 +350,7 @@ void DemonstrationPanel::localeChanged()
 bool DemonstrationPanel::isInterestedInFileDrag(const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (hasAudioExtension(path))
+        if (DemoAudioPlayerCard::isAudioFileName(path))
             return true;
     return false;
 }
@@ -375,7 +370,7 @@ void DemonstrationPanel::filesDropped(const juce::StringArray& files, int, int)
     // The first path the drag was accepted for: a text file dropped first with a song loads the song.
     audioPlayerCard->fileDragExit(files);
     for (const auto& path : files)
-        if (hasAudioExtension(path) && juce::File::isAbsolutePath(path))
+        if (DemoAudioPlayerCard::isAudioFileName(path) && juce::File::isAbsolutePath(path))
         {
             audioPlayerCard->loadAudioFile(juce::File(path));
             return;
@@ -500,8 +495,8 @@ void DemonstrationPanel::handleUserMessage(const juce::String& message)
         sayNotice("demo_still_working");
         return;
     }
-    // The AI adjustment in words is sent by the chat session (not built here yet).
-    lastAdjustmentRequest = message;
+    if (onAdjustmentRequested)
+        onAdjustmentRequested(message);
 }
 
 // Processing indicator and idle tick ---------------------------------------------------------------

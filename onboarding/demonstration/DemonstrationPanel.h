@@ -27,6 +27,7 @@
 #include "onboarding/demonstration/DemonstrationGuide.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -94,6 +95,9 @@ public:
     std::function<void()> onModelSelectionChanged;
     std::function<void(const juce::String& presetName)> onPresetChanged;
     std::function<void(const juce::String& error)> onError;
+    /** A typed request that passed every check (a preset exists, online, a test or a borrowed
+        reference known, nothing running): the chat session sends it as an AI adjustment. */
+    std::function<void(const juce::String& request)> onAdjustmentRequested;
 
     /** Milliseconds on the wall clock; tests replace it. */
     std::function<juce::int64()> clock;
@@ -227,6 +231,18 @@ private:
     void moveIntoPanel(juce::Component& child);
     void moveIntoContent(juce::Component& child);
 
+    /** Tells onModelSelectionChanged of the chat panel's model picker. */
+    struct ModelPickerWatcher : public RoundedDropDownContainer::Listener
+    {
+        explicit ModelPickerWatcher(DemonstrationPanel& p) : panel(p) {}
+        void dropdownChanged(RoundedDropDownContainer*, int) override
+        {
+            if (panel.onModelSelectionChanged)
+                panel.onModelSelectionChanged();
+        }
+        DemonstrationPanel& panel;
+    };
+
     AudioPlayerProcessor& playerProcessor;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     TargetRegistry* targetRegistry = nullptr;
@@ -276,6 +292,7 @@ private:
     std::unique_ptr<VerticalOnlyViewport> compactViewport;
     std::unique_ptr<CompactScrollContainer> compactScrollContent;
     std::unique_ptr<ListenCompareHeader> compactHeader;
+    ModelPickerWatcher modelPickerWatcher{*this};
 
     JUCE_DECLARE_NON_COPYABLE(DemonstrationPanel)
 };

@@ -79,6 +79,13 @@ TEST_F(DemonstrationPanelTest, StepsRelabelTheViewAndStartTheGuide)
         EXPECT_EQ(panel->getStatusCard().status, english("demo_getting_started"));
     }
     EXPECT_FALSE(english("demo_step1_title").startsWith("["));
+
+    // A new model in the chat panel's picker reaches the host.
+    int modelChanges = 0;
+    panel->onModelSelectionChanged = [&modelChanges] { ++modelChanges; };
+    panel->getChatPanel().getModelSelector().setSelectedItemIndex(2, juce::sendNotificationSync);
+    pumpFor(10);
+    EXPECT_EQ(modelChanges, 1);
 }
 
 TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnce)
@@ -217,6 +224,13 @@ TEST_F(DemonstrationPanelTest, TypedMessagesWaitForAPresetAndForTheService)
         EXPECT_TRUE(guide->saw(c.notice)) << c.notice;
     }
     AppState::getInstance().setOffline(false);
+    std::vector<juce::String> requests;
+    panel->onAdjustmentRequested = [&requests](const juce::String& r) { requests.push_back(r); };
+    panel->setHearingTestId(6);
+    EXPECT_TRUE(waitForGeneration());
+    panel->handleVeziRozozaResponse(ready, {});
+    panel->handleUserMessage("brighter");
+    EXPECT_EQ(requests, std::vector<juce::String>{"brighter"}) << "everything known: the request goes on";
     panel->proceedWithAverageProfileGeneration("avg_20_39"); // no back end answer yet: still running
     guide->calls.clear();
     panel->handleUserMessage("warmer");
