@@ -33,6 +33,7 @@
 #include "ui/backgrounds/HeroBackgroundPreview.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
+#include "onboarding/demonstration/DemonstrationPreview.h"
 #include "ui/demo/DemoCardPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
@@ -403,6 +404,13 @@ void setupFlowDemo(juce::Component& view, Context& context)
 }
 
 /** The demonstration audio card on the processor's onboarding player and main tree. */
+/** The onboarding demonstration at a step, full size or compact at a fold progress (in percent). */
+template <int step, bool compact, int foldPercent>
+std::unique_ptr<juce::Component> demonstration(Context& context)
+{
+    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f});
+}
+
 template <DemoCardPreviews::AudioCardLook look>
 std::unique_ptr<juce::Component> demoAudioCard(Context& context)
 {
@@ -579,6 +587,10 @@ const std::vector<View>& views()
         {"colour-picker",    280, 350,     standalone<ColorPanelPreviews::createPicker>,     nullptr},
         {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
                                            standalone<ColorPanelPreviews::createSlotMenu>,   nullptr},
+        {"demonstration",    668, 800,     demonstration<0, false, 0>,                      nullptr},
+        {"demonstration-step1", 668, 800,  demonstration<1, false, 0>,                      nullptr},
+        {"demonstration-compact", 370, 700, demonstration<1, true, 0>,                      nullptr},
+        {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>,             nullptr},
         {"demo-audio-card",  360, 220,     demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
         {"demo-audio-card-bare", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Bare>, demoAudioCardDemo},
         {"demo-audio-card-compact", 360, 130, demoAudioCard<DemoCardPreviews::AudioCardLook::Compact>,

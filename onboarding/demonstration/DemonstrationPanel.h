@@ -1,0 +1,298 @@
+#pragma once
+// The A/B listening demonstration of the onboarding: the listener plays the demo track (or a
+// dropped music file) on the processor's onboarding player and switches between the unprocessed
+// sound (ORIGINAL, "bypass" 1) and the personal preset made from the hearing test (PERSONAL,
+// "bypass" 0), while the assistant chat guides through the steps.
+//
+// The panel makes the personal preset itself: from the finished hearing test on the web service,
+// from the local test file when offline, or, without a test, from a reference profile borrowed by
+// the listener's age. Each preset is recorded as a preset version and loaded into the processor.
+//
+// Layout: full (side arrows, player and switch in one row above the chat) or compact (one
+// scrolling column whose player and switch rows fold behind a header at step 1), chosen by the
+// nearest CompactLayoutProvider above the panel.
+//
+// Hosting: the onboarding editor builds the panel on the processor's onboarding player and main
+// tree, sets mainProcessor, connects the callbacks, feeds setDemoStep and setHearingTestId and
+// calls resetForNewOnboarding and registerDemoTargets. The scripted guide is plugged in with
+// setGuide.
+//
+// Threads: the message thread, except localeChanged and globalFocusChanged, which post
+// themselves there. Timers read `clock`, and each timer callback can be called directly.
+
+#include "assistant/fitting/PresetVersionList.h"
+#include "common/LocaleListener.h"
+#include "net/AiPresetRequestRunner.h"
+#include "net/PresetNetworkService.h"
+#include "onboarding/demonstration/DemonstrationGuide.h"
+#include "ui/dialogs/DialogOverlayLayer.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class AIChatPanel;
+class AudioPlayerProcessor;
+class CustomConfirmDialog;
+class CustomInputDialog;
+class DemoAudioPlayerCard;
+class DemoFrequencyResponseCard;
+class ListenCompareHeader;
+class ONYRLimiterAudioProcessor;
+class TargetRegistry;
+class VerticalOnlyViewport;
+
+class DemonstrationPanel : public RoundedPanelBase,
+                           public juce::FileDragAndDropTarget,
+                           public juce::Timer,
+                           public LocaleListener,
+                           public Theme::ThemeRefreshable,
+                           public juce::FocusChangeListener,
+                           public juce::MultiTimer
+{
+public:
+    class InstructionCard;
+    class MasterToggleCard;
+    class StatusCard;
+    class AIConversationSection;
+    class RatingSection;
+    class NavigationArrow;
+    class EmbeddablePlayButton;
+    class EmbeddableForwardArrow;
+    class CompactScrollContainer;
+
+    /** The demonstration steps (the state machine's DemoStep values). */
+    enum Step
+    {
+        intro = 0,
+        readyToPlay = 1,
+        assistantFirst = 2,
+        assistantLast = 4
+    };
+
+    static constexpr int processingTimerMs = 400;
+    static constexpr int foldTimerId = 1, foldFrameMs = 16, foldDurationMs = 300;
+    static constexpr int idleTimerId = 2, idleTickMs = 1000;
+    static constexpr int scrollGuardMs = 100;
+    static constexpr int collapseScrollPx = 32;
+    static constexpr int keyboardRoomPx = 300;
+    static constexpr int keyboardClearancePx = 328;
+    static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
+
+    DemonstrationPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* parameterTree);
+    ~DemonstrationPanel() override;
+
+    // Callbacks of the host; each is tested before it is called.
+    std::function<void()> onNavigateBack;
+    std::function<void()> onNavigateForward;
+    std::function<void()> onAdvancePhase;
+    std::function<void()> onTakeHearingTest;
+    std::function<void()> onModelSelectionChanged;
+    std::function<void(const juce::String& presetName)> onPresetChanged;
+    std::function<void(const juce::String& error)> onError;
+    /** A typed request that passed every check (a preset exists, online, a test or a borrowed
+        reference known, nothing running): the chat session sends it as an AI adjustment. */
+    std::function<void(const juce::String& request)> onAdjustmentRequested;
+
+    /** Milliseconds on the wall clock; tests replace it. */
+    std::function<juce::int64()> clock;
+
+    /** The source of the preset loads and of the full-preset state; may stay null. */
+    ONYRLimiterAudioProcessor* mainProcessor = nullptr;
+
+    // Steps and lifecycle.
+    void setDemoStep(int step);
+    void updateForCurrentStep();
+    void resetForNewOnboarding();
+    /** A finished hearing test's id: a new valid id re-opens the personal preset (and resets the
+        guide); then, while the panel shows, generation starts unless already requested. */
+    void setHearingTestId(int testId);
+    void registerDemoTargets(TargetRegistry& registry);
+    /** Takes the guide; the previous one is destroyed. Null removes it. */
+    void setGuide(std::unique_ptr<DemonstrationGuide> guide);
+
+    // Personal preset.
+    void proceedWithFallbackGeneration();
+    void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile);
+    void recordPresetVersion(const char* source, const juce::File& presetFile);
+    void populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const;
+    /** The local test file a path from the state may name: only a regular file inside the local
+        test folder (links resolved) counts; otherwise an empty File. */
+    static juce::File localTestFileFor(const juce::String& path);
+
+    // Borrowed reference profile.
+    void showAgeSelectionDialog();
+    void registerBorrowReferenceProfileDialogTargets(TargetRegistry& registry);
+    void proceedWithAverageProfileGeneration(const juce::String& reference);
+    /** "avg_20_39", "avg_40_59" or "avg_60_99" for 18-99; empty for any other age. */
+    static juce::String referenceIdForAge(int age);
+    /** The age a typed answer gives: the leading digits of the trimmed text, 0 without any. */
+    static int ageFromAnswer(const juce::String& answer);
+
+    // Listener input.
+    void handleComparisonToggle(int side);
+    void handlePlayback();
+    void handleForward();
+    void handleUserMessage(const juce::String& text);
+
+    // Compact column.
+    void startCompactControlRowsAnimation(bool collapse);
+    void adjustViewportForKeyboard(juce::Component* focused);
+    /** The compact header's click. */
+    void handleCompactHeaderClick();
+
+    // Component overrides.
+    void visibilityChanged() override;
+    void resized() override;
+    void paintContent(juce::Graphics& g) override;
+    void refreshThemeColours() override;
+    void timerCallback() override;
+    void timerCallback(int timerID) override;
+    void localeChanged() override;
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+
+    // State, read by the host, the guide's seam and the tests.
+    int getCurrentStep() const noexcept { return currentStep; }
+    int getHearingTestId() const noexcept { return hearingTestId; }
+    int getBasePresetId() const noexcept { return basePresetId; }
+    const juce::String& getBasePresetName() const noexcept { return basePresetName; }
+    const juce::String& getBasePresetUuid() const noexcept { return basePresetUuid; }
+    const juce::String& getBorrowedReferenceId() const noexcept { return borrowedReferenceId; }
+    bool isGenerationRequested() const noexcept { return generationRequested; }
+    bool isGeneratingPreset() const noexcept { return isGenerating; }
+    bool isProcessingIndicatorActive() const noexcept { return processingIndicatorActive; }
+    int getProcessingDots() const noexcept { return processingDots; }
+    const OnyrChat::PresetVersionList& getVersionList() const noexcept { return versionList; }
+    OnyrChat::PresetVersionList& getVersionList() noexcept { return versionList; }
+    const PresetNetworkService::FilterResponseData& getFilterResponse() const noexcept { return filterResponse; }
+    float getCompactRowsProgress() const noexcept { return compactRowsProgress; }
+    bool areCompactRowsCollapsed() const noexcept { return compactRowsCollapsed; }
+    bool areCompactRowsAnimating() const noexcept { return compactRowsAnimating; }
+    bool isScrollGuardSet() const noexcept { return programmaticScrollGuard; }
+    bool isKeyboardInsetActive() const noexcept { return keyboardInsetActive; }
+    int getLastCompactScrollY() const noexcept { return lastCompactScrollY; }
+    AiPresetRequestRunner& getRequestRunner() noexcept { return requestRunner; }
+    DemonstrationGuide* getGuide() const noexcept { return guideSession.get(); }
+
+    /** Sets the fold progress directly (snapshots, tests); the layout runs again. */
+    void setCompactRowsProgressForPreview(float progress);
+
+    juce::Label& getStepTitleLabel() noexcept { return *stepTitleLabel; }
+    juce::Label& getStepDescLabel() noexcept { return *stepDescLabel; }
+    InstructionCard& getInstructionCard() noexcept { return *instructionCard; }
+    MasterToggleCard& getMasterToggleCard() noexcept { return *masterToggleCard; }
+    DemoFrequencyResponseCard& getFrequencyResponseCard() noexcept { return *frequencyResponseCard; }
+    StatusCard& getStatusCard() noexcept { return *statusCard; }
+    DemoAudioPlayerCard& getAudioPlayerCard() noexcept { return *audioPlayerCard; }
+    AIConversationSection& getConversationSection() noexcept { return *conversationSection; }
+    RatingSection& getRatingSection() noexcept { return *ratingSection; }
+    AIChatPanel& getChatPanel() noexcept { return *chatPanel; }
+    NavigationArrow& getBackArrow() noexcept { return *backArrow; }
+    NavigationArrow& getForwardArrow() noexcept { return *forwardArrow; }
+    VerticalOnlyViewport& getCompactViewport() noexcept { return *compactViewport; }
+    CompactScrollContainer& getCompactScrollContent() noexcept { return *compactScrollContent; }
+    ListenCompareHeader& getCompactHeader() noexcept { return *compactHeader; }
+    DialogOverlayLayer& getDialogLayer() noexcept { return dialogLayer; }
+    CustomInputDialog* getAgeDialog() const noexcept { return ageDialog.get(); }
+    CustomConfirmDialog* getBorrowedProfileDialog() const noexcept { return borrowedProfileDialog.get(); }
+
+private:
+    juce::int64 now() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
+    bool isCompact() const;
+    void startProcessingIndicator();
+    void stopProcessingIndicator();
+    void clearScrollGuardLater();
+    void scrollCompactContentToTop();
+    /** Starts the personal preset for the current state (age dialog without a test). */
+    void requestPersonalPreset();
+    void runLocalGeneration();
+    void handleAgeAnswer(bool ok, const juce::String& text);
+    void handleBorrowedProfileAnswer(bool confirmed, const juce::String& reference);
+    void setStatusLine(const juce::String& text);
+    void setChatStatus(const juce::String& text);
+    void showGenerationId(const juce::String& generationId);
+    void sayNotice(const juce::String& key);
+    void handleCompactScroll(int y);
+
+    // The layout (DemonstrationPanelLayout.cpp).
+    void layoutIntro(juce::Rectangle<int> area, bool compact);
+    void layoutDemonstration(juce::Rectangle<int> area, bool compact);
+    void layoutFull(juce::Rectangle<int> area);
+    void layoutCompact(juce::Rectangle<int> area, float p);
+    void moveIntoPanel(juce::Component& child);
+    void moveIntoContent(juce::Component& child);
+
+    /** Tells onModelSelectionChanged of the chat panel's model picker. */
+    struct ModelPickerWatcher : public RoundedDropDownContainer::Listener
+    {
+        explicit ModelPickerWatcher(DemonstrationPanel& p) : panel(p) {}
+        void dropdownChanged(RoundedDropDownContainer*, int) override
+        {
+            if (panel.onModelSelectionChanged)
+                panel.onModelSelectionChanged();
+        }
+        DemonstrationPanel& panel;
+    };
+
+    AudioPlayerProcessor& playerProcessor;
+    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    TargetRegistry* targetRegistry = nullptr;
+
+    int currentStep = intro;
+    int hearingTestId = 0;
+    int basePresetId = 0;
+    juce::String basePresetName, basePresetUuid, basePresetXmlHash;
+    juce::String fittingSessionId;
+    juce::String borrowedReferenceId;
+    bool generationRequested = false;
+    bool isGenerating = false;
+    bool processingIndicatorActive = false;
+    int processingDots = 0;
+    juce::int64 processingStartMs = 0;
+    juce::String lastAdjustmentRequest;
+    OnyrChat::PresetVersionList versionList;
+    PresetNetworkService::FilterResponseData filterResponse;
+
+    bool compactRowsCollapsed = false;
+    bool compactRowsAnimating = false;
+    bool compactRowsTarget = false;
+    float compactRowsProgress = 0.0f;
+    float compactRowsStartProgress = 0.0f;
+    juce::int64 compactRowsStartMs = 0;
+    int lastCompactScrollY = 0;
+    bool programmaticScrollGuard = false;
+    bool keyboardInsetActive = false;
+
+    AiPresetRequestRunner requestRunner;
+    DialogOverlayLayer dialogLayer;
+
+    std::unique_ptr<CustomInputDialog> ageDialog;
+    std::unique_ptr<CustomConfirmDialog> borrowedProfileDialog;
+    std::unique_ptr<juce::Label> stepTitleLabel;
+    std::unique_ptr<juce::Label> stepDescLabel;
+    std::unique_ptr<InstructionCard> instructionCard;
+    std::unique_ptr<MasterToggleCard> masterToggleCard;
+    std::unique_ptr<DemoFrequencyResponseCard> frequencyResponseCard;
+    std::unique_ptr<StatusCard> statusCard;
+    std::unique_ptr<DemoAudioPlayerCard> audioPlayerCard;
+    std::unique_ptr<AIConversationSection> conversationSection;
+    std::unique_ptr<RatingSection> ratingSection;
+    std::unique_ptr<AIChatPanel> chatPanel;
+    std::unique_ptr<DemonstrationGuide> guideSession; // destroyed before the chat panel it speaks through
+    std::unique_ptr<NavigationArrow> backArrow, forwardArrow;
+    std::unique_ptr<VerticalOnlyViewport> compactViewport;
+    std::unique_ptr<CompactScrollContainer> compactScrollContent;
+    std::unique_ptr<ListenCompareHeader> compactHeader;
+    ModelPickerWatcher modelPickerWatcher{*this};
+
+    JUCE_DECLARE_NON_COPYABLE(DemonstrationPanel)
+};

@@ -1,0 +1,368 @@
+// The demonstration's personal preset: generated from the hearing test on the web service, from
+// the local test file when offline, or from a reference profile borrowed by age; every outcome
+// is handled by handleVeziRozozaResponse on the message thread.
+
+#include "onboarding/demonstration/DemonstrationPanel.h"
+
+#include "assistant/panel/AIChatPanel.h"
+#include "common/DetachedThread.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "net/AppState.h"
+#include "onboarding/demonstration/DemonstrationCards.h"
+#include "presets/PresetService.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoFrequencyResponseCard.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+std::vector<float> toFloats(const std::vector<double>& values)
+{
+    return std::vector<float>(values.begin(), values.end());
+}
+} // namespace
+
+// Starting generation -----------------------------------------------------------------------------
+
+void DemonstrationPanel::proceedWithFallbackGeneration()
+{
+    startProcessingIndicator();
+    chatPanel->setInputEnabled(false);
+    if (guideSession != nullptr)
+        guideSession->presetGenerating();
+
+    if (AppState::getInstance().isOffline())
+    {
+        runLocalGeneration();
+        return;
+    }
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    requestRunner.generateBaselineFromTest(
+        hearingTestId, [safe](const PresetNetworkService::PresetResponse& response, const juce::File& file) {
+            if (safe != nullptr)
+                safe->handleVeziRozozaResponse(response, file);
+        });
+}
+
+juce::File DemonstrationPanel::localTestFileFor(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto folder = fs::canonical(PathConstants::TessalyData::testsDirFile().getFullPathName().toStdString(), error);
+    if (error)
+        return {};
+    const auto file = fs::canonical(path.toStdString(), error);
+    if (error || !fs::is_regular_file(file, error))
+        return {};
+    const auto relative = file.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return juce::File(juce::String(file.string()));
+}
+
+void DemonstrationPanel::runLocalGeneration()
+{
+    // Read here, on the message thread; the thread below works on this text alone.
+    juce::String path;
+    if (mainProcessor != nullptr)
+        path = mainProcessor->getMainTree().copyState().getProperty("local_test_file").toString();
+
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    const auto deliver = [safe](bool ok, const juce::String& error, const juce::String& name, const juce::File& file) {
+        juce::MessageManager::callAsync([safe, ok, error, name, file] {
+            if (safe == nullptr)
+                return;
+            PresetNetworkService::PresetResponse response;
+            response.success = ok;
+            response.error = error;
+            response.name = name;
+            safe->handleVeziRozozaResponse(response, file);
+        });
+    };
+
+    const bool started = DetachedThread::launch([path, deliver] {
+        const auto testFile = localTestFileFor(path);
+        if (testFile == juce::File())
+        {
+            deliver(false, noLocalTestFileError, {}, {});
+            return;
+        }
+        const auto result = LocalVeziRozozaGenerator::generate(testFile);
+        const auto presetFile = juce::File::isAbsolutePath(result.presetPath) ? juce::File(result.presetPath) : juce::File();
+        deliver(result.success, result.errorMessage, result.presetName, presetFile);
+    });
+    if (!started)
+        deliver(false, "Could not start the local preset generation", {}, {});
+}
+
+// Handling an outcome -----------------------------------------------------------------------------
+
+void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response,
+                                                  const juce::File& presetFile)
+{
+    stopProcessingIndicator();
+
+    if (!response.success)
+    {
+        setStatusLine(text("demo_generation_failed"));
+        chatPanel->setInputEnabled(false);
+        setChatStatus(text("demo_error_status"));
+        showGenerationId(response.generation_id);
+        if (guideSession != nullptr)
+            guideSession->presetError(response.error);
+        if (onError)
+            onError(response.error);
+        return;
+    }
+
+    basePresetId = response.id;
+    basePresetName = response.name;
+    basePresetUuid = response.uuid;
+    filterResponse = response.filter_response;
+
+    const char* source = "vezi_rozoza";
+    if (hearingTestId < 1 && borrowedReferenceId.isNotEmpty())
+        source = "average_profile";
+    recordPresetVersion(source, presetFile);
+
+    if (mainProcessor != nullptr && presetFile.existsAsFile())
+        PresetService::loadQuozFullPreset(presetFile, mainProcessor->getMainTree(), mainProcessor->getConvolutionTree(),
+                                          *mainProcessor, mainProcessor->getCrossfeedTree());
+
+    populateFrequencyResponseCard(*frequencyResponseCard);
+
+    statusCard->status = text("demo_preset_ready") + response.name;
+    statusCard->title = response.name;
+    statusCard->infoLines.clear();
+    const auto sourceValue = response.preset_source == "vezi_rozoza" || response.preset_source == "vezi_rozoza_workspace"
+                                 ? text("demo_vezi_rozoza")
+                                 : response.preset_source;
+    statusCard->addInfoLine(text("demo_source_label"), sourceValue);
+    if (response.hearing_test_frequencies > 0)
+        statusCard->addInfoLine(text("demo_test_points"), juce::String(response.hearing_test_frequencies));
+    if (response.hearing_loss_avg_db > 0.0)
+        statusCard->addInfoLine(text("demo_avg_loss"), juce::String(response.hearing_loss_avg_db, 1) + " dB");
+    if (response.hearing_loss_max_db > 0.0)
+        statusCard->addInfoLine(text("demo_max_loss"), juce::String(response.hearing_loss_max_db, 1) + " dB");
+    if (response.limiter_category.isNotEmpty())
+        statusCard->addInfoLine(text("demo_category"), response.limiter_category);
+    if (response.recommended_drive > 0.0)
+        statusCard->addInfoLine(text("demo_drive"), juce::String(response.recommended_drive, 1));
+    const auto& frequencies = response.profile_data.frequencies;
+    if (!frequencies.empty())
+        statusCard->addInfoLine(text("demo_freq_range"), juce::String((int) frequencies.front()) + "-"
+                                                             + juce::String((int) frequencies.back()) + " Hz");
+
+    chatPanel->setInputEnabled(false);
+    setChatStatus(text("demo_ready"));
+    showGenerationId(response.generation_id);
+    if (guideSession != nullptr)
+        guideSession->presetReady(response.name);
+    if (onPresetChanged)
+        onPresetChanged(response.name);
+}
+
+void DemonstrationPanel::showGenerationId(const juce::String& generationId)
+{
+    if (generationId.isNotEmpty())
+        chatPanel->setLastGenerationId(generationId);
+}
+
+void DemonstrationPanel::recordPresetVersion(const char* source, const juce::File& presetFile)
+{
+    OnyrChat::PresetVersion version;
+    version.name = basePresetName;
+    version.presetId = basePresetId;
+    version.presetUuid = basePresetUuid;
+    version.filePath = presetFile.getFullPathName();
+    version.source = source;
+    if (juce::String(source) == "ai")
+    {
+        version.presetXmlHash = basePresetXmlHash;
+        version.parentId = versionList.currentId;
+        version.request = lastAdjustmentRequest;
+    }
+    if (filterResponse.computed && !filterResponse.frequencies.empty())
+    {
+        version.hasCurve = true;
+        version.curveFrequencies = filterResponse.frequencies;
+        version.curveLeftDb = filterResponse.left_db;
+        version.curveRightDb = filterResponse.right_db;
+    }
+    versionList.currentId = versionList.add(std::move(version)).id;
+}
+
+void DemonstrationPanel::populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const
+{
+    if (!filterResponse.computed || filterResponse.frequencies.empty())
+        return;
+    const auto frequencies = toFloats(filterResponse.frequencies);
+    const auto left = toFloats(filterResponse.left_db);
+    const auto right = toFloats(filterResponse.right_db);
+    if (frequencies.size() <= 200)
+    {
+        card.setResponseData(frequencies, left, right);
+        return;
+    }
+    const size_t step = frequencies.size() / 200;
+    std::vector<float> f, l, r;
+    for (size_t i = 0; i < frequencies.size(); i += step)
+    {
+        f.push_back(frequencies[i]);
+        if (i < left.size())
+            l.push_back(left[i]);
+        if (i < right.size())
+            r.push_back(right[i]);
+    }
+    card.setResponseData(f, l, r);
+}
+
+// Borrowed reference profile ----------------------------------------------------------------------
+
+juce::String DemonstrationPanel::referenceIdForAge(int age)
+{
+    if (age >= 18 && age <= 39)
+        return "avg_20_39";
+    if (age >= 40 && age <= 59)
+        return "avg_40_59";
+    if (age >= 60 && age <= 99)
+        return "avg_60_99";
+    return {};
+}
+
+int DemonstrationPanel::ageFromAnswer(const juce::String& answer)
+{
+    // Only the leading digits count; long runs are capped so that the value cannot overflow.
+    const auto trimmed = answer.trim();
+    int age = 0;
+    for (int i = 0; i < trimmed.length() && juce::CharacterFunctions::isDigit(trimmed[i]); ++i)
+        age = juce::jmin(age * 10 + (int) (trimmed[i] - '0'), 1000000);
+    return age;
+}
+
+void DemonstrationPanel::showAgeSelectionDialog()
+{
+    if (ageDialog != nullptr)
+        return;
+    setStatusLine(text("demo_select_age"));
+    dialogLayer.setBounds(getLocalBounds());
+    dialogLayer.toFront(false);
+
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    ageDialog = CustomInputDialog::show(
+        &dialogLayer, text("demo_select_age_title"), text("demo_select_age_message"), {},
+        [safe](bool ok, juce::String answer) {
+            if (safe != nullptr)
+                safe->handleAgeAnswer(ok, answer);
+        },
+        text("demo_continue"), text("demo_cancel"), "18-99");
+
+    if (ageDialog != nullptr && targetRegistry != nullptr)
+        registerBorrowReferenceProfileDialogTargets(*targetRegistry);
+}
+
+void DemonstrationPanel::handleAgeAnswer(bool ok, const juce::String& answer)
+{
+    // The dialog posts its answer after leaving the layer, so it can go at once.
+    ageDialog.reset();
+
+    if (!ok || answer.trim().isEmpty())
+    {
+        setStatusLine(text("demo_waiting_test"));
+        sayNotice("demo_no_problem");
+        setChatStatus(text("demo_waiting_test_short"));
+        return;
+    }
+
+    const auto reference = referenceIdForAge(ageFromAnswer(answer));
+    if (reference.isEmpty())
+    {
+        setStatusLine(text("demo_invalid_age"));
+        sayNotice("demo_age_range_error");
+        setChatStatus(text("demo_waiting_test_short"));
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
+            if (safe != nullptr && safe->getParentComponent() != nullptr)
+                safe->showAgeSelectionDialog();
+        });
+        return;
+    }
+
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    borrowedProfileDialog = CustomConfirmDialog::show(
+        &dialogLayer, text("demo_borrowed_profile_title"), text("demo_borrowed_profile_message"),
+        [safe, reference](bool confirmed) {
+            if (safe != nullptr)
+                safe->handleBorrowedProfileAnswer(confirmed, reference);
+        },
+        text("demo_borrowed_start_listening"), text("demo_borrowed_take_test"), 40);
+}
+
+void DemonstrationPanel::handleBorrowedProfileAnswer(bool confirmed, const juce::String& reference)
+{
+    borrowedProfileDialog.reset();
+
+    if (!confirmed)
+    {
+        if (onTakeHearingTest)
+            onTakeHearingTest();
+        return;
+    }
+    if (isGenerating)
+        return;
+    if (reference.trim().isEmpty())
+    {
+        setStatusLine(text("demo_invalid_selection"));
+        return;
+    }
+    proceedWithAverageProfileGeneration(reference);
+}
+
+void DemonstrationPanel::proceedWithAverageProfileGeneration(const juce::String& reference)
+{
+    borrowedReferenceId = reference;
+    startProcessingIndicator();
+    chatPanel->setInputEnabled(false);
+    if (guideSession != nullptr)
+        guideSession->presetGenerating();
+
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    requestRunner.generateBaselineFromAverageProfile(
+        reference, [safe](const PresetNetworkService::PresetResponse& response, const juce::File& file) {
+            if (safe != nullptr)
+                safe->handleVeziRozozaResponse(response, file);
+        });
+}
+
+void DemonstrationPanel::registerBorrowReferenceProfileDialogTargets(TargetRegistry& registry)
+{
+    if (ageDialog == nullptr || !ageDialog->isVisible())
+        return;
+    OnboardingDemoRegistration::registerPanel(
+        registry, "onboarding.dialog.borrowReferenceProfile", ageDialog.get(),
+        "Borrow-reference-profile age dialog shown before onboarding demonstration playback.");
+    const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    OnboardingDemoRegistration::registerButton(
+        registry, "onboarding.dialog.borrowReferenceProfile.dismiss", ageDialog.get(),
+        [safe] {
+            if (safe == nullptr || safe->ageDialog == nullptr)
+                return;
+            // The same answer as the dialog's Cancel button, given at once.
+            if (auto& cancel = safe->ageDialog->getCancelButton(); cancel.onClick)
+                cancel.onClick();
+        },
+        "Dismiss the borrow-reference-profile age dialog.");
+}

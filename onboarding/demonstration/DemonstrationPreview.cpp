@@ -1,0 +1,47 @@
+#include "onboarding/demonstration/DemonstrationPreview.h"
+
+#include "onboarding/demonstration/DemonstrationPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+namespace
+{
+class Host : public juce::Component, public CompactLayoutProvider
+{
+public:
+    Host(ONYRLimiterAudioProcessor& processor, DemonstrationPreview::Look lookToShow)
+        : look(lookToShow), panel(*processor.getOnboardingPlayer(), &processor.getMainTree())
+    {
+        panel.mainProcessor = &processor;
+        panel.getRequestRunner().backend = {}; // nothing leaves the machine
+        panel.setHearingTestId(1);
+        addChildComponent(panel);
+        panel.setVisible(true);
+
+        PresetNetworkService::PresetResponse ready;
+        ready.success = true;
+        ready.id = 1;
+        ready.name = "Vezi Rozoza";
+        ready.preset_source = "vezi_rozoza";
+        panel.handleVeziRozozaResponse(ready, {});
+        panel.setDemoStep(look.step);
+    }
+
+    bool isCompactMode() const override { return look.compact; }
+
+    void resized() override
+    {
+        panel.setBounds(getLocalBounds());
+        panel.setCompactRowsProgressForPreview(look.foldProgress);
+    }
+
+private:
+    DemonstrationPreview::Look look;
+    DemonstrationPanel panel;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> DemonstrationPreview::create(ONYRLimiterAudioProcessor& processor, Look look)
+{
+    return std::make_unique<Host>(processor, look);
+}

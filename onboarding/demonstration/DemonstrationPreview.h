@@ -1,0 +1,22 @@
+#pragma once
+// The demonstration as tessaly-snapshot draws it: the panel on the processor's onboarding player
+// inside a host that answers the compact-layout question, at a given step and fold progress, with
+// a personal preset already in place (no request is sent).
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ONYRLimiterAudioProcessor;
+
+namespace DemonstrationPreview
+{
+struct Look
+{
+    int step = 0;
+    bool compact = false;
+    float foldProgress = 0.0f;
+};
+
+std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Look look);
+} // namespace DemonstrationPreview

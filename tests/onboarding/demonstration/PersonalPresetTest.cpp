@@ -1,0 +1,319 @@
+// The personal preset of the demonstration, end to end: the panel posts to the local server, the
+// runner writes the answer's preset into the shared full-user folder, the real preset service
+// loads it into the processor, and the panel records the version and fills its status summary.
+
+#include "tests/onboarding/demonstration/DemonstrationFixture.h"
+#include "tests/hearing/derivation/DerivationTestSupport.h"
+
+#include "common/PathConstants.h"
+#include "net/AppState.h"
+#include "net/ClientDeviceId.h"
+#include "presets/QuozFullPresetXml.h"
+#include "ui/demo/TargetRegistry.h"
+
+using tessaly::test::HttpReply;
+
+namespace
+{
+const std::string fromTestPath = "/api/v1/presets/generate-from-test";
+const std::string fromAveragePath = "/api/v1/presets/generate-from-average-profile";
+const juce::String uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+class PersonalPreset : public demotest::DemonstrationFixture
+{
+protected:
+    ~PersonalPreset() override { AppState::getInstance().setOffline(false); }
+
+    /** The processor's whole state as a full preset, with the output gain at +6 dB; the
+        processor itself keeps 0 dB, so a load shows. */
+    juce::String presetXml()
+    {
+        auto* output = processor->getMainTree().getParameter("output");
+        output->setValueNotifyingHost(output->convertTo0to1(6.0f));
+        const auto xml = QuozFullPresetXml::buildFromCurrentState(processor->getMainTree(), processor->getConvolutionTree(),
+                                                                  processor->getCrossfeedTree());
+        output->setValueNotifyingHost(output->convertTo0to1(0.0f));
+        return xml;
+    }
+
+    std::string answer(const juce::String& name, const juce::String& metadata, const juce::String& extra = {})
+    {
+        auto* root = new juce::DynamicObject();
+        root->setProperty("id", 41);
+        root->setProperty("uuid", uuid);
+        root->setProperty("name", name);
+        root->setProperty("preset_source", "vezi_rozoza");
+        root->setProperty("preset_xml", presetXml());
+        root->setProperty("generation_id", "gen-7");
+        root->setProperty("generation_metadata", juce::JSON::parse(metadata));
+        root->setProperty("profile_data", juce::JSON::parse(R"({"frequencies":[125.7, 1000, 8000.2]})"));
+        auto text = juce::JSON::toString(juce::var(root), true);
+        if (extra.isNotEmpty())
+            text = text.dropLastCharacters(1) + "," + extra + "}";
+        return text.toStdString();
+    }
+
+    float outputDb() { return processor->getMainTree().getRawParameterValue("output")->load(); }
+
+    std::vector<std::pair<juce::String, juce::String>> infoLines() { return panel->getStatusCard().infoLines; }
+};
+} // namespace
+
+TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
+{
+    server.on("POST", fromTestPath,
+              HttpReply::json(200, answer("Warm", R"({"hearing_test_frequencies":9,"hearing_loss_avg_db":21.26,)"
+                                                  R"("hearing_loss_max_db":0,"limiter_category":"soft","recommended_drive":1.45})")));
+    std::vector<juce::String> changed;
+    panel->onPresetChanged = [&changed](const juce::String& name) { changed.push_back(name); };
+
+    panel->setHearingTestId(12); // hidden: stored, nothing sent yet
+    EXPECT_EQ(server.requestCount(), 0u);
+    show();
+    EXPECT_TRUE(guide->saw("presetGenerating"));
+    ASSERT_TRUE(waitForGeneration());
+
+    const auto sent = server.requestsTo("POST", fromTestPath);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = juce::JSON::parse(juce::String(sent[0].body));
+    EXPECT_EQ((int) body["hearing_test_id"], 12);
+    EXPECT_EQ(body["client_device_id"].toString(), ClientDeviceId::getOrCreate());
+
+    const auto file = PathConstants::getSharedQuozFullUserDirectory().getChildFile("Warm [id=" + uuid + "].xml");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_FLOAT_EQ(outputDb(), 6.0f) << "the written preset was loaded into the processor";
+
+    const auto& versions = panel->getVersionList();
+    ASSERT_EQ(versions.versions.size(), 1u);
+    EXPECT_EQ(versions.versions[0].id, "v1");
+    EXPECT_EQ(versions.currentId, "v1");
+    EXPECT_EQ(versions.versions[0].source, "vezi_rozoza");
+    EXPECT_EQ(versions.versions[0].filePath, file.getFullPathName());
+    EXPECT_EQ(versions.versions[0].presetId, 41);
+    EXPECT_EQ(panel->getBasePresetUuid(), uuid);
+
+    EXPECT_EQ(panel->getStatusCard().status, "Preset ready: Warm");
+    EXPECT_EQ(panel->getStatusCard().title, "Warm");
+    const std::vector<std::pair<juce::String, juce::String>> expected{
+        {"Source", "Vezi Rozoza"}, {"Test Points", "9"},   {"Avg Loss", "21.3 dB"},
+        {"Category", "soft"},      {"Drive", "1.4"},       {"Freq Range", "125-8000 Hz"}};
+    EXPECT_EQ(infoLines(), expected) << "a loss of 0 adds no line";
+    EXPECT_EQ(panel->getChatPanel().getStatusLabel().getText(), "Ready");
+    EXPECT_EQ(panel->getChatPanel().getLastGenerationId(), "gen-7");
+    EXPECT_TRUE(panel->getChatPanel().getReportLink().isVisible());
+    EXPECT_TRUE(guide->saw("presetReady Warm"));
+    EXPECT_EQ(changed, std::vector<juce::String>{"Warm"});
+    EXPECT_FALSE(panel->isProcessingIndicatorActive());
+
+    // Showing the panel again asks for nothing more; a second answer is version 2.
+    panel->setVisible(false);
+    show();
+    EXPECT_EQ(server.requestsTo("POST", fromTestPath).size(), 1u);
+    panel->proceedWithFallbackGeneration();
+    ASSERT_TRUE(waitForGeneration());
+    ASSERT_EQ(panel->getVersionList().versions.size(), 2u);
+    EXPECT_EQ(panel->getVersionList().currentId, "v2");
+}
+
+TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
+{
+    struct Case
+    {
+        const char* what;
+        bool offline;
+        std::function<void(tessaly::test::LocalHttpServer&)> serve;
+    };
+    const std::vector<Case> cases{
+        {"status 500", false, [](auto& s) { s.on("POST", fromTestPath, HttpReply::json(500, R"({"detail":"down"})")); }},
+        {"an answer cut off part-way", false,
+         [this](auto& s) { s.on("POST", fromTestPath, HttpReply::json(200, answer("Cut", "{}")).cutAfter(60)); }},
+        {"offline without a local test file", true, [](auto&) {}},
+    };
+    show(); // no test: the age dialog opens; close it
+    panel->getAgeDialog()->getCancelButton().onClick();
+    tessaly::test::pumpFor(20);
+
+    int testId = 30;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        guide->calls.clear();
+        c.serve(server);
+        AppState::getInstance().setOffline(c.offline);
+        std::vector<juce::String> errors;
+        panel->onError = [&errors](const juce::String& e) { errors.push_back(e); };
+        panel->setHearingTestId(++testId);
+        ASSERT_TRUE(waitForGeneration());
+
+        EXPECT_EQ(panel->getStatusCard().status, "Generation failed");
+        EXPECT_FALSE(panel->getChatPanel().isInputEnabled());
+        EXPECT_EQ(panel->getChatPanel().getStatusLabel().getText(), "Error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(errors[0].isEmpty());
+        EXPECT_TRUE(guide->saw("presetError " + errors[0].toStdString()));
+        EXPECT_EQ(panel->getBasePresetId(), 0);
+        EXPECT_TRUE(panel->getVersionList().versions.empty());
+        if (c.offline)
+            EXPECT_EQ(errors[0], DemonstrationPanel::noLocalTestFileError);
+    }
+}
+
+TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset)
+{
+    using namespace derivationtest;
+    // The factory base the local generator starts from, and a local test in the test folder.
+    writeRaw(PathConstants::getSharedQuozFullFactoryDirectory().getChildFile("0_START_Base.xml"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ONYR_FULL_PRESET name=\"0_START\" "
+             "preset_uuid=\"00000000-0000-4000-8000-000000000000\" isFactory=\"1\"><EQ_PARAMS htMode=\"2\" "
+             "firSize=\"4096\"/><LIMITER_PARAMS drive=\"1.5\"/><CROSSFEED_PARAMS amount=\"0.25\"/></ONYR_FULL_PRESET>");
+    const auto& f = HearingDataCleaning::freqReduceRawList();
+    const auto& r = HearingDataCleaning::referenceList();
+    std::vector<double> freqs(f.begin(), f.end()), loss;
+    for (size_t i = 0; i < f.size(); ++i)
+        loss.push_back(r[i] + 15.0);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("id", 25001234);
+    root->setProperty("mode", "anonymous");
+    root->setProperty("results_clean", resultsClean(freqs, loss, loss));
+    const auto testFile = writeRaw(PathConstants::TessalyData::testsDirFile().getChildFile("local.json"),
+                                   juce::JSON::toString(juce::var(root)));
+
+    // Paths the restored state may hold: only the file inside the test folder is opened.
+    const auto outside = home.home.getChildFile("elsewhere.json");
+    outside.replaceWithText(testFile.loadFileAsString());
+    const auto link = PathConstants::TessalyData::testsDirFile().getChildFile("link.json");
+    ASSERT_TRUE(outside.createSymbolicLink(link, true));
+    struct PathCase
+    {
+        juce::String path;
+        bool accepted;
+    };
+    const std::vector<PathCase> paths{
+        {testFile.getFullPathName(), true},
+        {outside.getFullPathName(), false},
+        {link.getFullPathName(), false}, // a link inside that leads out
+        {PathConstants::TessalyData::testsDirFile().getFullPathName() + "/../../elsewhere.json", false},
+        {PathConstants::TessalyData::testsDirFile().getFullPathName(), false}, // the folder itself
+        {"local.json", false},
+        {"", false},
+    };
+    for (const auto& c : paths)
+        EXPECT_EQ(DemonstrationPanel::localTestFileFor(c.path) != juce::File(), c.accepted) << c.path;
+
+    AppState::getInstance().setOffline(true);
+    processor->getMainTree().state.setProperty("local_test_file", outside.getFullPathName(), nullptr);
+    panel->setVisible(true);
+    panel->setHearingTestId(5);
+    ASSERT_TRUE(waitForGeneration());
+    EXPECT_EQ(panel->getStatusCard().status, "Generation failed") << "a path outside the test folder is refused";
+
+    processor->getMainTree().state.setProperty("local_test_file", testFile.getFullPathName(), nullptr);
+    panel->proceedWithFallbackGeneration();
+    ASSERT_TRUE(waitForGeneration());
+    EXPECT_EQ(server.requestCount(), 0u);
+    ASSERT_EQ(panel->getVersionList().versions.size(), 1u);
+    EXPECT_EQ(panel->getVersionList().versions[0].source, "vezi_rozoza");
+    EXPECT_EQ(panel->getBasePresetId(), 0);
+    EXPECT_TRUE(juce::File(panel->getVersionList().versions[0].filePath).existsAsFile());
+    EXPECT_TRUE(panel->getStatusCard().status.startsWith("Preset ready: "));
+    const std::vector<std::pair<juce::String, juce::String>> onlySource{{"Source", ""}};
+    EXPECT_EQ(infoLines(), onlySource);
+    EXPECT_FALSE(panel->getChatPanel().getReportLink().isVisible());
+}
+
+TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* reference; // empty: no confirmation
+        bool reasks;           // the age dialog opens again
+    };
+    const std::vector<Case> cases{
+        {"17", "", true},         {"100", "", true},         {"18", "avg_20_39", false},
+        {"39", "avg_20_39", false}, {"40", "avg_40_59", false}, {"59", "avg_40_59", false},
+        {"60", "avg_60_99", false}, {"99", "avg_60_99", false}, {"  45 years old", "avg_40_59", false},
+        {"abc", "", true},        {"   ", "", false},
+    };
+    show();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        if (panel->getAgeDialog() == nullptr)
+            panel->showAgeSelectionDialog();
+        ASSERT_NE(panel->getAgeDialog(), nullptr);
+        guide->calls.clear();
+        panel->getAgeDialog()->getTextEditor().setText(c.typed);
+        panel->getAgeDialog()->getConfirmButton().onClick();
+        tessaly::test::pumpFor(30);
+
+        EXPECT_EQ(panel->getBorrowedProfileDialog() != nullptr, juce::String(c.reference).isNotEmpty());
+        EXPECT_EQ(panel->getAgeDialog() != nullptr, c.reasks);
+        if (c.reasks)
+        {
+            EXPECT_TRUE(guide->saw("notice demo_age_range_error"));
+            EXPECT_FALSE(english("demo_invalid_age").startsWith("["));
+        }
+        if (juce::String(c.typed).trim().isEmpty())
+        {
+            EXPECT_EQ(panel->getStatusCard().status, "Waiting for hearing test");
+            EXPECT_TRUE(guide->saw("notice demo_no_problem"));
+        }
+        if (auto* confirm = panel->getBorrowedProfileDialog())
+        {
+            // "Take Hearing Test Instead" answers for the test; the reference is only remembered on start.
+            int takeTest = 0;
+            panel->onTakeHearingTest = [&takeTest] { ++takeTest; };
+            confirm->getCancelButton().onClick();
+            tessaly::test::pumpFor(20);
+            EXPECT_EQ(takeTest, 1);
+            EXPECT_EQ(panel->getBorrowedProfileDialog(), nullptr);
+            EXPECT_EQ(server.requestCount(), 0u);
+        }
+        EXPECT_TRUE(panel->getBorrowedReferenceId().isEmpty());
+    }
+}
+
+TEST_F(PersonalPreset, StartListeningGeneratesFromTheAverageProfile)
+{
+    server.on("POST", fromAveragePath, HttpReply::json(200, answer("Borrowed", "{}")).withDelay(200));
+    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
+                            nullptr);
+    panel->registerDemoTargets(registry);
+    show();
+    ASSERT_NE(panel->getAgeDialog(), nullptr);
+    ASSERT_TRUE(registry.hasTarget("onboarding.dialog.borrowReferenceProfile"));
+    ASSERT_TRUE(registry.hasTarget("onboarding.demo.prevArrow"));
+
+    // The dismiss target answers as Cancel does.
+    registry.trigger("onboarding.dialog.borrowReferenceProfile.dismiss");
+    tessaly::test::pumpFor(20);
+    EXPECT_EQ(panel->getAgeDialog(), nullptr);
+    EXPECT_EQ(panel->getStatusCard().status, "Waiting for hearing test");
+
+    panel->showAgeSelectionDialog();
+    panel->getAgeDialog()->getTextEditor().setText("52");
+    panel->getAgeDialog()->getConfirmButton().onClick();
+    tessaly::test::pumpFor(20);
+    ASSERT_NE(panel->getBorrowedProfileDialog(), nullptr);
+    panel->getBorrowedProfileDialog()->getConfirmButton().onClick();
+    tessaly::test::pumpFor(20);
+    EXPECT_TRUE(panel->isGeneratingPreset());
+    EXPECT_EQ(panel->getBorrowedReferenceId(), "avg_40_59");
+
+    // A second confirmation while the first runs is ignored.
+    panel->showAgeSelectionDialog();
+    panel->getAgeDialog()->getTextEditor().setText("70");
+    panel->getAgeDialog()->getConfirmButton().onClick();
+    tessaly::test::pumpFor(20);
+    ASSERT_NE(panel->getBorrowedProfileDialog(), nullptr);
+    panel->getBorrowedProfileDialog()->getConfirmButton().onClick();
+    ASSERT_TRUE(waitForGeneration());
+    EXPECT_EQ(panel->getBorrowedReferenceId(), "avg_40_59");
+
+    const auto sent = server.requestsTo("POST", fromAveragePath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(juce::JSON::parse(juce::String(sent[0].body))["ref_id"].toString(), "avg_40_59");
+    ASSERT_EQ(panel->getVersionList().versions.size(), 1u);
+    EXPECT_EQ(panel->getVersionList().versions[0].source, "average_profile");
+}
