@@ -133,18 +133,7 @@ std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTre
     panel.updateTitleText();
     panel.exportButton->setVisible(true);
     panel.resultsView->setVisible(true);
-    const float frequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 12500, 16000};
-    const float left[] = {10, 8, 5, 5, 10, 20, 30, 38, 45};
-    const float right[] = {12, 10, 8, 6, 12, 25, 35, 42, 50};
-    for (size_t i = 0; i < std::size(frequencies); ++i)
-    {
-        ResultsView::TestDataPoint point;
-        point.frequency = frequencies[i];
-        point.dbhlLeft = point.cleanLeft = left[i];
-        point.dbhlRight = point.cleanRight = right[i];
-        panel.resultsView->chartPoints.push_back(point);
-    }
-    panel.resultsView->updateUIWithTestData();
+    panel.resultsView->loadDemoData();
     panel.resized();
     return backdrop;
 }
