@@ -25,12 +25,7 @@ HomeScrollView::HomeScrollView() : content(std::make_unique<ContentComponent>(*t
 
 HomeScrollView::~HomeScrollView()
 {
-    onDeleteTest = nullptr;
-    onRenameTest = nullptr;
-    onResumeTest = nullptr;
-    onBeginTest = nullptr;
-    onOpenResults = nullptr;
-    onExtendTest = nullptr;
+    clearSavedTestCallbacks();
     viewport.setViewedComponent(nullptr, false);
 }
 

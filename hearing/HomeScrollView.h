@@ -5,18 +5,16 @@
 // step code as they were when the list was built.
 
 #include "hearing/ReportItemCard.h"
+#include "hearing/home/SavedTestCallbacks.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class HomeScrollView : public juce::Component
+class HomeScrollView : public juce::Component, public SavedTestCallbacks
 {
 public:
-    using ProgressFn = ReportItemCard::ProgressFn;
-    using NotifyFn = ReportItemCard::NotifyFn;
-
     class ContentComponent : public juce::Component
     {
     public:
@@ -34,17 +32,6 @@ public:
 
     HomeScrollView();
     ~HomeScrollView() override;
-
-    std::function<void(int testId, juce::String profileCsvFileName)> onDeleteTest;
-    std::function<void(int testId, juce::String newName, juce::String profileCsvFileName,
-                       std::function<void(bool)> onDone)>
-        onRenameTest;
-    std::function<void(int testId, int stepCode, ProgressFn onProgress, NotifyFn onReady)> onResumeTest;
-    std::function<void(int testId)> onBeginTest;
-    std::function<void(int testId, juce::String name, juce::String profileCsvFileName)> onOpenResults;
-    std::function<void(int testId, int stepCode, ProgressFn onProgress, NotifyFn onReopened, NotifyFn onReady,
-                       ProgressFn onError)>
-        onExtendTest;
 
     /** Replaces the cards with one per record, in the order given, and lays them out at the
         view's own width. */

@@ -20,33 +20,7 @@ HearingTestsPanel::HearingTestsPanel()
 
     scrollView = std::make_unique<HomeScrollView>();
     addAndMakeVisible(*scrollView);
-    scrollView->onDeleteTest = [this](int id, juce::String csv) {
-        if (onDeleteTest)
-            onDeleteTest(id, std::move(csv));
-    };
-    scrollView->onRenameTest = [this](int id, juce::String name, juce::String csv, std::function<void(bool)> done) {
-        if (onRenameTest)
-            onRenameTest(id, std::move(name), std::move(csv), std::move(done));
-    };
-    scrollView->onResumeTest = [this](int id, int step, ProgressFn progress, NotifyFn ready) {
-        if (onResumeTest)
-            onResumeTest(id, step, std::move(progress), std::move(ready));
-    };
-    scrollView->onBeginTest = [this](int id) {
-        if (onBeginTest)
-            onBeginTest(id);
-    };
-    scrollView->onOpenResults = [this](int id, juce::String name, juce::String csv) {
-        if (onOpenResults)
-            onOpenResults(id, std::move(name), std::move(csv));
-    };
-    scrollView->onExtendTest = [this](int id, int step, ProgressFn progress, NotifyFn reopened, NotifyFn ready,
-                                      ProgressFn error) {
-        if (onExtendTest)
-            onExtendTest(id, step, std::move(progress), std::move(reopened), std::move(ready), std::move(error));
-        else if (error)
-            error({});
-    };
+    forwardFrom(*scrollView);
 
     refreshButton = std::make_unique<IconButtonComponent>(HomeIcons::refreshSvg, HomeIcons::refreshSvgSize);
     header.setTrailingComponent(refreshButton.get(), 22, 22);
@@ -61,18 +35,8 @@ HearingTestsPanel::HearingTestsPanel()
 HearingTestsPanel::~HearingTestsPanel()
 {
     refreshButton->onClick = nullptr;
-    scrollView->onDeleteTest = nullptr;
-    scrollView->onRenameTest = nullptr;
-    scrollView->onResumeTest = nullptr;
-    scrollView->onBeginTest = nullptr;
-    scrollView->onOpenResults = nullptr;
-    scrollView->onExtendTest = nullptr;
-    onDeleteTest = nullptr;
-    onRenameTest = nullptr;
-    onResumeTest = nullptr;
-    onBeginTest = nullptr;
-    onOpenResults = nullptr;
-    onExtendTest = nullptr;
+    scrollView->clearSavedTestCallbacks();
+    clearSavedTestCallbacks();
     onRefresh = nullptr;
     onHeaderClicked = nullptr;
     header.setTrailingComponent(nullptr, 0, 0);

@@ -14,23 +14,13 @@
 
 class TargetRegistry;
 
-class HearingTestsPanel : public TYRoundedPanelBase, public Theme::ThemeRefreshable
+class HearingTestsPanel : public TYRoundedPanelBase, public Theme::ThemeRefreshable, public SavedTestCallbacks
 {
 public:
-    using ProgressFn = ReportItemCard::ProgressFn;
-    using NotifyFn = ReportItemCard::NotifyFn;
-
     static constexpr int headerHeight = 36;
 
     HearingTestsPanel();
     ~HearingTestsPanel() override;
-
-    std::function<void(int, juce::String)> onDeleteTest;
-    std::function<void(int, juce::String, juce::String, std::function<void(bool)>)> onRenameTest;
-    std::function<void(int, int, ProgressFn, NotifyFn)> onResumeTest;
-    std::function<void(int)> onBeginTest;
-    std::function<void(int, juce::String, juce::String)> onOpenResults;
-    std::function<void(int, int, ProgressFn, NotifyFn, NotifyFn, ProgressFn)> onExtendTest;
 
     AccordionHeaderButton header{AccordionHeaderButton::PanelEdge::Bottom};
     std::unique_ptr<HomeScrollView> scrollView;

@@ -11,6 +11,7 @@ HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
 
     title.setUnderline(false);
     title.setJustification(juce::Justification::centredLeft);
+    title.setFont(juce::Font(24.0f, juce::Font::bold));
     title.setText("Welcome to Tessaly");
     addAndMakeVisible(title);
 
@@ -20,6 +21,7 @@ HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
     for (const auto& [tile, text] : tiles)
     {
         addAndMakeVisible(*tile);
+        tile->label.setFont(juce::Font(16.0f, juce::Font::bold));
         tile->label.setText(text);
     }
 

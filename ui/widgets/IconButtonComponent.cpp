@@ -1,5 +1,6 @@
 #include "ui/widgets/IconButtonComponent.h"
 
+#include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <cstring>
@@ -30,8 +31,7 @@ void IconButtonComponent::refreshThemeColours()
     const auto text = svgTextFrom(svgData, svgSize);
     if (text.isNotEmpty())
     {
-        juce::XmlDocument document(text);
-        if (auto element = document.getDocumentElement())
+        if (auto element = BoundedParse::parseXml(text))
             icon = juce::Drawable::createFromSVG(*element);
     }
     if (icon != nullptr)

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the hearing-test home tests: English tables, a saved-test record and a host
-// window that the cards' dialogs open over.
+// Helpers of the hearing-test home tests: the English tables, a saved-test record and the
+// localised text of a key.
 
 #include "hearing/ReportItemCard.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
