@@ -41,8 +41,7 @@ public:
     explicit ManualAuditionPanel(TessalyProcessor* processor);
     ~ManualAuditionPanel() override;
 
-    /** Opens the sheet: the controls take the current parameters without writing them back. The
-        ear passed to onPlayRequested is 1 for right, 0 for left. */
+    /** Opens the sheet: the controls take the current parameters without writing them back. */
     void show() override;
     /** Closes the sheet like its backdrop and close button. */
     void dismiss() override;
