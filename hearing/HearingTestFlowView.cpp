@@ -13,6 +13,8 @@
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
+#include "hearing/testscreen/ManualAuditionPanel.h"
+#include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -58,7 +60,10 @@ HearingTestFlowView::Timing HearingTestFlowView::Timing::real()
 
 HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 {
-    return {};
+    Sheets sheets;
+    sheets.makeAuditionSheet = [](TessalyProcessor* processor) { return std::make_unique<ManualAuditionPanel>(processor); };
+    sheets.makeRestartSheet = [](const RestartContext& context) { return std::make_unique<RestartDialog>(context); };
+    return sheets;
 }
 
 HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool forceCompact,
@@ -498,11 +503,11 @@ void HearingTestFlowView::applyThemeColours()
     if (settingsOverlay != nullptr)
         settingsOverlay->refreshThemeColours();
     if (manualAuditionPanel != nullptr)
-        manualAuditionPanel->refreshSheetColours();
+        manualAuditionPanel->refreshThemeColours();
     if (breakpointModal != nullptr)
         breakpointModal->refreshThemeColours();
     if (restartDialog != nullptr)
-        restartDialog->refreshSheetColours();
+        restartDialog->refreshThemeColours();
     if (errorDialog != nullptr)
         errorDialog->refreshThemeColours();
     leftProgressBar->repaint();

@@ -66,16 +66,13 @@ public:
         static Timing real();
     };
 
-    /** Where the side sheets and the overlay registrations built apart from the screen come from;
-        an empty factory or hook means the screen goes without. */
+    /** Where the two side sheets come from; an empty factory means the screen goes without. */
     struct Sheets
     {
         std::function<std::unique_ptr<AuditionSheet>(TessalyProcessor*)> makeAuditionSheet;
-        std::function<std::unique_ptr<RestartSheet>(const RestartRequest&)> makeRestartSheet;
-        std::function<void(BreakpointModal&, TargetRegistry&)> registerBreakpointTargets;
-        std::function<void(StandaloneSuccessPartOneView&, TargetRegistry&)> registerSuccessViewTargets;
+        std::function<std::unique_ptr<RestartSheet>(const RestartContext&)> makeRestartSheet;
     };
-    /** The sheets of the application (today none of the above). */
+    /** The sheets of the application: ManualAuditionPanel and RestartDialog. */
     static Sheets defaultSheets();
 
     /** What getSampleInfoForFD reports of a position. */
@@ -163,7 +160,7 @@ public:
     void handleBreakpointSaveAndExit();
     void handleConcludeNow();
     void handleAuditionPlay(int frequencyHz, int ear, bool pulsed, bool enhanced, float targetDb);
-    void applyRestartSelection(RestartChoice choice);
+    void applyRestartSelection(RestartSelection choice);
     /** The demonstration route: closes every overlay, then opens the one the name chooses and
         registers its targets in the registry (when given). */
     void applyDemoOverlayRoute(const juce::var& value, TargetRegistry* registry = nullptr);

@@ -14,6 +14,7 @@
 #include "hearing/engine/TestTwoEngine.h"
 #include "hearing/engine/TestTwoFrequencies.h"
 #include "hearing/testscreen/BreakpointModal.h"
+#include "hearing/testscreen/RestartDialog.h"
 
 #include <algorithm>
 
@@ -422,37 +423,37 @@ void HearingTestFlowView::handleRestartToggle(bool on)
     const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
     const bool partTwo = readFlag(Ids::isPartTwo);
 
-    RestartRequest request;
-    request.initialPage = 3;
-    request.stepCode = stepCodeFor(fd, partTwo);
-    request.isPartTwo = partTwo;
-    request.canRestartCurrent = true;
-    request.canGoPrior = request.canRestartCheckpoint = offersPriorAndCheckpoint(fd, partTwo, c);
-    request.currentHz = static_cast<int>(readPlain(Ids::currentFrequency));
-    request.currentEar = testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar) ? "right" : "left";
+    RestartContext context;
+    context.initialPage = RestartDialog::Selection;
+    context.stepCode = stepCodeFor(fd, partTwo);
+    context.isPartTwo = partTwo;
+    context.canRestartCurrent = true;
+    context.canGoPrior = context.canRestartCheckpoint = offersPriorAndCheckpoint(fd, partTwo, c);
+    context.currentHz = static_cast<int>(readPlain(Ids::currentFrequency));
+    context.currentEar = testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar) ? "right" : "left";
 
     const auto heardData = testTree()->state.getProperty("user_heard_data");
-    request.hasExistingResult = newestHeardEntry(heardData, request.currentHz, request.currentEar) != nullptr;
+    context.hasExistingResult = newestHeardEntry(heardData, context.currentHz, context.currentEar) != nullptr;
 
     SampleInfo prior;
     if (fd >= 2 && getSampleInfoForFD(fd - 1, prior) && prior.frequencyHz > 0)
     {
-        request.priorHz = prior.frequencyHz;
-        request.priorEar = prior.rightEar ? "right" : "left";
-        if (const auto* entry = newestHeardEntry(heardData, request.priorHz, request.priorEar))
-            request.priorDb = static_cast<float>(entry->getProperty("heard_db", 0.0));
+        context.priorHz = prior.frequencyHz;
+        context.priorEar = prior.rightEar ? "right" : "left";
+        if (const auto* entry = newestHeardEntry(heardData, context.priorHz, context.priorEar))
+            context.priorDb = static_cast<float>(entry->getProperty("heard_db", 0.0));
     }
 
-    auto sheet = sheets.makeRestartSheet(request);
+    auto sheet = sheets.makeRestartSheet(context);
     if (sheet != nullptr)
     {
-        sheet->selectionCallback = [safe = SafeView(this)](RestartChoice choice) {
+        sheet->selectionCallback = [safe = SafeView(this)](RestartSelection choice) {
             if (safe != nullptr)
                 safe->applyRestartSelection(choice);
         };
         addAndMakeVisible(*sheet);
         sheet->setBounds(getLocalBounds());
-        sheet->setShowing(true);
+        sheet->isShowing = true;
         sheet->toFront(true);
         sheet->repaint();
     }
@@ -460,9 +461,9 @@ void HearingTestFlowView::handleRestartToggle(bool on)
     releaseToggle();
 }
 
-void HearingTestFlowView::applyRestartSelection(RestartChoice choice)
+void HearingTestFlowView::applyRestartSelection(RestartSelection choice)
 {
-    if (choice == RestartChoice::Cancel)
+    if (choice == RestartSelection::Cancel)
     {
         restartDialog.reset();
         return;
@@ -481,7 +482,7 @@ void HearingTestFlowView::applyRestartSelection(RestartChoice choice)
 
     switch (choice)
     {
-        case RestartChoice::RestartCurrent:
+        case RestartSelection::RestartCurrent:
         {
             if (engine != nullptr)
             {
@@ -493,7 +494,7 @@ void HearingTestFlowView::applyRestartSelection(RestartChoice choice)
             finish("restart_success_current");
             break;
         }
-        case RestartChoice::RestartPrior:
+        case RestartSelection::RestartPrior:
         {
             const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
             SampleInfo prior;
@@ -509,7 +510,7 @@ void HearingTestFlowView::applyRestartSelection(RestartChoice choice)
             finish("restart_success_prior");
             break;
         }
-        case RestartChoice::RestartCheckpoint:
+        case RestartSelection::RestartCheckpoint:
         {
             const int c = static_cast<int>(readPlain(Ids::frequencySelectionIndex));
             const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
@@ -521,7 +522,7 @@ void HearingTestFlowView::applyRestartSelection(RestartChoice choice)
             finish("restart_success_checkpoint");
             break;
         }
-        case RestartChoice::Cancel:
+        case RestartSelection::Cancel:
             break;
     }
 }

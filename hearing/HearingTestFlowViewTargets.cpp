@@ -127,10 +127,10 @@ void HearingTestFlowView::registerDemoTargets(TargetRegistry& registry)
         settingsOverlay->registerDemoTargets(registry);
     if (shownAndVisible(manualAuditionPanel.get()))
         manualAuditionPanel->registerDemoTargets(registry);
-    if (shownAndVisible(successPartOneView.get()) && sheets.registerSuccessViewTargets)
-        sheets.registerSuccessViewTargets(*successPartOneView, registry);
-    if (shownAndVisible(breakpointModal.get()) && sheets.registerBreakpointTargets)
-        sheets.registerBreakpointTargets(*breakpointModal, registry);
+    if (shownAndVisible(successPartOneView.get()))
+        successPartOneView->registerDemoTargets(registry);
+    if (shownAndVisible(breakpointModal.get()))
+        breakpointModal->registerDemoTargets(registry);
     if (shownAndVisible(restartDialog.get()))
         restartDialog->registerDemoTargets(registry);
     if (shownAndVisible(errorDialog.get()))
@@ -196,8 +196,8 @@ void HearingTestFlowView::applyDemoOverlayRoute(const juce::var& value, TargetRe
         breakpointModal->setConcludeAvailable(halfway);
         breakpointModal->show(halfway ? BreakpointModal::ModalType::Progress50 : BreakpointModal::ModalType::Progress25);
         breakpointModal->toFront(false);
-        if (registry != nullptr && sheets.registerBreakpointTargets)
-            sheets.registerBreakpointTargets(*breakpointModal, *registry);
+        if (registry != nullptr)
+            breakpointModal->registerDemoTargets(*registry);
     }
     else if (route == "restart")
     {

@@ -12,7 +12,7 @@
 
 #include "common/LocaleListener.h"
 #include "hearing/SettingsComponent.h"
-#include "ui/theme/ThemeRefreshable.h"
+#include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
@@ -27,10 +27,9 @@
 class TargetRegistry;
 class TessalyProcessor;
 
-class ManualAuditionPanel : public juce::Component,
+class ManualAuditionPanel : public AuditionSheet,
                             public RoundedDropDownContainer::Listener,
                             public juce::AudioProcessorValueTreeState::Listener,
-                            public Theme::ThemeRefreshable,
                             private LocaleListener,
                             private juce::Timer
 {
@@ -42,17 +41,12 @@ public:
     explicit ManualAuditionPanel(TessalyProcessor* processor);
     ~ManualAuditionPanel() override;
 
-    /** Called last in every dismissal. */
-    std::function<void()> onClosed;
-    /** frequency in Hz, ear (1 right, 0 left), pulsed, enhanced, target level in dB. */
-    std::function<void(int, int, bool, bool, float)> onPlayRequested;
-
     /** Opens the sheet: the controls take the current parameters without writing them back. */
-    void show();
+    void show() override;
     /** Closes the sheet like its backdrop and close button. */
-    void dismiss();
+    void dismiss() override;
     bool isShown() const noexcept { return isOpen.load(); }
-    void registerDemoTargets(TargetRegistry& registry);
+    void registerDemoTargets(TargetRegistry& registry) override;
 
     /** The highest target level for a frequency: its "maximum_output" in the state's
         "maximum_outputs_original", 100 without one. */

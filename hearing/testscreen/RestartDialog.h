@@ -6,7 +6,7 @@
 // and posts the listener's answer to its owner, once.
 
 #include "common/LocaleListener.h"
-#include "ui/theme/ThemeRefreshable.h"
+#include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,36 +15,7 @@
 
 class TargetRegistry;
 
-/** The answer of the choice page. */
-enum class RestartSelection : int
-{
-    Cancel = 0,
-    RestartCurrent = 1,
-    RestartPrior = 2,
-    RestartCheckpoint = 3
-};
-
-/** What the dialog shows; a plain value the dialog copies. */
-struct RestartContext
-{
-    int initialPage = 1;        // a RestartDialog::Page
-    int targetHz = 0;           // the sample a confirmation page speaks of
-    juce::String targetEar;     // "right" or "left"
-    int stepCode = 0;           // the test position's step code; picks the segment label
-    bool isPartTwo = false;
-    bool hasExistingResult = false;
-    float targetDb = 0.0f;      // the level named by the confirmation warning
-    bool canRestartCurrent = false;
-    bool canGoPrior = false;
-    bool canRestartCheckpoint = false;
-    int currentHz = 0;
-    juce::String currentEar;
-    int priorHz = 0;            // 0 when there is no previous sample
-    juce::String priorEar;
-    float priorDb = 0.0f;       // 0 when nothing is recorded for it
-};
-
-class RestartDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+class RestartDialog : public RestartSheet, public LocaleListener
 {
 public:
     enum Page : int
@@ -67,21 +38,18 @@ public:
     explicit RestartDialog(const RestartContext& context);
     ~RestartDialog() override;
 
-    /** Answers of the choice page and of a confirmation page; set by the owner, each fires once. */
-    std::function<void(RestartSelection)> selectionCallback;
+    /** The answer of a confirmation page (the choice page answers through selectionCallback); set
+        by the owner, fires once. */
     std::function<void(bool)> resultCallback;
-    /** Set by the owner while the dialog is on screen; nothing is painted while false. */
-    bool isShowing = false;
 
-    /** Turns the dialog into its success page with this message. */
-    void showSuccess(const juce::String& message);
+    void showSuccess(const juce::String& message) override;
     /** Takes the selection callback out, removes the dialog from its parent on Cancel and posts the
         answer. */
     void onSelectionResult(RestartSelection selection);
     /** The same with the result callback; removal when ok is false. */
     void onResult(bool ok);
     /** The dialog, its backdrop and close button, and whichever page buttons are visible. */
-    void registerDemoTargets(TargetRegistry& registry);
+    void registerDemoTargets(TargetRegistry& registry) override;
 
     /** The segment label of a test position ("Segment 2 (Left Ear)", "Part 2 - Segment 3"). */
     static juce::String segmentLabel(int stepCode, bool isPartTwo);

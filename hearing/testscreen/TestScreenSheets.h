@@ -1,21 +1,19 @@
 #pragma once
-// The two side sheets of the test screen that are built apart from it: the manual audition sheet
-// and the restart sheet. The screen knows them only through these small interfaces and gets them
-// from factories (HearingTestFlowView::Sheets), so that each sheet's own class stays free of the
-// screen and a test can hand the screen a scripted stand-in.
+// The two side sheets of the test screen: the manual audition sheet and the restart sheet. The
+// screen knows them only through these small interfaces, implemented by ManualAuditionPanel and
+// RestartDialog, and gets them from factories (HearingTestFlowView::Sheets), so that each sheet's
+// class stays free of the screen and a test can hand the screen a scripted stand-in.
+
+#include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 
-class BreakpointModal;
-class StandaloneSuccessPartOneView;
 class TargetRegistry;
-class TessalyProcessor;
 
 /** The manual audition sheet: plays any loaded stimulus by hand through onPlayRequested. */
-class AuditionSheet : public juce::Component
+class AuditionSheet : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
     /** Called last in every dismissal. */
@@ -27,12 +25,12 @@ public:
     virtual void show() = 0;
     /** Closes it: its timer stops, it hides, and onClosed runs when set. */
     virtual void dismiss() = 0;
+    /** The sheet's targets, whatever its visibility (the owner checks it). */
     virtual void registerDemoTargets(TargetRegistry& registry) = 0;
-    virtual void refreshSheetColours() = 0;
 };
 
-/** The answer of the restart sheet's selection page. */
-enum class RestartChoice : int
+/** The answer of the restart sheet's choice page. */
+enum class RestartSelection : int
 {
     Cancel = 0,
     RestartCurrent = 1,
@@ -40,36 +38,38 @@ enum class RestartChoice : int
     RestartCheckpoint = 3
 };
 
-/** What the restart sheet shows; the screen always asks for the selection page (3). */
-struct RestartRequest
+/** What the restart sheet shows; a plain value the sheet copies. */
+struct RestartContext
 {
-    int initialPage = 3;
-    int targetHz = 0;
-    juce::String targetEar;
-    int stepCode = 2;
+    int initialPage = 1;        // a RestartDialog::Page
+    int targetHz = 0;           // the sample a confirmation page speaks of
+    juce::String targetEar;     // "right" or "left"
+    int stepCode = 0;           // the test position's step code; picks the segment label
     bool isPartTwo = false;
     bool hasExistingResult = false;
-    float targetDb = 0.0f;
-    bool canRestartCurrent = true;
+    float targetDb = 0.0f;      // the level named by the confirmation warning
+    bool canRestartCurrent = false;
     bool canGoPrior = false;
     bool canRestartCheckpoint = false;
     int currentHz = 0;
-    juce::String currentEar{"right"};
-    int priorHz = 0;
-    juce::String priorEar{"right"};
-    float priorDb = 0.0f;
+    juce::String currentEar;
+    int priorHz = 0;            // 0 when there is no previous sample
+    juce::String priorEar;
+    float priorDb = 0.0f;       // 0 when nothing is recorded for it
 };
 
-/** The restart sheet: answers its selection page through selectionCallback, posted to the message
+/** The restart sheet: answers its choice page through selectionCallback, posted to the message
     thread, and then shows the success text it is given. */
-class RestartSheet : public juce::Component
+class RestartSheet : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
-    std::function<void(RestartChoice)> selectionCallback;
+    /** The answer of the choice page; set by the owner, fires once. */
+    std::function<void(RestartSelection)> selectionCallback;
+    /** Set by the owner while the sheet is on screen; nothing is painted while false. */
+    bool isShowing = false;
 
+    /** Turns the sheet into its success page with this message. */
     virtual void showSuccess(const juce::String& message) = 0;
-    /** The owner marks the sheet as on screen (nothing is painted before). */
-    virtual void setShowing(bool showing) = 0;
+    /** The sheet's targets, whatever its visibility (the owner checks it). */
     virtual void registerDemoTargets(TargetRegistry& registry) = 0;
-    virtual void refreshSheetColours() = 0;
 };

@@ -54,7 +54,7 @@ TEST_F(AudioThread, TheMessageThreadDrivesScreensWhileBlocksRender)
         pressHeard();
         pumpFor(20);
         screen->getTransportBar().setSkipPrevState(true, juce::sendNotification);
-        screen->applyRestartSelection(RestartChoice::RestartCurrent);
+        screen->applyRestartSelection(RestartSelection::RestartCurrent);
         start();
         pumpFor(30);
         if (round % 2 == 1)

@@ -87,10 +87,10 @@ TEST_F(RestartFlow, TheSheetIsOfferedWhatThePositionAllowsAndCheckpointMovesTher
         EXPECT_TRUE(sheet.request.canRestartCurrent);
         EXPECT_EQ(sheet.request.canGoPrior, offered);
         EXPECT_EQ(sheet.request.canRestartCheckpoint, offered);
-        EXPECT_TRUE(sheet.showing);
+        EXPECT_TRUE(sheet.isShowing);
         EXPECT_EQ(sheet.getBounds(), screen->getLocalBounds());
 
-        screen->applyRestartSelection(RestartChoice::RestartCheckpoint);
+        screen->applyRestartSelection(RestartSelection::RestartCheckpoint);
         EXPECT_EQ(integer(Ids::currentFDSampleNum), target);
         EXPECT_EQ(flag(Ids::isRightEar), right);
         EXPECT_EQ(sheet.success, "Checkpoint restart completed.\n\nClose this window and press Play to resume testing.");
@@ -110,7 +110,7 @@ TEST_F(RestartFlow, RestartCurrentRemovesOnlyTheLaterOfTwoResults)
     EXPECT_EQ(sheet.request.currentEar, "right");
 
     set(Ids::currentDb, 12.0f);
-    screen->applyRestartSelection(RestartChoice::RestartCurrent);
+    screen->applyRestartSelection(RestartSelection::RestartCurrent);
     const auto heard = heardData();
     ASSERT_EQ(heard.size(), 2);
     EXPECT_DOUBLE_EQ(static_cast<double>(heard[0]["heard_db"]), 31.0);
@@ -132,7 +132,7 @@ TEST_F(RestartFlow, RestartPriorToTheBaselineTakesBackTheLeftEarResult)
     EXPECT_EQ(sheet.request.priorEar, "left");
     EXPECT_FLOAT_EQ(sheet.request.priorDb, 26.0f);
 
-    screen->applyRestartSelection(RestartChoice::RestartPrior);
+    screen->applyRestartSelection(RestartSelection::RestartPrior);
     EXPECT_EQ(integer(Ids::currentFDSampleNum), 2);
     EXPECT_FALSE(flag(Ids::isRightEar));
     const auto heard = heardData();
@@ -146,7 +146,7 @@ TEST_F(RestartFlow, RestartPriorToTheBaselineTakesBackTheLeftEarResult)
     at(fd, false, 0);
     auto& next = openSheet();
     EXPECT_FLOAT_EQ(next.request.priorDb, 0.0f);
-    screen->applyRestartSelection(RestartChoice::RestartPrior);
+    screen->applyRestartSelection(RestartSelection::RestartPrior);
     EXPECT_EQ(integer(Ids::currentFDSampleNum), fd - 1);
     EXPECT_EQ(heardData().size(), 1);
 }
@@ -163,7 +163,7 @@ TEST_F(RestartFlow, OpeningPausesMidWindowAndCancelStaysPaused)
     EXPECT_EQ(processor->elapsedSamples.load(), 0);
     EXPECT_FALSE(processor->playing.load());
 
-    screen->applyRestartSelection(RestartChoice::Cancel);
+    screen->applyRestartSelection(RestartSelection::Cancel);
     EXPECT_EQ(screen->getRestartSheet(), nullptr);
     pumpFor(50);
     EXPECT_FALSE(flag(Ids::isTestActive)) << "the test does not resume by itself";
@@ -172,7 +172,7 @@ TEST_F(RestartFlow, OpeningPausesMidWindowAndCancelStaysPaused)
     // Prior from FD 1 changes nothing and shows no success.
     auto& first = openSheet();
     EXPECT_FALSE(first.request.canGoPrior);
-    screen->applyRestartSelection(RestartChoice::RestartPrior);
+    screen->applyRestartSelection(RestartSelection::RestartPrior);
     EXPECT_EQ(integer(Ids::currentFDSampleNum), 1);
     EXPECT_TRUE(first.success.isEmpty());
 }

@@ -74,15 +74,13 @@ public:
 class RecordingRestartSheet : public RestartSheet
 {
 public:
-    explicit RecordingRestartSheet(const RestartRequest& r) : request(r) {}
+    explicit RecordingRestartSheet(const RestartContext& r) : request(r) {}
     void showSuccess(const juce::String& message) override { success = message; }
-    void setShowing(bool s) override { showing = s; }
     void registerDemoTargets(TargetRegistry&) override {}
-    void refreshSheetColours() override {}
+    void refreshThemeColours() override {}
 
-    RestartRequest request;
+    RestartContext request;
     juce::String success;
-    bool showing = false;
 };
 
 /** An audition sheet that only records being opened and closed. */
@@ -101,7 +99,7 @@ public:
             onClosed();
     }
     void registerDemoTargets(TargetRegistry&) override { ++registrations; }
-    void refreshSheetColours() override {}
+    void refreshThemeColours() override {}
 
     int shows = 0;
     int registrations = 0;
@@ -142,7 +140,7 @@ protected:
     {
         HearingTestFlowView::Sheets sheets;
         sheets.makeAuditionSheet = [](TessalyProcessor*) { return std::make_unique<RecordingAuditionSheet>(); };
-        sheets.makeRestartSheet = [this](const RestartRequest& request) {
+        sheets.makeRestartSheet = [this](const RestartContext& request) {
             auto sheet = std::make_unique<RecordingRestartSheet>(request);
             ++restartSheetsMade;
             return sheet;
