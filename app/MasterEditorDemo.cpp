@@ -4,10 +4,10 @@
 
 #include "app/MasterEditor.h"
 
-#include "BinaryData.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingView.h"
 #include "common/BoundedParse.h"
+#include "common/EmbeddedResource.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "hearing/TessalyEditor.h"
@@ -30,16 +30,6 @@ namespace
 juce::String text(const juce::String& key)
 {
     return LocaleManager::getInstance().getString(key);
-}
-
-/** The embedded text of a resource; empty when it is missing or has no bytes. */
-juce::String resourceText(const juce::String& name)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource(name.toRawUTF8(), size);
-    if (data == nullptr || size <= 0)
-        return {};
-    return juce::String::fromUTF8(data, size);
 }
 
 struct FallbackKeys
@@ -244,7 +234,7 @@ juce::StringArray MasterEditor::walkthroughResourcesForCurrentView() const
 
 DemoSpeechPanel::DemoEntry MasterEditor::createDemoEntry(const juce::String& resourceName)
 {
-    const auto source = resourceText(resourceName);
+    const auto source = EmbeddedResource::text(resourceName);
     if (source.isEmpty())
         return createBundledDemoEntry(resourceName);
     const auto json = BoundedParse::parseJson(source);
@@ -317,7 +307,7 @@ void MasterEditor::playEntry(int index)
         const auto list = walkthroughResourcesForCurrentView();
         if ((unsigned) index >= (unsigned) list.size())
             return;
-        const auto source = resourceText(list[index]);
+        const auto source = EmbeddedResource::text(list[index]);
         if (source.isEmpty())
             return;
         const auto json = BoundedParse::parseJson(source);

@@ -1,25 +1,15 @@
 #include "common/LocaleManager.h"
 
 #include "common/BoundedParse.h"
+#include "common/EmbeddedResource.h"
 #include "common/RegularFile.h"
 
 #include <juce_events/juce_events.h>
-
-#include "BinaryData.h"
 
 #include <algorithm>
 
 namespace
 {
-juce::String embeddedTable(const juce::String& resourceName)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource(resourceName.toRawUTF8(), size);
-    if (data == nullptr || size <= 0)
-        return {};
-    return juce::String::fromUTF8(data, size);
-}
-
 void mergeInto(LocaleManager::Table& target, const LocaleManager::Table& source)
 {
     for (const auto& [key, text] : source)
@@ -34,7 +24,7 @@ LocaleManager& LocaleManager::getInstance()
 }
 
 LocaleManager::LocaleManager(TableSource tableSource, juce::File folder)
-    : source(tableSource ? std::move(tableSource) : TableSource(embeddedTable)),
+    : source(tableSource ? std::move(tableSource) : TableSource(EmbeddedResource::text)),
       fallbackFolder(std::move(folder)),
       self(std::make_shared<LocaleManager*>(this))
 {

@@ -205,8 +205,8 @@ private:
     /** Builds the end-of-part-one view on first use and shows it over the whole screen. */
     void openSuccessView(bool setUpPartTwoWhenReady);
     void concludeTest();
+    /** The one way to pause (see the top of this file). */
     void stop();
-    void pause();
     void resetPresentationControl();
     void sendNoteOff(int sampleNumber);
     int clampSampleNumber();

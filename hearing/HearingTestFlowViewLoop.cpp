@@ -86,11 +86,6 @@ void HearingTestFlowView::stop()
     toneWindowOpen = false;
 }
 
-void HearingTestFlowView::pause()
-{
-    stop();
-}
-
 void HearingTestFlowView::showPausedLook()
 {
     transportBar.setCenterToggleState(false, juce::dontSendNotification);

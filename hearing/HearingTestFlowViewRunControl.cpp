@@ -102,7 +102,7 @@ void HearingTestFlowView::handleStartPause()
     // "isTestActive" before it built the screen, and that press must start the test.
     if (readFlag(Ids::isTestActive) && isTimerRunning())
     {
-        pause();
+        stop();
         showPausedLook();
         updateProgressDisplay();
         return;
@@ -143,8 +143,6 @@ void HearingTestFlowView::handleStartPause()
     writeNotifying(Ids::isTransitioning, 0.0f);
     if (breakpointModal != nullptr)
         breakpointModal->hide();
-    if (auto* parameter = testTree()->getParameter(Ids::currentFDSampleNum); parameter != nullptr && parameter->getValue() < 0.0f)
-        parameter->setValueNotifyingHost(0.0f);
 
     startTimer(10);
     incrementProgress();
@@ -170,7 +168,7 @@ void HearingTestFlowView::handleSettingsToggle(bool on)
     }
     if (readFlag(Ids::isTestActive))
     {
-        pause();
+        stop();
         updateProgressDisplay();
     }
     if (settingsOverlay != nullptr && settingsOverlay->getParentComponent() != nullptr)
@@ -197,7 +195,7 @@ void HearingTestFlowView::handleAuditionToggle(bool on)
         return;
     if (readFlag(Ids::isTestActive))
     {
-        pause();
+        stop();
         updateProgressDisplay();
     }
     if (manualAuditionPanel != nullptr && manualAuditionPanel->getParentComponent() != nullptr)
@@ -256,7 +254,7 @@ void HearingTestFlowView::triggerSaveAndExit()
 {
     if (processor != nullptr)
         sendNoteOff(clampSampleNumber());
-    pause();
+    stop();
     const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
     auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr;
     if (engine == nullptr)
@@ -314,7 +312,7 @@ void HearingTestFlowView::handleBreakpointSaveAndExit()
     const int n0 = static_cast<int>(readPlain(Ids::currentFDSampleNum));
     const int stepCode = stepCodeFor(n0, readFlag(Ids::isPartTwo));
     sendNoteOff(clampSampleNumber());
-    pause();
+    stop();
     writeNotifying(Ids::showingModal, 0.0f);
     writeNotifying(Ids::isTransitioning, 0.0f);
     if (breakpointModal != nullptr)
@@ -352,7 +350,7 @@ void HearingTestFlowView::handleConcludeNow()
                 failed();
                 return;
             }
-            safe->pause();
+            safe->stop();
             safe->writeNotifying(Ids::showingModal, 0.0f);
             safe->writeNotifying(Ids::currentModalType, 0.0f);
             safe->writeNotifying(Ids::isTransitioning, 0.0f);

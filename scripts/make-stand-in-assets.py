@@ -3775,15 +3775,6 @@ ONBOARDING_ROWS = {
                                     "Willkommen bei ONYR ONE\n\nWählen Sie, wie Sie mit personalisiertem Klang beginnen möchten.",
                                     "Bienvenido a ONYR ONE\n\nElige cómo quieres empezar con el audio personalizado.",
                                     "Bienvenue dans ONYR ONE\n\nChoisissez comment commencer avec un son personnalisé."],
-    "onboarding_nav_phase_pathway_title": ["Choose Your Path", "Выберите путь", "進め方を選ぶ", "Escolha seu caminho",
-                                           "Wählen Sie Ihren Weg", "Elige tu camino", "Choisissez votre parcours"],
-    "onboarding_nav_phase_pathway_info": ["Welcome to ONYR ONE\n\nSelect how you'd like to get started with personalized audio.",
-                                          "Добро пожаловать в ONYR ONE\n\nВыберите, как начать работу с персональным звуком.",
-                                          "ONYR ONE へようこそ\n\nパーソナライズされたサウンドの始め方を選んでください。",
-                                          "Bem-vindo ao ONYR ONE\n\nEscolha como quer começar com o áudio personalizado.",
-                                          "Willkommen bei ONYR ONE\n\nWählen Sie, wie Sie mit personalisiertem Klang beginnen möchten.",
-                                          "Bienvenido a ONYR ONE\n\nElige cómo quieres empezar con el audio personalizado.",
-                                          "Bienvenue dans ONYR ONE\n\nChoisissez comment commencer avec un son personnalisé."],
     "onboarding_nav_phase_soundcheck_title": ["Sound Check", "Проверка звука", "サウンドチェック", "Teste de som",
                                               "Soundcheck", "Prueba de sonido", "Test du son"],
     "onboarding_nav_phase_soundcheck_info": [
@@ -3914,9 +3905,6 @@ ONBOARDING_ROWS = {
     "pathway_header": ["Tessaly Hearing Tests", "Тесты слуха Tessaly", "Tessaly 聴力テスト", "Testes auditivos Tessaly",
                        "Tessaly Hörtests", "Pruebas auditivas Tessaly", "Tests auditifs Tessaly"],
     "pathway_subtitle": ["Continue to your hearing-test home to start, resume, or review a test.", E, E, E, E, E, E],
-    "ty_pathway_fallback_header": ["Tessaly Hearing Tests", "Тесты слуха Tessaly", "Tessaly 聴力テスト",
-                                   "Testes auditivos Tessaly", "Tessaly Hörtests", "Pruebas auditivas Tessaly",
-                                   "Tests auditifs Tessaly"],
     "ty_pathway_fallback_subtitle": [
         "Continue to your hearing-test home to start, resume, or review a test.",
         "Перейдите на главную тестов слуха, чтобы начать, продолжить или просмотреть тест.",
@@ -4033,18 +4021,12 @@ ONBOARDING_ROWS = {
     "ty_marketing_download_heading": ["DOWNLOAD ONYR ONE", "СКАЧАТЬ ONYR ONE", "ONYR ONE をダウンロード",
                                       "BAIXAR ONYR ONE", "ONYR ONE HERUNTERLADEN", "DESCARGAR ONYR ONE",
                                       "TÉLÉCHARGER ONYR ONE"],
-    "ty_marketing_home_button": ["Return Home", "На главную", "ホームに戻る", "Voltar ao início", "Zur Startseite",
-                                 "Volver al inicio", "Retour à l'accueil"],
-    "ty_tab_account": ["Account", "Аккаунт", "アカウント", "Conta", "Konto", "Cuenta", "Compte"],
     "ty_tab_marketing": ["Learn more", "Подробнее", "詳しく見る", "Saiba mais", "Mehr erfahren", "Más información",
                          "En savoir plus"],
-    "account_topbar_btn_account": ["Account", "Аккаунт", "アカウント", "Conta", "Konto", "Cuenta", "Compte"],
     "account_topbar_btn_settings": ["Settings", "Настройки", "設定", "Configurações", "Einstellungen", "Ajustes",
                                     "Réglages"],
     "tooltip_account_topbar_account": ["Your account", "Ваш аккаунт", "あなたのアカウント", "Sua conta", "Ihr Konto",
                                        "Tu cuenta", "Votre compte"],
-    "tooltip_account_topbar_settings": ["Settings", "Настройки", "設定", "Configurações", "Einstellungen", "Ajustes",
-                                        "Réglages"],
     "inbox_pill_tooltip": ["{count} unread in your inbox", "Непрочитанных во входящих: {count}",
                            "受信トレイの未読: {count}", "{count} não lidas na caixa de entrada",
                            "{count} ungelesen im Posteingang", "{count} sin leer en tu bandeja",
@@ -4060,6 +4042,19 @@ ONBOARDING_ROWS = {
                                        "TÉLÉCHARGER"],
     "sample_download_offer_later": ["LATER", "ПОЗЖЕ", "後で", "DEPOIS", "SPÄTER", "MÁS TARDE", "PLUS TARD"],
 }
+# Every language holds every key: where no translation is written yet, the English text.
+for _texts in ONBOARDING_ROWS.values():
+    for _i in range(1, 7):
+        if _texts[_i] is None:
+            _texts[_i] = _texts[0]
+# Keys that show the same text as another key.
+ONBOARDING_ROWS["onboarding_nav_phase_pathway_info"] = ONBOARDING_ROWS["onboarding_nav_welcome_info"]
+ONBOARDING_ROWS["onboarding_nav_phase_pathway_title"] = ONBOARDING_ROWS["onboarding_nav_choose_path"]
+ONBOARDING_ROWS["ty_pathway_fallback_header"] = ONBOARDING_ROWS["pathway_header"]
+ONBOARDING_ROWS["ty_marketing_home_button"] = ONBOARDING_ROWS["tessaly_nav_return_home"]
+ONBOARDING_ROWS["ty_tab_account"] = ONBOARDING_ROWS["tessaly_nav_account"]
+ONBOARDING_ROWS["account_topbar_btn_account"] = ONBOARDING_ROWS["tessaly_nav_account"]
+ONBOARDING_ROWS["tooltip_account_topbar_settings"] = ONBOARDING_ROWS["account_topbar_btn_settings"]
 
 LANG_NAMES = ["English", "Russian", "Japanese", "Portuguese", "German", "Spanish", "French"]
 

@@ -198,6 +198,16 @@ void BlackoutOverlay::scheduleRefreshAfterCommand()
     });
 }
 
+void BlackoutOverlay::sendSystemCommand(int command)
+{
+    if (nowPlaying != nullptr)
+    {
+        nowPlaying->sendCommand(command);
+        nowPlaying->fetch();
+    }
+    scheduleRefreshAfterCommand();
+}
+
 void BlackoutOverlay::onWake()
 {
     if (auto* editor = findParentComponentOfClass<MasterEditor>())
@@ -229,12 +239,7 @@ void BlackoutOverlay::onPrevious()
 {
     if (!player.isPlayerEnabled())
     {
-        if (nowPlaying != nullptr)
-        {
-            nowPlaying->sendCommand(NowPlayingInfo::commandPreviousTrack);
-            nowPlaying->fetch();
-        }
-        scheduleRefreshAfterCommand();
+        sendSystemCommand(NowPlayingInfo::commandPreviousTrack);
         return;
     }
     if (player.getQueueSize() > 0)
@@ -258,12 +263,7 @@ void BlackoutOverlay::onPlay()
         isPlaying = !isPlaying;
         setPlayText();
         repaint();
-        if (nowPlaying != nullptr)
-        {
-            nowPlaying->sendCommand(NowPlayingInfo::commandTogglePlayPause);
-            nowPlaying->fetch();
-        }
-        scheduleRefreshAfterCommand();
+        sendSystemCommand(NowPlayingInfo::commandTogglePlayPause);
         return;
     }
     if (player.isPlaying())
@@ -278,12 +278,7 @@ void BlackoutOverlay::onNext()
 {
     if (!player.isPlayerEnabled())
     {
-        if (nowPlaying != nullptr)
-        {
-            nowPlaying->sendCommand(NowPlayingInfo::commandNextTrack);
-            nowPlaying->fetch();
-        }
-        scheduleRefreshAfterCommand();
+        sendSystemCommand(NowPlayingInfo::commandNextTrack);
         return;
     }
     const int size = player.getQueueSize();

@@ -58,6 +58,8 @@ public:
 private:
     void timerCallback() override;
     void scheduleRefreshAfterCommand();
+    /** A command to the other application, a fresh reading, and the refresh after it. */
+    void sendSystemCommand(int command);
     void setPlayText();
     void onWake();
     void onPlayerToggled();

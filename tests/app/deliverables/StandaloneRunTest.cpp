@@ -84,7 +84,8 @@ protected:
     {
         ASSERT_TRUE(run.finished) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_TRUE(run.output.contains("Tessaly: editor shown 960x840")) << run.output;
+        // The onboarding view's 960x840 is limited to the 1280x800 display less its 40 px margin.
+        EXPECT_TRUE(run.output.contains("Tessaly: editor shown 960x760")) << run.output;
     }
 };
 
@@ -99,15 +100,15 @@ TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheS
     EXPECT_GT(stateFile().getSize(), 0);
     EXPECT_TRUE(tessaly::test::carriesTheDefaults(bytesOf(stateFile())));
 
-    // The window (960x840 editor, title bar and border) is wider than half the screen and taller
-    // than it: centred across, with its top edge on the screen's top.
+    // The window (the 960x760 editor in a resizable window's 4 px frame, under its title bar) is
+    // centred on the screen.
     const auto xml = juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile());
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(xml->hasTagName("WindowState"));
-    const int width = 960 + 2;
+    const int width = 960 + 8;
     EXPECT_EQ(xml->getIntAttribute("windowX", -1), 1280 / 2 - width / 2);
-    EXPECT_EQ(xml->getIntAttribute("windowY", -1), 0);
-    EXPECT_TRUE(run.output.contains("in a window at " + juce::String(1280 / 2 - width / 2) + ",0")) << run.output;
+    EXPECT_EQ(xml->getIntAttribute("windowY", -1), 3);
+    EXPECT_TRUE(run.output.contains("in a window at " + juce::String(1280 / 2 - width / 2) + ",3")) << run.output;
 
     EXPECT_FALSE(CustomStandalonePluginHolder::getAudioDeviceStateFile().exists())
         << "no setup was restored or chosen";

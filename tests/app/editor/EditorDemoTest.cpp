@@ -251,3 +251,16 @@ TEST_F(EditorDemoTest, TheEditorsStateTargetsReadAndSwitchTheView)
     // The state targets stay across every switch; gone with the editor, they read nothing.
     EXPECT_TRUE(registry.hasTarget("state.layoutSize"));
 }
+
+TEST_F(EditorDemoTest, AnswersThatArriveAfterTheEditorIsGoneAreDropped)
+{
+    server.on("GET", listPath, HttpReply::json(200, R"({"tutorials": [{"id": "t1", "title": "Late"}]})").withDelay(300));
+    auto& first = open();
+    first.getSpeechPanel()->onDeleteEntry(0, "t1"); // a dialog open as well
+    editor.reset();
+    ASSERT_TRUE(pumpUntil([this] { return !server.requestsTo("GET", listPath).empty(); }));
+    pumpFor(600);
+    // A later editor still gets its own answer.
+    auto& second = open();
+    EXPECT_TRUE(pumpUntil([&second] { return second.getSpeechPanel()->getTutorialEntries().size() == 1; }));
+}

@@ -73,12 +73,16 @@ TEST_F(EditorSessionTest, TheTokenCheckSignsOutOnlyOnARefusal)
         SCOPED_TRACE(c.what);
         server.on("GET", profilePath, c.reply);
         home.set("TESSALY_API_BASE_URL", c.closedServer ? LocalHttpServer::closedBaseUrl() : server.baseUrl());
-        signIn();
+        // From the hearing-test view (entered signed out), so that the checked switch builds
+        // nothing that asks the service on its own.
         auto& e = open();
+        e.performViewSwitch(View::Tessaly);
+        pumpFor(200);
+        signIn();
         server.clearRequests();
-        e.switchToTessaly();
+        e.switchToOnboarding();
         EXPECT_TRUE(e.isTokenCheckInFlight());
-        ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Tessaly; }, 20000));
+        ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Onboarding; }, 20000));
         EXPECT_FALSE(e.isTokenCheckInFlight());
         EXPECT_EQ(TempSession::getToken().isNotEmpty(), c.tokenKept);
         EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.signedIn);
@@ -94,41 +98,44 @@ TEST_F(EditorSessionTest, TheTokenCheckSignsOutOnlyOnARefusal)
 TEST_F(EditorSessionTest, RequestsDuringOneCheckGiveOneSwitchToTheLast)
 {
     server.on("GET", profilePath, acceptedProfile.withDelay(300));
-    signIn();
     auto& e = open();
-    int tessalyBuilds = 0;
-    e.switchToTessaly();
-    e.switchToOnboardingHearingTestHome();
-    e.switchToTessaly();
-    EXPECT_EQ(e.getActiveView(), View::Onboarding);
-    ASSERT_TRUE(pumpUntil([&] {
-        tessalyBuilds += e.getTessalyEditor() != nullptr && tessalyBuilds == 0 ? 1 : 0;
-        return !e.isTokenCheckInFlight();
-    }));
-    EXPECT_EQ(e.getActiveView(), View::Tessaly);
-    EXPECT_EQ(server.requestsTo("GET", profilePath).size(), 1u) << "one check for the three requests";
-
+    e.performViewSwitch(View::Tessaly);
+    pumpFor(200);
+    signIn();
+    server.clearRequests();
     // From the hearing-test view, the last of three is the onboarding view.
     e.switchToOnboarding();
     e.switchToTessaly();
     e.switchToOnboarding();
+    EXPECT_EQ(e.getActiveView(), View::Tessaly);
     ASSERT_TRUE(pumpUntil([&e] { return !e.isTokenCheckInFlight(); }));
     EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    EXPECT_EQ(server.requestsTo("GET", profilePath).size(), 1u) << "one check for the three requests";
+
+    // And back: the last of three is the hearing-test view.
+    e.switchToTessaly();
+    e.switchToOnboardingHearingTestHome();
+    e.switchToTessaly();
+    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    ASSERT_TRUE(pumpUntil([&e] { return !e.isTokenCheckInFlight(); }));
+    EXPECT_EQ(e.getActiveView(), View::Tessaly);
 }
 
 TEST_F(EditorSessionTest, ACheckThatNeverAnswersSwitchesAfterItsTimeOutWithTheSessionKept)
 {
     server.on("GET", profilePath, HttpReply::json(401, R"({"detail": "late"})").withDelay(2500));
-    signIn();
     auto& e = open();
+    e.performViewSwitch(View::Tessaly);
+    pumpFor(200);
+    signIn();
     e.tokenCheckTimeoutMs = 200;
-    e.switchToTessaly();
-    ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Tessaly; }, 2000));
+    e.switchToOnboarding();
+    ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Onboarding; }, 2000));
     EXPECT_EQ(TempSession::getToken(), "live-token");
     // The late refusal belongs to a finished check: it neither switches nor signs out.
-    e.performViewSwitch(View::Main);
+    e.performViewSwitch(View::Tessaly);
     pumpFor(3000);
-    EXPECT_EQ(e.getActiveView(), View::Onboarding);
+    EXPECT_EQ(e.getActiveView(), View::Tessaly);
     EXPECT_EQ(TempSession::getToken(), "live-token");
     EXPECT_TRUE(AppState::getInstance().isLoggedIn());
 }

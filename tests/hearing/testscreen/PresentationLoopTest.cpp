@@ -230,8 +230,9 @@ TEST_F(RealClockLoop, TheNextToneFollowsAPressByAbout750ms)
     pressHeard();
     ASSERT_TRUE(pumpUntil([&] { return screen->getPresentationsStarted() == 2; }, 3000));
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - pressed;
-    // JUCE's timers run on a coarse clock and may fire a few tens of milliseconds early.
-    EXPECT_GE(elapsed, 650.0);
+    // JUCE's timer thread counts a new timer's delay from its own last wake-up, so under load a
+    // delayed call can come up to a period early; the scripted-clock test pins the exact delays.
+    EXPECT_GE(elapsed, 500.0);
     EXPECT_LT(elapsed, 1500.0);
 }
 } // namespace

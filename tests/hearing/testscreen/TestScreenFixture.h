@@ -144,7 +144,6 @@ protected:
         sheets.makeAuditionSheet = [](TessalyProcessor*) { return std::make_unique<RecordingAuditionSheet>(); };
         sheets.makeRestartSheet = [this](const RestartRequest& request) {
             auto sheet = std::make_unique<RecordingRestartSheet>(request);
-            lastRestartSheet = sheet.get();
             ++restartSheetsMade;
             return sheet;
         };
@@ -189,7 +188,6 @@ protected:
     Host host;
     ScriptedTiming clock;
     std::unique_ptr<HearingTestFlowView> screen;
-    RecordingRestartSheet* lastRestartSheet = nullptr;
     int restartSheetsMade = 0;
 };
 } // namespace screentest

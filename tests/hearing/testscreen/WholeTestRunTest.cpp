@@ -26,16 +26,17 @@ float listenerThreshold(int frequency, bool rightEar)
 class WholeTestRun : public TestScreenFixture
 {
 protected:
-    /** The audio thread: renders blocks, but never past a presentation the listener has not yet
-        looked at, so the listener's answer does not race the window. */
-    void startAudio()
+    /** The audio thread: renders blocks, but not while a presentation has started that the
+        listener has not yet looked at, so the listener's answer never races the window. The
+        thread ends (stopAudio) before the screen is destroyed. */
+    void startAudio(const HearingTestFlowView& view)
     {
-        audio = std::thread([this] {
+        audio = std::thread([this, &view] {
             juce::AudioBuffer<float> buffer(2, 480);
             juce::MidiBuffer none;
             while (running.load())
             {
-                if (screen == nullptr || looked.load() < started.load())
+                if (looked.load() < view.getPresentationsStarted())
                 {
                     std::this_thread::sleep_for(std::chrono::microseconds(50));
                     continue;
@@ -57,7 +58,6 @@ protected:
 
     std::thread audio;
     std::atomic<bool> running{true};
-    std::atomic<int> started{0};
     std::atomic<int> looked{0};
 };
 
@@ -77,7 +77,7 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
     auto& view = *screen;
     juce::StringArray completed;
     view.onTestCompleted = [&](const juce::String& id) { completed.add(id); };
-    startAudio();
+    startAudio(view);
 
     std::vector<int> breaksAt;
     bool partTwoChosen = false;
@@ -86,7 +86,6 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
         [&] {
             // The listener: one look per presentation, at the level it sounds at.
             const int count = view.getPresentationsStarted();
-            started.store(count);
             if (looked.load() < count)
             {
                 const int fd = static_cast<int>(raw(Ids::currentFDSampleNum));

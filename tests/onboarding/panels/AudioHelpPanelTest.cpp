@@ -32,6 +32,7 @@ protected:
     {
         host.addAndMakeVisible(panel);
         panel.setBounds(0, 0, 250, 500);
+        pumpFor(20); // the language load's own notification rebuilds the sections once
     }
     ~AudioHelpPanelTest() override
     {
@@ -41,6 +42,7 @@ protected:
 
     std::vector<Section*> sections() { return {panel.standaloneSection.get(), panel.dawSection.get(), panel.volumeSection.get()}; }
 
+    EnglishTexts english;
     juce::Component host;
     AudioSettingsHelpPanel panel;
 };

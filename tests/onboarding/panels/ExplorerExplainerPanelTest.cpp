@@ -15,6 +15,7 @@ class ExplorerExplainerPanelTest : public ::testing::Test
 {
 protected:
     ExplorerExplainerPanelTest() { host.addAndMakeVisible(panel); }
+    EnglishTexts english;
     CompactHost host;
     ExplorerExplainerPanel panel;
 };

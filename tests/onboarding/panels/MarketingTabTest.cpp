@@ -17,6 +17,7 @@ class MarketingTabTest : public ::testing::Test
 {
 protected:
     MarketingTabTest() { content.updateLocalizedText(); }
+    EnglishTexts english;
     TessalyMarketingContent content;
 };
 

@@ -335,6 +335,7 @@ TEST_F(NavigationPanelTest, ALanguageChangeFromAnotherThreadRelabelsOnlyAPanelSt
     attached->updateForPhase(Phase::Demonstration);
     auto detached = std::make_unique<OnboardingNavigationPanel>(*processor);
     detached->updateForPhase(Phase::Demonstration);
+    pumpFor(20); // the fixture's language load notifies every panel once
     for (auto* panel : {attached.get(), detached.get()})
         panel->phaseTitleLabel.setText("stale", juce::dontSendNotification);
 

@@ -19,6 +19,14 @@
 
 namespace tessaly::test
 {
+/** The English tables for the life of the fixture (each test runs in its own process, where
+    nothing has loaded a language yet). */
+struct EnglishTexts
+{
+    EnglishTexts() { LocaleManager::getInstance().loadLocale("en"); }
+    ~EnglishTexts() { LocaleManager::getInstance().loadLocale("en"); }
+};
+
 /** A parent that answers isCompactMode with its flag. */
 class CompactHost : public juce::Component, public CompactLayoutProvider
 {
@@ -89,6 +97,7 @@ protected:
         parameter->setValueNotifyingHost(parameter->convertTo0to1(mode));
     }
 
+    EnglishTexts english;
     TempHome home;
     std::unique_ptr<ONYRLimiterAudioProcessor> processor;
 };

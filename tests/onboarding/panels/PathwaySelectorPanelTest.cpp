@@ -78,6 +78,7 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return !panel.isTokenCheckInFlight(); }, 20000));
     }
 
+    EnglishTexts english;
     TempHome home;
     LocalHttpServer server;
     std::shared_ptr<SessionKeychain::MemoryStore> keychain = std::make_shared<SessionKeychain::MemoryStore>();

@@ -5,6 +5,7 @@
 
 #include "common/OnboardingDemoTargetIds.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 
 namespace tessaly::test
@@ -36,25 +37,7 @@ public:
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
     }
 
-    struct Processor : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "ids"; }
-        void prepareToPlay(double, int) override {}
-        void releaseResources() override {}
-        void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram(int) override {}
-        const juce::String getProgramName(int) override { return {}; }
-        void changeProgramName(int, const juce::String&) override {}
-        void getStateInformation(juce::MemoryBlock&) override {}
-        void setStateInformation(const void*, int) override {}
-    } processor;
+    BareAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
 };
 
