@@ -35,14 +35,15 @@ void setPillText(HorizontalButton& button, const juce::String& label)
     button.repaint();
 }
 
-/** The size of the export notice: the panel's size within the limits, less the dialog margins. */
+/** A notice of the given size centred in the panel. */
 juce::Rectangle<int> centredNotice(const juce::Component& panel, int width, int height)
 {
     return panel.getLocalBounds().withSizeKeepingCentre(width, height);
 }
 } // namespace
 
-//                                                 top title font  sub   phone desktop export gap  B  home gap, height, max
+// Top margin, title height and font, subtitle height, the three card heights, the gap before each
+// card, the card button height, then the gap before Return Home, its height and its widest width.
 const PostDemoChoicePanel::Metrics PostDemoChoicePanel::compactMetrics{20, 34, 24.0f, 54, {128, 146, 132}, 14, 36, 12, 44, 320};
 const PostDemoChoicePanel::Metrics PostDemoChoicePanel::fullMetrics{40, 44, 32.0f, 44, {126, 136, 128}, 18, 40, 16, 46, 360};
 

@@ -12,13 +12,13 @@
 
 TYCustomNotificationDialog::TYCustomNotificationDialog(const juce::String& titleText, const juce::String& messageText,
                                                        juce::LookAndFeel* lookAndFeel)
-    : title(titleText), message(messageText), buttonLookAndFeel(lookAndFeel)
+    : title(titleText), message(messageText)
 {
     addAndMakeVisible(okButton);
     okButton.setButtonText(LocaleManager::getInstance().getString("common_ok"));
     okButton.onClick = [this] { close(); };
-    if (buttonLookAndFeel != nullptr)
-        okButton.setLookAndFeel(buttonLookAndFeel);
+    if (lookAndFeel != nullptr)
+        okButton.setLookAndFeel(lookAndFeel);
     refreshThemeColours();
     setSize(defaultWidth, defaultHeight);
     LocaleManager::getInstance().addLocaleListener(this);

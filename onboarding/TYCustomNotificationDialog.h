@@ -51,7 +51,6 @@ private:
     const juce::String title;
     const juce::String message;
     juce::TextButton okButton;
-    juce::LookAndFeel* buttonLookAndFeel = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomNotificationDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomNotificationDialog)
