@@ -1,9 +1,12 @@
 #include "onboarding/OnboardingPreviews.h"
 
+#include "hearing/TYCustomConfirmDialog.h"
 #include "onboarding/AudioSettingsHelpPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
+#include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -141,4 +144,20 @@ std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor&
 {
     return std::make_unique<OverlayPreview>(processor, tab);
 }
+std::unique_ptr<juce::Component> createPostDemoChoice(bool compact)
+{
+    auto panel = std::make_unique<PostDemoChoicePanel>();
+    if (compact)
+        return onBackdrop<CompactBackdrop>(std::move(panel), 370, 700);
+    return onBackdrop(std::move(panel), 668, 800, 0);
+}
+
+std::unique_ptr<juce::Component> createNotificationDialog()
+{
+    return onBackdrop(std::make_unique<TYCustomNotificationDialog>(
+                          "Demo Notification", "This notification dialog is opened by the demo script.",
+                          &TYCustomConfirmDialog::getDialogLookAndFeel()),
+                      TYCustomNotificationDialog::defaultWidth, TYCustomNotificationDialog::defaultHeight, 0);
+}
+
 } // namespace OnboardingPreviews

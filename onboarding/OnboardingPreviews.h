@@ -24,4 +24,8 @@ std::unique_ptr<juce::Component> createTessalyPanel(ONYRLimiterAudioProcessor& p
 std::unique_ptr<juce::Component> createMarketingTab();
 /** tab 1 marketing, 2 account. */
 std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor& processor, int tab);
+/** The closing panel; compact: under a compact host. */
+std::unique_ptr<juce::Component> createPostDemoChoice(bool compact);
+/** The onboarding notice as the demonstration opens it, on the hearing-test line's pill. */
+std::unique_ptr<juce::Component> createNotificationDialog();
 } // namespace OnboardingPreviews

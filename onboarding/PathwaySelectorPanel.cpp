@@ -436,14 +436,50 @@ void PathwaySelectorPanel::registerDemoTargets(TargetRegistry& registry)
 {
     targetRegistry = &registry;
     namespace Ids = OnboardingDemoTargetIds::Onboarding;
-    OnboardingDemoRegistration::registerPanel(registry, Ids::Pathway::panel, this,
-                                              "Onboarding pathway chooser leading to the hearing-test home.");
-    if (continueHomeButton != nullptr)
-        OnboardingDemoRegistration::registerButton(
-            registry, Ids::Pathway::continueHomeBtn, continueHomeButton.get(),
-            [safe = juce::Component::SafePointer<PathwaySelectorPanel>(this)] {
-                if (safe != nullptr && safe->continueHomeButton != nullptr)
-                    safe->continueHomeButton->triggerClick();
-            },
-            "Continue to the hearing-test home.");
+    const juce::Component::SafePointer<PathwaySelectorPanel> safe(this);
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::Pathway::panel, this,
+        "Onboarding pathway chooser for accuracy, quick value, explorer, and sign-in flows.");
+    OnboardingDemoRegistration::registerButton(
+        registry, Ids::Pathway::continueHomeBtn, continueHomeButton.get(),
+        [safe] {
+            if (safe != nullptr && safe->onContinueHome)
+                safe->onContinueHome();
+        },
+        "Continue from the pathway chooser into the Tessaly home tab.");
+    OnboardingDemoRegistration::registerGetSet(
+        registry, Ids::Pathway::anonymousToggle, &anonymousToggle,
+        [safe]() -> juce::var {
+            if (safe == nullptr)
+                return {};
+            return safe->anonymousToggle.getToggleState();
+        },
+        [safe](const juce::var& value) {
+            if (safe == nullptr)
+                return;
+            // The toggle's own click handling: the confirmation when on, offline cleared when off.
+            safe->anonymousToggle.setToggleState(static_cast<bool>(value), juce::dontSendNotification);
+            if (safe->anonymousToggle.onClick)
+                safe->anonymousToggle.onClick();
+        },
+        "Anonymous testing toggle in the onboarding pathway selector.", "toggle");
+    OnboardingDemoRegistration::registerButton(
+        registry, Ids::Pathway::signInBtn, signInButton.get(),
+        [safe] {
+            if (safe != nullptr && safe->signInButton != nullptr)
+                safe->signInButton->triggerClick();
+        },
+        "Sign in before starting the selected onboarding pathway.");
+
+    if (anonymousConfirmDialog != nullptr && anonymousConfirmDialog->isVisible())
+        anonymousConfirmDialog->registerDemoTargets(registry, Ids::Dialog::confirmDialog + ".anonymousPathway",
+                                                    Ids::Dialog::confirmDialogOkBtn + ".anonymousPathway",
+                                                    Ids::Dialog::confirmDialogCancelBtn + ".anonymousPathway",
+                                                    "Anonymous-pathway confirmation dialog in onboarding.");
+    if (loginRequiredDialog != nullptr && loginRequiredDialog->isVisible())
+        loginRequiredDialog->registerDemoTargets(registry, Ids::Pathway::signInBtn + ".errorDialog",
+                                                 Ids::Pathway::signInBtn + ".errorDialog.closeBtn",
+                                                 "Login-required dialog shown before restricted onboarding pathways.");
+    if (sampleDownloadDialog != nullptr)
+        sampleDownloadDialog->registerDemoTargets(registry);
 }

@@ -4121,6 +4121,91 @@ DEMONSTRATION_ROWS = {
     "demo_still_working": ["I'm still working on your previous request. Please wait...", "Я ещё работаю над предыдущим запросом. Подождите...", "前のリクエストをまだ処理しています。お待ちください...", "Ainda estou trabalhando no seu pedido anterior. Aguarde...", "Ich arbeite noch an Ihrer vorherigen Anfrage. Bitte warten...", "Sigo trabajando en tu solicitud anterior. Espera...", "Je travaille encore sur votre demande précédente. Patientez..."],
 }
 
+# The closing panel of the onboarding flow and its export notice.
+POST_DEMO_ROWS = {
+    "postdemo_ht_title": ["Use Your Results", "Используйте результаты", "結果を活用する", "Use seus resultados",
+                          "Ihre Ergebnisse nutzen", "Usa tus resultados", "Utilisez vos résultats"],
+    "postdemo_ht_subtitle": [
+        "Your hearing profile is ready to use with ONYR ONE on phone, desktop, and studio systems.",
+        "Ваш профиль слуха готов к работе с ONYR ONE на телефоне, компьютере и в студии.",
+        "聴力プロファイルをスマートフォン、デスクトップ、スタジオ環境の ONYR ONE で使えるようになりました。",
+        "Seu perfil auditivo está pronto para o ONYR ONE no celular, no computador e no estúdio.",
+        "Ihr Hörprofil ist bereit für ONYR ONE auf Smartphone, Desktop und im Studio.",
+        "Tu perfil auditivo está listo para ONYR ONE en el móvil, el ordenador y el estudio.",
+        "Votre profil auditif est prêt pour ONYR ONE sur téléphone, ordinateur et en studio."],
+    "postdemo_ht_phone_title": ["Get ONYR ONE on your phone", "ONYR ONE на вашем телефоне",
+                                "スマートフォンで ONYR ONE を", "Tenha o ONYR ONE no celular",
+                                "ONYR ONE auf Ihrem Smartphone", "ONYR ONE en tu móvil",
+                                "ONYR ONE sur votre téléphone"],
+    "postdemo_ht_phone_body": [
+        "Use your hearing profile for personalized listening on iOS or Android. The mobile app is free.",
+        "Слушайте с персональным профилем слуха на iOS или Android. Мобильное приложение бесплатно.",
+        "iOS や Android で聴力プロファイルに合わせたリスニングを。モバイルアプリは無料です。",
+        "Use seu perfil auditivo para ouvir de forma personalizada no iOS ou Android. O app é gratuito.",
+        "Nutzen Sie Ihr Hörprofil für persönliches Hören auf iOS oder Android. Die App ist kostenlos.",
+        "Usa tu perfil auditivo para escuchar a tu medida en iOS o Android. La app es gratuita.",
+        "Utilisez votre profil auditif pour une écoute personnalisée sur iOS ou Android. L’app est gratuite."],
+    "postdemo_ht_desktop_title": ["Try ONYR ONE on desktop", "ONYR ONE на компьютере",
+                                  "デスクトップで ONYR ONE を試す", "Experimente o ONYR ONE no computador",
+                                  "ONYR ONE auf dem Desktop testen", "Prueba ONYR ONE en el ordenador",
+                                  "Essayez ONYR ONE sur ordinateur"],
+    "postdemo_ht_desktop_body": [
+        "Use the same hearing profile on macOS or Windows as a standalone app or plugin for Pro Tools, Ableton Live, "
+        "Logic, and other DAWs.",
+        "Тот же профиль слуха на macOS или Windows: отдельное приложение или плагин для Pro Tools, Ableton Live, "
+        "Logic и других DAW.",
+        "同じ聴力プロファイルを macOS や Windows で。単体アプリとしても、Pro Tools、Ableton Live、Logic などの DAW "
+        "用プラグインとしても使えます。",
+        "Use o mesmo perfil auditivo no macOS ou Windows, como app independente ou plugin para Pro Tools, Ableton "
+        "Live, Logic e outras DAWs.",
+        "Nutzen Sie dasselbe Hörprofil unter macOS oder Windows als eigenständige App oder als Plug-in für Pro Tools, "
+        "Ableton Live, Logic und andere DAWs.",
+        "Usa el mismo perfil auditivo en macOS o Windows como app independiente o plugin para Pro Tools, Ableton "
+        "Live, Logic y otros DAW.",
+        "Utilisez le même profil auditif sur macOS ou Windows, en application autonome ou en plug-in pour Pro Tools, "
+        "Ableton Live, Logic et d’autres DAW."],
+    "postdemo_ht_export_title": ["Need local export?", "Нужен локальный экспорт?", "ローカルに書き出しますか？",
+                                 "Precisa exportar localmente?", "Lokaler Export nötig?", "¿Necesitas exportar en local?",
+                                 "Besoin d’un export local ?"],
+    "postdemo_ht_export_body": [
+        "Export your test results for ONYR Studio if you want offline hearing correction on this computer.",
+        "Экспортируйте результаты теста для ONYR Studio, если нужна офлайн-коррекция слуха на этом компьютере.",
+        "このコンピューターでオフラインの聴覚補正を使うなら、テスト結果を ONYR Studio 用に書き出してください。",
+        "Exporte os resultados do teste para o ONYR Studio se quiser correção auditiva offline neste computador.",
+        "Exportieren Sie Ihre Testergebnisse für ONYR Studio, wenn Sie offline Hörkorrektur auf diesem Computer "
+        "möchten.",
+        "Exporta los resultados de la prueba para ONYR Studio si quieres corrección auditiva sin conexión en este "
+        "ordenador.",
+        "Exportez vos résultats de test pour ONYR Studio si vous voulez une correction auditive hors ligne sur cet "
+        "ordinateur."],
+    "postdemo_ht_export_button": ["Instructions", "Инструкция", "手順", "Instruções", "Anleitung", "Instrucciones",
+                                  "Instructions"],
+    "postdemo_ht_export_dialog_title": ["Export for ONYR Studio", "Экспорт для ONYR Studio", "ONYR Studio 用に書き出す",
+                                        "Exportar para o ONYR Studio", "Export für ONYR Studio",
+                                        "Exportar para ONYR Studio", "Exporter pour ONYR Studio"],
+    "postdemo_ht_export_dialog_body_desktop": [
+        "1) Install ONYR Studio.\n2) In Tessaly, go to Home.\n3) Select the completed hearing test you want to "
+        "export.\n4) On the Results view, click EXPORT.\n5) Tessaly will show where the file was saved on your "
+        "computer.",
+        "1) Установите ONYR Studio.\n2) В Tessaly откройте главную.\n3) Выберите завершённый тест слуха для "
+        "экспорта.\n4) На экране результатов нажмите EXPORT.\n5) Tessaly покажет, где сохранён файл на вашем "
+        "компьютере.",
+        "1) ONYR Studio をインストールします。\n2) Tessaly でホームを開きます。\n3) 書き出したい完了済みの聴力テストを"
+        "選びます。\n4) 結果画面で EXPORT をクリックします。\n5) ファイルの保存場所が Tessaly に表示されます。",
+        "1) Instale o ONYR Studio.\n2) No Tessaly, vá para o início.\n3) Selecione o teste auditivo concluído que "
+        "deseja exportar.\n4) Na tela de resultados, clique em EXPORT.\n5) O Tessaly mostrará onde o arquivo foi "
+        "salvo no seu computador.",
+        "1) Installieren Sie ONYR Studio.\n2) Öffnen Sie in Tessaly die Startseite.\n3) Wählen Sie den "
+        "abgeschlossenen Hörtest, den Sie exportieren möchten.\n4) Klicken Sie in der Ergebnisansicht auf "
+        "EXPORT.\n5) Tessaly zeigt an, wo die Datei auf Ihrem Computer gespeichert wurde.",
+        "1) Instala ONYR Studio.\n2) En Tessaly, ve a Inicio.\n3) Selecciona la prueba auditiva completada que "
+        "quieres exportar.\n4) En la vista de resultados, haz clic en EXPORT.\n5) Tessaly mostrará dónde se "
+        "guardó el archivo en tu ordenador.",
+        "1) Installez ONYR Studio.\n2) Dans Tessaly, allez à l’accueil.\n3) Sélectionnez le test auditif terminé à "
+        "exporter.\n4) Dans la vue des résultats, cliquez sur EXPORT.\n5) Tessaly indiquera où le fichier a été "
+        "enregistré sur votre ordinateur."],
+}
+
 
 def stand_in_text(key):
     """Readable stand-in wording for a key without a known text."""
@@ -4156,6 +4241,7 @@ def locale_tables(tutorial_keys):
         main.update(rows_for(ASSISTANT_OVERLAY_ROWS, i))
         main.update(rows_for(ONBOARDING_ROWS, i))
         main.update(rows_for(DEMONSTRATION_ROWS, i))
+        main.update(rows_for(POST_DEMO_ROWS, i))
         for key in shared_tutorial:
             main[key] = tutorial[key]
 

@@ -607,6 +607,9 @@ const std::vector<View>& views()
         {"explorer-explainer-compact", 390, 760, onboardingForm<OnboardingPreviews::createExplorerExplainer, true>, nullptr},
         {"tessaly-panel",    920, 700,     tessalyPanel,                                    nullptr},
         {"marketing-tab",    404, 780,     standalone<OnboardingPreviews::createMarketingTab>, nullptr},
+        {"post-demo",        668, 800,     onboardingForm<OnboardingPreviews::createPostDemoChoice, false>, nullptr},
+        {"post-demo-compact", 370, 700,    onboardingForm<OnboardingPreviews::createPostDemoChoice, true>, nullptr},
+        {"ty-notification-dialog", 400, 200, standalone<OnboardingPreviews::createNotificationDialog>, nullptr},
         {"product-overlay",  420, 720,     productOverlay<1>,                               nullptr},
         {"product-overlay-account", 420, 720, productOverlay<2>,                            nullptr},
         // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.

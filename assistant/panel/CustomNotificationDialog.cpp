@@ -54,6 +54,13 @@ void CustomNotificationDialog::onClose()
         juce::MessageManager::callAsync([callback = std::move(callback)] { callback(); });
 }
 
+void CustomNotificationDialog::setTexts(const juce::String& newTitle, const juce::String& newMessage)
+{
+    title = newTitle;
+    message = newMessage;
+    repaint();
+}
+
 juce::Rectangle<int> CustomNotificationDialog::titleArea() const
 {
     const int m = isCompact() ? 14 : 20;

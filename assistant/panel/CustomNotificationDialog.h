@@ -37,6 +37,8 @@ public:
     HorizontalButton& getOkButton() noexcept { return okButton; }
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
+    /** Replaces the title and the message of the open notice and repaints it. */
+    void setTexts(const juce::String& newTitle, const juce::String& newMessage);
 
     bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
     float titleFontHeight() const noexcept { return isCompact() ? 17.0f : 22.0f; }

@@ -6,6 +6,7 @@
 
 #include "assistant/panel/AIChatPanel.h"
 #include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
@@ -414,17 +415,37 @@ void DemonstrationPanel::resetForNewOnboarding()
 
 void DemonstrationPanel::registerDemoTargets(TargetRegistry& registry)
 {
+    namespace Ids = OnboardingDemoTargetIds::Onboarding::Demo;
     targetRegistry = &registry;
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::panel, this,
+        "Onboarding demonstration surface with audio A/B playback, response preview, and AI guidance.");
+    OnboardingDemoRegistration::registerSemantic(registry, Ids::instructionCard, instructionCard.get(),
+                                                 "Instruction card for the onboarding demonstration.");
+    OnboardingDemoRegistration::registerSemantic(registry, Ids::masterToggle, masterToggleCard.get(),
+                                                 "Master enable card for the onboarding demonstration.");
+    if (masterToggleCard != nullptr)
+        OnboardingDemoRegistration::registerSemantic(registry, Ids::abToggle, &masterToggleCard->getToggle(),
+                                                     "A/B comparison toggle for the onboarding demonstration.");
+    OnboardingDemoRegistration::registerSemantic(registry, Ids::filterResponse, frequencyResponseCard.get(),
+                                                 "Filter-response visualization card in the onboarding demonstration.");
+    OnboardingDemoRegistration::registerSemantic(registry, Ids::statusCard, statusCard.get(),
+                                                 "Status card showing the current onboarding demonstration state.");
+    if (audioPlayerCard != nullptr)
+        audioPlayerCard->registerDemoTargets(registry, Ids::audioPlayer,
+                                             "Audio player card used in the onboarding demonstration.");
+    OnboardingDemoRegistration::registerSemantic(registry, Ids::aiChat, chatPanel.get(),
+                                                 "AI chat panel shown alongside the onboarding demonstration.");
     OnboardingDemoRegistration::registerButton(
-        registry, "onboarding.demo.prevArrow", backArrow.get(),
+        registry, Ids::prevArrow, backArrow.get(),
         [safe] {
             if (safe != nullptr && safe->onNavigateBack)
                 safe->onNavigateBack();
         },
         "Previous-step arrow in the onboarding demonstration.");
     OnboardingDemoRegistration::registerButton(
-        registry, "onboarding.demo.nextArrow", forwardArrow.get(),
+        registry, Ids::nextArrow, forwardArrow.get(),
         [safe] {
             if (safe != nullptr)
                 safe->handleForward();

@@ -519,7 +519,7 @@ void DemoAudioPlayerCard::registerDemoTargets(TargetRegistry& registry, const ju
             "Load an audio file into the onboarding demo player.");
     if (outputGain != nullptr)
         OnboardingDemoRegistration::registerGetSet(
-            registry, baseId + ".outputGain", this,
+            registry, baseId + ".outputGain", outputGain.get(),
             [safe]() -> juce::var {
                 if (safe == nullptr)
                     return {};

@@ -1,0 +1,251 @@
+// The closing panel: its column, cards and buttons in both layouts (centred, and pinned to the top
+// margin when the block does not fit), the export notice (raised while open, new after closing,
+// relabelled by a language change), the store buttons and their pages, Return Home and the
+// panel's demonstration targets.
+
+#include "onboarding/PostDemoChoicePanel.h"
+
+#include "common/AppConstants.h"
+#include "common/DetachedThread.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "tests/hearing/setupviews/SetupViewTestSupport.h"
+#include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/support/FakeExternalOpener.h"
+#include "ui/demo/TargetRegistry.h"
+
+namespace tessaly::test
+{
+namespace
+{
+using R = juce::Rectangle<int>;
+
+class PostDemoChoicePanelTest : public ::testing::Test
+{
+protected:
+    PostDemoChoicePanelTest()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        host.addAndMakeVisible(panel);
+    }
+
+    void layOut(bool compact, int width, int height)
+    {
+        host.compact = compact;
+        panel.setBounds(0, 0, width, height);
+        panel.resized();
+    }
+
+    CompactHost host;
+    PostDemoChoicePanel panel;
+};
+
+TEST_F(PostDemoChoicePanelTest, TheBlockIsCentredInBothLayoutsAndPinnedToTheTopWhenItDoesNotFit)
+{
+    struct Case
+    {
+        bool compact;
+        int width, height;
+        R title, subtitle, phone, desktop, exportCard, home, ios, android, exportButton;
+    };
+    const Case cases[] = {
+        // 588-wide column at 40; a 602 block in 720 starts 59 below the top margin.
+        {false, 668, 800, {40, 99, 588, 44}, {40, 151, 588, 44}, {40, 213, 588, 126}, {40, 357, 588, 136},
+         {40, 511, 588, 128}, {154, 655, 360, 46}, {201, 283, 128, 40}, {339, 283, 128, 40}, {197, 583, 273, 40}},
+        // Compact: 358 wide at 6; a 600 block in 660 starts 30 below the top margin.
+        {true, 370, 700, {6, 50, 358, 34}, {6, 92, 358, 54}, {6, 160, 358, 128}, {6, 302, 358, 146},
+         {6, 462, 358, 132}, {25, 606, 320, 44}, {52, 236, 128, 36}, {190, 236, 128, 36}, {106, 542, 158, 36}},
+        // Too short: pinned to the margins (40 and 20), nothing shrinks.
+        {false, 668, 500, {40, 40, 588, 44}, {40, 92, 588, 44}, {40, 154, 588, 126}, {40, 298, 588, 136},
+         {40, 452, 588, 128}, {154, 596, 360, 46}, {201, 224, 128, 40}, {339, 224, 128, 40}, {197, 524, 273, 40}},
+        {true, 370, 400, {6, 20, 358, 34}, {6, 62, 358, 54}, {6, 130, 358, 128}, {6, 272, 358, 146},
+         {6, 432, 358, 132}, {25, 576, 320, 44}, {52, 206, 128, 36}, {190, 206, 128, 36}, {106, 512, 158, 36}},
+        // Wider than the 760 column: centred in the width less 80.
+        {false, 1000, 900, {120, 149, 760, 44}, {120, 201, 760, 44}, {120, 263, 760, 126}, {120, 407, 760, 136},
+         {120, 561, 760, 128}, {320, 705, 360, 46}, {367, 333, 128, 40}, {505, 333, 128, 40}, {320, 633, 359, 40}},
+        // A compact panel narrower than 112 still gets a 100-wide column at 6; the buttons keep 96.
+        {true, 80, 700, {6, 50, 100, 34}, {6, 92, 100, 54}, {6, 160, 100, 128}, {6, 302, 100, 146},
+         {6, 462, 100, 132}, {6, 606, 100, 44}, {-45, 236, 96, 36}, {61, 236, 96, 36}, {41, 542, 29, 36}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height) + (c.compact ? " compact" : " full"));
+        layOut(c.compact, c.width, c.height);
+        EXPECT_EQ(panel.isCompactLayout(), c.compact);
+        EXPECT_EQ(panel.titleLabel.getBounds(), c.title);
+        EXPECT_EQ(panel.subtitleLabel.getBounds(), c.subtitle);
+        EXPECT_EQ(panel.phoneCard.bounds, c.phone);
+        EXPECT_EQ(panel.desktopCard.bounds, c.desktop);
+        EXPECT_EQ(panel.exportCard.bounds, c.exportCard);
+        EXPECT_EQ(panel.returnHomeButton->getBounds(), c.home);
+        EXPECT_EQ(panel.iosButton->getBounds(), c.ios);
+        EXPECT_EQ(panel.androidButton->getBounds(), c.android);
+        EXPECT_EQ(panel.exportButton->getBounds(), c.exportButton);
+        // The desktop row follows the same rule in its own card.
+        EXPECT_EQ(panel.macButton->getX(), c.ios.getX());
+        EXPECT_EQ(panel.windowsButton->getRight(), c.android.getRight());
+        EXPECT_EQ(panel.macButton->getBottom(), panel.desktopCard.bounds.getBottom() - 16);
+        EXPECT_FLOAT_EQ(panel.titleLabel.getFont().getHeight(), c.compact ? 24.0f : 32.0f);
+    }
+}
+
+TEST_F(PostDemoChoicePanelTest, WithoutACompactHostThePanelUsesTheFullLayoutAndItsBorder)
+{
+    juce::Component plain;
+    plain.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 370, 700);
+    EXPECT_FALSE(panel.isCompactLayout());
+    EXPECT_EQ(panel.titleLabel.getX(), 40);
+    EXPECT_EQ(panel.titleLabel.getWidth(), 290);
+
+    // The painted cards: a full panel shows its own surface under the cards' fill.
+    juce::Image picture(juce::Image::ARGB, 370, 700, true);
+    juce::Graphics g(picture);
+    panel.paintEntireComponent(g, false);
+    EXPECT_GT(picture.getPixelAt(panel.phoneCard.bounds.getCentreX(), panel.phoneCard.bounds.getY() + 3).getAlpha(), 0);
+}
+
+TEST_F(PostDemoChoicePanelTest, InstructionsRaisesTheOpenNoticeAndOpensANewOneAfterClosing)
+{
+    layOut(false, 668, 800);
+    click(*panel.exportButton);
+    ASSERT_NE(panel.exportDialog, nullptr);
+    auto* first = panel.exportDialog.get();
+    EXPECT_EQ(first->getParentComponent(), &panel);
+    EXPECT_EQ(first->getBounds(), R(54, 220, 560, 360)); // min(668, 592) - 32 by min(800, 392) - 32, centred
+    EXPECT_EQ(first->getTitle(), "Export for ONYR Studio");
+    EXPECT_TRUE(first->getMessage().startsWith("1) Install ONYR Studio.\n2) In Tessaly, go to Home.\n"));
+
+    // Something laid over the notice: a second click raises the same notice above it.
+    juce::Component cover;
+    panel.addAndMakeVisible(cover);
+    click(*panel.exportButton);
+    EXPECT_EQ(panel.exportDialog.get(), first);
+    EXPECT_EQ(panel.getIndexOfChildComponent(first), panel.getNumChildComponents() - 1);
+
+    // The layout keeps the open notice centred at its own limits.
+    layOut(false, 400, 300);
+    EXPECT_EQ(first->getBounds(), R(16, 16, 368, 268));
+
+    click(first->getOkButton());
+    EXPECT_EQ(panel.exportDialog, nullptr);
+    layOut(false, 300, 200);
+    click(*panel.exportButton);
+    ASSERT_NE(panel.exportDialog, nullptr);
+    EXPECT_EQ(panel.exportDialog->getParentComponent(), &panel);
+    // On a small panel the notice keeps at least 320 by 220, centred.
+    EXPECT_EQ(panel.exportDialog->getBounds(), R(-10, -10, 320, 220));
+}
+
+TEST_F(PostDemoChoicePanelTest, ALanguageChangeRelabelsTheOpenNoticeButNeverTheStoreButtons)
+{
+    layOut(true, 370, 700);
+    click(*panel.exportButton);
+    ASSERT_NE(panel.exportDialog, nullptr);
+    {
+        setupviewtest::ScopedLanguage german("de");
+        EXPECT_EQ(panel.exportDialog->getTitle(), "Export für ONYR Studio");
+        EXPECT_TRUE(panel.exportDialog->getMessage().startsWith("1) Installieren Sie ONYR Studio."));
+        EXPECT_EQ(panel.titleLabel.getText(), "Ihre Ergebnisse nutzen");
+        EXPECT_EQ(panel.exportButton->getButtonText(), "Anleitung");
+        EXPECT_EQ(panel.returnHomeButton->getButtonText(), "Zur Startseite");
+        const juce::StringArray names{"iOS", "Android", "Mac", "Windows"};
+        int i = 0;
+        for (auto* button : {panel.iosButton.get(), panel.androidButton.get(), panel.macButton.get(),
+                             panel.windowsButton.get()})
+            EXPECT_EQ(button->getButtonText(), names[i++]);
+    }
+    EXPECT_EQ(panel.exportDialog->getTitle(), "Export for ONYR Studio");
+
+    // From another thread the change is posted and lands on the message thread.
+    LocaleManager::getInstance().loadLocale("fr");
+    panel.titleLabel.setText({}, juce::dontSendNotification);
+    DetachedThread::launch([this] { panel.localeChanged(); });
+    for (int i = 0; i < 50 && panel.titleLabel.getText().isEmpty(); ++i)
+        pumpFor(10);
+    EXPECT_EQ(panel.titleLabel.getText(), "Utilisez vos résultats");
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(20);
+}
+
+TEST_F(PostDemoChoicePanelTest, StoreButtonsOpenTheirPagesAndReturnHomeHandsBack)
+{
+    TempHome home;
+    home.set(AppConstants::appStorePageUrlVariable, "https://apps.example/app/id7");
+    home.set(AppConstants::googlePlayPageUrlVariable, "https://play.example/store/apps/details?id=com.corvane.onyrone");
+    home.set(AppConstants::productPageUrlVariable, "https://maker.example/one");
+    FakeExternalOpener opener;
+    ExternalOpener::ScopedDefault installed(opener);
+
+    struct Case
+    {
+        VerticalTabButton* button;
+        const char* tooltip;
+        const char* page;
+    };
+    const Case cases[] = {
+        {panel.iosButton.get(), "Download ONYR ONE for iOS", "https://apps.example/app/id7"},
+        {panel.androidButton.get(), "Download ONYR ONE for Android",
+         "https://play.example/store/apps/details?id=com.corvane.onyrone"},
+        {panel.macButton.get(), "Download ONYR ONE for Mac", "https://maker.example/one"},
+        {panel.windowsButton.get(), "Download ONYR ONE for Windows", "https://maker.example/one"},
+    };
+    for (const auto& c : cases)
+    {
+        opener.urls.clear();
+        click(*c.button);
+        EXPECT_EQ(opener.urls, std::vector<juce::String>{c.page}) << c.tooltip;
+        EXPECT_EQ(c.button->getTooltip(), c.tooltip);
+        EXPECT_NE(c.button->getIcon(), nullptr) << c.tooltip;
+        EXPECT_FALSE(c.button->getToggleState()) << c.tooltip;
+    }
+
+    int homes = 0;
+    click(*panel.returnHomeButton);
+    EXPECT_EQ(homes, 0); // no callback: nothing happens
+    panel.onReturnHome = [&] { ++homes; };
+    click(*panel.returnHomeButton);
+    EXPECT_EQ(homes, 1);
+    EXPECT_FALSE(panel.returnHomeButton->getToggleState());
+}
+
+TEST_F(PostDemoChoicePanelTest, TargetsClickThePanelsButtonsAndGoQuietWithThePanel)
+{
+    namespace Ids = OnboardingDemoTargetIds::Onboarding::PostDemo;
+    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    int homes = 0;
+    {
+        PostDemoChoicePanel own;
+        host.addAndMakeVisible(own);
+        own.setBounds(0, 0, 668, 800);
+        own.onReturnHome = [&] { ++homes; };
+        own.registerDemoTargets(registry);
+        EXPECT_EQ(registry.getTargetIds(), juce::StringArray(Ids::exportBtn, Ids::panel, Ids::returnHomeBtn));
+        EXPECT_EQ(registry.getComponent(Ids::exportBtn), own.exportButton.get());
+        EXPECT_EQ(registry.getTargetInfo(Ids::panel)["description"].toString(),
+                  "Onboarding post-demo choice surface for continuing into simple mode, advanced mode, or product "
+                  "follow-up actions.");
+        EXPECT_EQ(registry.getTargetInfo(Ids::returnHomeBtn)["description"].toString(),
+                  "Return to the hearing-test home surface from the post-demo completion panel.");
+        EXPECT_EQ(registry.getTargetInfo(Ids::exportBtn)["description"].toString(),
+                  "Export hearing-test results from the post-demo completion panel.");
+        EXPECT_EQ(registry.getTargetInfo(Ids::exportBtn)["type"].toString(), "button");
+
+        EXPECT_TRUE(registry.trigger(Ids::returnHomeBtn));
+        EXPECT_TRUE(registry.trigger(Ids::exportBtn));
+        pumpFor(10);
+        EXPECT_EQ(homes, 1);
+        EXPECT_NE(own.exportDialog, nullptr);
+
+        // Registering again binds the ids to the second call's panel.
+        panel.registerDemoTargets(registry);
+        EXPECT_EQ(registry.getComponent(Ids::panel), &panel);
+        own.registerDemoTargets(registry);
+    }
+    // The panel is gone: the targets are unusable and nothing runs.
+    EXPECT_FALSE(registry.trigger(Ids::returnHomeBtn));
+    pumpFor(10);
+    EXPECT_EQ(homes, 1);
+    EXPECT_TRUE(registry.getValue(Ids::panel).isVoid());
+}
+} // namespace
+} // namespace tessaly::test
