@@ -223,7 +223,12 @@ TEST_F(EditorSessionTest, TheCalibrationCheckDownloadsAllSixOnlyWhenOneIsMissing
     ASSERT_TRUE(pumpUntil([this] { return calibrationRequests() >= 1; }, 10000));
     pumpFor(300);
     EXPECT_EQ(calibrationRequests(), 1u) << "the first failure ends the run";
-    EXPECT_EQ(server.requests().back().path.rfind("/tessaly/download/cal/fr/0/", 0), 0u);
+    // Other calls of the start-up (profile, sync) may answer after it: look for the calibration one.
+    std::string calibrationPath;
+    for (const auto& request : server.requests())
+        if (request.path.rfind("/tessaly/download/cal/fr/", 0) == 0)
+            calibrationPath = request.path;
+    EXPECT_EQ(calibrationPath.rfind("/tessaly/download/cal/fr/0/", 0), 0u) << calibrationPath;
 }
 
 TEST_F(EditorSessionTest, AnExpiredTokenPreventsTheCalibrationCheckAndAnonymousStillRunsIt)
