@@ -140,6 +140,9 @@ public:
     void itemChanged(const ChatItem& item) override;
     void itemStateChanged(const ChatItem& item, ItemState previous) override;
 
+    // The listener or the panel just did something.
+    void resetIdleTime() noexcept { idleSeconds = 0.0; }
+
     // The automatic reading pause of a text.
     static double automaticPause(const juce::String& text);
 

@@ -13,7 +13,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
-#include "onboarding/demonstration/ListenCompareHeader.h"
+#include "hearing/home/AccordionHeaderButton.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoAudioPlayerCard.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
