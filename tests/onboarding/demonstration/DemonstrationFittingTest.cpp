@@ -227,3 +227,68 @@ TEST_F(DemonstrationFitting, WithoutAProcessorStateNothingIsSent)
     const auto texts = guideTexts();
     EXPECT_TRUE(texts.joinIntoString("|").contains(juce::String(DemonstrationPanel::missingStateError)));
 }
+
+TEST_F(DemonstrationFitting, TheFittingClosesOnADoneRoundARestartOrTheRoundLimit)
+{
+    const std::string doneLine =
+        R"({"event":"final","data":{"success":true,"done":true,"message":"",)"
+        R"("ai_preset":{"preset_id":"41","preset_uuid":"u-41","preset_name":"Final","preset_xml_hash":"h",)"
+        R"("preset_xml":"<QUOZ_FULL_PRESET name=\"f\"><LIMITER_PARAMS/></QUOZ_FULL_PRESET>"},)"
+        R"("feedback_outcome":"kept","candidates":[]}})";
+    const std::string restartLine =
+        R"({"event":"final","data":{"success":true,"done":true,"message":"",)"
+        R"("ai_preset":{"preset_id":"41","preset_uuid":"u-41","preset_name":"Final","preset_xml_hash":"h",)"
+        R"("preset_xml":"<QUOZ_FULL_PRESET name=\"f\"><LIMITER_PARAMS/></QUOZ_FULL_PRESET>"},)"
+        R"("feedback_outcome":"restart","candidates":[]}})";
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+        int roundsBefore; // the round counter when the answer arrives
+        std::vector<const char*> lastKeys;
+        bool restartOffered;
+        bool inputEnabled;
+    };
+    const Case cases[] = {
+        {"done", doneLine, 1, {"fitting_closing", "fitting_move_on"}, false, false},
+        {"restart", restartLine, 1, {"fitting_restart", "fitting_restart_offer"}, true, true},
+        {"ninth round", candidatesLine(false, "X,Y,Z"), 8, {"fitting_closing", "fitting_move_on"}, false, false},
+    };
+    PathConstants::getFreeTokenDataFile().getParentDirectory().createDirectory();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        session().reset();
+        server.on("POST", roundPath, HttpReply::ndjson({c.answer}, 20));
+        ASSERT_TRUE(writeFittingFailed(true, 5)); // an earlier fitting that did not finish
+        answerTheMusicQuestion();
+        loop().roundNumber = c.roundsBefore;
+        ASSERT_TRUE(waitForLoop(OnyrChat::FittingLoop::State::finished));
+        EXPECT_EQ(loop().restartOffered, c.restartOffered);
+        EXPECT_EQ(session().getStage(), OnyrChat::DemonstrationSession::FittingEnded);
+        EXPECT_EQ(panel->getChatPanel().isInputEnabled(), c.inputEnabled);
+
+        const auto texts = guideTexts();
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_EQ(texts[texts.size() - 2], english(c.lastKeys[0]));
+        EXPECT_EQ(texts[texts.size() - 1], english(c.lastKeys[1]));
+        for (const auto& item : queue().shownItems)
+            EXPECT_NE(item.type, "fitting_choice"); // no round shown
+
+        if (c.answer == doneLine || c.answer == restartLine)
+        {
+            const auto stored = BoundedParse::parseJsonFile(PathConstants::getFreeTokenDataFile());
+            EXPECT_FALSE(static_cast<bool>(stored["fittingFailed"]));
+            EXPECT_EQ(static_cast<int>(stored["fittingFailedTestId"]), 0);
+            EXPECT_EQ(panel->getStatusCard().status, english("demo_updated_prefix") + "Final");
+            EXPECT_EQ(panel->getBasePresetUuid(), "u-41");
+        }
+        // After a restart offer the next message starts a new fitting.
+        if (c.restartOffered)
+        {
+            server.on("POST", roundPath, HttpReply::ndjson({candidatesLine(false, "A,B,C")}));
+            EXPECT_TRUE(session().handleUserMessage("rock"));
+            ASSERT_TRUE(waitForLoop(OnyrChat::FittingLoop::State::roundShown));
+        }
+    }
+}
