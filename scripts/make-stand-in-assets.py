@@ -4129,6 +4129,13 @@ DEMONSTRATION_ROWS = {
 
 # The demonstration's scripted guide and its guided fitting.
 GUIDE_ROWS = {
+    "demo_analyzing": ["Analyzing your preferences...", "Анализирую ваши предпочтения...", "ご希望を分析しています...", "Analisando suas preferências...", "Ihre Wünsche werden analysiert...", "Analizando tus preferencias...", "Analyse de vos préférences..."],
+    "demo_new_ai_preset": ["New AI preset", "Новый ИИ-пресет", "新しいAIプリセット", "Novo preset de IA", "Neues KI-Preset", "Nuevo preset de IA", "Nouveau préréglage IA"],
+    "demo_updated": ["Updated", "Обновлён", "更新済み", "Atualizado", "Aktualisiert", "Actualizado", "Mis à jour"],
+    "demo_status_label": ["Status", "Статус", "ステータス", "Status", "Status", "Estado", "Statut"],
+    "demo_preset_reloaded": ["Preset reloaded", "Пресет перезагружен", "プリセットを再読み込みしました", "Preset recarregado", "Preset neu geladen", "Preset recargado", "Préréglage rechargé"],
+    "demo_created_preset": ["Created your AI-adjusted preset: ", "Создан ваш пресет, настроенный ИИ: ", "AIで調整したプリセットを作成しました：", "Criei seu preset ajustado por IA: ", "Ihr KI-angepasstes Preset wurde erstellt: ", "He creado tu preset ajustado por IA: ", "Votre préréglage ajusté par l'IA est créé : "],
+    "demo_updated_preset": ["Updated your preset: ", "Ваш пресет обновлён: ", "プリセットを更新しました：", "Atualizei seu preset: ", "Ihr Preset wurde aktualisiert: ", "He actualizado tu preset: ", "Votre préréglage est mis à jour : "],
     "fitting_step_1_caps": ["STEP 1 OF 3", "ШАГ 1 ИЗ 3", "ステップ 1/3", "PASSO 1 DE 3", "SCHRITT 1 VON 3", "PASO 1 DE 3", "ÉTAPE 1 SUR 3"],
     "fitting_step_2_caps": ["STEP 2 OF 3", "ШАГ 2 ИЗ 3", "ステップ 2/3", "PASSO 2 DE 3", "SCHRITT 2 VON 3", "PASO 2 DE 3", "ÉTAPE 2 SUR 3"],
     "fitting_step_3_caps": ["STEP 3 OF 3", "ШАГ 3 ИЗ 3", "ステップ 3/3", "PASSO 3 DE 3", "SCHRITT 3 VON 3", "PASO 3 DE 3", "ÉTAPE 3 SUR 3"],

@@ -60,6 +60,7 @@ void DemonstrationPanel::setUpChatSession()
     setGuide(std::move(session));
     chatSession = sessionPointer;
 
+    onAdjustmentRequested = [this](const juce::String& request) { triggerAIAdjustment(request); };
     transcript.onItemAction = [this](const juce::String& itemId, const OnyrChat::ChatFields& result) {
         handleChatAction(itemId, result);
     };

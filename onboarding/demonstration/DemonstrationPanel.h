@@ -148,6 +148,13 @@ public:
     void handleAiRequestFailure(const juce::String& error, const juce::String& message, const juce::String& generationId);
     const juce::String& getFittingSessionId() const noexcept { return fittingSessionId; }
 
+    // AI adjustments (DemonstrationAdjustment.cpp).
+    /** Sends the typed request with the whole live state as one AI adjustment; the message
+        handler has checked that one may be made. */
+    void triggerAIAdjustment(const juce::String& request);
+    /** The adjustment the request makes of the live state and the chosen model and agent. */
+    AiPresetRequestRunner::AdjustRequest makeAdjustRequest(const juce::String& request) const;
+
     /** The contact values the recovery suffix names; settings of the host. */
     juce::String supportEmailAddress{AppConstants::contactEmailAddress};
     juce::String communityChatLink{AppConstants::communityInviteUrl};
@@ -219,6 +226,10 @@ public:
     AiPresetRequestRunner& getRequestRunner() noexcept { return requestRunner; }
     DemonstrationGuide* getGuide() const noexcept { return guideSession.get(); }
 
+    /** Sets the personal preset's identity and the listener's test or borrowed reference
+        directly (snapshots, tests), as a finished generation would. */
+    void setPresetIdentityForPreview(int presetId, const juce::String& name, const juce::String& uuid,
+                                     const juce::String& xmlHash, int testId, const juce::String& referenceId);
     /** Sets the fold progress directly (snapshots, tests); the layout runs again. */
     void setCompactRowsProgressForPreview(float progress);
 
@@ -260,6 +271,7 @@ private:
     void handleCompactScroll(int y);
     /** Registers the control types with the transcript and builds the guide with its fitting loop. */
     void setUpChatSession();
+    void handleAdjustmentResult(const AiPresetRequestRunner::AdjustResult& result);
     void requestFittingRound(const OnyrChat::FittingRequest& request);
     void handleFittingResult(bool ok, const OnyrChat::FittingRound& round,
                              const AiPresetRequestRunner::FittingAiPreset& preset, const juce::String& error);
