@@ -29,16 +29,7 @@ const std::string pass1Line = R"({"event":"pass1","data":{"user_message":"First 
 class DemonstrationAdjustment : public demotest::DemonstrationFixture
 {
 protected:
-    DemonstrationAdjustment()
-    {
-        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
-        panel->mainProcessor = processor.get();
-        panel->clock = [this] { return nowMs; };
-        host.addChildComponent(*panel);
-        panel->setBounds(host.getLocalBounds());
-        guide = nullptr;
-        pumpFor(20);
-    }
+    DemonstrationAdjustment() { usePanelsOwnGuide(); }
 
     OnyrChat::DemonstrationSession& session() { return *panel->getChatSession(); }
     OnyrChat::ChatQueue& queue() { return panel->getChatPanel().getQueue(); }

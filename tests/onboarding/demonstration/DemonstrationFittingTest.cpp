@@ -39,17 +39,7 @@ std::string candidatesLine(bool finalRound, const std::string& names)
 class DemonstrationFitting : public demotest::DemonstrationFixture
 {
 protected:
-    DemonstrationFitting()
-    {
-        // A panel with its own guide, not the fixture's recording one.
-        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
-        panel->mainProcessor = processor.get();
-        panel->clock = [this] { return nowMs; };
-        host.addChildComponent(*panel);
-        panel->setBounds(host.getLocalBounds());
-        guide = nullptr;
-        pumpFor(20);
-    }
+    DemonstrationFitting() { usePanelsOwnGuide(); }
 
     OnyrChat::DemonstrationSession& session() { return *panel->getChatSession(); }
     OnyrChat::FittingLoop& loop() { return *session().getFittingLoop(); }

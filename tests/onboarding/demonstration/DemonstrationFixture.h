@@ -91,6 +91,18 @@ protected:
         tessaly::test::pumpFor(20);
     }
 
+    /** A new panel that keeps the guide it builds for itself, in place of the recording one. */
+    void usePanelsOwnGuide()
+    {
+        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+        panel->mainProcessor = processor.get();
+        panel->clock = [this] { return nowMs; };
+        host.addChildComponent(*panel);
+        panel->setBounds(host.getLocalBounds());
+        guide = nullptr;
+        tessaly::test::pumpFor(20);
+    }
+
     /** Shows the panel (which starts its personal preset) and lets posted calls run. */
     void show()
     {
