@@ -88,6 +88,7 @@ public:
     juce::String chosenVersionId; // and its version
     bool finalRound = false;      // copied by the owner from the last round
     juce::String feedback;        // sent with the next request
+    bool acceptsFeedback = false; // the round on screen takes free feedback (set by the owner)
     bool restartOffered = false;  // the service's feedback outcome was "restart"
     std::vector<FittingCandidate> candidates; // the round on screen
     juce::String roundItemId;     // the round's choice item

@@ -4,14 +4,17 @@
 
 #include "onboarding/demonstration/DemonstrationPanel.h"
 
+#include "assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
+#include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
+#include "onboarding/demonstration/DemonstrationChatWiring.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
-#include "onboarding/demonstration/ListenCompareHeader.h"
+#include "hearing/home/AccordionHeaderButton.h"
 #include "player/AudioPlayerProcessor.h"
 #include "ui/demo/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
@@ -128,8 +131,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     chatPanel->onSubmit = [this](const juce::String& message) { handleUserMessage(message); };
     addAndMakeVisible(*chatPanel);
 
-    // 15. The chat session: the guide is plugged in by its owner (setGuide); until then every
-    // guide call is skipped.
+    // 15. The chat session: the control types, the guide and its fitting loop.
+    setUpChatSession();
 
     // 16. The guide's idle tick.
     juce::MultiTimer::startTimer(idleTimerId, idleTickMs);
@@ -155,8 +158,9 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     addChildComponent(*compactViewport);
 
     // 19. The header the compact rows fold behind.
-    compactHeader = std::make_unique<ListenCompareHeader>();
-    compactHeader->setTitle(text("demo_collapsed_listen_compare"));
+    compactHeader = std::make_unique<AccordionHeaderButton>(AccordionHeaderButton::PanelEdge::Bottom);
+    compactHeader->titleLabel.setText(text("demo_collapsed_listen_compare"));
+    compactHeader->setShowChevron(true);
     compactHeader->setInteractive(true);
     compactHeader->setExpanded(false);
     compactHeader->onClick = [this] { handleCompactHeaderClick(); };
@@ -183,6 +187,7 @@ DemonstrationPanel::~DemonstrationPanel()
     audioPlayerCard->onPlayPauseClicked = nullptr;
     ratingSection->onRated = nullptr;
     chatPanel->onSubmit = nullptr;
+    chatPanel->getTranscript().onItemAction = nullptr;
     chatPanel->getModelSelector().removeListener(&modelPickerWatcher);
     backArrow->onClick = forwardArrow->onClick = nullptr;
     compactHeader->onClick = nullptr;
@@ -190,11 +195,13 @@ DemonstrationPanel::~DemonstrationPanel()
     compactViewport->setViewedComponent(nullptr, false);
 
     // The guide speaks through the chat panel's queue: it goes first.
+    chatSession = nullptr;
     guideSession.reset();
 }
 
 void DemonstrationPanel::setGuide(std::unique_ptr<DemonstrationGuide> guide)
 {
+    chatSession = nullptr;
     guideSession = std::move(guide);
 }
 
@@ -340,7 +347,7 @@ void DemonstrationPanel::localeChanged()
     chatPanel->setTitleText(text("demo_ai_assistant"));
     if (!isGenerating)
         chatPanel->setStatusText(text("demo_ready"));
-    compactHeader->setTitle(text("demo_collapsed_listen_compare"));
+    compactHeader->titleLabel.setText(text("demo_collapsed_listen_compare"));
     conversationSection->relabel();
     ratingSection->relabel();
     repaint();

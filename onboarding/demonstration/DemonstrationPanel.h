@@ -21,6 +21,7 @@
 // themselves there. Timers read `clock`, and each timer callback can be called directly.
 
 #include "assistant/fitting/PresetVersionList.h"
+#include "common/AppConstants.h"
 #include "common/LocaleListener.h"
 #include "net/AiPresetRequestRunner.h"
 #include "net/PresetNetworkService.h"
@@ -42,10 +43,20 @@ class CustomConfirmDialog;
 class CustomInputDialog;
 class DemoAudioPlayerCard;
 class DemoFrequencyResponseCard;
-class ListenCompareHeader;
+class AccordionHeaderButton;
 class ONYRLimiterAudioProcessor;
 class TargetRegistry;
 class VerticalOnlyViewport;
+
+namespace OnyrChat
+{
+class ChatFields;
+class DemonstrationSession;
+class FittingLoop;
+class PresetAudition;
+struct FittingRequest;
+struct FittingRound;
+} // namespace OnyrChat
 
 class DemonstrationPanel : public RoundedPanelBase,
                            public juce::FileDragAndDropTarget,
@@ -65,6 +76,8 @@ public:
     class EmbeddablePlayButton;
     class EmbeddableForwardArrow;
     class CompactScrollContainer;
+    class ChatSessionHost;
+    class ChatPresetLoader;
 
     /** The demonstration steps (the state machine's DemoStep values). */
     enum Step
@@ -115,6 +128,36 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
     /** Takes the guide; the previous one is destroyed. Null removes it. */
     void setGuide(std::unique_ptr<DemonstrationGuide> guide);
+    /** The scripted guide the panel builds for itself (null once another guide was set). */
+    OnyrChat::DemonstrationSession* getChatSession() const noexcept { return chatSession; }
+
+    // Chat wiring (DemonstrationChatWiring.cpp).
+    /** The component drawing an inline chat control ("play_button", "ab_toggle",
+        "preset_summary_card", "forward_arrow"); null for any other id. */
+    std::unique_ptr<juce::Component> createChatControl(const juce::String& controlId);
+    /** The listener acted inside a chat item: card listened to or vote of the fitting round on screen. */
+    void handleChatAction(const juce::String& itemId, const OnyrChat::ChatFields& result);
+
+    // Fitting rounds and failures (DemonstrationFittingRound.cpp).
+    static constexpr const char* missingStateError = "Missing current plugin state for AI";
+    /** A version-4 UUID in text form, lower case. */
+    static juce::String makeFittingSessionId(juce::Random& random);
+    /** Reports a failed adjustment or fitting round: status, input enabled, the guide's error line
+        with the sign-in suffix (401, token, signature, expired, unauthorized) or the recovery
+        suffix and the navigate-forward offer. */
+    void handleAiRequestFailure(const juce::String& error, const juce::String& message, const juce::String& generationId);
+    const juce::String& getFittingSessionId() const noexcept { return fittingSessionId; }
+
+    // AI adjustments (DemonstrationAdjustment.cpp).
+    /** Sends the typed request with the whole live state as one AI adjustment; the message
+        handler has checked that one may be made. */
+    void triggerAIAdjustment(const juce::String& request);
+    /** The adjustment the request makes of the live state and the chosen model and agent. */
+    AiPresetRequestRunner::AdjustRequest makeAdjustRequest(const juce::String& request) const;
+
+    /** The contact values the recovery suffix names; settings of the host. */
+    juce::String supportEmailAddress{AppConstants::contactEmailAddress};
+    juce::String communityChatLink{AppConstants::communityInviteUrl};
 
     // Personal preset.
     void proceedWithFallbackGeneration();
@@ -183,6 +226,10 @@ public:
     AiPresetRequestRunner& getRequestRunner() noexcept { return requestRunner; }
     DemonstrationGuide* getGuide() const noexcept { return guideSession.get(); }
 
+    /** Sets the personal preset's identity and the listener's test or borrowed reference
+        directly (snapshots, tests), as a finished generation would. */
+    void setPresetIdentityForPreview(int presetId, const juce::String& name, const juce::String& uuid,
+                                     const juce::String& xmlHash, int testId, const juce::String& referenceId);
     /** Sets the fold progress directly (snapshots, tests); the layout runs again. */
     void setCompactRowsProgressForPreview(float progress);
 
@@ -200,7 +247,7 @@ public:
     NavigationArrow& getForwardArrow() noexcept { return *forwardArrow; }
     VerticalOnlyViewport& getCompactViewport() noexcept { return *compactViewport; }
     CompactScrollContainer& getCompactScrollContent() noexcept { return *compactScrollContent; }
-    ListenCompareHeader& getCompactHeader() noexcept { return *compactHeader; }
+    AccordionHeaderButton& getCompactHeader() noexcept { return *compactHeader; }
     DialogOverlayLayer& getDialogLayer() noexcept { return dialogLayer; }
     CustomInputDialog* getAgeDialog() const noexcept { return ageDialog.get(); }
     CustomConfirmDialog* getBorrowedProfileDialog() const noexcept { return borrowedProfileDialog.get(); }
@@ -222,6 +269,19 @@ private:
     void showGenerationId(const juce::String& generationId);
     void sayNotice(const juce::String& key);
     void handleCompactScroll(int y);
+    /** Registers the control types with the transcript and builds the guide with its fitting loop. */
+    void setUpChatSession();
+    void handleAdjustmentResult(const AiPresetRequestRunner::AdjustResult& result);
+    void requestFittingRound(const OnyrChat::FittingRequest& request);
+    void handleFittingResult(bool ok, const OnyrChat::FittingRound& round,
+                             const AiPresetRequestRunner::FittingAiPreset& preset, const juce::String& error);
+    void showFittingRound(OnyrChat::FittingLoop& loop, const OnyrChat::FittingRound& round);
+    void closeFitting(OnyrChat::FittingLoop& loop, const OnyrChat::FittingRound& round);
+    /** Fails the round the loop waits for (hide the bubble, loop failed, fitting ended). */
+    void failRequestedRound();
+    juce::String selectedModelCode() const;
+    /** The full-preset document of the live state; empty without a processor. */
+    juce::String currentFullPresetXml() const;
 
     // The layout (DemonstrationPanelLayout.cpp).
     void layoutIntro(juce::Rectangle<int> area, bool compact);
@@ -287,11 +347,15 @@ private:
     std::unique_ptr<AIConversationSection> conversationSection;
     std::unique_ptr<RatingSection> ratingSection;
     std::unique_ptr<AIChatPanel> chatPanel;
+    std::unique_ptr<ChatSessionHost> chatSessionHost;
+    std::unique_ptr<ChatPresetLoader> chatPresetLoader;
+    std::unique_ptr<OnyrChat::PresetAudition> presetAudition; // listens to the chat panel's queue
     std::unique_ptr<DemonstrationGuide> guideSession; // destroyed before the chat panel it speaks through
+    OnyrChat::DemonstrationSession* chatSession = nullptr; // guideSession when it is the panel's own
     std::unique_ptr<NavigationArrow> backArrow, forwardArrow;
     std::unique_ptr<VerticalOnlyViewport> compactViewport;
     std::unique_ptr<CompactScrollContainer> compactScrollContent;
-    std::unique_ptr<ListenCompareHeader> compactHeader;
+    std::unique_ptr<AccordionHeaderButton> compactHeader;
     ModelPickerWatcher modelPickerWatcher{*this};
 
     JUCE_DECLARE_NON_COPYABLE(DemonstrationPanel)

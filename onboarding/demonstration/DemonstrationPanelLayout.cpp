@@ -7,7 +7,7 @@
 #include "assistant/panel/AIChatPanel.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
-#include "onboarding/demonstration/ListenCompareHeader.h"
+#include "hearing/home/AccordionHeaderButton.h"
 #include "ui/demo/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"

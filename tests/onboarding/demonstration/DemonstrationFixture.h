@@ -13,7 +13,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
-#include "onboarding/demonstration/ListenCompareHeader.h"
+#include "hearing/home/AccordionHeaderButton.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoAudioPlayerCard.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -88,6 +88,18 @@ protected:
     {
         DetachedThread::waitUntilIdle(20000);
         panel.reset();
+        tessaly::test::pumpFor(20);
+    }
+
+    /** A new panel that keeps the guide it builds for itself, in place of the recording one. */
+    void usePanelsOwnGuide()
+    {
+        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+        panel->mainProcessor = processor.get();
+        panel->clock = [this] { return nowMs; };
+        host.addChildComponent(*panel);
+        panel->setBounds(host.getLocalBounds());
+        guide = nullptr;
         tessaly::test::pumpFor(20);
     }
 
