@@ -111,10 +111,14 @@ public:
     void openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename);
     /** Opens the test view of a prepared test. */
     void beginPreparedTest(int testId);
-    /** The start-up test-sample check: a signed-in listener missing samples gets the offer. */
+    /** The start-up check: the native title bar of a standalone window; for a signed-in listener
+        the profile, the saved-test list and the offer of missing optional sample sets. */
     void runStartupSampleCheck();
-    /** The delayed start-up step: the idle timer, the profile and the saved-test list. */
+    /** The delayed start-up step: the idle timer half a second later. */
     void runDelayedStartup();
+    /** The optional sample sets are worth offering: both base sets installed, an optional one
+        missing, and neither Later pressed nor the offer made elsewhere in this run. */
+    static bool sampleOfferDue();
 
     // ---- test lists ------------------------------------------------------------------------------
 

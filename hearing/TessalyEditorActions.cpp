@@ -3,7 +3,9 @@
 
 #include "hearing/TessalyEditor.h"
 
+#include "hearing/SampleDownloadDialog.h"
 #include "hearing/home/ResultsPanel.h"
+#include "hearing/setup/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
@@ -33,16 +35,46 @@ void TessalyEditor::beginPreparedTest(int testId)
     handleNavigationToTest();
 }
 
-void TessalyEditor::runStartupSampleCheck()
+bool TessalyEditor::sampleOfferDue()
 {
-    // The offer of missing test samples joins here (SampleDownloadDialog, once per run).
+    if (SampleDownloadDialog::hasBeenDismissed)
+        return false;
+    // Only the optional sets are offered: with a base set missing the test cannot run anyway.
+    if (!SampleDownloadService::samplesExistForRate(44100) || !SampleDownloadService::samplesExistForRate(48000))
+        return false;
+    if (SampleDownloadService::samplesExistForRate(96000) && SampleDownloadService::samplesExistForRate(192000))
+        return false;
+    return !SampleDownloadDialog::hasBeenHandled;
 }
 
-void TessalyEditor::runDelayedStartup()
+void TessalyEditor::runStartupSampleCheck()
 {
-    startTimer(300000);
+    if (auto* window = dynamic_cast<juce::DocumentWindow*>(getTopLevelComponent()))
+        window->setUsingNativeTitleBar(true);
     if (!AppState::getInstance().isLoggedIn() || TempSession::getToken().isEmpty())
         return;
     fetchAndSaveProfileToVTS();
     fetchUserTestsAsync();
+    if (!sampleOfferDue())
+        return;
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive || SampleDownloadDialog::hasBeenHandled)
+            return;
+        editor->sampleDownloadDialog = SampleDownloadDialog::show(editor, {});
+        if (editor->sampleDownloadDialog != nullptr && editor->demoTargetRegistry != nullptr)
+            editor->sampleDownloadDialog->registerDemoTargets(*editor->demoTargetRegistry);
+    });
+}
+
+void TessalyEditor::runDelayedStartup()
+{
+    if (getParentComponent() == nullptr)
+        return;
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    juce::Timer::callAfterDelay(500, [safe] {
+        if (auto* editor = safe.getComponent(); editor != nullptr && editor->getParentComponent() != nullptr)
+            editor->startTimer(300000);
+    });
 }
