@@ -105,6 +105,21 @@ public:
     /** The e-mail address of the anonymous listener's stand-in profile. */
     static inline const juce::String anonymousProfileEmail{"anonymous@tessaly.invalid"};
 
+    // ---- demonstration routes ------------------------------------------------------------------------
+
+    /** Runs the route of that name ("home"; "setup", "setuplanding"; "test", "hearingtest",
+        "hearingtesttwo", "testtwo"; "results", "result"); any other name does nothing. */
+    void applyDemoRoute(const juce::String& route);
+    /** A script's route name as applyDemoRoute takes it: trimmed, lower case, without "_", "-",
+        spaces, "." and "/". */
+    static juce::String normaliseRouteName(const juce::String& name);
+    /** The routes leave viewState at 2 for setup, test and results; the test state is not reset
+        and no host callback is called. */
+    void showDemoHomeRoute();
+    void showDemoSetupRoute();
+    void showDemoTestRoute();
+    void showDemoResultsRoute();
+
     // ---- saved-test actions ------------------------------------------------------------------------
 
     /** Shows a saved test's results in the results section ("local_test_file" set for a local test). */
@@ -273,7 +288,7 @@ public:
 private:
     void buildChildren();
     /** Opens a flow view in the flow panel: the view state, the navigation and the host callback. */
-    void openFlowView(int state, int step, std::function<void()>& hostCallback, bool fill,
+    void openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
                       std::unique_ptr<juce::Component> view);
     void showResultsView(const juce::String& testId, bool withExport);
     /** The results views' and the test view's way out. */

@@ -95,7 +95,7 @@ bool TessalyEditor::isActiveTestState() const
     return static_cast<bool>(testState.state.getProperty("isTestActive", false));
 }
 
-void TessalyEditor::openFlowView(int state, int step, std::function<void()>& hostCallback, bool fill,
+void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
                                  std::unique_ptr<juce::Component> view)
 {
     viewState = state;
@@ -103,8 +103,8 @@ void TessalyEditor::openFlowView(int state, int step, std::function<void()>& hos
     updateTestViewStateUI();
     selectedNavigationStep = step;
     topNavigation->updateSelection(step);
-    if (hostCallback)
-        hostCallback();
+    if (hostCallback != nullptr && *hostCallback)
+        (*hostCallback)();
 
     flowPanel->setFillWhenWide(fill);
     flowPanel->hideHeader();
@@ -126,8 +126,7 @@ void TessalyEditor::openFlowView(int state, int step, std::function<void()>& hos
 
 void TessalyEditor::handleNavigationToInformation()
 {
-    std::function<void()> none;
-    openFlowView(2, 1, none, false, std::make_unique<HowItWorksFlowView>());
+    openFlowView(2, 1, nullptr, false, std::make_unique<HowItWorksFlowView>());
 }
 
 void TessalyEditor::handleNavigationToSetup()
@@ -138,7 +137,7 @@ void TessalyEditor::handleNavigationToSetup()
     view->initialiseQuickSetupFlow();
     view->onStartTest = [this] { handleNavigationToTest(); };
     activeTestView = nullptr;
-    openFlowView(2, 2, onSetupStarted, true, std::move(view));
+    openFlowView(2, 2, &onSetupStarted, true, std::move(view));
 }
 
 void TessalyEditor::handleNavigationToTest()
@@ -160,7 +159,7 @@ void TessalyEditor::handleNavigationToTest()
     view->onExitRequested = [this] { leaveFlowView(); };
     view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
     auto* raw = view.get();
-    openFlowView(3, 3, onTestStarted, false, std::move(view));
+    openFlowView(3, 3, &onTestStarted, false, std::move(view));
     activeTestView = raw;
 }
 
@@ -183,7 +182,7 @@ void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
     }
     auto* raw = view.get();
     activeTestView = nullptr;
-    openFlowView(4, 4, onResultsShown, true, std::move(view));
+    openFlowView(4, 4, &onResultsShown, true, std::move(view));
     if (testId.isNotEmpty())
     {
         raw->testId = testId;

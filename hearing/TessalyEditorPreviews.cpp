@@ -5,7 +5,6 @@
 #include "hearing/home/HomePreviews.h"
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/results/ResultsView.h"
-#include "hearing/home/CombinedFlowPanel.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 namespace TessalyEditorPreviews
@@ -42,13 +41,9 @@ std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compac
     switch (show)
     {
         case Show::Home: break;
-        case Show::Setup: editor.handleNavigationToSetup(); break;
-        case Show::Test: editor.handleNavigationToTest(); break;
-        case Show::Results:
-            editor.handleNavigationToResults();
-            if (auto* results = dynamic_cast<ResultsView*>(editor.flowPanel->content.get()))
-                results->loadDemoData();
-            break;
+        case Show::Setup: editor.applyDemoRoute("setup"); break;
+        case Show::Test: editor.applyDemoRoute("test"); break;
+        case Show::Results: editor.applyDemoRoute("results"); break;
     }
     editor.resized();
     return host;

@@ -3,7 +3,10 @@
 #include "common/LocaleManager.h"
 #include "hearing/SampleDownloadDialog.h"
 #include "hearing/TessalyEditor.h"
+#include "hearing/HearingTestFlowView.h"
+#include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/ResultsPanel.h"
+#include "hearing/results/ResultsView.h"
 #include "hearing/setup/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
@@ -90,5 +93,45 @@ TEST_F(Startup, ResultsOfALocalTestNameItsFileAndAServiceTestsDoNot)
     editor->openSavedResults(77, "remote", "remote [id=srv-77].csv");
     EXPECT_FALSE(tree().state.hasProperty("local_test_file"));
     EXPECT_EQ(editor->resultsPanel->testName, "remote");
+}
+} // namespace
+
+namespace
+{
+TEST_F(Startup, RoutesChainSetupTestResultsAndHomeWithoutTouchingTheTestState)
+{
+    editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+    window.addAndMakeVisible(*editor);
+    editor->setBounds(window.getLocalBounds());
+    int hostCalls = 0;
+    editor->onSetupStarted = editor->onTestStarted = editor->onResultsShown = [&] { ++hostCalls; };
+
+    struct Case { const char* name; const char* route; int step; bool flow; };
+    const Case cases[] = {
+        {" Setup-Landing ", "setup", 2, true},  {"hearing_test/two", "test", 3, true},
+        {"Result.", "results", 4, true},        {"HOME", "home", -1, false},
+        {"test two", "test", 3, true},          {"nowhere", "test", 3, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->applyDemoRoute(TessalyEditor::normaliseRouteName(c.name));
+        EXPECT_EQ(editor->currentDemoRoute, c.route);
+        EXPECT_EQ(editor->selectedNavigationStep, c.step);
+        EXPECT_EQ(editor->flowPanelShown, c.flow);
+        EXPECT_EQ(editor->viewState, c.flow ? 2 : 1);
+        EXPECT_EQ(editor->activeTestView != nullptr, juce::String(c.route) == "test");
+    }
+    editor->applyDemoRoute("Home"); // not normalised: ignored
+    EXPECT_EQ(editor->currentDemoRoute, "test");
+
+    // The test screen's own exit leads home; the results view's way home too.
+    editor->activeTestView->onExitRequested();
+    EXPECT_EQ(editor->currentDemoRoute, "home");
+    EXPECT_EQ(editor->flowPanel->content, nullptr);
+    editor->applyDemoRoute("results");
+    dynamic_cast<ResultsView&>(*editor->flowPanel->content).onReturnHome();
+    EXPECT_EQ(editor->currentDemoRoute, "home");
+    EXPECT_EQ(hostCalls, 0);
 }
 } // namespace
