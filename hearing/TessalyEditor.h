@@ -126,8 +126,8 @@ public:
     void openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename);
     /** Opens the test view of a prepared test. */
     void beginPreparedTest(int testId);
-    /** The start-up check: the native title bar of a standalone window; for a signed-in listener
-        the profile, the saved-test list and the offer of missing optional sample sets. */
+    /** The start-up check: for a signed-in listener the profile, the saved-test list and the
+        offer of missing optional sample sets. The window's title bar is the application shell's. */
     void runStartupSampleCheck();
     /** The delayed start-up step: the idle timer half a second later. */
     void runDelayedStartup();
@@ -174,9 +174,6 @@ public:
     /** Deletes a saved test (the card has asked already) locally or on the web service, with its
         profile CSVs. */
     void handleDeleteTest(int testId, const juce::String& profileCsvFilename);
-    /** A test name made safe for a file name: no separators or reserved characters, trimmed,
-        never empty ("Untitled Test"). */
-    static juce::String sanitiseTestName(const juce::String& name);
     /** Deletes the profile CSV a web-service test names, inside the local profile folder only:
         false when the name is empty, not a plain leaf name or no such regular file is there. */
     static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);

@@ -49,8 +49,6 @@ bool TessalyEditor::sampleOfferDue()
 
 void TessalyEditor::runStartupSampleCheck()
 {
-    if (auto* window = dynamic_cast<juce::DocumentWindow*>(getTopLevelComponent()))
-        window->setUsingNativeTitleBar(true);
     if (!AppState::getInstance().isLoggedIn() || TempSession::getToken().isEmpty())
         return;
     fetchAndSaveProfileToVTS();

@@ -113,13 +113,7 @@ void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hos
     flowPanel->setVisible(true);
     hearingTestsPanel->setVisible(false);
     resultsPanel->setVisible(false);
-    if (flowPanel->backButton.getParentComponent() != nullptr)
-        flowPanel->backButton.setVisible(false);
-    flowPanel->resized();
-
-    if (topNavigation->takeNewTestButton.getParentComponent() != nullptr)
-        topNavigation->takeNewTestButton.setToggleState(newTestFlowOpen, juce::dontSendNotification);
-    updateTestViewStateUI();
+    refreshViews();
     repaint();
     triggerAsyncUpdate();
 }
@@ -323,12 +317,7 @@ void TessalyEditor::completeReturnToHome()
     // it arrives (the message thread never waits on the network here).
     fetchUserTestsAsync();
 
-    if (flowPanel->backButton.getParentComponent() != nullptr)
-        flowPanel->backButton.setVisible(false);
-    flowPanel->resized();
-    if (topNavigation->takeNewTestButton.getParentComponent() != nullptr)
-        topNavigation->takeNewTestButton.setToggleState(newTestFlowOpen, juce::dontSendNotification);
-    updateTestViewStateUI();
+    refreshViews();
     if (!getLocalBounds().isEmpty())
         resized();
     repaint();

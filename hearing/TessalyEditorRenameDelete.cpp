@@ -11,6 +11,7 @@
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
+#include "hearing/profiles/HearingProfileBrowserPanel.h"
 #include "hearing/setup/HearingTestRequest.h"
 #include "hearing/setup/TYTaskDispatcher.h"
 #include "hearing/setup/TYTaskManager.h"
@@ -74,23 +75,6 @@ juce::URL testUrl(int testId)
 juce::File TessalyEditor::profileFolder()
 {
     return PathConstants::OnyrExport::getLocalProfileDirectory();
-}
-
-juce::String TessalyEditor::sanitiseTestName(const juce::String& name)
-{
-    juce::String out;
-    for (auto c : name)
-    {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' '
-                          || c == '-' || c == '_';
-        out += keep ? juce::String::charToString(c) : juce::String(" ");
-    }
-    while (out.contains("  "))
-        out = out.replace("  ", " ");
-    out = out.trim();
-    if (out.length() > 64)
-        out = out.substring(0, 64).trim();
-    return out.isEmpty() ? juce::String("Hearing Test") : out;
 }
 
 bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename)
@@ -158,7 +142,8 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
             done(false);
         return;
     }
-    const auto title = sanitiseTestName(newName);
+    // The web service and the file name take the same cleaned name.
+    const auto title = HearingProfileBrowserPanel::cleanServerTestName(newName);
     renameInProgress = true;
 
     const auto localFile = findOfflineTestFileById(testId);

@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 #include "hearing/TessalyEditor.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/profiles/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -51,7 +52,7 @@ public:
     std::unique_ptr<TessalyEditor> editor;
 };
 
-TEST(TestNameSanitiser, KeepsLettersDigitsSpacesDashesAndUnderscores)
+TEST(TestNameSanitiser, PathLikeNamesLoseTheirSeparatorsBeforeTheyNameAFile)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"My test", "My test"},
@@ -63,8 +64,8 @@ TEST(TestNameSanitiser, KeepsLettersDigitsSpacesDashesAndUnderscores)
         {"x                                                                 y", "x y"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(TessalyEditor::sanitiseTestName(juce::CharPointer_UTF8(in)), out) << in;
-    const auto longName = TessalyEditor::sanitiseTestName(juce::String::repeatedString("ab ", 40));
+        EXPECT_EQ(HearingProfileBrowserPanel::cleanServerTestName(juce::CharPointer_UTF8(in)), out) << in;
+    const auto longName = HearingProfileBrowserPanel::cleanServerTestName(juce::String::repeatedString("ab ", 40));
     EXPECT_LE(longName.length(), 64);
     EXPECT_EQ(longName, longName.trim());
 }
