@@ -170,7 +170,7 @@ MasterEditor::~MasterEditor()
         landingOverlay->onContinueWithoutAccount = {};
     }
     if (tessalyEditor != nullptr)
-        tessalyEditor->onReturnRequested = {};
+        tessalyEditor->onOpenPlugin = {};
 
     landingOverlay.reset();
     blackoutOverlay.reset();

@@ -263,7 +263,7 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
                 return;
             }
             tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &owner.getMainTree());
-            tessalyEditor->onReturnRequested = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
+            tessalyEditor->onOpenPlugin = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
                 if (safe != nullptr)
                     safe->switchToReturnView();
             };

@@ -123,9 +123,9 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
     const int localId = testId.getIntValue();
     if (!local)
     {
-        const auto card = std::find_if(cards.begin(), cards.end(),
+        const auto card = std::find_if(savedTestItems.begin(), savedTestItems.end(),
                                        [&testId](const auto& c) { return juce::String(c.id) == testId; });
-        if (card != cards.end())
+        if (card != savedTestItems.end())
         {
             displayName = card->name;
             csvName = ServerTestRecord::lastPathComponent(card->profileCsvFileName);

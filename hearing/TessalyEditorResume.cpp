@@ -48,7 +48,7 @@ void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<vo
     TaskManager::getInstance().network()->reopenHearingTest(
         testId, [weak, testId, storedStep, onStatus, onReady](bool reopened, juce::String error) {
             auto* editor = weak.get();
-            if (editor == nullptr || !editor->alive)
+            if (editor == nullptr || !editor->isAlive)
                 return;
             if (!reopened)
             {
@@ -76,8 +76,8 @@ void TessalyEditor::startServerResume(int testId, int storedStep, std::function<
             if (weak.get() != nullptr && onReady)
                 onReady();
         },
-        &tessalyProcessor, testId, storedStep);
-    resumeCores[testId] = core;
+        &processor, testId, storedStep);
+    resumeSetups[testId] = core;
     core->start();
 }
 
@@ -133,17 +133,17 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     if (community && !(oneKhz.isInt() || oneKhz.isInt64() || oneKhz.isDouble()))
         return report("Offline test file has no 1 kHz level");
 
-    if (setupView == nullptr)
-        setupView = std::make_unique<GettingSetupFlowView>(&testState);
-    setupView->processor = &tessalyProcessor;
-    setupView->storedProfileAge = age;
-    setupView->storedProfileGender = gender;
-    setupView->selectedDeviceEntry.uuid = userHeadphoneUuid;
+    if (setupHelperView == nullptr)
+        setupHelperView = std::make_unique<GettingSetupFlowView>(&testState);
+    setupHelperView->processor = &processor;
+    setupHelperView->storedProfileAge = age;
+    setupHelperView->storedProfileGender = gender;
+    setupHelperView->selectedDeviceEntry.uuid = userHeadphoneUuid;
     if (userHeadphoneUuid.isNotEmpty())
-        setupView->selectedDeviceSource = "My headphones";
+        setupHelperView->selectedDeviceSource = "My headphones";
     if (community)
     {
-        setupView->referenceLevel = static_cast<int>(oneKhz);
+        setupHelperView->referenceLevel = static_cast<int>(oneKhz);
         if (userHeadphoneUuid.isEmpty())
         {
             juce::StringArray manufacturers;
@@ -154,7 +154,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
             });
             if (found == entries.end())
                 return report("Community device not in the offline index: " + deviceName);
-            setupView->selectedDeviceEntry = *found;
+            setupHelperView->selectedDeviceEntry = *found;
         }
     }
     access.writeValueOnly(Ids::apoDevice, community ? 1.0f : 0.0f);
@@ -162,7 +162,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
         access.writeNotifying(Ids::oneKhzDbVolume, static_cast<float>(static_cast<double>(oneKhz)));
 
     juce::String calibrationError;
-    if (!setupView->applyOfflineCalibrationToVTS(deviceName, &calibrationError, nullptr))
+    if (!setupHelperView->applyOfflineCalibrationToVTS(deviceName, &calibrationError, nullptr))
         return report(calibrationError.isNotEmpty() ? calibrationError : "Could not build calibration for " + deviceName);
 
     const auto settings = root.getProperty("settings", {});
@@ -204,7 +204,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     access.writeNotifying(Ids::isRightEar, position.rightEar ? 1.0f : 0.0f);
     access.writeNotifying(Ids::startingFDSampleNum, code >= TestStepCode::partTwoSegment1 ? 33.0f : 1.0f);
 
-    if (auto* engine = tessalyProcessor.getTestEngine())
+    if (auto* engine = processor.getTestEngine())
         engine->setupInitialTestState();
 
     report("Ready to continue!");

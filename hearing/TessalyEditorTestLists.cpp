@@ -3,11 +3,15 @@
 #include "hearing/TessalyEditor.h"
 
 #include "common/BoundedParse.h"
-#include "common/DetachedThread.h"
 #include "hearing/drive/HearingJsonFile.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/home/HearingTestsPanel.h"
+#include "hearing/home/HomeTestsPanel.h"
+#include "hearing/home/PanelRouter.h"
 #include "hearing/setup/HearingTestRequest.h"
 #include "hearing/setup/ProfileService.h"
+#include "hearing/setup/TYTaskDispatcher.h"
+#include "hearing/setup/TYTaskManager.h"
 #include "net/TempSession.h"
 
 #include <algorithm>
@@ -103,12 +107,24 @@ juce::File TessalyEditor::findOfflineTestFileById(int id)
     return TessalyLocalTestFile::findById(id);
 }
 
+std::vector<HomeScrollView*> TessalyEditor::listViews() const
+{
+    std::vector<HomeScrollView*> views;
+    if (hearingTestsPanel != nullptr && hearingTestsPanel->scrollView != nullptr)
+        views.push_back(hearingTestsPanel->scrollView.get());
+    if (routerPanel != nullptr)
+        if (auto* home = routerPanel->getHomePanel(); home != nullptr && home->testsPanel != nullptr
+                                                       && home->testsPanel->scrollView != nullptr)
+            views.push_back(home->testsPanel->scrollView.get());
+    return views;
+}
+
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
     sortNewestFirst(records);
-    cards = std::move(records);
-    homeView.setItems(cards);
-    savedTestsView.setItems(cards);
+    savedTestItems = std::move(records);
+    for (auto* view : listViews())
+        view->setItems(savedTestItems);
 }
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
@@ -132,12 +148,6 @@ void TessalyEditor::fetchOfflineUserTests()
     showCards(std::move(records));
     publish(HearingJsonFile::toText(juce::var(published)), count);
 
-    if (backToHomeButton.isVisible())
-    {
-        backToHomeButton.setVisible(false);
-        resized();
-    }
-    newTestButton.setToggleState(newTestMode, juce::dontSendNotification);
     updateTestViewStateUI();
 }
 
@@ -148,7 +158,7 @@ void TessalyEditor::fetchAndSaveProfileToVTS()
 
 void TessalyEditor::fetchUserTestsAsync()
 {
-    if (fetchInProgress.exchange(true))
+    if (listRefreshInProgress.exchange(true))
         return;
 
     auto local = getOfflineTestItems();
@@ -157,40 +167,40 @@ void TessalyEditor::fetchUserTestsAsync()
     {
         if (!local.empty())
             showCards(std::move(local));
-        fetchInProgress = false;
+        listRefreshInProgress = false;
         return;
     }
 
-    juce::WeakReference<TessalyEditor> weak(this);
+    // The list job runs on the hearing-test dispatcher; the message thread never waits for it.
+    juce::Component::SafePointer<TessalyEditor> safe(this);
     const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
-    const bool started = DetachedThread::launch([weak, token, url, local] {
+    TYTaskManager::getInstance().getDispatcher().queueTask([safe, token, url, local] {
+        if (safe == nullptr)
+            return;
         const auto answer = HearingTestRequest::exchange(
             url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
             HearingTestRequest::defaultTimeoutMs);
-        const bool listed = answer.connected && answer.status >= 200 && answer.status <= 299;
-        const auto parsed = listed ? BoundedParse::parseJson(answer.body) : juce::var();
-        juce::MessageManager::callAsync([weak, listed, parsed, local]() mutable {
-            auto* editor = weak.get();
-            if (editor == nullptr || !editor->alive)
+        const int status = answer.connected ? answer.status : 0;
+        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+        juce::MessageManager::callAsync([safe, status, parsed, local]() mutable {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
                 return;
-            auto records = std::move(local);
-            if (!listed)
-            {
-                if (!records.empty())
-                    editor->showCards(std::move(records));
-                editor->fetchInProgress = false;
-                return;
-            }
-            if (const auto* elements = parsed.getArray())
-                for (const auto& element : *elements)
-                    if (element.getDynamicObject() != nullptr)
-                        records.push_back(serverRecord(element));
-            const int count = static_cast<int>(records.size());
-            editor->showCards(std::move(records));
-            editor->publish(HearingJsonFile::toText(parsed), count);
-            editor->fetchInProgress = false;
+            editor->applyListAnswer(status, parsed, std::move(local));
         });
     });
-    if (!started)
-        fetchInProgress = false;
+}
+
+void TessalyEditor::applyListAnswer(int status, const juce::var& parsed, std::vector<ReportItemCard::Props> records)
+{
+    if (status >= 200 && status <= 299)
+        if (const auto* elements = parsed.getArray())
+            for (const auto& element : *elements)
+                if (element.getDynamicObject() != nullptr)
+                    records.push_back(serverRecord(element));
+    const int count = static_cast<int>(records.size());
+    showCards(std::move(records));
+    publish(HearingJsonFile::toText(parsed), count);
+    listRefreshInProgress = false;
+    refreshViews();
 }

@@ -90,7 +90,7 @@ void TessalyPanel::relayContinueWithTest()
 {
     if (!onContinueWithTest)
         return;
-    onContinueWithTest(readContinueTestId(editor != nullptr ? &editor->tessalyProcessor.getTree() : nullptr));
+    onContinueWithTest(readContinueTestId(editor != nullptr ? &editor->testState : nullptr));
 }
 
 void TessalyPanel::registerDemoTargets(TargetRegistry& registry)

@@ -39,6 +39,7 @@
 #include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/ControlPreviews.h"
+#include "hearing/TessalyEditorPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 #include "ui/widgets/PeripheryPreviews.h"
 
@@ -451,6 +452,17 @@ std::unique_ptr<juce::Component> resultsPanel(Context& context)
     return HomePreviews::createResultsPanel(context.processor.getTessalyProcessor()->getTree());
 }
 
+template <bool compact, TessalyEditorPreviews::Show show>
+std::unique_ptr<juce::Component> tessalyEditor(Context& context)
+{
+    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show);
+}
+
+void tessalyEditorDemo(juce::Component& view, Context&)
+{
+    TessalyEditorPreviews::fillDemo(view);
+}
+
 template <bool compact>
 std::unique_ptr<juce::Component> topNavigation(Context&)
 {
@@ -463,6 +475,11 @@ const std::vector<View>& views()
     static std::vector<View> table{
         // name              default size  factory                                          demo data
         {"master-editor",    960, 840,     processorEditor,                                 nullptr},
+        {"tessaly-editor",   960, 840,     tessalyEditor<false, TessalyEditorPreviews::Show::Home>, tessalyEditorDemo},
+        {"tessaly-editor-compact", 390, 844, tessalyEditor<true, TessalyEditorPreviews::Show::Home>, tessalyEditorDemo},
+        {"tessaly-editor-setup", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Setup>, nullptr},
+        {"tessaly-editor-test", 960, 840,  tessalyEditor<false, TessalyEditorPreviews::Show::Test>, nullptr},
+        {"tessaly-editor-results", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Results>, nullptr},
         {"loading-placeholder", 960, 840,  loadingPlaceholder,                              nullptr},
         {"blackout",         960, 840,     blackoutView<false>,                             nullptr},
         {"blackout-player",  960, 840,     blackoutView<true>,                              nullptr},

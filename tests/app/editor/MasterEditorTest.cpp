@@ -249,8 +249,8 @@ TEST_F(MasterEditorTest, MainAndSimpleLandOnTheOnboardingViewAndLeavingAViewDrop
     // The hearing-test view's way back goes to the return view, which lands on onboarding.
     e.performViewSwitch(View::Tessaly);
     auto* tessaly = e.getTessalyEditor();
-    ASSERT_TRUE(tessaly->onReturnRequested);
-    tessaly->onReturnRequested();
+    ASSERT_TRUE(tessaly->onOpenPlugin);
+    tessaly->onOpenPlugin();
     EXPECT_EQ(e.getActiveView(), View::Onboarding);
     EXPECT_EQ(e.getTessalyEditor(), tessaly);
 }

@@ -135,7 +135,7 @@ TEST_F(Export, AWebTestIsNamedFromTheListOrItsRecordAndReadFromTheService)
     card.id = 42;
     card.name = "My hearing";
     card.profileCsvFileName = "reports/2024/mine.csv";
-    editor->cards = {card};
+    editor->savedTestItems = {card};
     confirmExport("42");
     EXPECT_TRUE(server.requestsTo("GET", "/api/v1/hearing-test/test/42/").empty());
     const auto mine = accountFolder().getChildFile("mine.csv");
@@ -144,7 +144,7 @@ TEST_F(Export, AWebTestIsNamedFromTheListOrItsRecordAndReadFromTheService)
     EXPECT_EQ(mine.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n250,0,0\r\n500,0,9\r\n");
 
     // Unknown: the record names it.
-    editor->cards.clear();
+    editor->savedTestItems.clear();
     confirmExport("42");
     EXPECT_TRUE(accountFolder().getChildFile("a_b [id=srv-42].csv").existsAsFile()) << dialogText();
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/42/").size(), 1u);

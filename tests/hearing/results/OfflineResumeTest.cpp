@@ -140,14 +140,14 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
     EXPECT_TRUE(flag(Ids::apoDevice));
     EXPECT_EQ(params().value(Ids::oneKhzDbVolume), 97.0f);
-    EXPECT_EQ(editor->setupView->selectedDeviceEntry.id, 1);
-    EXPECT_EQ(editor->setupView->referenceLevel, 97);
+    EXPECT_EQ(editor->setupHelperView->selectedDeviceEntry.id, 1);
+    EXPECT_EQ(editor->setupHelperView->referenceLevel, 97);
 
     // An own headphone needs no index entry.
     hearingtest::writeLocalTest(3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
     run = resume(3, 402);
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
-    EXPECT_EQ(editor->setupView->selectedDeviceSource, "My headphones");
+    EXPECT_EQ(editor->setupHelperView->selectedDeviceSource, "My headphones");
 
     struct Case
     {

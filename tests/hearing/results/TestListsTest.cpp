@@ -2,6 +2,7 @@
 // the publication in "Transient" and the one-fetch-at-a-time rule.
 
 #include "hearing/TessalyEditor.h"
+#include "hearing/home/HearingTestsPanel.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -17,6 +18,8 @@ class TestLists : public EngineFixture
 public:
     TestLists() { editor = std::make_unique<TessalyEditor>(*processor, nullptr); }
     ~TestLists() override { editor.reset(); }
+
+    HomeScrollView& list() { return *editor->hearingTestsPanel->scrollView; }
 
     juce::ValueTree transient() { return tree().state.getChildWithName("Transient"); }
 
@@ -40,13 +43,13 @@ TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("list.json"), "[1, 2]");
 
     editor->fetchOfflineUserTests();
-    for (const auto* view : {&editor->homeView, &editor->savedTestsView})
+    for (const auto* view : editor->listViews())
         EXPECT_EQ(names(*view), juce::StringArray({"renamed by the listener", "older"}));
-    const auto& newest = editor->cards.front();
+    const auto& newest = editor->savedTestItems.front();
     EXPECT_EQ(newest.id, 4);
     EXPECT_TRUE(newest.offline && newest.completed && newest.hasDrive);
     EXPECT_EQ(newest.driveDb, 2.5);
-    EXPECT_EQ(editor->cards.back().currentStep, 905);
+    EXPECT_EQ(editor->savedTestItems.back().currentStep, 905);
     EXPECT_EQ(editor->findOfflineTestFileById(4).getFileName(), "renamed by the listener.json");
     EXPECT_EQ(editor->findOfflineTestFileById(99), juce::File());
 
@@ -69,18 +72,18 @@ TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
 {
     signOut();
     editor->fetchUserTestsAsync();
-    EXPECT_EQ(editor->homeView.getUpdateCount(), 0);
-    EXPECT_FALSE(editor->fetchInProgress);
+    EXPECT_EQ(list().getUpdateCount(), 0);
+    EXPECT_FALSE(editor->listRefreshInProgress);
     EXPECT_FALSE(transient().hasProperty("user_tests_json"));
 
     editor->fetchOfflineUserTests();
-    EXPECT_EQ(editor->homeView.getUpdateCount(), 1);
-    EXPECT_TRUE(editor->homeView.getCards().empty());
+    EXPECT_EQ(list().getUpdateCount(), 1);
+    EXPECT_TRUE(list().getCards().empty());
     EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString())), "[]");
     EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 0);
 }
 
-TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchKeepsThePublication)
+TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchPublishesWhatItParsed)
 {
     hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
     const std::string answer = R"([{"id": 10, "name": "", "created_at": "2025-04-01T00:00:00Z", "source": "imported",
@@ -89,15 +92,15 @@ TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchKeepsThePublication)
                                    "not a test"])";
     server.on("GET", listPath, HttpReply::json(200, answer));
     editor->fetchUserTestsAsync();
-    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
 
-    EXPECT_EQ(names(editor->homeView), juce::StringArray({"Untitled Test", "mine", "Old"}));
-    const auto& imported = editor->cards.front();
+    EXPECT_EQ(names(list()), juce::StringArray({"Untitled Test", "mine", "Old"}));
+    const auto& imported = editor->savedTestItems.front();
     EXPECT_TRUE(imported.imported);
     EXPECT_FALSE(imported.offline || imported.hasDrive);
     EXPECT_EQ(imported.profileCsvFileName, "p.csv");
     EXPECT_EQ(imported.currentStep, 1412);
-    EXPECT_TRUE(editor->cards.back().hasDrive);
+    EXPECT_TRUE(editor->savedTestItems.back().hasDrive);
     EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 3);
     const auto published = transient().getProperty("user_tests_json").toString();
     EXPECT_EQ(juce::JSON::parse(published).size(), 3); // the service's answer alone, as parsed
@@ -107,12 +110,20 @@ TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchKeepsThePublication)
     EXPECT_EQ(requests[0].header("Authorization"), std::string("Bearer ") + setuptest::signedInToken);
     EXPECT_EQ(requests[0].header("Accept"), "application/json");
 
-    // A 500 shows the local tests only and leaves the publication as it was.
+    // A 500 shows the local tests only and publishes what its body parsed to; a service that
+    // cannot be reached publishes the text null and counts the local tests.
     server.on("GET", listPath, HttpReply::json(500, "{}"));
     editor->fetchUserTestsAsync();
-    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
-    EXPECT_EQ(names(editor->homeView), juce::StringArray("mine"));
-    EXPECT_EQ(transient().getProperty("user_tests_json").toString(), published);
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    EXPECT_EQ(names(list()), juce::StringArray("mine"));
+    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString()), true), "{}");
+
+    pointAtClosedPort();
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    EXPECT_EQ(names(list()), juce::StringArray("mine"));
+    EXPECT_EQ(transient().getProperty("user_tests_json").toString(), "null");
+    EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 1);
 }
 
 TEST_F(TestLists, TwoCallsBeforeTheAnswerMakeOneRequest)
@@ -120,7 +131,7 @@ TEST_F(TestLists, TwoCallsBeforeTheAnswerMakeOneRequest)
     server.on("GET", listPath, HttpReply::json(200, "[]").withDelay(300));
     editor->fetchUserTestsAsync();
     editor->fetchUserTestsAsync();
-    ASSERT_TRUE(pumpUntil([&] { return !editor->fetchInProgress; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
     pumpFor(200);
     EXPECT_EQ(server.requestsTo("GET", listPath).size(), 1u);
 

@@ -1,0 +1,25 @@
+#pragma once
+// The hearing-test editor as tessaly-snapshot draws it: the home wide or under a compact host, and
+// its setup, test and results views.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TessalyProcessor;
+
+namespace TessalyEditorPreviews
+{
+enum class Show
+{
+    Home,
+    Setup,
+    Test,
+    Results
+};
+
+/** The editor in a host that fills it; compact puts it under a compact layout provider. */
+std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show);
+/** Three saved tests in the list and a demonstration result in the results section. */
+void fillDemo(juce::Component& preview);
+} // namespace TessalyEditorPreviews

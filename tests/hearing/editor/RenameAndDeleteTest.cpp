@@ -1,0 +1,206 @@
+// Renaming and deleting saved tests: the name sanitiser, the local file and its CSV, the web
+// service's PUT and DELETE with the synced CSVs, and the names from outside that must not reach
+// beyond the profile folders.
+
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/TessalyEditor.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/profiles/HearingProfileBrowserPanel.h"
+#include "net/AppState.h"
+#include "tests/hearing/HearingTestFiles.h"
+#include "tests/hearing/engine/EngineFixture.h"
+
+namespace
+{
+using namespace enginetest;
+
+juce::File synced() { return PathConstants::CloudSync::getSyncedProfileDirectory(); }
+juce::File local() { return TessalyEditor::profileFolder(); }
+
+juce::StringArray fileNames(const juce::File& folder, const juce::String& pattern = "*")
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, pattern))
+        names.add(f.getFileName());
+    names.sort(false);
+    return names;
+}
+
+class RenameDelete : public EngineFixture
+{
+public:
+    RenameDelete()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        window.setSize(960, 840);
+        window.addAndMakeVisible(*editor);
+        editor->setBounds(window.getLocalBounds());
+    }
+    ~RenameDelete() override { editor.reset(); }
+
+    /** The title and message of the dialog the editor shows last, empty when none. */
+    juce::String dialogText() const
+    {
+        if (editor->errorDialog == nullptr)
+            return {};
+        return editor->errorDialog->getTitle() + "|" + editor->errorDialog->getMessage();
+    }
+
+    juce::Component window;
+    std::unique_ptr<TessalyEditor> editor;
+};
+
+TEST(TestNameSanitiser, PathLikeNamesLoseTheirSeparatorsBeforeTheyNameAFile)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"My test", "My test"},
+        {"  a//b\\c..d  ", "a b c d"},
+        {"tab\there\nnewline", "tab here newline"},
+        {"über-test_1", "ber-test_1"},
+        {"***", "Hearing Test"},
+        {"", "Hearing Test"},
+        {"x                                                                 y", "x y"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HearingProfileBrowserPanel::cleanServerTestName(juce::CharPointer_UTF8(in)), out) << in;
+    const auto longName = HearingProfileBrowserPanel::cleanServerTestName(juce::String::repeatedString("ab ", 40));
+    EXPECT_LE(longName.length(), 64);
+    EXPECT_EQ(longName, longName.trim());
+}
+
+TEST_F(RenameDelete, NamesFromOutsideNeverReachBeyondTheProfileFolder)
+{
+    const auto outside = local().getParentDirectory().getChildFile("victim.csv");
+    hearingtest::writeRaw(outside, "keep");
+    hearingtest::writeRaw(local().getChildFile("mine.csv"), "x");
+    hearingtest::writeRaw(local().getChildFile("sub/inner.csv"), "keep");
+    hearingtest::writeRaw(synced().getChildFile("A [id=srv-12].csv"), "x");
+    hearingtest::writeRaw(synced().getChildFile("B [id=srv-123].csv"), "keep");
+
+    struct Case { juce::String name; bool deleted; };
+    const Case cases[] = {
+        {"../victim.csv", false},
+        {"..", false},
+        {"sub/inner.csv", false},
+        {"sub\\inner.csv", false},
+        {outside.getFullPathName(), false},
+        {"[id=srv-../x]", false},
+        {"[id=srv-*]", false},
+        {"", false},
+        {"missing.csv", false},
+        {"mine.csv", true},
+        {"whatever [id=srv-12].csv", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TessalyEditor::deleteProfileCsvFiles(c.name), c.deleted) << c.name;
+    EXPECT_TRUE(outside.existsAsFile());
+    EXPECT_TRUE(local().getChildFile("sub/inner.csv").existsAsFile());
+    EXPECT_EQ(fileNames(synced()), juce::StringArray("B [id=srv-123].csv")); // srv-12 is not srv-123
+}
+
+TEST_F(RenameDelete, ALocalRenameRewritesTheFileAvoidsCollisionsAndMovesItsCsv)
+{
+    AppState::getInstance().setOffline(true);
+    const auto folder = TessalyLocalTestFile::folder();
+    hearingtest::writeLocalTestAs("first", object({{"id", 5}, {"anon_profile_id", "anon-5"}, {"createdAt", "2025"}}));
+    hearingtest::writeRaw(folder.getChildFile("New_name.json"), "{\"id\": 1}");
+    hearingtest::writeRaw(folder.getChildFile("New_name-1.json"), "{\"id\": 2}");
+    hearingtest::writeRaw(local().getChildFile("first [id=anon-5].csv"), "rows");
+
+    std::vector<bool> answers;
+    editor->handleRenameTest(5, "New name!", {}, [&](bool ok) { answers.push_back(ok); });
+    ASSERT_EQ(answers, std::vector<bool>{true});
+    const auto renamed = folder.getChildFile("New_name-2.json");
+    ASSERT_TRUE(renamed.existsAsFile());
+    EXPECT_FALSE(folder.getChildFile("first.json").exists());
+    const auto root = hearingtest::readJson(renamed);
+    for (const char* key : {"name", "testName", "title"})
+        EXPECT_EQ(root[key].toString(), "New name");
+    EXPECT_EQ(fileNames(local(), "*.csv"), juce::StringArray("New_name [id=anon-5].csv"));
+    EXPECT_FALSE(editor->renameInProgress);
+
+    // An unsafe anonymous id moves no CSV.
+    hearingtest::writeLocalTestAs("evil", object({{"id", 6}, {"anon_profile_id", ".."}}));
+    hearingtest::writeRaw(local().getChildFile("a [id=..].csv"), "keep");
+    editor->handleRenameTest(6, "Other", {}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.back());
+    EXPECT_TRUE(local().getChildFile("a [id=..].csv").existsAsFile());
+}
+
+TEST_F(RenameDelete, AServiceRenamePutsTheNameMovesOnlyItsOwnCsvsAndRefusesASecondOne)
+{
+    const std::string path = "/api/v1/hearing-test/test/12/";
+    server.on("PUT", path, HttpReply::json(200, "{}").withDelay(300));
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    hearingtest::writeRaw(synced().getChildFile("Old [id=srv-12].csv"), "x");
+    hearingtest::writeRaw(synced().getChildFile("Other [id=srv-123].csv"), "x");
+
+    std::vector<bool> answers;
+    editor->handleRenameTest(12, "Fresh", "Old [id=srv-12].csv", [&](bool ok) { answers.push_back(ok); });
+    editor->handleRenameTest(12, "Second", "Old [id=srv-12].csv", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false}); // refused at once, no dialog
+    EXPECT_TRUE(dialogText().isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }, 10000));
+    EXPECT_TRUE(answers[1]);
+    const auto puts = server.requestsTo("PUT", path);
+    ASSERT_EQ(puts.size(), 1u);
+    const auto body = juce::JSON::parse(juce::String(puts[0].body));
+    EXPECT_EQ(body["name"].toString(), "Fresh");
+    EXPECT_EQ(static_cast<int>(body["device_os_id"]), 1);
+    EXPECT_EQ(puts[0].header("Authorization"), std::string("Bearer ") + setuptest::signedInToken);
+    EXPECT_EQ(fileNames(synced()), juce::StringArray({"Fresh [id=srv-12].csv", "Other [id=srv-123].csv"}));
+
+    // A failed save says so and moves nothing.
+    server.on("PUT", path, HttpReply::json(500, "{}"));
+    editor->handleRenameTest(12, "Third", "Fresh [id=srv-12].csv", [&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 3; }, 10000));
+    EXPECT_FALSE(answers[2]);
+    EXPECT_TRUE(dialogText().contains("Unable to save the new name"));
+    EXPECT_TRUE(synced().getChildFile("Fresh [id=srv-12].csv").existsAsFile());
+}
+
+TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
+{
+    hearingtest::writeRaw(synced().getChildFile("T [id=srv-12].csv"), "x");
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    struct Case { const char* what; int status; bool closed; const char* shown; bool csvKept; };
+    const Case cases[] = {
+        {"not found", 404, false, "Server returned status 404.", true},
+        {"no connection", 0, true, "Unable to connect to server while deleting test.", true},
+        {"no content is success", 204, false, "deleted successfully", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor->errorDialog.reset();
+        if (c.closed)
+            pointAtClosedPort();
+        else
+        {
+            pointAtServer();
+            server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::text(c.status, ""));
+        }
+        editor->handleDeleteTest(12, "T [id=srv-12].csv");
+        ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
+        EXPECT_TRUE(dialogText().contains(c.shown)) << dialogText();
+        EXPECT_EQ(synced().getChildFile("T [id=srv-12].csv").existsAsFile(), c.csvKept);
+    }
+
+    signOut();
+    editor->handleDeleteTest(13, {});
+    EXPECT_TRUE(dialogText().contains("Not authenticated"));
+}
+
+TEST_F(RenameDelete, ALocalDeleteRemovesTheFileAndItsTaggedCsv)
+{
+    hearingtest::writeLocalTestAs("gone", object({{"id", 8}, {"anon_profile_id", "anon-8"}}));
+    hearingtest::writeRaw(local().getChildFile("gone [id=anon-8].csv"), "rows");
+    hearingtest::writeRaw(local().getChildFile("kept [id=anon-80].csv"), "rows");
+    editor->handleDeleteTest(8, {});
+    EXPECT_FALSE(editor->findOfflineTestFileById(8).exists());
+    EXPECT_EQ(fileNames(local(), "*.csv"), juce::StringArray("kept [id=anon-80].csv"));
+    EXPECT_TRUE(dialogText().contains("deleted successfully"));
+}
+} // namespace
