@@ -35,7 +35,9 @@ juce::var readSessionFile()
 
 bool writeSessionFile(const juce::var& root)
 {
-    // The framework's multi-line JSON form, whose line ends are CR LF.
+    // The framework's multi-line JSON form, whose line ends are CR LF. On a first run the data
+    // folder may not exist yet.
+    PathConstants::ensureAppDataDirectoryExists();
     return AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(root, false));
 }
 

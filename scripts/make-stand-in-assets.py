@@ -4036,6 +4036,8 @@ ONBOARDING_ROWS = {
     "ty_marketing_home_button": ["Return Home", "На главную", "ホームに戻る", "Voltar ao início", "Zur Startseite",
                                  "Volver al inicio", "Retour à l'accueil"],
     "ty_tab_account": ["Account", "Аккаунт", "アカウント", "Conta", "Konto", "Cuenta", "Compte"],
+    "ty_tab_hearing_tests": ["Hearing tests", "Тесты слуха", "聴力テスト", "Testes auditivos", "Hörtests", "Pruebas auditivas",
+                             "Tests auditifs"],
     "ty_tab_marketing": ["Learn more", "Подробнее", "詳しく見る", "Saiba mais", "Mehr erfahren", "Más información",
                          "En savoir plus"],
     "account_topbar_btn_account": ["Account", "Аккаунт", "アカウント", "Conta", "Konto", "Cuenta", "Compte"],
