@@ -5,6 +5,7 @@
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/ExplorerExplainerPanel.h"
+#include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
@@ -134,6 +135,12 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     navigationPanel->onAccount = [this] { selectTessalyProductTab(TYTabBarComponent::Account); };
     addAndMakeVisible(*navigationPanel);
 
+    compactTopBar = std::make_unique<OnboardingCompactTopBar>();
+    compactTopBar->listenToStandaloneWindow();
+    compactTopBar->onMenu = [this] { toggleDrawer(); };
+    compactTopBar->onBack = [this] { stateMachine.goToPreviousPhase(); };
+    addAndMakeVisible(*compactTopBar);
+
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
@@ -216,6 +223,8 @@ OnboardingEditor::~OnboardingEditor()
     navigationPanel->onLearnMore = nullptr;
     navigationPanel->onAccount = nullptr;
     drawerBackdrop->onClick = nullptr;
+    compactTopBar->onMenu = nullptr;
+    compactTopBar->onBack = nullptr;
     productTabBar->tabBar.onTabSelected = nullptr;
     marketingTabPanel->onReturnHome = nullptr;
     for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
@@ -358,6 +367,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
     navigationPanel->setStepProgress(position, lastIndex);
     navigationPanel->phaseAllowsNavigation = phase != OnboardingStateMachine::HearingTestActive;
     navigationPanel->applyTessalyProductNavigationState();
+
+    compactTopBar->backButtonVisible = false;
+    compactTopBar->repaint();
 
     if (drawerOpen)
     {
@@ -722,6 +734,7 @@ void OnboardingEditor::resized()
 
     if (layout.wide)
     {
+        compactTopBar->setVisible(false);
         drawerBackdrop->setVisible(false);
         productTabBar->setVisible(false);
         drawerOpen = false;
@@ -745,6 +758,8 @@ void OnboardingEditor::resized()
     for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
         if (overlay->isShownState() && selectedProductTab != TYTabBarComponent::Account)
             overlay->hide();
+    compactTopBar->setVisible(true);
+    compactTopBar->setBounds(layout.topBar);
     productTabBar->setVisible(true);
     productTabBar->setBounds(layout.tabBar);
     productTabBar->toFront(false);

@@ -24,6 +24,7 @@
 
 class ONYRLimiterAudioProcessor;
 class OnboardingNavigationPanel;
+class OnboardingCompactTopBar;
 class PathwaySelectorPanel;
 class TessalyPanel;
 class DemonstrationPanel;
@@ -112,6 +113,7 @@ public:
     TargetRegistry* targetRegistry = nullptr;
 
     std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
+    std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
     std::unique_ptr<DrawerBackdrop> drawerBackdrop;
     std::unique_ptr<PathwaySelectorPanel> pathwaySelector;
     std::unique_ptr<TessalyPanel> tessalyPanel;
