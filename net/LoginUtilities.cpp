@@ -35,9 +35,7 @@ juce::var readSessionFile()
 
 bool writeSessionFile(const juce::var& root)
 {
-    // The framework's multi-line JSON form, whose line ends are CR LF. On a first run the data
-    // folder may not exist yet.
-    PathConstants::ensureAppDataDirectoryExists();
+    // The framework's multi-line JSON form, whose line ends are CR LF.
     return AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(root, false));
 }
 

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingEditor.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -395,11 +396,15 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
     }
 }
 
+std::array<juce::Component*, 6> OnboardingEditor::contentPanels() const
+{
+    return { pathwaySelector.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
+             explorerExplainerPanel.get(), marketingTabPanel.get() };
+}
+
 juce::Component* OnboardingEditor::getVisiblePhasePanel() const
 {
-    for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) tessalyPanel.get(),
-                                    (juce::Component*) demonstrationPanel.get(), postDemoChoicePanel.get(),
-                                    (juce::Component*) explorerExplainerPanel.get(), (juce::Component*) marketingTabPanel.get() })
+    for (auto* panel : contentPanels())
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -413,9 +418,7 @@ void OnboardingEditor::placeOverlay(TessalyProductOverlayPanel& overlay)
 void OnboardingEditor::updateVisiblePanel()
 {
     const int phase = stateMachine.currentPhase;
-    for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) tessalyPanel.get(),
-                                    (juce::Component*) demonstrationPanel.get(), postDemoChoicePanel.get(),
-                                    (juce::Component*) explorerExplainerPanel.get(), (juce::Component*) marketingTabPanel.get() })
+    for (auto* panel : contentPanels())
         hideIfShowing(panel);
 
     const bool wide = isWideLayout();
@@ -599,6 +602,9 @@ void OnboardingEditor::showHearingTestHome()
 
 void OnboardingEditor::exitOnboarding()
 {
+    // The session store's writers leave a missing data folder alone; on a first run this record
+    // would be lost without it.
+    PathConstants::ensureAppDataDirectoryExists();
     LoginUtilities login;
     login.markOnboardingCompleted();
     clearOnboardingAudioFlags();

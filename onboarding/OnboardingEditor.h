@@ -19,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -127,6 +128,8 @@ public:
     juce::Label footerLabel;
 
 private:
+    /** The panels that take the content area, in the order they are looked at. */
+    std::array<juce::Component*, 6> contentPanels() const;
     void handleAsyncUpdate() override;
     void onPathwayChanged(OnboardingStateMachine::Pathway pathway);
     void onDemoStepChanged(OnboardingStateMachine::DemoStep step);
