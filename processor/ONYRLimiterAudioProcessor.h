@@ -313,6 +313,8 @@ public:
     std::atomic<bool> hearingTestActive{false};
     std::atomic<bool> demoPlayerActive{false};
     std::atomic<bool> onboardingPlayerActive{false};
+    /** The hearing test the onboarding is working with; 0 for none. */
+    std::atomic<int> currentHearingTestId{0};
 
     std::atomic<double> preparedSampleRate{0.0};
     std::atomic<double> latencySampleRate{0.0};

@@ -4059,6 +4059,8 @@ ONBOARDING_ROWS = {
     "ty_marketing_download_heading": ["DOWNLOAD ONYR ONE", "СКАЧАТЬ ONYR ONE", "ONYR ONE をダウンロード",
                                       "BAIXAR ONYR ONE", "ONYR ONE HERUNTERLADEN", "DESCARGAR ONYR ONE",
                                       "TÉLÉCHARGER ONYR ONE"],
+    "ty_tab_hearing_tests": ["Hearing tests", "Тесты слуха", "聴力テスト", "Testes auditivos", "Hörtests", "Pruebas auditivas",
+                             "Tests auditifs"],
     "ty_tab_marketing": ["Learn more", "Подробнее", "詳しく見る", "Saiba mais", "Mehr erfahren", "Más información",
                          "En savoir plus"],
     "account_topbar_btn_settings": ["Settings", "Настройки", "設定", "Configurações", "Einstellungen", "Ajustes",

@@ -24,6 +24,7 @@
 #include "hearing/testscreen/TestScreenPreviews.h"
 #include "hearing/HearingTestFlowViewPreview.h"
 #include "migration/MigrationDialogPreview.h"
+#include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -614,6 +615,9 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
+        {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
+        {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
+        {"product-tab-bar",  400, 66,      [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
         {"onboarding-nav",   280, 760,     onboardingView<OnboardingPreviews::createNavigation, false>, onboardingNavigationDemo},
         {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>, onboardingNavigationDemo},
         // The chooser also draws at 390x500 and the explainer at 390x760 (the compact layout).

@@ -1,0 +1,80 @@
+#include "onboarding/OnboardingCompactTopBar.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "onboarding/MessageThreadRelay.h"
+
+OnboardingCompactTopBar::OnboardingCompactTopBar()
+{
+    setOpaque(false);
+}
+
+OnboardingCompactTopBar::~OnboardingCompactTopBar()
+{
+    if (listenedWindow != nullptr && StandaloneWindowLink::get() == listenedWindow)
+        listenedWindow->removeMuteInputListener(this);
+}
+
+void OnboardingCompactTopBar::listenToStandaloneWindow()
+{
+    auto* window = StandaloneWindowLink::get();
+    if (window == nullptr || window == listenedWindow)
+        return;
+    listenedWindow = window;
+    window->addMuteInputListener(this);
+    inputMuted = window->isInputMuted();
+    repaint();
+}
+
+juce::Rectangle<float> OnboardingCompactTopBar::menuBarBounds(int width, int height, int index)
+{
+    const int available = std::max(width - 24, 0);
+    const int slot = std::min(available, 36);
+    const float barWidth = (float) std::max(slot - 12, 0);
+    const float firstY = (float) (12 + std::max(height - 24, 0) / 2 - 7);
+    return { 18.0f, firstY + 6.0f * (float) index, barWidth, 2.0f };
+}
+
+juce::Rectangle<int> OnboardingCompactTopBar::muteTextBounds(int width, int height)
+{
+    const int available = std::max(width - 24, 0);
+    const int slot = std::min(available, 36);
+    const int gap = std::min(available - slot, 4);
+    return { 12 + slot + gap, 0, std::min(available - slot - gap, 80), height };
+}
+
+void OnboardingCompactTopBar::paint(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    if (w >= 1)
+    {
+        g.setColour(TemplateConstantsV2::Onboarding::WHITE_OVERLAY_12);
+        g.fillRect(0, h - 1, w, 1);
+    }
+
+    g.setColour(TemplateConstantsV2Default::Text::PRIMARY);
+    for (int i = 0; i < 3; ++i)
+        if (const auto bar = menuBarBounds(w, h, i); bar.getWidth() > 0.0f)
+            g.fillRoundedRectangle(bar, 1.0f);
+
+    if (inputMuted)
+    {
+        g.setColour(TemplateConstantsV2::Status::MUTE);
+        g.setFont(juce::Font(13.0f, juce::Font::bold));
+        g.drawText("MUTE ON", muteTextBounds(w, h), juce::Justification::centredLeft, false);
+    }
+}
+
+void OnboardingCompactTopBar::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.x < menuHitWidth && onMenu)
+        onMenu();
+}
+
+void OnboardingCompactTopBar::muteInputStateChanged(bool muted)
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [muted](OnboardingCompactTopBar& bar) { bar.muteInputStateChanged(muted); }))
+        return;
+    inputMuted = muted;
+    repaint();
+}

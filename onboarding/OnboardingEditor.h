@@ -1,0 +1,156 @@
+#pragma once
+// The onboarding view: the state machine of the flow, one panel per phase, the navigation column
+// (a left column in the wide layout, a drawer in the compact one), the hearing-test product tab
+// bar and its overlays, and a footer. The phase handler shows the phase's panel and tells the
+// processor which audio path each phase uses (the hearing-test processor, the onboarding player,
+// the demonstration's output gain); the product tabs lay the marketing and account pages over
+// the hearing-test panel, and are locked while a hearing test runs.
+//
+// Layout: wide (column and content) when the view is at least 760 by 560 and "editor_mode" is
+// not 1; otherwise compact (drawer, product tabs at the bottom).
+//
+// The panel shown after the demonstration is plugged in with setPostDemoChoicePanel.
+// Message thread only; the processor's flags are atomics the audio thread reads.
+
+#include "common/LocaleListener.h"
+#include "onboarding/OnboardingStateMachine.h"
+#include "onboarding/TYTabBarComponent.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class ONYRLimiterAudioProcessor;
+class OnboardingNavigationPanel;
+class OnboardingCompactTopBar;
+class PathwaySelectorPanel;
+class TessalyPanel;
+class DemonstrationPanel;
+class ExplorerExplainerPanel;
+class TessalyMarketingTabPanel;
+class TessalyProductOverlayPanel;
+class TargetRegistry;
+
+class OnboardingEditor : public juce::Component,
+                         public CompactLayoutProvider,
+                         public LocaleListener,
+                         private juce::AsyncUpdater
+{
+public:
+    /** Dims the view behind the open drawer; a press calls onClick. */
+    class DrawerBackdrop : public juce::Component
+    {
+    public:
+        std::function<void()> onClick;
+        void paint(juce::Graphics& g) override;
+        void mouseDown(const juce::MouseEvent&) override
+        {
+            if (onClick)
+                onClick();
+        }
+    };
+
+    /** The geometry of both layouts, from the view's size (integer arithmetic). */
+    struct Layout
+    {
+        bool wide = false;
+        juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
+        juce::Rectangle<int> topBar, tabBar, drawer;
+    };
+    static Layout computeLayout(int width, int height, bool compactMode);
+    /** The account popup of the wide layout, centred. */
+    static juce::Rectangle<int> accountPopupBounds(int width, int height);
+    /** A product overlay inside a parent of width by height, slid in by progress (0 to 1). */
+    static juce::Rectangle<int> overlayBounds(int width, int height, int topOffset, int maxWidth, float progress);
+
+    explicit OnboardingEditor(ONYRLimiterAudioProcessor& processor);
+    ~OnboardingEditor() override;
+
+    bool isCompactMode() const override;
+
+    // Flow control.
+    void onPhaseChanged(OnboardingStateMachine::Phase phase);
+    void updateVisiblePanel();
+    void ensureTessalyPanelCreated();
+    void resetOnboardingFlowToStart();
+    void showHearingTestHome();
+    void switchToFullEditor();
+    void switchToSimpleEditor();
+
+    // Product tabs.
+    void selectTessalyProductTab(TYTabBarComponent::Tab tab);
+    void updateTessalyTabNavigationLock();
+
+    /** The panel of the phase after the demonstration; the editor owns and shows it. */
+    void setPostDemoChoicePanel(std::unique_ptr<juce::Component> panel);
+    /** Registers the panels' walkthrough targets and remembers the registry for later panels. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    void toggleDrawer();
+
+    void visibilityChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void localeChanged() override;
+
+    OnboardingStateMachine& getStateMachine() noexcept { return stateMachine; }
+    int getSelectedProductTab() const noexcept { return selectedProductTab; }
+    bool areProductTabsLocked() const noexcept { return productTabsLocked; }
+    bool isDrawerOpen() const noexcept { return drawerOpen; }
+    int getCurrentTestId() const noexcept { return currentTestId; }
+    /** Times the phase and pathway handlers ran (the construction's own runs included). */
+    int getPhaseHandlerRuns() const noexcept { return phaseHandlerRuns; }
+    int getPathwayHandlerRuns() const noexcept { return pathwayHandlerRuns; }
+    /** Mood-preset generations the phase handler posted. */
+    int getMoodGenerationsPosted() const noexcept { return moodGenerationsPosted; }
+
+    /** The component the current phase and tab show in the content area (null for none). */
+    juce::Component* getVisiblePhasePanel() const;
+
+    ONYRLimiterAudioProcessor& processor;
+    TargetRegistry* targetRegistry = nullptr;
+
+    std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
+    std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
+    std::unique_ptr<DrawerBackdrop> drawerBackdrop;
+    std::unique_ptr<PathwaySelectorPanel> pathwaySelector;
+    std::unique_ptr<TessalyPanel> tessalyPanel;
+    std::unique_ptr<DemonstrationPanel> demonstrationPanel;
+    std::unique_ptr<juce::Component> postDemoChoicePanel;
+    std::unique_ptr<ExplorerExplainerPanel> explorerExplainerPanel;
+    std::unique_ptr<TYTabBarPanel> productTabBar;
+    std::unique_ptr<TessalyMarketingTabPanel> marketingTabPanel;
+    std::unique_ptr<TessalyProductOverlayPanel> marketingOverlay;
+    std::unique_ptr<TessalyProductOverlayPanel> accountOverlay;
+    juce::Label footerLabel;
+
+private:
+    /** The panels that take the content area, in the order they are looked at. */
+    std::array<juce::Component*, 6> contentPanels() const;
+    void handleAsyncUpdate() override;
+    void onPathwayChanged(OnboardingStateMachine::Pathway pathway);
+    void onDemoStepChanged(OnboardingStateMachine::DemoStep step);
+    void handleContinueWithTest(int testId);
+    void lockProductTabs();
+    void clearOnboardingAudioFlags();
+    void returnTessalyPanelHome();
+    void exitOnboarding();
+    void setParameter(const char* id, float normalised);
+    void placeOverlay(TessalyProductOverlayPanel& overlay);
+    void refresh();
+    bool isWideLayout() const;
+
+    OnboardingStateMachine stateMachine;
+    int currentTestId = 0;
+    bool drawerOpen = false;
+    int selectedProductTab = TYTabBarComponent::HearingTests;
+    bool productTabsLocked = false;
+    int phaseHandlerRuns = 0;
+    int pathwayHandlerRuns = 0;
+    int moodGenerationsPosted = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OnboardingEditor)
+};
