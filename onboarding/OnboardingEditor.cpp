@@ -9,6 +9,7 @@
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
+#include "onboarding/PostDemoChoicePanel.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -172,6 +173,14 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
             resetOnboardingFlowToStart();
         };
         addChildComponent(*demonstrationPanel);
+    }
+
+    // Phase 7: the closing choice after the demonstration; "Return Home" starts the flow again.
+    {
+        auto closing = std::make_unique<PostDemoChoicePanel>();
+        closing->onReturnHome = [this] { resetOnboardingFlowToStart(); };
+        postDemoChoicePanel = std::move(closing);
+        addChildComponent(*postDemoChoicePanel);
     }
 
     explorerExplainerPanel = std::make_unique<ExplorerExplainerPanel>();
@@ -561,12 +570,8 @@ void OnboardingEditor::returnTessalyPanelHome()
 {
     if (tessalyPanel == nullptr)
         return;
-    // The hearing-test editor gains its way home in its own issue; joined here once it has one.
     if (auto* editor = tessalyPanel->getEditor())
-        [](auto& target) {
-            if constexpr (requires { target.completeReturnToHome(); })
-                target.completeReturnToHome();
-        }(*editor);
+        editor->completeReturnToHome();
 }
 
 void OnboardingEditor::resetOnboardingFlowToStart()

@@ -9,6 +9,7 @@
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
+#include "onboarding/PostDemoChoicePanel.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -314,6 +315,24 @@ TEST_F(OnboardingEditorTest, WithoutTheOnboardingPlayerThePhaseStillChangesAndTh
     EXPECT_FALSE(processor->onboardingPlayerActive.load());
     machine.handlePostDemoDecision(Machine::SwitchToSimpleEditor);
     EXPECT_EQ(machine.currentPhase, Machine::PathwaySelection);
+}
+
+TEST_F(OnboardingEditorTest, TheClosingPanelShowsInPhaseSevenAndItsReturnHomeStartsTheFlowAgain)
+{
+    auto editor = makeEditor();
+    auto* closing = dynamic_cast<PostDemoChoicePanel*>(editor->postDemoChoicePanel.get());
+    ASSERT_NE(closing, nullptr) << "the editor brings its own closing panel";
+
+    auto& machine = editor->getStateMachine();
+    machine.pathway = Machine::QuickValue;
+    machine.jumpToPhase(Machine::PostDemoChoice);
+    EXPECT_EQ(editor->getVisiblePhasePanel(), closing);
+
+    click(*closing->returnHomeButton);
+    EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
+    EXPECT_EQ(machine.pathway, Machine::MoreAccurate);
+    EXPECT_EQ(editor->getSelectedProductTab(), TYTabBarComponent::HearingTests);
+    EXPECT_EQ(editor->getVisiblePhasePanel(), editor->tessalyPanel.get());
 }
 } // namespace
 } // namespace tessaly::test
