@@ -2,6 +2,8 @@
 
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/TessalyProcessor.h"
+#include "hearing/home/ResultsPanel.h"
+#include "hearing/home/TYTopBarPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -29,6 +31,15 @@ TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor
 
     editor = std::make_unique<TessalyEditor>(*tessaly, &mainProcessor.getMainTree());
     connectRelays(*editor, *this);
+    // Inside onboarding the results lead on to personalisation, and the onboarding view carries
+    // the audio settings itself.
+    if (editor->resultsPanel != nullptr)
+        editor->resultsPanel->setOnboardingMode(true);
+    if (editor->topBar != nullptr)
+    {
+        editor->topBar->audioControlsHidden = true;
+        editor->topBar->resized();
+    }
     editor->updateTestViewStateUI();
     addAndMakeVisible(*editor);
 }

@@ -4,6 +4,9 @@
 #include "onboarding/TessalyPanel.h"
 
 #include "common/OnboardingDemoTargetIds.h"
+#include "hearing/TessalyEditor.h"
+#include "hearing/home/ResultsPanel.h"
+#include "hearing/home/TYTopBarPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
@@ -79,6 +82,12 @@ TEST_F(TessalyPanelTest, TheEditorFillsThePanelAndTheFlagsFollowACompactParent)
 {
     TessalyPanel panel(*processor);
     ASSERT_NE(panel.getEditor(), nullptr);
+    auto& editor = *panel.getEditor();
+    EXPECT_TRUE(editor.embeddedInOnboarding);
+    ASSERT_NE(editor.resultsPanel, nullptr);
+    EXPECT_TRUE(editor.resultsPanel->isOnboardingMode()) << "results lead on to personalisation";
+    ASSERT_NE(editor.topBar, nullptr);
+    EXPECT_TRUE(editor.topBar->audioControlsHidden) << "the onboarding view carries the audio settings";
     EXPECT_FALSE(panel.isTransparent());
     EXPECT_TRUE(panel.hasBacking());
 
