@@ -35,6 +35,7 @@
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
+#include "onboarding/demonstration/FittingChoicePreview.h"
 #include "ui/demo/DemoCardPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
@@ -609,6 +610,8 @@ const std::vector<View>& views()
         {"demonstration-step1", 668, 800,  demonstration<1, false, 0>,                      nullptr},
         {"demonstration-compact", 370, 700, demonstration<1, true, 0>,                      nullptr},
         {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>,             nullptr},
+        {"fitting-choice",   FittingChoicePreview::width, FittingChoicePreview::height,
+                                           standalone<FittingChoicePreview::create>,         nullptr},
         {"demo-audio-card",  360, 220,     demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
         {"demo-audio-card-bare", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Bare>, demoAudioCardDemo},
         {"demo-audio-card-compact", 360, 130, demoAudioCard<DemoCardPreviews::AudioCardLook::Compact>,

@@ -14,6 +14,7 @@
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
+#include "onboarding/demonstration/FittingChoice.h"
 #include "player/AudioPlayerProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/OriginalToggleComponent.h"
@@ -49,6 +50,12 @@ void DemonstrationPanel::setUpChatSession()
             return hosted;
         });
     }
+
+    ChatTranscriptView::TypeEntry fittingChoice;
+    fittingChoice.factory = [this](const OnyrChat::ChatItem&) -> std::unique_ptr<ChatItemComponent> {
+        return std::make_unique<FittingChoiceItemComponent>([this] { return createChatControl("play_button"); });
+    };
+    transcript.registerItemType("fitting_choice", std::move(fittingChoice));
 
     chatSessionHost = std::make_unique<ChatSessionHost>(*this);
     chatPresetLoader = std::make_unique<ChatPresetLoader>(*this);

@@ -8,6 +8,7 @@
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/demonstration/DemonstrationSession.h"
+#include "onboarding/demonstration/FittingChoice.h"
 
 #include <regex>
 
@@ -104,6 +105,13 @@ TEST_F(DemonstrationFitting, ARoundShowsItsCardsWithLettersAndTheSessionIdLastsT
     EXPECT_EQ(item->fields.text("title_key"), "fitting_step_1_caps");
     EXPECT_EQ(item->fields.text("hint_key"), "fitting_hint_first");
     EXPECT_FALSE(panel->getChatPanel().isInputEnabled());
+
+    // The transcript draws the round with the choice item and the play control beside its title.
+    auto* round = dynamic_cast<FittingChoiceItemComponent*>(
+        panel->getChatPanel().getTranscript().findComponent(loop().roundItemId));
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getPanel().getCardCount(), 3);
+    EXPECT_NE(round->getPanel().getExtraControl(), nullptr);
 
     // The request carried the goal, the session id and the live state.
     const auto sent = server.requestsTo("POST", roundPath);
