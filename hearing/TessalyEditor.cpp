@@ -173,6 +173,8 @@ void TessalyEditor::buildChildren()
     logoDrawable = juce::Drawable::createFromImageData(BinaryData::logo_mark_svg, BinaryData::logo_mark_svgSize);
     if (logoDrawable == nullptr)
         logoDrawable = std::make_unique<juce::DrawableImage>();
+    // The mark's letters are drawn white; in a light theme they take the theme's text colour.
+    logoDrawable->replaceColour(juce::Colours::white, TemplateConstantsV2::Text::PRIMARY);
     const auto logoBounds = logoDrawable->getDrawableBounds();
     if (logoBounds.getHeight() > 0.0f)
     {

@@ -21,7 +21,7 @@ TYTopBarPanel::TYTopBarPanel()
 {
     titleLabel.setText("TESSALY", juce::dontSendNotification);
     titleLabel.setFont(juce::Font(24.0f, juce::Font::bold));
-    titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2Default::Text::PRIMARY);
+    titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY);
     titleLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(titleLabel);
 
