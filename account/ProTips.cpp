@@ -4,7 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 
-#include "BinaryData.h"
+#include "common/EmbeddedResource.h"
 
 namespace ProTips
 {
@@ -50,13 +50,7 @@ std::vector<Tip> parseIndex(const juce::String& indexText)
 
 const std::vector<Tip>& catalog()
 {
-    static const std::vector<Tip> tips = [] {
-        int size = 0;
-        const char* data = BinaryData::getNamedResource("protipsindex_json", size);
-        if (data == nullptr || size <= 0)
-            return std::vector<Tip>{};
-        return parseIndex(juce::String::fromUTF8(data, size));
-    }();
+    static const std::vector<Tip> tips = parseIndex(EmbeddedResource::text("protipsindex_json"));
     return tips;
 }
 

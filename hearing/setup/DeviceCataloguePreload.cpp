@@ -1,5 +1,6 @@
 #include "hearing/setup/DeviceCataloguePreload.h"
 
+#include "common/EmbeddedResource.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "hearing/setup/GettingSetupFlowView.h"
@@ -139,7 +140,7 @@ void DeviceCataloguePreload::refreshUserHeadphones(AutoEqPreloadResult& result)
 
 void DeviceCataloguePreload::loadOffline(OfflineCataloguePreloadResult& result)
 {
-    result.calibratedNames = calibratedNames(GettingSetupFlowView::readResourceText("maximum_output_data_csv"));
+    result.calibratedNames = calibratedNames(EmbeddedResource::text("maximum_output_data_csv"));
     GettingSetupFlowView::loadOfflineDeviceIndex(result.manufacturers, result.devices);
 
     if (TempSession::getToken().isNotEmpty())

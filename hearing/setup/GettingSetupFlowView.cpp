@@ -1,6 +1,6 @@
 #include "hearing/setup/GettingSetupFlowView.h"
 
-#include "BinaryData.h"
+#include "common/EmbeddedResource.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -628,17 +628,6 @@ void GettingSetupFlowView::showDeviceResetDialog(const juce::String& title, cons
     errorDialog->getCloseButton().setButtonText(localised("setup_device_reset_button"));
 }
 
-juce::String GettingSetupFlowView::readResourceText(const char* resourceName)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource(resourceName, size);
-    if (data == nullptr || size == 0)
-        return {};
-    if (size < 0)
-        return juce::String::fromUTF8(data);
-    return juce::String::fromUTF8(data, size);
-}
-
 void GettingSetupFlowView::parseCSV(const juce::String& text, juce::Array<juce::StringArray>& rows)
 {
     for (const auto& line : PhonModelService::splitLines(text))
@@ -674,7 +663,7 @@ void GettingSetupFlowView::loadOfflineDeviceIndex(juce::StringArray& manufacture
     if (calibrated.empty())
         return;
 
-    const auto index = BoundedParse::parseJson(readResourceText("device_index_json"));
+    const auto index = BoundedParse::parseJson(EmbeddedResource::text("device_index_json"));
     const auto* elements = index.getArray();
     if (elements == nullptr)
         return;

@@ -133,10 +133,6 @@ public:
 
     // ---- Embedded data (no view object needed; any thread) -------------------------------------
 
-    /** The text of the embedded resource of that name (BinaryData::getNamedResource) as UTF-8,
-        a leading byte-order mark kept as U+FEFF; empty for a name no resource has. */
-    static juce::String readResourceText(const char* resourceName);
-
     /** Appends one row of cells per line of the text that is not empty once trimmed (the cells
         as PhonModelService::splitCSVLine gives them); rows is not cleared first. */
     static void parseCSV(const juce::String& text, juce::Array<juce::StringArray>& rows);

@@ -4,6 +4,7 @@
 
 #include "hearing/setup/GettingSetupFlowView.h"
 
+#include "common/EmbeddedResource.h"
 #include "common/PathConstants.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/drive/HearingJsonFile.h"
@@ -18,7 +19,7 @@ namespace
 juce::Array<juce::StringArray> tableRows(const char* resourceName)
 {
     juce::Array<juce::StringArray> rows;
-    GettingSetupFlowView::parseCSV(GettingSetupFlowView::readResourceText(resourceName), rows);
+    GettingSetupFlowView::parseCSV(EmbeddedResource::text(resourceName), rows);
     return rows;
 }
 }

@@ -1,4 +1,5 @@
 #include "BinaryData.h"
+#include "common/EmbeddedResource.h"
 #include "hearing/setup/GettingSetupFlowView.h"
 #include "hearing/setup/PhonModelService.h"
 
@@ -95,9 +96,9 @@ TEST(CsvRules, TablesSkipBlankLinesAtAnyLineEndAndNumbersAreLeadingDecimals)
 
 TEST(EmbeddedText, ResourcesReadAsUtf8WithTheirByteOrderMark)
 {
-    EXPECT_EQ(GettingSetupFlowView::readResourceText("no_such_resource"), "");
+    EXPECT_EQ(EmbeddedResource::text("no_such_resource"), "");
 
-    const auto table = GettingSetupFlowView::readResourceText("maximum_output_data_csv");
+    const auto table = EmbeddedResource::text("maximum_output_data_csv");
     ASSERT_TRUE(table.isNotEmpty());
     EXPECT_EQ(table[0], static_cast<juce::juce_wchar>(0xFEFF));
     juce::Array<juce::StringArray> rows;
@@ -105,6 +106,6 @@ TEST(EmbeddedText, ResourcesReadAsUtf8WithTheirByteOrderMark)
     EXPECT_EQ(rows[0][0], juce::String::charToString(0xFEFF) + "Device_os");
     EXPECT_EQ(rows[0][3], "1000");
 
-    EXPECT_EQ(GettingSetupFlowView::readResourceText("phon_model_data_csv"),
+    EXPECT_EQ(EmbeddedResource::text("phon_model_data_csv"),
               juce::String::fromUTF8(BinaryData::phon_model_data_csv, BinaryData::phon_model_data_csvSize));
 }
