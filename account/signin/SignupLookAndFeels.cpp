@@ -44,23 +44,6 @@ void SignupActionButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce
     g.drawRoundedRectangle(area, area.getHeight() * 0.5f, 2.0f);
 }
 
-void SignupCloseButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                                        bool highlighted, bool)
-{
-    using namespace TemplateConstantsV2;
-    const auto area = innerBounds(button);
-    const float radius = 0.8f * area.getHeight();
-    g.setColour(highlighted ? Auth::CLOSE_BTN_BG_HOVER : Auth::CLOSE_BTN_BG);
-    g.fillRoundedRectangle(area, radius);
-    g.setColour(highlighted ? Auth::CLOSE_BTN_BORDER_HOVER : Auth::CLOSE_BTN_BORDER);
-    g.drawRoundedRectangle(area, radius, 1.0f);
-}
-
-juce::Font SignupCloseButtonLookAndFeel::getTextButtonFont(juce::TextButton&, int)
-{
-    return juce::Font(18.0f, juce::Font::bold);
-}
-
 void UnderlinedTextLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
 {
 }

@@ -3,6 +3,8 @@
 // and the underlined text links. Colours are read from the shared constants at every paint; the
 // text colours come from each look's colour table, which the dialog sets.
 
+#include "ui/dialogs/RoundCloseButtonLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The primary action pill: DialogOverlay::BACKGROUND (brightened by 0.1 under the mouse) with a
@@ -14,14 +16,8 @@ public:
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 };
 
-/** The round close button with an 18 pt bold "X". */
-class SignupCloseButtonLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
-};
+/** The round close button with an 18 pt bold "X" (the dialogs' shared one). */
+using SignupCloseButtonLookAndFeel = RoundCloseButtonLookAndFeel;
 
 /** A text link: no background, 14 pt underlined text. */
 class UnderlinedTextLinkLookAndFeel : public juce::LookAndFeel_V4

@@ -28,25 +28,6 @@ juce::Colour readableText()
 }
 } // namespace
 
-// ---- Close button -----------------------------------------------------------------------------
-
-void RestartDialog::DismissButtonLF::drawButtonBackground(juce::Graphics& g, juce::Button& button,
-                                                          const juce::Colour&, bool highlighted, bool)
-{
-    const juce::Rectangle<float> area(0.5f, 0.5f, std::max(0.0f, (float)button.getWidth() - 1.0f),
-                                      std::max(0.0f, (float)button.getHeight() - 1.0f));
-    const float corner = std::min(0.8f * area.getHeight(), std::min(area.getWidth(), area.getHeight()) / 2.0f);
-    g.setColour(highlighted ? TC::Auth::CLOSE_BTN_BG_HOVER : TC::Auth::CLOSE_BTN_BG);
-    g.fillRoundedRectangle(area, corner);
-    g.setColour(highlighted ? TC::Auth::CLOSE_BTN_BORDER_HOVER : TC::Auth::CLOSE_BTN_BORDER);
-    g.drawRoundedRectangle(area, corner, 1.0f);
-}
-
-juce::Font RestartDialog::DismissButtonLF::getTextButtonFont(juce::TextButton&, int)
-{
-    return juce::Font(18.0f, juce::Font::bold);
-}
-
 // ---- Construction -----------------------------------------------------------------------------
 
 RestartDialog::RestartDialog(const RestartContext& restartContext) : context(restartContext)

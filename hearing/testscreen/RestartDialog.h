@@ -7,6 +7,7 @@
 
 #include "common/LocaleListener.h"
 #include "hearing/testscreen/TestScreenSheets.h"
+#include "ui/dialogs/RoundCloseButtonLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,14 +27,8 @@ public:
         Selection = 3
     };
 
-    /** The round close button: the sign-in dialogs' close colours, brighter under the mouse. */
-    class DismissButtonLF : public juce::LookAndFeel_V4
-    {
-    public:
-        void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                  bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-        juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
-    };
+    /** The round close button: the dialogs' shared one, brighter under the mouse. */
+    using DismissButtonLF = RoundCloseButtonLookAndFeel;
 
     explicit RestartDialog(const RestartContext& context);
     ~RestartDialog() override;
