@@ -64,8 +64,6 @@ public:
             target.onResultsShown = relay(&TessalyPanel::onResultsShown);
         if constexpr (requires { target.onContinueWithTest = std::function<void()>(); })
             target.onContinueWithTest = continueRelay;
-        else if constexpr (requires { target.onDemonstrationRequested = std::function<void()>(); })
-            target.onDemonstrationRequested = continueRelay;
     }
 
     bool isTransparent() const noexcept { return transparentBackground; }
