@@ -1,7 +1,9 @@
 #include "onboarding/OnboardingCompactTopBar.h"
 
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "ui/demo/DemoTargetRegistration.h"
 
 OnboardingCompactTopBar::OnboardingCompactTopBar()
 {
@@ -77,4 +79,24 @@ void OnboardingCompactTopBar::muteInputStateChanged(bool muted)
         return;
     inputMuted = muted;
     repaint();
+}
+
+void OnboardingCompactTopBar::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Ids = OnboardingDemoTargetIds::Onboarding;
+    const juce::Component::SafePointer<OnboardingCompactTopBar> safe(this);
+    const auto call = [safe](std::function<void()> OnboardingCompactTopBar::*callback) {
+        return [safe, callback] {
+            if (safe != nullptr && (safe.getComponent()->*callback))
+                (safe.getComponent()->*callback)();
+        };
+    };
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::compactTopBar, this,
+        "Compact onboarding top bar with the navigation menu, back, and progress affordances.");
+    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::back, this, call(&OnboardingCompactTopBar::onBack),
+                                               "Go back from the compact onboarding top bar.");
+    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::hamburger, this,
+                                               call(&OnboardingCompactTopBar::onMenu),
+                                               "Open compact onboarding navigation from the top bar hamburger button.");
 }

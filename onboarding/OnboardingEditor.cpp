@@ -3,6 +3,8 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/SampleDownloadDialog.h"
+#include "hearing/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/ExplorerExplainerPanel.h"
@@ -10,6 +12,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -285,18 +288,6 @@ void OnboardingEditor::setPostDemoChoicePanel(std::unique_ptr<juce::Component> p
     if (postDemoChoicePanel != nullptr)
         addChildComponent(*postDemoChoicePanel);
     updateVisiblePanel();
-}
-
-void OnboardingEditor::registerDemoTargets(TargetRegistry& registry)
-{
-    targetRegistry = &registry;
-    navigationPanel->registerDemoTargets(registry);
-    pathwaySelector->registerDemoTargets(registry);
-    explorerExplainerPanel->registerDemoTargets(registry);
-    if (tessalyPanel != nullptr)
-        tessalyPanel->registerDemoTargets(registry);
-    if (demonstrationPanel != nullptr)
-        demonstrationPanel->registerDemoTargets(registry);
 }
 
 void OnboardingEditor::refresh()
