@@ -84,19 +84,14 @@ void OnboardingCompactTopBar::muteInputStateChanged(bool muted)
 void OnboardingCompactTopBar::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding;
-    const juce::Component::SafePointer<OnboardingCompactTopBar> safe(this);
-    const auto call = [safe](std::function<void()> OnboardingCompactTopBar::*callback) {
-        return [safe, callback] {
-            if (safe != nullptr && (safe.getComponent()->*callback))
-                (safe.getComponent()->*callback)();
-        };
-    };
+    using OnboardingDemoRegistration::callbackAction;
     OnboardingDemoRegistration::registerPanel(
         registry, Ids::compactTopBar, this,
         "Compact onboarding top bar with the navigation menu, back, and progress affordances.");
-    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::back, this, call(&OnboardingCompactTopBar::onBack),
+    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::back, this,
+                                               callbackAction(*this, &OnboardingCompactTopBar::onBack),
                                                "Go back from the compact onboarding top bar.");
     OnboardingDemoRegistration::registerButton(registry, Ids::Compact::hamburger, this,
-                                               call(&OnboardingCompactTopBar::onMenu),
+                                               callbackAction(*this, &OnboardingCompactTopBar::onMenu),
                                                "Open compact onboarding navigation from the top bar hamburger button.");
 }

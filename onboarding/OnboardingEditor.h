@@ -147,8 +147,9 @@ private:
     // Walkthrough targets (OnboardingEditorDemo.cpp).
     void registerStateTargets(TargetRegistry& registry);
     void registerProductSurfaceTargets(TargetRegistry& registry);
-    void applyPhaseState(const juce::var& value);
-    void applyDemoStepState(const juce::var& value);
+    // The four state setters; the registry is the one the target was registered in.
+    void applyPhaseState(const juce::var& value, TargetRegistry& registry);
+    void applyDemoStepState(const juce::var& value, TargetRegistry& registry);
     void applyOverlayState(const juce::var& value, TargetRegistry& registry);
     void applyDialogState(const juce::var& value, TargetRegistry& registry);
     void closeDemoDialogs();

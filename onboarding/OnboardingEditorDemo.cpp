@@ -175,43 +175,30 @@ void OnboardingEditor::registerProductSurfaceTargets(TargetRegistry& registry)
 void OnboardingEditor::registerStateTargets(TargetRegistry& registry)
 {
     const juce::Component::SafePointer<OnboardingEditor> safe(this);
+    // The overlay and dialog setters keep the registry they were registered in for what they open.
+    const auto setter = [safe, &registry](void (OnboardingEditor::*apply)(const juce::var&, TargetRegistry&)) {
+        return [safe, &registry, apply](const juce::var& value) {
+            if (auto* editor = safe.getComponent())
+                (editor->*apply)(value, registry);
+        };
+    };
+    const auto none = [] { return juce::var("none"); };
+
     OnboardingDemoRegistration::registerState(
         registry, Ids::State::phase,
-        [safe]() -> juce::var {
-            if (safe == nullptr)
-                return {};
-            return phaseName(safe->stateMachine.currentPhase);
-        },
-        [safe](const juce::var& value) {
-            if (safe != nullptr)
-                safe->applyPhaseState(value);
-        });
+        [safe] { return safe != nullptr ? juce::var(phaseName(safe->stateMachine.currentPhase)) : juce::var(); },
+        setter(&OnboardingEditor::applyPhaseState));
     OnboardingDemoRegistration::registerState(
         registry, Ids::State::demoStep,
-        [safe]() -> juce::var {
-            if (safe == nullptr)
-                return {};
-            return demoStepName(safe->stateMachine.demoStep);
-        },
-        [safe](const juce::var& value) {
-            if (safe != nullptr)
-                safe->applyDemoStepState(value);
-        });
-    OnboardingDemoRegistration::registerState(
-        registry, Ids::State::overlay, [] { return juce::var("none"); },
-        [safe, &registry](const juce::var& value) {
-            if (safe != nullptr)
-                safe->applyOverlayState(value, registry);
-        });
-    OnboardingDemoRegistration::registerState(
-        registry, Ids::State::dialog, [] { return juce::var("none"); },
-        [safe, &registry](const juce::var& value) {
-            if (safe != nullptr)
-                safe->applyDialogState(value, registry);
-        });
+        [safe] { return safe != nullptr ? juce::var(demoStepName(safe->stateMachine.demoStep)) : juce::var(); },
+        setter(&OnboardingEditor::applyDemoStepState));
+    OnboardingDemoRegistration::registerState(registry, Ids::State::overlay, none,
+                                              setter(&OnboardingEditor::applyOverlayState));
+    OnboardingDemoRegistration::registerState(registry, Ids::State::dialog, none,
+                                              setter(&OnboardingEditor::applyDialogState));
 }
 
-void OnboardingEditor::applyPhaseState(const juce::var& value)
+void OnboardingEditor::applyPhaseState(const juce::var& value, TargetRegistry&)
 {
     int phase = phaseFromValue(value);
     if (phase < 0)
@@ -246,7 +233,7 @@ void OnboardingEditor::applyPhaseState(const juce::var& value)
     refresh();
 }
 
-void OnboardingEditor::applyDemoStepState(const juce::var& value)
+void OnboardingEditor::applyDemoStepState(const juce::var& value, TargetRegistry&)
 {
     stateMachine.pathway = Machine::Explorer;
     if (stateMachine.onPathwayChanged)

@@ -149,9 +149,13 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
             EXPECT_TRUE(marketing.count(Ids::Overlay::tessalyMarketing) == 1) << c.name;
             expected.insert(marketing.begin(), marketing.end());
             if (c.compact)
+            {
                 EXPECT_EQ(fresh.getComponent(Ids::Overlay::tessalyMarketing), editor->marketingTabPanel.get());
+            }
             else
+            {
                 expected.insert(Ids::Overlay::tessalyCloseBtn);
+            }
         }
         EXPECT_EQ(idsUnder(fresh, editorFamilies), expected) << c.name;
 
@@ -194,7 +198,9 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
                       "Tessaly product account content shown inside the onboarding overlay.");
         }
         if (c.dialog != nullptr && juce::String(c.dialog) == "notification")
+        {
             EXPECT_EQ(at(Ids::Dialog::notificationDialog), juce::Rectangle<int>(280, 320, 400, 200));
+        }
     }
 }
 
@@ -373,7 +379,9 @@ TEST_F(OnboardingEditorTargetsTest, TheDemoStepTargetEntersTheDemonstrationAndOn
         EXPECT_EQ(machine.pathway, Machine::Explorer) << c.value.toString();
         EXPECT_EQ(value(Ids::State::demoStep), c.stepAfter) << c.value.toString();
         if (editor->demonstrationPanel != nullptr)
+        {
             EXPECT_EQ(editor->getVisiblePhasePanel(), editor->demonstrationPanel.get()) << c.value.toString();
+        }
     }
 
     // When the phase handler has already moved the step on, the audio step leaves the demonstration.
@@ -441,15 +449,15 @@ TEST_F(OnboardingEditorTargetsTest, TheDialogTargetHoldsAtMostOneDialogSizedToTh
         editor->registerDemoTargets(registry);
         registry.setValue(Ids::State::dialog, "Sample");
         ASSERT_NE(editor->demoSampleDownloadDialog, nullptr);
-        auto* card = editor->demoSampleDownloadDialog->getCard();
+        const juce::Component::SafePointer<TYCustomConfirmDialog> card(editor->demoSampleDownloadDialog->getCard());
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->getParentComponent(), editor.get());
         EXPECT_EQ(card->getBounds(), s.sample) << s.width;
-        EXPECT_EQ(editor->getChildren().getLast(), card) << "in front";
+        EXPECT_EQ(editor->getChildren().getLast(), card.getComponent()) << "in front";
 
         registry.setValue(Ids::State::dialog, "notification");
         EXPECT_EQ(editor->demoSampleDownloadDialog, nullptr);
-        EXPECT_EQ(editor->getIndexOfChildComponent(card), -1) << "the offer closed first";
+        EXPECT_EQ(card, nullptr) << "the offer closed first";
         ASSERT_NE(editor->demoNotificationDialog, nullptr);
         EXPECT_EQ(editor->demoNotificationDialog->getBounds(), s.notification) << s.width;
         EXPECT_EQ(editor->getChildren().getLast(), editor->demoNotificationDialog.get());
