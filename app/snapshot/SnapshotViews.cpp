@@ -23,6 +23,7 @@
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
 #include "hearing/HearingTestFlowViewPreview.h"
+#include "hearing/SampleDownloadDialogPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
@@ -640,6 +641,8 @@ const std::vector<View>& views()
         {"ty-error-dialog",  450, 250,     standalone<TestScreenPreviews::createErrorDialog>, nullptr},
         {"ty-confirm-dialog", 450, 250,    standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
         {"progress-bars",    600, 42,      standalone<TestScreenPreviews::createProgressBars>, nullptr},
+        {"sample-download",  450, 260,     standalone<SampleDownloadDialogPreview::create>,  nullptr},
+        {"sample-download-compact", 400, 250, standalone<SampleDownloadDialogPreview::createInParent>, nullptr},
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
         {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
                                            [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
