@@ -286,9 +286,8 @@ void OnboardingEditor::closeDemoDialogs()
     demoConfirmDialog.reset();
     demoNotificationDialog.reset();
     if (demoSampleDownloadDialog != nullptr)
-        if (auto* card = demoSampleDownloadDialog->getCard())
-            if (auto* parent = card->getParentComponent())
-                parent->removeChildComponent(card);
+        if (auto* parent = demoSampleDownloadDialog->getParentComponent())
+            parent->removeChildComponent(demoSampleDownloadDialog.get());
     demoSampleDownloadDialog.reset();
 }
 
@@ -300,12 +299,12 @@ void OnboardingEditor::applyDialogState(const juce::var& value, TargetRegistry& 
 
     if (name == "sampledownload" || name == "sample")
     {
-        demoSampleDownloadDialog = SampleDownloadDialog::show(this, {});
-        if (auto* card = demoSampleDownloadDialog->getCard())
-        {
-            DialogFrame::centreWithin(*card, std::max(getWidth(), 192), std::max(getHeight(), 152), 450, 260);
-            card->toFront(false);
-        }
+        // Opened whether or not the offer is due, so a walkthrough can always show it.
+        demoSampleDownloadDialog = std::make_unique<SampleDownloadDialog>();
+        addAndMakeVisible(*demoSampleDownloadDialog);
+        DialogFrame::centreWithin(*demoSampleDownloadDialog, std::max(getWidth(), 192), std::max(getHeight(), 152),
+                                  SampleDownloadDialog::defaultWidth, SampleDownloadDialog::defaultHeight);
+        demoSampleDownloadDialog->toFront(false);
         demoSampleDownloadDialog->registerDemoTargets(registry);
     }
     else if (name == "confirm")

@@ -449,11 +449,11 @@ TEST_F(OnboardingEditorTargetsTest, TheDialogTargetHoldsAtMostOneDialogSizedToTh
         editor->registerDemoTargets(registry);
         registry.setValue(Ids::State::dialog, "Sample");
         ASSERT_NE(editor->demoSampleDownloadDialog, nullptr);
-        const juce::Component::SafePointer<TYCustomConfirmDialog> card(editor->demoSampleDownloadDialog->getCard());
-        ASSERT_NE(card, nullptr);
+        const juce::Component::SafePointer<SampleDownloadDialog> card(editor->demoSampleDownloadDialog.get());
         EXPECT_EQ(card->getParentComponent(), editor.get());
         EXPECT_EQ(card->getBounds(), s.sample) << s.width;
         EXPECT_EQ(editor->getChildren().getLast(), card.getComponent()) << "in front";
+        EXPECT_EQ(registry.getComponent(Ids::Dialog::sampleDownload), card.getComponent());
 
         registry.setValue(Ids::State::dialog, "notification");
         EXPECT_EQ(editor->demoSampleDownloadDialog, nullptr);
@@ -501,7 +501,7 @@ TEST_F(OnboardingEditorTargetsTest, TheDialogTargetHoldsAtMostOneDialogSizedToTh
     registry.setValue(Ids::State::dialog, "sample");
     registry.setValue(Ids::State::dialog, "none");
     EXPECT_EQ(editor->demoSampleDownloadDialog, nullptr);
-    EXPECT_EQ(confirmDialogs(), 0) << "the offer's card left the editor";
+    EXPECT_EQ(confirmDialogs(), 0);
 }
 
 TEST_F(OnboardingEditorTargetsTest, AnAnsweredDialogsLateCloseLeavesANewerDialogOpen)
