@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/home/NativeAudioSettingsDialog.h"
 #include "onboarding/MessageThreadRelay.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
@@ -133,21 +134,7 @@ juce::Font CompactAudioSettingsPanel::CompactAudioLookAndFeel::getPopupMenuFont(
 void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool,
                                                                       int, int, int, int, juce::ComboBox&)
 {
-    using namespace TemplateConstantsV2;
-    const float w = (float) width;
-    const float h = (float) height;
-    const juce::Rectangle<float> box(0.7f, 0.7f, std::max(w - 1.4f, 0.0f), std::max(h - 1.4f, 0.0f));
-    g.setColour(CorePalette::DARK_PURPLE_BLACK);
-    g.fillRoundedRectangle(box, h / 2.0f);
-    g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, CorePalette::ACCENT_PINK, w, h, false));
-    g.drawRoundedRectangle(box, h / 2.0f, 1.4f);
-
-    juce::Path chevron;
-    chevron.startNewSubPath(w - 19.0f, h / 2.0f - 2.0f);
-    chevron.lineTo(w - 13.0f, h / 2.0f + 3.0f);
-    chevron.lineTo(w - 7.0f, h / 2.0f - 2.0f);
-    g.setColour(Text::PRIMARY);
-    g.strokePath(chevron, juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel::drawPillComboBox(g, width, height, 19.0f, 7.0f);
 }
 
 juce::Font CompactAudioSettingsPanel::CompactAudioLookAndFeel::getComboBoxFont(juce::ComboBox&)
@@ -241,7 +228,7 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTr
         deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent>(window->getAudioDeviceManager(), 0, 2, 0,
                                                                               2, false, false, false, false);
         deviceSelector->setSize(280, selectorHeight);
-        applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
+        NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
         applyAudioSelectorThemeRecursively(deviceSelector.get());
         viewport.setViewedComponent(deviceSelector.get(), false);
     }
@@ -284,7 +271,7 @@ CompactAudioSettingsPanel::~CompactAudioSettingsPanel()
     targets.reset();
     if (deviceSelector != nullptr)
     {
-        applyLookAndFeelRecursively(deviceSelector.get(), nullptr);
+        NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), nullptr);
         viewport.setViewedComponent(nullptr, false);
     }
 }
@@ -417,19 +404,10 @@ void CompactAudioSettingsPanel::refreshThemeColours()
     compactLookAndFeel.refreshThemeColours();
     if (deviceSelector != nullptr)
     {
-        applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
+        NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
         applyAudioSelectorThemeRecursively(deviceSelector.get());
     }
     repaint();
-}
-
-void CompactAudioSettingsPanel::applyLookAndFeelRecursively(juce::Component* component, juce::LookAndFeel* lookAndFeel)
-{
-    if (component == nullptr)
-        return;
-    component->setLookAndFeel(lookAndFeel);
-    for (auto* child : component->getChildren())
-        applyLookAndFeelRecursively(child, lookAndFeel);
 }
 
 void CompactAudioSettingsPanel::applyAudioSelectorThemeRecursively(juce::Component* component)

@@ -95,7 +95,6 @@ public:
     void refreshThemeColours() override;
     void muteInputStateChanged(bool muted) override;
 
-    static void applyLookAndFeelRecursively(juce::Component* component, juce::LookAndFeel* lookAndFeel);
     static void applyAudioSelectorThemeRecursively(juce::Component* component);
 
     juce::Label& getTitleLabel() noexcept { return titleLabel; }

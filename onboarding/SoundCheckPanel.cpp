@@ -126,13 +126,7 @@ void SoundCheckPanel::continueToTest()
 {
     if (selectedPathway == OnboardingStateMachine::None)
         return;
-    if (audioPlayerCard != nullptr)
-    {
-        audioPlayerCard->stopPlayback();
-        if (!backPressed)
-            releaseOutputGain();
-    }
-    backPressed = false;
+    leaveScreen();
     if (onContinueToTest)
         onContinueToTest(selectedPathway);
 }
@@ -170,6 +164,11 @@ void SoundCheckPanel::visibilityChanged()
             holdOutputGain();
         return;
     }
+    leaveScreen();
+}
+
+void SoundCheckPanel::leaveScreen()
+{
     if (audioPlayerCard != nullptr)
     {
         audioPlayerCard->stopPlayback();

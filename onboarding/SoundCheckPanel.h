@@ -75,6 +75,8 @@ public:
 private:
     void continueToTest();
     void goBack();
+    /** Stops the track and, unless Back was pressed, releases the knob; clears the back flag. */
+    void leaveScreen();
     void holdOutputGain();
     void releaseOutputGain();
     void layOutCompact(int m, int y, int w, int r);
