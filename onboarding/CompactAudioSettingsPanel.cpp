@@ -39,7 +39,7 @@ struct SelectorColour
 std::vector<SelectorColour> selectorColours()
 {
     using namespace TemplateConstantsV2;
-    const auto text = Text::PRIMARY;
+    const auto primary = Text::PRIMARY;
     const auto well = CorePalette::DARK_PURPLE_BLACK;
     const auto purple = CorePalette::ACCENT_PURPLE;
     const auto pink = CorePalette::ACCENT_PINK;
@@ -47,31 +47,31 @@ std::vector<SelectorColour> selectorColours()
     return {
         {nullptr, juce::ResizableWindow::backgroundColourId, Button::TRANSPARENT_BG},
         {isA<juce::ComboBox>, juce::ComboBox::backgroundColourId, well},
-        {isA<juce::ComboBox>, juce::ComboBox::textColourId, text},
+        {isA<juce::ComboBox>, juce::ComboBox::textColourId, primary},
         {isA<juce::ComboBox>, juce::ComboBox::outlineColourId, purple},
-        {isA<juce::ComboBox>, juce::ComboBox::arrowColourId, text},
+        {isA<juce::ComboBox>, juce::ComboBox::arrowColourId, primary},
         {isA<juce::ComboBox>, juce::ComboBox::focusedOutlineColourId, pink},
         {nullptr, juce::PopupMenu::backgroundColourId, CorePalette::NEAR_BLACK.withAlpha((juce::uint8) 250)},
-        {nullptr, juce::PopupMenu::textColourId, text},
+        {nullptr, juce::PopupMenu::textColourId, primary},
         {nullptr, juce::PopupMenu::highlightedBackgroundColourId, pink},
-        {nullptr, juce::PopupMenu::highlightedTextColourId, text},
-        {isA<juce::Label>, juce::Label::textColourId, text},
+        {nullptr, juce::PopupMenu::highlightedTextColourId, primary},
+        {isA<juce::Label>, juce::Label::textColourId, primary},
         {nullptr, juce::Label::backgroundColourId, Button::TRANSPARENT_BG},
         {isA<juce::TextButton>, juce::TextButton::buttonColourId, well},
         {isA<juce::TextButton>, juce::TextButton::buttonOnColourId, pink},
-        {isA<juce::TextButton>, juce::TextButton::textColourOffId, text},
-        {isA<juce::TextButton>, juce::TextButton::textColourOnId, text},
+        {isA<juce::TextButton>, juce::TextButton::textColourOffId, primary},
+        {isA<juce::TextButton>, juce::TextButton::textColourOnId, primary},
         {isA<juce::ListBox>, juce::ListBox::backgroundColourId, well},
-        {isA<juce::ListBox>, juce::ListBox::textColourId, text},
+        {isA<juce::ListBox>, juce::ListBox::textColourId, primary},
         {isA<juce::ListBox>, juce::ListBox::outlineColourId, purple},
-        {isA<juce::ToggleButton>, juce::ToggleButton::textColourId, text},
+        {isA<juce::ToggleButton>, juce::ToggleButton::textColourId, primary},
         {isA<juce::ToggleButton>, juce::ToggleButton::tickColourId, pink},
-        {isA<juce::ToggleButton>, juce::ToggleButton::tickDisabledColourId, text.withAlpha((juce::uint8) 89)},
+        {isA<juce::ToggleButton>, juce::ToggleButton::tickDisabledColourId, primary.withAlpha((juce::uint8) 89)},
         {nullptr, juce::ScrollBar::backgroundColourId, clear},
         {nullptr, juce::ScrollBar::thumbColourId, clear},
         {nullptr, juce::ScrollBar::trackColourId, clear},
         {isA<juce::GroupComponent>, juce::GroupComponent::outlineColourId, purple},
-        {isA<juce::GroupComponent>, juce::GroupComponent::textColourId, text},
+        {isA<juce::GroupComponent>, juce::GroupComponent::textColourId, primary},
     };
 }
 
