@@ -177,5 +177,41 @@ TEST_F(CompactAudioSettingsPanelTest, TheStandaloneFormHostsTheSelectorAndThePlu
         }
     }
 }
+TEST_F(CompactAudioSettingsPanelTest, TheSelectorLookDrawsMenuItemsAndGroupTitlesItsOwnWay)
+{
+    Panel::CompactAudioLookAndFeel look;
+    const auto primary = TemplateConstantsV2::Text::PRIMARY;
+    const auto strongestText = [&primary](const juce::Image& image) {
+        int alpha = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt(x, y); p.withAlpha((juce::uint8) 255) == primary.withAlpha((juce::uint8) 255))
+                    alpha = std::max(alpha, (int) p.getAlpha());
+        return alpha;
+    };
+    const auto item = [&look](bool active, bool highlighted, const juce::String& label) {
+        return paintInto(200, 24, [&](juce::Graphics& g) {
+            look.drawPopupMenuItem(g, {0, 0, 200, 24}, false, active, highlighted, true, false, label, {}, nullptr,
+                                   nullptr);
+        });
+    };
+
+    const auto highlighted = item(true, true, "in 1");
+    EXPECT_EQ(highlighted.getPixelAt(2, 2), TemplateConstantsV2::CorePalette::ACCENT_PINK) << "the whole item is filled";
+    EXPECT_EQ(strongestText(item(true, false, "in 1")), 255);
+    EXPECT_LE(strongestText(item(false, false, "in 1")), 128) << "a disabled item at half alpha";
+    EXPECT_TRUE(sameImage(item(true, false, "in 1"), item(true, false, "IN 1"))) << "drawn in upper case";
+    EXPECT_EQ(strongestText(item(true, false, "")), 0) << "no tick is drawn";
+
+    // A group title cuts a gap into the outline's top edge, measured in the plain font.
+    juce::GroupComponent group;
+    const auto titled = paintInto(200, 80, [&](juce::Graphics& g) {
+        look.drawGroupComponentOutline(g, 200, 80, "Output", juce::Justification::left, group);
+    });
+    const int gapEnd = 5 + juce::roundToInt(juce::Font(14.0f).getStringWidthFloat("Output") + 8.0f) + 4;
+    EXPECT_EQ(titled.getPixelAt(gapEnd - 2, 7), TemplateConstantsV2::DialogOverlay::BACKGROUND);
+    EXPECT_NE(titled.getPixelAt(gapEnd + 3, 7), TemplateConstantsV2::DialogOverlay::BACKGROUND);
+    EXPECT_GT(titled.getPixelAt(gapEnd + 3, 7).getAlpha(), 0) << "the outline resumes after the gap";
+}
 } // namespace
 } // namespace tessaly::test
