@@ -27,6 +27,8 @@ class ONYRLimiterAudioProcessor;
 class OnboardingNavigationPanel;
 class OnboardingCompactTopBar;
 class PathwaySelectorPanel;
+class SoundCheckPanel;
+class CompactAudioSettingsPanel;
 class TessalyPanel;
 class DemonstrationPanel;
 class ExplorerExplainerPanel;
@@ -59,6 +61,7 @@ public:
         bool wide = false;
         juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
         juce::Rectangle<int> topBar, tabBar, drawer;
+        juce::Rectangle<int> audioSettings; // the compact layout's audio-settings sheet
     };
     static Layout computeLayout(int width, int height, bool compactMode);
     /** The account popup of the wide layout, centred. */
@@ -90,6 +93,8 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
 
     void toggleDrawer();
+    /** Shows the compact audio settings, or hides them when they show (closing the drawer first). */
+    void toggleCompactAudioSettings();
 
     void visibilityChanged() override;
     void paint(juce::Graphics& g) override;
@@ -116,7 +121,9 @@ public:
     std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
     std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
     std::unique_ptr<DrawerBackdrop> drawerBackdrop;
+    std::unique_ptr<CompactAudioSettingsPanel> audioSettingsPanel;
     std::unique_ptr<PathwaySelectorPanel> pathwaySelector;
+    std::unique_ptr<SoundCheckPanel> soundCheckPanel;
     std::unique_ptr<TessalyPanel> tessalyPanel;
     std::unique_ptr<DemonstrationPanel> demonstrationPanel;
     std::unique_ptr<juce::Component> postDemoChoicePanel;
@@ -129,7 +136,7 @@ public:
 
 private:
     /** The panels that take the content area, in the order they are looked at. */
-    std::array<juce::Component*, 6> contentPanels() const;
+    std::array<juce::Component*, 7> contentPanels() const;
     void handleAsyncUpdate() override;
     void onPathwayChanged(OnboardingStateMachine::Pathway pathway);
     void onDemoStepChanged(OnboardingStateMachine::DemoStep step);
