@@ -7,11 +7,13 @@
 #include "hearing/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/SoundCheckPanel.h"
 #include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
@@ -97,6 +99,7 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     stackAccount(inset);
     layout.footer = { W - footerWidth - 12, H - 20, footerWidth, 20 };
     layout.drawer = { 0, 0, std::min(W, 360), H };
+    layout.audioSettings = { 25, y + 15, std::max(W - 50, 0), std::max(h - 30, 0) };
     return layout;
 }
 
@@ -138,6 +141,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     navigationPanel->onReturnHome = [this] { resetOnboardingFlowToStart(); };
     navigationPanel->onLearnMore = [this] { selectTessalyProductTab(TYTabBarComponent::Marketing); };
     navigationPanel->onAccount = [this] { selectTessalyProductTab(TYTabBarComponent::Account); };
+    navigationPanel->onCompactAudioSettings = [this] { toggleCompactAudioSettings(); };
     addAndMakeVisible(*navigationPanel);
 
     compactTopBar = std::make_unique<OnboardingCompactTopBar>();
@@ -149,6 +153,10 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
+
+    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree());
+    audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
+    addChildComponent(*audioSettingsPanel);
 
     footerLabel.setFont(juce::Font(10.0f));
     footerLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
@@ -163,6 +171,16 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     };
     pathwaySelector->onContinueHome = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
     addChildComponent(*pathwaySelector);
+
+    // Phase 2: reached only by setting the phase; no pathway reaches the panel, so its continue
+    // button stays inert.
+    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.getOnboardingPlayer(), &processor.getMainTree());
+    soundCheckPanel->onContinueToTest = [this](Pathway pathway) {
+        stateMachine.setPathway(pathway);
+        stateMachine.advanceToNextPhase();
+    };
+    soundCheckPanel->onBack = [this] { stateMachine.goToPreviousPhase(); };
+    addChildComponent(*soundCheckPanel);
 
     if (auto* player = processor.getOnboardingPlayer())
     {
@@ -235,7 +253,11 @@ OnboardingEditor::~OnboardingEditor()
     navigationPanel->onReturnHome = nullptr;
     navigationPanel->onLearnMore = nullptr;
     navigationPanel->onAccount = nullptr;
+    navigationPanel->onCompactAudioSettings = nullptr;
     drawerBackdrop->onClick = nullptr;
+    audioSettingsPanel->onClose = nullptr;
+    soundCheckPanel->onContinueToTest = nullptr;
+    soundCheckPanel->onBack = nullptr;
     compactTopBar->onMenu = nullptr;
     compactTopBar->onBack = nullptr;
     productTabBar->tabBar.onTabSelected = nullptr;
@@ -308,6 +330,27 @@ void OnboardingEditor::toggleDrawer()
     refresh();
 }
 
+void OnboardingEditor::toggleCompactAudioSettings()
+{
+    if (drawerOpen)
+        toggleDrawer();
+    if (audioSettingsPanel->isVisible())
+    {
+        audioSettingsPanel->setVisible(false);
+    }
+    else
+    {
+        audioSettingsPanel->setVisible(true);
+        audioSettingsPanel->toFront(false);
+        if (auto* window = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get())
+            audioSettingsPanel->muteInputToggle.setToggleState(window->isInputMuted(), juce::dontSendNotification);
+        audioSettingsPanel->scheduleDynamicDemoTargetRefresh();
+    }
+    if (audioSettingsPanel->isVisible())
+        audioSettingsPanel->toFront(false);
+    refresh();
+}
+
 void OnboardingEditor::setParameter(const char* id, float normalised)
 {
     if (auto* parameter = processor.getMainTree().getParameter(id))
@@ -371,6 +414,7 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
 
     compactTopBar->backButtonVisible = false;
     compactTopBar->repaint();
+    hideIfShowing(audioSettingsPanel.get());
 
     if (drawerOpen)
     {
@@ -396,9 +440,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
     }
 }
 
-std::array<juce::Component*, 6> OnboardingEditor::contentPanels() const
+std::array<juce::Component*, 7> OnboardingEditor::contentPanels() const
 {
-    return { pathwaySelector.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
+    return { pathwaySelector.get(), soundCheckPanel.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
              explorerExplainerPanel.get(), marketingTabPanel.get() };
 }
 
@@ -471,6 +515,9 @@ void OnboardingEditor::updateVisiblePanel()
         case OnboardingStateMachine::PathwaySelection:
             pathwaySelector->updateLoginStatus();
             pathwaySelector->setVisible(true);
+            break;
+        case OnboardingStateMachine::SoundCheck:
+            soundCheckPanel->setVisible(true);
             break;
         case OnboardingStateMachine::HearingTestSetup:
         case OnboardingStateMachine::HearingTestActive:
@@ -726,7 +773,8 @@ void OnboardingEditor::resized()
     const auto layout = computeLayout(getWidth(), getHeight(), isCompactMode());
 
     const auto placePhasePanels = [&] {
-        for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) tessalyPanel.get(),
+        for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) soundCheckPanel.get(),
+                                        (juce::Component*) tessalyPanel.get(),
                                         postDemoChoicePanel.get(), (juce::Component*) explorerExplainerPanel.get() })
             if (panel != nullptr)
                 panel->setBounds(layout.content);
@@ -738,6 +786,7 @@ void OnboardingEditor::resized()
     {
         compactTopBar->setVisible(false);
         drawerBackdrop->setVisible(false);
+        audioSettingsPanel->setVisible(false);
         productTabBar->setVisible(false);
         drawerOpen = false;
         if (navigationPanel->isDrawerMode())
@@ -769,6 +818,9 @@ void OnboardingEditor::resized()
     marketingTabPanel->setBounds(layout.marketingTab);
     accountOverlay->setBounds(layout.content);
     footerLabel.setBounds(layout.footer);
+    audioSettingsPanel->setBounds(layout.audioSettings);
+    if (audioSettingsPanel->isVisible())
+        audioSettingsPanel->toFront(false);
     drawerBackdrop->setBounds(getLocalBounds());
     drawerBackdrop->setVisible(drawerOpen);
     if (drawerOpen)
@@ -777,5 +829,6 @@ void OnboardingEditor::resized()
         navigationPanel->toFront(false);
         drawerBackdrop->toFront(false);
         navigationPanel->toFront(false);
+        audioSettingsPanel->setVisible(false);
     }
 }

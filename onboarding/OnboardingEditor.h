@@ -28,6 +28,8 @@ class ONYRLimiterAudioProcessor;
 class OnboardingNavigationPanel;
 class OnboardingCompactTopBar;
 class PathwaySelectorPanel;
+class SoundCheckPanel;
+class CompactAudioSettingsPanel;
 class TessalyPanel;
 class DemonstrationPanel;
 class ExplorerExplainerPanel;
@@ -63,6 +65,7 @@ public:
         bool wide = false;
         juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
         juce::Rectangle<int> topBar, tabBar, drawer;
+        juce::Rectangle<int> audioSettings; // the compact layout's audio-settings sheet
     };
     static Layout computeLayout(int width, int height, bool compactMode);
     /** The account popup of the wide layout, centred. */
@@ -101,6 +104,8 @@ public:
     std::function<void(TargetRegistry&, const AudioSettingsTargets::Ids&)> registerAudioSettingsPanelTargets;
 
     void toggleDrawer();
+    /** Shows the compact audio settings, or hides them when they show (closing the drawer first). */
+    void toggleCompactAudioSettings();
 
     void visibilityChanged() override;
     void paint(juce::Graphics& g) override;
@@ -127,7 +132,9 @@ public:
     std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
     std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
     std::unique_ptr<DrawerBackdrop> drawerBackdrop;
+    std::unique_ptr<CompactAudioSettingsPanel> audioSettingsPanel;
     std::unique_ptr<PathwaySelectorPanel> pathwaySelector;
+    std::unique_ptr<SoundCheckPanel> soundCheckPanel;
     std::unique_ptr<TessalyPanel> tessalyPanel;
     std::unique_ptr<DemonstrationPanel> demonstrationPanel;
     std::unique_ptr<juce::Component> postDemoChoicePanel;
@@ -155,7 +162,7 @@ private:
     void closeDemoDialogs();
 
     /** The panels that take the content area, in the order they are looked at. */
-    std::array<juce::Component*, 6> contentPanels() const;
+    std::array<juce::Component*, 7> contentPanels() const;
     void handleAsyncUpdate() override;
     void onPathwayChanged(OnboardingStateMachine::Pathway pathway);
     void onDemoStepChanged(OnboardingStateMachine::DemoStep step);

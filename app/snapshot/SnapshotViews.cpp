@@ -622,6 +622,12 @@ const std::vector<View>& views()
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
         {"product-tab-bar",  400, 66,      [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
+        {"compact-top-bar",  390, 50,      [](Context&) { return OnboardingEditorPreviews::createMutedTopBar(); }, nullptr},
+        {"sound-check",      668, 800,     onboardingView<OnboardingPreviews::createSoundCheck, false>, nullptr},
+        {"sound-check-compact", 370, 700,  onboardingView<OnboardingPreviews::createSoundCheck, true>, nullptr},
+        {"compact-audio-settings", 340, 560,
+                                           [](Context& context) { return OnboardingPreviews::createCompactAudioSettings(context.processor); },
+                                           nullptr},
         {"onboarding-nav",   280, 760,     onboardingView<OnboardingPreviews::createNavigation, false>, onboardingNavigationDemo},
         {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>, onboardingNavigationDemo},
         // The chooser also draws at 390x500 and the explainer at 390x760 (the compact layout).
