@@ -344,6 +344,8 @@ void OnboardingEditor::toggleCompactAudioSettings()
         audioSettingsPanel->toFront(false);
         if (auto* window = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get())
             audioSettingsPanel->muteInputToggle.setToggleState(window->isInputMuted(), juce::dontSendNotification);
+        if (targetRegistry != nullptr)
+            audioSettingsPanel->registerDemoTargets(*targetRegistry, audioSettingsPanelTargetIds());
         audioSettingsPanel->scheduleDynamicDemoTargetRefresh();
     }
     if (audioSettingsPanel->isVisible())

@@ -97,11 +97,9 @@ public:
         bar while it shows, the product surfaces on show) and keeps the registry for later panels.
         OnboardingEditorDemo.cpp. */
     void registerDemoTargets(TargetRegistry& registry);
-    /** The ids under which the compact audio-settings sheet registers in this view (no close button). */
+    /** The ids under which the compact audio-settings sheet registers in this view, the same as the
+        standalone audio-settings window's (no close button): while it shows, and when it is shown. */
     static AudioSettingsTargets::Ids audioSettingsPanelTargetIds();
-    /** Set by the owner of the compact audio-settings sheet: registers the sheet's targets under the
-        given ids while it shows. Called by each registerDemoTargets after the navigation column. */
-    std::function<void(TargetRegistry&, const AudioSettingsTargets::Ids&)> registerAudioSettingsPanelTargets;
 
     void toggleDrawer();
     /** Shows the compact audio settings, or hides them when they show (closing the drawer first). */

@@ -11,6 +11,7 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/SampleDownloadDialog.h"
 #include "hearing/TYCustomConfirmDialog.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
@@ -124,8 +125,8 @@ void OnboardingEditor::registerDemoTargets(TargetRegistry& registry)
     // open audio-settings window itself.
     if (navigationPanel != nullptr)
         navigationPanel->registerDemoTargets(registry);
-    if (registerAudioSettingsPanelTargets)
-        registerAudioSettingsPanelTargets(registry, audioSettingsPanelTargetIds());
+    if (isOnShow(audioSettingsPanel.get()))
+        audioSettingsPanel->registerDemoTargets(registry, audioSettingsPanelTargetIds());
     if (compactTopBar != nullptr)
         compactTopBar->registerDemoTargets(registry);
     if (pathwaySelector != nullptr)

@@ -1,13 +1,14 @@
 // The onboarding editor's walkthrough targets: which ids it registers in the wide and compact
 // layouts, on each product tab and with a dialog open, where the visible ones sit, a second
 // registration over the first, what is left once the editor is gone, the four flow-state targets
-// as tables, the audio-settings sheet hook, and the top-level editor registering the view.
+// as tables, the compact audio-settings sheet, and the top-level editor registering the view.
 
 #include "onboarding/OnboardingEditor.h"
 
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/SampleDownloadDialog.h"
 #include "hearing/TYCustomConfirmDialog.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingEditorView.h"
 #include "onboarding/OnboardingNavigationPanel.h"
@@ -518,25 +519,36 @@ TEST_F(OnboardingEditorTargetsTest, AnAnsweredDialogsLateCloseLeavesANewerDialog
     EXPECT_EQ(newer->getParentComponent(), editor.get());
 }
 
-TEST_F(OnboardingEditorTargetsTest, TheAudioSettingsSheetHookGetsTheViewsIdsOnEachRegistration)
+TEST_F(OnboardingEditorTargetsTest, TheCompactAudioSettingsSheetRegistersUnderTheViewsIdsWhileItShows)
 {
     auto editor = makeEditor(true, 390, 760);
-    std::vector<AudioSettingsTargets::Ids> asked;
-    editor->registerAudioSettingsPanelTargets = [&asked, this](TargetRegistry& r, const AudioSettingsTargets::Ids& ids) {
-        EXPECT_EQ(&r, &registry);
-        asked.push_back(ids);
-    };
     editor->registerDemoTargets(registry);
+    EXPECT_TRUE(idsUnder(registry, {"onboarding.audioSettings."}).empty()) << "hidden: not registered";
+
+    // Shown after the registration, it joins at once.
+    editor->toggleCompactAudioSettings();
+    auto& sheet = *editor->audioSettingsPanel;
+    ASSERT_TRUE(sheet.isVisible());
+    EXPECT_EQ(registry.getComponent(Ids::audioSettingsDialog), &sheet);
+    EXPECT_EQ(registry.getComponent(Ids::audioSettingsViewport), &sheet.getViewport());
+    EXPECT_EQ(registry.getComponent(Ids::Nav::audioSettingsMuteInput), &sheet.muteInputToggle);
+    EXPECT_EQ(registry.getComponent(Ids::audioSettingsDeviceSelector), sheet.getDeviceSelector());
+    for (const auto& id : {Ids::Nav::audioSettingsOutputDevice, Ids::Nav::audioSettingsInputDevice,
+                           Ids::Nav::audioSettingsSampleRate, Ids::Nav::audioSettingsBufferSize})
+    {
+        auto* chooser = registry.getComponent(id);
+        ASSERT_NE(chooser, nullptr) << id;
+        EXPECT_TRUE(chooser == &sheet || sheet.isParentOf(chooser)) << id;
+    }
+    const auto closeIds = idsUnder(registry, {"onboarding.audioSettings."});
+    for (const auto& id : closeIds)
+        EXPECT_NE(registry.getComponent(id), &sheet.getCloseButton()) << "the view names no close button";
+
+    // A later registration of the view while the sheet shows binds the same ids to it again.
+    registry.unregisterByPrefix("onboarding.");
     editor->registerDemoTargets(registry);
-    ASSERT_EQ(asked.size(), 2u);
-    const auto& ids = asked.front();
-    EXPECT_TRUE(ids.closeButton.isEmpty());
-    const juce::StringArray named{ids.panel, ids.viewport, ids.deviceSelector, ids.muteInput, ids.outputDevice,
-                                  ids.inputDevice, ids.sampleRate, ids.bufferSize};
-    EXPECT_EQ(named, juce::StringArray({"onboarding.audioSettings.dialog", "onboarding.audioSettings.viewport",
-                                        "onboarding.audioSettings.deviceSelector", "onboarding.audioSettings.muteInput",
-                                        "onboarding.audioSettings.outputDevice", "onboarding.audioSettings.inputDevice",
-                                        "onboarding.audioSettings.sampleRate", "onboarding.audioSettings.bufferSize"}));
+    EXPECT_EQ(idsUnder(registry, {"onboarding.audioSettings."}), closeIds);
+    EXPECT_EQ(registry.getComponent(Ids::audioSettingsDialog), &sheet);
 }
 } // namespace
 
