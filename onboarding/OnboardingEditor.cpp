@@ -3,6 +3,8 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/SampleDownloadDialog.h"
+#include "hearing/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
@@ -12,6 +14,7 @@
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
 #include "onboarding/SoundCheckPanel.h"
+#include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -309,18 +312,6 @@ void OnboardingEditor::setPostDemoChoicePanel(std::unique_ptr<juce::Component> p
     updateVisiblePanel();
 }
 
-void OnboardingEditor::registerDemoTargets(TargetRegistry& registry)
-{
-    targetRegistry = &registry;
-    navigationPanel->registerDemoTargets(registry);
-    pathwaySelector->registerDemoTargets(registry);
-    explorerExplainerPanel->registerDemoTargets(registry);
-    if (tessalyPanel != nullptr)
-        tessalyPanel->registerDemoTargets(registry);
-    if (demonstrationPanel != nullptr)
-        demonstrationPanel->registerDemoTargets(registry);
-}
-
 void OnboardingEditor::refresh()
 {
     repaint();
@@ -353,6 +344,8 @@ void OnboardingEditor::toggleCompactAudioSettings()
         audioSettingsPanel->toFront(false);
         if (auto* window = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get())
             audioSettingsPanel->muteInputToggle.setToggleState(window->isInputMuted(), juce::dontSendNotification);
+        if (targetRegistry != nullptr)
+            audioSettingsPanel->registerDemoTargets(*targetRegistry, audioSettingsPanelTargetIds());
         audioSettingsPanel->scheduleDynamicDemoTargetRefresh();
     }
     if (audioSettingsPanel->isVisible())
