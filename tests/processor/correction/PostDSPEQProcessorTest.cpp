@@ -279,7 +279,7 @@ TEST_F(PostDspFixture, GainAndMixThresholds)
 }
 
 // The FIR stage against a direct convolution of the design it reports: the same output, with no
-// added latency, to float accuracy; and the design's arrival, heard on a 100 Hz sine, fades in
+// added latency, to float accuracy, also after a new prepare; and the design's arrival, heard on a 100 Hz sine, fades in
 // from the unfiltered signal with no step larger than the sine's own.
 TEST_F(PostDspFixture, FirStageMatchesItsDesignAndFadesItIn)
 {
@@ -331,11 +331,13 @@ TEST_F(PostDspFixture, FirStageMatchesItsDesignAndFadesItIn)
     EXPECT_GT(filteredVersusDry, 10.0f * std::max(dryStep, filteredStep)) << "the design would click in without a fade";
     EXPECT_LE(largestStep, 1.05f * std::max(dryStep, filteredStep)) << "installed at frame " << installedAt;
 
-    // Direct convolution of fresh noise with the reported response, from a cleared history.
+    // Direct convolution of fresh noise with the reported response. A new prepare (the audio
+    // stopped and started again) clears the history and keeps the design in force.
     std::vector<float> l, r;
     float rate = 0.0f;
     ASSERT_TRUE(p.getImpulseResponse(l, r, rate));
-    p.releaseResources();
+    p.prepareToPlay(48000, kBlock);
+    ASSERT_TRUE(p.isDesignApplied());
     in.clear();
     out.clear();
     const auto noise = tessaly::test::noise(12 * kBlock, 21, 0.5);
