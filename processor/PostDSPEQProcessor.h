@@ -2,7 +2,8 @@
 // The post-DSP correction EQ: holds the headphone correction curve (imported from a file and
 // stored in its tree), designs it in the background into a FIR pair or second-order sections,
 // hands each finished design to the audio thread without locking or allocating there, and runs
-// the stage (filter, gain, wet/dry) for the in-processor chain.
+// the stage (filter, gain, wet/dry) for the in-processor chain. A FIR pair runs on the engine's
+// uniformly partitioned convolver (cut on the design worker) and crossfades to each new design.
 
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
