@@ -3965,6 +3965,23 @@ ONBOARDING_ROWS = {
                                       "Anmeldung erforderlich", "Inicio de sesión necesario", "Connexion requise"],
     "pathway_signin_required_message": [
         "Please sign in to continue, or enable 'Test Anonymously (offline)' below and try again.", E, E, E, E, E, E],
+    "pathway_session_expired_title": ["Session Expired", "Сеанс истёк", "セッションの有効期限が切れました", "Sessão expirada",
+                                      "Sitzung abgelaufen", "Sesión caducada", "Session expirée"],
+    "pathway_session_expired_message": [
+        "Your session has expired. Please sign in again.", "Срок действия сеанса истёк. Войдите снова.",
+        "セッションの有効期限が切れました。もう一度サインインしてください。", "Sua sessão expirou. Entre novamente.",
+        "Ihre Sitzung ist abgelaufen. Bitte melden Sie sich erneut an.",
+        "Tu sesión ha caducado. Vuelve a iniciar sesión.", "Votre session a expiré. Veuillez vous reconnecter."],
+    "deeplink_ready_title": ["Headphone ready", "Наушники готовы", "ヘッドホンの準備ができました", "Fone pronto",
+                             "Kopfhörer bereit", "Auriculares listos", "Casque prêt"],
+    "deeplink_ready_message": [
+        "The headphone from your account is ready. New Hearing Test will use it.",
+        "Наушники из вашей учётной записи готовы. Новый тест слуха будет использовать их.",
+        "アカウントのヘッドホンの準備ができました。新しい聴力テストで使用されます。",
+        "O fone da sua conta está pronto. O Novo Teste Auditivo vai usá-lo.",
+        "Der Kopfhörer aus Ihrem Konto ist bereit. Der neue Hörtest verwendet ihn.",
+        "Los auriculares de tu cuenta están listos. La nueva prueba de audición los usará.",
+        "Le casque de votre compte est prêt. Le nouveau test auditif l'utilisera."],
     "explorer_welcome_title": ["Welcome to ONYR ONE", "Добро пожаловать в ONYR ONE", "ONYR ONE へようこそ",
                                "Bem-vindo ao ONYR ONE", "Willkommen bei ONYR ONE", "Bienvenido a ONYR ONE",
                                "Bienvenue dans ONYR ONE"],
