@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "onboarding/StandaloneForm.h"
 
 OnboardingCompactTopBar::OnboardingCompactTopBar()
 {
@@ -16,6 +17,7 @@ OnboardingCompactTopBar::~OnboardingCompactTopBar()
 
 void OnboardingCompactTopBar::listenToStandaloneWindow()
 {
+#if TESSALY_STANDALONE_WINDOW
     auto* window = StandaloneWindowLink::get();
     if (window == nullptr || window == listenedWindow)
         return;
@@ -23,6 +25,7 @@ void OnboardingCompactTopBar::listenToStandaloneWindow()
     window->addMuteInputListener(this);
     inputMuted = window->isInputMuted();
     repaint();
+#endif
 }
 
 juce::Rectangle<float> OnboardingCompactTopBar::menuBarBounds(int width, int height, int index)
