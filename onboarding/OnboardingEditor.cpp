@@ -1,11 +1,16 @@
 #include "onboarding/OnboardingEditor.h"
 
+#include "account/InboxPanel.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "migration/MigrationDialog.h"
 #include "onboarding/ExplorerExplainerPanel.h"
+#include "onboarding/MessageThreadRelay.h"
+#include "onboarding/MobileAccountContentView.h"
+#include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
@@ -17,6 +22,7 @@
 #include "presets/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ColorPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +153,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
 
+    buildAccountViews();
+
     footerLabel.setFont(juce::Font(10.0f));
     footerLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     footerLabel.setJustificationType(juce::Justification::centredRight);
@@ -219,6 +227,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
 OnboardingEditor::~OnboardingEditor()
 {
+    releaseAccountViews();
     cancelPendingUpdate();
     LocaleManager::getInstance().removeLocaleListener(this);
     stateMachine.onPhaseChanged = nullptr;
@@ -387,6 +396,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
         triggerAsyncUpdate();
     }
 
+    if (accountContentView->isVisible() && selectedProductTab != TYTabBarComponent::Account)
+        accountContentView->setVisible(false);
+
     updateVisiblePanel();
 
     if (phase == OnboardingStateMachine::PostDemoChoice || phase == OnboardingStateMachine::ExplorerExplainer)
@@ -429,6 +441,8 @@ void OnboardingEditor::updateVisiblePanel()
     const int phase = stateMachine.currentPhase;
     for (auto* panel : contentPanels())
         hideIfShowing(panel);
+    hideIfShowing(accountContentView.get());
+    hideIfShowing(accountTopBar.get());
 
     const bool wide = isWideLayout();
     const auto writeFlags = [this](int flagPhase) {
@@ -461,8 +475,7 @@ void OnboardingEditor::updateVisiblePanel()
         }
         else
         {
-            accountOverlay->show(TYTabBarComponent::Account);
-            accountOverlay->toFront(false);
+            showCompactAccountViews();
         }
         processor.hearingTestActive.store(tessalyPanel != nullptr && tessalyPanel->isVisible());
         processor.onboardingPlayerActive.store(false);
@@ -702,18 +715,33 @@ void OnboardingEditor::updateTessalyTabNavigationLock()
 
 void OnboardingEditor::localeChanged()
 {
-    static bool running = false;
-    if (running)
+    // The editor may stand alone (no parent), so the posted call asks only that it still exists.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
+            if (safe != nullptr)
+                safe->localeChanged();
+        });
         return;
-    running = true;
-    footerLabel.setText(LocaleManager::getInstance().getString("editor_copyright"), juce::dontSendNotification);
-    running = false;
+    }
+    static bool running = false;
+    MessageThreadRelay::runGuarded(running, [this] {
+        footerLabel.setText(LocaleManager::getInstance().getString("editor_copyright"), juce::dontSendNotification);
+        repaint();
+    });
 }
 
 void OnboardingEditor::visibilityChanged()
 {
     if (isVisible())
+    {
         updateVisiblePanel();
+        pathwaySelector->updateLoginStatus();
+        return;
+    }
+    processor.hearingTestActive.store(false);
+    processor.onboardingPlayerActive.store(false);
+    processor.onboardingDemoGainActive.store(false);
 }
 
 void OnboardingEditor::paint(juce::Graphics& g)
@@ -756,6 +784,7 @@ void OnboardingEditor::resized()
         placePhasePanels();
         marketingTabPanel->setBounds(layout.marketingTab);
         footerLabel.setBounds(layout.footer);
+        layoutAccountViews(layout);
         for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
         {
             placeOverlay(*overlay);
@@ -778,6 +807,7 @@ void OnboardingEditor::resized()
     marketingTabPanel->setBounds(layout.marketingTab);
     accountOverlay->setBounds(layout.content);
     footerLabel.setBounds(layout.footer);
+    layoutAccountViews(layout);
     drawerBackdrop->setBounds(getLocalBounds());
     drawerBackdrop->setVisible(drawerOpen);
     if (drawerOpen)

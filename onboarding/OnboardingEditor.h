@@ -33,6 +33,11 @@ class ExplorerExplainerPanel;
 class TessalyMarketingTabPanel;
 class TessalyProductOverlayPanel;
 class TargetRegistry;
+class MobileTopBarAccountComponent;
+class MobileAccountContentView;
+class InboxPanel;
+class MigrationDialog;
+class ColorPanel;
 
 class OnboardingEditor : public juce::Component,
                          public CompactLayoutProvider,
@@ -127,6 +132,23 @@ public:
     std::unique_ptr<TessalyProductOverlayPanel> accountOverlay;
     juce::Label footerLabel;
 
+    // The compact account tab's views, the inbox, the colour-theme overlay and the user-headphone
+    // link (OnboardingEditorOverlays.cpp).
+    std::unique_ptr<MobileTopBarAccountComponent> accountTopBar;
+    std::unique_ptr<MobileAccountContentView> accountContentView;
+    std::unique_ptr<InboxPanel> inboxPanel;
+    std::unique_ptr<MigrationDialog> migrationDialog;
+    /** Created by the first showColorPanelOverlay and kept. */
+    std::unique_ptr<ColorPanel> colorPanel;
+
+    /** Shows the colour-theme editor over the account content; any thread (posts itself). */
+    void showColorPanelOverlay();
+    /** A headphone of the account for the next setup: signed in, the hearing-test home with the
+        headphone and a notice; otherwise the UUID waits (UserHeadphoneDeepLink) and the landing
+        overlay's login view opens. Empty UUIDs are ignored. */
+    void handleUserHeadphoneDeepLink(const juce::String& uuid);
+    int getInboxListenerId() const noexcept { return inboxListenerId; }
+
 private:
     /** The panels that take the content area, in the order they are looked at. */
     std::array<juce::Component*, 6> contentPanels() const;
@@ -142,6 +164,19 @@ private:
     void placeOverlay(TessalyProductOverlayPanel& overlay);
     void refresh();
     bool isWideLayout() const;
+
+    // OnboardingEditorOverlays.cpp
+    void buildAccountViews();
+    void releaseAccountViews();
+    void layoutAccountViews(const Layout& layout);
+    void showCompactAccountViews();
+    /** Hides the account content and the colour-theme panel. */
+    void hideAccountSheets();
+    void updateInboxBell();
+    /** The landing overlay of the MasterEditor this view sits in, in its login view. */
+    void openLandingLogin();
+    int inboxListenerId = -1;
+    bool colorPanelLaidOut = false;
 
     OnboardingStateMachine stateMachine;
     int currentTestId = 0;

@@ -3972,6 +3972,10 @@ ONBOARDING_ROWS = {
         "セッションの有効期限が切れました。もう一度サインインしてください。", "Sua sessão expirou. Entre novamente.",
         "Ihre Sitzung ist abgelaufen. Bitte melden Sie sich erneut an.",
         "Tu sesión ha caducado. Vuelve a iniciar sesión.", "Votre session a expiré. Veuillez vous reconnecter."],
+    "settings_colour_theme_label": ["Colour theme", "Цветовая тема", "カラーテーマ", "Tema de cores", "Farbschema",
+                                    "Tema de color", "Thème de couleurs"],
+    "settings_colour_theme_button": ["EDIT COLOURS", "ИЗМЕНИТЬ ЦВЕТА", "カラーを編集", "EDITAR CORES", "FARBEN BEARBEITEN",
+                                     "EDITAR COLORES", "MODIFIER LES COULEURS"],
     "deeplink_ready_title": ["Headphone ready", "Наушники готовы", "ヘッドホンの準備ができました", "Fone pronto",
                              "Kopfhörer bereit", "Auriculares listos", "Casque prêt"],
     "deeplink_ready_message": [
