@@ -147,7 +147,8 @@ public:
         headphone and a notice; otherwise the UUID waits (UserHeadphoneDeepLink) and the landing
         overlay's login view opens. Empty UUIDs are ignored. */
     void handleUserHeadphoneDeepLink(const juce::String& uuid);
-    int getInboxListenerId() const noexcept { return inboxListenerId; }
+    /** The id of the inbox listener of the compact account bar, or -1 without a registry. */
+    int getInboxListenerId() const noexcept;
 
 private:
     /** The panels that take the content area, in the order they are looked at. */
@@ -172,10 +173,8 @@ private:
     void showCompactAccountViews();
     /** Hides the account content and the colour-theme panel. */
     void hideAccountSheets();
-    void updateInboxBell();
     /** The landing overlay of the MasterEditor this view sits in, in its login view. */
     void openLandingLogin();
-    int inboxListenerId = -1;
     bool colorPanelLaidOut = false;
 
     OnboardingStateMachine stateMachine;

@@ -5,7 +5,6 @@
 #include "onboarding/OnboardingEditor.h"
 
 #include "account/InboxLauncher.h"
-#include "account/InboxRegistry.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/MasterEditor.h"
 #include "common/LocaleManager.h"
@@ -17,7 +16,6 @@
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
-#include "onboarding/TessalyProductOverlayPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/ColorPanel.h"
 
@@ -108,14 +106,7 @@ void OnboardingEditor::buildAccountViews()
         if (safe != nullptr)
             InboxLauncher::open(safe->processor, safe.getComponent(), safe->inboxPanel, safe->migrationDialog, {});
     };
-    if (auto* registry = processor.getInboxRegistry())
-    {
-        inboxListenerId = registry->addListener([safe] {
-            if (safe != nullptr)
-                safe->updateInboxBell();
-        });
-        updateInboxBell();
-    }
+    accountTopBar->followInbox(processor.getInboxRegistry());
     addChildComponent(*accountTopBar);
 
     accountContentView->onSubViewChanged = [safe](MobileAccountContentView::SubView view) {
@@ -129,9 +120,7 @@ void OnboardingEditor::buildAccountViews()
 void OnboardingEditor::releaseAccountViews()
 {
     UserHeadphoneDeepLink::detail::handler() = nullptr;
-    if (auto* registry = processor.getInboxRegistry(); registry != nullptr && inboxListenerId >= 0)
-        registry->removeListener(inboxListenerId);
-    inboxListenerId = -1;
+    accountTopBar->followInbox(nullptr);
     accountTopBar->onAccountClicked = nullptr;
     accountTopBar->onSettingsClicked = nullptr;
     accountTopBar->onInboxClicked = nullptr;
@@ -150,13 +139,9 @@ void OnboardingEditor::releaseAccountViews()
     migrationDialog.reset();
 }
 
-void OnboardingEditor::updateInboxBell()
+int OnboardingEditor::getInboxListenerId() const noexcept
 {
-    if (auto* registry = processor.getInboxRegistry(); registry != nullptr && accountTopBar != nullptr)
-    {
-        const auto [count, highlighted] = TessalyProductOverlayPanel::unreadBell(*registry);
-        accountTopBar->setInboxUnreadCount(count, highlighted);
-    }
+    return accountTopBar != nullptr ? accountTopBar->getInboxListenerId() : -1;
 }
 
 void OnboardingEditor::showCompactAccountViews()
