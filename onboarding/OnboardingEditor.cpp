@@ -715,15 +715,9 @@ void OnboardingEditor::updateTessalyTabNavigationLock()
 
 void OnboardingEditor::localeChanged()
 {
-    // The editor may stand alone (no parent), so the posted call asks only that it still exists.
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
-            if (safe != nullptr)
-                safe->localeChanged();
-        });
+    // The editor may stand alone (no parent): the posted call asks only that it still exists.
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.localeChanged(); }, false))
         return;
-    }
     static bool running = false;
     MessageThreadRelay::runGuarded(running, [this] {
         footerLabel.setText(LocaleManager::getInstance().getString("editor_copyright"), juce::dontSendNotification);

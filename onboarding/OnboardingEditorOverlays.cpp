@@ -13,6 +13,7 @@
 #include "hearing/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
+#include "onboarding/MessageThreadRelay.h"
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
@@ -185,14 +186,8 @@ void OnboardingEditor::layoutAccountViews(const Layout& layout)
 
 void OnboardingEditor::showColorPanelOverlay()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
-            if (safe != nullptr)
-                safe->showColorPanelOverlay();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.showColorPanelOverlay(); }, false))
         return;
-    }
     const auto layOutOnce = [this] {
         if (colorPanelLaidOut)
             return;
