@@ -12,7 +12,9 @@ namespace
 // acc += x * h over n complex bins held as separate real and imaginary arrays.
 // Both products run on 256-bit registers where the machine has them: every bin is its own sum,
 // and no fused multiply-add is enabled, so the results are the same bit for bit.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolver runs while the program is loaded, before the
+// sanitizer's run-time exists, and its instrumented entry crashes the program there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define SPECTRUM_CLONES __attribute__((target_clones("avx", "default")))
 #else
 #define SPECTRUM_CLONES

@@ -442,6 +442,15 @@ void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<
     });
 }
 
+void AuthTaskDispatcher::requestProfile(const juce::String& token, std::function<void(WebRequest::Response)> callback)
+{
+    queueTask([token, callback = std::move(callback)] {
+        const auto answer = WebRequest::send(accountRequest(AccountRequest::profile, token, {}));
+        if (callback)
+            callback(answer);
+    });
+}
+
 void AuthTaskDispatcher::registerAccount(const juce::String& email, const juce::String& password,
                                          const juce::String& fullName, std::function<void(bool, juce::String)> callback)
 {

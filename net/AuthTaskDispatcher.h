@@ -104,6 +104,11 @@ public:
         broadcast only when it is refused. */
     void validateToken(const juce::String& token, std::function<void(TokenCheck)> callback);
 
+    /** The profile request for token, with the answer as it came (not connected, status 0 and
+        an empty body when none arrived), for callers that judge the status themselves. The
+        callback runs on the pool thread; no event is broadcast. */
+    void requestProfile(const juce::String& token, std::function<void(WebRequest::Response)> callback);
+
     /** callback(true, token answer) when the answer carries "token" and neither "detail" nor
         "error"; otherwise (false, error text: "Network error", the service's errors on one
         line, or "Signup failed"). No event. */

@@ -1,22 +1,25 @@
 #pragma once
 // The onboarding panels take language changes (and a few other notifications) on any thread. Off
 // the message thread the call is posted there and the caller returns; the posted call runs only
-// while the panel still exists and still has a parent.
+// while the panel still exists and (unless told otherwise) still has a parent.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace MessageThreadRelay
 {
-/** True when `call` was posted (the caller returns); false on the message thread. */
+/** True when `call` was posted (the caller returns); false on the message thread. With
+    needsParent false the posted call asks only that the component still exists (for a view that
+    may stand alone). */
 template <typename ComponentType, typename Call>
-bool postIfOffMessageThread(ComponentType& component, Call call)
+bool postIfOffMessageThread(ComponentType& component, Call call, bool needsParent = true)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         return false;
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ComponentType>(&component), call]() mutable {
-        if (auto* target = safe.getComponent(); target != nullptr && target->getParentComponent() != nullptr)
-            call(*target);
-    });
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<ComponentType>(&component), call, needsParent]() mutable {
+            if (auto* target = safe.getComponent(); target != nullptr && (!needsParent || target->getParentComponent() != nullptr))
+                call(*target);
+        });
     return true;
 }
 

@@ -22,10 +22,27 @@ MobileAccountContentView::SettingsPage::SettingsPage()
             LocaleManager::getInstance().loadLocale(languageCodes[index]);
     };
     addAndMakeVisible(languageChooser);
+
+    colourThemeButton = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString("settings_colour_theme_button"));
+    colourThemeButton->setFontSize(14.0f);
+    colourThemeButton->setClickingTogglesState(false);
+    colourThemeButton->onClick = [this] {
+        if (onColourThemeRequested)
+            onColourThemeRequested();
+    };
+    addAndMakeVisible(*colourThemeButton);
+}
+
+MobileAccountContentView::SettingsPage::~SettingsPage()
+{
+    colourThemeButton->onClick = nullptr;
 }
 
 void MobileAccountContentView::SettingsPage::relabel()
 {
+    const auto label = LocaleManager::getInstance().getString("settings_colour_theme_button");
+    if (colourThemeButton->getButtonText() != label)
+        colourThemeButton->setStateTexts(label, label);
     repaint();
 }
 
@@ -39,11 +56,14 @@ void MobileAccountContentView::SettingsPage::paint(juce::Graphics& g)
     g.setFont(juce::Font(14.0f));
     g.drawText(LocaleManager::getInstance().getString("manual_language_label"), 10, 36, getWidth() - 20, 18,
                juce::Justification::centredLeft, true);
+    g.drawText(LocaleManager::getInstance().getString("settings_colour_theme_label"), 10, 104, getWidth() - 20, 18,
+               juce::Justification::centredLeft, true);
 }
 
 void MobileAccountContentView::SettingsPage::resized()
 {
     languageChooser.setBounds(10, 58, juce::jmin(getWidth() - 20, 240), 34);
+    colourThemeButton->setBounds(10, 126, juce::jmin(getWidth() - 20, 240), 40);
 }
 
 // ---- the view ------------------------------------------------------------------------------------------------
@@ -136,7 +156,7 @@ void MobileAccountContentView::resized()
                          juce::jmax(accountViewport.getHeight(), accountPage->contentHeight));
     settingsViewport.setBounds(0, 0, w, h);
     const int settingsWidth = settingsViewport.getMaximumVisibleWidth() > 0 ? settingsViewport.getMaximumVisibleWidth() : w;
-    settingsPage->setSize(settingsWidth, juce::jmax(h, 110));
+    settingsPage->setSize(settingsWidth, juce::jmax(h, 176));
 }
 
 void MobileAccountContentView::localeChanged()

@@ -1,12 +1,14 @@
 #pragma once
 // The body of the phone-style account views: two pages, the account page (the shared
-// AccountPanelComponent in its one-column layout) and a settings page (the interface language),
+// AccountPanelComponent in its one-column layout) and a settings page (the interface language
+// and the way to the colour-theme editor),
 // each in its own vertical scroll view, one shown at a time. The account top bar above switches
 // the pages through the owner. Message thread.
 
 #include "account/panel/AccountPanelComponent.h"
 #include "common/LocaleListener.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -24,16 +26,20 @@ public:
         settings = 1
     };
 
-    /** The settings page: the interface language. */
+    /** The settings page: the interface language, and the colour theme, which the owner opens
+        (onColourThemeRequested). */
     class SettingsPage : public juce::Component
     {
     public:
         SettingsPage();
+        ~SettingsPage() override;
         void resized() override;
         void paint(juce::Graphics& g) override;
         void relabel();
+        std::function<void()> onColourThemeRequested;
         RoundedDropDownContainer languageChooser;
         juce::StringArray languageCodes;
+        std::unique_ptr<HorizontalButton> colourThemeButton;
     };
 
     MobileAccountContentView(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);

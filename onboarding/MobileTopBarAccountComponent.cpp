@@ -1,5 +1,6 @@
 #include "onboarding/MobileTopBarAccountComponent.h"
 
+#include "account/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
@@ -50,6 +51,7 @@ MobileTopBarAccountComponent::MobileTopBarAccountComponent()
 
 MobileTopBarAccountComponent::~MobileTopBarAccountComponent()
 {
+    followInbox(nullptr);
     LocaleManager::getInstance().removeLocaleListener(this);
     inboxBell->onClick = nullptr;
     settingsPill->onClick = nullptr;
@@ -155,4 +157,41 @@ void MobileTopBarAccountComponent::localeChanged()
         fitPillTextSize();
         repaint();
     });
+}
+
+// ---- the inbox ----------------------------------------------------------------------------------------------
+
+void MobileTopBarAccountComponent::followInbox(Inbox::Registry* registry)
+{
+    if (followedInbox != nullptr && inboxListenerId >= 0)
+        followedInbox->removeListener(inboxListenerId);
+    followedInbox = registry;
+    inboxListenerId = -1;
+    if (registry == nullptr)
+        return;
+    const auto update = [safe = juce::Component::SafePointer<MobileTopBarAccountComponent>(this)] {
+        if (safe != nullptr && safe->followedInbox != nullptr)
+        {
+            const auto [count, highlighted] = unreadBell(*safe->followedInbox);
+            safe->setInboxUnreadCount(count, highlighted);
+        }
+    };
+    inboxListenerId = registry->addListener(update);
+    update();
+}
+
+std::pair<int, bool> MobileTopBarAccountComponent::unreadBell(const Inbox::Registry& registry)
+{
+    int count = 0;
+    bool highlighted = false;
+    for (const auto& message : registry.displayMessages)
+        if (!message.read && !message.dismissed)
+        {
+            ++count;
+            highlighted = highlighted || message.priority == 1;
+        }
+    for (const auto& tip : registry.tips)
+        if (registry.readTips.count(tip.id) == 0)
+            ++count;
+    return {count, highlighted};
 }

@@ -12,6 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+
+namespace Inbox
+{
+class Registry;
+}
 
 class MobileTopBarAccountComponent : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
@@ -29,6 +35,15 @@ public:
     /** The badge shows count (1 to 9, "9+" above), in the attention colour when pulse is set. */
     void setInboxUnreadCount(int count, bool pulse);
     int getInboxUnreadCount() const noexcept { return unreadCount; }
+    /** Shows the registry's unread count on the bell now and after every change the registry
+        announces, until followInbox is called again or the bar goes (the registry must outlive
+        the bar; null stops following). */
+    void followInbox(Inbox::Registry* registry);
+    /** The id of the bar's listener in the followed registry, or -1. */
+    int getInboxListenerId() const noexcept { return inboxListenerId; }
+    /** The bell's count and highlight for a registry: entries neither read nor dismissed, plus
+        tips not yet read; highlighted when such an entry is important. */
+    static std::pair<int, bool> unreadBell(const Inbox::Registry& registry);
     bool isInboxAttention() const noexcept { return attention; }
 
     void paint(juce::Graphics& g) override;
@@ -43,6 +58,8 @@ private:
     void updateBellTooltip();
     void fitPillTextSize();
 
+    Inbox::Registry* followedInbox = nullptr;
+    int inboxListenerId = -1;
     int activeSubView = 0;
     int unreadCount = 0;
     bool attention = false;

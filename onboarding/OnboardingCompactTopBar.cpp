@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "onboarding/StandaloneForm.h"
 
 OnboardingCompactTopBar::OnboardingCompactTopBar()
 {
@@ -18,6 +19,7 @@ OnboardingCompactTopBar::~OnboardingCompactTopBar()
 
 void OnboardingCompactTopBar::listenToStandaloneWindow()
 {
+#if TESSALY_STANDALONE_WINDOW
     auto* window = StandaloneWindowLink::get();
     if (window == nullptr || window == listenedWindow)
         return;
@@ -25,6 +27,7 @@ void OnboardingCompactTopBar::listenToStandaloneWindow()
     window->addMuteInputListener(this);
     inputMuted = window->isInputMuted();
     repaint();
+#endif
 }
 
 juce::Rectangle<float> OnboardingCompactTopBar::menuBarBounds(int width, int height, int index)

@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingEditor.h"
 
+#include "account/InboxPanel.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
@@ -8,7 +9,11 @@
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
+#include "migration/MigrationDialog.h"
 #include "onboarding/ExplorerExplainerPanel.h"
+#include "onboarding/MessageThreadRelay.h"
+#include "onboarding/MobileAccountContentView.h"
+#include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
@@ -22,6 +27,7 @@
 #include "presets/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ColorPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +163,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree());
     audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
     addChildComponent(*audioSettingsPanel);
+    buildAccountViews();
 
     footerLabel.setFont(juce::Font(10.0f));
     footerLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
@@ -240,6 +247,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
 OnboardingEditor::~OnboardingEditor()
 {
+    releaseAccountViews();
     cancelPendingUpdate();
     LocaleManager::getInstance().removeLocaleListener(this);
     stateMachine.onPhaseChanged = nullptr;
@@ -424,6 +432,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
         triggerAsyncUpdate();
     }
 
+    if (accountContentView->isVisible() && selectedProductTab != TYTabBarComponent::Account)
+        accountContentView->setVisible(false);
+
     updateVisiblePanel();
 
     if (phase == OnboardingStateMachine::PostDemoChoice || phase == OnboardingStateMachine::ExplorerExplainer)
@@ -466,6 +477,8 @@ void OnboardingEditor::updateVisiblePanel()
     const int phase = stateMachine.currentPhase;
     for (auto* panel : contentPanels())
         hideIfShowing(panel);
+    hideIfShowing(accountContentView.get());
+    hideIfShowing(accountTopBar.get());
 
     const bool wide = isWideLayout();
     const auto writeFlags = [this](int flagPhase) {
@@ -498,8 +511,7 @@ void OnboardingEditor::updateVisiblePanel()
         }
         else
         {
-            accountOverlay->show(TYTabBarComponent::Account);
-            accountOverlay->toFront(false);
+            showCompactAccountViews();
         }
         processor.hearingTestActive.store(tessalyPanel != nullptr && tessalyPanel->isVisible());
         processor.onboardingPlayerActive.store(false);
@@ -742,18 +754,27 @@ void OnboardingEditor::updateTessalyTabNavigationLock()
 
 void OnboardingEditor::localeChanged()
 {
-    static bool running = false;
-    if (running)
+    // The editor may stand alone (no parent): the posted call asks only that it still exists.
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.localeChanged(); }, false))
         return;
-    running = true;
-    footerLabel.setText(LocaleManager::getInstance().getString("editor_copyright"), juce::dontSendNotification);
-    running = false;
+    static bool running = false;
+    MessageThreadRelay::runGuarded(running, [this] {
+        footerLabel.setText(LocaleManager::getInstance().getString("editor_copyright"), juce::dontSendNotification);
+        repaint();
+    });
 }
 
 void OnboardingEditor::visibilityChanged()
 {
     if (isVisible())
+    {
         updateVisiblePanel();
+        pathwaySelector->updateLoginStatus();
+        return;
+    }
+    processor.hearingTestActive.store(false);
+    processor.onboardingPlayerActive.store(false);
+    processor.onboardingDemoGainActive.store(false);
 }
 
 void OnboardingEditor::paint(juce::Graphics& g)
@@ -798,6 +819,7 @@ void OnboardingEditor::resized()
         placePhasePanels();
         marketingTabPanel->setBounds(layout.marketingTab);
         footerLabel.setBounds(layout.footer);
+        layoutAccountViews(layout);
         for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
         {
             placeOverlay(*overlay);
@@ -823,6 +845,7 @@ void OnboardingEditor::resized()
     audioSettingsPanel->setBounds(layout.audioSettings);
     if (audioSettingsPanel->isVisible())
         audioSettingsPanel->toFront(false);
+    layoutAccountViews(layout);
     drawerBackdrop->setBounds(getLocalBounds());
     drawerBackdrop->setVisible(drawerOpen);
     if (drawerOpen)

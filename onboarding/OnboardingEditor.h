@@ -39,6 +39,11 @@ class TargetRegistry;
 class TYCustomConfirmDialog;
 class TYCustomNotificationDialog;
 class SampleDownloadDialog;
+class MobileTopBarAccountComponent;
+class MobileAccountContentView;
+class InboxPanel;
+class MigrationDialog;
+class ColorPanel;
 
 class OnboardingEditor : public juce::Component,
                          public CompactLayoutProvider,
@@ -147,6 +152,23 @@ public:
     std::unique_ptr<TYCustomConfirmDialog> demoConfirmDialog;
     std::unique_ptr<TYCustomNotificationDialog> demoNotificationDialog;
     std::unique_ptr<SampleDownloadDialog> demoSampleDownloadDialog;
+    // The compact account tab's views, the inbox, the colour-theme overlay and the user-headphone
+    // link (OnboardingEditorOverlays.cpp).
+    std::unique_ptr<MobileTopBarAccountComponent> accountTopBar;
+    std::unique_ptr<MobileAccountContentView> accountContentView;
+    std::unique_ptr<InboxPanel> inboxPanel;
+    std::unique_ptr<MigrationDialog> migrationDialog;
+    /** Created by the first showColorPanelOverlay and kept. */
+    std::unique_ptr<ColorPanel> colorPanel;
+
+    /** Shows the colour-theme editor over the account content; any thread (posts itself). */
+    void showColorPanelOverlay();
+    /** A headphone of the account for the next setup: signed in, the hearing-test home with the
+        headphone and a notice; otherwise the UUID waits (UserHeadphoneDeepLink) and the landing
+        overlay's login view opens. Empty UUIDs are ignored. */
+    void handleUserHeadphoneDeepLink(const juce::String& uuid);
+    /** The id of the inbox listener of the compact account bar, or -1 without a registry. */
+    int getInboxListenerId() const noexcept;
 
 private:
     // Walkthrough targets (OnboardingEditorDemo.cpp).
@@ -173,6 +195,17 @@ private:
     void placeOverlay(TessalyProductOverlayPanel& overlay);
     void refresh();
     bool isWideLayout() const;
+
+    // OnboardingEditorOverlays.cpp
+    void buildAccountViews();
+    void releaseAccountViews();
+    void layoutAccountViews(const Layout& layout);
+    void showCompactAccountViews();
+    /** Hides the account content and the colour-theme panel. */
+    void hideAccountSheets();
+    /** The landing overlay of the MasterEditor this view sits in, in its login view. */
+    void openLandingLogin();
+    bool colorPanelLaidOut = false;
 
     OnboardingStateMachine stateMachine;
     int currentTestId = 0;

@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/OnboardingCompactTopBar.h"
+#include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingEditor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -12,6 +13,18 @@ std::unique_ptr<juce::Component> createEditor(ONYRLimiterAudioProcessor& process
     if (auto* mode = processor.getMainTree().getParameter("editor_mode"))
         mode->setValueNotifyingHost(mode->convertTo0to1(compact ? 1.0f : 0.0f));
     return std::make_unique<OnboardingEditor>(processor);
+}
+
+std::unique_ptr<juce::Component> createCompactAccount(ONYRLimiterAudioProcessor& processor, int page)
+{
+    auto view = createEditor(processor, true);
+    auto& editor = static_cast<OnboardingEditor&>(*view);
+    editor.selectTessalyProductTab(TYTabBarComponent::Account);
+    if (page >= 1)
+        editor.accountTopBar->onSettingsClicked();
+    if (page >= 2)
+        editor.showColorPanelOverlay();
+    return view;
 }
 
 std::unique_ptr<juce::Component> createTabBar()

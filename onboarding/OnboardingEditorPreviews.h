@@ -11,6 +11,9 @@ namespace OnboardingEditorPreviews
 {
 /** The onboarding editor in the hearing-test setup phase; compact sets "editor_mode" to 1. */
 std::unique_ptr<juce::Component> createEditor(ONYRLimiterAudioProcessor& processor, bool compact);
+/** The compact editor on its account tab: page 0 the account page, 1 the settings page, 2 the
+    colour-theme editor over the settings page. */
+std::unique_ptr<juce::Component> createCompactAccount(ONYRLimiterAudioProcessor& processor, int page);
 /** The product tab bar panel with the hearing-tests tab selected. */
 std::unique_ptr<juce::Component> createTabBar();
 /** The compact top bar while the standalone application mutes the input ("MUTE ON"). */

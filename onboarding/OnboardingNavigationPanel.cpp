@@ -5,6 +5,7 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "onboarding/StandaloneForm.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
@@ -81,6 +82,7 @@ int take(int& left, int h)
     return used;
 }
 
+#if TESSALY_STANDALONE_WINDOW
 const juce::StringArray& audioSettingsTargetIds()
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding;
@@ -90,6 +92,7 @@ const juce::StringArray& audioSettingsTargetIds()
                                        Ids::Nav::audioSettingsSampleRate, Ids::Nav::audioSettingsBufferSize};
     return ids;
 }
+#endif
 } // namespace
 
 // ---- parts ---------------------------------------------------------------------------------------------
@@ -208,6 +211,7 @@ OnboardingNavigationPanel::OnboardingNavigationPanel(ONYRLimiterAudioProcessor& 
     };
     addAndMakeVisible(*manualButton);
 
+#if TESSALY_STANDALONE_WINDOW
     if (!StandaloneWindowLink::isPluginWrapper())
     {
         audioSettingsButton = makeButton(upper("top_bar_audio_settings_button"), 16.0f);
@@ -233,6 +237,9 @@ OnboardingNavigationPanel::OnboardingNavigationPanel(ONYRLimiterAudioProcessor& 
             muteIndicatorLabel.setVisible(false);
         }
     }
+#else
+    muteIndicatorLabel.setVisible(false);
+#endif
 
     audioHelpButton = makeButton(text("onboarding_nav_audio_help"), 12.0f);
     audioHelpButton->onClick = [safe] {
@@ -273,8 +280,10 @@ OnboardingNavigationPanel::~OnboardingNavigationPanel()
             button->onClick = nullptr;
             button->setLookAndFeel(nullptr);
         }
+#if TESSALY_STANDALONE_WINDOW
     if (auto* window = StandaloneWindowLink::get())
         window->closeAudioSettings(audioSettingsDialog);
+#endif
     frostedBackdrop.stopTimer();
     if (audioHelpPanel != nullptr)
         audioHelpPanel->onClose = nullptr;
@@ -367,20 +376,24 @@ void OnboardingNavigationPanel::handleAudioSettingsClick()
         onCompactAudioSettings();
         return;
     }
+#if TESSALY_STANDALONE_WINDOW
     // The plug-in has no window of its own, whatever link the process holds.
     auto* window = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get();
     if (window == nullptr)
         return;
     window->showAudioSettings(*this, audioSettingsDialog);
     registerAudioSettingsDialogTargets();
+#endif
 }
 
 void OnboardingNavigationPanel::registerAudioSettingsDialogTargets()
 {
     if (targetRegistry == nullptr)
         return;
+#if TESSALY_STANDALONE_WINDOW
     if (auto* window = StandaloneWindowLink::get())
         window->registerAudioSettingsTargets(*targetRegistry, audioSettingsDialog.getComponent(), audioSettingsTargetIds());
+#endif
 }
 
 // ---- mute indicator ----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "onboarding/PathwaySelectorPanel.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/PathConstants.h"
@@ -40,24 +41,43 @@ void setButtonLabel(HorizontalButton* button, const juce::String& label)
         button->setStateTexts(label, label);
 }
 
-/** Answers the session check exactly once: with the service's verdict, or, when the dispatcher
-    drops the queued check without running it, as "no answer" when the callback is destroyed. */
-class SessionAnswer
+/** Answers a session check exactly once: with what came back, or, when the dispatcher drops the
+    queued check without running it, as "no answer" (a default Result) when the callback is
+    destroyed. */
+template <typename Result>
+class AnswerOnce
 {
 public:
-    explicit SessionAnswer(std::function<void(AuthTaskDispatcher::TokenCheck)> deliverTo) : deliver(std::move(deliverTo)) {}
-    ~SessionAnswer() { answer(AuthTaskDispatcher::TokenCheck{}); }
+    explicit AnswerOnce(std::function<void(Result)> deliverTo) : deliver(std::move(deliverTo)) {}
+    ~AnswerOnce() { answer(Result{}); }
 
-    void answer(AuthTaskDispatcher::TokenCheck check)
+    void answer(const Result& result)
     {
         if (!answered.exchange(true) && deliver)
-            deliver(check);
+            deliver(result);
     }
 
 private:
-    std::function<void(AuthTaskDispatcher::TokenCheck)> deliver;
+    std::function<void(Result)> deliver;
     std::atomic<bool> answered{false};
 };
+
+/** The answer's handler posted to the message thread, where it runs while the panel exists. */
+template <typename Result>
+std::shared_ptr<AnswerOnce<Result>> postingTo(PathwaySelectorPanel& panel,
+                                              std::function<void(PathwaySelectorPanel&, Result)> handler)
+{
+    // Runs on the auth pool, or where the dropped check's callback is destroyed; only posts.
+    return std::make_shared<AnswerOnce<Result>>(
+        [safe = juce::Component::SafePointer<PathwaySelectorPanel>(&panel), handler](Result result) {
+            if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+                return;
+            juce::MessageManager::callAsync([safe, handler, result] {
+                if (auto* target = safe.getComponent())
+                    handler(*target, result);
+            });
+        });
+}
 } // namespace
 
 PathwaySelectorPanel::PathwaySelectorPanel()
@@ -252,8 +272,8 @@ void PathwaySelectorPanel::applyThemeColours()
             button->refreshThemeColours();
     if (anonymousConfirmDialog != nullptr)
         anonymousConfirmDialog->refreshThemeColours();
-    if (loginRequiredDialog != nullptr)
-        loginRequiredDialog->refreshThemeColours();
+    if (errorDialog != nullptr)
+        errorDialog->refreshThemeColours();
     if (sampleDownloadDialog != nullptr)
         sampleDownloadDialog->refreshThemeColours();
     repaint();
@@ -295,16 +315,7 @@ void PathwaySelectorPanel::visibilityChanged()
 
 void PathwaySelectorPanel::startSessionCheck(const juce::String& token, SessionHandler handler)
 {
-    // Runs on the auth pool, or where the dropped check's callback is destroyed; only posts.
-    auto answer = std::make_shared<SessionAnswer>(
-        [safe = juce::Component::SafePointer<PathwaySelectorPanel>(this), handler](AuthTaskDispatcher::TokenCheck check) {
-            if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-                return;
-            juce::MessageManager::callAsync([safe, handler, check] {
-                if (auto* panel = safe.getComponent())
-                    handler(*panel, check);
-            });
-        });
+    auto answer = postingTo<AuthTaskDispatcher::TokenCheck>(*this, std::move(handler));
     TaskManager::getInstance().auth()->validateToken(token, [answer](AuthTaskDispatcher::TokenCheck check) {
         answer->answer(check);
     });
@@ -382,12 +393,21 @@ void PathwaySelectorPanel::handleAnonymousAnswer(bool confirmed)
     });
 }
 
+void PathwaySelectorPanel::showErrorDialog(const juce::String& title, const juce::String& message)
+{
+    errorDialog.reset();
+    auto* host = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
+    errorDialog = TYCustomErrorDialog::show(host, title, message, {}, -1, -1);
+    if (errorDialog != nullptr)
+    {
+        errorDialog->setAlwaysOnTop(true);
+        errorDialog->toFront(true);
+    }
+}
+
 void PathwaySelectorPanel::showLoginRequiredError()
 {
-    loginRequiredDialog.reset();
-    auto* host = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
-    loginRequiredDialog = TYCustomErrorDialog::show(host, text("pathway_signin_required_title"),
-                                                    text("pathway_signin_required_message"), {}, -1, -1);
+    showErrorDialog(text("pathway_signin_required_title"), text("pathway_signin_required_message"));
 }
 
 void PathwaySelectorPanel::handlePathwayClick(OnboardingStateMachine::Pathway pathway)
@@ -404,25 +424,47 @@ void PathwaySelectorPanel::handlePathwayClick(OnboardingStateMachine::Pathway pa
         showLoginRequiredError();
         return;
     }
-    startSessionCheck(token, [pathway](PathwaySelectorPanel& panel, AuthTaskDispatcher::TokenCheck check) {
-        if (panel.getParentComponent() == nullptr)
-            return;
-        if (check.isRefused())
-        {
-            TempSession::setToken({});
-            AppState::getInstance().setLoggedIn(false);
-        }
-        panel.updateLoginStatus();
-        if (check.isAccepted())
-        {
-            if (panel.onPathwaySelected)
-                panel.onPathwaySelected(pathway);
-        }
-        else
-        {
-            panel.showLoginRequiredError();
-        }
+
+    // Every click asks anew; each answer is handled as it comes, and a later error dialog
+    // replaces an earlier one.
+    auto answer = postingTo<WebRequest::Response>(*this, [pathway](PathwaySelectorPanel& panel, WebRequest::Response response) {
+        panel.handlePathwayAnswer(pathway, response.status, response.body);
     });
+    TaskManager::getInstance().auth()->requestProfile(token, [answer](WebRequest::Response response) {
+        answer->answer(response);
+    });
+}
+
+void PathwaySelectorPanel::handlePathwayAnswer(OnboardingStateMachine::Pathway pathway, int status,
+                                               const juce::String& body)
+{
+    if (getParentComponent() == nullptr && !isOnDesktop())
+        return;
+    updateLoginStatus();
+
+    if (status == 401 || status == 403)
+    {
+        auto message = text("pathway_session_expired_message");
+        const auto parsed = BoundedParse::parseJson(body);
+        if (auto* object = parsed.getDynamicObject(); object != nullptr && object->hasProperty("detail"))
+            message = object->getProperty("detail").toString();
+
+        // The session store ends the session: the process token emptied, the signed-in flag
+        // cleared and the change announced.
+        LoginUtilities session;
+        session.setLoggedInState(false);
+        updateLoginStatus();
+        showErrorDialog(text("pathway_session_expired_title"),
+                        message.isNotEmpty() ? message : text("pathway_session_expired_message"));
+        return;
+    }
+    if (status >= 200 && status <= 299)
+    {
+        if (onPathwaySelected)
+            onPathwaySelected(pathway);
+        return;
+    }
+    showLoginRequiredError();
 }
 
 void PathwaySelectorPanel::registerDemoTargets(TargetRegistry& registry)
@@ -469,8 +511,8 @@ void PathwaySelectorPanel::registerDemoTargets(TargetRegistry& registry)
                                                     Ids::Dialog::confirmDialogOkBtn + ".anonymousPathway",
                                                     Ids::Dialog::confirmDialogCancelBtn + ".anonymousPathway",
                                                     "Anonymous-pathway confirmation dialog in onboarding.");
-    if (loginRequiredDialog != nullptr && loginRequiredDialog->isVisible())
-        loginRequiredDialog->registerDemoTargets(registry, Ids::Pathway::signInBtn + ".errorDialog",
+    if (errorDialog != nullptr && errorDialog->isVisible())
+        errorDialog->registerDemoTargets(registry, Ids::Pathway::signInBtn + ".errorDialog",
                                                  Ids::Pathway::signInBtn + ".errorDialog.closeBtn",
                                                  "Login-required dialog shown before restricted onboarding pathways.");
     if (sampleDownloadDialog != nullptr)

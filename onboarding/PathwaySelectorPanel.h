@@ -10,6 +10,11 @@
 // drops the session only when the service refused the token: with no answer (no connection, a
 // server error, a check the dispatcher dropped) the session stays as it is.
 //
+// The restricted pathways (more accurate, quick value) start at once offline; otherwise each click
+// asks the service for the profile (the one transport: the token is not sent on past a redirect
+// to another origin) and judges its status (handlePathwayAnswer). One error dialog is on show at
+// a time.
+//
 // Message thread, except the session answer (posted from the auth pool) and localeChanged and
 // updateLoginStatus, which post themselves there from other threads.
 
@@ -53,10 +58,16 @@ public:
     void showAnonymousConfirmation();
     /** The answer of the anonymous confirmation. */
     void handleAnonymousAnswer(bool confirmed);
-    /** Without a token the login-required error; in anonymous mode the pathway at once; with a
-        token after the service accepted it. */
+    /** In anonymous mode the pathway at once; without a token the login-required error; with a
+        token a session check whose answer handlePathwayAnswer judges. */
     void handlePathwayClick(OnboardingStateMachine::Pathway pathway);
     void registerDemoTargets(TargetRegistry& registry);
+
+    /** The answer of a pathway's session check, on the message thread: 2xx starts the pathway;
+        401 or 403 ends the session and shows "Session Expired" with the service's "detail" when
+        it sends one; anything else (status 0: no answer) asks to sign in. Nothing happens once
+        the panel has neither a parent nor a place on the desktop. */
+    void handlePathwayAnswer(OnboardingStateMachine::Pathway pathway, int status, const juce::String& body);
 
     /** The answer of a session check, on the message thread. */
     void handleSessionAnswer(AuthTaskDispatcher::TokenCheck check);
@@ -79,7 +90,7 @@ public:
     juce::ToggleButton anonymousToggle;
     juce::Label anonymousCaptionLabel;
     std::unique_ptr<TYCustomConfirmDialog> anonymousConfirmDialog;
-    std::unique_ptr<TYCustomErrorDialog> loginRequiredDialog;
+    std::unique_ptr<TYCustomErrorDialog> errorDialog;
     std::unique_ptr<SampleDownloadDialog> sampleDownloadDialog;
     std::unique_ptr<HorizontalButton> signInButton;
     juce::Label signInPromptLabel;
@@ -90,6 +101,8 @@ private:
     void startSessionCheck(const juce::String& token, SessionHandler handler);
     void offerStimulusDownload();
     void showLoginRequiredError();
+    /** The one error dialog: a new one replaces the one on show. */
+    void showErrorDialog(const juce::String& title, const juce::String& message);
 
     std::atomic<bool> sampleCheckDone{false};
     std::atomic<bool> tokenCheckInFlight{false};

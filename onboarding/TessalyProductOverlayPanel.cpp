@@ -1,7 +1,6 @@
 #include "onboarding/TessalyProductOverlayPanel.h"
 
 #include "account/InboxLauncher.h"
-#include "account/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -70,14 +69,7 @@ TessalyProductOverlayPanel::TessalyProductOverlayPanel(juce::AudioProcessorValue
         if (safe != nullptr)
             InboxLauncher::open(safe->processor, safe.getComponent(), safe->inboxPanel, safe->migrationDialog, {});
     };
-    if (auto* registry = processor.getInboxRegistry())
-    {
-        inboxListenerId = registry->addListener([safe] {
-            if (safe != nullptr)
-                safe->updateBell();
-        });
-        updateBell();
-    }
+    accountTopBar->followInbox(processor.getInboxRegistry());
     addChildComponent(*accountTopBar);
 
     accountContent = std::make_unique<MobileAccountContentView>(tree, processor);
@@ -109,8 +101,6 @@ TessalyProductOverlayPanel::~TessalyProductOverlayPanel()
     accountTopBar->onAccountClicked = nullptr;
     accountTopBar->onSettingsClicked = nullptr;
     accountTopBar->onInboxClicked = nullptr;
-    if (auto* registry = processor.getInboxRegistry(); registry != nullptr && inboxListenerId >= 0)
-        registry->removeListener(inboxListenerId);
     inboxPanel.reset();
     migrationDialog.reset();
     accountContent->onSubViewChanged = nullptr;
@@ -124,31 +114,6 @@ TessalyProductOverlayPanel::~TessalyProductOverlayPanel()
 juce::int64 TessalyProductOverlayPanel::now() const
 {
     return clock ? clock() : wallClockMs();
-}
-
-std::pair<int, bool> TessalyProductOverlayPanel::unreadBell(const Inbox::Registry& registry)
-{
-    int count = 0;
-    bool pulse = false;
-    for (const auto& message : registry.displayMessages)
-        if (!message.read && !message.dismissed)
-        {
-            ++count;
-            pulse = pulse || message.priority == 1;
-        }
-    for (const auto& tip : registry.tips)
-        if (registry.readTips.count(tip.id) == 0)
-            ++count;
-    return {count, pulse};
-}
-
-void TessalyProductOverlayPanel::updateBell()
-{
-    if (auto* registry = processor.getInboxRegistry(); registry != nullptr && accountTopBar != nullptr)
-    {
-        const auto [count, pulse] = unreadBell(*registry);
-        accountTopBar->setInboxUnreadCount(count, pulse);
-    }
 }
 
 void TessalyProductOverlayPanel::applyVisibility()

@@ -48,9 +48,6 @@ public:
     /** Wall-clock milliseconds by default; tests give their own. */
     void setClock(Clock newClock) { clock = std::move(newClock); }
 
-    /** The unread count and the pulse flag of the bell from the inbox registry. */
-    static std::pair<int, bool> unreadBell(const Inbox::Registry& registry);
-
     int getCurrentTab() const noexcept { return currentTab; }
     bool isShownState() const noexcept { return shown; }
     bool isOpening() const noexcept { return opening; }
@@ -73,14 +70,12 @@ public:
 private:
     void applyVisibility();
     void applyTitleColour();
-    void updateBell();
     void handleClose();
     void handleHome();
     juce::int64 now() const;
 
     juce::AudioProcessorValueTreeState& tree;
     ONYRLimiterAudioProcessor& processor;
-    int inboxListenerId = -1;
     int currentTab = TYTabBarComponent::Marketing;
     bool shown = false;
     float progress = 0.0f;

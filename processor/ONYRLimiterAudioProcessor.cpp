@@ -70,7 +70,9 @@ private:
     MultibandParameterSnapshot snapshot;
 };
 
-ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
+ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor() : ONYRLimiterAudioProcessor(Parts{}) {}
+
+ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
@@ -96,9 +98,11 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor()
     convolutionProcessor = std::make_unique<ConvolutionProcessor>(*convolutionTree);
     convolutionProcessor->initializeParameterManager();
 
-    tessalyProcessor = std::make_unique<TessalyProcessor>();
+    if (parts.hearingTest)
+        tessalyProcessor = std::make_unique<TessalyProcessor>();
     musicPlayer = std::make_unique<AudioPlayerProcessor>();
-    onboardingPlayer = std::make_unique<AudioPlayerProcessor>();
+    if (parts.onboardingPlayer)
+        onboardingPlayer = std::make_unique<AudioPlayerProcessor>();
     PlayerController::getInstance().claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), false);
     PlayerController::getInstance().addListener(this);
 

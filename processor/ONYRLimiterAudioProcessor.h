@@ -66,7 +66,16 @@ public:
     static constexpr const char* graphLayoutDefaultsRevision = "2026-09-30-split-column-width-600-v1";
     static constexpr const char* backgroundDefaultRevision = "2026-10-default-background-v1";
 
+    /** The optional parts a processor is built with. Without one, its getter answers null (a
+        host without the hearing test, or without the onboarding's demonstration player). */
+    struct Parts
+    {
+        bool hearingTest = true;
+        bool onboardingPlayer = true;
+    };
+
     ONYRLimiterAudioProcessor();
+    explicit ONYRLimiterAudioProcessor(Parts parts);
     ~ONYRLimiterAudioProcessor() override;
 
     /** Declares every parameter of the main tree "Parameters", in declaration order. */
@@ -527,7 +536,9 @@ private:
     int bypassRingLength = 0;
     int bypassRingWriteIndex = 0;
     int preparedBlockCapacity = 0;
-    bool resetGuard = false;
+    /** Set while a reset runs (on the audio thread for a posted deep reset); read by the
+        parameter listeners on the message thread. */
+    std::atomic<bool> resetGuard{false};
     bool listeningToTrees = false;
 
     // Product-state history and its four slots (A to D).

@@ -279,6 +279,12 @@ std::unique_ptr<juce::Component> onboardingForm(Context&)
     return create(compact);
 }
 
+template <int page>
+std::unique_ptr<juce::Component> onboardingAccount(Context& context)
+{
+    return OnboardingEditorPreviews::createCompactAccount(context.processor, page);
+}
+
 template <int tab>
 std::unique_ptr<juce::Component> productOverlay(Context& context)
 {
@@ -621,6 +627,9 @@ const std::vector<View>& views()
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
+        {"onboarding-compact-account", 390, 760, onboardingAccount<0>,                      nullptr},
+        {"onboarding-compact-settings", 390, 760, onboardingAccount<1>,                     nullptr},
+        {"onboarding-compact-colours", 390, 760, onboardingAccount<2>,                      nullptr},
         {"product-tab-bar",  400, 66,      [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
         {"compact-top-bar",  390, 50,      [](Context&) { return OnboardingEditorPreviews::createMutedTopBar(); }, nullptr},
         {"sound-check",      668, 800,     onboardingView<OnboardingPreviews::createSoundCheck, false>, nullptr},

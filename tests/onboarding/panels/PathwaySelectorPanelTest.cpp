@@ -1,6 +1,7 @@
 // The pathway chooser: what it shows in every state, its outer border, its layout at 100 x 100,
 // the stored-token rule, the session check against the loopback server (accepted, refused, no
-// answer, one at a time, a check the dispatcher drops), the stimulus offer and the anonymous
+// answer, one at a time, a check the dispatcher drops), the gate of the restricted pathways (by
+// status, through the one transport, one dialog at a time), the stimulus offer and the anonymous
 // toggle.
 
 #include "onboarding/PathwaySelectorPanel.h"
@@ -327,6 +328,151 @@ TEST_F(PathwaySelectorPanelTest, AnAnonymousStartMakesNoCheckAndLoadsNoStoredTok
     panel->setVisible(true);
     EXPECT_FALSE(panel->isTokenCheckInFlight());
     EXPECT_EQ(TempSession::getToken(), juce::String());
+}
+
+/** The error dialogs the chooser has put into its host. */
+std::vector<TYCustomErrorDialog*> errorDialogsIn(juce::Component& host)
+{
+    std::vector<TYCustomErrorDialog*> found;
+    for (auto* child : host.getChildren())
+        if (auto* dialog = dynamic_cast<TYCustomErrorDialog*>(child))
+            found.push_back(dialog);
+    return found;
+}
+
+TEST_F(PathwaySelectorPanelTest, TheRestrictedPathwaysStartOnlyOfflineOrWithAnAcceptedSession)
+{
+    constexpr const char* signInTitle = "Sign In Required";
+    constexpr const char* expiredTitle = "Session Expired";
+    constexpr const char* movedPath = "/api/v1/moved-profile/";
+    enum class Server
+    {
+        none,   // nothing may be asked
+        reply,  // the profile answers with reply
+        closed, // nobody listens at the address
+        moved   // the profile moves to another host, which answers 200
+    };
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        const char* token;
+        Server server;
+        HttpReply reply;
+        bool started;
+        const char* title;   // the dialog on show; null for none
+        const char* message; // its message; null: not looked at
+        bool sessionEnded;
+    };
+    const Case cases[] = {
+        {"offline without a token", true, "", Server::none, {}, true, nullptr, nullptr, false},
+        {"offline with a token", true, "session-token", Server::none, {}, true, nullptr, nullptr, false},
+        {"no token", false, "", Server::none, {}, false, signInTitle, nullptr, false},
+        {"200", false, "session-token", Server::reply, HttpReply::json(200, R"({"email": "a@b.example"})"), true, nullptr, nullptr, false},
+        {"204", false, "session-token", Server::reply, HttpReply::text(204, ""), true, nullptr, nullptr, false},
+        {"300", false, "session-token", Server::reply, HttpReply::json(300, "{}"), false, signInTitle, nullptr, false},
+        {"500", false, "session-token", Server::reply, HttpReply::json(500, R"({"detail": "down"})"), false, signInTitle, nullptr, false},
+        {"refused connection", false, "session-token", Server::closed, {}, false, signInTitle, nullptr, false},
+        {"401 with detail", false, "session-token", Server::reply, HttpReply::json(401, R"({"detail": "Token is blacklisted"})"),
+         false, expiredTitle, "Token is blacklisted", true},
+        {"403 without a body", false, "session-token", Server::reply, HttpReply::text(403, ""), false, expiredTitle,
+         "Your session has expired. Please sign in again.", true},
+        {"401 with an empty detail", false, "session-token", Server::reply, HttpReply::json(401, R"({"detail": ""})"),
+         false, expiredTitle, "Your session has expired. Please sign in again.", true},
+        {"redirect to another host", false, "session-token", Server::moved, {}, true, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        home.set("TESSALY_API_BASE_URL", c.server == Server::closed ? LocalHttpServer::closedBaseUrl() : server.baseUrl());
+        if (c.server == Server::reply)
+            server.on("GET", profilePath, c.reply);
+        if (c.server == Server::moved)
+        {
+            server.on("GET", profilePath, HttpReply::redirect(302, server.baseUrlWithHost("localhost") + "api/v1/moved-profile/"));
+            server.on("GET", movedPath, HttpReply::json(200, R"({"email": "a@b.example"})"));
+        }
+        AppState::getInstance().setOffline(c.offline);
+        AppState::getInstance().setLoggedIn(juce::String(c.token).isNotEmpty());
+        TempSession::setToken(c.token);
+
+        auto panel = makePanel();
+        std::vector<OnboardingStateMachine::Pathway> started;
+        panel->onPathwaySelected = [&](OnboardingStateMachine::Pathway p) { started.push_back(p); };
+        panel->handlePathwayClick(OnboardingStateMachine::QuickValue);
+        if (c.server != Server::none)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return !started.empty() || panel->errorDialog != nullptr; }, 20000));
+        }
+        pumpFor(20);
+
+        EXPECT_EQ(started, c.started ? std::vector<OnboardingStateMachine::Pathway>{OnboardingStateMachine::QuickValue}
+                                     : std::vector<OnboardingStateMachine::Pathway>{});
+        const auto dialogs = errorDialogsIn(host);
+        ASSERT_EQ(dialogs.size(), c.title != nullptr ? 1u : 0u);
+        if (c.title != nullptr)
+        {
+            EXPECT_EQ(panel->errorDialog.get(), dialogs[0]);
+            EXPECT_EQ(dialogs[0]->getTitle(), c.title);
+            EXPECT_TRUE(dialogs[0]->isAlwaysOnTop());
+            if (c.message != nullptr)
+            {
+                EXPECT_EQ(dialogs[0]->getMessage(), c.message);
+            }
+        }
+        EXPECT_EQ(TempSession::getToken(), c.sessionEnded ? juce::String() : juce::String(c.token));
+        EXPECT_EQ(AppState::getInstance().isLoggedIn(), !c.sessionEnded && juce::String(c.token).isNotEmpty());
+
+        const auto asked = server.requestsTo("GET", profilePath);
+        if (c.server == Server::none || c.server == Server::closed)
+        {
+            EXPECT_EQ(server.requestCount(), 0u);
+        }
+        else
+        {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].header("Authorization"), "Bearer session-token");
+            EXPECT_EQ(asked[0].header("Accept"), "application/json");
+        }
+        if (c.server == Server::moved)
+        {
+            // The same server under another host name: the token stays behind.
+            const auto moved = server.requestsTo("GET", movedPath);
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_FALSE(moved[0].hasHeader("Authorization"));
+        }
+        panel.reset();
+    }
+}
+
+TEST_F(PathwaySelectorPanelTest, TwoQuickClicksAskTwiceAndLeaveOneDialog)
+{
+    server.on("GET", profilePath, HttpReply::json(300, "{}").withDelay(100));
+    TempSession::setToken("session-token");
+    AppState::getInstance().setLoggedIn(true);
+    auto panel = makePanel();
+    panel->handlePathwayClick(OnboardingStateMachine::MoreAccurate);
+    panel->handlePathwayClick(OnboardingStateMachine::MoreAccurate);
+    ASSERT_TRUE(server.waitForRequests(2, 20000));
+    auto& auth = *TaskManager::getInstance().auth();
+    ASSERT_TRUE(pumpUntil([&] { return auth.getNumJobs() == 0; }, 20000));
+    pumpFor(30);
+    EXPECT_EQ(server.requestsTo("GET", profilePath).size(), 2u);
+    const auto dialogs = errorDialogsIn(host);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0], panel->errorDialog.get());
+    EXPECT_EQ(dialogs[0]->getTitle(), "Sign In Required");
+
+    // A chooser taken out of its host drops a late answer.
+    server.clearRequests();
+    panel->errorDialog.reset();
+    panel->handlePathwayClick(OnboardingStateMachine::MoreAccurate);
+    host.removeChildComponent(panel.get());
+    ASSERT_TRUE(server.waitForRequests(1, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return auth.getNumJobs() == 0; }, 20000));
+    pumpFor(30);
+    EXPECT_EQ(panel->errorDialog, nullptr);
 }
 
 /** Creates the files by which a stimulus set counts as installed. */

@@ -217,7 +217,7 @@ TEST_F(ProductOverlayTest, TheBellCountsUnreadMessagesAndTipsAndPulsesForAnImpor
         inbox.displayMessages = c.messages;
         inbox.tips = c.tips;
         inbox.readTips = c.readTips;
-        EXPECT_EQ(TessalyProductOverlayPanel::unreadBell(inbox), std::make_pair(c.count, c.pulse)) << c.name;
+        EXPECT_EQ(MobileTopBarAccountComponent::unreadBell(inbox), std::make_pair(c.count, c.pulse)) << c.name;
     }
 }
 } // namespace

@@ -1,0 +1,261 @@
+// The onboarding editor's account views of the compact layout (the account top bar with the
+// inbox bell over the account and settings pages), the inbox, the colour-theme overlay, the
+// sign-in hand-over to the landing overlay and the user-headphone link.
+
+#include "onboarding/OnboardingEditor.h"
+
+#include "account/InboxLauncher.h"
+#include "account/landing/AnonymousLandingOverlay.h"
+#include "app/MasterEditor.h"
+#include "common/LocaleManager.h"
+#include "common/UserHeadphoneDeepLink.h"
+#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/TessalyEditor.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+#include "onboarding/MessageThreadRelay.h"
+#include "onboarding/MobileAccountContentView.h"
+#include "onboarding/MobileTopBarAccountComponent.h"
+#include "onboarding/TessalyPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/ColorPanel.h"
+
+using Tab = TYTabBarComponent::Tab;
+
+void OnboardingEditor::buildAccountViews()
+{
+    const juce::Component::SafePointer<OnboardingEditor> safe(this);
+
+    // The user-headphone link reaches this view while it exists; one that waited for it is taken
+    // once, after the construction.
+    UserHeadphoneDeepLink::detail::handler() = [safe](const juce::String& uuid) {
+        if (safe != nullptr)
+            safe->handleUserHeadphoneDeepLink(uuid);
+    };
+    if (UserHeadphoneDeepLink::detail::pendingUuid().isNotEmpty())
+        juce::MessageManager::callAsync([safe] {
+            auto& pending = UserHeadphoneDeepLink::detail::pendingUuid();
+            if (safe == nullptr || pending.isEmpty())
+                return;
+            const auto uuid = pending;
+            pending.clear();
+            safe->handleUserHeadphoneDeepLink(uuid);
+        });
+
+    accountContentView = std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor);
+    accountContentView->setVisible(false);
+    accountContentView->onCloseRequested = [safe] {
+        if (safe == nullptr)
+            return;
+        if (safe->selectedProductTab == TYTabBarComponent::Account)
+        {
+            safe->selectTessalyProductTab(TYTabBarComponent::HearingTests);
+            return;
+        }
+        safe->hideAccountSheets();
+        safe->refresh();
+    };
+    if (auto* page = accountContentView->getAccountPanel())
+    {
+        page->showCloseInMobileLayout = true;
+        page->resized();
+        page->repaint();
+        page->onLogout = [safe] {
+            if (safe == nullptr)
+                return;
+            AppState::getInstance().setLoggedIn(false);
+            if (safe->selectedProductTab != TYTabBarComponent::Account)
+            {
+                safe->hideAccountSheets();
+                safe->refresh();
+            }
+        };
+        page->onSignIn = [safe] {
+            if (safe == nullptr)
+                return;
+            if (safe->selectedProductTab != TYTabBarComponent::Account)
+            {
+                safe->hideAccountSheets();
+                safe->refresh();
+            }
+            safe->openLandingLogin();
+        };
+    }
+    if (auto* settings = accountContentView->getSettingsPanel())
+        settings->onColourThemeRequested = [safe] {
+            if (safe != nullptr)
+                safe->showColorPanelOverlay();
+        };
+    addChildComponent(*accountContentView);
+
+    accountTopBar = std::make_unique<MobileTopBarAccountComponent>();
+    accountTopBar->setVisible(false);
+    accountTopBar->onAccountClicked = [safe] {
+        if (safe == nullptr)
+            return;
+        if (safe->colorPanel != nullptr)
+            safe->colorPanel->setVisible(false);
+        safe->accountContentView->switchSubView(MobileAccountContentView::account);
+    };
+    accountTopBar->onSettingsClicked = [safe] {
+        if (safe == nullptr)
+            return;
+        safe->accountContentView->switchSubView(MobileAccountContentView::settings);
+        safe->accountContentView->repaint();
+    };
+    accountTopBar->onInboxClicked = [safe] {
+        if (safe != nullptr)
+            InboxLauncher::open(safe->processor, safe.getComponent(), safe->inboxPanel, safe->migrationDialog, {});
+    };
+    accountTopBar->followInbox(processor.getInboxRegistry());
+    addChildComponent(*accountTopBar);
+
+    accountContentView->onSubViewChanged = [safe](MobileAccountContentView::SubView view) {
+        if (safe == nullptr || safe->accountTopBar == nullptr || (view != 0 && view != 1))
+            return;
+        if (view != safe->accountTopBar->getActiveSubView())
+            safe->accountTopBar->setActiveSubView(view);
+    };
+}
+
+void OnboardingEditor::releaseAccountViews()
+{
+    UserHeadphoneDeepLink::detail::handler() = nullptr;
+    accountTopBar->followInbox(nullptr);
+    accountTopBar->onAccountClicked = nullptr;
+    accountTopBar->onSettingsClicked = nullptr;
+    accountTopBar->onInboxClicked = nullptr;
+    accountContentView->onCloseRequested = nullptr;
+    accountContentView->onSubViewChanged = nullptr;
+    if (auto* page = accountContentView->getAccountPanel())
+    {
+        page->onLogout = nullptr;
+        page->onSignIn = nullptr;
+    }
+    if (auto* settings = accountContentView->getSettingsPanel())
+        settings->onColourThemeRequested = nullptr;
+    if (colorPanel != nullptr)
+        colorPanel->onCloseRequested = nullptr;
+    inboxPanel.reset();
+    migrationDialog.reset();
+}
+
+int OnboardingEditor::getInboxListenerId() const noexcept
+{
+    return accountTopBar != nullptr ? accountTopBar->getInboxListenerId() : -1;
+}
+
+void OnboardingEditor::showCompactAccountViews()
+{
+    accountTopBar->setVisible(true);
+    accountTopBar->toFront(false);
+    accountContentView->setVisible(true);
+    accountContentView->toFront(false);
+}
+
+void OnboardingEditor::hideAccountSheets()
+{
+    accountContentView->setVisible(false);
+    if (colorPanel != nullptr)
+        colorPanel->setVisible(false);
+}
+
+void OnboardingEditor::layoutAccountViews(const Layout& layout)
+{
+    accountTopBar->setBounds(layout.accountBar);
+    accountContentView->setBounds(layout.accountView);
+    if (layout.wide)
+    {
+        if (selectedProductTab != TYTabBarComponent::Account)
+            accountContentView->setVisible(false);
+    }
+    else if (drawerOpen)
+    {
+        hideAccountSheets();
+    }
+    for (juce::Component* view : {static_cast<juce::Component*>(accountTopBar.get()),
+                                  static_cast<juce::Component*>(accountContentView.get())})
+        if (view->isVisible())
+            view->toFront(false);
+    if (colorPanel != nullptr && colorPanel->isVisible())
+    {
+        colorPanel->setBounds(accountContentView->getBounds());
+        colorPanel->toFront(false);
+    }
+}
+
+void OnboardingEditor::showColorPanelOverlay()
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.showColorPanelOverlay(); }, false))
+        return;
+    const auto layOutOnce = [this] {
+        if (colorPanelLaidOut)
+            return;
+        colorPanelLaidOut = true;
+        colorPanel->resized();
+        colorPanel->repaint();
+    };
+    if (colorPanel == nullptr)
+    {
+        colorPanel = std::make_unique<ColorPanel>(processor.getMainTree());
+        colorPanel->setCompactLayout(true);
+        layOutOnce();
+        colorPanel->onCloseRequested = [safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
+            if (safe != nullptr && safe->colorPanel != nullptr)
+                safe->colorPanel->setVisible(false);
+        };
+        addChildComponent(*colorPanel);
+    }
+    layOutOnce();
+    colorPanel->setBounds(accountContentView->getBounds());
+    colorPanel->setVisible(true);
+    colorPanel->toFront(false);
+}
+
+void OnboardingEditor::openLandingLogin()
+{
+    auto* master = dynamic_cast<MasterEditor*>(getParentComponent());
+    if (master == nullptr)
+        return;
+    auto* landing = master->getLandingOverlay();
+    if (landing == nullptr)
+        return;
+    landing->setView(AnonymousLandingOverlay::View::LogIn);
+    landing->setBounds(master->getLocalBounds());
+    landing->setVisible(true);
+    landing->toFront(true);
+}
+
+void OnboardingEditor::handleUserHeadphoneDeepLink(const juce::String& uuid)
+{
+    if (uuid.isEmpty())
+        return;
+    if (!AppState::getInstance().isLoggedIn() || TempSession::getToken().isEmpty())
+    {
+        UserHeadphoneDeepLink::detail::pendingUuid() = uuid;
+        openLandingLogin();
+        return;
+    }
+
+    ensureTessalyPanelCreated();
+    auto* hearing = tessalyPanel->getEditor();
+    if (hearing != nullptr)
+        hearing->pendingUserHeadphoneId = uuid;
+    showHearingTestHome();
+    if (auto* master = dynamic_cast<MasterEditor*>(getParentComponent()))
+        master->switchToOnboardingHearingTestHome();
+    if (hearing == nullptr)
+        return;
+    juce::MessageManager::callAsync([weak = juce::Component::SafePointer<TessalyEditor>(hearing)] {
+        auto* editor = weak.getComponent();
+        if (editor == nullptr)
+            return;
+        auto* host = editor->getTopLevelComponent() != nullptr ? editor->getTopLevelComponent() : editor;
+        auto& texts = LocaleManager::getInstance();
+        editor->errorDialog.reset();
+        editor->errorDialog = TYCustomErrorDialog::show(host, texts.getString("deeplink_ready_title"),
+                                                        texts.getString("deeplink_ready_message"), {}, -1, -1);
+        if (editor->errorDialog != nullptr && editor->errorDialog->getParentComponent() != nullptr)
+            editor->errorDialog->toFront(true);
+    });
+}

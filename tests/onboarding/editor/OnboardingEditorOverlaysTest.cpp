@@ -1,0 +1,249 @@
+// The onboarding editor's account views of the compact layout with the inbox bell, the
+// colour-theme overlay over the account content, the user-headphone link and the language change
+// from another thread.
+
+#include "onboarding/OnboardingEditor.h"
+
+#include "account/InboxRegistry.h"
+#include "common/UserHeadphoneDeepLink.h"
+#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/TessalyEditor.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+#include "onboarding/MobileAccountContentView.h"
+#include "onboarding/MobileTopBarAccountComponent.h"
+#include "onboarding/TessalyPanel.h"
+#include "tests/onboarding/panels/PanelTestSupport.h"
+#include "ui/theme/ColorPanel.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace tessaly::test
+{
+namespace
+{
+using Machine = OnboardingStateMachine;
+
+class OnboardingEditorOverlaysTest : public OnboardingPanelTest
+{
+protected:
+    OnboardingEditorOverlaysTest() { resetLink(); }
+    ~OnboardingEditorOverlaysTest() override
+    {
+        resetLink();
+        TempSession::setToken({});
+        AppState::getInstance().setLoggedIn(false);
+    }
+
+    static void resetLink()
+    {
+        UserHeadphoneDeepLink::detail::pendingUuid().clear();
+        UserHeadphoneDeepLink::detail::handler() = nullptr;
+    }
+
+    std::unique_ptr<OnboardingEditor> makeCompactEditor()
+    {
+        setEditorMode(1.0f);
+        auto editor = std::make_unique<OnboardingEditor>(*processor);
+        editor->setSize(390, 760);
+        editor->setVisible(true);
+        editor->resized();
+        return editor;
+    }
+};
+
+Inbox::Message message(const char* slug, bool read, bool dismissed, int priority)
+{
+    Inbox::Message m;
+    m.slug = slug;
+    m.read = read;
+    m.dismissed = dismissed;
+    m.priority = priority;
+    return m;
+}
+
+TEST_F(OnboardingEditorOverlaysTest, TheCompactAccountTabShowsTheBarOverTheAccountAndSettingsPages)
+{
+    auto editor = makeCompactEditor();
+    EXPECT_FALSE(editor->accountTopBar->isVisible());
+    EXPECT_FALSE(editor->accountContentView->isVisible());
+
+    editor->selectTessalyProductTab(TYTabBarComponent::Account);
+    pumpFor(10);
+    const auto layout = OnboardingEditor::computeLayout(390, 760, true);
+    ASSERT_TRUE(editor->accountTopBar->isVisible());
+    ASSERT_TRUE(editor->accountContentView->isVisible());
+    EXPECT_EQ(editor->accountTopBar->getBounds(), layout.accountBar);
+    EXPECT_EQ(editor->accountContentView->getBounds(), layout.accountView);
+    EXPECT_EQ(editor->getVisiblePhasePanel(), nullptr);
+    EXPECT_FALSE(processor->hearingTestActive.load());
+
+    // The pills switch the pages, and the bar follows the page shown.
+    click(*editor->accountTopBar->settingsPill);
+    EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::settings);
+    EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 1);
+    click(*editor->accountTopBar->accountPill);
+    EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::account);
+    EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 0);
+
+    // The account page's close button leaves the account tab.
+    ASSERT_NE(editor->accountContentView->getAccountPanel(), nullptr);
+    EXPECT_TRUE(editor->accountContentView->getAccountPanel()->showCloseInMobileLayout);
+    editor->accountContentView->getAccountPanel()->onClose();
+    EXPECT_EQ(editor->getSelectedProductTab(), TYTabBarComponent::HearingTests);
+    EXPECT_FALSE(editor->accountContentView->isVisible());
+    EXPECT_FALSE(editor->accountTopBar->isVisible());
+
+    // Opening the drawer puts the account sheet away.
+    editor->selectTessalyProductTab(TYTabBarComponent::Account);
+    editor->toggleDrawer();
+    editor->resized();
+    EXPECT_FALSE(editor->accountContentView->isVisible());
+}
+
+TEST_F(OnboardingEditorOverlaysTest, TheBellCountsUnreadMessagesAndGlowsForAnImportantOne)
+{
+    auto* registry = processor->getInboxRegistry();
+    ASSERT_NE(registry, nullptr);
+    auto editor = makeCompactEditor();
+    const int listenerId = editor->getInboxListenerId();
+    ASSERT_GE(listenerId, 0);
+    const auto listening = [&] {
+        return std::any_of(registry->listeners.begin(), registry->listeners.end(),
+                           [&](const Inbox::Registry::Listener& l) { return l.id == listenerId; });
+    };
+    EXPECT_TRUE(listening());
+    registry->tips.clear();
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Inbox::Message> messages;
+        int count;
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"none", {}, 0, false},
+        {"two unread", {message("a", false, false, 0), message("b", false, false, 0), message("c", true, false, 1)}, 2, false},
+        {"a dismissed important one", {message("a", false, false, 0), message("d", false, true, 1)}, 1, false},
+        {"an unread important one", {message("a", false, false, 0), message("e", false, false, 1)}, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        registry->displayMessages = c.messages;
+        registry->notify();
+        EXPECT_EQ(editor->accountTopBar->getInboxUnreadCount(), c.count) << c.name;
+        EXPECT_EQ(editor->accountTopBar->isInboxAttention(), c.highlighted) << c.name;
+    }
+
+    editor.reset();
+    EXPECT_FALSE(listening());
+    registry->notify(); // nothing is left to reach the gone editor
+}
+
+TEST_F(OnboardingEditorOverlaysTest, TheColourThemeEditorOpensOverTheAccountContentAndIsKept)
+{
+    auto editor = makeCompactEditor();
+    editor->selectTessalyProductTab(TYTabBarComponent::Account);
+    click(*editor->accountTopBar->settingsPill);
+    auto* settings = editor->accountContentView->getSettingsPanel();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->colourThemeButton->getButtonText(), "EDIT COLOURS");
+    EXPECT_EQ(editor->colorPanel, nullptr);
+
+    click(*settings->colourThemeButton);
+    ASSERT_NE(editor->colorPanel, nullptr);
+    auto* first = editor->colorPanel.get();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->getBounds(), editor->accountContentView->getBounds());
+    EXPECT_EQ(editor->getIndexOfChildComponent(first), editor->getNumChildComponents() - 1);
+
+    first->onCloseRequested();
+    EXPECT_FALSE(first->isVisible());
+
+    // From another thread the request is posted; the same panel comes back.
+    std::thread([&] { editor->showColorPanelOverlay(); }).join();
+    EXPECT_FALSE(first->isVisible());
+    pumpFor(20);
+    EXPECT_EQ(editor->colorPanel.get(), first);
+    EXPECT_TRUE(first->isVisible());
+    editor->resized();
+    EXPECT_EQ(first->getBounds(), editor->accountContentView->getBounds());
+
+    // The account pill puts it away.
+    click(*editor->accountTopBar->accountPill);
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST_F(OnboardingEditorOverlaysTest, AHeadphoneLinkWaitsForASessionAndIsTakenOnceByTheNextEditor)
+{
+    struct Case
+    {
+        const char* name;
+        bool signedIn;
+        bool destroyedFirst; // the editor goes before its posted call runs
+    };
+    for (const auto c : {Case{"signed out", false, false}, Case{"signed in", true, false}, Case{"gone at once", true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        resetLink();
+        AppState::getInstance().setLoggedIn(c.signedIn);
+        TempSession::setToken(c.signedIn ? "session-token" : "");
+        UserHeadphoneDeepLink::detail::pendingUuid() = "hp-1234";
+
+        auto editor = std::make_unique<OnboardingEditor>(*processor);
+        ASSERT_TRUE(static_cast<bool>(UserHeadphoneDeepLink::detail::handler()));
+        EXPECT_EQ(UserHeadphoneDeepLink::detail::pendingUuid(), "hp-1234"); // taken after the construction
+        if (c.destroyedFirst)
+        {
+            editor.reset();
+            pumpFor(20);
+            EXPECT_FALSE(static_cast<bool>(UserHeadphoneDeepLink::detail::handler()));
+            EXPECT_EQ(UserHeadphoneDeepLink::detail::pendingUuid(), "hp-1234");
+            continue;
+        }
+        pumpFor(20);
+
+        auto* hearing = editor->tessalyPanel->getEditor();
+        ASSERT_NE(hearing, nullptr);
+        // Signed out, the UUID waits again (and the login view would open in the top-level editor).
+        EXPECT_EQ(UserHeadphoneDeepLink::detail::pendingUuid(), c.signedIn ? juce::String() : juce::String("hp-1234"));
+        EXPECT_EQ(hearing->pendingUserHeadphoneId, c.signedIn ? juce::String("hp-1234") : juce::String());
+        EXPECT_EQ(editor->getStateMachine().currentPhase, Machine::HearingTestSetup);
+        if (c.signedIn)
+        {
+            ASSERT_NE(hearing->errorDialog, nullptr);
+            EXPECT_EQ(hearing->errorDialog->getTitle(), "Headphone ready");
+        }
+
+        // The installed handler reaches this editor; an empty UUID changes nothing.
+        UserHeadphoneDeepLink::detail::pendingUuid().clear();
+        UserHeadphoneDeepLink::detail::handler()("");
+        EXPECT_TRUE(UserHeadphoneDeepLink::detail::pendingUuid().isEmpty());
+        if (!c.signedIn)
+        {
+            UserHeadphoneDeepLink::detail::handler()("hp-9");
+            EXPECT_EQ(UserHeadphoneDeepLink::detail::pendingUuid(), "hp-9");
+        }
+        editor.reset();
+        EXPECT_FALSE(static_cast<bool>(UserHeadphoneDeepLink::detail::handler()));
+    }
+}
+
+TEST_F(OnboardingEditorOverlaysTest, ALanguageChangeFromAnotherThreadIsPostedToTheMessageThread)
+{
+    auto editor = std::make_unique<OnboardingEditor>(*processor);
+    editor->footerLabel.setText("stale", juce::dontSendNotification);
+    std::thread([&] { editor->localeChanged(); }).join();
+    EXPECT_EQ(editor->footerLabel.getText(), "stale");
+    pumpFor(20);
+    EXPECT_EQ(editor->footerLabel.getText(), localised("editor_copyright"));
+
+    // A posted change that arrives after the editor has gone does nothing.
+    std::thread([&] { editor->localeChanged(); }).join();
+    editor.reset();
+    pumpFor(20);
+}
+} // namespace
+} // namespace tessaly::test
