@@ -167,6 +167,86 @@ struct SlidingMax
 };
 
 /**
+ * The window maxima of several lanes side by side (lane j of every array is one detector), in
+ * blocks of the window's length: the block before the current one holds its maxima from each
+ * position to its end, the current one its magnitudes so far and their running maximum. A
+ * sample costs two maxima per lane and each block one backward pass, with no branch on the
+ * data. The maxima are those of a SlidingMax over the same magnitudes (NaN counts as 0): a
+ * cleared bank is a cleared queue (earlier samples count as 0, the window stays), window 0
+ * asks for a rebuild from the rings at the next push.
+ */
+template <int Lanes>
+struct WindowMaxBank
+{
+    /** history[k] for k < count: this block's magnitudes; from count on: the last block's
+        maxima from k to its end; history[window] stays 0. */
+    float history[kSlidingWindow + 1][Lanes] = {};
+    float prefix[Lanes] = {};
+    int32_t window = 0;
+    int32_t count = 0;
+
+    void clear() noexcept
+    {
+        std::fill(&history[0][0], &history[0][0] + (kSlidingWindow + 1) * Lanes, 0.0f);
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        count = 0;
+    }
+
+    /** Refills from each lane's look-ahead ring the newWindow samples before the newest, whose
+        write position has already moved past it; the newest is then pushed as usual. */
+    void rebuild(int newWindow, const float* const* rings, const int32_t* positions) noexcept
+    {
+        window = newWindow < 2 ? 1 : (newWindow > kSlidingWindow ? kSlidingWindow : newWindow);
+        for (int j = 0; j < Lanes; ++j)
+        {
+            int p = positions[j] % kLookaheadRing;
+            if (p < 0)
+                p += kLookaheadRing;
+            int start = p - 1 - window;
+            while (start < 0)
+                start += kLookaheadRing;
+            for (int k = 0; k < window; ++k)
+            {
+                const float a = std::fabs(rings[j][start]);
+                history[k][j] = a == a ? a : 0.0f;
+                start = start + 1 >= kLookaheadRing ? 0 : start + 1;
+            }
+            history[window][j] = 0.0f;
+            prefix[j] = 0.0f;
+        }
+        for (int k = window - 2; k >= 0; --k)
+            for (int j = 0; j < Lanes; ++j)
+                history[k][j] = std::max(history[k][j], history[k + 1][j]);
+        count = 0;
+    }
+
+    /** Pushes one magnitude per lane and writes each lane's maximum over its newest window. */
+    void push(const float* magnitude, float* maximum) noexcept
+    {
+        const int c = count;
+        float* current = history[c];
+        const float* older = history[c + 1];
+        for (int j = 0; j < Lanes; ++j)
+        {
+            const float a = magnitude[j] == magnitude[j] ? magnitude[j] : 0.0f;
+            current[j] = a;
+            prefix[j] = std::max(prefix[j], a);
+            maximum[j] = std::max(older[j], prefix[j]);
+        }
+        if (c + 1 < window)
+        {
+            count = c + 1;
+            return;
+        }
+        for (int k = window - 2; k >= 0; --k)
+            for (int j = 0; j < Lanes; ++j)
+                history[k][j] = std::max(history[k][j], history[k + 1][j]);
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        count = 0;
+    }
+};
+
+/**
  * The largest |sample| among the window newest samples of a look-ahead ring, the newest being
  * ring[index]. Windows of 32 or fewer are scanned directly; longer ones use the queue, which is
  * rebuilt when the cursor shows a skipped sample or the window changed.

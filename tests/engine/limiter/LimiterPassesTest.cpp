@@ -23,7 +23,7 @@ TEST(OnyrPass, FirstSixteenCallsUseTheMaxFilterAndLookaheadIsClamped)
     EXPECT_EQ(slot->warmUp, 16);
     onyrPass({0.1f, 0.1f}, 1.0f, 0.0f, 50000, *slot, false, false);
     EXPECT_EQ(slot->maxFilter[0].counter, 16u);
-    EXPECT_EQ(slot->front.windowMax[0].window, kSlidingWindow);
+    EXPECT_EQ(slot->frontMax.window, kSlidingWindow);
 }
 
 TEST(OnyrPass, LimitsToThresholdAndLinksChannels)
