@@ -348,12 +348,14 @@ inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, con
     return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
 }
 
-/** 10^(gain / 20), which is exactly 1 for a gain of 0 dB. */
+/** 10^(gain / 20), for a gain that is then taken as a float. Within 1e-7 dB of 0 dB the power
+    lies within 1.2e-8 of 1, well inside the float rounding interval around 1 (-2^-25, +2^-24),
+    so its float is exactly 1 and the power is not computed. */
 template <bool fast>
 inline double simpleGain(double gainDb) noexcept
 {
     if constexpr (!fast)
-        if (gainDb == 0.0)
+        if (std::fabs(gainDb) < 1.0e-7)
             return 1.0;
     return fromDb<fast>(gainDb);
 }
