@@ -85,9 +85,11 @@ struct WindowMaxBank
     int32_t window = 0;
     int32_t count = 0;
 
+    /** Only the rows the window reads are cleared (a new window clears or rebuilds its own). */
     void clear() noexcept
     {
-        std::fill(&history[0][0], &history[0][0] + (Capacity + 1) * Lanes, 0.0f);
+        const int rows = std::clamp(window, 0, Capacity) + 1;
+        std::fill(&history[0][0], &history[0][0] + rows * Lanes, 0.0f);
         std::fill(prefix, prefix + Lanes, 0.0f);
         count = 0;
     }
