@@ -1,5 +1,7 @@
 #include "engine/LaneRmsMeter.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,22 +42,27 @@ void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outR
 void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
                           int n) noexcept
 {
+    // The four running sums side by side (two per register), each in the scalar order.
+    using simd::d2;
     const float* in[4] = {inLeft, inRight, outLeft, outRight};
-    double s[4] = {sums[0], sums[1], sums[2], sums[3]};
+    d2 s01 = simd::load(sums);
+    d2 s23 = simd::load(sums + 2);
     int w = writeIndex;
     for (int i = 0; i < n; ++i)
     {
+        float v[4];
         for (int r = 0; r < 4; ++r)
-        {
-            const float v = std::isfinite(in[r][i]) ? in[r][i] : 0.0f;
-            const float old = rings[r][w];
-            s[r] += static_cast<double>(v) * v - static_cast<double>(old) * old;
-            rings[r][w] = v;
-        }
+            v[r] = std::isfinite(in[r][i]) ? in[r][i] : 0.0f;
+        const d2 v01{v[0], v[1]}, v23{v[2], v[3]};
+        const d2 o01{rings[0][w], rings[1][w]}, o23{rings[2][w], rings[3][w]};
+        s01 += v01 * v01 - o01 * o01;
+        s23 += v23 * v23 - o23 * o23;
+        for (int r = 0; r < 4; ++r)
+            rings[r][w] = v[r];
         w = w + 1 >= window ? 0 : w + 1;
     }
-    for (int r = 0; r < 4; ++r)
-        sums[r] = s[r];
+    simd::store(sums, s01);
+    simd::store(sums + 2, s23);
     writeIndex = w;
 }
 

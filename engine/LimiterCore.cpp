@@ -126,9 +126,9 @@ void clearOnyrLanes(OnyrSlot& s)
     {
         std::memset(lane.ring, 0, sizeof(lane.ring));
         lane.writeIndex = 0;
-        clearSliding(lane.windowMax);
         lane.maxFilter.clearState();
     }
+    s.bandMax.clear();
 }
 
 void clearStandardLanes(StandardSlot& s)
@@ -168,6 +168,7 @@ void clearEnhancedLanes(EnhancedSlot& s)
 void clearOnyrSlot(OnyrSlot& s)
 {
     clearFront(s.front);
+    s.frontMax.clear();
     for (auto& e : s.envelope)
         e.level = 0.0f;
     std::memset(s.detector, 0, sizeof(s.detector));

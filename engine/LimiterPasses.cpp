@@ -25,13 +25,9 @@ inline bool isFinite(float v) noexcept
     return std::isfinite(v);
 }
 
-/** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
-    window; returns the magnitude n samples back. A window not read is marked for a rebuild from
-    the ring at its next read, which gives the same maximum. */
-inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x, int n,
-                      bool windowRead) noexcept
+/** Writes the magnitude a into a magnitude ring; returns the magnitude n samples back. */
+inline float writeRing(float* ring, int32_t& writeIndex, float a, int n) noexcept
 {
-    const float a = std::fabs(x);
     int w = writeIndex;
     if (w < 0)
         w = 0;
@@ -44,11 +40,33 @@ inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindo
     const float delayed = ring[back];
     ring[w] = a;
     writeIndex = w + 1 >= kLookaheadRing ? 0 : w + 1;
+    return delayed;
+}
+
+/** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
+    window; returns the magnitude n samples back. A window not read is marked for a rebuild from
+    the ring at its next read, which gives the same maximum. */
+inline float feedRing(float* ring, int32_t& writeIndex, SlidingMax<kSlidingWindow>& window, float x, int n,
+                      bool windowRead) noexcept
+{
+    const float a = std::fabs(x);
+    const float delayed = writeRing(ring, writeIndex, a, n);
     if (!windowRead)
         window.window = 0;
     else if (window.window >= 1)
         window.push(a);
     return delayed;
+}
+
+/** Pushes one magnitude per lane into a bank whose rings have just taken them and writes each
+    lane's window peak; rebuilds the bank from the rings when the window length changed. */
+template <int Lanes>
+inline void bankPeaks(WindowMaxBank<Lanes>& bank, const float* const* rings, const int32_t* positions,
+                      const float* magnitude, int n, float* peak) noexcept
+{
+    if (bank.window != std::min(n, kSlidingWindow))
+        bank.rebuild(n, rings, positions);
+    bank.push(magnitude, peak);
 }
 
 /** The sliding-window peak; rebuilds the window (including the newest sample) when its length changed. */
@@ -275,15 +293,25 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
 {
     const int n = clampLookahead(lookahead);
     const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
-    const float x[2] = {in.left, in.right};
+    const float a[2] = {std::fabs(in.left), std::fabs(in.right)};
+    float p[2];
+    for (int c = 0; c < 2; ++c)
+        writeRing(slot.front.ring[c], slot.front.writeIndex[c], a[c], n);
+    if (maxFilterBranch)
+    {
+        for (int c = 0; c < 2; ++c)
+            p[c] = slot.maxFilter[c].process(a[c]);
+        slot.frontMax.window = 0;
+    }
+    else
+    {
+        const float* rings[2] = {slot.front.ring[0], slot.front.ring[1]};
+        bankPeaks(slot.frontMax, rings, slot.front.writeIndex, a, n, p);
+    }
     float d[2];
     for (int c = 0; c < 2; ++c)
     {
-        feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
-        const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
-                                        : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
-                                                      slot.front.windowMax[c], n);
-        float r = sanitiseDetector(p / threshold);
+        float r = sanitiseDetector(p[c] / threshold);
         if (smoothing)
             r = runSmoothing(slot.smoothing[c], r);
         slot.detector[c] = r;
@@ -320,12 +348,14 @@ inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, con
     return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
 }
 
-/** 10^(gain / 20), which is exactly 1 for a gain of 0 dB. */
+/** 10^(gain / 20), for a gain that is then taken as a float. Within 1e-7 dB of 0 dB the power
+    lies within 1.2e-8 of 1, well inside the float rounding interval around 1 (-2^-25, +2^-24),
+    so its float is exactly 1 and the power is not computed. */
 template <bool fast>
 inline double simpleGain(double gainDb) noexcept
 {
     if constexpr (!fast)
-        if (gainDb == 0.0)
+        if (std::fabs(gainDb) < 1.0e-7)
             return 1.0;
     return fromDb<fast>(gainDb);
 }
@@ -530,20 +560,34 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
     // The peaks first, lane by lane (lanes may share a max filter); then the divisions of all
     // eight lanes side by side, each rounded as the scalar division.
     float p[8];
+    float a[8];
     for (int j = 0; j < 8; ++j)
+        a[j] = std::fabs(in.band[j / 2][j % 2]);
+    if (maxFilterBranch && !perBandTiming)
     {
-        const int b = j / 2;
-        const float x = in.band[b][j % 2];
-        OnyrLane& lane = slot.lanes[j];
-        if (maxFilterBranch && !perBandTiming)
+        for (int j = 0; j < 8; ++j)
+            p[j] = slot.lanes[j % 2].maxFilter.process(a[j]);
+    }
+    else
+    {
+        for (int j = 0; j < 8; ++j)
+            writeRing(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j], n);
+        if (maxFilterBranch)
         {
-            p[j] = slot.lanes[j % 2].maxFilter.process(std::fabs(x));
+            for (int j = 0; j < 8; ++j)
+                p[j] = slot.lanes[j].maxFilter.process(a[j]);
+            slot.bandMax.window = 0;
         }
         else
         {
-            feedRing(lane.ring, lane.writeIndex, lane.windowMax, x, n, !maxFilterBranch);
-            p[j] = maxFilterBranch ? lane.maxFilter.process(std::fabs(x))
-                                   : slidingPeak(lane.ring, lane.writeIndex, lane.windowMax, n);
+            const float* rings[8];
+            int32_t positions[8];
+            for (int j = 0; j < 8; ++j)
+            {
+                rings[j] = slot.lanes[j].ring;
+                positions[j] = slot.lanes[j].writeIndex;
+            }
+            bankPeaks(slot.bandMax, rings, positions, a, n, p);
         }
     }
     float d[8];

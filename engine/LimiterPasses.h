@@ -66,18 +66,22 @@ struct SmoothingFilterDF1
     float y2 = 0.0f;
 };
 
-/** A band lane of the Onyr pass: its own ring, window maximum and max filter. */
+/** A band lane of the Onyr pass: its own ring and max filter (its window maximum is a lane of
+    the slot's bandMax). */
 struct OnyrLane
 {
     float ring[kLookaheadRing] = {};
     int32_t writeIndex = 0;
-    SlidingMax<kSlidingWindow> windowMax;
     MaxFilter maxFilter;
 };
 
 struct OnyrSlot
 {
+    /** The rings of the two channels; their window maxima are frontMax's lanes (the front end's
+        own queues serve the Standard and Enhanced passes). */
     DetectorFrontEnd front;
+    WindowMaxBank<2> frontMax;
+    WindowMaxBank<8> bandMax;
     EnvelopeState envelope[8];
     float detector[8] = {};
     int32_t warmUp = 0;

@@ -1,9 +1,11 @@
 #include "engine/MultibandCrossover.h"
 
+#include "engine/kernels/simd_lanes.h"
 #include "engine/onyr_param_table.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace onyr
 {
@@ -95,18 +97,6 @@ namespace
 {
 constexpr double kLn9 = 2.1972245773362196;
 
-void setSection(XoSection* pair, float b0, float b1, float b2, float a1, float a2) noexcept
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        pair[c].b0 = b0;
-        pair[c].b1 = b1;
-        pair[c].b2 = b2;
-        pair[c].a1 = a1;
-        pair[c].a2 = a2;
-    }
-}
-
 float sanitiseGain(float g) noexcept
 {
     if (!std::isfinite(g))
@@ -124,7 +114,7 @@ void Crossover::applyCoefficientUpdateNow() noexcept
             for (int s = 0; s < 12; ++s)
             {
                 const float* c = table.coeffs + 5 * s;
-                setSection(sections[s], c[0], c[1], c[2], c[3], c[4]);
+                setSection(s, c[0], c[1], c[2], c[3], c[4]);
             }
             return;
         }
@@ -141,38 +131,129 @@ void Crossover::applyCoefficientUpdateNow() noexcept
         const double K = std::tan(M_PI * f / fs);
         const double c = 1.4142271;
         const double n = 1.0 / (1.0 + c * K + K * K);
-        setSection(sections[kHpA + k], static_cast<float>(n), static_cast<float>(-2.0 * n), static_cast<float>(n),
+        setSection(kHpA + k, static_cast<float>(n), static_cast<float>(-2.0 * n), static_cast<float>(n),
                    static_cast<float>(2.0 * (K * K - 1.0) * n), static_cast<float>((1.0 - c * K + K * K) * n));
         const double d = 1.0 / K;
         const double m = 1.0 / (1.0 + c * d + d * d);
-        setSection(sections[kLpA + k], static_cast<float>(m), static_cast<float>(2.0 * m), static_cast<float>(m),
+        setSection(kLpA + k, static_cast<float>(m), static_cast<float>(2.0 * m), static_cast<float>(m),
                    static_cast<float>(2.0 * m * (1.0 - d * d)), static_cast<float>((1.0 - c * d + d * d) * m));
         const double pole = (K - 1.0) / (K + 1.0);
         const double lb = K / (1.0 + K);
-        setSection(sections[kLpB + k], static_cast<float>(lb), static_cast<float>(lb), 0.0f, static_cast<float>(pole),
+        setSection(kLpB + k, static_cast<float>(lb), static_cast<float>(lb), 0.0f, static_cast<float>(pole),
                    0.0f);
         const double hb = 1.0 / (1.0 + K);
-        setSection(sections[kHpB + k], static_cast<float>(hb), static_cast<float>(-hb), 0.0f, static_cast<float>(pole),
+        setSection(kHpB + k, static_cast<float>(hb), static_cast<float>(-hb), 0.0f, static_cast<float>(pole),
                    0.0f);
     }
 }
 
 void Crossover::clearState() noexcept
 {
-    for (auto& pair : sections)
-        for (auto& s : pair)
-        {
-            s.z1 = 0.0f;
-            s.z2 = 0.0f;
-        }
+    auto clear = [](auto& stage) {
+        std::fill(std::begin(stage.z1), std::end(stage.z1), 0.0f);
+        std::fill(std::begin(stage.z2), std::end(stage.z2), 0.0f);
+    };
+    clear(stage1);
+    clear(stage2);
+    clear(stage3);
+    clear(stage4);
 }
 
-void Crossover::split(float x, int c, float* bands) noexcept
+namespace
 {
-    bands[0] = sections[kLpB + 0][c].run(sections[kLpA + 0][c].run(x));
-    bands[1] = sections[kLpB + 1][c].run(sections[kLpA + 1][c].run(sections[kHpB + 0][c].run(sections[kHpA + 0][c].run(x))));
-    bands[2] = sections[kLpB + 2][c].run(sections[kLpA + 2][c].run(sections[kHpB + 1][c].run(sections[kHpA + 1][c].run(x))));
-    bands[3] = sections[kHpB + 2][c].run(sections[kHpA + 2][c].run(x));
+/** Where a section's left channel sits: its stage (1 to 4) and lane. */
+struct XoPlace
+{
+    int stage;
+    int lane;
+};
+
+XoPlace placeOf(int index) noexcept
+{
+    switch (index)
+    {
+    case Crossover::kLpA + 0: return {1, 6};
+    case Crossover::kLpA + 1: return {3, 0};
+    case Crossover::kLpA + 2: return {3, 2};
+    case Crossover::kLpB + 0: return {2, 6};
+    case Crossover::kLpB + 1: return {4, 0};
+    case Crossover::kLpB + 2: return {4, 2};
+    default: break;
+    }
+    if (index >= Crossover::kHpB)
+        return {2, 2 * (index - Crossover::kHpB)};
+    return {1, 2 * (index - Crossover::kHpA)};
+}
+
+template <typename Visit>
+void atPlace(Crossover& xo, int index, int channel, Visit visit) noexcept
+{
+    const XoPlace p = placeOf(index);
+    const int lane = p.lane + channel;
+    switch (p.stage)
+    {
+    case 1: visit(xo.stage1, lane); break;
+    case 2: visit(xo.stage2, lane); break;
+    case 3: visit(xo.stage3, lane); break;
+    default: visit(xo.stage4, lane); break;
+    }
+}
+
+/** Runs each lane's section on its own input, in place, in XoSection::run's order. */
+template <int Lanes>
+inline void runStage(XoLanes<Lanes>& s, float* x) noexcept
+{
+    using simd::f4;
+    for (int h = 0; h < Lanes; h += 4)
+    {
+        const f4 in = simd::load(x + h);
+        const f4 y = simd::load(s.b0 + h) * in + simd::load(s.z1 + h);
+        simd::store(s.z1 + h, simd::load(s.b1 + h) * in - simd::load(s.a1 + h) * y + simd::load(s.z2 + h));
+        simd::store(s.z2 + h, simd::load(s.b2 + h) * in - simd::load(s.a2 + h) * y);
+        simd::store(x + h, y);
+    }
+}
+} // namespace
+
+void Crossover::setSection(int index, float b0, float b1, float b2, float a1, float a2) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        atPlace(*this, index, c, [&](auto& stage, int lane) {
+            stage.b0[lane] = b0;
+            stage.b1[lane] = b1;
+            stage.b2[lane] = b2;
+            stage.a1[lane] = a1;
+            stage.a2[lane] = a2;
+        });
+}
+
+XoSection Crossover::section(int index, int channel) const noexcept
+{
+    XoSection s;
+    atPlace(const_cast<Crossover&>(*this), index, channel, [&](auto& stage, int lane) {
+        s.setCoefficients(stage.b0[lane], stage.b1[lane], stage.b2[lane], stage.a1[lane], stage.a2[lane]);
+        s.z1 = stage.z1[lane];
+        s.z2 = stage.z2[lane];
+    });
+    return s;
+}
+
+void Crossover::split(float left, float right, float* leftBands, float* rightBands) noexcept
+{
+    float v[8] = {left, right, left, right, left, right, left, right};
+    runStage(stage1, v); // HpA 0..2, LpA 0
+    runStage(stage2, v); // HpB 0..2 (HpB 2 gives band 3), LpB 0 (band 0)
+    float w[4] = {v[0], v[1], v[2], v[3]};
+    runStage(stage3, w); // LpA 1, 2
+    runStage(stage4, w); // LpB 1 (band 1), 2 (band 2)
+    leftBands[0] = v[6];
+    rightBands[0] = v[7];
+    leftBands[1] = w[0];
+    rightBands[1] = w[1];
+    leftBands[2] = w[2];
+    rightBands[2] = w[3];
+    leftBands[3] = v[4];
+    rightBands[3] = v[5];
 }
 
 MultibandTiming deriveMultibandTiming(float attackMs, float releaseMs, const double* params) noexcept
@@ -347,8 +428,7 @@ void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInpu
     }
     float left[4];
     float right[4];
-    xo.split(lr[0], 0, left);
-    xo.split(lr[1], 1, right);
+    xo.split(lr[0], lr[1], left, right);
     float levelSum = 0.0f;
     for (int b = 0; b < 4; ++b)
     {

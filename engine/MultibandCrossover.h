@@ -56,7 +56,29 @@ struct XoTable
 /** Tables for 44100, 48000, 88200, 96000, 176400 and 192000 Hz, in that order. */
 extern const XoTable kXoTables[6];
 
-/** Four-band split at three points: third-order low and high parts per point. */
+/** Second-order sections side by side, one per lane; each lane keeps XoSection::run's order. */
+template <int Lanes>
+struct XoLanes
+{
+    float b0[Lanes];
+    float b1[Lanes] = {};
+    float b2[Lanes] = {};
+    float a1[Lanes] = {};
+    float a2[Lanes] = {};
+    float z1[Lanes] = {};
+    float z2[Lanes] = {};
+
+    XoLanes() noexcept
+    {
+        for (float& b : b0)
+            b = 1.0f;
+    }
+};
+
+/** Four-band split at three points: third-order low and high parts per point. The sections of
+    both channels run side by side in four stages, the left and right of a section in
+    neighbouring lanes: stage 1 HpA 0..2 and LpA 0 on the input, stage 2 HpB 0..2 and LpB 0 on
+    their outputs, stage 3 LpA 1 and 2, stage 4 LpB 1 and 2. */
 struct Crossover
 {
     enum Section
@@ -67,7 +89,10 @@ struct Crossover
         kHpB = 9
     };
 
-    XoSection sections[12][2];
+    XoLanes<8> stage1;
+    XoLanes<8> stage2;
+    XoLanes<4> stage3;
+    XoLanes<4> stage4;
     float frequency[3] = {160.0f, 800.0f, 4000.0f};
     double sampleRate = 44100.0;
     bool coefficientsDirty = false;
@@ -77,8 +102,12 @@ struct Crossover
     void applyCoefficientUpdateNow() noexcept;
     /** Zeroes z1 and z2 of all 24 channel sections. */
     void clearState() noexcept;
-    /** Splits one sample of a channel into four bands, low to high. */
-    void split(float x, int channel, float* bands) noexcept;
+    /** Splits one stereo sample into four bands per channel, low to high. */
+    void split(float left, float right, float* leftBands, float* rightBands) noexcept;
+    /** A copy of one channel's section (kLpA + point and so on). */
+    XoSection section(int index, int channel) const noexcept;
+    /** Sets one section's coefficients in both channels. */
+    void setSection(int index, float b0, float b1, float b2, float a1, float a2) noexcept;
 };
 
 struct MBInputs

@@ -8,8 +8,8 @@ namespace onyr
 
 void MaxFilter::clearState() noexcept
 {
-    head = 0;
-    count = 0;
+    peaks.window = std::clamp(window, 0, kMaxFilterCapacity);
+    peaks.clear();
     counter = 0;
     writeIndex = 0;
     holdCounter = 0;

@@ -66,6 +66,88 @@ inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head,
 }
 } // namespace detail
 
+/**
+ * The window maxima of several lanes side by side (lane j of every array is one detector), in
+ * blocks of the window's length: the block before the current one holds its maxima from each
+ * position to its end, the current one its magnitudes so far and their running maximum. A
+ * sample costs two maxima per lane and each block one backward pass, with no branch on the
+ * data. The maxima are those of a SlidingMax over the same magnitudes (NaN counts as 0): a
+ * cleared bank is a cleared queue (earlier samples count as 0, the window stays), window 0
+ * asks for a rebuild from the rings at the next push.
+ */
+template <int Lanes, int Capacity = kSlidingWindow>
+struct WindowMaxBank
+{
+    /** history[k] for k < count: this block's magnitudes; from count on: the last block's
+        maxima from k to its end; history[window] stays 0. */
+    float history[Capacity + 1][Lanes] = {};
+    float prefix[Lanes] = {};
+    int32_t window = 0;
+    int32_t count = 0;
+
+    /** Only the rows the window reads are cleared (a new window clears or rebuilds its own). */
+    void clear() noexcept
+    {
+        const int rows = std::clamp(window, 0, Capacity) + 1;
+        std::fill(&history[0][0], &history[0][0] + rows * Lanes, 0.0f);
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        count = 0;
+    }
+
+    /** Refills from each lane's look-ahead ring the newWindow samples before the newest, whose
+        write position has already moved past it; the newest is then pushed as usual. */
+    void rebuild(int newWindow, const float* const* rings, const int32_t* positions) noexcept
+    {
+        window = newWindow < 2 ? 1 : (newWindow > Capacity ? Capacity : newWindow);
+        for (int j = 0; j < Lanes; ++j)
+        {
+            int p = positions[j] % kLookaheadRing;
+            if (p < 0)
+                p += kLookaheadRing;
+            int start = p - 1 - window;
+            while (start < 0)
+                start += kLookaheadRing;
+            for (int k = 0; k < window; ++k)
+            {
+                const float a = std::fabs(rings[j][start]);
+                history[k][j] = a == a ? a : 0.0f;
+                start = start + 1 >= kLookaheadRing ? 0 : start + 1;
+            }
+            history[window][j] = 0.0f;
+            prefix[j] = 0.0f;
+        }
+        for (int k = window - 2; k >= 0; --k)
+            for (int j = 0; j < Lanes; ++j)
+                history[k][j] = std::max(history[k][j], history[k + 1][j]);
+        count = 0;
+    }
+
+    /** Pushes one magnitude per lane and writes each lane's maximum over its newest window. */
+    void push(const float* magnitude, float* maximum) noexcept
+    {
+        const int c = count;
+        float* current = history[c];
+        const float* older = history[c + 1];
+        for (int j = 0; j < Lanes; ++j)
+        {
+            const float a = magnitude[j] == magnitude[j] ? magnitude[j] : 0.0f;
+            current[j] = a;
+            prefix[j] = std::max(prefix[j], a);
+            maximum[j] = std::max(older[j], prefix[j]);
+        }
+        if (c + 1 < window)
+        {
+            count = c + 1;
+            return;
+        }
+        for (int k = window - 2; k >= 0; --k)
+            for (int j = 0; j < Lanes; ++j)
+                history[k][j] = std::max(history[k][j], history[k + 1][j]);
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        count = 0;
+    }
+};
+
 /** Sliding-window maximum of up to 4096 samples followed by a peak hold. */
 struct MaxFilter
 {
@@ -75,11 +157,11 @@ struct MaxFilter
     int32_t holdCounter = 0;
     float heldValue = 0.0f;
     float input[kMaxFilterCapacity] = {};
-    float value[kMaxFilterCapacity + 1] = {};
-    uint32_t stamp[kMaxFilterCapacity + 1] = {};
+    /** The maximum over the last window pushes; a window set without configure starts it from
+        silence. */
+    WindowMaxBank<1, kMaxFilterCapacity> peaks;
     int32_t window = 20;
-    int32_t head = 0;
-    int32_t count = 0;
+    /** Pushes since the last clear. */
     uint32_t counter = 0;
 
     /** Pushes one sample and returns the held maximum. */
@@ -102,8 +184,15 @@ inline float MaxFilter::process(float x) noexcept
     float m = 0.0f;
     if (window >= 1)
     {
-        detail::pushMonotonic(value, stamp, kMaxFilterCapacity + 1, head, count, counter, window, x);
-        m = count > 0 ? value[head] : 0.0f;
+        const int w = std::min(window, kMaxFilterCapacity);
+        if (peaks.window != w)
+        {
+            peaks.window = w;
+            peaks.clear();
+        }
+        ++counter;
+        const float a = std::fabs(x);
+        peaks.push(&a, &m);
     }
 
     if (m > heldValue)

@@ -246,14 +246,6 @@ SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
     return k;
 }
 
-bool wideRegisters()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-
-// Read once at start-up, so that no audio thread meets a guarded initialisation.
-const bool kWide = wideRegisters();
 #endif
 
 // y[k * stride] = the sum over the row's taps j, from +0 in tap order, of c[j] * u[k - j], for
@@ -263,7 +255,7 @@ void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
     const double* c = row.coefficient;
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kWide)
+    if (simd::kWideRegisters)
         k = rowOutputsWide(row, u, n, y, stride);
 #endif
     for (; k + 8 <= n; k += 8)
@@ -333,7 +325,7 @@ void rowDots(const Row& row, const double* u, int n, double* d)
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kWide)
+    if (simd::kWideRegisters)
         k = rowDotsWide(row, u, n, d);
 #endif
     if (row.sparse())

@@ -8,6 +8,10 @@
 
 namespace simd
 {
+/** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere), for the kernels'
+    wide forms. Read once at start-up, so that no audio thread meets a guarded initialisation. */
+extern const bool kWideRegisters;
+
 typedef double d2 __attribute__((vector_size(16)));
 typedef float f4 __attribute__((vector_size(16)));
 

@@ -99,7 +99,89 @@ void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, do
         storeSection(left, right, s[d], k + d);
 }
 
-// Both channels through their cascades in place, four sections at a time.
+#if defined(__x86_64__) || defined(__i386__)
+// The same cascade on machines with 256-bit registers: register q holds sections 2q and 2q + 1
+// of both channels (lanes: left and right of 2q, left and right of 2q + 1), so 2P sections are
+// in flight at once, each a sample behind the one before, and every lane does the scalar
+// arithmetic in the scalar order. No fused multiply-add is enabled here, which would round
+// differently. Steps where a section has no sample yet or any more leave its state untouched.
+#define SOS_WIDE __attribute__((target("avx")))
+typedef double d4 __attribute__((vector_size(32)));
+typedef long long m4 __attribute__((vector_size(32)));
+
+template <int P>
+SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
+                              int count, const double* numL, const double* denL, const double* numR,
+                              const double* denR, int k)
+{
+    constexpr int S = SOSPROCV2_SECTIONS;
+    constexpr int D = 2 * P;
+    auto pack = [](const double* l, const double* r, int e) { return d4{l[e], r[e], l[e + 1], r[e + 1]}; };
+    d4 b0[P], b1[P], b2[P], a1[P], a2[P], s1[P], s2[P], out[P];
+    for (int q = 0; q < P; ++q)
+    {
+        const int e = k + 2 * q;
+        b0[q] = pack(numL, numR, e);
+        b1[q] = pack(numL, numR, S + e);
+        b2[q] = pack(numL, numR, 2 * S + e);
+        a1[q] = pack(denL, denR, S + e);
+        a2[q] = pack(denL, denR, 2 * S + e);
+        s1[q] = d4{left->states[e][0], right->states[e][0], left->states[e + 1][0], right->states[e + 1][0]};
+        s2[q] = d4{left->states[e][1], right->states[e][1], left->states[e + 1][1], right->states[e + 1][1]};
+        out[q] = d4{0.0, 0.0, 0.0, 0.0};
+    }
+    for (int i = 0; i < count + D - 1; ++i)
+    {
+        // Section d takes the output section d - 1 gave one step earlier; section 0 takes sample i.
+        const d4 x = i < count ? d4{xl[i], xr[i], 0.0, 0.0} : d4{0.0, 0.0, 0.0, 0.0};
+        d4 in[P];
+        in[0] = __builtin_shuffle(x, out[0], m4{0, 1, 4, 5});
+        for (int q = 1; q < P; ++q)
+            in[q] = __builtin_shuffle(out[q - 1], out[q], m4{2, 3, 4, 5});
+        const bool full = i >= D - 1 && i < count;
+        for (int q = 0; q < P; ++q)
+        {
+            const d4 y = b0[q] * in[q] + s1[q];
+            const d4 n1 = b1[q] * in[q] - a1[q] * y + s2[q];
+            const d4 n2 = b2[q] * in[q] - a2[q] * y;
+            if (full)
+            {
+                s1[q] = n1;
+                s2[q] = n2;
+            }
+            else
+            {
+                const int e = 2 * q;
+                const long long even = (i - e >= 0 && i - e < count) ? -1 : 0;
+                const long long odd = (i - e - 1 >= 0 && i - e - 1 < count) ? -1 : 0;
+                const m4 runs{even, even, odd, odd};
+                s1[q] = runs ? n1 : s1[q];
+                s2[q] = runs ? n2 : s2[q];
+            }
+            out[q] = y;
+        }
+        const int j = i - (D - 1);
+        if (j >= 0)
+        {
+            xl[j] = out[P - 1][2];
+            xr[j] = out[P - 1][3];
+        }
+    }
+    for (int q = 0; q < P; ++q)
+    {
+        const int e = k + 2 * q;
+        for (int h = 0; h < 2; ++h)
+        {
+            left->states[e + h][0] = s1[q][2 * h];
+            right->states[e + h][0] = s1[q][2 * h + 1];
+            left->states[e + h][1] = s2[q][2 * h];
+            right->states[e + h][1] = s2[q][2 * h + 1];
+        }
+    }
+}
+#endif
+
+// Both channels through their cascades in place, eight or four sections at a time.
 void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
                   const double* numL, const double* denL, const double* numR, const double* denR)
 {
@@ -113,6 +195,11 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
         return;
 
     int k = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (simd::kWideRegisters)
+        for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
+            runSectionsWide<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+#endif
     for (; k + 4 <= SOSPROCV2_SECTIONS; k += 4)
         runSections<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
     switch (SOSPROCV2_SECTIONS - k)

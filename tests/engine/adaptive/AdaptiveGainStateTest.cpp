@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -166,6 +168,31 @@ TEST(LaneRmsMeter, SilenceSquareWaveAndUnfilledWindow)
     EXPECT_TRUE(std::isfinite(m->getOutputRmsDb())) << "a NaN sample counts as silence";
     m->prepare(1e9);
     EXPECT_EQ(m->window, onyr::LaneRmsMeter::kMaxWindow);
+}
+
+TEST(LaneRmsMeter, BlocksSumExactlyAsSampleBySample)
+{
+    auto blocks = std::make_unique<onyr::LaneRmsMeter>();
+    auto samples = std::make_unique<onyr::LaneRmsMeter>();
+    blocks->prepare(1000.0); // a 300-frame window, wrapped many times below
+    samples->prepare(1000.0);
+    std::vector<float> x[4];
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 2000; ++i)
+            x[r].push_back(i % 211 == r ? NAN : std::sin(0.01f * static_cast<float>(i * (r + 1))) * 0.3f * (r + 1));
+    int at = 0;
+    for (int n : {1, 77, 512, 299, 300, 811})
+    {
+        blocks->update(x[0].data() + at, x[1].data() + at, x[2].data() + at, x[3].data() + at, n);
+        for (int i = at; i < at + n; ++i)
+            samples->update(x[0][static_cast<size_t>(i)], x[1][static_cast<size_t>(i)], x[2][static_cast<size_t>(i)],
+                            x[3][static_cast<size_t>(i)]);
+        at += n;
+        for (int r = 0; r < 4; ++r)
+            ASSERT_EQ(blocks->sums[r], samples->sums[r]) << "ring " << r << " after " << at;
+        ASSERT_EQ(blocks->writeIndex, samples->writeIndex);
+    }
+    EXPECT_EQ(0, std::memcmp(blocks->rings, samples->rings, sizeof(blocks->rings)));
 }
 
 TEST(Derive, ReplaysOnlyTheRequestedRoleAndStopsAtCompletion)

@@ -23,7 +23,7 @@ TEST(OnyrPass, FirstSixteenCallsUseTheMaxFilterAndLookaheadIsClamped)
     EXPECT_EQ(slot->warmUp, 16);
     onyrPass({0.1f, 0.1f}, 1.0f, 0.0f, 50000, *slot, false, false);
     EXPECT_EQ(slot->maxFilter[0].counter, 16u);
-    EXPECT_EQ(slot->front.windowMax[0].window, kSlidingWindow);
+    EXPECT_EQ(slot->frontMax.window, kSlidingWindow);
 }
 
 TEST(OnyrPass, LimitsToThresholdAndLinksChannels)
@@ -55,6 +55,23 @@ TEST(SimplePass, HardAndSoftKnee)
     SimpleLimiterState f;
     const PassResult fr = simplePass<true>({2.0f, 0.5f}, 0.0, 0.0f, 0.0f, 0.0f, 0.0f, f, 48000.0);
     EXPECT_NEAR(fr.left, 0.5f, 1e-4);
+}
+
+TEST(SimplePass, GainsNearZeroDecibelsGiveThePowersFloat)
+{
+    // Held gains (coefficients of 1) on a quiet input: the pass returns the float of
+    // 10^(gain / 20) bit for bit, on both sides of the shortcut around 0 dB.
+    for (double gainDb : {-1e-3, -1.01e-7, -0.99e-7, -1e-12, 0.0, 1e-12, 0.99e-7, 1.01e-7, 1e-3})
+    {
+        SimpleLimiterState s;
+        s.initialised = true;
+        s.dirty = false;
+        s.attackCoef = s.releaseCoef = 1.0;
+        s.gainDbLeft = s.gainDbRight = gainDb;
+        const PassResult r = simplePass<false>({0.0f, 0.0f}, 0.0, 0.0f, 0.0f, 0.0f, 0.0f, s, 48000.0);
+        EXPECT_EQ(r.left, static_cast<float>(std::pow(10.0, gainDb / 20.0))) << gainDb;
+        EXPECT_EQ(r.right, r.left) << gainDb;
+    }
 }
 
 TEST(SimplePass, NaNInputDoesNotPoisonTheState)

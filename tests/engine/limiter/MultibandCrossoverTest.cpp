@@ -20,9 +20,10 @@ std::vector<float> bandSumImpulse(double rate, int length)
     xo.applyCoefficientUpdateNow();
     std::vector<float> h(static_cast<size_t>(length));
     float bands[4];
+    float right[4];
     for (int i = 0; i < length; ++i)
     {
-        xo.split(i == 0 ? 1.0f : 0.0f, 0, bands);
+        xo.split(i == 0 ? 1.0f : 0.0f, 0.0f, bands, right);
         h[static_cast<size_t>(i)] = bands[0] + bands[1] + bands[2] + bands[3];
     }
     return h;
@@ -68,7 +69,7 @@ TEST(Crossover, TableRatesUseTheStoredCoefficients)
     xo.sampleRate = 44100.0;
     xo.frequency[0] = 1234.0f; // ignored at a table rate
     xo.applyCoefficientUpdateNow();
-    const auto& s = xo.sections[Crossover::kLpA][1];
+    const XoSection s = xo.section(Crossover::kLpA, 1);
     EXPECT_FLOAT_EQ(s.b0, 0.000127849678f);
     EXPECT_FLOAT_EQ(s.b1, 0.000255699357f);
     EXPECT_FLOAT_EQ(s.b2, 0.000127849678f);
@@ -79,8 +80,8 @@ TEST(Crossover, TableRatesUseTheStoredCoefficients)
     Crossover near;
     near.sampleRate = 44101.5;
     near.applyCoefficientUpdateNow();
-    EXPECT_NE(near.sections[Crossover::kLpA][0].b0, s.b0);
-    EXPECT_NEAR(near.sections[Crossover::kLpA][0].a1, s.a1, 1e-4);
+    EXPECT_NE(near.section(Crossover::kLpA, 0).b0, s.b0);
+    EXPECT_NEAR(near.section(Crossover::kLpA, 0).a1, s.a1, 1e-4);
 }
 
 TEST(Crossover, BandSumFollowsTheDesignedResponse)
@@ -109,9 +110,11 @@ TEST(Crossover, LowBandIsSixDecibelsDownAtTheFirstPoint)
     xo.applyCoefficientUpdateNow();
     std::vector<float> h(1 << 15);
     float bands[4];
+    float left[4];
     for (size_t i = 0; i < h.size(); ++i)
     {
-        xo.split(i == 0 ? 1.0f : 0.0f, 1, bands);
+        // A loud tone on the left channel must not reach the right one's bands.
+        xo.split(std::sin(0.05f * static_cast<float>(i)), i == 0 ? 1.0f : 0.0f, left, bands);
         h[i] = bands[0];
     }
     EXPECT_NEAR(magnitudeDb(h, 160.0, 48000.0), -6.02, 0.05);

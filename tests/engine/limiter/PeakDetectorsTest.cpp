@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace onyr;
@@ -143,4 +144,76 @@ TEST(SimpleWindowMax, ShortWindowsScanAcrossTheRingEnd)
     EXPECT_EQ(simpleWindowMax(*q, cursor, 0, ring.data(), 0, 3), 0.8f);
     EXPECT_EQ(simpleWindowMax(*q, cursor, 0, ring.data(), 0, 1), 0.1f);
     EXPECT_EQ(cursor, kStaleCursor); // short windows touch no state
+}
+
+// The bank against one SlidingMax per lane fed the way the passes fed them: push, then rebuild from
+// the ring when the window changed; a cleared queue keeps its window; window 0 asks for a rebuild.
+// Every maximum must be the same float, through NaN, window changes (long, 1, 2) and the ring's end.
+TEST(WindowMaxBank, GivesTheQueuesMaximaThroughClearsRebuildsAndWindowChanges)
+{
+    constexpr int kLanes = 3;
+    struct Phase
+    {
+        int window;
+        int samples;
+        enum { keep, clear, stale } before;
+    };
+    const Phase phases[] = {
+        {33, 700, Phase::keep},   {33, 90, Phase::clear},  {7, 50, Phase::keep},    {1, 20, Phase::keep},
+        {2, 20, Phase::stale},    {200, 900, Phase::keep}, {200, 300, Phase::clear}, {99999, 6000, Phase::keep},
+        {64, 9000, Phase::stale}, {33, 400, Phase::keep},
+    };
+    auto bank = std::make_unique<WindowMaxBank<kLanes>>();
+    std::vector<std::unique_ptr<SlidingMax<kSlidingWindow>>> queues;
+    std::vector<std::vector<float>> rings(kLanes, std::vector<float>(kLookaheadRing, 0.0f));
+    int32_t positions[kLanes] = {kLookaheadRing - 300, kLookaheadRing - 300, kLookaheadRing - 300};
+    for (int j = 0; j < kLanes; ++j)
+        queues.push_back(std::make_unique<SlidingMax<kSlidingWindow>>());
+    std::mt19937 random(65);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    int sample = 0;
+    for (const Phase& phase : phases)
+    {
+        for (int j = 0; j < kLanes; ++j)
+        {
+            if (phase.before == Phase::clear)
+                queues[static_cast<size_t>(j)]->clear();
+            if (phase.before == Phase::stale)
+                queues[static_cast<size_t>(j)]->window = 0;
+        }
+        if (phase.before == Phase::clear)
+            bank->clear();
+        if (phase.before == Phase::stale)
+            bank->window = 0;
+        for (int i = 0; i < phase.samples; ++i, ++sample)
+        {
+            float magnitude[kLanes];
+            for (int j = 0; j < kLanes; ++j)
+            {
+                const float x = (sample + j) % 97 == 0 ? std::nanf("") : level(random) * (j + 1.0f) / kLanes;
+                magnitude[j] = std::fabs(x);
+                rings[static_cast<size_t>(j)][static_cast<size_t>(positions[j])] = magnitude[j];
+                positions[j] = positions[j] + 1 >= kLookaheadRing ? 0 : positions[j] + 1;
+            }
+            const int target = std::min(phase.window, kSlidingWindow);
+            if (bank->window != target)
+            {
+                const float* ringPointers[kLanes];
+                for (int j = 0; j < kLanes; ++j)
+                    ringPointers[j] = rings[static_cast<size_t>(j)].data();
+                bank->rebuild(phase.window, ringPointers, positions);
+            }
+            float maximum[kLanes];
+            bank->push(magnitude, maximum);
+            for (int j = 0; j < kLanes; ++j)
+            {
+                auto& q = *queues[static_cast<size_t>(j)];
+                if (q.window >= 1)
+                    q.push(magnitude[j]);
+                if (q.window != target)
+                    q.rebuildFromRing(phase.window, rings[static_cast<size_t>(j)].data(), positions[j]);
+                ASSERT_EQ(maximum[j], q.maximum()) << "lane " << j << " sample " << sample;
+            }
+        }
+    }
 }
