@@ -61,6 +61,15 @@ juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String&
     return found;
 }
 
+/** Moves the file to the target unless something is there already (JUCE's move would delete it
+    first): a failed move leaves both where they were. */
+bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
+{
+    if (target == file)
+        return true;
+    return !target.exists() && file.moveFileTo(target);
+}
+
 juce::String bearer(const juce::String& token)
 {
     return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
@@ -216,11 +225,7 @@ bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilena
     const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
     bool ok = true;
     for (auto& file : taggedCsvs(folder, tag))
-    {
-        const auto target = folder.getChildFile(title + " " + tag + ".csv");
-        if (target != file)
-            ok = file.moveFileTo(target) && ok;
-    }
+        ok = moveWithoutReplacing(file, folder.getChildFile(title + " " + tag + ".csv")) && ok;
     return ok;
 }
 
@@ -253,7 +258,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
         const auto tag = "[id=" + anonId + "]";
         const auto csvs = taggedCsvs(profileFolder(), tag);
         if (!csvs.isEmpty())
-            csvs.getFirst().moveFileTo(profileFolder().getChildFile(base + " " + tag + ".csv"));
+            moveWithoutReplacing(csvs.getFirst(), profileFolder().getChildFile(base + " " + tag + ".csv"));
     }
     return true;
 }
