@@ -12,7 +12,8 @@ namespace
 // acc += x * h over n complex bins held as separate real and imaginary arrays.
 // Both products run on 256-bit registers where the machine has them: every bin is its own sum,
 // and no fused multiply-add is enabled, so the results are the same bit for bit.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// ThreadSanitizer cannot run the clones' resolver, which the loader calls before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define SPECTRUM_CLONES __attribute__((target_clones("avx", "default")))
 #else
 #define SPECTRUM_CLONES

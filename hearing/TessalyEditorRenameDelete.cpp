@@ -1,6 +1,7 @@
 // Renaming and deleting saved tests: in the local test file (with the tagged local profile CSV) or
 // on the web service (with the synced profile CSVs). Web calls run as jobs of the hearing-test
-// dispatcher; their completions are posted back and dropped once the editor is gone.
+// dispatcher; their completions are posted back and dropped once the editor is gone (the jobs
+// never read the editor's safe pointer themselves: only the message thread may).
 
 #include "hearing/TessalyEditor.h"
 
@@ -187,8 +188,6 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
     juce::Component::SafePointer<TessalyEditor> safe(this);
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, title, profileCsvFilename, done, token,
                                                             bodyText] {
-        if (safe == nullptr)
-            return;
         auto url = testUrl(testId).withPOSTData(bodyText);
         const auto answer = HearingTestRequest::exchange(
             url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
@@ -296,8 +295,6 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     }
     juce::Component::SafePointer<TessalyEditor> safe(this);
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
-        if (safe == nullptr)
-            return;
         const auto answer = HearingTestRequest::exchange(testUrl(testId), "DELETE",
                                                          bearer(token) + "Accept: application/json\r\n",
                                                          HearingTestRequest::defaultTimeoutMs);

@@ -10,19 +10,13 @@
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
+#include "tests/hearing/engine/ServerResumeAnswers.h"
 
 namespace
 {
 using namespace enginetest;
-
-const std::string calibrationPath = "/api/v1/hearing-test/test/apo-calibration-data/55/";
-const std::string recordPath = "/api/v1/hearing-test/test/55/";
-const std::string preparationPath = "/api/v1/hearing-test/test/test-preparation/55/";
+using namespace enginetest::resume55;
 const std::string reopenPath = "/api/v1/hearing-test/test/55/reopen/";
-
-const char* preparation = R"({"maximum_outputs": [{"frequency": 1000, "maximum_output": 101, "maximum_gain": 0.9}],
-                              "frequencies_decibels": [{"frequency": 1000, "starting_db_value": 44}],
-                              "adjustment_factors": [{"frequency": 1000, "adjustment_factor": 1.5}]})";
 
 /** What a card hears, in order: "status:<text>", "reopened", "ready", "error:<text>". */
 struct CardLog
