@@ -5,7 +5,6 @@
 
 #include "hearing/SampleDownloadDialog.h"
 #include "hearing/home/ResultsPanel.h"
-#include "hearing/setup/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
@@ -31,12 +30,7 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
 
 bool TessalyEditor::sampleOfferDue()
 {
-    if (SampleDownloadDialog::hasBeenDismissed)
-        return false;
-    // Only the optional sets are offered: with a base set missing the test cannot run anyway.
-    if (!SampleDownloadService::samplesExistForRate(44100) || !SampleDownloadService::samplesExistForRate(48000))
-        return false;
-    if (SampleDownloadService::samplesExistForRate(96000) && SampleDownloadService::samplesExistForRate(192000))
+    if (SampleDownloadDialog::hasBeenDismissed || !SampleDownloadDialog::optionalSetsMissing())
         return false;
     return !SampleDownloadDialog::hasBeenHandled;
 }

@@ -3,6 +3,8 @@
 
 #include "hearing/TessalyEditor.h"
 
+#include "assistant/panel/CustomNotificationDialog.h"
+#include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/HearingTestFlowView.h"
 #include "hearing/TessalyProcessor.h"
@@ -241,10 +243,18 @@ void TessalyEditor::handleNavigationToResults()
 
 void TessalyEditor::showPostTestVolumeReminderIfNeeded()
 {
-    // One reminder per test view opened; the dialog itself joins with the notification dialog.
+    // One reminder per test view opened (handleNavigationToTest clears the flag).
     if (volumeReminderShown)
         return;
     volumeReminderShown = true;
+    notificationDialog.reset();
+    auto& locale = LocaleManager::getInstance();
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    notificationDialog = CustomNotificationDialog::show(this, locale.getString("results_volume_reminder_title"),
+                                                        locale.getString("results_volume_reminder_message"), [safe] {
+                                                            if (safe != nullptr)
+                                                                safe->notificationDialog.reset();
+                                                        });
 }
 
 void TessalyEditor::leaveFlowView()

@@ -1,7 +1,9 @@
 #include "onboarding/OnboardingCompactTopBar.h"
 
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "ui/demo/DemoTargetRegistration.h"
 
 OnboardingCompactTopBar::OnboardingCompactTopBar()
 {
@@ -77,4 +79,19 @@ void OnboardingCompactTopBar::muteInputStateChanged(bool muted)
         return;
     inputMuted = muted;
     repaint();
+}
+
+void OnboardingCompactTopBar::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Ids = OnboardingDemoTargetIds::Onboarding;
+    using OnboardingDemoRegistration::callbackAction;
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::compactTopBar, this,
+        "Compact onboarding top bar with the navigation menu, back, and progress affordances.");
+    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::back, this,
+                                               callbackAction(*this, &OnboardingCompactTopBar::onBack),
+                                               "Go back from the compact onboarding top bar.");
+    OnboardingDemoRegistration::registerButton(registry, Ids::Compact::hamburger, this,
+                                               callbackAction(*this, &OnboardingCompactTopBar::onMenu),
+                                               "Open compact onboarding navigation from the top bar hamburger button.");
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class TargetRegistry;
+
 class OnboardingCompactTopBar : public juce::Component, public StandaloneWindowLink::MuteInputListener
 {
 public:
@@ -31,6 +33,9 @@ public:
     /** The menu button's three bars and the indicator's text area for a bar of this size. */
     static juce::Rectangle<float> menuBarBounds(int width, int height, int index);
     static juce::Rectangle<int> muteTextBounds(int width, int height);
+
+    /** The bar as a panel, and its back and menu actions as buttons that point at the whole bar. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;

@@ -3,13 +3,18 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/SampleDownloadDialog.h"
+#include "hearing/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/SoundCheckPanel.h"
+#include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -94,6 +99,7 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     stackAccount(inset);
     layout.footer = { W - footerWidth - 12, H - 20, footerWidth, 20 };
     layout.drawer = { 0, 0, std::min(W, 360), H };
+    layout.audioSettings = { 25, y + 15, std::max(W - 50, 0), std::max(h - 30, 0) };
     return layout;
 }
 
@@ -135,6 +141,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     navigationPanel->onReturnHome = [this] { resetOnboardingFlowToStart(); };
     navigationPanel->onLearnMore = [this] { selectTessalyProductTab(TYTabBarComponent::Marketing); };
     navigationPanel->onAccount = [this] { selectTessalyProductTab(TYTabBarComponent::Account); };
+    navigationPanel->onCompactAudioSettings = [this] { toggleCompactAudioSettings(); };
     addAndMakeVisible(*navigationPanel);
 
     compactTopBar = std::make_unique<OnboardingCompactTopBar>();
@@ -146,6 +153,10 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
+
+    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree());
+    audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
+    addChildComponent(*audioSettingsPanel);
 
     footerLabel.setFont(juce::Font(10.0f));
     footerLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
@@ -160,6 +171,16 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     };
     pathwaySelector->onContinueHome = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
     addChildComponent(*pathwaySelector);
+
+    // Phase 2: reached only by setting the phase; no pathway reaches the panel, so its continue
+    // button stays inert.
+    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.getOnboardingPlayer(), &processor.getMainTree());
+    soundCheckPanel->onContinueToTest = [this](Pathway pathway) {
+        stateMachine.setPathway(pathway);
+        stateMachine.advanceToNextPhase();
+    };
+    soundCheckPanel->onBack = [this] { stateMachine.goToPreviousPhase(); };
+    addChildComponent(*soundCheckPanel);
 
     if (auto* player = processor.getOnboardingPlayer())
     {
@@ -232,7 +253,11 @@ OnboardingEditor::~OnboardingEditor()
     navigationPanel->onReturnHome = nullptr;
     navigationPanel->onLearnMore = nullptr;
     navigationPanel->onAccount = nullptr;
+    navigationPanel->onCompactAudioSettings = nullptr;
     drawerBackdrop->onClick = nullptr;
+    audioSettingsPanel->onClose = nullptr;
+    soundCheckPanel->onContinueToTest = nullptr;
+    soundCheckPanel->onBack = nullptr;
     compactTopBar->onMenu = nullptr;
     compactTopBar->onBack = nullptr;
     productTabBar->tabBar.onTabSelected = nullptr;
@@ -287,18 +312,6 @@ void OnboardingEditor::setPostDemoChoicePanel(std::unique_ptr<juce::Component> p
     updateVisiblePanel();
 }
 
-void OnboardingEditor::registerDemoTargets(TargetRegistry& registry)
-{
-    targetRegistry = &registry;
-    navigationPanel->registerDemoTargets(registry);
-    pathwaySelector->registerDemoTargets(registry);
-    explorerExplainerPanel->registerDemoTargets(registry);
-    if (tessalyPanel != nullptr)
-        tessalyPanel->registerDemoTargets(registry);
-    if (demonstrationPanel != nullptr)
-        demonstrationPanel->registerDemoTargets(registry);
-}
-
 void OnboardingEditor::refresh()
 {
     repaint();
@@ -314,6 +327,29 @@ void OnboardingEditor::toggleDrawer()
         navigationPanel->resized();
         navigationPanel->repaint();
     }
+    refresh();
+}
+
+void OnboardingEditor::toggleCompactAudioSettings()
+{
+    if (drawerOpen)
+        toggleDrawer();
+    if (audioSettingsPanel->isVisible())
+    {
+        audioSettingsPanel->setVisible(false);
+    }
+    else
+    {
+        audioSettingsPanel->setVisible(true);
+        audioSettingsPanel->toFront(false);
+        if (auto* window = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get())
+            audioSettingsPanel->muteInputToggle.setToggleState(window->isInputMuted(), juce::dontSendNotification);
+        if (targetRegistry != nullptr)
+            audioSettingsPanel->registerDemoTargets(*targetRegistry, audioSettingsPanelTargetIds());
+        audioSettingsPanel->scheduleDynamicDemoTargetRefresh();
+    }
+    if (audioSettingsPanel->isVisible())
+        audioSettingsPanel->toFront(false);
     refresh();
 }
 
@@ -380,6 +416,7 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
 
     compactTopBar->backButtonVisible = false;
     compactTopBar->repaint();
+    hideIfShowing(audioSettingsPanel.get());
 
     if (drawerOpen)
     {
@@ -405,9 +442,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
     }
 }
 
-std::array<juce::Component*, 6> OnboardingEditor::contentPanels() const
+std::array<juce::Component*, 7> OnboardingEditor::contentPanels() const
 {
-    return { pathwaySelector.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
+    return { pathwaySelector.get(), soundCheckPanel.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
              explorerExplainerPanel.get(), marketingTabPanel.get() };
 }
 
@@ -480,6 +517,9 @@ void OnboardingEditor::updateVisiblePanel()
         case OnboardingStateMachine::PathwaySelection:
             pathwaySelector->updateLoginStatus();
             pathwaySelector->setVisible(true);
+            break;
+        case OnboardingStateMachine::SoundCheck:
+            soundCheckPanel->setVisible(true);
             break;
         case OnboardingStateMachine::HearingTestSetup:
         case OnboardingStateMachine::HearingTestActive:
@@ -735,7 +775,8 @@ void OnboardingEditor::resized()
     const auto layout = computeLayout(getWidth(), getHeight(), isCompactMode());
 
     const auto placePhasePanels = [&] {
-        for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) tessalyPanel.get(),
+        for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) soundCheckPanel.get(),
+                                        (juce::Component*) tessalyPanel.get(),
                                         postDemoChoicePanel.get(), (juce::Component*) explorerExplainerPanel.get() })
             if (panel != nullptr)
                 panel->setBounds(layout.content);
@@ -747,6 +788,7 @@ void OnboardingEditor::resized()
     {
         compactTopBar->setVisible(false);
         drawerBackdrop->setVisible(false);
+        audioSettingsPanel->setVisible(false);
         productTabBar->setVisible(false);
         drawerOpen = false;
         if (navigationPanel->isDrawerMode())
@@ -778,6 +820,9 @@ void OnboardingEditor::resized()
     marketingTabPanel->setBounds(layout.marketingTab);
     accountOverlay->setBounds(layout.content);
     footerLabel.setBounds(layout.footer);
+    audioSettingsPanel->setBounds(layout.audioSettings);
+    if (audioSettingsPanel->isVisible())
+        audioSettingsPanel->toFront(false);
     drawerBackdrop->setBounds(getLocalBounds());
     drawerBackdrop->setVisible(drawerOpen);
     if (drawerOpen)
@@ -786,5 +831,6 @@ void OnboardingEditor::resized()
         navigationPanel->toFront(false);
         drawerBackdrop->toFront(false);
         navigationPanel->toFront(false);
+        audioSettingsPanel->setVisible(false);
     }
 }

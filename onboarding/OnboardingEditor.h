@@ -13,6 +13,7 @@
 // Message thread only; the processor's flags are atomics the audio thread reads.
 
 #include "common/LocaleListener.h"
+#include "onboarding/AudioSettingsTargets.h"
 #include "onboarding/OnboardingStateMachine.h"
 #include "onboarding/TYTabBarComponent.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -27,12 +28,17 @@ class ONYRLimiterAudioProcessor;
 class OnboardingNavigationPanel;
 class OnboardingCompactTopBar;
 class PathwaySelectorPanel;
+class SoundCheckPanel;
+class CompactAudioSettingsPanel;
 class TessalyPanel;
 class DemonstrationPanel;
 class ExplorerExplainerPanel;
 class TessalyMarketingTabPanel;
 class TessalyProductOverlayPanel;
 class TargetRegistry;
+class TYCustomConfirmDialog;
+class TYCustomNotificationDialog;
+class SampleDownloadDialog;
 
 class OnboardingEditor : public juce::Component,
                          public CompactLayoutProvider,
@@ -59,6 +65,7 @@ public:
         bool wide = false;
         juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
         juce::Rectangle<int> topBar, tabBar, drawer;
+        juce::Rectangle<int> audioSettings; // the compact layout's audio-settings sheet
     };
     static Layout computeLayout(int width, int height, bool compactMode);
     /** The account popup of the wide layout, centred. */
@@ -86,10 +93,17 @@ public:
 
     /** The panel of the phase after the demonstration; the editor owns and shows it. */
     void setPostDemoChoicePanel(std::unique_ptr<juce::Component> panel);
-    /** Registers the panels' walkthrough targets and remembers the registry for later panels. */
+    /** Registers the view's walkthrough targets (the editor, its flow states, its panels, the tab
+        bar while it shows, the product surfaces on show) and keeps the registry for later panels.
+        OnboardingEditorDemo.cpp. */
     void registerDemoTargets(TargetRegistry& registry);
+    /** The ids under which the compact audio-settings sheet registers in this view, the same as the
+        standalone audio-settings window's (no close button): while it shows, and when it is shown. */
+    static AudioSettingsTargets::Ids audioSettingsPanelTargetIds();
 
     void toggleDrawer();
+    /** Shows the compact audio settings, or hides them when they show (closing the drawer first). */
+    void toggleCompactAudioSettings();
 
     void visibilityChanged() override;
     void paint(juce::Graphics& g) override;
@@ -116,7 +130,9 @@ public:
     std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
     std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
     std::unique_ptr<DrawerBackdrop> drawerBackdrop;
+    std::unique_ptr<CompactAudioSettingsPanel> audioSettingsPanel;
     std::unique_ptr<PathwaySelectorPanel> pathwaySelector;
+    std::unique_ptr<SoundCheckPanel> soundCheckPanel;
     std::unique_ptr<TessalyPanel> tessalyPanel;
     std::unique_ptr<DemonstrationPanel> demonstrationPanel;
     std::unique_ptr<juce::Component> postDemoChoicePanel;
@@ -127,9 +143,24 @@ public:
     std::unique_ptr<TessalyProductOverlayPanel> accountOverlay;
     juce::Label footerLabel;
 
+    // The dialogs a walkthrough opens through "onboarding.state.dialog"; at most one of each.
+    std::unique_ptr<TYCustomConfirmDialog> demoConfirmDialog;
+    std::unique_ptr<TYCustomNotificationDialog> demoNotificationDialog;
+    std::unique_ptr<SampleDownloadDialog> demoSampleDownloadDialog;
+
 private:
+    // Walkthrough targets (OnboardingEditorDemo.cpp).
+    void registerStateTargets(TargetRegistry& registry);
+    void registerProductSurfaceTargets(TargetRegistry& registry);
+    // The four state setters; the registry is the one the target was registered in.
+    void applyPhaseState(const juce::var& value, TargetRegistry& registry);
+    void applyDemoStepState(const juce::var& value, TargetRegistry& registry);
+    void applyOverlayState(const juce::var& value, TargetRegistry& registry);
+    void applyDialogState(const juce::var& value, TargetRegistry& registry);
+    void closeDemoDialogs();
+
     /** The panels that take the content area, in the order they are looked at. */
-    std::array<juce::Component*, 6> contentPanels() const;
+    std::array<juce::Component*, 7> contentPanels() const;
     void handleAsyncUpdate() override;
     void onPathwayChanged(OnboardingStateMachine::Pathway pathway);
     void onDemoStepChanged(OnboardingStateMachine::DemoStep step);

@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingEditorPreviews.h"
 
+#include "common/TemplateConstantsV2.h"
+#include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingEditor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -15,5 +17,23 @@ std::unique_ptr<juce::Component> createEditor(ONYRLimiterAudioProcessor& process
 std::unique_ptr<juce::Component> createTabBar()
 {
     return std::make_unique<TYTabBarPanel>();
+}
+
+std::unique_ptr<juce::Component> createMutedTopBar()
+{
+    // The bar paints no background of its own: it is drawn over the editor's.
+    struct InEditor : juce::Component
+    {
+        InEditor()
+        {
+            bar.inputMuted = true;
+            addAndMakeVisible(bar);
+            setSize(390, 50);
+        }
+        void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::NEAR_BLACK); }
+        void resized() override { bar.setBounds(getLocalBounds()); }
+        OnboardingCompactTopBar bar;
+    };
+    return std::make_unique<InEditor>();
 }
 } // namespace OnboardingEditorPreviews

@@ -13,4 +13,6 @@ namespace OnboardingEditorPreviews
 std::unique_ptr<juce::Component> createEditor(ONYRLimiterAudioProcessor& processor, bool compact);
 /** The product tab bar panel with the hearing-tests tab selected. */
 std::unique_ptr<juce::Component> createTabBar();
+/** The compact top bar while the standalone application mutes the input ("MUTE ON"). */
+std::unique_ptr<juce::Component> createMutedTopBar();
 } // namespace OnboardingEditorPreviews

@@ -647,11 +647,8 @@ void OnboardingNavigationPanel::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = OnboardingDemoTargetIds::Onboarding;
     targetRegistry = &registry;
     const auto safe = juce::Component::SafePointer<OnboardingNavigationPanel>(this);
-    const auto call = [safe](std::function<void()> OnboardingNavigationPanel::*callback) {
-        return [safe, callback] {
-            if (safe != nullptr && (safe.getComponent()->*callback))
-                (safe.getComponent()->*callback)();
-        };
+    const auto call = [this](std::function<void()> OnboardingNavigationPanel::*callback) {
+        return OnboardingDemoRegistration::callbackAction(*this, callback);
     };
 
     OnboardingDemoRegistration::registerPanel(

@@ -2,10 +2,13 @@
 
 #include "hearing/TYCustomConfirmDialog.h"
 #include "onboarding/AudioSettingsHelpPanel.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/SilentAudioDeviceType.h"
+#include "onboarding/SoundCheckPanel.h"
 #include "onboarding/TYCustomNotificationDialog.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
@@ -82,6 +85,42 @@ public:
 
     std::unique_ptr<TessalyProductOverlayPanel> overlay;
 };
+
+/** A standalone window for the picture: a device manager on a device that plays nothing, the
+    input not muted, and no dialog. */
+class PreviewWindowLink : public StandaloneWindowLink
+{
+public:
+    PreviewWindowLink() { SilentAudioDeviceType::installInto(manager); }
+    void addMuteInputListener(MuteInputListener*) override {}
+    void removeMuteInputListener(MuteInputListener*) override {}
+    bool isInputMuted() const override { return false; }
+    void setInputMuted(bool) override {}
+    juce::AudioDeviceManager& getAudioDeviceManager() override { return manager; }
+    void showAudioSettings(juce::Component&, juce::Component::SafePointer<juce::DialogWindow>&) override {}
+    void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>&) override {}
+    void registerAudioSettingsTargets(TargetRegistry&, juce::DialogWindow*, const juce::StringArray&) override {}
+
+private:
+    juce::AudioDeviceManager manager;
+};
+
+struct PreviewWindowHolder
+{
+    PreviewWindowLink window;
+};
+
+/** The audio settings over the theme's backdrop, built while the preview window is installed; the
+    window (a base built before the backdrop) outlives the panel. */
+class AudioSettingsPreview : private PreviewWindowHolder, public PreviewBackdrop
+{
+public:
+    AudioSettingsPreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(340, 560)
+    {
+        const StandaloneWindowLink::Scoped installed(window);
+        place(std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree()));
+    }
+};
 } // namespace
 
 std::unique_ptr<juce::Component> createNavigation(ONYRLimiterAudioProcessor& processor, bool drawer)
@@ -150,6 +189,19 @@ std::unique_ptr<juce::Component> createPostDemoChoice(bool compact)
     if (compact)
         return onBackdrop<CompactBackdrop>(std::move(panel), 370, 700);
     return onBackdrop(std::move(panel), 668, 800, 0);
+}
+
+std::unique_ptr<juce::Component> createSoundCheck(ONYRLimiterAudioProcessor& processor, bool compact)
+{
+    auto panel = std::make_unique<SoundCheckPanel>(processor.getOnboardingPlayer(), &processor.getMainTree());
+    if (compact)
+        return onBackdrop<CompactBackdrop>(std::move(panel), 370, 700);
+    return onBackdrop(std::move(panel), 668, 800, 0);
+}
+
+std::unique_ptr<juce::Component> createCompactAudioSettings(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<AudioSettingsPreview>(processor);
 }
 
 std::unique_ptr<juce::Component> createNotificationDialog()

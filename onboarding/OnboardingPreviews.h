@@ -26,6 +26,11 @@ std::unique_ptr<juce::Component> createMarketingTab();
 std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor& processor, int tab);
 /** The closing panel; compact: under a compact host. */
 std::unique_ptr<juce::Component> createPostDemoChoice(bool compact);
+/** The sound check on the processor's onboarding player; compact: under a compact host. */
+std::unique_ptr<juce::Component> createSoundCheck(ONYRLimiterAudioProcessor& processor, bool compact);
+/** The compact audio settings as the standalone application shows them, on a device that plays
+    nothing. */
+std::unique_ptr<juce::Component> createCompactAudioSettings(ONYRLimiterAudioProcessor& processor);
 /** The onboarding notice as the demonstration opens it, on the hearing-test line's pill. */
 std::unique_ptr<juce::Component> createNotificationDialog();
 } // namespace OnboardingPreviews

@@ -4,7 +4,6 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/setup/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "net/TaskManager.h"
@@ -136,9 +135,7 @@ PathwaySelectorPanel::~PathwaySelectorPanel()
     anonymousToggle.onClick = nullptr;
     signInButton->onClick = nullptr;
     onContinueHome = nullptr;
-    if (sampleDownloadDialog != nullptr)
-        if (auto* card = sampleDownloadDialog->getCard(); card != nullptr && card->getParentComponent() != nullptr)
-            card->getParentComponent()->removeChildComponent(card);
+    sampleDownloadDialog.reset();
 }
 
 // ---- helpers -------------------------------------------------------------------------------------------
@@ -336,11 +333,7 @@ void PathwaySelectorPanel::offerStimulusDownload()
     if (!isVisible() || getParentComponent() == nullptr || sampleCheckDone.load())
         return;
     sampleCheckDone = true;
-    if (SampleDownloadDialog::hasBeenDismissed)
-        return;
-    if (!SampleDownloadService::samplesExistForRate(44100) || !SampleDownloadService::samplesExistForRate(48000))
-        return;
-    if (SampleDownloadService::samplesExistForRate(96000) && SampleDownloadService::samplesExistForRate(192000))
+    if (SampleDownloadDialog::hasBeenDismissed || !SampleDownloadDialog::optionalSetsMissing())
         return;
     if (SampleDownloadDialog::hasBeenHandled)
         return;

@@ -1,9 +1,10 @@
 #pragma once
 // What the onboarding views need of the standalone application's main window: its mute-input
-// flag with change notifications, and its audio-settings dialog. The application installs one
+// flag with change notifications, its audio device manager, and its audio-settings dialog. The application installs one
 // link while its window exists (Scoped); in the plug-in and before the window exists there is
 // none, and the views leave those controls out or do nothing.
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class TargetRegistry;
@@ -26,6 +27,10 @@ public:
     virtual void removeMuteInputListener(MuteInputListener* listener) = 0;
     /** The mute-input flag the application keeps (saved as "shouldMuteInput"). */
     virtual bool isInputMuted() const = 0;
+    /** Mutes or unmutes the device input; the listeners are told of real changes only. */
+    virtual void setInputMuted(bool muted) = 0;
+    /** The application's device manager (the one its audio runs on). */
+    virtual juce::AudioDeviceManager& getAudioDeviceManager() = 0;
 
     /** Opens the audio-settings dialog over parent and keeps it in dialog; a dialog that is
         showing already is only brought to the front. */
@@ -39,6 +44,13 @@ public:
 
     /** The installed link; null in the plug-in and while no window exists. Message thread. */
     static StandaloneWindowLink* get() noexcept { return current(); }
+
+    /** Mutes or unmutes the live input through the installed link; without one nothing happens. */
+    static void muteThroughWindow(bool muted)
+    {
+        if (auto* link = get())
+            link->setInputMuted(muted);
+    }
 
     /** Installs a link for its own lifetime. */
     class Scoped

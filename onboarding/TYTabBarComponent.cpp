@@ -2,8 +2,10 @@
 
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "ui/demo/DemoTargetRegistration.h"
 
 namespace
 {
@@ -62,6 +64,41 @@ void TYTabBarComponent::setSelectedTab(Tab tab, juce::NotificationType notificat
     repaint();
     if (notification != juce::dontSendNotification && onTabSelected)
         onTabSelected(tab);
+}
+
+void TYTabBarComponent::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Ids = OnboardingDemoTargetIds::Tessaly;
+    const juce::Component::SafePointer<TYTabBarComponent> safe(this);
+    OnboardingDemoRegistration::registerPanel(registry, Ids::productTabBar, this,
+                                              "Tessaly product tab selector for hearing tests, marketing, and account views.");
+    OnboardingDemoRegistration::registerGetSet(
+        registry, Ids::productTabBarSelected, this,
+        [safe]() -> juce::var {
+            if (safe == nullptr)
+                return {};
+            return safe->hasSelection() ? static_cast<int>(safe->getSelectedTab()) : -1;
+        },
+        [safe](const juce::var& value) {
+            const int tab = static_cast<int>(value);
+            if (safe != nullptr && tab >= 0 && tab < tabCount)
+                safe->setSelectedTab(static_cast<Tab>(tab));
+        },
+        "Selected Tessaly product tab state.", "state");
+
+    const std::array<std::pair<const juce::String*, const char*>, tabCount> buttons{{
+        {&Ids::Button::productTabHearingTests, "Switch the Tessaly product tab bar to Hearing Tests."},
+        {&Ids::Button::productTabMarketing, "Switch the Tessaly product tab bar to Marketing."},
+        {&Ids::Button::productTabAccount, "Switch the Tessaly product tab bar to Account."},
+    }};
+    for (int i = 0; i < tabCount; ++i)
+        OnboardingDemoRegistration::registerButton(
+            registry, *buttons[(size_t) i].first, &tabAnchors[(size_t) i],
+            [safe, tab = static_cast<Tab>(i)] {
+                if (safe != nullptr)
+                    safe->setSelectedTab(tab);
+            },
+            buttons[(size_t) i].second);
 }
 
 void TYTabBarComponent::clearSelection()

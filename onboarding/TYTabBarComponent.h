@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class TargetRegistry;
+
 class TYTabBarComponent : public juce::Component,
                           public juce::SettableTooltipClient,
                           public Theme::ThemeRefreshable,
@@ -52,6 +54,10 @@ public:
     /** The opacity a tab is drawn with: 1 while enabled, else 0.65 selected and 0.35 others. */
     float tabOpacity(bool selected) const noexcept;
     juce::Component& getTabAnchor(int index) { return tabAnchors[(size_t) index]; }
+
+    /** The bar, its selected tab ("tessaly.productTabBar.selected": -1 without a selection; a
+        value outside 0 to 2 is ignored) and one button per tab on the tab's anchor. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;

@@ -38,95 +38,9 @@ struct FreeDeleter
     void operator()(void* p) const { std::free(p); }
 };
 
-std::unique_ptr<juce::dsp::Convolution> newConvolution()
-{
-    return std::make_unique<juce::dsp::Convolution>(juce::dsp::Convolution::NonUniform {128});
-}
-
-// A convolution prepared with the impulse response already in force.
-std::unique_ptr<juce::dsp::Convolution> createPreparedConvolution(const std::vector<float>& ir, double rate, int block)
-{
-    if (ir.empty())
-        return {};
-    auto conv = newConvolution();
-    const int b = std::max(block, 1);
-    conv->prepare({rate, (juce::uint32) b, 1});
-    juce::AudioBuffer<float> buffer(1, (int) ir.size());
-    std::copy(ir.begin(), ir.end(), buffer.getWritePointer(0));
-    conv->loadImpulseResponse(std::move(buffer), rate, juce::dsp::Convolution::Stereo::no,
-                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-    juce::AudioBuffer<float> silence(1, b);
-    juce::dsp::AudioBlock<float> audioBlock(silence);
-    for (int i = 0; i < 5000 && conv->getCurrentIRSize() <= 1 && ir.size() > 1; ++i)
-    {
-        silence.clear();
-        conv->process(juce::dsp::ProcessContextReplacing<float>(audioBlock));
-        juce::Thread::sleep(1);
-    }
-    conv->reset();
-    return conv;
-}
+// The crossfade to a new FIR design: 50 ms, as juce::dsp::Convolution crossfades to a new response.
+constexpr double kFadeSeconds = 0.05;
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-void PostDSPEQProcessor::ChannelConvolver::initialize(double rate, int maxBlock)
-{
-    maxBlockSize = std::max(maxBlock, 1);
-    scratch.setSize(1, maxBlockSize);
-    scratch.clear();
-    auto conv = newConvolution();
-    conv->prepare({rate, (juce::uint32) maxBlockSize, 1});
-    conv->reset();
-    active.store(conv.get());
-    owned = std::move(conv);
-}
-
-void PostDSPEQProcessor::ChannelConvolver::reset()
-{
-    if (auto* c = active.load())
-        c->reset();
-    scratch.clear();
-}
-
-void PostDSPEQProcessor::ChannelConvolver::shutdown()
-{
-    active.store(nullptr);
-    owned.reset();
-    if (scratch.getNumSamples() > 0)
-        scratch.setSize(0, 0);
-}
-
-void PostDSPEQProcessor::ChannelConvolver::process(float* samples, int count)
-{
-    if (samples == nullptr || maxBlockSize <= 0)
-        return;
-    auto* conv = active.load(std::memory_order_acquire);
-    if (conv == nullptr)
-        return;
-    const int chunk = std::min(maxBlockSize, scratch.getNumSamples());
-    if (chunk <= 0)
-        return;
-    for (int start = 0; start < count; start += chunk)
-    {
-        const int m = std::min(chunk, count - start);
-        float* s = scratch.getWritePointer(0);
-        std::memcpy(s, samples + start, sizeof(float) * (size_t) m);
-        float* channels[1] = {s};
-        juce::dsp::AudioBlock<float> block(channels, 1, (size_t) m);
-        conv->process(juce::dsp::ProcessContextReplacing<float>(block));
-        bool finite = true;
-        for (int i = 0; i < m && finite; ++i)
-            finite = std::isfinite(s[i]);
-        if (finite)
-            std::memcpy(samples + start, s, sizeof(float) * (size_t) m);
-        else
-        {
-            std::fill(samples + start, samples + start + m, 0.0f);
-            conv->reset();
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -144,8 +58,7 @@ PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeI
     sosStateInitialised.store(true);
     sosIn.assign(2 * kSosChunk, 0.0);
     sosOut.assign(2 * kSosChunk, 0.0);
-    leftConvolver.scratch.setSize(1, 512);
-    rightConvolver.scratch.setSize(1, 512);
+    prepareConvolvers();
     wetBuffer.setSize(2, 512);
 
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
@@ -171,8 +84,10 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     handOver.freeRetired();
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
         tree.removeParameterListener(id, this);
-    leftConvolver.shutdown();
-    rightConvolver.shutdown();
+    leftConvolver.drop();
+    rightConvolver.drop();
+    delete fadingFrom;
+    delete installed;
     if (sosStateInitialised.exchange(false))
         hc_process_v2_terminate(sosState.get());
 }
@@ -208,11 +123,7 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
     }
     sampleRate = rate;
     blockSize = std::max(block, 1);
-    {
-        std::lock_guard<std::mutex> lock(convolverMutex);
-        leftConvolver.initialize(rate, blockSize);
-        rightConvolver.initialize(rate, blockSize);
-    }
+    prepareConvolvers();
     wetBuffer.setSize(2, blockSize, false, false, true);
     sosCoefficientsLoaded.store(false);
     if (sosStateInitialised.load())
@@ -229,6 +140,20 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
     snapshot.firLinearPhase.store(manager.firLinearPhase.load());
     snapshot.sosOversample.store(manager.sosOversample.load());
     processingEnabled.store(snapshot.enabled.load() != 0);
+}
+
+void PostDSPEQProcessor::prepareConvolvers()
+{
+    // The audio thread is stopped: a fade ends here, the installed design stays in force.
+    const int fade = (int) std::lround(kFadeSeconds * (sampleRate > 0.0 ? sampleRate : 48000.0));
+    for (auto* c : {&leftConvolver, &rightConvolver})
+    {
+        c->prepare(blockSize, fade);
+        c->reset();
+    }
+    delete fadingFrom;
+    fadingFrom = nullptr;
+    firRanSinceService = false;
 }
 
 void PostDSPEQProcessor::releaseResources()
@@ -415,30 +340,10 @@ bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<
         responseRight = responsesValid ? r : std::vector<float> {};
     }
 
-    {
-        std::lock_guard<std::mutex> lock(convolverMutex);
-        auto* activeL = leftConvolver.active.load();
-        auto* activeR = rightConvolver.active.load();
-        if (activeL != nullptr && activeR != nullptr)
-        {
-            // The convolutions in use take the new responses and cross-fade to them themselves.
-            for (auto [conv, ir] : {std::pair {activeL, &payload->irLeft}, std::pair {activeR, &payload->irRight}})
-            {
-                juce::AudioBuffer<float> b(1, (int) ir->size());
-                std::copy(ir->begin(), ir->end(), b.getWritePointer(0));
-                conv->loadImpulseResponse(std::move(b), task.sampleRate, juce::dsp::Convolution::Stereo::no,
-                                          juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-            }
-            payload->loadedIntoActive = true;
-        }
-    }
-    if (!payload->loadedIntoActive)
-    {
-        payload->leftConvolution = createPreparedConvolution(payload->irLeft, task.sampleRate, task.blockSize);
-        payload->rightConvolution = createPreparedConvolution(payload->irRight, task.sampleRate, task.blockSize);
-        if (payload->leftConvolution == nullptr || payload->rightConvolution == nullptr)
-            return false;
-    }
+    payload->leftConvolution = std::make_unique<UniformConvolution>(payload->irLeft, task.blockSize);
+    payload->rightConvolution = std::make_unique<UniformConvolution>(payload->irRight, task.blockSize);
+    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+        return false;
     publish(std::move(payload));
     return true;
 }
@@ -515,6 +420,23 @@ void PostDSPEQProcessor::retire(IRPayload* payload)
 
 void PostDSPEQProcessor::applyPendingIR()
 {
+    // A fade in progress finishes before the next design is taken; one that no block moved on
+    // since the last service (the stage did not filter) ends here at once.
+    const bool continuous = firRanSinceService;
+    firRanSinceService = false;
+    if (leftConvolver.isFading() || rightConvolver.isFading())
+    {
+        if (continuous)
+            return;
+        leftConvolver.endFade();
+        rightConvolver.endFade();
+    }
+    if (fadingFrom != nullptr)
+    {
+        retire(fadingFrom); // the slot the take that displaced it made room for
+        fadingFrom = nullptr;
+    }
+
     IRPayload* payload = handOver.take();
     if (payload == nullptr)
         return;
@@ -540,20 +462,19 @@ void PostDSPEQProcessor::applyPendingIR()
         sosActive.store(false);
         sosCoefficientsLoaded.store(false);
         sosResetRequested.store(true);
-        if (!payload->loadedIntoActive)
-        {
-            // The replaced convolutions travel back to the worker inside the payload.
-            std::swap(leftConvolver.owned, payload->leftConvolution);
-            std::swap(rightConvolver.owned, payload->rightConvolution);
-            leftConvolver.active.store(leftConvolver.owned.get(), std::memory_order_release);
-            rightConvolver.active.store(rightConvolver.owned.get(), std::memory_order_release);
-        }
+        // The new pair fades in from what the stage played in its last block: the pair in use
+        // when it filtered that block, the unfiltered signal otherwise.
+        leftConvolver.fadeTo(payload->leftConvolution.get(), !continuous);
+        rightConvolver.fadeTo(payload->rightConvolution.get(), !continuous);
+        fadingFrom = installed; // kept alive until the fade has ended
+        installed = payload;
         if (onFirDesigned)
             onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
     }
     const int previousLatency = latencySamples.exchange(payload->latency);
     const bool wasApplied = designApplied.exchange(true);
-    retire(payload);
+    if (payload != installed)
+        retire(payload);
     if (!wasApplied)
     {
         notifyResponseUpdatedAsync();
@@ -626,6 +547,7 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
                 leftConvolver.process(wetBuffer.getWritePointer(0), m);
                 if (channels >= 2)
                     rightConvolver.process(wetBuffer.getWritePointer(1), m);
+                firRanSinceService = true;
             }
         }
         if (std::fabs(gainDb) > 0.01f)

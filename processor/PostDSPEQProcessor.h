@@ -2,13 +2,16 @@
 // The post-DSP correction EQ: holds the headphone correction curve (imported from a file and
 // stored in its tree), designs it in the background into a FIR pair or second-order sections,
 // hands each finished design to the audio thread without locking or allocating there, and runs
-// the stage (filter, gain, wet/dry) for the in-processor chain.
+// the stage (filter, gain, wet/dry) for the in-processor chain. A FIR pair runs on the engine's
+// uniformly partitioned convolver (cut on the design worker) and crossfades to each new design.
 
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
+#include "processor/CrossfadingConvolver.h"
 #include "processor/DesignHandOver.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
+#include "processor/UniformConvolution.h"
 
 #include "engine/kernels/sos_runtime_filter.h"
 
@@ -112,26 +115,13 @@ private:
     struct IRPayload
     {
         int isSos = 0;
-        std::unique_ptr<juce::dsp::Convolution> leftConvolution, rightConvolution;
+        std::unique_ptr<UniformConvolution> leftConvolution, rightConvolution; // FIR designs, cut on the worker
         std::vector<float> irLeft, irRight;
-        bool loadedIntoActive = false;
         double sampleRate = 0.0;
         std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
         double sosSampleRate = 0.0;
         int64_t requestId = 0;
         int latency = 0;
-    };
-
-    struct ChannelConvolver
-    {
-        std::unique_ptr<juce::dsp::Convolution> owned; // swapped only by the audio thread or with audio stopped
-        std::atomic<juce::dsp::Convolution*> active {nullptr};
-        juce::AudioBuffer<float> scratch;
-        int maxBlockSize = 512;
-        void initialize(double sampleRate, int maxBlock);
-        void reset();
-        void shutdown();
-        void process(float* samples, int count);
     };
 
     void workerLoop();
@@ -162,8 +152,13 @@ private:
     std::vector<float> irLeft, irRight;
     float irSampleRate = 0.0f;
 
-    ChannelConvolver leftConvolver, rightConvolver;
-    std::mutex convolverMutex; // worker and message thread only
+    // The FIR pair on the audio thread: the installed design's convolutions, and while a new one
+    // fades in, the design it fades out of (given back once the fade has ended).
+    CrossfadingConvolver leftConvolver, rightConvolver;
+    IRPayload* installed = nullptr;  // audio thread (and prepare, with audio stopped)
+    IRPayload* fadingFrom = nullptr; // audio thread (and prepare, with audio stopped)
+    bool firRanSinceService = false; // audio thread: the FIR pair filtered a block since the last service
+    void prepareConvolvers();
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter {0}, latestRequestId {0};

@@ -1278,6 +1278,59 @@ HEARING_ROWS = {
     "sample_download_failed": ["Download failed: {error}", "Ошибка загрузки: {error}", "ダウンロードに失敗しました: {error}",
                                "Falha no download: {error}", "Download fehlgeschlagen: {error}",
                                "Error en la descarga: {error}", "Échec du téléchargement : {error}"],
+    # The offer of the optional high-rate stimulus sets and its download.
+    "sample_download_title": ["Additional Audio Samples", "Дополнительные звуковые образцы", "追加のオーディオサンプル",
+                              "Amostras de áudio adicionais", "Zusätzliche Audio-Samples",
+                              "Muestras de audio adicionales", "Échantillons audio supplémentaires"],
+    "sample_download_message": [
+        "Download the optional 96kHz and 192kHz audio sample sets if your audio system uses either of those sample "
+        "rates.",
+        "Загрузите дополнительные наборы образцов 96 кГц и 192 кГц, если ваша аудиосистема использует одну из этих "
+        "частот дискретизации.",
+        "オーディオシステムが 96kHz または 192kHz のサンプルレートを使用する場合は、追加のサンプルセットをダウンロードしてください。",
+        "Baixe os conjuntos opcionais de amostras de 96kHz e 192kHz se o seu sistema de áudio usar uma dessas taxas "
+        "de amostragem.",
+        "Laden Sie die optionalen Sample-Sets für 96 kHz und 192 kHz herunter, wenn Ihr Audiosystem eine dieser "
+        "Abtastraten verwendet.",
+        "Descarga los conjuntos opcionales de muestras de 96kHz y 192kHz si tu sistema de audio usa alguna de esas "
+        "frecuencias de muestreo.",
+        "Téléchargez les jeux d'échantillons facultatifs en 96 kHz et 192 kHz si votre système audio utilise l'une de "
+        "ces fréquences d'échantillonnage."],
+    "sample_download_size": ["Download size: ~1.1 GB", "Размер загрузки: ~1,1 ГБ", "ダウンロードサイズ: 約 1.1 GB",
+                             "Tamanho do download: ~1,1 GB", "Downloadgröße: ca. 1,1 GB",
+                             "Tamaño de la descarga: ~1,1 GB", "Taille du téléchargement : ~1,1 Go"],
+    "sample_download_button": ["Download", "Загрузить", "ダウンロード", "Baixar", "Herunterladen", "Descargar",
+                               "Télécharger"],
+    "sample_download_later_button": ["Later", "Позже", "後で", "Depois", "Später", "Más tarde", "Plus tard"],
+    "sample_download_starting": ["Starting download...", "Начинаем загрузку...", "ダウンロードを開始しています...",
+                                 "Iniciando o download...", "Download wird gestartet...", "Iniciando la descarga...",
+                                 "Démarrage du téléchargement..."],
+    "sample_download_progress": ["Downloading... {percent}%", "Загрузка... {percent}%", "ダウンロード中... {percent}%",
+                                 "Baixando... {percent}%", "Wird heruntergeladen... {percent}%",
+                                 "Descargando... {percent}%", "Téléchargement... {percent} %"],
+    "sample_download_complete": ["Download complete!", "Загрузка завершена!", "ダウンロードが完了しました!",
+                                 "Download concluído!", "Download abgeschlossen!", "¡Descarga completada!",
+                                 "Téléchargement terminé !"],
+    "sample_download_retry_button": ["Retry", "Повторить", "再試行", "Tentar novamente", "Erneut versuchen",
+                                     "Reintentar", "Réessayer"],
+    # The reminder shown when the results follow a test.
+    "results_volume_reminder_title": ["Safety reminder", "Напоминание о безопасности", "安全のためのお知らせ",
+                                      "Lembrete de segurança", "Sicherheitshinweis", "Recordatorio de seguridad",
+                                      "Rappel de sécurité"],
+    "results_volume_reminder_message": [
+        "Turn your system or headphone volume back to your normal listening level. If you enabled Do Not Disturb for "
+        "the test, you can turn it off now.",
+        "Верните громкость системы или наушников к привычному уровню прослушивания. Если вы включили режим «Не "
+        "беспокоить» для теста, его можно выключить.",
+        "システムまたはヘッドホンの音量を普段の聴取レベルに戻してください。テストのためにおやすみモードをオンにした場合は、今オフにできます。",
+        "Volte o volume do sistema ou dos fones ao seu nível normal de audição. Se você ativou o Não Perturbe para o "
+        "teste, já pode desativá-lo.",
+        "Stellen Sie die System- oder Kopfhörerlautstärke wieder auf Ihre gewohnte Hörlautstärke. Wenn Sie für den "
+        "Test „Nicht stören“ aktiviert haben, können Sie es jetzt ausschalten.",
+        "Vuelve a poner el volumen del sistema o de los auriculares en tu nivel de escucha habitual. Si activaste No "
+        "molestar para la prueba, ya puedes desactivarlo.",
+        "Remettez le volume du système ou du casque à votre niveau d'écoute habituel. Si vous avez activé Ne pas "
+        "déranger pour le test, vous pouvez le désactiver maintenant."],
 }
 
 # The hearing-profile browser, its drive value and the response graph.
@@ -3828,6 +3881,49 @@ ONBOARDING_ROWS = {
         "Prüfen Sie vor dem Hörtest, ob der Ton richtig funktioniert.\n\nSpielen Sie den Demo-Titel ab und stellen Sie die Lautstärke auf Maximum.",
         "Comprueba que el audio funciona antes de la prueba auditiva.\n\nReproduce la pista de demostración y sube el volumen al máximo.",
         "Vérifiez que le son fonctionne avant le test auditif.\n\nLancez le morceau de démonstration et réglez le volume au maximum."],
+    # The sound check panel.
+    "soundcheck_header": ["Sound Check", "Проверка звука", "サウンドチェック", "Teste de som", "Soundcheck",
+                          "Prueba de sonido", "Test du son"],
+    "soundcheck_subtitle": ["Prepare for your personalized hearing test", "Подготовьтесь к персональному тесту слуха",
+                            "パーソナライズされた聴力テストの準備をしましょう", "Prepare-se para o seu teste auditivo personalizado",
+                            "Bereiten Sie sich auf Ihren persönlichen Hörtest vor",
+                            "Prepárate para tu prueba auditiva personalizada", "Préparez-vous à votre test auditif personnalisé"],
+    "soundcheck_prepare_title": ["PREPARE YOUR SETUP", "ПОДГОТОВЬТЕ ОБОРУДОВАНИЕ", "機器を準備する",
+                                 "PREPARE SEU EQUIPAMENTO", "AUSRÜSTUNG VORBEREITEN", "PREPARA TU EQUIPO",
+                                 "PRÉPAREZ VOTRE ÉQUIPEMENT"],
+    "soundcheck_prepare_1": ["Turn computer volume to max", "Выставьте громкость компьютера на максимум",
+                             "コンピューターの音量を最大にする", "Coloque o volume do computador no máximo",
+                             "Computerlautstärke auf Maximum stellen", "Sube el volumen del ordenador al máximo",
+                             "Réglez le volume de l'ordinateur au maximum"],
+    "soundcheck_prepare_2": ["Turn headphone volume to max", "Выставьте громкость наушников на максимум",
+                             "ヘッドホンの音量を最大にする", "Coloque o volume dos fones no máximo",
+                             "Kopfhörerlautstärke auf Maximum stellen", "Sube el volumen de los auriculares al máximo",
+                             "Réglez le volume du casque au maximum"],
+    "soundcheck_prepare_3": ["Audio interface: start at 50-70%", "Аудиоинтерфейс: начните с 50–70 %",
+                             "オーディオインターフェース：50〜70%から始める", "Interface de áudio: comece em 50-70%",
+                             "Audio-Interface: bei 50–70 % beginnen", "Interfaz de audio: empieza entre el 50 y el 70 %",
+                             "Interface audio : commencez à 50-70 %"],
+    "soundcheck_confirm_title": ["CONFIRM AUDIO", "ПРОВЕРЬТЕ ЗВУК", "音声を確認する", "CONFIRME O ÁUDIO",
+                                 "TON BESTÄTIGEN", "CONFIRMA EL AUDIO", "CONFIRMEZ LE SON"],
+    "soundcheck_confirm_1": ["Can you hear the audio clearly?", "Звук слышен чётко?", "音声ははっきり聞こえますか？",
+                             "Você ouve o áudio com clareza?", "Hören Sie den Ton deutlich?", "¿Oyes el audio con claridad?",
+                             "Entendez-vous le son clairement ?"],
+    "soundcheck_confirm_2": ["Audio plays in both ears?", "Звук слышен в обоих ушах?", "両耳から音声が聞こえますか？",
+                             "O áudio toca nos dois ouvidos?", "Ist der Ton auf beiden Ohren?", "¿Suena en ambos oídos?",
+                             "Le son est-il dans les deux oreilles ?"],
+    "soundcheck_confirm_3": ["If yes, continue to the test", "Если да, переходите к тесту", "問題なければテストに進みます",
+                             "Se sim, continue para o teste", "Wenn ja, weiter zum Test", "Si es así, continúa con la prueba",
+                             "Si oui, passez au test"],
+    "soundcheck_continue_button": ["CONTINUE TO TEST", "ПЕРЕЙТИ К ТЕСТУ", "テストに進む", "CONTINUAR PARA O TESTE",
+                                   "WEITER ZUM TEST", "CONTINUAR A LA PRUEBA", "PASSER AU TEST"],
+    "soundcheck_standalone_warning": [
+        "When running the standalone application, you MUST select an input device with two or more inputs to receive a stereo output.",
+        "В автономном приложении НЕОБХОДИМО выбрать устройство ввода с двумя или более входами, чтобы получить стереовыход.",
+        "スタンドアロンアプリでは、ステレオ出力を得るために2つ以上の入力を持つ入力デバイスを必ず選択してください。",
+        "No aplicativo independente, você DEVE selecionar um dispositivo de entrada com duas ou mais entradas para obter saída estéreo.",
+        "In der eigenständigen Anwendung MÜSSEN Sie ein Eingabegerät mit zwei oder mehr Eingängen wählen, um eine Stereoausgabe zu erhalten.",
+        "En la aplicación independiente DEBES seleccionar un dispositivo de entrada con dos o más entradas para obtener una salida estéreo.",
+        "Dans l'application autonome, vous DEVEZ choisir un périphérique d'entrée à deux entrées ou plus pour obtenir une sortie stéréo."],
     "onboarding_nav_phase_setup_title": ["Setup", "Настройка", "セットアップ", "Configuração", "Einrichtung",
                                          "Configuración", "Configuration"],
     "onboarding_nav_phase_setup_info": ["Select your device and set the maximum volume level.",
@@ -4076,16 +4172,6 @@ ONBOARDING_ROWS = {
                            "受信トレイの未読: {count}", "{count} não lidas na caixa de entrada",
                            "{count} ungelesen im Posteingang", "{count} sin leer en tu bandeja",
                            "{count} non lus dans votre boîte"],
-    "sample_download_offer_title": ["High-Resolution Test Sounds", "Звуки теста высокого разрешения",
-                                    "高解像度のテスト音", "Sons de teste em alta resolução",
-                                    "Testtöne in hoher Auflösung", "Sonidos de prueba de alta resolución",
-                                    "Sons de test haute résolution"],
-    "sample_download_offer_message": [
-        "The 96 kHz and 192 kHz test sounds are not installed yet. Download them now so the hearing test can run at "
-        "your interface's sample rate?", E, E, E, E, E, E],
-    "sample_download_offer_download": ["DOWNLOAD", "СКАЧАТЬ", "ダウンロード", "BAIXAR", "HERUNTERLADEN", "DESCARGAR",
-                                       "TÉLÉCHARGER"],
-    "sample_download_offer_later": ["LATER", "ПОЗЖЕ", "後で", "DEPOIS", "SPÄTER", "MÁS TARDE", "PLUS TARD"],
 }
 # Every language holds every key: where no translation is written yet, the English text.
 for _texts in ONBOARDING_ROWS.values():

@@ -23,6 +23,7 @@
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
 #include "hearing/HearingTestFlowViewPreview.h"
+#include "hearing/SampleDownloadDialogPreview.h"
 #include "migration/MigrationDialogPreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
@@ -621,6 +622,12 @@ const std::vector<View>& views()
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
         {"product-tab-bar",  400, 66,      [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
+        {"compact-top-bar",  390, 50,      [](Context&) { return OnboardingEditorPreviews::createMutedTopBar(); }, nullptr},
+        {"sound-check",      668, 800,     onboardingView<OnboardingPreviews::createSoundCheck, false>, nullptr},
+        {"sound-check-compact", 370, 700,  onboardingView<OnboardingPreviews::createSoundCheck, true>, nullptr},
+        {"compact-audio-settings", 340, 560,
+                                           [](Context& context) { return OnboardingPreviews::createCompactAudioSettings(context.processor); },
+                                           nullptr},
         {"onboarding-nav",   280, 760,     onboardingView<OnboardingPreviews::createNavigation, false>, onboardingNavigationDemo},
         {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>, onboardingNavigationDemo},
         // The chooser also draws at 390x500 and the explainer at 390x760 (the compact layout).
@@ -640,6 +647,8 @@ const std::vector<View>& views()
         {"ty-error-dialog",  450, 250,     standalone<TestScreenPreviews::createErrorDialog>, nullptr},
         {"ty-confirm-dialog", 450, 250,    standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
         {"progress-bars",    600, 42,      standalone<TestScreenPreviews::createProgressBars>, nullptr},
+        {"sample-download",  450, 260,     standalone<SampleDownloadDialogPreview::create>,  nullptr},
+        {"sample-download-compact", 400, 250, standalone<SampleDownloadDialogPreview::createInParent>, nullptr},
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
         {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
                                            [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},

@@ -28,6 +28,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 {
     getInstanceRef() = this;
     StandaloneAudioAccess::current() = this;
+    installedLink = std::make_unique<StandaloneWindowLink::Scoped>(*this);
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
 
@@ -70,6 +71,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     deleteEditor();
     pluginHolder.reset();
 
+    installedLink.reset();
     if (StandaloneAudioAccess::current() == this)
         StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
@@ -160,6 +162,27 @@ void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)
         case resetItem: resetToDefaultState(); break;
         default: break; // dismissed
     }
+}
+
+// ---- audio-settings dialog of the onboarding views ---------------------------------------------
+
+void CustomStandaloneFilterWindow::showAudioSettings(juce::Component& parent,
+                                                     juce::Component::SafePointer<juce::DialogWindow>& dialog)
+{
+    NativeAudioSettingsDialog::show(&parent, getAudioDeviceManager(), dialog, audioSettingsLookAndFeel, nullptr);
+}
+
+void CustomStandaloneFilterWindow::closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>& dialog)
+{
+    NativeAudioSettingsDialog::cleanup(dialog, audioSettingsLookAndFeel);
+}
+
+void CustomStandaloneFilterWindow::registerAudioSettingsTargets(TargetRegistry& registry, juce::DialogWindow* window,
+                                                                const juce::StringArray& ids)
+{
+    // The ids in the link's order: dialog, viewport, selector, mute toggle, then the four choosers.
+    NativeAudioSettingsDialog::registerDemoTargets(registry, window,
+                                                   {ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7]});
 }
 
 // ---- mute input --------------------------------------------------------------------------------

@@ -3,11 +3,14 @@
 // processor, state files), shows the processor's editor, keeps its position in
 // state/window_state.xml, and offers the Options menu (audio settings, save and load a state,
 // reset). Views of other areas reach the device manager and the mute-input switch through
-// getInstanceRef(), which is null in the plug-in.
+// getInstanceRef(), which is null in the plug-in; the onboarding views reach them, and the
+// audio-settings dialog, through the StandaloneWindowLink the window installs while it exists.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleListener.h"
+#include "hearing/home/NativeAudioSettingsDialog.h"
 #include "hearing/home/StandaloneAudioAccess.h"
+#include "onboarding/StandaloneWindowLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,16 +21,12 @@
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
                                      public juce::Button::Listener,
                                      public StandaloneAudioAccess,
+                                     public StandaloneWindowLink,
                                      private LocaleListener
 {
 public:
     /** Told when the device input is muted or unmuted; always on the message thread. */
-    class MuteInputListener
-    {
-    public:
-        virtual ~MuteInputListener() = default;
-        virtual void muteInputStateChanged(bool muted) = 0;
-    };
+    using MuteInputListener = StandaloneWindowLink::MuteInputListener;
 
     /** The Options menu's item ids. */
     enum OptionsMenuItem
@@ -49,13 +48,20 @@ public:
         always in the plug-in. */
     static CustomStandaloneFilterWindow*& getInstanceRef();
 
-    void addMuteInputListener(MuteInputListener* listener);
-    void removeMuteInputListener(MuteInputListener* listener);
+    void addMuteInputListener(MuteInputListener* listener) override;
+    void removeMuteInputListener(MuteInputListener* listener) override;
     /** Mutes or unmutes the device input; listeners are told of real changes only, on the
         message thread. Any thread. */
     void setMuteInput(bool muted) override;
     bool isInputMuted() const override;
+    void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
+
+    // The audio-settings dialog of the onboarding views (NativeAudioSettingsDialog).
+    void showAudioSettings(juce::Component& parent, juce::Component::SafePointer<juce::DialogWindow>& dialog) override;
+    void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>& dialog) override;
+    void registerAudioSettingsTargets(TargetRegistry& registry, juce::DialogWindow* window,
+                                      const juce::StringArray& ids) override;
 
     /** Releases and deletes the processor and its editor, deletes state/plugin_state.bin, and
         starts again from a fresh processor with every parameter at its default. */
@@ -79,10 +85,13 @@ private:
     void deleteEditor();
     void notifyMuteInputListeners(bool muted);
 
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> audioSettingsLookAndFeel;
     juce::CriticalSection listenerLock;
     std::vector<MuteInputListener*> muteInputListeners;
     juce::TextButton optionsButton;
     std::function<void()> stopLoop;
     /** Lets messages posted from other threads find out whether the window still exists. */
     std::shared_ptr<CustomStandaloneFilterWindow*> alive;
+    /** This window as the onboarding views' link, from before the editor is built until the end. */
+    std::unique_ptr<StandaloneWindowLink::Scoped> installedLink;
 };

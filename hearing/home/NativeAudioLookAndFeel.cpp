@@ -141,6 +141,11 @@ juce::Font LookAndFeel::getPopupMenuFont()
 
 void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox&)
 {
+    drawPillComboBox(g, width, height, 22.0f, 8.0f);
+}
+
+void LookAndFeel::drawPillComboBox(juce::Graphics& g, int width, int height, float chevronLeft, float chevronRight)
+{
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     const juce::Rectangle<float> r(0.7f, 0.7f, juce::jmax(w - 1.4f, 0.0f), juce::jmax(h - 1.4f, 0.0f));
@@ -150,9 +155,9 @@ void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, i
     g.drawRoundedRectangle(r, h / 2.0f, 1.4f);
 
     juce::Path arrow;
-    arrow.startNewSubPath(w - 22.0f, h / 2.0f - 2.0f);
-    arrow.lineTo(w - 15.0f, h / 2.0f + 3.0f);
-    arrow.lineTo(w - 8.0f, h / 2.0f - 2.0f);
+    arrow.startNewSubPath(w - chevronLeft, h / 2.0f - 2.0f);
+    arrow.lineTo(w - (chevronLeft + chevronRight) / 2.0f, h / 2.0f + 3.0f);
+    arrow.lineTo(w - chevronRight, h / 2.0f - 2.0f);
     g.setColour(primary());
     g.strokePath(arrow, juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

@@ -52,6 +52,9 @@ public:
         juce::Font getPopupMenuFont() override;
         void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                           int buttonW, int buttonH, juce::ComboBox&) override;
+        /** The pill of the audio-settings combo boxes: a dark fill, a purple-to-pink outline and an
+            open chevron from `chevronLeft` to `chevronRight` pixels before the right end. */
+        static void drawPillComboBox(juce::Graphics& g, int width, int height, float chevronLeft, float chevronRight);
         juce::Font getComboBoxFont(juce::ComboBox&) override;
         juce::Font getLabelFont(juce::Label&) override;
         void drawResizableWindowBorder(juce::Graphics&, int w, int h, const juce::BorderSize<int>&,

@@ -254,6 +254,27 @@ TEST_F(StandaloneWindow, MuteInputListenersHearOfRealChangesOnTheMessageThread)
     window->removeMuteInputListener(&first);
 }
 
+TEST_F(StandaloneWindow, TheWindowIsTheOnboardingViewsLinkWhileItExists)
+{
+    ASSERT_EQ(StandaloneWindowLink::get(), nullptr);
+    auto window = makeWindow();
+    auto* link = StandaloneWindowLink::get();
+    ASSERT_EQ(link, window.get()) << "installed before the editor is built, so its views find it";
+    EXPECT_EQ(&link->getAudioDeviceManager(), &window->pluginHolder->deviceManager);
+
+    RecordingListener listener;
+    link->addMuteInputListener(&listener);
+    const bool muted = link->isInputMuted();
+    StandaloneWindowLink::muteThroughWindow(!muted);
+    EXPECT_EQ(window->isInputMuted(), !muted);
+    EXPECT_EQ(listener.calls, std::vector<bool>{!muted});
+    link->removeMuteInputListener(&listener);
+
+    window.reset();
+    EXPECT_EQ(StandaloneWindowLink::get(), nullptr);
+    StandaloneWindowLink::muteThroughWindow(true); // no window: nothing happens
+}
+
 TEST_F(StandaloneWindow, TheCloseButtonSavesTheStateAndTheDestructionSavesItAgainWithThePosition)
 {
     auto window = makeWindow();

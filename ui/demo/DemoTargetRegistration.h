@@ -33,6 +33,16 @@ void registerState(TargetRegistry& registry, const juce::String& id, std::functi
     registered for a null component. */
 void registerSemantic(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                       const juce::String& description);
+
+/** An action that runs one of the owner's callbacks while the owner exists and the callback is set. */
+template <typename Owner>
+std::function<void()> callbackAction(Owner& owner, std::function<void()> Owner::*callback)
+{
+    return [safe = juce::Component::SafePointer<Owner>(&owner), callback] {
+        if (auto* live = safe.getComponent(); live != nullptr && live->*callback)
+            (live->*callback)();
+    };
+}
 } // namespace DemoTargetRegistration
 
 namespace LegacyDemoRegistration
@@ -47,6 +57,7 @@ using DemoTargetRegistration::registerVtsControl;
 
 namespace OnboardingDemoRegistration
 {
+using DemoTargetRegistration::callbackAction;
 using DemoTargetRegistration::registerButton;
 using DemoTargetRegistration::registerGetSet;
 using DemoTargetRegistration::registerPanel;

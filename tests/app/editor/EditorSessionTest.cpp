@@ -194,7 +194,8 @@ TEST_F(EditorSessionTest, AFailedSyncRecordsItsMessageAndTheNextSuccessClearsIt)
     auto state = proc().getMainTree().state;
     state.setProperty("profile_sync_last_success_ms", (juce::int64) 12345, nullptr);
     open();
-    ASSERT_TRUE(pumpUntil([&state] { return state.hasProperty("profile_sync_last_error"); }, 20000));
+    // The state's defaults may write an empty error first: wait for the sync's own message.
+    ASSERT_TRUE(pumpUntil([&state] { return state.getProperty("profile_sync_last_error").toString().isNotEmpty(); }, 20000));
     EXPECT_EQ(state.getProperty("profile_sync_last_error").toString(), "Invalid hearing tests response");
     EXPECT_EQ((juce::int64) state.getProperty("profile_sync_last_success_ms"), 12345) << "the last success stays";
 

@@ -3,6 +3,7 @@
 
 #include "hearing/setup/SampleDownloadService.h"
 #include "tests/common/TempHome.h"
+#include "tests/hearing/StimulusArchive.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
 
@@ -38,18 +39,8 @@ protected:
     /** tar -czf of the members, relative to folder (-P keeps ".." and absolute names). */
     std::string archiveOf(const juce::File& folder, const juce::StringArray& members, bool keepNames = false)
     {
-        const auto out = work.getChildFile("a" + juce::String(++archives) + ".tar.gz");
-        juce::StringArray args{"tar", "-c", "-z", "-f", out.getFullPathName(), "-C", folder.getFullPathName()};
-        if (keepNames)
-            args.add("-P");
-        args.addArray(members);
-        juce::ChildProcess tar;
-        EXPECT_TRUE(tar.start(args, 0));
-        EXPECT_TRUE(tar.waitForProcessToFinish(20000));
-        EXPECT_EQ(tar.getExitCode(), 0u);
-        juce::MemoryBlock bytes;
-        EXPECT_TRUE(out.loadFileAsData(bytes));
-        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        return hearingtest::tarGz(folder, members, work.getChildFile("a" + juce::String(++archives) + ".tar.gz"),
+                                  keepNames);
     }
 
     /** A high-rate set under a top folder: the baseline file and two more. */

@@ -1,11 +1,12 @@
 // The audio-settings targets: the chooser search by label on a real device selector (on a device
-// type of the test's own, so that all four choosers show) and on laid-out labels (the 24 px limit,
-// a wrong label that does not end the search), the posted refresh, empty ids, the mute toggle with
+// type that opens and plays nothing, so that all four choosers show) and on laid-out labels (the
+// 24 px limit, a wrong label that does not end the search), the posted refresh, empty ids, the mute toggle with
 // and without the standalone window, and a panel that is gone.
 
 #include "onboarding/AudioSettingsTargets.h"
 
 #include "common/MobileDemoTargetIds.h"
+#include "onboarding/SilentAudioDeviceType.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -13,61 +14,6 @@ namespace tessaly::test
 {
 namespace
 {
-/** A device that opens and plays nothing, with two rates and two buffer sizes. */
-class SilentDevice : public juce::AudioIODevice
-{
-public:
-    explicit SilentDevice(const juce::String& name) : juce::AudioIODevice(name, "Test devices") {}
-    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
-    juce::StringArray getInputChannelNames() override { return {"In 1", "In 2"}; }
-    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
-    juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
-    int getDefaultBufferSize() override { return 512; }
-    juce::String open(const juce::BigInteger& in, const juce::BigInteger& out, double rate, int size) override
-    {
-        inputs = in;
-        outputs = out;
-        sampleRate = rate > 0 ? rate : 48000.0;
-        bufferSize = size > 0 ? size : 512;
-        opened = true;
-        return {};
-    }
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start(juce::AudioIODeviceCallback*) override { playing = true; }
-    void stop() override { playing = false; }
-    bool isPlaying() override { return playing; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return bufferSize; }
-    double getCurrentSampleRate() override { return sampleRate; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return outputs; }
-    juce::BigInteger getActiveInputChannels() const override { return inputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger inputs, outputs;
-    double sampleRate = 48000.0;
-    int bufferSize = 512;
-    bool opened = false, playing = false;
-};
-
-class SilentDeviceType : public juce::AudioIODeviceType
-{
-public:
-    SilentDeviceType() : juce::AudioIODeviceType("Test devices") {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Test Device"}; }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
-    int getIndexOfDevice(juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice(const juce::String& output, const juce::String&) override
-    {
-        return new SilentDevice(output.isNotEmpty() ? output : "Test Device");
-    }
-};
-
 /** A compact audio-settings panel: close button, mute toggle and the selector in a viewport. */
 class SettingsPanel : public juce::Component
 {
@@ -79,8 +25,7 @@ public:
         addAndMakeVisible(viewport);
         if (withSelector)
         {
-            manager.addAudioDeviceType(std::make_unique<SilentDeviceType>());
-            manager.initialise(2, 2, nullptr, true);
+            SilentAudioDeviceType::installInto(manager);
             selector = std::make_unique<juce::AudioDeviceSelectorComponent>(manager, 0, 2, 0, 2, false, false, false,
                                                                              false);
             selector->setBounds(0, 0, 500, 400);

@@ -4,6 +4,7 @@
 #include "tests/onboarding/demonstration/DemonstrationFixture.h"
 
 #include "net/AppState.h"
+#include "tests/player/PlayerTestSupport.h"
 
 #include <cmath>
 
@@ -27,6 +28,9 @@ protected:
         juce::MidiBuffer midi;
         for (int b = 0; b < 16; ++b)
         {
+            // The player reads ahead on its own thread: a loaded machine may not have the next
+            // frames ready yet, and a miss renders silence.
+            EXPECT_TRUE(tessaly::test::player::waitForReadAhead(player, 512 + 64));
             block.clear();
             processor->processBlock(block, midi);
             for (int ch = 0; ch < 2; ++ch)

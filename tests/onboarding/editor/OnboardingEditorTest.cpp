@@ -10,6 +10,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/SoundCheckPanel.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
@@ -62,7 +63,7 @@ TEST_F(OnboardingEditorTest, EachPhaseShowsItsPanelAndSetsTheProcessorFlagsAndPa
         int pathway;
         int phase;
         int demoStep;
-        const char* panel; // "pathway", "tessaly", "demo", "choice", "explainer" or "" for none
+        const char* panel; // "pathway", "soundcheck", "tessaly", "demo", "choice", "explainer" or "" for none
         bool testAudio, player, gain;
         float bypass, resetLevel; // < 0: left as it was
         int endPhase;
@@ -71,7 +72,7 @@ TEST_F(OnboardingEditorTest, EachPhaseShowsItsPanelAndSetsTheProcessorFlagsAndPa
     const std::vector<Case> cases {
         { 0, 0, 0, "", false, false, false, keep, keep, 0 },
         { 0, 1, 0, "pathway", false, false, false, keep, keep, 1 },
-        { 1, 2, 0, "", false, true, true, keep, keep, 2 },
+        { 1, 2, 0, "soundcheck", false, true, true, keep, keep, 2 },
         { 1, 3, 0, "tessaly", true, false, false, keep, keep, 3 },
         { 1, 4, 0, "tessaly", true, false, false, keep, keep, 4 },
         { 1, 5, 0, "tessaly", true, false, false, keep, keep, 5 },
@@ -98,7 +99,8 @@ TEST_F(OnboardingEditorTest, EachPhaseShowsItsPanelAndSetsTheProcessorFlagsAndPa
         editor->onPhaseChanged(machine.currentPhase);
 
         const std::map<std::string, juce::Component*> panels {
-            { "pathway", editor->pathwaySelector.get() }, { "tessaly", editor->tessalyPanel.get() },
+            { "pathway", editor->pathwaySelector.get() }, { "soundcheck", editor->soundCheckPanel.get() },
+            { "tessaly", editor->tessalyPanel.get() },
             { "demo", editor->demonstrationPanel.get() }, { "choice", choicePanel },
             { "explainer", editor->explorerExplainerPanel.get() }, { "", nullptr } };
         ASSERT_NE(editor->demonstrationPanel, nullptr);

@@ -1,7 +1,11 @@
 // The product tab bar: where its circles sit, what a press selects, how the lock fades and
-// disables it, and a selection posted from another thread after the bar was removed.
+// disables it, a selection posted from another thread after the bar was removed, and its
+// walkthrough targets.
 
 #include "onboarding/TYTabBarComponent.h"
+
+#include "common/OnboardingDemoTargetIds.h"
+#include "ui/demo/TargetRegistry.h"
 
 #include "tests/onboarding/panels/PanelTestSupport.h"
 
@@ -101,6 +105,59 @@ TEST_F(TYTabBarTest, ASelectionFromAnotherThreadRunsOnTheMessageThreadOnlyWhileT
     std::thread([&bar] { bar.setSelectedTab(TYTabBarComponent::Marketing); }).join();
     pumpFor(30);
     EXPECT_EQ(bar.getSelectedTab(), TYTabBarComponent::Account);
+}
+TEST_F(TYTabBarTest, TheSelectedTabTargetReadsMinusOneWithoutASelectionAndTakesOnlyTabsZeroToTwo)
+{
+    namespace Ids = OnboardingDemoTargetIds::Tessaly;
+    auto& bar = panel.tabBar;
+    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    bar.registerDemoTargets(registry);
+    EXPECT_EQ(registry.getTargetInfo(Ids::productTabBarSelected)["type"].toString(), "state");
+    EXPECT_EQ(registry.getComponent(Ids::productTabBarSelected), &bar);
+    EXPECT_EQ(registry.getTargetInfo(Ids::productTabBar)["description"].toString(),
+              "Tessaly product tab selector for hearing tests, marketing, and account views.");
+
+    bar.clearSelection();
+    EXPECT_EQ(registry.getValue(Ids::productTabBarSelected), juce::var(-1));
+
+    struct Case
+    {
+        juce::var value;
+        int readAfter;
+        std::vector<int> reported;
+    };
+    const std::vector<Case> cases{
+        {3, -1, {}},
+        {-1, -1, {}},
+        {juce::var("2"), 2, {2}},
+        {2, 2, {2}},                 // already selected: no second report
+        {juce::var("abc"), 0, {2, 0}}, // a text that is no number is tab 0
+        {1.9, 1, {2, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        registry.setValue(Ids::productTabBarSelected, c.value);
+        EXPECT_EQ(registry.getValue(Ids::productTabBarSelected), juce::var(c.readAfter)) << c.value.toString();
+        EXPECT_EQ(selected, c.reported) << c.value.toString();
+    }
+
+    // One button per tab, on the tab's circle, selecting it.
+    const std::array<const juce::String*, 3> buttons{&Ids::Button::productTabHearingTests, &Ids::Button::productTabMarketing,
+                                                     &Ids::Button::productTabAccount};
+    for (int i : {2, 0, 1})
+    {
+        EXPECT_EQ(registry.getComponent(*buttons[(size_t) i]), &bar.getTabAnchor(i));
+        EXPECT_TRUE(registry.trigger(*buttons[(size_t) i]));
+        EXPECT_EQ(bar.getSelectedTab(), i);
+    }
+
+    // Once the bar is gone the targets read void and their writes and presses do nothing.
+    auto gone = std::make_unique<TYTabBarComponent>();
+    gone->registerDemoTargets(registry);
+    gone.reset();
+    EXPECT_TRUE(registry.getValue(Ids::productTabBarSelected).isVoid());
+    EXPECT_FALSE(registry.trigger(Ids::Button::productTabAccount));
+    registry.setValue(Ids::productTabBarSelected, 1);
 }
 } // namespace
 } // namespace tessaly::test

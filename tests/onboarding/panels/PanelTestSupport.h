@@ -50,6 +50,17 @@ public:
         listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
     }
     bool isInputMuted() const override { return muted; }
+    /** Records the request and, like the window, tells the listeners of a real change. */
+    void setInputMuted(bool value) override
+    {
+        muteRequests.push_back(value);
+        if (value == muted)
+            return;
+        muted = value;
+        for (auto* listener : std::vector<MuteInputListener*>(listeners))
+            listener->muteInputStateChanged(value);
+    }
+    juce::AudioDeviceManager& getAudioDeviceManager() override { return deviceManager; }
     void showAudioSettings(juce::Component&, juce::Component::SafePointer<juce::DialogWindow>&) override { ++shows; }
     void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>&) override { ++closes; }
     void registerAudioSettingsTargets(TargetRegistry&, juce::DialogWindow*, const juce::StringArray& ids) override
@@ -58,6 +69,8 @@ public:
     }
 
     std::vector<MuteInputListener*> listeners;
+    std::vector<bool> muteRequests;
+    juce::AudioDeviceManager deviceManager;
     bool muted = false;
     int shows = 0;
     int closes = 0;

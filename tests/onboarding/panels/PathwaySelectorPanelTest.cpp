@@ -374,7 +374,7 @@ TEST_F(PathwaySelectorPanelTest, TheStimulusOfferIsMadeOncePerRunAndOnlyForMissi
         EXPECT_EQ(panel->sampleDownloadDialog != nullptr, c.offered) << c.name;
         if (!c.offered)
             continue;
-        EXPECT_EQ(panel->sampleDownloadDialog->getCard()->getParentComponent(), panel.get());
+        EXPECT_EQ(panel->sampleDownloadDialog->getParentComponent(), panel.get());
 
         // Once per run: a second chooser makes no offer.
         auto second = makePanel();
@@ -383,7 +383,7 @@ TEST_F(PathwaySelectorPanelTest, TheStimulusOfferIsMadeOncePerRunAndOnlyForMissi
         EXPECT_EQ(second->sampleDownloadDialog, nullptr) << c.name;
 
         // "Later" closes the card and records the choice.
-        click(panel->sampleDownloadDialog->getCard()->getCancelButton());
+        click(panel->sampleDownloadDialog->getLaterButton());
         EXPECT_TRUE(pumpUntil([&] { return panel->sampleDownloadDialog == nullptr; }, 2000)) << c.name;
         EXPECT_TRUE(SampleDownloadDialog::hasBeenDismissed);
     }

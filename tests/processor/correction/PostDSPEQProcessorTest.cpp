@@ -277,3 +277,80 @@ TEST_F(PostDspFixture, GainAndMixThresholds)
     const float g = juce::Decibels::decibelsToGain(6.0f);
     EXPECT_NEAR(buffer.getSample(1, 10), (float) noise[10] * (1.0f + 0.5f * (g - 1.0f)), 1e-5);
 }
+
+// The FIR stage against a direct convolution of the design it reports: the same output, with no
+// added latency, to float accuracy, also after a new prepare; and the design's arrival, heard on a 100 Hz sine, fades in
+// from the unfiltered signal with no step larger than the sine's own.
+TEST_F(PostDspFixture, FirStageMatchesItsDesignAndFadesItIn)
+{
+    constexpr int kBlock = 512;
+    constexpr double kPi = 3.14159265358979323846;
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 0);
+    PostDSPEQProcessor p(tree);
+    p.prepareToPlay(48000, kBlock);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+
+    std::vector<float> in, out;
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    auto block = [&](auto&& signal) {
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float v = signal(in.size());
+            in.push_back(v);
+            buffer.setSample(0, i, v);
+            buffer.setSample(1, i, v);
+        }
+        p.processStage(buffer);
+        for (int i = 0; i < kBlock; ++i)
+            out.push_back(buffer.getSample(0, i));
+    };
+    auto sine = [&](size_t n) { return (float) (0.4 * std::sin(2.0 * kPi * 100.0 * (double) n / 48000.0)); };
+    for (int b = 0; b < 3000 && !p.isDesignApplied(); ++b)
+    {
+        block(sine);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(p.isDesignApplied()) << p.getLastDesignFailure();
+    const size_t installedAt = in.size();
+    for (int b = 0; b < 20; ++b)
+        block(sine);
+
+    float dryStep = 0.0f, largestStep = 0.0f, filteredVersusDry = 0.0f;
+    for (size_t i = 1; i < out.size(); ++i)
+    {
+        largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+        dryStep = std::max(dryStep, std::fabs(in[i] - in[i - 1]));
+    }
+    float filteredStep = 0.0f;
+    for (size_t i = out.size() - 4 * kBlock; i < out.size(); ++i)
+    {
+        filteredStep = std::max(filteredStep, std::fabs(out[i] - out[i - 1]));
+        filteredVersusDry = std::max(filteredVersusDry, std::fabs(out[i] - in[i]));
+    }
+    EXPECT_GT(filteredVersusDry, 10.0f * std::max(dryStep, filteredStep)) << "the design would click in without a fade";
+    EXPECT_LE(largestStep, 1.05f * std::max(dryStep, filteredStep)) << "installed at frame " << installedAt;
+
+    // Direct convolution of fresh noise with the reported response. A new prepare (the audio
+    // stopped and started again) clears the history and keeps the design in force.
+    std::vector<float> l, r;
+    float rate = 0.0f;
+    ASSERT_TRUE(p.getImpulseResponse(l, r, rate));
+    p.prepareToPlay(48000, kBlock);
+    ASSERT_TRUE(p.isDesignApplied());
+    in.clear();
+    out.clear();
+    const auto noise = tessaly::test::noise(12 * kBlock, 21, 0.5);
+    for (int b = 0; b < 12; ++b)
+        block([&](size_t n) { return (float) noise[n]; });
+    double largest = 0.0, peak = 0.0;
+    for (size_t n = 0; n < in.size(); ++n)
+    {
+        double y = 0.0;
+        for (size_t k = 0; k < l.size() && k <= n; ++k)
+            y += (double) l[k] * in[n - k];
+        largest = std::max(largest, std::fabs(y - out[n]));
+        peak = std::max(peak, std::fabs(y));
+    }
+    EXPECT_LE(largest, 2.0e-6 * peak) << "largest difference " << largest << " against a peak of " << peak;
+}
