@@ -110,8 +110,7 @@ void TessalyEditor::registerDemoTargets(TargetRegistry& registry)
                                                   "Tessaly how-it-works information view.");
     if (activeTestView != nullptr && activeTestView->isVisible())
         activeTestView->registerDemoTargets(registry);
-    if (sampleDownloadDialog != nullptr && sampleDownloadDialog->getCard() != nullptr
-        && sampleDownloadDialog->getCard()->isVisible())
+    if (sampleDownloadDialog != nullptr && sampleDownloadDialog->isVisible())
         sampleDownloadDialog->registerDemoTargets(registry);
     if (errorDialog != nullptr && errorDialog->isVisible())
         errorDialog->registerDemoTargets(registry, Ids::editor + ".errorDialog", Ids::editor + ".errorDialog.closeBtn",
