@@ -61,6 +61,8 @@ public:
     /** A token check that has not answered by then switches with the session unchanged. */
     static constexpr int defaultTokenCheckTimeoutMs = 15000;
     static constexpr int persistDelayMs = 250;
+    /** The hearing-test view registers its targets on the switch and once more this much later. */
+    static constexpr int tessalyTargetRepeatMs = 250;
 
     explicit MasterEditor(ONYRLimiterAudioProcessor& processor);
     ~MasterEditor() override;

@@ -270,6 +270,15 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
             addAndMakeVisible(*tessalyEditor);
         }
         tessalyEditor->setBounds(getLocalBounds());
+        if (targetRegistry != nullptr)
+            tessalyEditor->registerDemoTargets(*targetRegistry);
+        // Once more after the editor's first layout and posted steps, which change what is shown.
+        juce::Timer::callAfterDelay(tessalyTargetRepeatMs, [safe = juce::Component::SafePointer<MasterEditor>(this)] {
+            if (safe == nullptr || safe->tessalyEditor == nullptr || safe->targetRegistry == nullptr
+                || safe->getActiveView() != ActiveView::Tessaly)
+                return;
+            safe->tessalyEditor->registerDemoTargets(*safe->targetRegistry);
+        });
     }
     else if (request == (int) ActiveView::Blackout)
     {

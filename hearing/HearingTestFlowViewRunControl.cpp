@@ -9,6 +9,7 @@
 #include "hearing/TessalyProcessor.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/engine/HearingTestConcludeFlow.h"
+#include "hearing/engine/ResumeSetupCore.h"
 #include "hearing/engine/TestStepCode.h"
 #include "hearing/engine/TestTwoData.h"
 #include "hearing/engine/TestTwoEngine.h"
@@ -158,15 +159,7 @@ void HearingTestFlowView::handleSettingsToggle(bool on)
     if (getParentComponent() == nullptr || !on)
         return;
     if (auto* tree = testTree())
-    {
-        auto copy = tree->copyState();
-        if (copy.hasProperty("preserveFSI"))
-        {
-            for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
-                copy.removeProperty(name, nullptr);
-            tree->replaceState(copy);
-        }
-    }
+        ResumeSetupCore::dropPreservedSelection(*tree);
     if (readFlag(Ids::isTestActive))
     {
         stop();

@@ -79,8 +79,8 @@ void SimpleHearingTestSampler::prepareToPlay(double sampleRate, int /*blockSize*
 
     const int rampLength = rampLengthForRate(sampleRate);
     const float step = rampLength >= 1 ? 1.0f / static_cast<float>(rampLength) : 1.0f;
-    fadeIn = {false, 1.0f, step};
-    fadeOut = {false, 1.0f, step};
+    rampStep.store(step, std::memory_order_relaxed);
+    rampResetPending.store(true, std::memory_order_release);
     readPosition.store(0.0);
 
     // Rates are compared in micro-hertz, so a rate typed 0.01 Hz away counts as exactly 0.01 Hz away.

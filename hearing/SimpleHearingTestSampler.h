@@ -60,10 +60,23 @@ public:
     void clearAllSamples();
     bool hasSamples() const;
 
-    /** Records the playback rate, sets the 5 ms fade ramps, rewinds the voice and posts a reload
-        request to the message thread when nothing is stored or the rate moved by more than
-        0.01 Hz. The block size is not used. */
+    /** Records the playback rate, asks for the 5 ms fade ramps to be reset at that rate, rewinds
+        the voice and posts a reload request to the message thread when nothing is stored or the
+        rate moved by more than 0.01 Hz. The block size is not used. It may run while blocks render
+        (the hearing-test editor re-prepares on its way home): the ramps belong to the audio
+        thread, which takes the reset at its next block (applyPendingRampReset). */
     void prepareToPlay(double sampleRate, int blockSize);
+    /** Audio thread, at the start of a block: a reset asked for by prepareToPlay sets both ramps
+        inactive at gain 1 with the new step. */
+    void applyPendingRampReset() noexcept
+    {
+        if (rampResetPending.exchange(false, std::memory_order_acquire))
+        {
+            const float step = rampStep.load(std::memory_order_relaxed);
+            fadeIn = {false, 1.0f, step};
+            fadeOut = {false, 1.0f, step};
+        }
+    }
 
     /** The leading decimal integer of the text before the first "Hz" (the whole text when there
         is none), read the way atoi reads it. */
@@ -82,8 +95,12 @@ public:
     juce::AudioFormatManager formatManager; // the basic formats, registered at construction
     std::atomic<double> currentSampleRate{44100.0};
 
+    /** The ramps of the sounding note; audio thread only (see applyPendingRampReset). */
     Ramp fadeIn{false, 0.0f, 0.0f};
     Ramp fadeOut{false, 1.0f, 0.0f};
+    /** The step prepareToPlay computed, and whether the audio thread has still to take it. */
+    std::atomic<float> rampStep{0.0f};
+    std::atomic<bool> rampResetPending{false};
     float noteGain = 1.0f;
 
 private:

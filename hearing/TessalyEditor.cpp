@@ -15,6 +15,7 @@
 #include "hearing/home/HowItWorksFlowView.h"
 #include "hearing/home/PanelRouter.h"
 #include "hearing/home/ResultsPanel.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/home/TYTopBarPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/setup/GettingSetupFlowView.h"
@@ -91,6 +92,7 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeState* host)
     : juce::AudioProcessorEditor(p),
       processor(p),
+      pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
       hostState(host),
       testState(p.getTree()),
       heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
@@ -118,7 +120,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeS
 
 void TessalyEditor::buildChildren()
 {
-    topBar = std::make_unique<TYTopBarPanel>();
+    topBar = std::make_unique<TYTopBarPanel>(pluginDeliverable);
     addAndMakeVisible(*topBar);
 
     topNavigation = std::make_unique<TopNavigationPanel>();
@@ -239,10 +241,9 @@ void TessalyEditor::wireCallbacks()
     tests.onResumeTest = [this](int id, int step, ReportItemCard::ProgressFn status, ReportItemCard::NotifyFn ready) {
         resumeSavedTest(id, step, std::move(status), std::move(ready));
     };
-    tests.onExtendTest = [](int, int, ReportItemCard::ProgressFn, ReportItemCard::NotifyFn, ReportItemCard::NotifyFn,
-                            ReportItemCard::ProgressFn error) {
-        if (error)
-            error({});
+    tests.onExtendTest = [this](int id, int step, ReportItemCard::ProgressFn status, ReportItemCard::NotifyFn reopened,
+                                ReportItemCard::NotifyFn ready, ReportItemCard::ProgressFn error) {
+        extendSavedTest(id, step, std::move(status), std::move(reopened), std::move(ready), std::move(error));
     };
     tests.onBeginTest = [this](int id) { beginPreparedTest(id); };
 

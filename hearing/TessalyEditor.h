@@ -120,11 +120,22 @@ public:
     void showDemoTestRoute();
     void showDemoResultsRoute();
 
+    // ---- demonstration targets (TessalyEditorDemo.cpp) ------------------------------------------
+
+    /** Registers the editor's targets afresh with the state of this moment: the editor, its three
+        states, the navigation row, the top bar, the home surface, the flow panel, the views and
+        dialogs shown now and the compact buttons. Keeps the registry for views opened later. */
+    void registerDemoTargets(TargetRegistry& registry);
+    /** Applies the route at once on the message thread; from another thread it is posted there
+        (and dropped when the editor is gone by then). */
+    void setDemoRoute(const juce::String& route);
+
     // ---- saved-test actions ------------------------------------------------------------------------
 
     /** Shows a saved test's results in the results section ("local_test_file" set for a local test). */
     void openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename);
-    /** Opens the test view of a prepared test. */
+    /** The card's Begin Test: the test's preparation released, "isTestActive" set, a preserved
+        frequency selection dropped, and the test view opened. */
     void beginPreparedTest(int testId);
     /** The start-up check: for a signed-in listener the profile, the saved-test list and the
         offer of missing optional sample sets. The window's title bar is the application shell's. */
@@ -179,7 +190,7 @@ public:
     static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);
     /** Moves the synced profile CSVs tagged with the service id of `profileCsvFilename` to
         "<title> [id=srv-<id>].csv"; false without a digits-only id or when a move failed (a failed
-        move leaves its file where it was). */
+        move, or one onto a name that is taken, leaves its file where it was). */
     static bool renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title);
     /** The local rename: the test file rewritten under the new name (through a temporary file; the
         old file stays when the write fails) and its tagged local profile CSV moved. */
@@ -189,8 +200,18 @@ public:
 
     // ---- resumes ---------------------------------------------------------------------------------
 
+    /** A test counts as local while the application is offline or when a local test file (not a
+        folder) has its id; otherwise it is the web service's. */
+    bool isLocalTest(int testId);
+    /** The card's Resume: a local test prepared inline, a web-service test by a ResumeSetupCore. */
     void resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                          std::function<void()> onReady);
+    /** The card's Extend: a completed web-service test reopened on the service, then prepared like
+        a resume (onStatus "Reopening test...", onReopened, the preparation's texts, onReady). A
+        local test, or any test while offline, gets only onError. */
+    void extendSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                         std::function<void()> onReopened, std::function<void()> onReady,
+                         std::function<void(const juce::String&)> onError);
     /** Prepares a local test for continuing (blocking while it reads the file and builds the
         calibration); every status and error text goes to onStatus at once, onReady is posted once
         after a successful preparation. */
@@ -221,6 +242,8 @@ public:
     std::function<void()> onContinueWithTest;
     TargetRegistry* demoTargetRegistry = nullptr;
     TessalyProcessor& processor;
+    /** Runs inside a plug-in host: no audio-settings text button, the test view never forced compact. */
+    const bool pluginDeliverable;
     juce::AudioProcessorValueTreeState* hostState;
     /** The hearing-test processor's own tree (the test state). */
     juce::AudioProcessorValueTreeState& testState;
@@ -283,7 +306,18 @@ public:
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
+    /** A new flow view's targets, when a registry was given. */
+    template <typename View>
+    void registerViewTargets(View& view)
+    {
+        if (demoTargetRegistry != nullptr)
+            view.registerDemoTargets(*demoTargetRegistry);
+    }
     void buildChildren();
+    /** The host's one-shot request for the next setup, applied to its new view: a headphone to
+        preselect, else the express checklist, else the express path, else (embedded) the path
+        chosen by preferCalibratedPath. The applied request is cleared. */
+    void applyOneShotSetupRequest(GettingSetupFlowView& view);
     /** Opens a flow view in the flow panel: the view state, the navigation and the host callback. */
     void openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
                       std::unique_ptr<juce::Component> view);

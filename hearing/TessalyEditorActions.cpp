@@ -1,5 +1,5 @@
-// The saved-test actions that open a view: a test's results in the home results section, a
-// prepared test's test view, and the start-up steps.
+// The saved-test actions that open a view: a test's results in the home results section, and the
+// start-up steps.
 
 #include "hearing/TessalyEditor.h"
 
@@ -26,12 +26,6 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
     }
     else
         startScrollToResults();
-}
-
-void TessalyEditor::beginPreparedTest(int testId)
-{
-    testState.state.setProperty("last_test_id", juce::String(testId), nullptr);
-    handleNavigationToTest();
 }
 
 bool TessalyEditor::sampleOfferDue()

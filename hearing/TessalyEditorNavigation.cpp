@@ -5,6 +5,7 @@
 
 #include "assistant/panel/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "hearing/HearingTestFlowView.h"
 #include "hearing/TessalyProcessor.h"
 #include "hearing/engine/AnonymousTestMode.h"
@@ -19,6 +20,9 @@
 #include "hearing/setup/ProfileService.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "ui/demo/DemoTargetRegistration.h"
+
+#include <utility>
 
 namespace
 {
@@ -122,7 +126,11 @@ void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hos
 
 void TessalyEditor::handleNavigationToInformation()
 {
-    openFlowView(2, 1, nullptr, false, std::make_unique<HowItWorksFlowView>());
+    auto view = std::make_unique<HowItWorksFlowView>();
+    if (demoTargetRegistry != nullptr)
+        OnboardingDemoRegistration::registerPanel(*demoTargetRegistry, OnboardingDemoTargetIds::Tessaly::Info::howItWorks,
+                                                  view.get(), "Tessaly how-it-works information view.");
+    openFlowView(2, 1, nullptr, false, std::move(view));
 }
 
 void TessalyEditor::handleNavigationToSetup()
@@ -132,8 +140,42 @@ void TessalyEditor::handleNavigationToSetup()
     view->processor = &processor;
     view->initialiseQuickSetupFlow();
     view->onStartTest = [this] { handleNavigationToTest(); };
+    applyOneShotSetupRequest(*view);
+    registerViewTargets(*view);
     activeTestView = nullptr;
     openFlowView(2, 2, &onSetupStarted, true, std::move(view));
+}
+
+void TessalyEditor::applyOneShotSetupRequest(GettingSetupFlowView& view)
+{
+    // The first pending request wins; the others stay for a later setup.
+    if (pendingUserHeadphoneId.isNotEmpty())
+    {
+        view.pendingUserHeadphoneUuid = std::exchange(pendingUserHeadphoneId, {});
+        view.pathSelectionCard.setVisible(false);
+        view.resized();
+        if (!view.deviceIndexEntries.isEmpty())
+            view.resolvePendingUserHeadphone();
+    }
+    else if (pendingExpressChecklist)
+    {
+        pendingExpressChecklist = false;
+        view.performExpressPathToChecklist();
+    }
+    else if (pendingExpressPathSelection)
+    {
+        pendingExpressPathSelection = false;
+        // Asked for by the host: a failed creation shows the error dialog and a prepared test starts.
+        view.expressErrorsSilenced = true;
+        view.guidedEntryActive = false;
+        view.pathSelectionCard.setVisible(false);
+        view.handlePathSelection(PathSelectionCard::express);
+    }
+    else if (embeddedInOnboarding)
+    {
+        view.pathSelectionCard.setVisible(false);
+        view.handlePathSelection(preferCalibratedPath ? PathSelectionCard::calibrated : PathSelectionCard::express);
+    }
 }
 
 void TessalyEditor::handleNavigationToTest()
@@ -151,9 +193,10 @@ void TessalyEditor::handleNavigationToTest()
         }
     }
     volumeReminderShown = false;
-    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding, hostState);
+    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
     view->onExitRequested = [this] { leaveFlowView(); };
     view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
+    registerViewTargets(*view);
     auto* raw = view.get();
     openFlowView(3, 3, &onTestStarted, false, std::move(view));
     activeTestView = raw;
@@ -176,6 +219,7 @@ void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
                 onContinueWithTest();
         };
     }
+    registerViewTargets(*view);
     auto* raw = view.get();
     activeTestView = nullptr;
     openFlowView(4, 4, &onResultsShown, true, std::move(view));

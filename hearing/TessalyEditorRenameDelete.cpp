@@ -1,6 +1,7 @@
 // Renaming and deleting saved tests: in the local test file (with the tagged local profile CSV) or
 // on the web service (with the synced profile CSVs). Web calls run as jobs of the hearing-test
-// dispatcher; their completions are posted back and dropped once the editor is gone.
+// dispatcher; their completions are posted back and dropped once the editor is gone (the jobs
+// never read the editor's safe pointer themselves: only the message thread may).
 
 #include "hearing/TessalyEditor.h"
 
@@ -59,6 +60,15 @@ juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String&
         if (file.getFileNameWithoutExtension().contains(tag))
             found.add(file);
     return found;
+}
+
+/** Moves the file to the target unless something is there already (JUCE's move would delete it
+    first): a failed move leaves both where they were. */
+bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
+{
+    if (target == file)
+        return true;
+    return !target.exists() && file.moveFileTo(target);
 }
 
 juce::String bearer(const juce::String& token)
@@ -178,8 +188,6 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
     juce::Component::SafePointer<TessalyEditor> safe(this);
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, title, profileCsvFilename, done, token,
                                                             bodyText] {
-        if (safe == nullptr)
-            return;
         auto url = testUrl(testId).withPOSTData(bodyText);
         const auto answer = HearingTestRequest::exchange(
             url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
@@ -216,11 +224,7 @@ bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilena
     const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
     bool ok = true;
     for (auto& file : taggedCsvs(folder, tag))
-    {
-        const auto target = folder.getChildFile(title + " " + tag + ".csv");
-        if (target != file)
-            ok = file.moveFileTo(target) && ok;
-    }
+        ok = moveWithoutReplacing(file, folder.getChildFile(title + " " + tag + ".csv")) && ok;
     return ok;
 }
 
@@ -253,7 +257,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
         const auto tag = "[id=" + anonId + "]";
         const auto csvs = taggedCsvs(profileFolder(), tag);
         if (!csvs.isEmpty())
-            csvs.getFirst().moveFileTo(profileFolder().getChildFile(base + " " + tag + ".csv"));
+            moveWithoutReplacing(csvs.getFirst(), profileFolder().getChildFile(base + " " + tag + ".csv"));
     }
     return true;
 }
@@ -291,8 +295,6 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     }
     juce::Component::SafePointer<TessalyEditor> safe(this);
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
-        if (safe == nullptr)
-            return;
         const auto answer = HearingTestRequest::exchange(testUrl(testId), "DELETE",
                                                          bearer(token) + "Accept: application/json\r\n",
                                                          HearingTestRequest::defaultTimeoutMs);

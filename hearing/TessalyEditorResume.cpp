@@ -3,6 +3,7 @@
 
 #include "hearing/TessalyEditor.h"
 
+#include "common/LocaleManager.h"
 #include "hearing/TessalyProcessor.h"
 #include "hearing/TessalyTestParameterIds.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
@@ -35,29 +36,52 @@ void derivedToneAndCalibration(int index, int& tone, int& calibration)
 }
 } // namespace
 
+bool TessalyEditor::isLocalTest(int testId)
+{
+    if (AppState::getInstance().isOffline())
+        return true;
+    const auto file = findOfflineTestFileById(testId);
+    return file.exists() && !file.isDirectory();
+}
+
 void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady)
 {
-    if (AppState::getInstance().isOffline() || findOfflineTestFileById(testId).existsAsFile())
-    {
+    if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
+    else
+        startServerResume(testId, storedStep, std::move(onStatus), std::move(onReady));
+}
+
+void TessalyEditor::extendSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                                    std::function<void()> onReopened, std::function<void()> onReady,
+                                    std::function<void(const juce::String&)> onError)
+{
+    auto& locale = LocaleManager::getInstance();
+    if (isLocalTest(testId))
+    {
+        // Only the web service can reopen a completed test.
+        if (onError)
+            onError(locale.getString("report_card_error_extend_offline"));
         return;
     }
+    if (onStatus)
+        onStatus(locale.getString("report_card_extend_reopening_text"));
 
-    juce::WeakReference<TessalyEditor> weak(this);
+    juce::Component::SafePointer<TessalyEditor> safe(this);
     TaskManager::getInstance().network()->reopenHearingTest(
-        testId, [weak, testId, storedStep, onStatus, onReady](bool reopened, juce::String error) {
-            auto* editor = weak.get();
+        testId, [safe, testId, storedStep, onStatus, onReopened, onReady, onError](bool reopened, juce::String error) {
+            auto* editor = safe.getComponent();
             if (editor == nullptr || !editor->isAlive)
                 return;
             if (!reopened)
             {
-                if (onStatus)
-                    onStatus(error);
+                if (onError)
+                    onError(error);
                 return;
             }
-            if (onStatus)
-                onStatus("Reopening test...");
+            if (onReopened)
+                onReopened();
             editor->startServerResume(testId, storedStep, onStatus, onReady);
         });
 }
@@ -65,20 +89,40 @@ void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<vo
 void TessalyEditor::startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                       std::function<void()> onReady)
 {
-    // The callbacks reach this editor's views only while it exists; the core itself may outlive it.
-    juce::WeakReference<TessalyEditor> weak(this);
+    // Only the latest preparation of a test reports to its card: a replaced one runs to its end
+    // (the core keeps itself alive) but its callbacks find another core under the id and stay
+    // silent. The core may outlive this editor; its callbacks check the editor first.
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    auto self = std::make_shared<const ResumeSetupCore*>(nullptr);
+    const auto current = [safe, self, testId] {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr)
+            return false;
+        const auto found = editor->resumeSetups.find(testId);
+        return found != editor->resumeSetups.end() && found->second.get() == *self;
+    };
     auto core = ResumeSetupCore::create(
-        [weak, onStatus](const juce::String& text) {
-            if (weak.get() != nullptr && onStatus)
+        [current, onStatus](const juce::String& text) {
+            if (current() && onStatus)
                 onStatus(text);
         },
-        [weak, onReady] {
-            if (weak.get() != nullptr && onReady)
+        [current, onReady] {
+            if (current() && onReady)
                 onReady();
         },
         &processor, testId, storedStep);
+    *self = core.get();
     resumeSetups[testId] = core;
     core->start();
+}
+
+void TessalyEditor::beginPreparedTest(int testId)
+{
+    resumeSetups.erase(testId);
+    if (auto* active = testState.getParameter("isTestActive"))
+        active->setValueNotifyingHost(1.0f);
+    ResumeSetupCore::dropPreservedSelection(testState);
+    handleNavigationToTest();
 }
 
 void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,

@@ -42,6 +42,7 @@ void TessalyEditor::showDemoSetupRoute()
         if (auto* editor = safe.getComponent())
             editor->showDemoTestRoute();
     };
+    registerViewTargets(*view);
     openFlowView(2, 2, nullptr, true, std::move(view));
 }
 
@@ -49,7 +50,7 @@ void TessalyEditor::showDemoTestRoute()
 {
     currentDemoRoute = "test";
     newTestFlowOpen = true;
-    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding, hostState);
+    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
     juce::Component::SafePointer<TessalyEditor> safe(this);
     view->onExitRequested = [safe] {
         if (auto* editor = safe.getComponent())
@@ -59,6 +60,7 @@ void TessalyEditor::showDemoTestRoute()
         if (auto* editor = safe.getComponent())
             editor->showDemoResultsRoute();
     };
+    registerViewTargets(*view);
     auto* raw = view.get();
     openFlowView(2, 3, nullptr, false, std::move(view));
     activeTestView = raw;
@@ -87,6 +89,7 @@ void TessalyEditor::showDemoResultsRoute()
         view->setOnboardingMode(true);
     }
     view->loadDemoData();
+    registerViewTargets(*view);
     openFlowView(2, 4, nullptr, true, std::move(view));
 }
 
@@ -110,4 +113,6 @@ void TessalyEditor::showDemoHomeRoute()
     refreshViews();
     repaint();
     triggerAsyncUpdate();
+    if (demoTargetRegistry != nullptr)
+        registerDemoTargets(*demoTargetRegistry);
 }

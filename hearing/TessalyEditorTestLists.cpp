@@ -171,12 +171,11 @@ void TessalyEditor::fetchUserTestsAsync()
         return;
     }
 
-    // The list job runs on the hearing-test dispatcher; the message thread never waits for it.
+    // The list job runs on the hearing-test dispatcher; the message thread never waits for it. The
+    // safe pointer is only read back on the message thread (it is not safe to read on another).
     juce::Component::SafePointer<TessalyEditor> safe(this);
     const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, token, url, local] {
-        if (safe == nullptr)
-            return;
         const auto answer = HearingTestRequest::exchange(
             url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
             HearingTestRequest::defaultTimeoutMs);

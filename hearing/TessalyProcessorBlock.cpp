@@ -39,6 +39,7 @@ float catmullRom(const float* x, int k, float t, int length) noexcept
 void TessalyProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    sampler.applyPendingRampReset();
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     buffer.clear();

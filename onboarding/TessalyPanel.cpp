@@ -8,17 +8,6 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
-namespace
-{
-/** The editor's own targets, once the editor registers any. */
-template <typename Editor>
-void registerEditorTargets(Editor& editor, TargetRegistry& registry)
-{
-    if constexpr (requires { editor.registerDemoTargets(registry); })
-        editor.registerDemoTargets(registry);
-}
-} // namespace
-
 TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor(processor)
 {
     surfaceStyle = HeroSubtle;
@@ -109,5 +98,5 @@ void TessalyPanel::registerDemoTargets(TargetRegistry& registry)
     OnboardingDemoRegistration::registerPanel(registry, OnboardingDemoTargetIds::Onboarding::tessalyPanel, this,
                                               "Embedded Tessaly hearing test surface hosted inside the onboarding editor.");
     if (editor != nullptr)
-        registerEditorTargets(*editor, registry);
+        editor->registerDemoTargets(registry);
 }

@@ -3695,6 +3695,11 @@ HOME_ROWS = {
         "Dieser Test konnte nicht wieder geöffnet werden. Bitte erneut versuchen.",
         "No se pudo reabrir esta prueba. Inténtalo de nuevo.",
         "Impossible de rouvrir ce test. Veuillez réessayer."],
+    "report_card_error_extend_offline": [
+        "Offline tests cannot be extended yet.", "Офлайн-тесты пока нельзя продлить.",
+        "オフラインのテストはまだ延長できません。", "Testes offline ainda não podem ser estendidos.",
+        "Offline-Tests können noch nicht erweitert werden.", "Las pruebas sin conexión aún no se pueden ampliar.",
+        "Les tests hors ligne ne peuvent pas encore être prolongés."],
     "editor_my_hearing_tests": ["MY HEARING TESTS", "МОИ ТЕСТЫ СЛУХА", "マイ聴力テスト", "MEUS TESTES AUDITIVOS",
                                 "MEINE HÖRTESTS", "MIS PRUEBAS AUDITIVAS", "MES TESTS AUDITIFS"],
     "editor_my_results": ["MY RESULTS", "МОИ РЕЗУЛЬТАТЫ", "マイ結果", "MEUS RESULTADOS", "MEINE ERGEBNISSE",

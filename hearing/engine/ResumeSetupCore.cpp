@@ -26,6 +26,16 @@ juce::String text(const char* key)
 }
 } // namespace
 
+void ResumeSetupCore::dropPreservedSelection(juce::AudioProcessorValueTreeState& tree)
+{
+    auto copy = tree.copyState();
+    if (!copy.hasProperty("preserveFSI"))
+        return;
+    for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
+        copy.removeProperty(name, nullptr);
+    tree.replaceState(copy);
+}
+
 std::shared_ptr<ResumeSetupCore> ResumeSetupCore::create(StatusCallback onStatus, CompletionCallback onComplete,
                                                          TessalyProcessor* processor, int testId, int storedStep)
 {

@@ -20,6 +20,10 @@
 #include <memory>
 
 class TessalyProcessor;
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 class ResumeSetupCore : public std::enable_shared_from_this<ResumeSetupCore>
 {
@@ -60,6 +64,11 @@ public:
     /** The calibration status of an answer body (usable only for a JSON object; an APO device
         needs a numeric one_khz_db_volume, rounded half to even). */
     static CalibrationData calibrationFromAnswer(bool succeeded, const juce::var& answer);
+
+    /** Drops the preserved frequency selection a preparation left ("preserveFSI" with
+        "toneTypeOverride" and "calibrationOverride", on a copy put back whole); a state without
+        "preserveFSI" stays as it is. Message thread. */
+    static void dropPreservedSelection(juce::AudioProcessorValueTreeState& tree);
 
     /** True once the thread and every call the core posted have ended, or it never started. */
     bool isFinished() const noexcept { return pendingWork.load() == 0; }

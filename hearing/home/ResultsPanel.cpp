@@ -192,14 +192,14 @@ void ResultsPanel::registerDemoTargets(TargetRegistry& registry)
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Results::exportOnyrBtn, exportButton.get(),
         [weak] {
-            if (auto* panel = weak.get())
+            if (auto* panel = weak.get(); panel != nullptr && panel->exportButton != nullptr)
                 panel->exportButton->triggerClick();
         },
         "Export Tessaly results to ONYR from the embedded results panel.");
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Results::personalizeBtn, personalizeButton.get(),
         [weak] {
-            if (auto* panel = weak.get())
+            if (auto* panel = weak.get(); panel != nullptr && panel->personalizeButton != nullptr)
                 panel->personalizeButton->triggerClick();
         },
         "Create personalization from the embedded Tessaly results panel.");

@@ -4,7 +4,11 @@
 
 bool StandaloneAudioAccess::isPluginForm()
 {
-    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    return wrapper != juce::AudioProcessor::wrapperType_Undefined
-           && wrapper != juce::AudioProcessor::wrapperType_Standalone;
+    return isPluginWrapper(juce::PluginHostType::jucePlugInClientCurrentWrapperType);
+}
+
+bool StandaloneAudioAccess::isPluginWrapper(int wrapperType)
+{
+    return wrapperType != juce::AudioProcessor::wrapperType_Undefined
+           && wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }

@@ -25,4 +25,6 @@ public:
 
     /** True while this build runs inside a plug-in host (the wrapper type JUCE reports). */
     static bool isPluginForm();
+    /** True for the wrapper type of a plug-in (neither the standalone application nor undefined). */
+    static bool isPluginWrapper(int wrapperType);
 };

@@ -16,8 +16,11 @@ juce::String buttonText()
 }
 } // namespace
 
-TYTopBarPanel::TYTopBarPanel()
-    : audioSettingsButton(buttonText()), pluginForm(StandaloneAudioAccess::isPluginForm())
+TYTopBarPanel::TYTopBarPanel() : TYTopBarPanel(StandaloneAudioAccess::isPluginForm())
+{
+}
+
+TYTopBarPanel::TYTopBarPanel(bool inPluginHost) : audioSettingsButton(buttonText()), pluginForm(inPluginHost)
 {
     titleLabel.setText("TESSALY", juce::dontSendNotification);
     titleLabel.setFont(juce::Font(24.0f, juce::Font::bold));
@@ -122,8 +125,8 @@ void TYTopBarPanel::registerDemoTargets(TargetRegistry& registry)
     juce::Component* control = nullptr;
     if (audioSettingsButton.isVisible() && audioSettingsButton.getParentComponent() == this)
         control = &audioSettingsButton;
-    else if (settingsIconButton != nullptr && settingsIconButton->isVisible())
-        control = settingsIconButton.get();
+    else if (settingsIconButton != nullptr && (pluginForm || settingsIconButton->isVisible()))
+        control = settingsIconButton.get(); // in a plug-in host the gear stays the anchor, hidden or not
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Button::tyAudioSettings, control,
         [safe] {

@@ -19,7 +19,10 @@ class TYTopBarPanel : public juce::Component, public LocaleListener
 public:
     static constexpr int pressedLookMs = 100;
 
+    /** The form of the running build (StandaloneAudioAccess::isPluginForm). */
     TYTopBarPanel();
+    /** pluginForm: inside a plug-in host, without the audio-settings button and gear. */
+    explicit TYTopBarPanel(bool pluginForm);
     ~TYTopBarPanel() override;
 
     /** Called before the dialog opens (the editor pauses a running test in it). */

@@ -9,6 +9,8 @@
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
 #include "hearing/TessalyEditor.h"
+#include "hearing/home/CombinedFlowPanel.h"
+#include "hearing/home/TopNavigationPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
@@ -253,6 +255,42 @@ TEST_F(MasterEditorTest, MainAndSimpleLandOnTheOnboardingViewAndLeavingAViewDrop
     tessaly->onOpenPlugin();
     EXPECT_EQ(e.getActiveView(), View::Onboarding);
     EXPECT_EQ(e.getTessalyEditor(), tessaly);
+}
+
+TEST_F(MasterEditorTest, TheHearingTestViewRegistersItsTargetsOnTheSwitchAndOnceMoreSoonAfter)
+{
+    auto& e = open();
+    e.setSize(960, 840);
+    auto& registry = *e.getTargetRegistry();
+    ASSERT_NE(proc().getTessalyProcessor(), nullptr);
+
+    e.performViewSwitch(View::Tessaly);
+    auto* tessaly = e.getTessalyEditor();
+    ASSERT_NE(tessaly, nullptr);
+    EXPECT_EQ(tessaly->demoTargetRegistry, &registry);
+    EXPECT_EQ(registry.getComponent("tessaly.editor"), tessaly);
+    EXPECT_EQ(registry.getBounds("tessaly.editor", &e), e.getLocalBounds());
+    EXPECT_EQ(registry.getBounds("tessaly.topNav", &e),
+              e.getLocalArea(tessaly, tessaly->topNavigation->getBounds()));
+    EXPECT_EQ(registry.getValue("tessaly.state.testViewState"), juce::var(1));
+
+    // What the editor shows changes before the repeat: the repeat registers it.
+    tessaly->applyDemoRoute("setup");
+    EXPECT_FALSE(registry.hasTarget("tessaly.combinedFlow"));
+    pumpFor(MasterEditor::tessalyTargetRepeatMs / 2);
+    EXPECT_FALSE(registry.hasTarget("tessaly.combinedFlow")) << "not before the repeat";
+    ASSERT_TRUE(pumpUntil([&registry] { return registry.hasTarget("tessaly.combinedFlow"); }, 2000));
+    EXPECT_EQ(registry.getBounds("tessaly.combinedFlow", &e),
+              e.getLocalArea(tessaly, tessaly->flowPanel->getBounds()));
+
+    // A view left before the repeat registers nothing more.
+    tessaly->applyDemoRoute("home");
+    e.performViewSwitch(View::Onboarding);
+    e.performViewSwitch(View::Tessaly);
+    e.performViewSwitch(View::Onboarding);
+    EXPECT_FALSE(registry.hasTarget("tessaly.editor"));
+    pumpFor(MasterEditor::tessalyTargetRepeatMs * 2);
+    EXPECT_FALSE(registry.hasTarget("tessaly.editor"));
 }
 
 TEST_F(MasterEditorTest, TheBlackoutRoundTripRebuildsTheOnboardingViewBehindThePlaceholder)

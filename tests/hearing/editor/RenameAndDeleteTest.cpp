@@ -203,4 +203,78 @@ TEST_F(RenameDelete, ALocalDeleteRemovesTheFileAndItsTaggedCsv)
     EXPECT_EQ(fileNames(local(), "*.csv"), juce::StringArray("kept [id=anon-80].csv"));
     EXPECT_TRUE(dialogText().contains("deleted successfully"));
 }
+
+// ---- cut off half-way ---------------------------------------------------------------------------
+
+TEST_F(RenameDelete, AServiceAnswerCutOffPartWayIsAnErrorAndChangesNothingHere)
+{
+    hearingtest::writeRaw(synced().getChildFile("Old [id=srv-12].csv"), "rows");
+    const std::string path = "/api/v1/hearing-test/test/12/";
+    const auto cut = HttpReply::json(200, R"({"id": 12, "name": "Fresh", "padding": "................"})").cutAfter(9);
+
+    server.on("PUT", path, cut);
+    std::vector<bool> answers;
+    editor->handleRenameTest(12, "Fresh", "Old [id=srv-12].csv", [&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }, 10000));
+    EXPECT_FALSE(answers[0]);
+    EXPECT_TRUE(dialogText().contains("Unable to save the new name")) << dialogText();
+    EXPECT_FALSE(editor->renameInProgress);
+
+    editor->errorDialog.reset();
+    server.on("DELETE", path, cut);
+    editor->handleDeleteTest(12, "Old [id=srv-12].csv");
+    ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(dialogText().contains("Unable to connect")) << dialogText();
+
+    EXPECT_EQ(fileNames(synced()), juce::StringArray("Old [id=srv-12].csv"));
+    EXPECT_EQ(synced().getChildFile("Old [id=srv-12].csv").loadFileAsString(), "rows");
+}
+
+TEST_F(RenameDelete, ACsvMoveThatCannotHappenLosesNoFile)
+{
+    // Two CSVs of one service test would take the same new name, and a folder holds a third name.
+    hearingtest::writeRaw(synced().getChildFile("Old [id=srv-12].csv"), "first");
+    hearingtest::writeRaw(synced().getChildFile("Copy [id=srv-12].csv"), "second");
+    hearingtest::writeRaw(synced().getChildFile("Busy [id=srv-44].csv/inside.txt"), "x");
+    hearingtest::writeRaw(synced().getChildFile("Was [id=srv-44].csv"), "third");
+
+    EXPECT_FALSE(TessalyEditor::renameSyncedProfileCsvs("Old [id=srv-12].csv", "New"));
+    const auto names = fileNames(synced(), "*srv-12*");
+    EXPECT_EQ(names.size(), 2) << names.joinIntoString(", ");
+    EXPECT_TRUE(names.contains("New [id=srv-12].csv"));
+    juce::StringArray contents;
+    for (const auto& name : names)
+        contents.add(synced().getChildFile(name).loadFileAsString());
+    contents.sort(false);
+    EXPECT_EQ(contents, juce::StringArray({"first", "second"}));
+
+    EXPECT_FALSE(TessalyEditor::renameSyncedProfileCsvs("Was [id=srv-44].csv", "Busy"));
+    EXPECT_EQ(synced().getChildFile("Was [id=srv-44].csv").loadFileAsString(), "third");
+    EXPECT_TRUE(synced().getChildFile("Busy [id=srv-44].csv/inside.txt").existsAsFile());
+
+    // The local rename keeps the CSV under its old name when the new one is taken.
+    AppState::getInstance().setOffline(true);
+    hearingtest::writeLocalTestAs("first", object({{"id", 5}, {"anon_profile_id", "anon-5"}}));
+    hearingtest::writeRaw(local().getChildFile("first [id=anon-5].csv"), "mine");
+    hearingtest::writeRaw(local().getChildFile("Taken [id=anon-5].csv/inside.txt"), "x");
+    EXPECT_TRUE(editor->renameLocalTest(5, "Taken"));
+    EXPECT_EQ(local().getChildFile("first [id=anon-5].csv").loadFileAsString(), "mine");
+}
+
+TEST_F(RenameDelete, ALocalRenameWhoseWriteFailsKeepsTheOldFile)
+{
+    AppState::getInstance().setOffline(true);
+    const auto folder = TessalyLocalTestFile::folder();
+    const auto old = hearingtest::writeLocalTestAs("first", object({{"id", 5}, {"name", "first"}}));
+    const auto before = old.loadFileAsString();
+    // The new name is a folder, so the rewritten test cannot be written there.
+    hearingtest::writeRaw(folder.getChildFile("Blocked.json/inside.txt"), "x");
+
+    std::vector<bool> answers;
+    editor->handleRenameTest(5, "Blocked", {}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(old.loadFileAsString(), before);
+    EXPECT_EQ(editor->findOfflineTestFileById(5), old);
+    EXPECT_FALSE(editor->renameInProgress);
+}
 } // namespace

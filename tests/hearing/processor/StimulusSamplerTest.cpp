@@ -63,7 +63,11 @@ TEST(StimulusSampler, PreparingSetsFiveMillisecondRampsAndAsksForAReloadWhenNeed
         SimpleHearingTestSampler sampler;
         EXPECT_EQ(SimpleHearingTestSampler::rampLengthForRate(rate), length) << rate;
         sampler.readPosition.store(12.5);
+        sampler.fadeIn = {true, 0.5f, 0.0f};
         sampler.prepareToPlay(rate, 512);
+        EXPECT_TRUE(sampler.fadeIn.active) << "the audio thread's ramps wait for its next block";
+        sampler.applyPendingRampReset();
+        EXPECT_FLOAT_EQ(sampler.fadeIn.gain, 1.0f);
         EXPECT_FLOAT_EQ(sampler.fadeIn.step, length >= 1 ? 1.0f / static_cast<float>(length) : 1.0f) << rate;
         EXPECT_EQ(sampler.fadeIn.step, sampler.fadeOut.step);
         EXPECT_FALSE(sampler.fadeIn.active);

@@ -4,18 +4,12 @@
 #include "common/LocaleManager.h"
 #include "hearing/engine/ResumeSetupCore.h"
 #include "tests/hearing/engine/EngineFixture.h"
+#include "tests/hearing/engine/ServerResumeAnswers.h"
 
 namespace
 {
 using namespace enginetest;
-
-const std::string calibrationPath = "/api/v1/hearing-test/test/apo-calibration-data/55/";
-const std::string recordPath = "/api/v1/hearing-test/test/55/";
-const std::string preparationPath = "/api/v1/hearing-test/test/test-preparation/55/";
-
-const char* preparation = R"({"maximum_outputs": [{"frequency": 1000, "maximum_output": 101, "maximum_gain": 0.9}],
-                              "frequencies_decibels": [{"frequency": 1000, "starting_db_value": 44}],
-                              "adjustment_factors": [{"frequency": 1000, "adjustment_factor": 1.5}]})";
+using namespace enginetest::resume55;
 
 class ServerResume : public EngineFixture
 {

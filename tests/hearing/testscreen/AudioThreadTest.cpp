@@ -2,10 +2,8 @@
 // pause: starts, presses, restarts, pauses and destruction meet windows that run out on the other
 // thread (run this suite under ThreadSanitizer).
 
+#include "tests/hearing/AudioRenderThread.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -22,18 +20,7 @@ TEST_F(AudioThread, TheMessageThreadDrivesScreensWhileBlocksRender)
     waitForLoad(69);
     set(Ids::speedSetting, 3.0f); // the shortest window
 
-    std::atomic<bool> running{true};
-    std::atomic<int> blocks{0};
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, 480);
-        juce::MidiBuffer none;
-        while (running.load())
-        {
-            processor->processBlock(buffer, none);
-            blocks.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+    hearingtest::AudioRenderThread audio(*processor, 480);
 
     HearingTestFlowView::Timing immediate;
     immediate.callAfterDelay = [](int, std::function<void()> call) { juce::MessageManager::callAsync(std::move(call)); };
@@ -64,9 +51,8 @@ TEST_F(AudioThread, TheMessageThreadDrivesScreensWhileBlocksRender)
         pumpFor(10);
         EXPECT_FALSE(processor->playing.load());
     }
-    running.store(false);
-    audio.join();
-    EXPECT_GT(blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT(audio.count(), 0);
     EXPECT_GE(presentations, 12);
     EXPECT_FALSE(static_cast<bool>(processor->onPresentationComplete));
 }

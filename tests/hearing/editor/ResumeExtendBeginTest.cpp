@@ -1,0 +1,210 @@
+// The saved-test card's Resume, Extend and Begin Test through the editor: which tests go to the web
+// service, the order of what the card hears, the latest preparation as the only one that reports,
+// preparations that outlive their entry or the editor, and what Begin does to the test state.
+
+#include "common/LocaleManager.h"
+#include "hearing/HearingTestFlowView.h"
+#include "hearing/TessalyEditor.h"
+#include "hearing/engine/ResumeSetupCore.h"
+#include "net/AppState.h"
+#include "net/TaskManager.h"
+#include "tests/hearing/HearingTestFiles.h"
+#include "tests/hearing/engine/EngineFixture.h"
+#include "tests/hearing/engine/ServerResumeAnswers.h"
+
+namespace
+{
+using namespace enginetest;
+using namespace enginetest::resume55;
+const std::string reopenPath = "/api/v1/hearing-test/test/55/reopen/";
+
+/** What a card hears, in order: "status:<text>", "reopened", "ready", "error:<text>". */
+struct CardLog
+{
+    juce::StringArray events;
+
+    std::function<void(const juce::String&)> status()
+    {
+        return [this](const juce::String& t) { events.add("status:" + t); };
+    }
+    std::function<void()> reopened()
+    {
+        return [this] { events.add("reopened"); };
+    }
+    std::function<void()> ready()
+    {
+        return [this] { events.add("ready"); };
+    }
+    std::function<void(const juce::String&)> error()
+    {
+        return [this](const juce::String& t) { events.add("error:" + t); };
+    }
+    bool has(const juce::String& event) const { return events.contains(event); }
+};
+
+class SavedTestActions : public EngineFixture
+{
+public:
+    SavedTestActions()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        answerPreparation(0);
+        server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+        window.setSize(960, 840);
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        window.addAndMakeVisible(*editor);
+        editor->setBounds(window.getLocalBounds());
+    }
+
+    ~SavedTestActions() override
+    {
+        editor.reset();
+        for (auto& core : cores)
+            pumpUntil([&core] { return core.expired(); }, 20000);
+    }
+
+    void answerPreparation(int delayMs)
+    {
+        server.on("GET", calibrationPath, HttpReply::json(200, R"({"apo_device": false})").withDelay(delayMs));
+        server.on("GET", recordPath,
+                  HttpReply::json(200, R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}})")
+                      .withDelay(delayMs));
+        server.on("GET", preparationPath, HttpReply::json(200, preparation).withDelay(delayMs));
+    }
+
+    /** Keeps an eye on the preparation now stored for the id (to wait for its end). */
+    std::weak_ptr<ResumeSetupCore> watch(int id)
+    {
+        const auto found = editor->resumeSetups.find(id);
+        std::weak_ptr<ResumeSetupCore> core;
+        if (found != editor->resumeSetups.end())
+            core = found->second;
+        cores.push_back(core);
+        return core;
+    }
+
+    juce::Component window;
+    std::unique_ptr<TessalyEditor> editor;
+    std::vector<std::weak_ptr<ResumeSetupCore>> cores;
+};
+
+TEST_F(SavedTestActions, ExtendReopensThenPreparesAndTheCardHearsEachStageInOrder)
+{
+    server.on("POST", reopenPath, HttpReply::json(200, "{}"));
+    CardLog card;
+    editor->extendSavedTest(55, 1408, card.status(), card.reopened(), card.ready(), card.error());
+    ASSERT_EQ(card.events, juce::StringArray("status:Reopening test...")) << "said at once";
+    ASSERT_TRUE(pumpUntil([&] { return card.has("ready"); }, 20000)) << card.events.joinIntoString(" | ");
+    EXPECT_EQ(card.events[1], "reopened");
+    EXPECT_EQ(card.events.indexOf("ready"), card.events.size() - 1);
+    EXPECT_GT(card.events.size(), 3) << "the preparation's own texts come between";
+    EXPECT_EQ(server.requestsTo("POST", reopenPath).size(), 1u);
+    EXPECT_EQ(editor->resumeSetups.count(55), 1u);
+    watch(55);
+}
+
+TEST_F(SavedTestActions, ExtendFailuresReachOnlyTheErrorCallback)
+{
+    hearingtest::writeLocalTestAs("mine", object({{"id", 56}}));
+    struct Case
+    {
+        const char* what;
+        int testId;
+        bool offline;
+        int reopenStatus;
+        const char* error;
+        bool reopenAsked;
+    };
+    const Case cases[] = {
+        {"a local test", 56, false, 200, "error:Offline tests cannot be extended yet.", false},
+        {"offline", 55, true, 200, "error:Offline tests cannot be extended yet.", false},
+        {"refused by the service", 55, false, 409, "error:Already open", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AppState::getInstance().setOffline(c.offline);
+        server.clearRequests();
+        server.on("POST", reopenPath, HttpReply::json(c.reopenStatus, R"({"detail": "Already open"})"));
+        CardLog card;
+        editor->extendSavedTest(c.testId, 1408, card.status(), card.reopened(), card.ready(), card.error());
+        ASSERT_TRUE(pumpUntil([&] { return card.events.size() > (c.reopenAsked ? 1 : 0); }, 10000));
+        pumpFor(50);
+        juce::StringArray expected;
+        if (c.reopenAsked)
+            expected.add("status:Reopening test...");
+        expected.add(c.error);
+        EXPECT_EQ(card.events.joinIntoString(" | "), expected.joinIntoString(" | "));
+        EXPECT_EQ(server.requestsTo("POST", reopenPath).size(), c.reopenAsked ? 1u : 0u);
+        EXPECT_EQ(editor->resumeSetups.count(c.testId), 0u);
+    }
+}
+
+TEST_F(SavedTestActions, OnlyTheLatestPreparationOfATestReportsAndReplacedOnesRunOut)
+{
+    answerPreparation(150);
+    CardLog first, second;
+    editor->resumeSavedTest(55, 1408, first.status(), first.ready());
+    const auto replaced = watch(55);
+    editor->resumeSavedTest(55, 1408, second.status(), second.ready());
+    const auto latest = watch(55);
+    EXPECT_NE(replaced.lock(), latest.lock());
+    EXPECT_EQ(editor->resumeSetups.size(), 1u);
+    EXPECT_TRUE(server.requestsTo("POST", reopenPath).empty()) << "resume never reopens";
+
+    ASSERT_TRUE(pumpUntil([&] { return second.has("ready"); }, 20000)) << second.events.joinIntoString(" | ");
+    ASSERT_TRUE(pumpUntil([&] { return replaced.expired(); }, 20000)) << "the replaced one ends by itself";
+    EXPECT_TRUE(first.events.isEmpty()) << first.events.joinIntoString(" | ");
+}
+
+TEST_F(SavedTestActions, APreparationClearedOrOrphanedWhileItsThreadRunsEndsSafely)
+{
+    answerPreparation(200);
+    CardLog card;
+    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+    const auto cleared = watch(55);
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    editor->completeReturnToHome(); // clears every preparation
+    EXPECT_TRUE(editor->resumeSetups.empty());
+
+    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+    const auto orphaned = watch(55);
+    editor.reset(); // the editor goes while the second one waits on the service
+    ASSERT_TRUE(pumpUntil([&] { return cleared.expired() && orphaned.expired(); }, 20000));
+    EXPECT_FALSE(card.has("ready"));
+}
+
+TEST_F(SavedTestActions, BeginDropsAPreservedSelectionOnlyWhenOneWasKept)
+{
+    struct Case
+    {
+        const char* what;
+        bool preserved;
+    };
+    for (const auto& c : {Case{"with preserveFSI", true}, Case{"without it", false}})
+    {
+        SCOPED_TRACE(c.what);
+        editor->completeReturnToHome();
+        std::vector<std::pair<const char*, juce::var>> properties{{"toneTypeOverride", 1}, {"calibrationOverride", 1}};
+        if (c.preserved)
+            properties.push_back({"preserveFSI", 14});
+        setProperties(properties);
+        editor->resumeSetups[55] = ResumeSetupCore::create({}, {}, processor.get(), 55, 1408); // never started
+        EXPECT_FALSE(flag(Ids::isTestActive));
+
+        editor->beginPreparedTest(55);
+        EXPECT_EQ(editor->resumeSetups.count(55), 0u);
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
+            EXPECT_EQ(tree().state.hasProperty(name), !c.preserved && juce::String(name) != "preserveFSI") << name;
+        EXPECT_EQ(editor->viewState, 3);
+        EXPECT_NE(editor->activeTestView, nullptr);
+    }
+
+    // A test without a preparation (a local one) still starts.
+    editor->completeReturnToHome();
+    editor->beginPreparedTest(77);
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    EXPECT_EQ(editor->viewState, 3);
+}
+} // namespace
