@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "onboarding/StandaloneForm.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -199,7 +200,7 @@ void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonText(juce::Gr
 // ---- panel -------------------------------------------------------------------------------------
 
 CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTreeState& tree)
-    : parameters(tree), pluginForm(StandaloneWindowLink::isPluginWrapper())
+    : parameters(tree), pluginForm(!TESSALY_STANDALONE_WINDOW || StandaloneWindowLink::isPluginWrapper())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     auto* window = pluginForm ? nullptr : StandaloneWindowLink::get();

@@ -153,16 +153,15 @@ void OnboardingEditor::registerProductSurfaceTargets(TargetRegistry& registry)
         if (isOnShow(overlay))
             overlay->registerDemoTargets(registry);
 
-    // The compact layout shows the account page in the account overlay over the content; its header
-    // and page are the compact account surfaces and replace the overlay's own registration of them.
-    // (The wide layout's account page is the overlay itself; this view has no separate pop-up.)
-    if (isWideLayout() || !isOnShow(accountOverlay.get()))
+    // The compact layout shows the account tab as the editor's own account bar over the account
+    // content; they are the compact account surfaces. (The wide layout's account page is the
+    // overlay itself; this view has no separate pop-up.)
+    if (isWideLayout())
         return;
-    if (isOnShow(accountOverlay->accountTopBar.get()))
-        OnboardingDemoRegistration::registerSemantic(registry, Overlay::tessalyProductAccountTopBar,
-                                                     accountOverlay->accountTopBar.get(),
+    if (isOnShow(accountTopBar.get()))
+        OnboardingDemoRegistration::registerSemantic(registry, Overlay::tessalyProductAccountTopBar, accountTopBar.get(),
                                                      "Tessaly product account top bar shown in compact onboarding.");
-    if (auto* content = accountOverlay->accountContent.get(); isOnShow(content))
+    if (auto* content = accountContentView.get(); isOnShow(content))
     {
         OnboardingDemoRegistration::registerPanel(registry, Overlay::tessalyAccount, content,
                                                   "Tessaly product account surface shown in compact onboarding.");

@@ -29,19 +29,25 @@ protected:
     OnboardingAudioTest()
     {
         processor->prepareToPlay(sampleRate, blockSize);
+        player = processor->getOnboardingPlayer();
+        EXPECT_NE(player, nullptr);
+        setNormalised("demoOutputGain", processor->getMainTree().getParameter("demoOutputGain")->convertTo0to1(trimDb));
+    }
+
+    /** Loads the tone and plays it; after the editor is built, whose sound check loads the demo
+        track into the same player. */
+    void playTone()
+    {
         player::ToneFile tone;
         tone.rate = sampleRate;
         tone.frames = static_cast<int>(sampleRate) * 4;
         tone.amplitude = 0.25f;
         const auto file = player::writeTone(home.home.getChildFile("tone.wav"), tone);
-        player = processor->getOnboardingPlayer();
-        EXPECT_NE(player, nullptr);
         if (player == nullptr)
             return;
         EXPECT_TRUE(player->loadAudioFile(file));
         player->setLooping(true);
         player->startPlayback();
-        setNormalised("demoOutputGain", processor->getMainTree().getParameter("demoOutputGain")->convertTo0to1(trimDb));
     }
 
     ~OnboardingAudioTest() override
@@ -84,6 +90,7 @@ TEST_F(OnboardingAudioTest, TheDemonstrationTrimActsOnlyWhileTheListeningStepsSe
 {
     ASSERT_NE(player, nullptr);
     auto editor = std::make_unique<OnboardingEditor>(*processor);
+    playTone();
     editor->setVisible(true);
     auto& machine = editor->getStateMachine();
 
@@ -140,6 +147,7 @@ TEST_F(OnboardingAudioTest, AnAudioThreadRendersWhileTheMessageThreadSwitchesPha
 {
     ASSERT_NE(player, nullptr);
     auto editor = std::make_unique<OnboardingEditor>(*processor);
+    playTone();
     editor->setVisible(true);
     auto& machine = editor->getStateMachine();
 

@@ -103,6 +103,9 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
     const std::set<juce::String> overlayAccount{Ids::Overlay::tessalyAccount, Ids::Overlay::tessalyCloseBtn,
                                                 Ids::Overlay::tessalyProductAccountTopBar,
                                                 Ids::Overlay::tessalyProductAccountView};
+    // The compact account tab is the editor's own account bar and page: no overlay close button.
+    const std::set<juce::String> compactAccount{Ids::Overlay::tessalyAccount, Ids::Overlay::tessalyProductAccountTopBar,
+                                                Ids::Overlay::tessalyProductAccountView};
     const std::set<juce::String> notification{Ids::Dialog::notificationDialog, Ids::Dialog::notificationDialogCloseBtn};
     const std::set<juce::String> confirm{Ids::Dialog::confirmDialog, Ids::Dialog::confirmDialogOkBtn,
                                          Ids::Dialog::confirmDialogCancelBtn};
@@ -123,7 +126,7 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
         {"wide notification", false, 960, 840, TYTabBarComponent::HearingTests, "notification", {&notification}},
         {"compact", true, 390, 760, TYTabBarComponent::HearingTests, nullptr, {&tabBar}},
         {"compact marketing", true, 390, 760, TYTabBarComponent::Marketing, nullptr, {&tabBar}},
-        {"compact account", true, 390, 760, TYTabBarComponent::Account, nullptr, {&tabBar, &overlayAccount}},
+        {"compact account", true, 390, 760, TYTabBarComponent::Account, nullptr, {&tabBar, &compactAccount}},
         {"compact confirm", true, 390, 760, TYTabBarComponent::HearingTests, "confirm", {&tabBar, &confirm}},
     };
 
@@ -186,7 +189,7 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
         }
         if (c.tab == TYTabBarComponent::Account && c.compact)
         {
-            EXPECT_EQ(fresh.getComponent(Ids::Overlay::tessalyAccount), editor->accountOverlay->accountContent.get());
+            EXPECT_EQ(fresh.getComponent(Ids::Overlay::tessalyAccount), editor->accountContentView.get());
             EXPECT_EQ(fresh.getTargetInfo(Ids::Overlay::tessalyProductAccountView)["description"].toString(),
                       "Tessaly product account content shown in compact onboarding.");
             EXPECT_EQ(fresh.getTargetInfo(Ids::Overlay::tessalyProductAccountTopBar)["description"].toString(),

@@ -4,6 +4,7 @@
 // its audio settings; the standalone form's tests (NavigationPanelTest, OnboardingCompactTopBarTest)
 // show the same steps reaching the link.
 
+#include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingEditor.h"
 #include "onboarding/OnboardingNavigationPanel.h"
@@ -37,6 +38,7 @@ TEST_F(PluginFormTest, TheEditorHasNoAudioSettingsButtonNoMuteRowAndNoListeners)
     column.handleAudioSettingsClick();
     EXPECT_EQ(window.shows, 0);
     EXPECT_TRUE(window.registeredIds.isEmpty());
+    EXPECT_TRUE(editor->audioSettingsPanel->isPluginForm()) << "the compact audio settings have no selector or mute row";
 
     // The compact layout's top bar neither listens nor takes the window's flag.
     setEditorMode(1.0f);
