@@ -19,6 +19,30 @@ SimpleHearingTestSampler::SamplePtr SimpleHearingTestSampler::getSampleDataSnaps
     return found != samples.end() ? found->second : nullptr;
 }
 
+const SimpleHearingTestSampler::SamplePtr& SimpleHearingTestSampler::sampleForAudio(int fdSampleNumber,
+                                                                                  bool& busy) noexcept
+{
+    busy = false;
+    SamplePtr taken;
+    {
+        const juce::ScopedTryLock lock(samplesLock);
+        if (!lock.isLocked())
+        {
+            if (audioHeldNote == fdSampleNumber)
+                return audioHeld;
+            busy = true;
+            return noSample;
+        }
+        const auto found = samples.find(fdSampleNumber);
+        if (found != samples.end())
+            taken = found->second;
+    }
+    // The record let go here is released outside the lock.
+    audioHeld.swap(taken);
+    audioHeldNote = fdSampleNumber;
+    return audioHeld;
+}
+
 juce::String SimpleHearingTestSampler::getSampleDisplayName(int fdSampleNumber) const
 {
     const auto sample = getSampleDataSnapshot(fdSampleNumber);

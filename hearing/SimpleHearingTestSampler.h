@@ -8,8 +8,9 @@
 // meanwhile; the last holder frees the record.
 //
 // Threads: the message thread stores, clears and reads; the audio thread takes one snapshot per
-// block while a note sounds. samplesLock (recursive, priority-inheriting) is held only for the
-// map operation itself, never while a file is read or a buffer rendered.
+// block while a note sounds, with a try-lock (sampleForAudio), so it never waits. samplesLock
+// (recursive, priority-inheriting) is held only for the map operation itself, never while a file
+// is read or a buffer rendered.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -50,6 +51,10 @@ public:
 
     /** The record stored under the number, or null. Takes samplesLock for the lookup only. */
     SamplePtr getSampleDataSnapshot(int fdSampleNumber) const;
+    /** The audio thread's lookup: it never waits for samplesLock. While the message thread holds
+        the store, the record this thread last took for the same number serves; busy is set when
+        there is none, and the result is then null. Audio thread only. */
+    const SamplePtr& sampleForAudio(int fdSampleNumber, bool& busy) noexcept;
     /** The stored record's display name, or "unknown". */
     juce::String getSampleDisplayName(int fdSampleNumber) const;
     /** The frequency in Hz that the stored record's display name begins with; 0 when none. */
@@ -105,5 +110,8 @@ public:
 
 private:
     std::unordered_map<int, SamplePtr> samples;
+    SamplePtr audioHeld; // audio thread only: the record it last took, under audioHeldNote
+    int audioHeldNote = -1;
+    const SamplePtr noSample;
     juce::CriticalSection samplesLock; // recursive and priority-inheriting on this platform
 };

@@ -138,11 +138,12 @@ void TessalyProcessor::renderVoice(juce::AudioBuffer<float>& buffer, int numSamp
     if (!(sampler.voiceActive.load() || sampler.fadeOut.active) || note < 0)
         return;
 
-    const auto stimulus = sampler.getSampleDataSnapshot(note);
+    bool busy = false;
+    const auto& stimulus = sampler.sampleForAudio(note, busy);
     if (stimulus == nullptr || stimulus->buffer.getNumChannels() == 0)
     {
         // Nothing is heard; the voice stays as it is and the next block asks again.
-        if (sampler.onSampleMissing)
+        if (!busy && sampler.onSampleMissing)
             sampler.onSampleMissing(note);
         return;
     }
