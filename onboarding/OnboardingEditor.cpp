@@ -818,6 +818,7 @@ void OnboardingEditor::resized()
         navigationPanel->setBounds(layout.navigation);
         placePhasePanels();
         marketingTabPanel->setBounds(layout.marketingTab);
+        footerLabel.setVisible(true);
         footerLabel.setBounds(layout.footer);
         layoutAccountViews(layout);
         for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
@@ -841,6 +842,8 @@ void OnboardingEditor::resized()
     placePhasePanels();
     marketingTabPanel->setBounds(layout.marketingTab);
     accountOverlay->setBounds(layout.content);
+    // The compact layout's bottom edge is the product tab bar: the notice would sit on its tabs.
+    footerLabel.setVisible(false);
     footerLabel.setBounds(layout.footer);
     audioSettingsPanel->setBounds(layout.audioSettings);
     if (audioSettingsPanel->isVisible())

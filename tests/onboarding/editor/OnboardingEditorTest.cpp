@@ -206,8 +206,10 @@ TEST_F(OnboardingEditorTest, TheProductTabsShowTheirPagesAndTheHearingTestsTabLe
     EXPECT_FALSE(editor->marketingOverlay->isShownState());
 
     // Compact: the marketing tab has its own page, also during the demonstration's audio.
+    EXPECT_TRUE(editor->footerLabel.isVisible());
     setEditorMode(1.0f);
     editor->setSize(390, 760);
+    EXPECT_FALSE(editor->footerLabel.isVisible()) << "the notice would sit on the tab bar";
     machine.jumpToPhase(Machine::TestResults);
     processor->onboardingPlayerActive.store(true);
     editor->selectTessalyProductTab(TYTabBarComponent::Marketing);
