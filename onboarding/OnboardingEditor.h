@@ -29,6 +29,7 @@ class OnboardingNavigationPanel;
 class OnboardingCompactTopBar;
 class PathwaySelectorPanel;
 class SoundCheckPanel;
+class AccountPanelComponent;
 class CompactAudioSettingsPanel;
 class TessalyPanel;
 class DemonstrationPanel;
@@ -160,6 +161,9 @@ public:
     std::unique_ptr<MigrationDialog> migrationDialog;
     /** Created by the first showColorPanelOverlay and kept. */
     std::unique_ptr<ColorPanel> colorPanel;
+    /** The wide layout's account pop-up, centred while shown (only a walkthrough shows it); every
+        compact layout hides it. */
+    std::unique_ptr<AccountPanelComponent> accountPanel;
 
     /** Shows the colour-theme editor over the account content; any thread (posts itself). */
     void showColorPanelOverlay();
@@ -199,6 +203,8 @@ private:
     // OnboardingEditorOverlays.cpp
     void buildAccountViews();
     void releaseAccountViews();
+    /** The account pop-up's close, logout, sign-in and update-check actions. */
+    void setupAccountPanelOverlay();
     void layoutAccountViews(const Layout& layout);
     void showCompactAccountViews();
     /** Hides the account content and the colour-theme panel. */

@@ -7,6 +7,8 @@
 
 #include "onboarding/OnboardingEditor.h"
 
+#include "account/panel/AccountPanelComponent.h"
+
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/SampleDownloadDialog.h"
@@ -147,6 +149,9 @@ void OnboardingEditor::registerDemoTargets(TargetRegistry& registry)
 void OnboardingEditor::registerProductSurfaceTargets(TargetRegistry& registry)
 {
     namespace Overlay = Ids::Overlay;
+    if (isOnShow(accountPanel.get()))
+        OnboardingDemoRegistration::registerPanel(registry, Overlay::accountPanel, accountPanel.get(),
+                                                  "Desktop onboarding account overlay.");
     if (isOnShow(marketingTabPanel.get()))
         marketingTabPanel->registerDemoTargets(registry);
     for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
@@ -155,7 +160,7 @@ void OnboardingEditor::registerProductSurfaceTargets(TargetRegistry& registry)
 
     // The compact layout shows the account tab as the editor's own account bar over the account
     // content; they are the compact account surfaces. (The wide layout's account page is the
-    // overlay itself; this view has no separate pop-up.)
+    // overlay itself, and its pop-up is registered above.)
     if (isWideLayout())
         return;
     if (isOnShow(accountTopBar.get()))
@@ -263,6 +268,8 @@ void OnboardingEditor::applyDemoStepState(const juce::var& value, TargetRegistry
 void OnboardingEditor::applyOverlayState(const juce::var& value, TargetRegistry& registry)
 {
     const auto name = normaliseName(value);
+    if (accountPanel != nullptr)
+        accountPanel->setVisible(false);
     for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
         if (overlay != nullptr && overlay->isShownState())
             overlay->hide();

@@ -6,6 +6,7 @@
 
 #include "account/InboxLauncher.h"
 #include "account/landing/AnonymousLandingOverlay.h"
+#include "account/panel/AccountPanelComponent.h"
 #include "app/MasterEditor.h"
 #include "common/LocaleManager.h"
 #include "common/UserHeadphoneDeepLink.h"
@@ -116,6 +117,45 @@ void OnboardingEditor::buildAccountViews()
         if (view != safe->accountTopBar->getActiveSubView())
             safe->accountTopBar->setActiveSubView(view);
     };
+
+    accountPanel = std::make_unique<AccountPanelComponent>(&processor.getMainTree(), false);
+    setupAccountPanelOverlay();
+    addChildComponent(*accountPanel);
+}
+
+void OnboardingEditor::setupAccountPanelOverlay()
+{
+    const juce::Component::SafePointer<OnboardingEditor> safe(this);
+    accountPanel->onClose = [safe] {
+        if (safe == nullptr || safe->getParentComponent() == nullptr)
+            return;
+        safe->accountPanel->setVisible(false);
+        safe->triggerAsyncUpdate();
+    };
+    accountPanel->onLogout = [safe] {
+        if (safe == nullptr || safe->getParentComponent() == nullptr)
+            return;
+        if (auto* master = dynamic_cast<MasterEditor*>(safe->getParentComponent()))
+            if (auto* landing = master->getLandingOverlay())
+                landing->signOut();
+        auto& panel = *safe->accountPanel;
+        panel.isLoggedIn = false;
+        panel.refreshInfo();
+        panel.userName.clear();
+        panel.refreshInfo();
+        panel.accountEmail.clear();
+        panel.refreshInfo();
+        panel.repaint();
+    };
+    accountPanel->onSignIn = [safe] {
+        if (safe == nullptr || safe->getParentComponent() == nullptr)
+            return;
+        safe->accountPanel->setVisible(false);
+        safe->openLandingLogin();
+    };
+    // The update check needs the advanced desktop editor's version manager, which this program's
+    // top-level editor does not hold: the button does nothing here.
+    accountPanel->onCheckForUpdates = [] {};
 }
 
 void OnboardingEditor::releaseAccountViews()
@@ -136,6 +176,10 @@ void OnboardingEditor::releaseAccountViews()
         settings->onColourThemeRequested = nullptr;
     if (colorPanel != nullptr)
         colorPanel->onCloseRequested = nullptr;
+    accountPanel->onClose = nullptr;
+    accountPanel->onLogout = nullptr;
+    accountPanel->onSignIn = nullptr;
+    accountPanel->onCheckForUpdates = nullptr;
     inboxPanel.reset();
     migrationDialog.reset();
 }
@@ -164,6 +208,13 @@ void OnboardingEditor::layoutAccountViews(const Layout& layout)
 {
     accountTopBar->setBounds(layout.accountBar);
     accountContentView->setBounds(layout.accountView);
+    if (!layout.wide)
+        accountPanel->setVisible(false);
+    else if (accountPanel->isVisible())
+    {
+        accountPanel->setBounds(accountPopupBounds(getWidth(), getHeight()));
+        accountPanel->toFront(true);
+    }
     if (layout.wide)
     {
         if (selectedProductTab != TYTabBarComponent::Account)

@@ -5,6 +5,8 @@
 #include "onboarding/OnboardingEditor.h"
 
 #include "account/InboxRegistry.h"
+#include "account/panel/AccountPanelComponent.h"
+#include "common/OnboardingDemoTargetIds.h"
 #include "common/UserHeadphoneDeepLink.h"
 #include "hearing/TYCustomErrorDialog.h"
 #include "hearing/TessalyEditor.h"
@@ -14,6 +16,7 @@
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
 
 #include <algorithm>
@@ -244,6 +247,60 @@ TEST_F(OnboardingEditorOverlaysTest, ALanguageChangeFromAnotherThreadIsPostedToT
     std::thread([&] { editor->localeChanged(); }).join();
     editor.reset();
     pumpFor(20);
+}
+TEST_F(OnboardingEditorOverlaysTest, TheAccountPopUpIsCentredInTheWideLayoutOnlyAndItsActionsCloseOrClearIt)
+{
+    juce::Component host;
+    host.setSize(1024, 700);
+    auto editor = std::make_unique<OnboardingEditor>(*processor);
+    host.addAndMakeVisible(*editor);
+    editor->setSize(1024, 700);
+    auto& popup = *editor->accountPanel;
+    EXPECT_FALSE(popup.isVisible()) << "built hidden";
+    EXPECT_EQ(popup.getParentComponent(), editor.get());
+
+    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    const auto& id = OnboardingDemoTargetIds::Onboarding::Overlay::accountPanel;
+    editor->registerDemoTargets(registry);
+    EXPECT_FALSE(registry.hasTarget(id)) << "registered only while shown";
+
+    popup.setVisible(true);
+    editor->resized();
+    EXPECT_EQ(popup.getBounds(), juce::Rectangle<int>(252, 40, 520, 620));
+    editor->registerDemoTargets(registry);
+    EXPECT_EQ(registry.getComponent(id), &popup);
+
+    // Logout clears what the pop-up shows; close hides it.
+    popup.isLoggedIn = true;
+    popup.userName = "Ada";
+    popup.accountEmail = "ada@example.com";
+    popup.onLogout();
+    EXPECT_FALSE(popup.isLoggedIn);
+    EXPECT_TRUE(popup.userName.isEmpty());
+    EXPECT_TRUE(popup.accountEmail.isEmpty());
+    EXPECT_TRUE(popup.isVisible());
+    popup.onClose();
+    EXPECT_FALSE(popup.isVisible());
+
+    // Sign in hides it; so do the overlay target and every compact layout.
+    for (int step = 0; step < 3; ++step)
+    {
+        popup.setVisible(true);
+        if (step == 0)
+            popup.onSignIn();
+        else if (step == 1)
+            registry.setValue(OnboardingDemoTargetIds::Onboarding::State::overlay, "none");
+        else
+        {
+            setEditorMode(1.0f);
+            editor->setSize(390, 760);
+            editor->resized();
+        }
+        EXPECT_FALSE(popup.isVisible()) << step;
+    }
+    popup.onCheckForUpdates(); // no version manager in this program: nothing happens
+    host.removeChildComponent(editor.get());
+    editor.reset();
 }
 } // namespace
 } // namespace tessaly::test
