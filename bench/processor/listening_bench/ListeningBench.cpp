@@ -17,7 +17,11 @@
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
 // percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second and its wall and
-// thread microseconds go there as CSV (to see when the long blocks come).
+// thread microseconds go there as CSV (to see when the long blocks come). Times of single blocks
+// vary with the machine's load; the work of each block is steady and can be counted with
+// callgrind as for ListeningCounted plus
+// --dump-after='tessaly::test::ListeningRig::process(juce::AudioBuffer<float>&)' (one profile per
+// block, whose "totals:" line is that block's instruction count).
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
