@@ -16,7 +16,12 @@
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
-// percentile.
+// percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second and its wall and
+// thread microseconds go there as CSV (to see when the long blocks come). Times of single blocks
+// vary with the machine's load; the work of each block is steady and can be counted with
+// callgrind as for ListeningCounted plus
+// --dump-after='tessaly::test::ListeningRig::process(juce::AudioBuffer<float>&)' (one profile per
+// block, whose "totals:" line is that block's instruction count).
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
@@ -26,6 +31,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -187,6 +194,14 @@ void ListeningLongestBlock(benchmark::State& state)
     state.counters["median_us"] = percentile(wall, 0.5);
     state.counters["p99_us"] = percentile(wall, 0.99);
     state.counters["p99_cpu_us"] = percentile(cpu, 0.99);
+    if (const char* csv = std::getenv("LISTENING_BLOCK_CSV"); csv != nullptr && *csv != 0)
+        if (std::FILE* f = std::fopen(csv, "w"))
+        {
+            std::fprintf(f, "second,wall_us,cpu_us\n");
+            for (size_t b = 0; b < wall.size(); ++b)
+                std::fprintf(f, "%.4f,%.1f,%.1f\n", static_cast<double>(b) * secondsPerBlock, wall[b], cpu[b]);
+            std::fclose(f);
+        }
 }
 
 void configurations(benchmark::internal::Benchmark* b)
