@@ -43,6 +43,28 @@ inline float writeRing(float* ring, int32_t& writeIndex, float a, int n) noexcep
     return delayed;
 }
 
+/** Writes count magnitudes into a magnitude ring, as count calls of writeRing would. */
+inline void writeRingBlock(float* __restrict ring, int32_t& writeIndex, const float* __restrict a, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    int w = writeIndex;
+    if (w < 0)
+        w = 0;
+    else if (w >= kLookaheadRing)
+        w %= kLookaheadRing;
+    for (int done = 0; done < count;)
+    {
+        const int run = std::min(count - done, kLookaheadRing - w);
+        std::copy(a + done, a + done + run, ring + w);
+        done += run;
+        w += run;
+        if (w >= kLookaheadRing)
+            w = 0;
+    }
+    writeIndex = w;
+}
+
 /** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
     window; returns the magnitude n samples back. A window not read is marked for a rebuild from
     the ring at its next read, which gives the same maximum. */
@@ -329,6 +351,102 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     if (!useMaxFilter)
         bumpWarmUp(slot.warmUp);
     return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
+}
+
+void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
+                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
+                   float* gainRight) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    int i = 0;
+    // While the window warms up the max filter serves, one sample at a time as onyrPass runs it.
+    for (; i < count && !useMaxFilter && slot.warmUp < kWarmUpSamples; ++i)
+    {
+        const PassResult r =
+            onyrPass(StereoSample{gain * left[i], gain * right[i]}, threshold, link, lookahead, slot, smoothing, false);
+        gainLeft[i] = r.left;
+        gainRight[i] = r.right;
+    }
+    // From here on the branch stays the same for the whole call (the warm-up count only grows, and
+    // is no longer counted once complete): each stage runs over a chunk, channel by channel, with
+    // every sample's arithmetic as in onyrPass.
+    constexpr int kChunk = 64;
+    float a[2][kChunk];
+    float p[2][kChunk];
+    float level[2][kChunk];
+    float detector[2] = {slot.detector[0], slot.detector[1]};
+    float envelope[2] = {slot.envelope[0].level, slot.envelope[1].level};
+    const float attack[2] = {slot.envelope[0].attack, slot.envelope[1].attack};
+    const float release[2] = {slot.envelope[0].release, slot.envelope[1].release};
+    const bool linked = link > 0.0f;
+    while (i < count)
+    {
+        const int m = std::min(count - i, kChunk);
+        for (int k = 0; k < m; ++k)
+        {
+            a[0][k] = std::fabs(gain * left[i + k]);
+            a[1][k] = std::fabs(gain * right[i + k]);
+        }
+        if (useMaxFilter)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c], m);
+                slot.maxFilter[c].processBlock(a[c], p[c], m);
+            }
+            slot.frontMax.window = 0;
+        }
+        else
+        {
+            const float* rings[2] = {slot.front.ring[0], slot.front.ring[1]};
+            for (int k = 0; k < m; ++k)
+            {
+                const float magnitude[2] = {a[0][k], a[1][k]};
+                float peak[2];
+                for (int c = 0; c < 2; ++c)
+                    writeRing(slot.front.ring[c], slot.front.writeIndex[c], magnitude[c], n);
+                bankPeaks(slot.frontMax, rings, slot.front.writeIndex, magnitude, n, peak);
+                p[0][k] = peak[0];
+                p[1][k] = peak[1];
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < m; ++k)
+                p[c][k] = sanitiseDetector(p[c][k] / threshold);
+        for (int k = 0; k < m; ++k)
+        {
+            float d[2] = {p[0][k], p[1][k]};
+            if (smoothing)
+                for (int c = 0; c < 2; ++c)
+                    d[c] = runSmoothing(slot.smoothing[c], d[c]);
+            detector[0] = d[0];
+            detector[1] = d[1];
+            if (linked)
+            {
+                const float l = std::max(d[0], link * d[1]);
+                const float r = std::max(d[1], link * d[0]);
+                d[0] = l;
+                d[1] = r;
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                const float e = envelope[c];
+                const float coefficient = d[c] > e ? attack[c] : release[c];
+                envelope[c] = d[c] + (e - d[c]) * coefficient;
+                level[c][k] = envelope[c];
+            }
+        }
+        for (int k = 0; k < m; ++k)
+        {
+            gainLeft[i + k] = onyrGain(level[0][k]);
+            gainRight[i + k] = onyrGain(level[1][k]);
+        }
+        i += m;
+    }
+    slot.detector[0] = detector[0];
+    slot.detector[1] = detector[1];
+    slot.envelope[0].level = envelope[0];
+    slot.envelope[1].level = envelope[1];
 }
 
 /** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB

@@ -218,6 +218,12 @@ EnhCoeffs enhancedCoeffs(float attackMs, float releaseMs, double fs) noexcept;
 PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead, OnyrSlot& slot, bool smoothing,
                     bool useMaxFilter) noexcept;
 
+/** onyrPass over count frames of gain · (left, right), writing each frame's gains; the state ends
+    as after count calls of onyrPass. */
+void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
+                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
+                   float* gainRight) noexcept;
+
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
                       SimpleLimiterState& state, double fs) noexcept;

@@ -165,24 +165,30 @@ struct MaxFilter
     uint32_t counter = 0;
 
     /** Pushes one sample and returns the held maximum. */
-    float process(float x) noexcept;
+    float process(float x) noexcept
+    {
+        float held;
+        processBlock(&x, &held, 1);
+        return held;
+    }
+    /** Pushes n samples and writes the held maximum after each, as n calls of process would. */
+    void processBlock(const float* __restrict x, float* __restrict held, int n) noexcept;
     /** Clears the queue, the hold and the input ring; the settings stay. */
     void clearState() noexcept;
     /** Sets ring length and window to length (clamped to [1, 4096]) and the hold, then clears. */
     void configure(int length, int hold) noexcept;
 };
 
-inline float MaxFilter::process(float x) noexcept
+inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict held, int n) noexcept
 {
-    if (writeIndex < 0 || writeIndex >= kMaxFilterCapacity)
-        writeIndex = 0;
-    input[writeIndex] = x;
+    // The settings do not change within the call, and after its first sample the write index is
+    // within the ring: the checks of every sample are made once, and the cursors and the hold
+    // stay in registers.
+    if (n <= 0)
+        return;
     const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
-    const int next = writeIndex + 1;
-    writeIndex = next < length ? next : next % length;
-
-    float m = 0.0f;
-    if (window >= 1)
+    const bool windowed = window >= 1;
+    if (windowed)
     {
         const int w = std::min(window, kMaxFilterCapacity);
         if (peaks.window != w)
@@ -190,23 +196,44 @@ inline float MaxFilter::process(float x) noexcept
             peaks.window = w;
             peaks.clear();
         }
-        ++counter;
-        const float a = std::fabs(x);
-        peaks.push(&a, &m);
     }
+    int32_t index = writeIndex;
+    int32_t count = holdCounter;
+    float value = heldValue;
+    const int32_t holdLength = holdSamples;
+    for (int i = 0; i < n; ++i)
+    {
+        if (index < 0 || index >= kMaxFilterCapacity)
+            index = 0;
+        input[index] = x[i];
+        const int next = index + 1;
+        index = next < length ? next : next % length;
 
-    if (m > heldValue)
-    {
-        heldValue = m;
-        holdCounter = holdSamples;
+        float m = 0.0f;
+        if (windowed)
+        {
+            const float a = std::fabs(x[i]);
+            peaks.push(&a, &m);
+        }
+
+        if (m > value)
+        {
+            value = m;
+            count = holdLength;
+        }
+        else
+        {
+            count -= 1;
+            if (count <= 0)
+                value = m;
+        }
+        held[i] = value;
     }
-    else
-    {
-        holdCounter -= 1;
-        if (holdCounter <= 0)
-            heldValue = m;
-    }
-    return heldValue;
+    if (windowed)
+        counter += static_cast<uint32_t>(n);
+    writeIndex = index;
+    holdCounter = count;
+    heldValue = value;
 }
 
 /** Monotonic window maximum over a look-ahead ring, windows of 1 … N samples. */
