@@ -1021,6 +1021,33 @@ inline void LimiterCore::writeLookaheadLines(float left, float right) noexcept
     }
 }
 
+void LimiterCore::feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
+                                     float* delayedLeft, float* delayedRight) noexcept
+{
+    // The write positions stay in registers for the chunk.
+    int position[4];
+    for (int l = 0; l < 4; ++l)
+        position[l] = lines[l].writePosition;
+    const LookaheadLine& out = lines[delayLine];
+    for (int k = 0; k < count; ++k)
+    {
+        const float x[2] = {left[k], right[k]};
+        for (int l = 0; l < 4; ++l)
+        {
+            lines[l].samples[0][position[l]] = x[0];
+            lines[l].samples[1][position[l]] = x[1];
+        }
+        const int readIndex = (position[delayLine] - delay + kLookaheadRing) % kLookaheadRing;
+        delayedLeft[k] = out.samples[0][readIndex];
+        delayedRight[k] = out.samples[1][readIndex];
+        for (int l = 0; l < 4; ++l)
+            position[l] = position[l] + 1 >= kLookaheadRing ? 0 : position[l] + 1;
+    }
+    for (int l = 0; l < 4; ++l)
+        lines[l].writePosition = position[l];
+    sampleCounter += static_cast<uint64_t>(count);
+}
+
 inline void LimiterCore::advanceLookaheadLines() noexcept
 {
     for (auto& line : lines)
@@ -1241,114 +1268,154 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     {
         const int count = std::min(kChunk, n - start);
         if (onyrAhead)
+        {
             onyrPassBlock(left + start, right + start, inputGain, count, passThreshold, link, onyr1, onyrSlot[0],
                           smoothing1, useMaxFilter, g1Chunk[0], g1Chunk[1]);
-
-        for (int k = 0; k < count; ++k)
+            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
+            for (int k = 0; k < count; ++k)
+            {
+                o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
+                o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
+            }
+        }
+        // The four-band Onyr pass 1 in steady state (the band state machine stays where it is):
+        // the crossover for the chunk, the band lanes over it, then the reconstruction.
+        else if (multibandOn && p1 == 0 && tone != 0.0f && multiband.state == 3)
         {
-            const int i = start + k;
-            const float x[2] = {left[i], right[i]};
-            writeLookaheadLines(x[0], x[1]);
-            const float u[2] = {inputGain * x[0], inputGain * x[1]};
-            const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
-            const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
-            dChunk[0][k] = D[0];
-            dChunk[1][k] = D[1];
-
-            // Pass 1.
-            float g1[2] = {1.0f, 1.0f};
-            float o1[2];
-            if (multibandOn)
+            MBInputs inputs[kChunk];
+            float bandThresholds[kChunk][4];
+            MBPassResult bands[kChunk];
+            float uChunk[kChunk][2];
+            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
+            for (int k = 0; k < count; ++k)
             {
-                MBInputs inputs;
-                prepareMultibandInputs(inputs, u, passThreshold, tone != 0.0f, p1);
-                MBPassResult bands;
-                switch (p1)
-                {
-                case 0:
-                    onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
-                              perBand, bands);
-                    break;
-                case 1:
-                    onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
-                                            simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs,
-                                            bands);
-                    break;
-                case 2:
-                    standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1,
-                                  standardSlot[0], useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
-                    break;
-                default:
-                    enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1,
-                                  enhAvg1, enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
-                    break;
-                }
-                reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
+                uChunk[k][0] = inputGain * left[start + k];
+                uChunk[k][1] = inputGain * right[start + k];
+                prepareMultibandInputs(inputs[k], uChunk[k], passThreshold, tone != 0.0f, p1);
+                std::copy(multiband.bandThreshold, multiband.bandThreshold + 4, bandThresholds[k]);
             }
-            else
+            onyrLanesBlock(inputs, bandThresholds, count, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
+                           perBand, bands);
+            for (int k = 0; k < count; ++k)
             {
-                PassResult r{1.0f, 1.0f};
-                const StereoSample in{u[0], u[1]};
-                switch (p1)
+                float g1[2];
+                float o1[2];
+                reconstructMultibandOutput(uChunk[k], bands[k], toneBalance, frequencyResponse, freqPower, method,
+                                           g1, o1);
+                g1Chunk[0][k] = g1[0];
+                g1Chunk[1][k] = g1[1];
+                o1Chunk[0][k] = o1[0];
+                o1Chunk[1][k] = o1[1];
+            }
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                const int i = start + k;
+                const float x[2] = {left[i], right[i]};
+                writeLookaheadLines(x[0], x[1]);
+                const float u[2] = {inputGain * x[0], inputGain * x[1]};
+                const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
+                const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
+                dChunk[0][k] = D[0];
+                dChunk[1][k] = D[1];
+
+                // Pass 1.
+                float g1[2] = {1.0f, 1.0f};
+                float o1[2];
+                if (multibandOn)
                 {
-                case 0:
-                    r = PassResult{g1Chunk[0][k], g1Chunk[1][k]};
-                    break;
-                case 1:
-                {
-                    StereoSample level = in;
-                    if (H >= 2)
+                    MBInputs inputs;
+                    prepareMultibandInputs(inputs, u, passThreshold, tone != 0.0f, p1);
+                    MBPassResult bands;
+                    switch (p1)
                     {
-                        auto& line = lines[1];
-                        const int w = line.writePosition;
-                        float m[2];
-                        for (int c = 0; c < 2; ++c)
-                        {
-                            if (H < kSlidingWindow)
-                            {
-                                m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
-                                                       simpleWindowLength);
-                            }
-                            else
-                            {
-                                float best = 0.0f;
-                                int p = w;
-                                for (int j = 0; j < simpleWindowLength; ++j)
-                                {
-                                    const float a = std::fabs(line.samples[c][p]);
-                                    if (a > best)
-                                        best = a;
-                                    p = p == 0 ? kLookaheadRing - 1 : p - 1;
-                                }
-                                m[c] = best;
-                            }
-                        }
-                        level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                    case 0:
+                        onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
+                                  perBand, bands);
+                        break;
+                    case 1:
+                        onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
+                                                simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs,
+                                                bands);
+                        break;
+                    case 2:
+                        standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1,
+                                      standardSlot[0], useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
+                        break;
+                    default:
+                        enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1,
+                                      enhAvg1, enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
+                        break;
                     }
-                    r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1,
-                                         link, simpleState[0], fs);
-                    break;
+                    reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
                 }
-                case 2:
-                    r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
-                                     useMaxFilter, stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
-                    break;
-                default:
-                    r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
-                                     enhWeight1, enhanced1, enhancedSlot[0]);
-                    break;
+                else
+                {
+                    PassResult r{1.0f, 1.0f};
+                    const StereoSample in{u[0], u[1]};
+                    switch (p1)
+                    {
+                    case 0:
+                        r = PassResult{g1Chunk[0][k], g1Chunk[1][k]};
+                        break;
+                    case 1:
+                    {
+                        StereoSample level = in;
+                        if (H >= 2)
+                        {
+                            auto& line = lines[1];
+                            const int w = line.writePosition;
+                            float m[2];
+                            for (int c = 0; c < 2; ++c)
+                            {
+                                if (H < kSlidingWindow)
+                                {
+                                    m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
+                                                           simpleWindowLength);
+                                }
+                                else
+                                {
+                                    float best = 0.0f;
+                                    int p = w;
+                                    for (int j = 0; j < simpleWindowLength; ++j)
+                                    {
+                                        const float a = std::fabs(line.samples[c][p]);
+                                        if (a > best)
+                                            best = a;
+                                        p = p == 0 ? kLookaheadRing - 1 : p - 1;
+                                    }
+                                    m[c] = best;
+                                }
+                            }
+                            level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                        }
+                        r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1,
+                                             link, simpleState[0], fs);
+                        break;
+                    }
+                    case 2:
+                        r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
+                                         useMaxFilter, stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
+                        break;
+                    default:
+                        r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
+                                         enhWeight1, enhanced1, enhancedSlot[0]);
+                        break;
+                    }
+                    g1[0] = r.left;
+                    g1[1] = r.right;
+                    o1[0] = g1[0] * D[0] * driveGain * unity;
+                    o1[1] = g1[1] * D[1] * driveGain * unity;
                 }
-                g1[0] = r.left;
-                g1[1] = r.right;
-                o1[0] = g1[0] * D[0] * driveGain * unity;
-                o1[1] = g1[1] * D[1] * driveGain * unity;
-            }
-            g1Chunk[0][k] = g1[0];
-            g1Chunk[1][k] = g1[1];
-            o1Chunk[0][k] = o1[0];
-            o1Chunk[1][k] = o1[1];
+                g1Chunk[0][k] = g1[0];
+                g1Chunk[1][k] = g1[1];
+                o1Chunk[0][k] = o1[0];
+                o1Chunk[1][k] = o1[1];
 
-            advanceLookaheadLines();
+                advanceLookaheadLines();
+            }
         }
 
         for (int k = 0; k < count; ++k)

@@ -169,6 +169,11 @@ private:
     void settleLookaheadPositions() noexcept;
     /** Writes one stereo input sample into every look-ahead line (at positions within the lines). */
     void writeLookaheadLines(float left, float right) noexcept;
+    /** Writes count stereo input samples into every look-ahead line and reads each sample of line
+        delayLine delay samples back, as writeLookaheadLines, the read and advanceLookaheadLines
+        sample by sample. */
+    void feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
+                            float* delayedLeft, float* delayedRight) noexcept;
     /** Moves every look-ahead line's write position (and the sample counter) on by one sample. */
     void advanceLookaheadLines() noexcept;
     void clearSlots();

@@ -744,6 +744,129 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
         bumpWarmUp(slot.warmUp);
 }
 
+void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
+{
+    int i = 0;
+    // While the window warms up the max filters serve, one sample at a time as onyrLanes runs them.
+    for (; i < count && !useMaxFilter && slot.warmUp < kWarmUpSamples; ++i)
+        onyrLanes(in[i], bandThreshold[i], link, lookahead, slot, smoothing, false, perBandTiming, out[i]);
+    if (i >= count)
+        return;
+
+    // From here on the branch stays the same for the whole call; each stage runs over a chunk,
+    // lane by lane, with every sample's arithmetic as in onyrLanes.
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = useMaxFilter;
+    constexpr int kChunk = 32;
+    float a[8][kChunk];
+    float p[8][kChunk];
+    float level[kChunk][8];
+    float envelope[8];
+    float attack[8];
+    float release[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        envelope[j] = slot.envelope[j].level;
+        attack[j] = slot.envelope[j].attack;
+        release[j] = slot.envelope[j].release;
+    }
+    float detector[8];
+    std::copy(slot.detector, slot.detector + 8, detector);
+    const bool linked = link > 0.0f;
+    while (i < count)
+    {
+        const int m = std::min(count - i, kChunk);
+        const MBInputs* x = in + i;
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < m; ++k)
+                a[j][k] = std::fabs(x[k].band[j / 2][j % 2]);
+        if (maxFilterBranch && !perBandTiming)
+        {
+            // Lanes of one channel share a max filter, which takes the four bands of a sample in
+            // turn: it sees the same sequence when given a chunk's worth at once.
+            float sequence[4 * kChunk];
+            float held[4 * kChunk];
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int k = 0; k < m; ++k)
+                    for (int b = 0; b < 4; ++b)
+                        sequence[4 * k + b] = a[2 * b + c][k];
+                slot.lanes[c].maxFilter.processBlock(sequence, held, 4 * m);
+                for (int k = 0; k < m; ++k)
+                    for (int b = 0; b < 4; ++b)
+                        p[2 * b + c][k] = held[4 * k + b];
+            }
+        }
+        else if (maxFilterBranch)
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j], m);
+                slot.lanes[j].maxFilter.processBlock(a[j], p[j], m);
+            }
+            slot.bandMax.window = 0;
+        }
+        else
+        {
+            const float* rings[8];
+            for (int j = 0; j < 8; ++j)
+                rings[j] = slot.lanes[j].ring;
+            for (int k = 0; k < m; ++k)
+            {
+                float magnitude[8];
+                int32_t positions[8];
+                float peak[8];
+                for (int j = 0; j < 8; ++j)
+                {
+                    magnitude[j] = a[j][k];
+                    writeRing(slot.lanes[j].ring, slot.lanes[j].writeIndex, magnitude[j], n);
+                    positions[j] = slot.lanes[j].writeIndex;
+                }
+                bankPeaks(slot.bandMax, rings, positions, magnitude, n, peak);
+                for (int j = 0; j < 8; ++j)
+                    p[j][k] = peak[j];
+            }
+        }
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < m; ++k)
+                p[j][k] = sanitiseDetector(p[j][k] / bandThreshold[i + k][j / 2]);
+        for (int k = 0; k < m; ++k)
+        {
+            float d[8];
+            for (int j = 0; j < 8; ++j)
+            {
+                float r = p[j][k];
+                if (smoothing)
+                    r = runSmoothing(slot.smoothing[j], r);
+                detector[j] = r;
+                d[j] = r;
+            }
+            if (linked)
+                for (int b = 0; b < 4; ++b)
+                {
+                    const float l = d[2 * b];
+                    const float r = d[2 * b + 1];
+                    d[2 * b] = std::max(l, link * r);
+                    d[2 * b + 1] = std::max(r, link * l);
+                }
+            for (int j = 0; j < 8; ++j)
+            {
+                const float e = envelope[j];
+                const float coefficient = d[j] > e ? attack[j] : release[j];
+                envelope[j] = d[j] + (e - d[j]) * coefficient;
+                level[k][j] = envelope[j];
+            }
+        }
+        for (int k = 0; k < m; ++k)
+            onyrGains(level[k], &out[i + k].gain[0][0]);
+        i += m;
+    }
+    std::copy(detector, detector + 8, slot.detector);
+    for (int j = 0; j < 8; ++j)
+        slot.envelope[j].level = envelope[j];
+}
+
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
                    float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,
                    bool perBandTiming, bool autoAttack, bool autoRelease, double fs, MBPassResult& out) noexcept

@@ -247,6 +247,11 @@ EnhMultibandCoeffs enhancedMultibandCoeffs(const MultibandTiming& timing, bool p
 void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, OnyrSlot& slot,
                bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult& out) noexcept;
 
+/** onyrLanes over count samples, sample k with the band thresholds bandThreshold[k]; the state
+    ends as after count calls of onyrLanes. */
+void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept;
+
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
                    float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,
                    bool perBandTiming, bool autoAttack, bool autoRelease, double fs, MBPassResult& out) noexcept;
