@@ -398,8 +398,11 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
         }
         else
         {
+            // A window of a new length is rebuilt from the rings at its first sample; after that
+            // the rings are read no more, and the rest of the chunk goes in at once.
+            const int first = slot.frontMax.window != std::min(n, kSlidingWindow) ? 1 : 0;
             const float* rings[2] = {slot.front.ring[0], slot.front.ring[1]};
-            for (int k = 0; k < m; ++k)
+            for (int k = 0; k < first; ++k)
             {
                 const float magnitude[2] = {a[0][k], a[1][k]};
                 float peak[2];
@@ -408,6 +411,21 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
                 bankPeaks(slot.frontMax, rings, slot.front.writeIndex, magnitude, n, peak);
                 p[0][k] = peak[0];
                 p[1][k] = peak[1];
+            }
+            float rows[kChunk][2];
+            float peaks[kChunk][2];
+            for (int k = first; k < m; ++k)
+            {
+                rows[k][0] = a[0][k];
+                rows[k][1] = a[1][k];
+            }
+            for (int c = 0; c < 2; ++c)
+                writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c] + first, m - first);
+            slot.frontMax.pushRun(rows[first], peaks[first], m - first);
+            for (int k = first; k < m; ++k)
+            {
+                p[0][k] = peaks[k][0];
+                p[1][k] = peaks[k][1];
             }
         }
         for (int c = 0; c < 2; ++c)
@@ -809,10 +827,12 @@ void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int cou
         }
         else
         {
+            // As in onyrPassBlock: only a window of a new length reads the rings, at its first sample.
+            const int first = slot.bandMax.window != std::min(n, kSlidingWindow) ? 1 : 0;
             const float* rings[8];
             for (int j = 0; j < 8; ++j)
                 rings[j] = slot.lanes[j].ring;
-            for (int k = 0; k < m; ++k)
+            for (int k = 0; k < first; ++k)
             {
                 float magnitude[8];
                 int32_t positions[8];
@@ -827,6 +847,17 @@ void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int cou
                 for (int j = 0; j < 8; ++j)
                     p[j][k] = peak[j];
             }
+            float rows[kChunk][8];
+            float peaks[kChunk][8];
+            for (int k = first; k < m; ++k)
+                for (int j = 0; j < 8; ++j)
+                    rows[k][j] = a[j][k];
+            for (int j = 0; j < 8; ++j)
+                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j] + first, m - first);
+            slot.bandMax.pushRun(rows[first], peaks[first], m - first);
+            for (int k = first; k < m; ++k)
+                for (int j = 0; j < 8; ++j)
+                    p[j][k] = peaks[k][j];
         }
         for (int j = 0; j < 8; ++j)
             for (int k = 0; k < m; ++k)

@@ -123,28 +123,41 @@ struct WindowMaxBank
     }
 
     /** Pushes one magnitude per lane and writes each lane's maximum over its newest window. */
-    void push(const float* magnitude, float* maximum) noexcept
+    void push(const float* magnitude, float* maximum) noexcept { pushRun(magnitude, maximum, 1); }
+
+    /** Pushes samples rows of one magnitude per lane (row s at magnitude + s * Lanes) and writes
+        the maxima after each row to maximum + s * Lanes, as that many calls of push would. The
+        position and running maxima stay in registers over the rows. */
+    void pushRun(const float* __restrict magnitude, float* __restrict maximum, int samples) noexcept
     {
-        const int c = count;
-        float* current = history[c];
-        const float* older = history[c + 1];
-        for (int j = 0; j < Lanes; ++j)
+        int c = count;
+        float run[Lanes];
+        std::copy(prefix, prefix + Lanes, run);
+        for (int s = 0; s < samples; ++s)
         {
-            const float a = magnitude[j] == magnitude[j] ? magnitude[j] : 0.0f;
-            current[j] = a;
-            prefix[j] = std::max(prefix[j], a);
-            maximum[j] = std::max(older[j], prefix[j]);
-        }
-        if (c + 1 < window)
-        {
-            count = c + 1;
-            return;
-        }
-        for (int k = window - 2; k >= 0; --k)
+            float* current = history[c];
+            const float* older = history[c + 1];
             for (int j = 0; j < Lanes; ++j)
-                history[k][j] = std::max(history[k][j], history[k + 1][j]);
-        std::fill(prefix, prefix + Lanes, 0.0f);
-        count = 0;
+            {
+                const float v = magnitude[s * Lanes + j];
+                const float a = v == v ? v : 0.0f;
+                current[j] = a;
+                run[j] = std::max(run[j], a);
+                maximum[s * Lanes + j] = std::max(older[j], run[j]);
+            }
+            if (c + 1 < window)
+            {
+                ++c;
+                continue;
+            }
+            for (int k = window - 2; k >= 0; --k)
+                for (int j = 0; j < Lanes; ++j)
+                    history[k][j] = std::max(history[k][j], history[k + 1][j]);
+            std::fill(run, run + Lanes, 0.0f);
+            c = 0;
+        }
+        std::copy(run, run + Lanes, prefix);
+        count = c;
     }
 };
 
@@ -182,8 +195,9 @@ struct MaxFilter
 inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict held, int n) noexcept
 {
     // The settings do not change within the call, and after its first sample the write index is
-    // within the ring: the checks of every sample are made once, and the cursors and the hold
-    // stay in registers.
+    // within the ring: the checks of every sample are made once. The input ring, the window
+    // maximum and the hold depend on one another only forwards, so each runs over a chunk in
+    // turn with its cursors in registers.
     if (n <= 0)
         return;
     const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
@@ -198,9 +212,6 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
         }
     }
     int32_t index = writeIndex;
-    int32_t count = holdCounter;
-    float value = heldValue;
-    const int32_t holdLength = holdSamples;
     for (int i = 0; i < n; ++i)
     {
         if (index < 0 || index >= kMaxFilterCapacity)
@@ -208,30 +219,46 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
         input[index] = x[i];
         const int next = index + 1;
         index = next < length ? next : next % length;
+    }
+    writeIndex = index;
 
-        float m = 0.0f;
+    constexpr int kChunk = 64;
+    float m[kChunk];
+    int32_t count = holdCounter;
+    float value = heldValue;
+    const int32_t holdLength = holdSamples;
+    for (int start = 0; start < n; start += kChunk)
+    {
+        const int size = std::min(kChunk, n - start);
         if (windowed)
         {
-            const float a = std::fabs(x[i]);
-            peaks.push(&a, &m);
-        }
-
-        if (m > value)
-        {
-            value = m;
-            count = holdLength;
+            float a[kChunk];
+            for (int i = 0; i < size; ++i)
+                a[i] = std::fabs(x[start + i]);
+            peaks.pushRun(a, m, size);
         }
         else
         {
-            count -= 1;
-            if (count <= 0)
-                value = m;
+            std::fill(m, m + size, 0.0f);
         }
-        held[i] = value;
+        for (int i = 0; i < size; ++i)
+        {
+            if (m[i] > value)
+            {
+                value = m[i];
+                count = holdLength;
+            }
+            else
+            {
+                count -= 1;
+                if (count <= 0)
+                    value = m[i];
+            }
+            held[start + i] = value;
+        }
     }
     if (windowed)
         counter += static_cast<uint32_t>(n);
-    writeIndex = index;
     holdCounter = count;
     heldValue = value;
 }
