@@ -1024,11 +1024,26 @@ inline void LimiterCore::writeLookaheadLines(float left, float right) noexcept
 void LimiterCore::feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
                                      float* delayedLeft, float* delayedRight) noexcept
 {
+    const LookaheadLine& delayed = lines[delayLine];
+    if (delay >= 0 && delay <= kLookaheadRing - count)
+    {
+        // No sample of the chunk is written where an earlier one of it is still to be read: the
+        // lines can take the whole chunk before the delayed samples are read.
+        const int read = (delayed.writePosition - delay + kLookaheadRing) % kLookaheadRing;
+        for (auto& line : lines)
+        {
+            detail::copyIntoRing(line.samples[0], line.writePosition, left, count);
+            line.writePosition = detail::copyIntoRing(line.samples[1], line.writePosition, right, count);
+        }
+        detail::copyFromRing(delayed.samples[0], read, delayedLeft, count);
+        detail::copyFromRing(delayed.samples[1], read, delayedRight, count);
+        sampleCounter += static_cast<uint64_t>(count);
+        return;
+    }
     // The write positions stay in registers for the chunk.
     int position[4];
     for (int l = 0; l < 4; ++l)
         position[l] = lines[l].writePosition;
-    const LookaheadLine& out = lines[delayLine];
     for (int k = 0; k < count; ++k)
     {
         const float x[2] = {left[k], right[k]};
@@ -1038,8 +1053,8 @@ void LimiterCore::feedLookaheadLines(const float* left, const float* right, int 
             lines[l].samples[1][position[l]] = x[1];
         }
         const int readIndex = (position[delayLine] - delay + kLookaheadRing) % kLookaheadRing;
-        delayedLeft[k] = out.samples[0][readIndex];
-        delayedRight[k] = out.samples[1][readIndex];
+        delayedLeft[k] = delayed.samples[0][readIndex];
+        delayedRight[k] = delayed.samples[1][readIndex];
         for (int l = 0; l < 4; ++l)
             position[l] = position[l] + 1 >= kLookaheadRing ? 0 : position[l] + 1;
     }
@@ -1418,6 +1433,23 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             }
         }
 
+        if (!pass2On && !outputStage && !safetyOn)
+        {
+            // Pass 1 alone: the gain is pass 1's.
+            for (int k = 0; k < count; ++k)
+            {
+                const int i = start + k;
+                left[i] = outputGain * (ceiling * driveGain * inputGain * dChunk[0][k] * g1Chunk[0][k]);
+                right[i] = outputGain * (ceiling * driveGain * inputGain * dChunk[1][k] * g1Chunk[1][k]);
+            }
+            if (gainLeft != nullptr)
+            {
+                std::copy(g1Chunk[0], g1Chunk[0] + count, gainLeft + start);
+                if (gainRight != nullptr)
+                    std::copy(g1Chunk[1], g1Chunk[1] + count, gainRight + start);
+            }
+            continue;
+        }
         for (int k = 0; k < count; ++k)
         {
             const int i = start + k;

@@ -53,16 +53,7 @@ inline void writeRingBlock(float* __restrict ring, int32_t& writeIndex, const fl
         w = 0;
     else if (w >= kLookaheadRing)
         w %= kLookaheadRing;
-    for (int done = 0; done < count;)
-    {
-        const int run = std::min(count - done, kLookaheadRing - w);
-        std::copy(a + done, a + done + run, ring + w);
-        done += run;
-        w += run;
-        if (w >= kLookaheadRing)
-            w = 0;
-    }
-    writeIndex = w;
+    writeIndex = detail::copyIntoRing(ring, w, a, count);
 }
 
 /** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the

@@ -21,6 +21,36 @@ constexpr uint64_t kStaleCursor = ~uint64_t{0};
 
 namespace detail
 {
+/** Copies count samples into a look-ahead ring from position (within the ring) on, wrapping at
+    its end; returns the position after the last. */
+inline int copyIntoRing(float* __restrict ring, int position, const float* __restrict x, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int run = std::min(count - done, kLookaheadRing - position);
+        std::copy(x + done, x + done + run, ring + position);
+        done += run;
+        position += run;
+        if (position >= kLookaheadRing)
+            position = 0;
+    }
+    return position;
+}
+
+/** Copies count samples out of a look-ahead ring from position (within the ring) on. */
+inline void copyFromRing(const float* __restrict ring, int position, float* __restrict out, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int run = std::min(count - done, kLookaheadRing - position);
+        std::copy(ring + position, ring + position + run, out + done);
+        done += run;
+        position += run;
+        if (position >= kLookaheadRing)
+            position = 0;
+    }
+}
+
 /** Pushes |x| (NaN as 0) into a monotonic queue of Q slots and expires entries older than window. */
 inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head, int32_t& count,
                           uint32_t& counter, int32_t window, float x) noexcept
