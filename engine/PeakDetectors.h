@@ -242,13 +242,20 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
         }
     }
     int32_t index = writeIndex;
-    for (int i = 0; i < n; ++i)
+    if (index < 0 || index >= kMaxFilterCapacity)
+        index = 0;
+    input[index] = x[0];
+    const int next = index + 1;
+    index = next < length ? next : next % length;
+    // The index is now within the ring's length: the other samples go in runs up to its end.
+    for (int i = 1; i < n;)
     {
-        if (index < 0 || index >= kMaxFilterCapacity)
+        const int run = std::min(n - i, length - index);
+        std::copy(x + i, x + i + run, input + index);
+        i += run;
+        index += run;
+        if (index >= length)
             index = 0;
-        input[index] = x[i];
-        const int next = index + 1;
-        index = next < length ? next : next % length;
     }
     writeIndex = index;
 
@@ -273,17 +280,11 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
         }
         for (int i = 0; i < size; ++i)
         {
-            if (m[i] > value)
-            {
-                value = m[i];
-                count = holdLength;
-            }
-            else
-            {
-                count -= 1;
-                if (count <= 0)
-                    value = m[i];
-            }
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum (written as selections, without branches on the data).
+            const bool rise = m[i] > value;
+            count = rise ? holdLength : count - 1;
+            value = (rise || count <= 0) ? m[i] : value;
             held[start + i] = value;
         }
     }
