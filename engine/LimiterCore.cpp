@@ -1392,16 +1392,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                                 }
                                 else
                                 {
-                                    float best = 0.0f;
-                                    int p = w;
-                                    for (int j = 0; j < simpleWindowLength; ++j)
-                                    {
-                                        const float a = std::fabs(line.samples[c][p]);
-                                        if (a > best)
-                                            best = a;
-                                        p = p == 0 ? kLookaheadRing - 1 : p - 1;
-                                    }
-                                    m[c] = best;
+                                    m[c] = detail::scanRingPeak(line.samples[c], w, simpleWindowLength);
                                 }
                             }
                             level = StereoSample{inputGain * m[0], inputGain * m[1]};

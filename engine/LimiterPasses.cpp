@@ -157,10 +157,16 @@ inline float runStandardSmoothing(SmoothingFilterDF1& f, float e) noexcept
     return y;
 }
 
+/** The Onyr envelope's next level from level for the detector value d. */
+inline float envelopeLevel(float level, float d, float attack, float release) noexcept
+{
+    const float c = d > level ? attack : release;
+    return d + (level - d) * c;
+}
+
 inline void envelopeStep(EnvelopeState& env, float d) noexcept
 {
-    const float c = d > env.level ? env.attack : env.release;
-    env.level = d + (env.level - d) * c;
+    env.level = envelopeLevel(env.level, d, env.attack, env.release);
 }
 
 inline void standardEnvelopeStep(EnvelopeState& env, float m) noexcept
@@ -439,9 +445,7 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
             }
             for (int c = 0; c < 2; ++c)
             {
-                const float e = envelope[c];
-                const float coefficient = d[c] > e ? attack[c] : release[c];
-                envelope[c] = d[c] + (e - d[c]) * coefficient;
+                envelope[c] = envelopeLevel(envelope[c], d[c], attack[c], release[c]);
                 level[c][k] = envelope[c];
             }
         }
@@ -874,9 +878,7 @@ void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int cou
                 }
             for (int j = 0; j < 8; ++j)
             {
-                const float e = envelope[j];
-                const float coefficient = d[j] > e ? attack[j] : release[j];
-                envelope[j] = d[j] + (e - d[j]) * coefficient;
+                envelope[j] = envelopeLevel(envelope[j], d[j], attack[j], release[j]);
                 level[k][j] = envelope[j];
             }
         }
@@ -1039,16 +1041,7 @@ void simpleLanes(const MBInputs& in, const float* bandThreshold, float kneeDb, f
             }
             else
             {
-                float best = 0.0f;
-                int p = pos;
-                for (int k = 0; k < window; ++k)
-                {
-                    const float a = std::fabs(bank.ring[j][p]);
-                    if (a > best)
-                        best = a;
-                    p = p == 0 ? kLookaheadRing - 1 : p - 1;
-                }
-                level = best;
+                level = detail::scanRingPeak(bank.ring[j], pos, window);
             }
         }
         bank.position[j] = pos + 1 >= kLookaheadRing ? 0 : pos + 1;

@@ -21,34 +21,53 @@ constexpr uint64_t kStaleCursor = ~uint64_t{0};
 
 namespace detail
 {
-/** Copies count samples into a look-ahead ring from position (within the ring) on, wrapping at
-    its end; returns the position after the last. */
-inline int copyIntoRing(float* __restrict ring, int position, const float* __restrict x, int count) noexcept
+/** Calls run(position, offset, size) for the runs that count samples from position (within a
+    ring of length samples) on make, each ending at the ring's end at the latest; returns the
+    position after the last. */
+template <typename Run>
+inline int forRingRuns(int length, int position, int count, Run&& run) noexcept
 {
     for (int done = 0; done < count;)
     {
-        const int run = std::min(count - done, kLookaheadRing - position);
-        std::copy(x + done, x + done + run, ring + position);
-        done += run;
-        position += run;
-        if (position >= kLookaheadRing)
+        const int size = std::min(count - done, length - position);
+        run(position, done, size);
+        done += size;
+        position += size;
+        if (position >= length)
             position = 0;
     }
     return position;
 }
 
+/** Copies count samples into a look-ahead ring from position (within the ring) on, wrapping at
+    its end; returns the position after the last. */
+inline int copyIntoRing(float* __restrict ring, int position, const float* __restrict x, int count) noexcept
+{
+    return forRingRuns(kLookaheadRing, position, count,
+                       [&](int at, int from, int size) { std::copy(x + from, x + from + size, ring + at); });
+}
+
 /** Copies count samples out of a look-ahead ring from position (within the ring) on. */
 inline void copyFromRing(const float* __restrict ring, int position, float* __restrict out, int count) noexcept
 {
-    for (int done = 0; done < count;)
+    forRingRuns(kLookaheadRing, position, count,
+                [&](int at, int to, int size) { std::copy(ring + at, ring + at + size, out + to); });
+}
+
+/** The largest |sample| of the window samples of a look-ahead ring that end at position, newest
+    first (NaN never wins). */
+inline float scanRingPeak(const float* ring, int position, int window) noexcept
+{
+    float best = 0.0f;
+    int p = position;
+    for (int k = 0; k < window; ++k)
     {
-        const int run = std::min(count - done, kLookaheadRing - position);
-        std::copy(ring + position, ring + position + run, out + done);
-        done += run;
-        position += run;
-        if (position >= kLookaheadRing)
-            position = 0;
+        const float a = std::fabs(ring[p]);
+        if (a > best)
+            best = a;
+        p = p == 0 ? kLookaheadRing - 1 : p - 1;
     }
+    return best;
 }
 
 /** Pushes |x| (NaN as 0) into a monotonic queue of Q slots and expires entries older than window. */
@@ -248,16 +267,9 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
     const int next = index + 1;
     index = next < length ? next : next % length;
     // The index is now within the ring's length: the other samples go in runs up to its end.
-    for (int i = 1; i < n;)
-    {
-        const int run = std::min(n - i, length - index);
-        std::copy(x + i, x + i + run, input + index);
-        i += run;
-        index += run;
-        if (index >= length)
-            index = 0;
-    }
-    writeIndex = index;
+    writeIndex = detail::forRingRuns(length, index, n - 1, [&](int at, int from, int size) {
+        std::copy(x + 1 + from, x + 1 + from + size, input + at);
+    });
 
     constexpr int kChunk = 64;
     float m[kChunk];
