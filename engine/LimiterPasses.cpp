@@ -157,6 +157,18 @@ inline float runStandardSmoothing(SmoothingFilterDF1& f, float e) noexcept
     return y;
 }
 
+/** Links each band's pair of lane values (left, right) by link, within the band. */
+inline void linkBandPairs(float* d, float link) noexcept
+{
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = d[2 * b];
+        const float r = d[2 * b + 1];
+        d[2 * b] = std::max(l, link * r);
+        d[2 * b + 1] = std::max(r, link * l);
+    }
+}
+
 /** The Onyr envelope's next level from level for the detector value d. */
 inline float envelopeLevel(float level, float d, float attack, float release) noexcept
 {
@@ -736,16 +748,8 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
         slot.detector[j] = r;
         d[j] = r;
     }
-    for (int b = 0; b < 4; ++b)
-    {
-        const float l = d[2 * b];
-        const float r = d[2 * b + 1];
-        if (link > 0.0f)
-        {
-            d[2 * b] = std::max(l, link * r);
-            d[2 * b + 1] = std::max(r, link * l);
-        }
-    }
+    if (link > 0.0f)
+        linkBandPairs(d, link);
     float level[8];
     for (int j = 0; j < 8; ++j)
     {
@@ -869,13 +873,7 @@ void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int cou
                 d[j] = r;
             }
             if (linked)
-                for (int b = 0; b < 4; ++b)
-                {
-                    const float l = d[2 * b];
-                    const float r = d[2 * b + 1];
-                    d[2 * b] = std::max(l, link * r);
-                    d[2 * b + 1] = std::max(r, link * l);
-                }
+                linkBandPairs(d, link);
             for (int j = 0; j < 8; ++j)
             {
                 envelope[j] = envelopeLevel(envelope[j], d[j], attack[j], release[j]);
@@ -974,15 +972,7 @@ void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, i
         d[j] = runningAverage(lane.averageRing, lane.averageIndex, lane.averageSum, v, averageSize, averageWeight);
     }
     if (link > 0.0f)
-    {
-        for (int b = 0; b < 4; ++b)
-        {
-            const float l = d[2 * b];
-            const float r = d[2 * b + 1];
-            d[2 * b] = std::max(l, link * r);
-            d[2 * b + 1] = std::max(r, link * l);
-        }
-    }
+        linkBandPairs(d, link);
     for (int j = 0; j < 8; ++j)
     {
         const int b = j / 2;
