@@ -42,24 +42,51 @@ void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outR
 void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
                           int n) noexcept
 {
-    // The four running sums side by side (two per register), each in the scalar order.
+    // The four running sums side by side (two per register), each in the scalar order. The frames
+    // go in runs that end at the window's end, so the write index needs no check per frame.
     using simd::d2;
-    const float* in[4] = {inLeft, inRight, outLeft, outRight};
     d2 s01 = simd::load(sums);
     d2 s23 = simd::load(sums + 2);
+    float* const r0 = rings[0];
+    float* const r1 = rings[1];
+    float* const r2 = rings[2];
+    float* const r3 = rings[3];
+    auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
     int w = writeIndex;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
-        float v[4];
-        for (int r = 0; r < 4; ++r)
-            v[r] = std::isfinite(in[r][i]) ? in[r][i] : 0.0f;
-        const d2 v01{v[0], v[1]}, v23{v[2], v[3]};
-        const d2 o01{rings[0][w], rings[1][w]}, o23{rings[2][w], rings[3][w]};
-        s01 += v01 * v01 - o01 * o01;
-        s23 += v23 * v23 - o23 * o23;
-        for (int r = 0; r < 4; ++r)
-            rings[r][w] = v[r];
-        w = w + 1 >= window ? 0 : w + 1;
+        const int run = std::min(n - i, window - w);
+        if (run <= 0)
+        {
+            // An index at or past the window's end (a window made shorter): one frame as update takes it.
+            simd::store(sums, s01);
+            simd::store(sums + 2, s23);
+            writeIndex = w;
+            update(inLeft[i], inRight[i], outLeft[i], outRight[i]);
+            s01 = simd::load(sums);
+            s23 = simd::load(sums + 2);
+            w = writeIndex;
+            ++i;
+            continue;
+        }
+        for (int k = 0; k < run; ++k, ++w)
+        {
+            const float v0 = finite(inLeft[i + k]);
+            const float v1 = finite(inRight[i + k]);
+            const float v2 = finite(outLeft[i + k]);
+            const float v3 = finite(outRight[i + k]);
+            const d2 v01{v0, v1}, v23{v2, v3};
+            const d2 o01{r0[w], r1[w]}, o23{r2[w], r3[w]};
+            s01 += v01 * v01 - o01 * o01;
+            s23 += v23 * v23 - o23 * o23;
+            r0[w] = v0;
+            r1[w] = v1;
+            r2[w] = v2;
+            r3[w] = v3;
+        }
+        i += run;
+        if (w >= window)
+            w = 0;
     }
     simd::store(sums, s01);
     simd::store(sums + 2, s23);

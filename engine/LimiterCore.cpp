@@ -1004,19 +1004,66 @@ void LimiterCore::passOneLookahead(const double* P, const BlockGains& gains, int
     delay = std::min(delay, kLookaheadRing - 1);
 }
 
-void LimiterCore::writeLookaheadLines(float left, float right) noexcept
+void LimiterCore::settleLookaheadPositions() noexcept
+{
+    for (auto& line : lines)
+        if (line.writePosition < 0 || line.writePosition >= kLookaheadRing)
+            line.writePosition = 0;
+}
+
+inline void LimiterCore::writeLookaheadLines(float left, float right) noexcept
 {
     for (auto& line : lines)
     {
-        int w = line.writePosition;
-        if (w < 0 || w >= kLookaheadRing)
-            w = line.writePosition = 0;
+        const int w = line.writePosition;
         line.samples[0][w] = left;
         line.samples[1][w] = right;
     }
 }
 
-void LimiterCore::advanceLookaheadLines() noexcept
+void LimiterCore::feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
+                                     float* delayedLeft, float* delayedRight) noexcept
+{
+    const LookaheadLine& delayed = lines[delayLine];
+    if (delay >= 0 && delay <= kLookaheadRing - count)
+    {
+        // No sample of the chunk is written where an earlier one of it is still to be read: the
+        // lines can take the whole chunk before the delayed samples are read.
+        const int read = (delayed.writePosition - delay + kLookaheadRing) % kLookaheadRing;
+        for (auto& line : lines)
+        {
+            detail::copyIntoRing(line.samples[0], line.writePosition, left, count);
+            line.writePosition = detail::copyIntoRing(line.samples[1], line.writePosition, right, count);
+        }
+        detail::copyFromRing(delayed.samples[0], read, delayedLeft, count);
+        detail::copyFromRing(delayed.samples[1], read, delayedRight, count);
+        sampleCounter += static_cast<uint64_t>(count);
+        return;
+    }
+    // The write positions stay in registers for the chunk.
+    int position[4];
+    for (int l = 0; l < 4; ++l)
+        position[l] = lines[l].writePosition;
+    for (int k = 0; k < count; ++k)
+    {
+        const float x[2] = {left[k], right[k]};
+        for (int l = 0; l < 4; ++l)
+        {
+            lines[l].samples[0][position[l]] = x[0];
+            lines[l].samples[1][position[l]] = x[1];
+        }
+        const int readIndex = (position[delayLine] - delay + kLookaheadRing) % kLookaheadRing;
+        delayedLeft[k] = delayed.samples[0][readIndex];
+        delayedRight[k] = delayed.samples[1][readIndex];
+        for (int l = 0; l < 4; ++l)
+            position[l] = position[l] + 1 >= kLookaheadRing ? 0 : position[l] + 1;
+    }
+    for (int l = 0; l < 4; ++l)
+        lines[l].writePosition = position[l];
+    sampleCounter += static_cast<uint64_t>(count);
+}
+
+inline void LimiterCore::advanceLookaheadLines() noexcept
 {
     for (auto& line : lines)
         line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
@@ -1033,6 +1080,7 @@ void LimiterCore::processLookaheadBypass(float* left, float* right, int n, const
     passOneLookahead(params, gains, pass, delay);
     const LookaheadLine& outLine = lines[pass];
     const float g = gains.outputGain;
+    settleLookaheadPositions();
     for (int i = 0; i < n; ++i)
     {
         writeLookaheadLines(left[i], right[i]);
@@ -1220,175 +1268,255 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         }
     }
     lastFullBandPass = multibandOn ? -1 : p1;
+    settleLookaheadPositions();
 
-    for (int i = 0; i < n; ++i)
+    // The block runs in chunks, each in two stages: the look-ahead lines with pass 1, which reads
+    // nothing but the input and the lines, then pass 2, the output stage and the safety limiter
+    // on pass 1's results. Every stage keeps its own state and its per-sample order, so the
+    // results are those of running all stages sample by sample.
+    constexpr int kChunk = 64;
+    float g1Chunk[2][kChunk];
+    float o1Chunk[2][kChunk];
+    float dChunk[2][kChunk];
+    const bool onyrAhead = !multibandOn && p1 == 0;
+    for (int start = 0; start < n; start += kChunk)
     {
-        const float x[2] = {left[i], right[i]};
-        writeLookaheadLines(x[0], x[1]);
-        const float u[2] = {inputGain * x[0], inputGain * x[1]};
-        const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
-        const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
-
-        // Pass 1.
-        float g1[2] = {1.0f, 1.0f};
-        float o1[2];
-        if (multibandOn)
+        const int count = std::min(kChunk, n - start);
+        if (onyrAhead)
         {
-            MBInputs inputs;
-            prepareMultibandInputs(inputs, u, passThreshold, tone != 0.0f, p1);
-            MBPassResult bands;
-            switch (p1)
+            onyrPassBlock(left + start, right + start, inputGain, count, passThreshold, link, onyr1, onyrSlot[0],
+                          smoothing1, useMaxFilter, g1Chunk[0], g1Chunk[1]);
+            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
+            for (int k = 0; k < count; ++k)
             {
-            case 0:
-                onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter, perBand,
-                          bands);
-                break;
-            case 1:
-                onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
-                                  simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs, bands);
-                break;
-            case 2:
-                standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
-                              useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
-                break;
-            default:
-                enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
-                              enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
-                break;
+                o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
+                o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
             }
-            reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
+        }
+        // The four-band Onyr pass 1 in steady state (the band state machine stays where it is):
+        // the crossover for the chunk, the band lanes over it, then the reconstruction.
+        else if (multibandOn && p1 == 0 && tone != 0.0f && multiband.state == 3)
+        {
+            MBInputs inputs[kChunk];
+            float bandThresholds[kChunk][4];
+            MBPassResult bands[kChunk];
+            float uChunk[kChunk][2];
+            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
+            for (int k = 0; k < count; ++k)
+            {
+                uChunk[k][0] = inputGain * left[start + k];
+                uChunk[k][1] = inputGain * right[start + k];
+                prepareMultibandInputs(inputs[k], uChunk[k], passThreshold, tone != 0.0f, p1);
+                std::copy(multiband.bandThreshold, multiband.bandThreshold + 4, bandThresholds[k]);
+            }
+            onyrLanesBlock(inputs, bandThresholds, count, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
+                           perBand, bands);
+            for (int k = 0; k < count; ++k)
+            {
+                float g1[2];
+                float o1[2];
+                reconstructMultibandOutput(uChunk[k], bands[k], toneBalance, frequencyResponse, freqPower, method,
+                                           g1, o1);
+                g1Chunk[0][k] = g1[0];
+                g1Chunk[1][k] = g1[1];
+                o1Chunk[0][k] = o1[0];
+                o1Chunk[1][k] = o1[1];
+            }
         }
         else
         {
-            PassResult r{1.0f, 1.0f};
-            const StereoSample in{u[0], u[1]};
-            switch (p1)
+            for (int k = 0; k < count; ++k)
             {
-            case 0:
-                r = onyrPass(in, passThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter);
-                break;
-            case 1:
-            {
-                StereoSample level = in;
-                if (H >= 2)
+                const int i = start + k;
+                const float x[2] = {left[i], right[i]};
+                writeLookaheadLines(x[0], x[1]);
+                const float u[2] = {inputGain * x[0], inputGain * x[1]};
+                const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
+                const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
+                dChunk[0][k] = D[0];
+                dChunk[1][k] = D[1];
+
+                // Pass 1.
+                float g1[2] = {1.0f, 1.0f};
+                float o1[2];
+                if (multibandOn)
                 {
-                    auto& line = lines[1];
-                    const int w = line.writePosition;
-                    float m[2];
-                    for (int c = 0; c < 2; ++c)
+                    MBInputs inputs;
+                    prepareMultibandInputs(inputs, u, passThreshold, tone != 0.0f, p1);
+                    MBPassResult bands;
+                    switch (p1)
                     {
-                        if (H < kSlidingWindow)
-                        {
-                            m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
-                                                   simpleWindowLength);
-                        }
-                        else
-                        {
-                            float best = 0.0f;
-                            int p = w;
-                            for (int k = 0; k < simpleWindowLength; ++k)
-                            {
-                                const float a = std::fabs(line.samples[c][p]);
-                                if (a > best)
-                                    best = a;
-                                p = p == 0 ? kLookaheadRing - 1 : p - 1;
-                            }
-                            m[c] = best;
-                        }
+                    case 0:
+                        onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
+                                  perBand, bands);
+                        break;
+                    case 1:
+                        onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
+                                                simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs,
+                                                bands);
+                        break;
+                    case 2:
+                        standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1,
+                                      standardSlot[0], useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
+                        break;
+                    default:
+                        enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1,
+                                      enhAvg1, enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
+                        break;
                     }
-                    level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                    reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
                 }
-                r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1, link,
-                                     simpleState[0], fs);
-                break;
-            }
-            case 2:
-                r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0], useMaxFilter,
-                                 stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
-                break;
-            default:
-                r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1, enhWeight1,
-                                 enhanced1, enhancedSlot[0]);
-                break;
-            }
-            g1[0] = r.left;
-            g1[1] = r.right;
-            o1[0] = g1[0] * D[0] * driveGain * unity;
-            o1[1] = g1[1] * D[1] * driveGain * unity;
-        }
-
-        // Pass 2.
-        float v[2] = {g1[0], g1[1]};
-        if (pass2On)
-        {
-            simpleState[1].dirty = true;
-            const StereoSample in{o1[0], o1[1]};
-            PassResult r{1.0f, 1.0f};
-            switch (p2)
-            {
-            case 0:
-                r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
-                break;
-            case 1:
-                r = simplePass<fast>(in, simpleThreshold2Db, simpleKnee2, simpleAttack2, simpleRelease2, link,
-                                     simpleState[1], fs);
-                break;
-            case 2:
-                r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
-                                 useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
-                break;
-            default:
-                r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
-                                 enhWeight2, enhanced2, enhancedSlot[1]);
-                break;
-            }
-            v[0] *= r.left;
-            v[1] *= r.right;
-        }
-
-        float y[2] = {ceiling * driveGain * inputGain * D[0] * v[0], ceiling * driveGain * inputGain * D[1] * v[1]};
-
-        // Output stage.
-        if (outputStage)
-        {
-            if (softForm)
-            {
-                float ref[2] = {y[0], y[1]};
-                if (dryReference && dryLeft != nullptr && dryRight != nullptr)
+                else
                 {
-                    ref[0] = dryLeft[i];
-                    ref[1] = dryRight[i];
+                    PassResult r{1.0f, 1.0f};
+                    const StereoSample in{u[0], u[1]};
+                    switch (p1)
+                    {
+                    case 0:
+                        r = PassResult{g1Chunk[0][k], g1Chunk[1][k]};
+                        break;
+                    case 1:
+                    {
+                        StereoSample level = in;
+                        if (H >= 2)
+                        {
+                            auto& line = lines[1];
+                            const int w = line.writePosition;
+                            float m[2];
+                            for (int c = 0; c < 2; ++c)
+                            {
+                                if (H < kSlidingWindow)
+                                {
+                                    m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
+                                                           simpleWindowLength);
+                                }
+                                else
+                                {
+                                    m[c] = detail::scanRingPeak(line.samples[c], w, simpleWindowLength);
+                                }
+                            }
+                            level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                        }
+                        r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1,
+                                             link, simpleState[0], fs);
+                        break;
+                    }
+                    case 2:
+                        r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
+                                         useMaxFilter, stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
+                        break;
+                    default:
+                        r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
+                                         enhWeight1, enhanced1, enhancedSlot[0]);
+                        break;
+                    }
+                    g1[0] = r.left;
+                    g1[1] = r.right;
+                    o1[0] = g1[0] * D[0] * driveGain * unity;
+                    o1[1] = g1[1] * D[1] * driveGain * unity;
                 }
-                softSafetyStage<fast>(y, ref, v);
+                g1Chunk[0][k] = g1[0];
+                g1Chunk[1][k] = g1[1];
+                o1Chunk[0][k] = o1[0];
+                o1Chunk[1][k] = o1[1];
+
+                advanceLookaheadLines();
             }
-            else
+        }
+
+        if (!pass2On && !outputStage && !safetyOn)
+        {
+            // Pass 1 alone: the gain is pass 1's.
+            for (int k = 0; k < count; ++k)
             {
-                const float reference[2] = {inputGain * D[0], inputGain * D[1]};
-                classicStage<fast>(y, reference, v);
+                const int i = start + k;
+                left[i] = outputGain * (ceiling * driveGain * inputGain * dChunk[0][k] * g1Chunk[0][k]);
+                right[i] = outputGain * (ceiling * driveGain * inputGain * dChunk[1][k] * g1Chunk[1][k]);
+            }
+            if (gainLeft != nullptr)
+            {
+                std::copy(g1Chunk[0], g1Chunk[0] + count, gainLeft + start);
+                if (gainRight != nullptr)
+                    std::copy(g1Chunk[1], g1Chunk[1] + count, gainRight + start);
+            }
+            continue;
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            const int i = start + k;
+            const float D[2] = {dChunk[0][k], dChunk[1][k]};
+
+            // Pass 2.
+            float v[2] = {g1Chunk[0][k], g1Chunk[1][k]};
+            if (pass2On)
+            {
+                simpleState[1].dirty = true;
+                const StereoSample in{o1Chunk[0][k], o1Chunk[1][k]};
+                PassResult r{1.0f, 1.0f};
+                switch (p2)
+                {
+                case 0:
+                    r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
+                    break;
+                case 1:
+                    r = simplePass<fast>(in, simpleThreshold2Db, simpleKnee2, simpleAttack2, simpleRelease2, link,
+                                         simpleState[1], fs);
+                    break;
+                case 2:
+                    r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
+                                     useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
+                    break;
+                default:
+                    r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
+                                     enhWeight2, enhanced2, enhancedSlot[1]);
+                    break;
+                }
+                v[0] *= r.left;
+                v[1] *= r.right;
+            }
+
+            float y[2] = {ceiling * driveGain * inputGain * D[0] * v[0], ceiling * driveGain * inputGain * D[1] * v[1]};
+
+            // Output stage.
+            if (outputStage)
+            {
+                if (softForm)
+                {
+                    float ref[2] = {y[0], y[1]};
+                    if (dryReference && dryLeft != nullptr && dryRight != nullptr)
+                    {
+                        ref[0] = dryLeft[i];
+                        ref[1] = dryRight[i];
+                    }
+                    softSafetyStage<fast>(y, ref, v);
+                }
+                else
+                {
+                    const float reference[2] = {inputGain * D[0], inputGain * D[1]};
+                    classicStage<fast>(y, reference, v);
+                }
+            }
+
+            // Safety limiter.
+            if (safetyOn)
+            {
+                const PassResult g = simplePass<fast>(StereoSample{y[0], y[1]}, 0.0, safetyKnee, safetyAttack,
+                                                      safetyRelease, link, simpleState[2], fs);
+                y[0] *= g.left;
+                y[1] *= g.right;
+                v[0] *= g.left;
+                v[1] *= g.right;
+            }
+
+            left[i] = outputGain * y[0];
+            right[i] = outputGain * y[1];
+            if (gainLeft != nullptr)
+            {
+                gainLeft[i] = v[0];
+                if (gainRight != nullptr)
+                    gainRight[i] = v[1];
             }
         }
-
-        // Safety limiter.
-        if (safetyOn)
-        {
-            const PassResult g = simplePass<fast>(StereoSample{y[0], y[1]}, 0.0, safetyKnee, safetyAttack,
-                                                  safetyRelease, link, simpleState[2], fs);
-            y[0] *= g.left;
-            y[1] *= g.right;
-            v[0] *= g.left;
-            v[1] *= g.right;
-        }
-
-        left[i] = outputGain * y[0];
-        right[i] = outputGain * y[1];
-        if (gainLeft != nullptr)
-        {
-            gainLeft[i] = v[0];
-            if (gainRight != nullptr)
-                gainRight[i] = v[1];
-        }
-
-        advanceLookaheadLines();
     }
 }
 

@@ -164,8 +164,16 @@ public:
 private:
     /** Pass 1's algorithm (0..3) for these values and the delay of its look-ahead line in samples. */
     void passOneLookahead(const double* params, const BlockGains& gains, int& pass, int& delay) const noexcept;
-    /** Writes one stereo input sample into every look-ahead line. */
+    /** Puts a write position outside its line back to the line's start. The positions then stay
+        within their lines as the samples of a block are written. */
+    void settleLookaheadPositions() noexcept;
+    /** Writes one stereo input sample into every look-ahead line (at positions within the lines). */
     void writeLookaheadLines(float left, float right) noexcept;
+    /** Writes count stereo input samples into every look-ahead line and reads each sample of line
+        delayLine delay samples back, as writeLookaheadLines, the read and advanceLookaheadLines
+        sample by sample. */
+    void feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
+                            float* delayedLeft, float* delayedRight) noexcept;
     /** Moves every look-ahead line's write position (and the sample counter) on by one sample. */
     void advanceLookaheadLines() noexcept;
     void clearSlots();

@@ -43,6 +43,19 @@ inline float writeRing(float* ring, int32_t& writeIndex, float a, int n) noexcep
     return delayed;
 }
 
+/** Writes count magnitudes into a magnitude ring, as count calls of writeRing would. */
+inline void writeRingBlock(float* __restrict ring, int32_t& writeIndex, const float* __restrict a, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    int w = writeIndex;
+    if (w < 0)
+        w = 0;
+    else if (w >= kLookaheadRing)
+        w %= kLookaheadRing;
+    writeIndex = detail::copyIntoRing(ring, w, a, count);
+}
+
 /** Writes |x| into a magnitude ring and, when the window maximum is read this sample, into the
     window; returns the magnitude n samples back. A window not read is marked for a rebuild from
     the ring at its next read, which gives the same maximum. */
@@ -144,10 +157,28 @@ inline float runStandardSmoothing(SmoothingFilterDF1& f, float e) noexcept
     return y;
 }
 
+/** Links each band's pair of lane values (left, right) by link, within the band. */
+inline void linkBandPairs(float* d, float link) noexcept
+{
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = d[2 * b];
+        const float r = d[2 * b + 1];
+        d[2 * b] = std::max(l, link * r);
+        d[2 * b + 1] = std::max(r, link * l);
+    }
+}
+
+/** The Onyr envelope's next level from level for the detector value d. */
+inline float envelopeLevel(float level, float d, float attack, float release) noexcept
+{
+    const float c = d > level ? attack : release;
+    return d + (level - d) * c;
+}
+
 inline void envelopeStep(EnvelopeState& env, float d) noexcept
 {
-    const float c = d > env.level ? env.attack : env.release;
-    env.level = d + (env.level - d) * c;
+    env.level = envelopeLevel(env.level, d, env.attack, env.release);
 }
 
 inline void standardEnvelopeStep(EnvelopeState& env, float m) noexcept
@@ -329,6 +360,118 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     if (!useMaxFilter)
         bumpWarmUp(slot.warmUp);
     return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
+}
+
+void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
+                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
+                   float* gainRight) noexcept
+{
+    const int n = clampLookahead(lookahead);
+    int i = 0;
+    // While the window warms up the max filter serves, one sample at a time as onyrPass runs it.
+    for (; i < count && !useMaxFilter && slot.warmUp < kWarmUpSamples; ++i)
+    {
+        const PassResult r =
+            onyrPass(StereoSample{gain * left[i], gain * right[i]}, threshold, link, lookahead, slot, smoothing, false);
+        gainLeft[i] = r.left;
+        gainRight[i] = r.right;
+    }
+    // From here on the branch stays the same for the whole call (the warm-up count only grows, and
+    // is no longer counted once complete): each stage runs over a chunk, channel by channel, with
+    // every sample's arithmetic as in onyrPass.
+    constexpr int kChunk = 64;
+    float a[2][kChunk];
+    float p[2][kChunk];
+    float level[2][kChunk];
+    float detector[2] = {slot.detector[0], slot.detector[1]};
+    float envelope[2] = {slot.envelope[0].level, slot.envelope[1].level};
+    const float attack[2] = {slot.envelope[0].attack, slot.envelope[1].attack};
+    const float release[2] = {slot.envelope[0].release, slot.envelope[1].release};
+    const bool linked = link > 0.0f;
+    while (i < count)
+    {
+        const int m = std::min(count - i, kChunk);
+        for (int k = 0; k < m; ++k)
+        {
+            a[0][k] = std::fabs(gain * left[i + k]);
+            a[1][k] = std::fabs(gain * right[i + k]);
+        }
+        if (useMaxFilter)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c], m);
+                slot.maxFilter[c].processBlock(a[c], p[c], m);
+            }
+            slot.frontMax.window = 0;
+        }
+        else
+        {
+            // A window of a new length is rebuilt from the rings at its first sample; after that
+            // the rings are read no more, and the rest of the chunk goes in at once.
+            const int first = slot.frontMax.window != std::min(n, kSlidingWindow) ? 1 : 0;
+            const float* rings[2] = {slot.front.ring[0], slot.front.ring[1]};
+            for (int k = 0; k < first; ++k)
+            {
+                const float magnitude[2] = {a[0][k], a[1][k]};
+                float peak[2];
+                for (int c = 0; c < 2; ++c)
+                    writeRing(slot.front.ring[c], slot.front.writeIndex[c], magnitude[c], n);
+                bankPeaks(slot.frontMax, rings, slot.front.writeIndex, magnitude, n, peak);
+                p[0][k] = peak[0];
+                p[1][k] = peak[1];
+            }
+            float rows[kChunk][2];
+            float peaks[kChunk][2];
+            for (int k = first; k < m; ++k)
+            {
+                rows[k][0] = a[0][k];
+                rows[k][1] = a[1][k];
+            }
+            for (int c = 0; c < 2; ++c)
+                writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c] + first, m - first);
+            slot.frontMax.pushRun(rows[first], peaks[first], m - first);
+            for (int k = first; k < m; ++k)
+            {
+                p[0][k] = peaks[k][0];
+                p[1][k] = peaks[k][1];
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < m; ++k)
+                p[c][k] = sanitiseDetector(p[c][k] / threshold);
+        for (int k = 0; k < m; ++k)
+        {
+            float d[2] = {p[0][k], p[1][k]};
+            if (smoothing)
+                for (int c = 0; c < 2; ++c)
+                    d[c] = runSmoothing(slot.smoothing[c], d[c]);
+            detector[0] = d[0];
+            detector[1] = d[1];
+            if (linked)
+            {
+                const float l = std::max(d[0], link * d[1]);
+                const float r = std::max(d[1], link * d[0]);
+                d[0] = l;
+                d[1] = r;
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                envelope[c] = envelopeLevel(envelope[c], d[c], attack[c], release[c]);
+                level[c][k] = envelope[c];
+            }
+        }
+        for (int k = 0; k < m; ++k)
+        {
+            gainLeft[i + k] = onyrGain(level[0][k]);
+            gainRight[i + k] = onyrGain(level[1][k]);
+        }
+        i += m;
+    }
+    slot.detector[0] = detector[0];
+    slot.detector[1] = detector[1];
+    slot.envelope[0].level = envelope[0];
+    slot.envelope[1].level = envelope[1];
 }
 
 /** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB
@@ -605,16 +748,8 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
         slot.detector[j] = r;
         d[j] = r;
     }
-    for (int b = 0; b < 4; ++b)
-    {
-        const float l = d[2 * b];
-        const float r = d[2 * b + 1];
-        if (link > 0.0f)
-        {
-            d[2 * b] = std::max(l, link * r);
-            d[2 * b + 1] = std::max(r, link * l);
-        }
-    }
+    if (link > 0.0f)
+        linkBandPairs(d, link);
     float level[8];
     for (int j = 0; j < 8; ++j)
     {
@@ -624,6 +759,134 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
     onyrGains(level, &out.gain[0][0]);
     if (!useMaxFilter)
         bumpWarmUp(slot.warmUp);
+}
+
+void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
+{
+    int i = 0;
+    // While the window warms up the max filters serve, one sample at a time as onyrLanes runs them.
+    for (; i < count && !useMaxFilter && slot.warmUp < kWarmUpSamples; ++i)
+        onyrLanes(in[i], bandThreshold[i], link, lookahead, slot, smoothing, false, perBandTiming, out[i]);
+    if (i >= count)
+        return;
+
+    // From here on the branch stays the same for the whole call; each stage runs over a chunk,
+    // lane by lane, with every sample's arithmetic as in onyrLanes.
+    const int n = clampLookahead(lookahead);
+    const bool maxFilterBranch = useMaxFilter;
+    constexpr int kChunk = 32;
+    float a[8][kChunk];
+    float p[8][kChunk];
+    float level[kChunk][8];
+    float envelope[8];
+    float attack[8];
+    float release[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        envelope[j] = slot.envelope[j].level;
+        attack[j] = slot.envelope[j].attack;
+        release[j] = slot.envelope[j].release;
+    }
+    float detector[8];
+    std::copy(slot.detector, slot.detector + 8, detector);
+    const bool linked = link > 0.0f;
+    while (i < count)
+    {
+        const int m = std::min(count - i, kChunk);
+        const MBInputs* x = in + i;
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < m; ++k)
+                a[j][k] = std::fabs(x[k].band[j / 2][j % 2]);
+        if (maxFilterBranch && !perBandTiming)
+        {
+            // Lanes of one channel share a max filter, which takes the four bands of a sample in
+            // turn: it sees the same sequence when given a chunk's worth at once.
+            float sequence[4 * kChunk];
+            float held[4 * kChunk];
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int k = 0; k < m; ++k)
+                    for (int b = 0; b < 4; ++b)
+                        sequence[4 * k + b] = a[2 * b + c][k];
+                slot.lanes[c].maxFilter.processBlock(sequence, held, 4 * m);
+                for (int k = 0; k < m; ++k)
+                    for (int b = 0; b < 4; ++b)
+                        p[2 * b + c][k] = held[4 * k + b];
+            }
+        }
+        else if (maxFilterBranch)
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j], m);
+                slot.lanes[j].maxFilter.processBlock(a[j], p[j], m);
+            }
+            slot.bandMax.window = 0;
+        }
+        else
+        {
+            // As in onyrPassBlock: only a window of a new length reads the rings, at its first sample.
+            const int first = slot.bandMax.window != std::min(n, kSlidingWindow) ? 1 : 0;
+            const float* rings[8];
+            for (int j = 0; j < 8; ++j)
+                rings[j] = slot.lanes[j].ring;
+            for (int k = 0; k < first; ++k)
+            {
+                float magnitude[8];
+                int32_t positions[8];
+                float peak[8];
+                for (int j = 0; j < 8; ++j)
+                {
+                    magnitude[j] = a[j][k];
+                    writeRing(slot.lanes[j].ring, slot.lanes[j].writeIndex, magnitude[j], n);
+                    positions[j] = slot.lanes[j].writeIndex;
+                }
+                bankPeaks(slot.bandMax, rings, positions, magnitude, n, peak);
+                for (int j = 0; j < 8; ++j)
+                    p[j][k] = peak[j];
+            }
+            float rows[kChunk][8];
+            float peaks[kChunk][8];
+            for (int k = first; k < m; ++k)
+                for (int j = 0; j < 8; ++j)
+                    rows[k][j] = a[j][k];
+            for (int j = 0; j < 8; ++j)
+                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j] + first, m - first);
+            slot.bandMax.pushRun(rows[first], peaks[first], m - first);
+            for (int k = first; k < m; ++k)
+                for (int j = 0; j < 8; ++j)
+                    p[j][k] = peaks[k][j];
+        }
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < m; ++k)
+                p[j][k] = sanitiseDetector(p[j][k] / bandThreshold[i + k][j / 2]);
+        for (int k = 0; k < m; ++k)
+        {
+            float d[8];
+            for (int j = 0; j < 8; ++j)
+            {
+                float r = p[j][k];
+                if (smoothing)
+                    r = runSmoothing(slot.smoothing[j], r);
+                detector[j] = r;
+                d[j] = r;
+            }
+            if (linked)
+                linkBandPairs(d, link);
+            for (int j = 0; j < 8; ++j)
+            {
+                envelope[j] = envelopeLevel(envelope[j], d[j], attack[j], release[j]);
+                level[k][j] = envelope[j];
+            }
+        }
+        for (int k = 0; k < m; ++k)
+            onyrGains(level[k], &out[i + k].gain[0][0]);
+        i += m;
+    }
+    std::copy(detector, detector + 8, slot.detector);
+    for (int j = 0; j < 8; ++j)
+        slot.envelope[j].level = envelope[j];
 }
 
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
@@ -709,15 +972,7 @@ void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, i
         d[j] = runningAverage(lane.averageRing, lane.averageIndex, lane.averageSum, v, averageSize, averageWeight);
     }
     if (link > 0.0f)
-    {
-        for (int b = 0; b < 4; ++b)
-        {
-            const float l = d[2 * b];
-            const float r = d[2 * b + 1];
-            d[2 * b] = std::max(l, link * r);
-            d[2 * b + 1] = std::max(r, link * l);
-        }
-    }
+        linkBandPairs(d, link);
     for (int j = 0; j < 8; ++j)
     {
         const int b = j / 2;
@@ -776,16 +1031,7 @@ void simpleLanes(const MBInputs& in, const float* bandThreshold, float kneeDb, f
             }
             else
             {
-                float best = 0.0f;
-                int p = pos;
-                for (int k = 0; k < window; ++k)
-                {
-                    const float a = std::fabs(bank.ring[j][p]);
-                    if (a > best)
-                        best = a;
-                    p = p == 0 ? kLookaheadRing - 1 : p - 1;
-                }
-                level = best;
+                level = detail::scanRingPeak(bank.ring[j], pos, window);
             }
         }
         bank.position[j] = pos + 1 >= kLookaheadRing ? 0 : pos + 1;

@@ -218,6 +218,12 @@ EnhCoeffs enhancedCoeffs(float attackMs, float releaseMs, double fs) noexcept;
 PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead, OnyrSlot& slot, bool smoothing,
                     bool useMaxFilter) noexcept;
 
+/** onyrPass over count frames of gain · (left, right), writing each frame's gains; the state ends
+    as after count calls of onyrPass. */
+void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
+                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
+                   float* gainRight) noexcept;
+
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
                       SimpleLimiterState& state, double fs) noexcept;
@@ -240,6 +246,11 @@ EnhMultibandCoeffs enhancedMultibandCoeffs(const MultibandTiming& timing, bool p
 
 void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, OnyrSlot& slot,
                bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult& out) noexcept;
+
+/** onyrLanes over count samples, sample k with the band thresholds bandThreshold[k]; the state
+    ends as after count calls of onyrLanes. */
+void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept;
 
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
                    float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,

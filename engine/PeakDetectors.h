@@ -21,6 +21,55 @@ constexpr uint64_t kStaleCursor = ~uint64_t{0};
 
 namespace detail
 {
+/** Calls run(position, offset, size) for the runs that count samples from position (within a
+    ring of length samples) on make, each ending at the ring's end at the latest; returns the
+    position after the last. */
+template <typename Run>
+inline int forRingRuns(int length, int position, int count, Run&& run) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int size = std::min(count - done, length - position);
+        run(position, done, size);
+        done += size;
+        position += size;
+        if (position >= length)
+            position = 0;
+    }
+    return position;
+}
+
+/** Copies count samples into a look-ahead ring from position (within the ring) on, wrapping at
+    its end; returns the position after the last. */
+inline int copyIntoRing(float* __restrict ring, int position, const float* __restrict x, int count) noexcept
+{
+    return forRingRuns(kLookaheadRing, position, count,
+                       [&](int at, int from, int size) { std::copy(x + from, x + from + size, ring + at); });
+}
+
+/** Copies count samples out of a look-ahead ring from position (within the ring) on. */
+inline void copyFromRing(const float* __restrict ring, int position, float* __restrict out, int count) noexcept
+{
+    forRingRuns(kLookaheadRing, position, count,
+                [&](int at, int to, int size) { std::copy(ring + at, ring + at + size, out + to); });
+}
+
+/** The largest |sample| of the window samples of a look-ahead ring that end at position, newest
+    first (NaN never wins). */
+inline float scanRingPeak(const float* ring, int position, int window) noexcept
+{
+    float best = 0.0f;
+    int p = position;
+    for (int k = 0; k < window; ++k)
+    {
+        const float a = std::fabs(ring[p]);
+        if (a > best)
+            best = a;
+        p = p == 0 ? kLookaheadRing - 1 : p - 1;
+    }
+    return best;
+}
+
 /** Pushes |x| (NaN as 0) into a monotonic queue of Q slots and expires entries older than window. */
 inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head, int32_t& count,
                           uint32_t& counter, int32_t window, float x) noexcept
@@ -123,28 +172,41 @@ struct WindowMaxBank
     }
 
     /** Pushes one magnitude per lane and writes each lane's maximum over its newest window. */
-    void push(const float* magnitude, float* maximum) noexcept
+    void push(const float* magnitude, float* maximum) noexcept { pushRun(magnitude, maximum, 1); }
+
+    /** Pushes samples rows of one magnitude per lane (row s at magnitude + s * Lanes) and writes
+        the maxima after each row to maximum + s * Lanes, as that many calls of push would. The
+        position and running maxima stay in registers over the rows. */
+    void pushRun(const float* __restrict magnitude, float* __restrict maximum, int samples) noexcept
     {
-        const int c = count;
-        float* current = history[c];
-        const float* older = history[c + 1];
-        for (int j = 0; j < Lanes; ++j)
+        int c = count;
+        float run[Lanes];
+        std::copy(prefix, prefix + Lanes, run);
+        for (int s = 0; s < samples; ++s)
         {
-            const float a = magnitude[j] == magnitude[j] ? magnitude[j] : 0.0f;
-            current[j] = a;
-            prefix[j] = std::max(prefix[j], a);
-            maximum[j] = std::max(older[j], prefix[j]);
-        }
-        if (c + 1 < window)
-        {
-            count = c + 1;
-            return;
-        }
-        for (int k = window - 2; k >= 0; --k)
+            float* current = history[c];
+            const float* older = history[c + 1];
             for (int j = 0; j < Lanes; ++j)
-                history[k][j] = std::max(history[k][j], history[k + 1][j]);
-        std::fill(prefix, prefix + Lanes, 0.0f);
-        count = 0;
+            {
+                const float v = magnitude[s * Lanes + j];
+                const float a = v == v ? v : 0.0f;
+                current[j] = a;
+                run[j] = std::max(run[j], a);
+                maximum[s * Lanes + j] = std::max(older[j], run[j]);
+            }
+            if (c + 1 < window)
+            {
+                ++c;
+                continue;
+            }
+            for (int k = window - 2; k >= 0; --k)
+                for (int j = 0; j < Lanes; ++j)
+                    history[k][j] = std::max(history[k][j], history[k + 1][j]);
+            std::fill(run, run + Lanes, 0.0f);
+            c = 0;
+        }
+        std::copy(run, run + Lanes, prefix);
+        count = c;
     }
 };
 
@@ -165,24 +227,31 @@ struct MaxFilter
     uint32_t counter = 0;
 
     /** Pushes one sample and returns the held maximum. */
-    float process(float x) noexcept;
+    float process(float x) noexcept
+    {
+        float held;
+        processBlock(&x, &held, 1);
+        return held;
+    }
+    /** Pushes n samples and writes the held maximum after each, as n calls of process would. */
+    void processBlock(const float* __restrict x, float* __restrict held, int n) noexcept;
     /** Clears the queue, the hold and the input ring; the settings stay. */
     void clearState() noexcept;
     /** Sets ring length and window to length (clamped to [1, 4096]) and the hold, then clears. */
     void configure(int length, int hold) noexcept;
 };
 
-inline float MaxFilter::process(float x) noexcept
+inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict held, int n) noexcept
 {
-    if (writeIndex < 0 || writeIndex >= kMaxFilterCapacity)
-        writeIndex = 0;
-    input[writeIndex] = x;
+    // The settings do not change within the call, and after its first sample the write index is
+    // within the ring: the checks of every sample are made once. The input ring, the window
+    // maximum and the hold depend on one another only forwards, so each runs over a chunk in
+    // turn with its cursors in registers.
+    if (n <= 0)
+        return;
     const int length = ringLength >= 1 ? std::min(ringLength, kMaxFilterCapacity) : 1;
-    const int next = writeIndex + 1;
-    writeIndex = next < length ? next : next % length;
-
-    float m = 0.0f;
-    if (window >= 1)
+    const bool windowed = window >= 1;
+    if (windowed)
     {
         const int w = std::min(window, kMaxFilterCapacity);
         if (peaks.window != w)
@@ -190,23 +259,51 @@ inline float MaxFilter::process(float x) noexcept
             peaks.window = w;
             peaks.clear();
         }
-        ++counter;
-        const float a = std::fabs(x);
-        peaks.push(&a, &m);
     }
+    int32_t index = writeIndex;
+    if (index < 0 || index >= kMaxFilterCapacity)
+        index = 0;
+    input[index] = x[0];
+    const int next = index + 1;
+    index = next < length ? next : next % length;
+    // The index is now within the ring's length: the other samples go in runs up to its end.
+    writeIndex = detail::forRingRuns(length, index, n - 1, [&](int at, int from, int size) {
+        std::copy(x + 1 + from, x + 1 + from + size, input + at);
+    });
 
-    if (m > heldValue)
+    constexpr int kChunk = 64;
+    float m[kChunk];
+    int32_t count = holdCounter;
+    float value = heldValue;
+    const int32_t holdLength = holdSamples;
+    for (int start = 0; start < n; start += kChunk)
     {
-        heldValue = m;
-        holdCounter = holdSamples;
+        const int size = std::min(kChunk, n - start);
+        if (windowed)
+        {
+            float a[kChunk];
+            for (int i = 0; i < size; ++i)
+                a[i] = std::fabs(x[start + i]);
+            peaks.pushRun(a, m, size);
+        }
+        else
+        {
+            std::fill(m, m + size, 0.0f);
+        }
+        for (int i = 0; i < size; ++i)
+        {
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum (written as selections, without branches on the data).
+            const bool rise = m[i] > value;
+            count = rise ? holdLength : count - 1;
+            value = (rise || count <= 0) ? m[i] : value;
+            held[start + i] = value;
+        }
     }
-    else
-    {
-        holdCounter -= 1;
-        if (holdCounter <= 0)
-            heldValue = m;
-    }
-    return heldValue;
+    if (windowed)
+        counter += static_cast<uint32_t>(n);
+    holdCounter = count;
+    heldValue = value;
 }
 
 /** Monotonic window maximum over a look-ahead ring, windows of 1 … N samples. */
