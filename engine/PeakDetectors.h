@@ -1,7 +1,8 @@
 #pragma once
 // Peak detectors of the limiter core: a sliding-window maximum with a peak hold (MaxFilter), a
 // monotonic window maximum over a look-ahead ring (SlidingMax) and the Simple pass's window
-// search. All have fixed capacities and run in amortised constant time per sample.
+// search. All run in amortised constant time per sample, in fixed capacities (the window-maximum
+// bank also in rows sized at run time, which the processor's own chain uses).
 
 #include <algorithm>
 #include <array>

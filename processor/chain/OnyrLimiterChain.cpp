@@ -15,6 +15,15 @@ inline float dbToGain(float db) noexcept
     return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
 }
 
+// (w + L - look) % L without a division in the usual range (the position look samples back).
+inline int wrapBack(int w, int look, int L) noexcept
+{
+    const int back = w + L - look;
+    if (back >= 0 && back < 2 * L)
+        return back >= L ? back - L : back;
+    return back % L;
+}
+
 inline int sanitiseKind(float v) noexcept
 {
     const int k = (int) v;
@@ -545,7 +554,7 @@ void OnyrLimiterChain::processLimiterBypass(juce::AudioBuffer<float>& buffer, co
         {
             writeDelayLines(targets, in, i);
             const int w = std::clamp(line.writeIndex, 0, L - 1);
-            const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+            const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
             const float left = lineChannels > 0 ? line.buffer.getSample(0, pos) : 0.0f;
             const float right = lineChannels > 1 ? line.buffer.getSample(1, pos) : 0.0f;
             buffer.setSample(0, i, v.outputGain * left);
@@ -598,7 +607,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                                                  st.warmup, s.standardLook, s.detectorMode, s.standardRelease,
                                                  st.fastMeanSquare.data(), st.slowMeanSquare.data(),
                                                  st.sections.data(), v.forceHold, st.holdMax.data(), s.autoAttack,
-                                                 s.autoRelease, &st.cache);
+                                                 s.autoRelease, st.cache);
             }
             case kindEnhanced:
             {
@@ -607,14 +616,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                     x, s.enhancedThreshold, link, s.averageWeight, e.ring, e.writeIndex, e.warmup, s.enhancedLook,
                     v.forceHold, s.maxLength, s.hold, s.averageLength, s.enhancedAttack, e.maxRing, e.averageRing,
                     e.maxIndex, e.heldPeak, e.holdCounter, e.averageIndex, e.runningSum, s.enhancedRelease,
-                    e.smoothedLevel, &e.cache);
+                    e.smoothedLevel, e.cache);
             }
             default:
             {
                 auto& o = s.onyr;
                 return fullSidechainPass(x, s.onyrThreshold, link, s.onyrAttack, s.onyrRelease, s.onyrLook, o.ring,
                                          o.writeIndex, o.followers.data(), o.ratios.data(), o.warmup, s.lowPassOn,
-                                         v.forceHold, o.holdMax.data(), o.lowPass.data(), &o.cache);
+                                         v.forceHold, o.holdMax.data(), o.lowPass.data(), o.cache);
             }
         }
     };
@@ -642,7 +651,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int m = L < 3 ? 1 : L - 1;
         const int look = std::min(look1, m);
         const int w = std::clamp(line.writeIndex, 0, L - 1);
-        const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+        const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
 
         // 3. Pass 1.
         StereoGain G1{1.0f, 1.0f};

@@ -304,7 +304,7 @@ public:
                                  float releaseMs, int lookahead, juce::AudioBuffer<float>& ring,
                                  std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
                                  int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax,
-                                 LowPass* lowPass, PassCache* cache = nullptr) noexcept;
+                                 LowPass* lowPass, PassCache& cache) noexcept;
 
     StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
                                        float releaseS, float link, SimpleLimiterState& state) const noexcept;
@@ -315,7 +315,7 @@ public:
                                          int& warmup, int lookahead, int detectorMode, float releaseMs,
                                          float* fastMeanSquare, float* slowMeanSquare, BiquadFilter* sections,
                                          bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack,
-                                         bool autoRelease, PassCache* cache = nullptr) noexcept;
+                                         bool autoRelease, PassCache& cache) noexcept;
 
     StereoGain enhancedLocalFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
                                               float averageWeight, juce::AudioBuffer<float>& ring,
@@ -326,7 +326,7 @@ public:
                                               std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
                                               std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum,
                                               float releaseMs, std::array<float, 2>& smoothedLevel,
-                                              PassCache* cache = nullptr) noexcept;
+                                              PassCache& cache) noexcept;
 
     // ---- Multiband stage -----------------------------------------------------------------------
 

@@ -391,7 +391,7 @@ inline int writeRing(juce::AudioBuffer<float>& ring, int j, int& w, float value,
     if ((guard && w >= L) || w < 0 || w >= L)
         w = 0;
     ring.getWritePointer(j)[w] = value;
-    w = (w + 1) % L;
+    w = w + 1 >= L ? 0 : w + 1;
     return w;
 }
 
@@ -548,7 +548,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
             const int writePos = w;
             float* data = ring.getWritePointer(j);
             data[writePos] = s;
-            w = (w + 1) % L;
+            w = w + 1 >= L ? 0 : w + 1;
             if (n >= 2)
             {
                 const int m = L < 3 ? 1 : L - 1;

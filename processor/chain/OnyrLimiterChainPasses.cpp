@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace
 {
@@ -65,10 +64,8 @@ float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrS
 OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
     const std::array<float, 2>& x, float threshold, float link, float attackMs, float releaseMs, int lookahead,
     juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
-    int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache* cache) noexcept
+    int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& c) noexcept
 {
-    std::optional<PassCache> uncached;
-    PassCache& c = cache != nullptr ? *cache : uncached.emplace();
     const float inverseThreshold = 1.0f / threshold;
     std::array<float, 2> r{};
     for (int ch = 0; ch < 2; ++ch)
@@ -181,10 +178,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
     const std::array<float, 2>& x, float threshold, float link, float c, float attackMs,
     juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
     int& warmup, int lookahead, int detectorMode, float releaseMs, float* fast, float* slow, BiquadFilter* sections,
-    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease, PassCache* cache) noexcept
+    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease, PassCache& pc) noexcept
 {
-    std::optional<PassCache> uncached;
-    PassCache& pc = cache != nullptr ? *cache : uncached.emplace();
     const float inverseThreshold = 1.0f / threshold;
     std::array<float, 2> delayed{};
     std::array<float, 2> r{};
@@ -296,10 +291,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::enhancedLocalFullSidechainPass(
     int averageLength, float attackMs, juce::AudioBuffer<float>& maxRing, juce::AudioBuffer<float>& averageRing,
     std::array<int, 2>& maxIndex, std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
     std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum, float releaseMs,
-    std::array<float, 2>& smoothedLevel, PassCache* cache) noexcept
+    std::array<float, 2>& smoothedLevel, PassCache& pc) noexcept
 {
-    std::optional<PassCache> uncached;
-    PassCache& pc = cache != nullptr ? *cache : uncached.emplace();
     const float aC = pc.attack.get(attackMs, sampleRate, [&] {
         const float a = (float) (sampleRate * (double) attackMs / 1000.0);
         return a > 0.0f ? std::exp(-2.1972246f / a) : 0.0f;
