@@ -7,6 +7,7 @@ void OnyrSlidingMax::prepare(int n)
     preparedWindow = std::max(n, 1);
     peaks.resize(preparedWindow);
     peaks.window = preparedWindow;
+    clean = true;
 }
 
 void OnyrSlidingMax::setWindow(int w) noexcept
@@ -18,6 +19,7 @@ void OnyrSlidingMax::setWindow(int w) noexcept
     {
         peaks.window = w;
         peaks.clear();
+        clean = true;
     }
 }
 

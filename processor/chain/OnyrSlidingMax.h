@@ -11,8 +11,14 @@ public:
     /** Sizes the rows for windows up to max(n, 1), sets that window and empties it (allocates). */
     void prepare(int n);
 
-    /** Empties the window (earlier values count as 0); memory and window stay. */
-    void restart() noexcept { peaks.clear(); }
+    /** Empties the window (earlier values count as 0); memory and window stay. Rows that took
+        nothing since they were last emptied cost nothing, so resetting unused rows stays cheap. */
+    void restart() noexcept
+    {
+        if (!clean)
+            peaks.clear();
+        clean = true;
+    }
 
     /** Sets the window (at least 1); the window is emptied when it changes. A window beyond the
         prepared one prepares for it (allocates). */
@@ -24,6 +30,7 @@ public:
         if (preparedWindow < 1)
             prepare(1);
         const float magnitude = std::fabs(value);
+        clean = false;
         float maximum = 0.0f;
         peaks.push(&magnitude, &maximum);
         return maximum;
@@ -40,4 +47,6 @@ public:
 private:
     onyr::WindowMaxBank<1, onyr::kRunTimeCapacity> peaks;
     int preparedWindow = 0;
+    /** Rows, prefix and count are as a clear leaves them. */
+    bool clean = true;
 };
