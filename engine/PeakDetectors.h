@@ -1,11 +1,15 @@
 #pragma once
 // Peak detectors of the limiter core: a sliding-window maximum with a peak hold (MaxFilter), a
 // monotonic window maximum over a look-ahead ring (SlidingMax) and the Simple pass's window
-// search. All have fixed capacities and run in amortised constant time per sample.
+// search. All run in amortised constant time per sample, in fixed capacities (the window-maximum
+// bank also in rows sized at run time, which the processor's own chain uses).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 namespace onyr
 {
@@ -18,6 +22,8 @@ constexpr int kMaxFilterCapacity = 4096;
 constexpr int kSlidingWindow = 2882;
 /** Cursor value that forces a window rebuild. */
 constexpr uint64_t kStaleCursor = ~uint64_t{0};
+/** WindowMaxBank capacity whose rows are sized at run time. */
+constexpr int kRunTimeCapacity = 0;
 
 namespace detail
 {
@@ -122,45 +128,77 @@ inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head,
  * sample costs two maxima per lane and each block one backward pass, with no branch on the
  * data. The maxima are those of a SlidingMax over the same magnitudes (NaN counts as 0): a
  * cleared bank is a cleared queue (earlier samples count as 0, the window stays), window 0
- * asks for a rebuild from the rings at the next push.
+ * asks for a rebuild from the rings at the next push. Capacity kRunTimeCapacity keeps the rows
+ * on the heap, sized by resize (which allocates) for windows up to its argument.
  */
 template <int Lanes, int Capacity = kSlidingWindow>
 struct WindowMaxBank
 {
+    using Rows = std::conditional_t<Capacity == kRunTimeCapacity, std::vector<std::array<float, Lanes>>,
+                                    float[Capacity + 1][Lanes]>;
     /** history[k] for k < count: this block's magnitudes; from count on: the last block's
         maxima from k to its end; history[window] stays 0. */
-    float history[Capacity + 1][Lanes] = {};
+    Rows history = {};
     float prefix[Lanes] = {};
     int32_t window = 0;
     int32_t count = 0;
 
+    /** The largest window the rows hold. */
+    int capacity() const noexcept
+    {
+        if constexpr (Capacity == kRunTimeCapacity)
+            return history.empty() ? 0 : static_cast<int>(history.size()) - 1;
+        else
+            return Capacity;
+    }
+
+    /** Run-time form: rows for windows up to max(capacity, 1), all 0, window and count 0. */
+    void resize(int newCapacity)
+        requires(Capacity == kRunTimeCapacity)
+    {
+        history.assign(static_cast<size_t>(std::max(newCapacity, 1)) + 1, std::array<float, Lanes>{});
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        window = 0;
+        count = 0;
+    }
+
     /** Only the rows the window reads are cleared (a new window clears or rebuilds its own). */
     void clear() noexcept
     {
-        const int rows = std::clamp(window, 0, Capacity) + 1;
+        if constexpr (Capacity == kRunTimeCapacity)
+            if (history.empty())
+            {
+                std::fill(prefix, prefix + Lanes, 0.0f);
+                count = 0;
+                return;
+            }
+        const int rows = std::clamp(window, 0, capacity()) + 1;
         std::fill(&history[0][0], &history[0][0] + rows * Lanes, 0.0f);
         std::fill(prefix, prefix + Lanes, 0.0f);
         count = 0;
     }
 
-    /** Refills from each lane's look-ahead ring the newWindow samples before the newest, whose
-        write position has already moved past it; the newest is then pushed as usual. */
-    void rebuild(int newWindow, const float* const* rings, const int32_t* positions) noexcept
+    /** Refills from each lane's look-ahead ring (ringLength samples) the newWindow samples before
+        the newest, whose write position has already moved past it; the newest is then pushed as
+        usual. */
+    void rebuild(int newWindow, const float* const* rings, const int32_t* positions,
+                 int ringLength = kLookaheadRing) noexcept
     {
-        window = newWindow < 2 ? 1 : (newWindow > Capacity ? Capacity : newWindow);
+        const int cap = capacity();
+        window = newWindow < 2 ? 1 : (newWindow > cap ? cap : newWindow);
         for (int j = 0; j < Lanes; ++j)
         {
-            int p = positions[j] % kLookaheadRing;
+            int p = positions[j] % ringLength;
             if (p < 0)
-                p += kLookaheadRing;
+                p += ringLength;
             int start = p - 1 - window;
             while (start < 0)
-                start += kLookaheadRing;
+                start += ringLength;
             for (int k = 0; k < window; ++k)
             {
                 const float a = std::fabs(rings[j][start]);
                 history[k][j] = a == a ? a : 0.0f;
-                start = start + 1 >= kLookaheadRing ? 0 : start + 1;
+                start = start + 1 >= ringLength ? 0 : start + 1;
             }
             history[window][j] = 0.0f;
             prefix[j] = 0.0f;
@@ -184,8 +222,8 @@ struct WindowMaxBank
         std::copy(prefix, prefix + Lanes, run);
         for (int s = 0; s < samples; ++s)
         {
-            float* current = history[c];
-            const float* older = history[c + 1];
+            float* current = &history[c][0];
+            const float* older = &history[c + 1][0];
             for (int j = 0; j < Lanes; ++j)
             {
                 const float v = magnitude[s * Lanes + j];

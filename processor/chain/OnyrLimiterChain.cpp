@@ -15,6 +15,15 @@ inline float dbToGain(float db) noexcept
     return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
 }
 
+// (w + L - look) % L without a division in the usual range (the position look samples back).
+inline int wrapBack(int w, int look, int L) noexcept
+{
+    const int back = w + L - look;
+    if (back >= 0 && back < 2 * L)
+        return back >= L ? back - L : back;
+    return back % L;
+}
+
 inline int sanitiseKind(float v) noexcept
 {
     const int k = (int) v;
@@ -452,21 +461,50 @@ int OnyrLimiterChain::passOneLookahead(const BlockValues& v) noexcept
                                      : v.lookOnyr1;
 }
 
-void OnyrLimiterChain::writeDelayLines(const juce::AudioBuffer<float>& buffer, int i) noexcept
+OnyrLimiterChain::DelayLineTargets OnyrLimiterChain::delayLineTargets(int bufferChannels) noexcept
 {
-    // Line by line, each line's channels in the same order as before: the lines are separate
-    // buffers, so what each holds afterwards is unchanged.
-    const int channels = buffer.getNumChannels();
-    const float* const* in = buffer.getArrayOfReadPointers();
+    DelayLineTargets t;
+    t.inputChannels = bufferChannels;
+    t.stereoIntoFour = bufferChannels == 2;
     for (auto& dl : delayLines)
     {
         const int dL = dl.buffer.getNumSamples();
         if (dL < 1)
             continue;
-        const int w = std::clamp(dl.writeIndex, 0, dL - 1);
-        const int lineChannels = dl.buffer.getNumChannels();
-        float* const* out = dl.buffer.getArrayOfWritePointers();
-        for (int c = 0; c < channels; ++c)
+        const int k = t.count++;
+        t.channels[(size_t) k] = dl.buffer.getArrayOfWritePointers();
+        t.writeIndex[(size_t) k] = &dl.writeIndex;
+        t.length[(size_t) k] = dL;
+        t.lineChannels[(size_t) k] = dl.buffer.getNumChannels();
+        t.stereoIntoFour = t.stereoIntoFour && t.lineChannels[(size_t) k] == 4;
+    }
+    return t;
+}
+
+void OnyrLimiterChain::writeDelayLines(const DelayLineTargets& t, const float* const* in, int i) noexcept
+{
+    // Line by line, each line's channels in the same order as before: the lines are separate
+    // buffers, so what each holds afterwards is unchanged.
+    if (t.stereoIntoFour)
+    {
+        const float left = in[0][i], right = in[1][i];
+        for (int k = 0; k < t.count; ++k)
+        {
+            const int w = std::clamp(*t.writeIndex[(size_t) k], 0, t.length[(size_t) k] - 1);
+            float* const* out = t.channels[(size_t) k];
+            out[0][w] = left;
+            out[2][w] = left;
+            out[1][w] = right;
+            out[3][w] = right;
+        }
+        return;
+    }
+    for (int k = 0; k < t.count; ++k)
+    {
+        const int w = std::clamp(*t.writeIndex[(size_t) k], 0, t.length[(size_t) k] - 1);
+        const int lineChannels = t.lineChannels[(size_t) k];
+        float* const* out = t.channels[(size_t) k];
+        for (int c = 0; c < t.inputChannels; ++c)
         {
             const float s = in[c][i];
             if (c < lineChannels)
@@ -477,13 +515,13 @@ void OnyrLimiterChain::writeDelayLines(const juce::AudioBuffer<float>& buffer, i
     }
 }
 
-void OnyrLimiterChain::advanceDelayLines() noexcept
+void OnyrLimiterChain::advanceDelayLines(const DelayLineTargets& t) noexcept
 {
-    for (auto& dl : delayLines)
+    for (int k = 0; k < t.count; ++k)
     {
-        const int dL = dl.buffer.getNumSamples();
-        if (dL > 0)
-            dl.writeIndex = (std::clamp(dl.writeIndex, 0, dL - 1) + 1) % dL;
+        int& w = *t.writeIndex[(size_t) k];
+        const int next = std::clamp(w, 0, t.length[(size_t) k] - 1) + 1;
+        w = next >= t.length[(size_t) k] ? 0 : next;
     }
 }
 
@@ -508,17 +546,21 @@ void OnyrLimiterChain::processLimiterBypass(juce::AudioBuffer<float>& buffer, co
     {
         const int look = std::min(passOneLookahead(v), L < 3 ? 1 : L - 1);
         const int lineChannels = line.buffer.getNumChannels();
+        DelayLineTargets targets;
+        if (buffer.getNumSamples() > 0)
+            targets = delayLineTargets(channels);
+        const float* const* in = buffer.getArrayOfReadPointers();
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            writeDelayLines(buffer, i);
+            writeDelayLines(targets, in, i);
             const int w = std::clamp(line.writeIndex, 0, L - 1);
-            const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+            const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
             const float left = lineChannels > 0 ? line.buffer.getSample(0, pos) : 0.0f;
             const float right = lineChannels > 1 ? line.buffer.getSample(1, pos) : 0.0f;
             buffer.setSample(0, i, v.outputGain * left);
             for (int c = 1; c < channels; ++c)
                 buffer.setSample(c, i, v.outputGain * right);
-            advanceDelayLines();
+            advanceDelayLines(targets);
         }
     }
     const int n = std::min(buffer.getNumSamples(), gainReductionMeter.getNumSamples());
@@ -565,7 +607,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                                                  st.warmup, s.standardLook, s.detectorMode, s.standardRelease,
                                                  st.fastMeanSquare.data(), st.slowMeanSquare.data(),
                                                  st.sections.data(), v.forceHold, st.holdMax.data(), s.autoAttack,
-                                                 s.autoRelease);
+                                                 s.autoRelease, st.cache);
             }
             case kindEnhanced:
             {
@@ -574,14 +616,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                     x, s.enhancedThreshold, link, s.averageWeight, e.ring, e.writeIndex, e.warmup, s.enhancedLook,
                     v.forceHold, s.maxLength, s.hold, s.averageLength, s.enhancedAttack, e.maxRing, e.averageRing,
                     e.maxIndex, e.heldPeak, e.holdCounter, e.averageIndex, e.runningSum, s.enhancedRelease,
-                    e.smoothedLevel);
+                    e.smoothedLevel, e.cache);
             }
             default:
             {
                 auto& o = s.onyr;
                 return fullSidechainPass(x, s.onyrThreshold, link, s.onyrAttack, s.onyrRelease, s.onyrLook, o.ring,
                                          o.writeIndex, o.followers.data(), o.ratios.data(), o.warmup, s.lowPassOn,
-                                         v.forceHold, o.holdMax.data(), o.lowPass.data());
+                                         v.forceHold, o.holdMax.data(), o.lowPass.data(), o.cache);
             }
         }
     };
@@ -589,6 +631,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     const int meterLength = gainReductionMeter.getNumSamples();
     const int meterChannels = gainReductionMeter.getNumChannels();
     const int lineChannels = line.buffer.getNumChannels();
+    DelayLineTargets targets;
+    if (numSamples > 0)
+        targets = delayLineTargets(channels);
+    const float* const* in = buffer.getArrayOfReadPointers();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -596,7 +642,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         std::array<float, 2> raw{0.0f, 0.0f};
         for (int c = 0; c < std::min(channels, 2); ++c)
             raw[(size_t) c] = buffer.getSample(c, i);
-        writeDelayLines(buffer, i);
+        writeDelayLines(targets, in, i);
 
         // 2. Input gain.
         std::array<float, 2> x{raw[0] * v.inputGain, channels > 1 ? raw[1] * v.inputGain : 0.0f};
@@ -605,7 +651,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int m = L < 3 ? 1 : L - 1;
         const int look = std::min(look1, m);
         const int w = std::clamp(line.writeIndex, 0, L - 1);
-        const int pos = std::clamp((w + L - look) % L, 0, L - 1);
+        const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
 
         // 3. Pass 1.
         StereoGain G1{1.0f, 1.0f};
@@ -629,10 +675,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                         level[(size_t) c] = 0.0f;
                         continue;
                     }
-                    const float* d = line.buffer.getReadPointer(c + 2);
-                    float best = 0.0f;
-                    for (int j = 0; j < count; ++j)
-                        best = std::max(best, std::fabs(d[(pos + j) % L]));
+                    const float best = ringWindowMax(line.buffer.getReadPointer(c + 2), L, pos, count);
                     level[(size_t) c] = best * v.inputGain;
                 }
             }
@@ -725,7 +768,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             buffer.setSample(c, i, v.outputGain * out[1]);
 
         // 11. Advance the delay lines.
-        advanceDelayLines();
+        advanceDelayLines(targets);
     }
     return true;
 }

@@ -14,8 +14,12 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 class OnyrLimiterChain
 {
@@ -67,9 +71,43 @@ public:
     using StereoGain = std::array<float, 2>;
     using LowPass = onyr::XoSection; // a second-order low-pass of one detector
 
+    /** A coefficient of a time in ms at a sample rate, recomputed only when either changes
+        (compared bit for bit, so it is always exactly what its formula gives). */
+    struct CoefficientCache
+    {
+        bool valid = false;
+        uint32_t msBits = 0;
+        uint64_t rateBits = 0;
+        float value = 0.0f;
+
+        template <typename Formula>
+        float get(float ms, double rate, Formula&& formula) noexcept
+        {
+            const auto m = std::bit_cast<uint32_t>(ms);
+            const auto r = std::bit_cast<uint64_t>(rate);
+            if (!valid || m != msBits || r != rateBits)
+            {
+                value = formula();
+                valid = true;
+                msBits = m;
+                rateBits = r;
+            }
+            return value;
+        }
+    };
+
+    /** What a side-chain pass keeps between samples so that a sample needs no key search and no
+        exponential: direct handles to its bank rows and its follower coefficients. */
+    struct PassCache
+    {
+        OnyrSlidingMaxBank::Handle windowRows, holdRows;
+        CoefficientCache attack, release;
+    };
+
     struct OnyrPassState
     {
         juce::AudioBuffer<float> ring;
+        PassCache cache;
         std::array<int, 2> writeIndex{};
         std::array<EnvelopeFollower, 8> followers{};
         std::array<float, 8> ratios{};
@@ -81,6 +119,7 @@ public:
     struct StandardPassState
     {
         juce::AudioBuffer<float> ring;
+        PassCache cache;
         std::array<int, 2> writeIndex{};
         std::array<float, 2> fastMeanSquare{};
         std::array<float, 2> slowMeanSquare{};
@@ -94,6 +133,7 @@ public:
     struct EnhancedPassState
     {
         juce::AudioBuffer<float> ring;
+        PassCache cache;
         std::array<int, 2> writeIndex{};
         int warmup = 0;
         juce::AudioBuffer<float> maxRing;
@@ -109,6 +149,7 @@ public:
     struct MultibandOnyrState
     {
         juce::AudioBuffer<float> ring;
+        OnyrSlidingMaxBank::Handle windowRows, holdRows;
         std::array<int, 8> writeIndex{};
         std::array<OnyrMaxFilter, 8> holdMax;
     };
@@ -127,6 +168,7 @@ public:
     struct MultibandStandardState
     {
         juce::AudioBuffer<float> ring;
+        OnyrSlidingMaxBank::Handle windowRows, holdRows;
         std::array<int, 8> writeIndex{};
         int warmup = 0;
         std::array<OnyrMaxFilter, 8> holdMax;
@@ -139,6 +181,7 @@ public:
     struct MultibandEnhancedState
     {
         juce::AudioBuffer<float> ring;
+        OnyrSlidingMaxBank::Handle windowRows, holdRows;
         std::array<int, 8> writeIndex{};
         int warmup = 0;
         juce::AudioBuffer<float> maxRing;
@@ -261,7 +304,7 @@ public:
                                  float releaseMs, int lookahead, juce::AudioBuffer<float>& ring,
                                  std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
                                  int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax,
-                                 LowPass* lowPass) noexcept;
+                                 LowPass* lowPass, PassCache& cache) noexcept;
 
     StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
                                        float releaseS, float link, SimpleLimiterState& state) const noexcept;
@@ -272,7 +315,7 @@ public:
                                          int& warmup, int lookahead, int detectorMode, float releaseMs,
                                          float* fastMeanSquare, float* slowMeanSquare, BiquadFilter* sections,
                                          bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack,
-                                         bool autoRelease) noexcept;
+                                         bool autoRelease, PassCache& cache) noexcept;
 
     StereoGain enhancedLocalFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
                                               float averageWeight, juce::AudioBuffer<float>& ring,
@@ -282,7 +325,8 @@ public:
                                               juce::AudioBuffer<float>& averageRing, std::array<int, 2>& maxIndex,
                                               std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
                                               std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum,
-                                              float releaseMs, std::array<float, 2>& smoothedLevel) noexcept;
+                                              float releaseMs, std::array<float, 2>& smoothedLevel,
+                                              PassCache& cache) noexcept;
 
     // ---- Multiband stage -----------------------------------------------------------------------
 
@@ -374,14 +418,42 @@ private:
         float delayed = 0.0f;
     };
 
+    /** The largest |sample| (NaN never wins; 0 when none) of count samples of a ring of length L
+        from position pos (0 … L - 1) on, in ring order, with no division per sample. */
+    static float ringWindowMax(const float* ring, int L, int pos, int count) noexcept
+    {
+        const int first = std::min(count, L - pos);
+        float best = 0.0f;
+        for (int j = pos; j < pos + first; ++j)
+            best = std::max(best, std::fabs(ring[j]));
+        for (int j = 0; j < count - first; ++j)
+            best = std::max(best, std::fabs(ring[j]));
+        return best;
+    }
+
     int ringLength() const noexcept;
     int delayChannels() const noexcept;
     /** Look-ahead of pass 1's algorithm in samples. */
     static int passOneLookahead(const BlockValues& values) noexcept;
+    /** The write side of the delay lines that hold samples, fetched once per block so that a
+        sample's writes are plain stores. */
+    struct DelayLineTargets
+    {
+        std::array<float* const*, 4> channels{};
+        std::array<int*, 4> writeIndex{};
+        std::array<int, 4> length{};
+        std::array<int, 4> lineChannels{};
+        int count = 0;
+        int inputChannels = 0;
+        /** A stereo input into four-channel lines (channels 0 and 2 take the left sample). */
+        bool stereoIntoFour = false;
+    };
+    /** The targets for a block of the buffer's channels; call only for a block that writes. */
+    DelayLineTargets delayLineTargets(int bufferChannels) noexcept;
     /** Writes sample i of each channel into every delay line (channels c and c + 2). */
-    void writeDelayLines(const juce::AudioBuffer<float>& buffer, int i) noexcept;
+    static void writeDelayLines(const DelayLineTargets& lines, const float* const* in, int i) noexcept;
     /** Moves every delay line's write position on by one sample. */
-    void advanceDelayLines() noexcept;
+    static void advanceDelayLines(const DelayLineTargets& lines) noexcept;
     int lookaheadSamples(float ms) const noexcept;
     int chooseMaxFilterMode(const LimiterChainParameters& params) const noexcept;
     void setUpHoldFilters(int length, int hold) noexcept;
@@ -394,10 +466,11 @@ private:
     void resetLevelingState() noexcept;
 
     /** Detector step for one channel; `hold` chooses the hold path's source when not windowed. */
-    float detectorWindowPeak(juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, int ch, float m,
-                             int lookahead, float* delayedOut) noexcept;
-    float enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, int& maxIndex, float& held, int& holdCounter, int ch,
-                           float m, int maxLength, int hold);
+    float detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
+                             std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
+                             float* delayedOut) noexcept;
+    float enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, OnyrSlidingMaxBank::Handle& rows, int& maxIndex,
+                           float& held, int& holdCounter, int ch, float m, int maxLength, int hold);
 
     StereoGain multibandOnyr(const MultibandInputs& in, const MultibandTimingParameters& timing,
                              const LimiterChainParameters& params, const BlockValues& values);

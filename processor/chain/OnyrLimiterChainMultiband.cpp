@@ -391,7 +391,7 @@ inline int writeRing(juce::AudioBuffer<float>& ring, int j, int& w, float value,
     if ((guard && w >= L) || w < 0 || w >= L)
         w = 0;
     ring.getWritePointer(j)[w] = value;
-    w = (w + 1) % L;
+    w = w + 1 >= L ? 0 : w + 1;
     return w;
 }
 
@@ -401,22 +401,23 @@ inline int clampWindow(int n, int L) noexcept
 }
 
 // Writes band-channel j's magnitude into its ring; returns the ring's maximum over the last n.
-inline float feedBandWindow(OnyrSlidingMaxBank& bank, juce::AudioBuffer<float>& ring, int j, int& w, float m, int n,
-                            bool guard) noexcept
+inline float feedBandWindow(OnyrSlidingMaxBank& bank, OnyrSlidingMaxBank::Handle& rows, juce::AudioBuffer<float>& ring,
+                            int j, int& w, float m, int n, bool guard) noexcept
 {
     writeRing(ring, j, w, m, guard);
-    return bank.feedRetained(&ring, j, n, m, ring.getReadPointer(j), ring.getNumSamples(), w);
+    return bank.feedRetained(rows, &ring, j, n, m, ring.getReadPointer(j), ring.getNumSamples(), w);
 }
 
 // Band-channel j's window peak while the window is in use, otherwise its magnitude. The ring is
 // fed while the window is in use and, with scaled timing, also while the hold path serves.
-inline float bandWindowPeak(OnyrSlidingMaxBank& bank, juce::AudioBuffer<float>& ring, std::array<int, 8>& writeIndex,
-                            int j, float m, int n, bool guard, bool useWindow, bool scaled) noexcept
+inline float bandWindowPeak(OnyrSlidingMaxBank& bank, OnyrSlidingMaxBank::Handle& rows, juce::AudioBuffer<float>& ring,
+                            std::array<int, 8>& writeIndex, int j, float m, int n, bool guard, bool useWindow,
+                            bool scaled) noexcept
 {
     float peak = m;
     if ((useWindow || scaled) && ring.getNumSamples() >= 1 && j < ring.getNumChannels())
     {
-        const float windowPeak = feedBandWindow(bank, ring, j, writeIndex[(size_t) j], m, n, guard);
+        const float windowPeak = feedBandWindow(bank, rows, ring, j, writeIndex[(size_t) j], m, n, guard);
         if (useWindow)
             peak = windowPeak;
     }
@@ -471,7 +472,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     {
         const int b = j / 2;
         const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak = bandWindowPeak(bank, ring, mbOnyr.writeIndex, j, m, n, indexGuard || shadow, useWindow, scaled);
+        float peak = bandWindowPeak(bank, mbOnyr.windowRows, ring, mbOnyr.writeIndex, j, m, n, indexGuard || shadow,
+                                    useWindow, scaled);
         if (!useWindow)
             peak = mbOnyr.holdMax[(size_t) (scaled ? j : (j & 1))].process(m);
 
@@ -546,7 +548,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
             const int writePos = w;
             float* data = ring.getWritePointer(j);
             data[writePos] = s;
-            w = (w + 1) % L;
+            w = w + 1 >= L ? 0 : w + 1;
             if (n >= 2)
             {
                 const int m = L < 3 ? 1 : L - 1;
@@ -554,10 +556,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
                 int p = (writePos + L - look) % L;
                 p = std::clamp(p, 0, L - 1);
                 const int count = std::min(L, look + 1);
-                float best = 0.0f;
-                for (int k = 0; k < count; ++k)
-                    best = std::max(best, std::fabs(data[(p + k) % L]));
-                peak = best;
+                peak = ringWindowMax(data, L, p, count);
             }
         }
         const double x = 20.0 * std::log10(std::max((double) std::fabs(peak), floorLevel));
@@ -617,7 +616,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
             if (p < 0)
                 p += L;
             delayed = ring.getReadPointer(j)[p];
-            windowPeak = feedBandWindow(bank, ring, j, w, m, n, true);
+            windowPeak = feedBandWindow(bank, mbStandard.windowRows, ring, j, w, m, n, true);
         }
         const float peak = useWindow ? windowPeak : mbStandard.holdMax[(size_t) j].process(m);
         const float theta = bandThresholds[(size_t) b];
@@ -690,11 +689,12 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
     {
         const int b = j / 2;
         const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak =
-            bandWindowPeak(bank, ring, mbEnhanced.writeIndex, j, m, n, indexGuard || shadow, useWindow, scaled);
+        float peak = bandWindowPeak(bank, mbEnhanced.windowRows, ring, mbEnhanced.writeIndex, j, m, n,
+                                    indexGuard || shadow, useWindow, scaled);
         if (!useWindow)
-            peak = enhancedHoldPeak(mbEnhanced.maxRing, mbEnhanced.maxIndex[(size_t) j], mbEnhanced.heldPeak[(size_t) j],
-                                    mbEnhanced.holdCounter[(size_t) j], j, m, maxLength, hold);
+            peak = enhancedHoldPeak(mbEnhanced.maxRing, mbEnhanced.holdRows, mbEnhanced.maxIndex[(size_t) j],
+                                    mbEnhanced.heldPeak[(size_t) j], mbEnhanced.holdCounter[(size_t) j], j, m,
+                                    maxLength, hold);
         float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
         if (averageLength >= 1 && avgSize >= 1 && j < mbEnhanced.averageRing.getNumChannels())
         {

@@ -28,8 +28,9 @@ inline int windowFor(int lookahead, int L) noexcept
 }
 } // namespace
 
-float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, int ch,
-                                           float m, int lookahead, float* delayedOut) noexcept
+float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
+                                           std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
+                                           float* delayedOut) noexcept
 {
     const int L = ring.getNumSamples();
     const bool hasChannel = ch < ring.getNumChannels();
@@ -51,27 +52,26 @@ float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, std::
             p += L;
         *delayedOut = data[p];
     }
-    // The lane form checks every write; the live chain does so while the index guard is on.
-    if ((shadow || indexGuard) && (w >= L || w < 0))
-        w = 0;
+    // The lane form checks every write, the live chain while the index guard is on, and an index
+    // outside the ring is never written: each restarts at 0.
     if (w < 0 || w >= L)
         w = 0;
     data[w] = m;
-    w = (w + 1) % L;
-    return bank.feedRetained(&ring, ch, n, m, data, L, w);
+    w = w + 1 >= L ? 0 : w + 1;
+    return bank.feedRetained(rows, &ring, ch, n, m, data, L, w);
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
     const std::array<float, 2>& x, float threshold, float link, float attackMs, float releaseMs, int lookahead,
     juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
-    int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass) noexcept
+    int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& c) noexcept
 {
     const float inverseThreshold = 1.0f / threshold;
     std::array<float, 2> r{};
     for (int ch = 0; ch < 2; ++ch)
     {
         const float m = std::fabs(x[(size_t) ch]);
-        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, nullptr);
+        const float windowPeak = detectorWindowPeak(ring, c.windowRows, writeIndex, ch, m, lookahead, nullptr);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
         const float p = useWindow ? windowPeak : holdMax[ch].process(m);
         float ratio = p * inverseThreshold;
@@ -102,8 +102,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
     }
 
     const float fs = (float) sampleRate;
-    const float aC = std::exp(-1.0f / (attackMs * 0.001f * fs));
-    const float rC = std::exp(-1.0f / (releaseMs * 0.001f * fs));
+    const float aC = c.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
+    const float rC = c.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
     StereoGain g{1.0f, 1.0f};
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -178,7 +178,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
     const std::array<float, 2>& x, float threshold, float link, float c, float attackMs,
     juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
     int& warmup, int lookahead, int detectorMode, float releaseMs, float* fast, float* slow, BiquadFilter* sections,
-    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease) noexcept
+    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease, PassCache& pc) noexcept
 {
     const float inverseThreshold = 1.0f / threshold;
     std::array<float, 2> delayed{};
@@ -186,7 +186,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
     for (int ch = 0; ch < 2; ++ch)
     {
         const float m = std::fabs(x[(size_t) ch]);
-        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, &delayed[(size_t) ch]);
+        const float windowPeak =
+            detectorWindowPeak(ring, pc.windowRows, writeIndex, ch, m, lookahead, &delayed[(size_t) ch]);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
         const float p = useWindow ? windowPeak : holdMax[ch].process(m);
         r[(size_t) ch] = p * inverseThreshold;
@@ -203,8 +204,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
     }
 
     const float fs = (float) sampleRate;
-    const float aC = std::exp(-1.0f / (attackMs * 0.001f * fs));
-    const float rC = std::exp(-1.0f / (releaseMs * 0.001f * fs));
+    const float aC = pc.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
+    const float rC = pc.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
     for (int ch = 0; ch < 2; ++ch)
     {
         if (attackMs > 0.0f)
@@ -257,8 +258,9 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
     return g;
 }
 
-float OnyrLimiterChain::enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, int& maxIndex, float& held,
-                                         int& holdCounter, int ch, float m, int maxLength, int hold)
+float OnyrLimiterChain::enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, OnyrSlidingMaxBank::Handle& rows,
+                                         int& maxIndex, float& held, int& holdCounter, int ch, float m,
+                                         int maxLength, int hold)
 {
     const int size = maxRing.getNumSamples();
     if (maxLength < 1 || ch >= maxRing.getNumChannels() || size < 1)
@@ -269,7 +271,7 @@ float OnyrLimiterChain::enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, int&
         maxIndex = 0;
     data[maxIndex] = m;
     maxIndex = (maxIndex + 1) % length;
-    const float u = bank.feed(&maxRing, ch, length, m);
+    const float u = bank.feed(rows, &maxRing, ch, length, m);
     if (u > held)
     {
         held = u;
@@ -289,22 +291,27 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::enhancedLocalFullSidechainPass(
     int averageLength, float attackMs, juce::AudioBuffer<float>& maxRing, juce::AudioBuffer<float>& averageRing,
     std::array<int, 2>& maxIndex, std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
     std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum, float releaseMs,
-    std::array<float, 2>& smoothedLevel) noexcept
+    std::array<float, 2>& smoothedLevel, PassCache& pc) noexcept
 {
-    const float a = (float) (sampleRate * (double) attackMs / 1000.0);
-    const float rl = (float) (sampleRate * (double) releaseMs / 1000.0);
-    const float aC = a > 0.0f ? std::exp(-2.1972246f / a) : 0.0f;
-    const float rC = rl > 0.0f ? std::exp(-2.1972246f / rl) : 0.0f;
+    const float aC = pc.attack.get(attackMs, sampleRate, [&] {
+        const float a = (float) (sampleRate * (double) attackMs / 1000.0);
+        return a > 0.0f ? std::exp(-2.1972246f / a) : 0.0f;
+    });
+    const float rC = pc.release.get(releaseMs, sampleRate, [&] {
+        const float rl = (float) (sampleRate * (double) releaseMs / 1000.0);
+        return rl > 0.0f ? std::exp(-2.1972246f / rl) : 0.0f;
+    });
 
     std::array<float, 2> P{};
     for (int ch = 0; ch < 2; ++ch)
     {
         const float m = std::fabs(x[(size_t) ch]);
-        const float windowPeak = detectorWindowPeak(ring, writeIndex, ch, m, lookahead, nullptr);
+        const float windowPeak = detectorWindowPeak(ring, pc.windowRows, writeIndex, ch, m, lookahead, nullptr);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
         P[(size_t) ch] = useWindow ? windowPeak
-                                   : enhancedHoldPeak(maxRing, maxIndex[(size_t) ch], heldPeak[(size_t) ch],
-                                                      holdCounter[(size_t) ch], ch, m, maxLength, hold);
+                                   : enhancedHoldPeak(maxRing, pc.holdRows, maxIndex[(size_t) ch],
+                                                      heldPeak[(size_t) ch], holdCounter[(size_t) ch], ch, m,
+                                                      maxLength, hold);
     }
     if (!shadow && !forceHold && warmup <= 15)
         ++warmup;

@@ -89,14 +89,16 @@ void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::push(float inL, float inR, f
     if (window <= 0 || rings.getNumSamples() < window)
         return;
     const float v[4] = {inL, inR, outL, outR};
+    float* const* channels = rings.getArrayOfWritePointers();
     for (int c = 0; c < 4; ++c)
     {
-        float* ring = rings.getWritePointer(c);
+        float* ring = channels[c];
         const double old = ring[writeIndex];
         sums[(size_t) c] += (double) v[c] * v[c] - old * old;
         ring[writeIndex] = v[c];
     }
-    writeIndex = (writeIndex + 1) % window;
+    const int next = writeIndex + 1;
+    writeIndex = next < window ? next : next % window;
     valid = true;
     cleared = false;
 }

@@ -9,22 +9,35 @@ OnyrSlidingMaxBank::Entry& OnyrSlidingMaxBank::entryFor(const void* key)
         if (entry.key == key)
             return entry;
     entries.push_back(Entry{key, {}});
+    ++generation;
     return entries.back();
 }
 
-OnyrSlidingMax& OnyrSlidingMaxBank::rowFor(const void* key, int row)
+OnyrSlidingMax& OnyrSlidingMaxBank::renew(Handle& handle, const void* key, int row)
 {
     auto& entry = entryFor(key);
     if ((int) entry.rows.size() <= row)
+    {
         entry.rows.resize((size_t) row + 1);
-    return entry.rows[(size_t) row];
+        ++generation;
+    }
+    handle.rows = entry.rows.data();
+    handle.count = (int) entry.rows.size();
+    handle.generation = generation;
+    return handle.rows[row];
 }
 
 float OnyrSlidingMaxBank::feed(const void* key, int row, int window, float value)
 {
+    Handle handle;
+    return feed(handle, key, row, window, value);
+}
+
+float OnyrSlidingMaxBank::feed(Handle& handle, const void* key, int row, int window, float value)
+{
     if (row < 0)
         return 0.0f;
-    auto& sm = rowFor(key, row);
+    auto& sm = rowFor(handle, key, row);
     const int w = std::max(window, 1);
     if (sm.getPreparedWindow() < w)
         sm.prepare(w);
@@ -36,37 +49,26 @@ float OnyrSlidingMaxBank::feed(const void* key, int row, int window, float value
 float OnyrSlidingMaxBank::feedRetained(const void* key, int row, int window, float value, const float* history,
                                        int historyLength, int writePosition)
 {
+    Handle handle;
+    return feedRetained(handle, key, row, window, value, history, historyLength, writePosition);
+}
+
+float OnyrSlidingMaxBank::feedRetainedOrRebuild(Handle& handle, const void* key, int row, int window, float value,
+                                                const float* history, int historyLength, int writePosition)
+{
     if (row < 0)
         return 0.0f;
     if (history == nullptr || historyLength < 1)
-        return feed(key, row, window, value);
+        return feed(handle, key, row, window, value);
 
-    auto& sm = rowFor(key, row);
+    auto& sm = rowFor(handle, key, row);
     const int n = std::max(std::min(historyLength, window), 1);
-    if (sm.getPreparedWindow() < n)
-    {
-        sm.prepare(n);
-    }
-    else if (n == sm.getWindow())
-    {
+    if (n == sm.getWindow() && n <= sm.getPreparedWindow())
         return sm.push(value);
-    }
-    else
-    {
-        sm.setWindow(n);
-        sm.restart();
-    }
-
-    // Rebuild from the caller's most recent n samples.
-    int p = writePosition % historyLength;
-    if (p < 0)
-        p += historyLength;
-    int start = p - n;
-    if (start < 0)
-        start += historyLength;
-    for (int k = 0; k < n; ++k)
-        sm.push(history[(start + k) % historyLength]);
-    return sm.front();
+    // A new window (or one outgrowing the rows) is rebuilt from the caller's n newest samples.
+    if (sm.getPreparedWindow() < n)
+        sm.prepare(n);
+    return sm.rebuild(n, history, historyLength, writePosition);
 }
 
 void OnyrSlidingMaxBank::prewarm(const void* key, int rows, int window)
@@ -75,7 +77,10 @@ void OnyrSlidingMaxBank::prewarm(const void* key, int rows, int window)
         return;
     auto& entry = entryFor(key);
     if ((int) entry.rows.size() < rows)
+    {
         entry.rows.resize((size_t) rows);
+        ++generation;
+    }
     const int w = std::max(window, 1);
     for (auto& sm : entry.rows)
     {
@@ -109,4 +114,5 @@ void OnyrSlidingMaxBank::clear()
     entries.clear();
     entries.shrink_to_fit();
     entries.reserve(16);
+    ++generation;
 }

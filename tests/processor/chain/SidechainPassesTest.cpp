@@ -17,7 +17,7 @@ protected:
         auto& s = chain.onyr1;
         return chain.fullSidechainPass(x, threshold, link, 0.0001f, 20.0f, 10, s.ring, s.writeIndex,
                                        s.followers.data(), s.ratios.data(), s.warmup, false, force,
-                                       s.holdMax.data(), s.lowPass.data());
+                                       s.holdMax.data(), s.lowPass.data(), s.cache);
     }
 
     LimiterChainParameters p;
@@ -84,7 +84,8 @@ TEST_F(Passes, StandardAutomaticTimingFloorsAndEnhancedHold)
         const auto g = chain.standardFullSidechainPass({v, v}, 1.0f, 0.0f, 0.99f, 0.01f, s.ring, s.writeIndex,
                                                        s.followers.data(), s.ratios.data(), s.warmup, 20, 0, 0.01f,
                                                        s.fastMeanSquare.data(), s.slowMeanSquare.data(),
-                                                       s.sections.data(), false, s.holdMax.data(), true, true);
+                                                       s.sections.data(), false, s.holdMax.data(), true, true,
+                                                       s.cache);
         ASSERT_TRUE(std::isfinite(g[0]));
         ASSERT_GE(s.followers[0].attack, 0.0f);
         ASSERT_LT(s.followers[0].attack, 1.0f);
@@ -99,7 +100,8 @@ TEST_F(Passes, StandardAutomaticTimingFloorsAndEnhancedHold)
         const float v = i == 0 ? 1.0f : 0.0f;
         chain.enhancedLocalFullSidechainPass({v, v}, 1.0f, 0.0f, 0.0f, e.ring, e.writeIndex, e.warmup, 10, true, 1,
                                              4, 0, 0.0f, e.maxRing, e.averageRing, e.maxIndex, e.heldPeak,
-                                             e.holdCounter, e.averageIndex, e.runningSum, 10.0f, e.smoothedLevel);
+                                             e.holdCounter, e.averageIndex, e.runningSum, 10.0f, e.smoothedLevel,
+                                             e.cache);
         peaks[(size_t) i] = e.heldPeak[0];
     }
     EXPECT_FLOAT_EQ(peaks[0], 1.0f);

@@ -1,10 +1,15 @@
+#include "engine/PeakDetectors.h"
 #include "processor/chain/OnyrMaxFilter.h"
 #include "processor/chain/OnyrSlidingMaxBank.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -95,4 +100,119 @@ TEST(OnyrMaxFilter, PeakIsHeldThenFollowsTheSlidingMaximum)
     EXPECT_FLOAT_EQ(filter.process(0.0f), 2.0f);
     EXPECT_FLOAT_EQ(filter.process(0.0f), 2.0f);
     EXPECT_FLOAT_EQ(filter.process(0.0f), 0.0f);
+}
+
+// The bank against the monotonic queue it replaced, fed as the chain feeds it: each row writes the
+// raw sample into its own history ring (which wraps many times) and then feeds it, a new window
+// rebuilds from that ring, a restart forgets earlier samples but keeps the window, a prewarm sets
+// a window on cleared rows, windows beyond the ring are cut to it and windows beyond the prewarmed
+// size grow the rows. A second key takes the plain feed (a new window starts from silence). NaN,
+// -0, infinities and negative samples pass through. Every maximum must be the same float.
+TEST(OnyrSlidingMaxBank, GivesTheQueuesMaximaThroughRestartsWindowChangesAndRingWraps)
+{
+    constexpr int kRows = 2;
+    constexpr int kHistory = 257;
+    constexpr int kQueue = 700;
+    enum Before { keep, restartKey, restartAll, prewarm };
+    struct Phase
+    {
+        int window;
+        int samples;
+        Before before;
+    };
+    const Phase phases[] = {
+        {40, 600, keep},     {40, 90, restartKey}, {7, 50, keep},        {1, 30, keep},      {2, 30, restartAll},
+        {200, 900, keep},    {200, 120, prewarm},  {256, 400, keep},     {257, 300, keep},   {600, 500, keep},
+        {120, 700, keep},    {120, 60, restartKey}, {3, 40, restartAll}, {-5, 20, keep},     {64, 1500, keep},
+    };
+    const int keyB = 0;
+    const void* const plainKey = &keyB;
+
+    OnyrSlidingMaxBank bank;
+    OnyrSlidingMaxBank::Handle retainedRows, plainRows;
+    bank.prewarm(key, kRows, 100);
+    bank.prewarm(plainKey, 1, 100);
+
+    // The old form: a monotonic queue per row, its window, and the rebuild it ran.
+    std::vector<std::unique_ptr<onyr::SlidingMax<kQueue>>> queues;
+    for (int r = 0; r < kRows + 1; ++r)
+    {
+        queues.push_back(std::make_unique<onyr::SlidingMax<kQueue>>());
+        queues.back()->window = 100;
+    }
+    std::vector<std::vector<float>> history(kRows, std::vector<float>((size_t) kHistory, 0.0f));
+    std::vector<int> write(kRows, 0);
+
+    std::mt19937 random(65);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    auto nextSample = [&](int sample, int row) {
+        switch ((sample * 7 + row * 3) % 211)
+        {
+            case 0: return std::nanf("");
+            case 1: return -0.0f;
+            case 2: return -std::numeric_limits<float>::infinity();
+            default: return level(random) * (row + 1.0f);
+        }
+    };
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+
+    int sample = 0;
+    for (const Phase& phase : phases)
+    {
+        if (phase.before == restartKey)
+            bank.restart(key);
+        if (phase.before == restartAll)
+            bank.restartAll();
+        if (phase.before == prewarm)
+            bank.prewarm(key, kRows, 150);
+        for (int r = 0; r < kRows + 1; ++r)
+        {
+            auto& q = *queues[(size_t) r];
+            const bool keyed = r < kRows;
+            if ((phase.before == restartKey && keyed) || phase.before == restartAll)
+                q.clear();
+            if (phase.before == prewarm && keyed)
+            {
+                q.window = 150;
+                q.clear();
+            }
+        }
+        for (int i = 0; i < phase.samples; ++i, ++sample)
+        {
+            for (int r = 0; r < kRows; ++r)
+            {
+                const float x = nextSample(sample, r);
+                auto& ring = history[(size_t) r];
+                ring[(size_t) write[(size_t) r]] = x;
+                write[(size_t) r] = (write[(size_t) r] + 1) % kHistory;
+                const float got = bank.feedRetained(retainedRows, key, r, phase.window, x, ring.data(), kHistory,
+                                                    write[(size_t) r]);
+
+                auto& q = *queues[(size_t) r];
+                const int n = std::max(std::min(kHistory, phase.window), 1);
+                if (n != q.window)
+                {
+                    q.window = n;
+                    q.clear();
+                    for (int k = 0; k < n; ++k)
+                        q.push(ring[(size_t) ((write[(size_t) r] - n + k + kHistory) % kHistory)]);
+                }
+                else
+                    q.push(x);
+                ASSERT_EQ(bits(got), bits(q.maximum())) << "row " << r << " sample " << sample;
+            }
+
+            const float x = nextSample(sample, kRows);
+            const float got = bank.feed(plainRows, plainKey, 0, phase.window, x);
+            auto& q = *queues[kRows];
+            const int w = std::max(phase.window, 1);
+            if (w != q.window)
+            {
+                q.window = w;
+                q.clear();
+            }
+            q.push(x);
+            ASSERT_EQ(bits(got), bits(q.maximum())) << "plain feed, sample " << sample;
+        }
+    }
 }
