@@ -1,5 +1,7 @@
 #include "engine/RealFFT.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <cmath>
 
 namespace onyr
@@ -52,8 +54,9 @@ namespace
 {
 // One group of h radix-2 butterflies with twiddles wc + i*ws (conjugated for the inverse).
 template <bool inverseDirection>
-void butterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
-                 const float* __restrict wc, const float* __restrict ws, int h)
+__attribute__((always_inline)) inline void butterflies(float* __restrict r0, float* __restrict i0,
+                                                       float* __restrict r1, float* __restrict i1,
+                                                       const float* __restrict wc, const float* __restrict ws, int h)
 {
     for (int j = 0; j < h; ++j)
     {
@@ -67,15 +70,14 @@ void butterflies(float* __restrict r0, float* __restrict i0, float* __restrict r
         i0[j] += ti;
     }
 }
-} // namespace
 
-void RealFFT::complexTransform(bool inverseDirection)
+// In-place radix-2 decimation in time over re/im of length m, already in bit-reversed order. The
+// first two stages run together as one radix-4 pass.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void complexTransform(float* __restrict re, float* __restrict im, int m,
+                                                            const float* __restrict stageCos,
+                                                            const float* __restrict stageSin)
 {
-    // In-place radix-2 decimation in time over workReal/workImag of length N/2, already in
-    // bit-reversed order. The first two stages run together as one radix-4 pass.
-    const int m = size / 2;
-    float* re = workReal;
-    float* im = workImag;
     if (m == 2)
     {
         const float ar = re[0], ai = im[0], br = re[1], bi = im[1];
@@ -112,33 +114,25 @@ void RealFFT::complexTransform(bool inverseDirection)
         const float* wc = stageCos + (h - 2);
         const float* ws = stageSin + (h - 2);
         for (int g = 0; g < m; g += s)
-        {
-            if (inverseDirection)
-                butterflies<true>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
-            else
-                butterflies<false>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
-        }
+            butterflies<inverseDirection>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
     }
 }
 
-void RealFFT::forward(const float* input, float* real, float* imag)
+__attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const float* __restrict input,
+                                                            float* __restrict real, float* __restrict imag)
 {
-    const int n = size;
+    const int n = f.size;
     const int m = n / 2;
-    if (m < 1)
-    {
-        real[0] = input[0];
-        imag[0] = 0.0f;
-        return;
-    }
+    float* __restrict workReal = f.workReal;
+    float* __restrict workImag = f.workImag;
     // z[k] = x[2k] + i x[2k+1], loaded in bit-reversed order of log2(N/2) bits.
     for (int k = 0; k < m; ++k)
     {
-        const int r = bitReverse[k] >> 1;
+        const int r = f.bitReverse[k] >> 1;
         workReal[r] = input[2 * k];
         workImag[r] = input[2 * k + 1];
     }
-    complexTransform(false);
+    complexTransform<false>(workReal, workImag, m, f.stageCos, f.stageSin);
 
     const float z0r = workReal[0], z0i = workImag[0];
     real[0] = z0r + z0i;
@@ -146,6 +140,8 @@ void RealFFT::forward(const float* input, float* real, float* imag)
     real[m] = z0r - z0i;
     imag[m] = 0.0f;
     // X[k] = E + W^k O with E = (Z[k] + conj Z[m-k]) / 2, O = (Z[k] - conj Z[m-k]) / (2i).
+    const float* __restrict cosTable = f.cosTable;
+    const float* __restrict sinTable = f.sinTable;
     for (int k = 1; k < m; ++k)
     {
         const float ar = workReal[k], ai = workImag[k];
@@ -160,39 +156,101 @@ void RealFFT::forward(const float* input, float* real, float* imag)
     }
 }
 
-void RealFFT::inverse(const float* real, const float* imag, float* output)
+__attribute__((always_inline)) inline void inverseTransform(RealFFT& f, const float* __restrict real,
+                                                            const float* __restrict imag, float* __restrict output)
 {
-    const int n = size;
+    const int n = f.size;
     const int m = n / 2;
-    if (m < 1)
-    {
-        output[0] = real[0];
-        return;
-    }
     // Z[k] = (X[k] + conj X[m-k]) + i conj(W^k) (X[k] - conj X[m-k]); z = unscaled inverse of
-    // size m; x[2k] = Re z / N, x[2k+1] = Im z / N.
+    // size m; x[2k] = Re z / N, x[2k+1] = Im z / N. Z is formed in natural order in the upper
+    // halves of the work arrays (which the transform of size m leaves free), then placed in
+    // bit-reversed order. At k = 0 the tables hold cos 0 = 1 and sin -0 = -0, so conj(W^0) is
+    // exactly 1 + 0i.
+    float* __restrict workReal = f.workReal;
+    float* __restrict workImag = f.workImag;
+    float* __restrict zReal = f.workReal + m;
+    float* __restrict zImag = f.workImag + m;
+    const float* __restrict cosTable = f.cosTable;
+    const float* __restrict sinTable = f.sinTable;
     for (int k = 0; k < m; ++k)
     {
         const float ar = real[k], ai = imag[k];
         const float br = real[m - k], bi = -imag[m - k];
         const float er = ar + br, ei = ai + bi;
         const float dr = ar - br, di = ai - bi;
-        const float c = k == 0 ? 1.0f : cosTable[k];
-        const float s = k == 0 ? 0.0f : -sinTable[k]; // conj(W^k)
+        const float c = cosTable[k];
+        const float s = -sinTable[k]; // conj(W^k)
         const float pr = dr * c - di * s;
         const float pi = dr * s + di * c;
         // i * p = (-pi, pr)
-        const int r = bitReverse[k] >> 1;
-        workReal[r] = er - pi;
-        workImag[r] = ei + pr;
+        zReal[k] = er - pi;
+        zImag[k] = ei + pr;
     }
-    complexTransform(true);
+    for (int k = 0; k < m; ++k)
+    {
+        const int r = f.bitReverse[k] >> 1;
+        workReal[r] = zReal[k];
+        workImag[r] = zImag[k];
+    }
+    complexTransform<true>(workReal, workImag, m, f.stageCos, f.stageSin);
     const float scale = 1.0f / static_cast<float>(n);
     for (int k = 0; k < m; ++k)
     {
         output[2 * k] = workReal[k] * scale;
         output[2 * k + 1] = workImag[k] * scale;
     }
+}
+
+// The same code on 256-bit registers where the machine has them: every output keeps its own
+// order of operations and no fused multiply-add is enabled, so the results are the same bit for
+// bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define REALFFT_WIDE 1
+__attribute__((target("avx"))) void forwardWide(RealFFT& f, const float* input, float* real, float* imag)
+{
+    forwardTransform(f, input, real, imag);
+}
+
+__attribute__((target("avx"))) void inverseWide(RealFFT& f, const float* real, const float* imag, float* output)
+{
+    inverseTransform(f, real, imag, output);
+}
+#endif
+} // namespace
+
+void RealFFT::forward(const float* input, float* real, float* imag)
+{
+    if (size / 2 < 1)
+    {
+        real[0] = input[0];
+        imag[0] = 0.0f;
+        return;
+    }
+#ifdef REALFFT_WIDE
+    if (simd::kWideRegisters)
+    {
+        forwardWide(*this, input, real, imag);
+        return;
+    }
+#endif
+    forwardTransform(*this, input, real, imag);
+}
+
+void RealFFT::inverse(const float* real, const float* imag, float* output)
+{
+    if (size / 2 < 1)
+    {
+        output[0] = real[0];
+        return;
+    }
+#ifdef REALFFT_WIDE
+    if (simd::kWideRegisters)
+    {
+        inverseWide(*this, real, imag, output);
+        return;
+    }
+#endif
+    inverseTransform(*this, real, imag, output);
 }
 
 } // namespace onyr
