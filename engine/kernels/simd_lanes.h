@@ -14,6 +14,7 @@ extern const bool kWideRegisters;
 
 typedef double d2 __attribute__((vector_size(16)));
 typedef float f4 __attribute__((vector_size(16)));
+typedef long long i2 __attribute__((vector_size(16)));
 
 inline d2 load(const double* p) noexcept
 {
@@ -42,6 +43,21 @@ inline void store(float* p, f4 v) noexcept
 inline d2 splat(double x) noexcept
 {
     return d2{x, x};
+}
+
+/** The bits of both lanes, and lanes made of such bits. */
+inline i2 bitsOf(d2 v) noexcept
+{
+    i2 b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+inline d2 doubleOf(i2 b) noexcept
+{
+    d2 v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
 }
 
 /** The two lanes exchanged. */
