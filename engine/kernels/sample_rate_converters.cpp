@@ -521,8 +521,7 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                 count[q] = g - first[q];
                 rowDots(rows[q], wq + T - 1 + first[q], count[q], dots[q] + first[q]);
             }
-            for (int g = 0; g < groups; ++g)
-            {
+            auto sumGroup = [&](int g) {
                 for (int q = g == 0 ? phase : 0; q < L; ++q)
                 {
                     if (g >= first[q] + count[q])
@@ -534,7 +533,29 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                         acc = 0.0;
                     }
                 }
+            };
+            // Groups 1 .. full-1 hold every phase and begin from the +0 the group before left in
+            // the sum: their sums run side by side.
+            int full = groups;
+            for (int q = 0; q < L; ++q)
+                full = std::min(full, first[q] + count[q]);
+            int g = 0;
+            if (groups > 0)
+                sumGroup(g++);
+            if (g < full)
+            {
+                double* out = y + written - g;
+                if (L == 4)
+                    for (int k = g; k < full; ++k)
+                        out[k] = (((0.0 + dots[0][k]) + dots[1][k]) + dots[2][k]) + dots[3][k];
+                else
+                    for (int k = g; k < full; ++k)
+                        out[k] = (0.0 + dots[0][k]) + dots[1][k];
+                written += full - g;
+                g = full;
             }
+            for (; g < groups; ++g)
+                sumGroup(g);
             // The rings: group g's samples sit at (pos - g) modulo T; the newest T groups stay.
             const int completed = (phase + m) / L;
             for (int q = 0; q < L; ++q)
@@ -542,12 +563,13 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                 double* ring = obj->buffer[c][q];
                 const double* wq = w[q];
                 const int known = first[q] + count[q]; // groups 0 .. known-1 hold their phase-q sample
-                for (int g = std::max(groups - T, -(T - 1)); g < groups; ++g)
+                const int from = std::max(groups - T, -(T - 1));
+                for (int g = from, slot = ((pos - from) % T + T) % T; g < groups;
+                     ++g, slot = slot == 0 ? T - 1 : slot - 1)
                 {
                     const int source = g < known ? g : g - T; // a group not reached keeps its older sample
                     if (source < -(T - 1) || (source >= 0 && source >= known) || (source == g && g < 0))
                         continue;
-                    const int slot = ((pos - g) % T + T) % T;
                     ring[slot] = ring[slot + T] = wq[T - 1 + source];
                 }
             }
