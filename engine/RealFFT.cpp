@@ -71,8 +71,129 @@ __attribute__((always_inline)) inline void butterflies(float* __restrict r0, flo
     }
 }
 
-// In-place radix-2 decimation in time over re/im of length m, already in bit-reversed order. The
-// first two stages run together as one radix-4 pass.
+// The first two radix-2 stages as one radix-4 pass, in place over re/im of length m >= 4 in
+// bit-reversed order.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void radix4Pass(float* __restrict re, float* __restrict im, int m)
+{
+    for (int i = 0; i < m; i += 4)
+    {
+        const float b0r = re[i] + re[i + 1], b0i = im[i] + im[i + 1];
+        const float b1r = re[i] - re[i + 1], b1i = im[i] - im[i + 1];
+        const float b2r = re[i + 2] + re[i + 3], b2i = im[i + 2] + im[i + 3];
+        const float b3r = re[i + 2] - re[i + 3], b3i = im[i + 2] - im[i + 3];
+        // b3 times W_4^1: -i forward, +i inverse.
+        const float tr = inverseDirection ? -b3i : b3i;
+        const float ti = inverseDirection ? b3r : -b3r;
+        re[i] = b0r + b2r;
+        im[i] = b0i + b2i;
+        re[i + 2] = b0r - b2r;
+        im[i + 2] = b0i - b2i;
+        re[i + 1] = b1r + tr;
+        im[i + 1] = b1i + ti;
+        re[i + 3] = b1r - tr;
+        im[i + 3] = b1i - ti;
+    }
+}
+
+typedef float f4 __attribute__((vector_size(16)));
+
+__attribute__((always_inline)) inline void loadLanes(f4& v, const float* p)
+{
+    __builtin_memcpy(&v, p, sizeof v);
+}
+
+__attribute__((always_inline)) inline void storeLanes(float* p, const f4& v)
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Rows a, b, c, d become columns.
+__attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d)
+{
+    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// The bit-reversed load and the radix-4 pass in one, for m >= 16: the group at position
+// i = rev(k) (k < m/4) holds z[k], z[k + m/2], z[k + m/4], z[k + 3m/4], so four consecutive k
+// read four consecutive values of each quarter of z and their groups are written as four
+// columns. Every value goes through radix4Pass's operations. With interleaved set, z[k] is
+// (zr[2k], zr[2k+1]) and zi is not read.
+template <bool inverseDirection, bool interleaved>
+__attribute__((always_inline)) inline void reversedRadix4(const float* __restrict zr, const float* __restrict zi,
+                                                          float* __restrict re, float* __restrict im,
+                                                          const uint16_t* __restrict bitReverse, int m)
+{
+    const int quarter = m / 4;
+    auto load = [&](int k, f4& r, f4& i) {
+        if (interleaved)
+        {
+            f4 lo, hi;
+            loadLanes(lo, zr + 2 * k);
+            loadLanes(hi, zr + 2 * k + 4);
+            r = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
+            i = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+        }
+        else
+        {
+            loadLanes(r, zr + k);
+            loadLanes(i, zi + k);
+        }
+    };
+    for (int k = 0; k < quarter; k += 4)
+    {
+        f4 r0, i0, r1, i1, r2, i2, r3, i3;
+        load(k, r0, i0);
+        load(k + 2 * quarter, r1, i1);
+        load(k + quarter, r2, i2);
+        load(k + 3 * quarter, r3, i3);
+        const f4 b0r = r0 + r1, b0i = i0 + i1;
+        const f4 b1r = r0 - r1, b1i = i0 - i1;
+        const f4 b2r = r2 + r3, b2i = i2 + i3;
+        const f4 b3r = r2 - r3, b3i = i2 - i3;
+        const f4 tr = inverseDirection ? -b3i : b3i;
+        const f4 ti = inverseDirection ? b3r : -b3r;
+        f4 o0r = b0r + b2r, o0i = b0i + b2i;
+        f4 o2r = b0r - b2r, o2i = b0i - b2i;
+        f4 o1r = b1r + tr, o1i = b1i + ti;
+        f4 o3r = b1r - tr, o3i = b1i - ti;
+        transpose(o0r, o1r, o2r, o3r);
+        transpose(o0i, o1i, o2i, o3i);
+        const f4 columnsR[4] = {o0r, o1r, o2r, o3r};
+        const f4 columnsI[4] = {o0i, o1i, o2i, o3i};
+        for (int l = 0; l < 4; ++l)
+        {
+            const int position = bitReverse[k + l] >> 1;
+            storeLanes(re + position, columnsR[l]);
+            storeLanes(im + position, columnsI[l]);
+        }
+    }
+}
+
+// Radix-2 stages of length 8 .. m (m >= 8), in place.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void laterStages(float* __restrict re, float* __restrict im, int m,
+                                                       const float* __restrict stageCos,
+                                                       const float* __restrict stageSin)
+{
+    for (int s = 8; s <= m; s <<= 1)
+    {
+        const int h = s / 2;
+        const float* wc = stageCos + (h - 2);
+        const float* ws = stageSin + (h - 2);
+        for (int g = 0; g < m; g += s)
+            butterflies<inverseDirection>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
+    }
+}
+
+// In-place radix-2 decimation in time over re/im of length m, already in bit-reversed order.
 template <bool inverseDirection>
 __attribute__((always_inline)) inline void complexTransform(float* __restrict re, float* __restrict im, int m,
                                                             const float* __restrict stageCos,
@@ -88,34 +209,8 @@ __attribute__((always_inline)) inline void complexTransform(float* __restrict re
         return;
     }
     if (m >= 4)
-    {
-        for (int i = 0; i < m; i += 4)
-        {
-            const float b0r = re[i] + re[i + 1], b0i = im[i] + im[i + 1];
-            const float b1r = re[i] - re[i + 1], b1i = im[i] - im[i + 1];
-            const float b2r = re[i + 2] + re[i + 3], b2i = im[i + 2] + im[i + 3];
-            const float b3r = re[i + 2] - re[i + 3], b3i = im[i + 2] - im[i + 3];
-            // b3 times W_4^1: -i forward, +i inverse.
-            const float tr = inverseDirection ? -b3i : b3i;
-            const float ti = inverseDirection ? b3r : -b3r;
-            re[i] = b0r + b2r;
-            im[i] = b0i + b2i;
-            re[i + 2] = b0r - b2r;
-            im[i + 2] = b0i - b2i;
-            re[i + 1] = b1r + tr;
-            im[i + 1] = b1i + ti;
-            re[i + 3] = b1r - tr;
-            im[i + 3] = b1i - ti;
-        }
-    }
-    for (int s = 8; s <= m; s <<= 1)
-    {
-        const int h = s / 2;
-        const float* wc = stageCos + (h - 2);
-        const float* ws = stageSin + (h - 2);
-        for (int g = 0; g < m; g += s)
-            butterflies<inverseDirection>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
-    }
+        radix4Pass<inverseDirection>(re, im, m);
+    laterStages<inverseDirection>(re, im, m, stageCos, stageSin);
 }
 
 __attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const float* __restrict input,
@@ -126,13 +221,21 @@ __attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const fl
     float* __restrict workReal = f.workReal;
     float* __restrict workImag = f.workImag;
     // z[k] = x[2k] + i x[2k+1], loaded in bit-reversed order of log2(N/2) bits.
-    for (int k = 0; k < m; ++k)
+    if (m >= 16)
     {
-        const int r = f.bitReverse[k] >> 1;
-        workReal[r] = input[2 * k];
-        workImag[r] = input[2 * k + 1];
+        reversedRadix4<false, true>(input, nullptr, workReal, workImag, f.bitReverse, m);
+        laterStages<false>(workReal, workImag, m, f.stageCos, f.stageSin);
     }
-    complexTransform<false>(workReal, workImag, m, f.stageCos, f.stageSin);
+    else
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const int r = f.bitReverse[k] >> 1;
+            workReal[r] = input[2 * k];
+            workImag[r] = input[2 * k + 1];
+        }
+        complexTransform<false>(workReal, workImag, m, f.stageCos, f.stageSin);
+    }
 
     const float z0r = workReal[0], z0i = workImag[0];
     real[0] = z0r + z0i;
@@ -186,13 +289,21 @@ __attribute__((always_inline)) inline void inverseTransform(RealFFT& f, const fl
         zReal[k] = er - pi;
         zImag[k] = ei + pr;
     }
-    for (int k = 0; k < m; ++k)
+    if (m >= 16)
     {
-        const int r = f.bitReverse[k] >> 1;
-        workReal[r] = zReal[k];
-        workImag[r] = zImag[k];
+        reversedRadix4<true, false>(zReal, zImag, workReal, workImag, f.bitReverse, m);
+        laterStages<true>(workReal, workImag, m, f.stageCos, f.stageSin);
     }
-    complexTransform<true>(workReal, workImag, m, f.stageCos, f.stageSin);
+    else
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const int r = f.bitReverse[k] >> 1;
+            workReal[r] = zReal[k];
+            workImag[r] = zImag[k];
+        }
+        complexTransform<true>(workReal, workImag, m, f.stageCos, f.stageSin);
+    }
     const float scale = 1.0f / static_cast<float>(n);
     for (int k = 0; k < m; ++k)
     {

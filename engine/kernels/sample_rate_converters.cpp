@@ -225,6 +225,35 @@ SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
     }
     else
     {
+        // Eight outputs share each coefficient's broadcast.
+        for (; k + 8 <= n; k += 8)
+        {
+            d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
+            d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
+            const double* base = u + k;
+            int j = 0;
+            for (; j < unrolled; j += 4)
+            {
+                const double* x = base - j;
+                const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
+                s0a += c0 * load4(x);
+                s0b += c0 * load4(x + 4);
+                s1a += c1 * load4(x - 1);
+                s1b += c1 * load4(x + 3);
+                s2a += c2 * load4(x - 2);
+                s2b += c2 * load4(x + 2);
+                s3a += c3 * load4(x - 3);
+                s3b += c3 * load4(x + 1);
+            }
+            for (; j < row.taps; ++j)
+            {
+                const d4 cj = splat4(c[j]);
+                s0a += cj * load4(base - j);
+                s0b += cj * load4(base - j + 4);
+            }
+            store4(d + k, (s0a + s1a) + (s2a + s3a));
+            store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+        }
         for (; k + 4 <= n; k += 4)
         {
             d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
