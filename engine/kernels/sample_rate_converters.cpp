@@ -176,6 +176,25 @@ SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, i
 {
     const double* c = row.coefficient;
     int k = 0;
+    // Sixteen outputs share each coefficient's broadcast where the row is dense.
+    if (!row.sparse())
+        for (; k + 16 <= n; k += 16)
+        {
+            d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
+            const double* base = u + k;
+            for (int j = 0; j < row.taps; ++j)
+            {
+                const d4 cj = splat4(c[j]);
+                a0 += cj * load4(base - j);
+                a1 += cj * load4(base - j + 4);
+                a2 += cj * load4(base - j + 8);
+                a3 += cj * load4(base - j + 12);
+            }
+            const d4 sums[4] = {a0, a1, a2, a3};
+            for (int g = 0; g < 4; ++g)
+                for (int q = 0; q < 4; ++q)
+                    y[(k + 4 * g + q) * stride] = sums[g][q];
+        }
     for (; k + 8 <= n; k += 8)
     {
         d4 a0 = splat4(0.0), a1 = a0;
