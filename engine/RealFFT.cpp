@@ -96,17 +96,7 @@ __attribute__((always_inline)) inline void radix4Pass(float* __restrict re, floa
     }
 }
 
-typedef float f4 __attribute__((vector_size(16)));
-
-__attribute__((always_inline)) inline void loadLanes(f4& v, const float* p)
-{
-    __builtin_memcpy(&v, p, sizeof v);
-}
-
-__attribute__((always_inline)) inline void storeLanes(float* p, const f4& v)
-{
-    __builtin_memcpy(p, &v, sizeof v);
-}
+using simd::f4;
 
 // Rows a, b, c, d become columns.
 __attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d)
@@ -136,15 +126,15 @@ __attribute__((always_inline)) inline void reversedRadix4(const float* __restric
         if (interleaved)
         {
             f4 lo, hi;
-            loadLanes(lo, zr + 2 * k);
-            loadLanes(hi, zr + 2 * k + 4);
+            simd::loadLanes(lo, zr + 2 * k);
+            simd::loadLanes(hi, zr + 2 * k + 4);
             r = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
             i = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
         }
         else
         {
-            loadLanes(r, zr + k);
-            loadLanes(i, zi + k);
+            simd::loadLanes(r, zr + k);
+            simd::loadLanes(i, zi + k);
         }
     };
     for (int k = 0; k < quarter; k += 4)
@@ -171,8 +161,8 @@ __attribute__((always_inline)) inline void reversedRadix4(const float* __restric
         for (int l = 0; l < 4; ++l)
         {
             const int position = bitReverse[k + l] >> 1;
-            storeLanes(re + position, columnsR[l]);
-            storeLanes(im + position, columnsI[l]);
+            simd::storeLanes(re + position, columnsR[l]);
+            simd::storeLanes(im + position, columnsI[l]);
         }
     }
 }
@@ -213,6 +203,29 @@ __attribute__((always_inline)) inline void complexTransform(float* __restrict re
     laterStages<inverseDirection>(re, im, m, stageCos, stageSin);
 }
 
+// The complex transform of z (m values; see reversedRadix4 for its two layouts) into the work
+// arrays, loaded there in bit-reversed order of log2(m) bits.
+template <bool inverseDirection, bool interleaved>
+__attribute__((always_inline)) inline void transformOf(RealFFT& f, const float* __restrict zr,
+                                                       const float* __restrict zi, int m)
+{
+    float* __restrict re = f.workReal;
+    float* __restrict im = f.workImag;
+    if (m >= 16)
+    {
+        reversedRadix4<inverseDirection, interleaved>(zr, zi, re, im, f.bitReverse, m);
+        laterStages<inverseDirection>(re, im, m, f.stageCos, f.stageSin);
+        return;
+    }
+    for (int k = 0; k < m; ++k)
+    {
+        const int r = f.bitReverse[k] >> 1;
+        re[r] = interleaved ? zr[2 * k] : zr[k];
+        im[r] = interleaved ? zr[2 * k + 1] : zi[k];
+    }
+    complexTransform<inverseDirection>(re, im, m, f.stageCos, f.stageSin);
+}
+
 __attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const float* __restrict input,
                                                             float* __restrict real, float* __restrict imag)
 {
@@ -220,22 +233,8 @@ __attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const fl
     const int m = n / 2;
     float* __restrict workReal = f.workReal;
     float* __restrict workImag = f.workImag;
-    // z[k] = x[2k] + i x[2k+1], loaded in bit-reversed order of log2(N/2) bits.
-    if (m >= 16)
-    {
-        reversedRadix4<false, true>(input, nullptr, workReal, workImag, f.bitReverse, m);
-        laterStages<false>(workReal, workImag, m, f.stageCos, f.stageSin);
-    }
-    else
-    {
-        for (int k = 0; k < m; ++k)
-        {
-            const int r = f.bitReverse[k] >> 1;
-            workReal[r] = input[2 * k];
-            workImag[r] = input[2 * k + 1];
-        }
-        complexTransform<false>(workReal, workImag, m, f.stageCos, f.stageSin);
-    }
+    // z[k] = x[2k] + i x[2k+1].
+    transformOf<false, true>(f, input, nullptr, m);
 
     const float z0r = workReal[0], z0i = workImag[0];
     real[0] = z0r + z0i;
@@ -289,21 +288,7 @@ __attribute__((always_inline)) inline void inverseTransform(RealFFT& f, const fl
         zReal[k] = er - pi;
         zImag[k] = ei + pr;
     }
-    if (m >= 16)
-    {
-        reversedRadix4<true, false>(zReal, zImag, workReal, workImag, f.bitReverse, m);
-        laterStages<true>(workReal, workImag, m, f.stageCos, f.stageSin);
-    }
-    else
-    {
-        for (int k = 0; k < m; ++k)
-        {
-            const int r = f.bitReverse[k] >> 1;
-            workReal[r] = zReal[k];
-            workImag[r] = zImag[k];
-        }
-        complexTransform<true>(workReal, workImag, m, f.stageCos, f.stageSin);
-    }
+    transformOf<true, false>(f, zReal, zImag, m);
     const float scale = 1.0f / static_cast<float>(n);
     for (int k = 0; k < m; ++k)
     {

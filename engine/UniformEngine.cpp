@@ -51,18 +51,6 @@ struct SegmentWalk
     int segments;
 };
 
-template <typename V>
-__attribute__((always_inline)) inline void loadLanes(V& v, const float* p)
-{
-    __builtin_memcpy(&v, p, sizeof v);
-}
-
-template <typename V>
-__attribute__((always_inline)) inline void storeLanes(float* p, const V& v)
-{
-    __builtin_memcpy(p, &v, sizeof v);
-}
-
 // Groups of 4 * (lanes of V) bins from bin b on; returns the first bin not done.
 template <typename V>
 __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, float* __restrict olderReal,
@@ -86,10 +74,10 @@ __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, flo
             {
                 const int k = b + q * lanes;
                 V xr, xi, hr, hi;
-                loadLanes(xr, x + k);
-                loadLanes(xi, x + bins + k);
-                loadLanes(hr, h + k);
-                loadLanes(hi, h + bins + k);
+                simd::loadLanes(xr, x + k);
+                simd::loadLanes(xi, x + bins + k);
+                simd::loadLanes(hr, h + k);
+                simd::loadLanes(hi, h + bins + k);
                 ar[q] += xr * hr - xi * hi;
                 ai[q] += xr * hi + xi * hr;
             }
@@ -102,23 +90,21 @@ __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, flo
         for (int q = 0; q < 4; ++q)
         {
             const int k = b + q * lanes;
-            storeLanes(olderReal + k, ar[q]);
-            storeLanes(olderImag + k, ai[q]);
+            simd::storeLanes(olderReal + k, ar[q]);
+            simd::storeLanes(olderImag + k, ai[q]);
             V xr, xi, hr, hi;
-            loadLanes(xr, current + k);
-            loadLanes(xi, current + bins + k);
-            loadLanes(hr, h0 + k);
-            loadLanes(hi, h0 + bins + k);
+            simd::loadLanes(xr, current + k);
+            simd::loadLanes(xi, current + bins + k);
+            simd::loadLanes(hr, h0 + k);
+            simd::loadLanes(hi, h0 + bins + k);
             const V fr = ar[q] + (xr * hr - xi * hi);
             const V fi = ai[q] + (xr * hi + xi * hr);
-            storeLanes(frameReal + k, fr);
-            storeLanes(frameImag + k, fi);
+            simd::storeLanes(frameReal + k, fr);
+            simd::storeLanes(frameImag + k, fi);
         }
     }
     return b;
 }
-
-typedef float f4 __attribute__((vector_size(16)));
 
 void sumOlderAndFrame(const SegmentWalk& walk, float* __restrict olderReal, float* __restrict olderImag,
                       float* __restrict frameReal, float* __restrict frameImag, const float* __restrict current,
@@ -148,19 +134,17 @@ void sumOlderAndFrame(const SegmentWalk& walk, float* __restrict olderReal, floa
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-typedef float f8 __attribute__((vector_size(32)));
-
 __attribute__((target("avx"))) int sumGroupsWide(const SegmentWalk& walk, float* olderReal, float* olderImag,
                                                  float* frameReal, float* frameImag, const float* current)
 {
-    return sumGroups<f8>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
+    return sumGroups<simd::f8>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
 }
 #endif
 
 int sumGroupsNarrow(const SegmentWalk& walk, float* olderReal, float* olderImag, float* frameReal,
                     float* frameImag, const float* current, int b)
 {
-    return sumGroups<f4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
+    return sumGroups<simd::f4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
 }
 
 // Tags of spectra transformed here: unique within the process.

@@ -161,11 +161,14 @@ struct PathGains
 
 // Both filters of both channels, one channel per lane, over the rows at the working rate: every
 // lane keeps the scalar recursion's order of operations, and the cross path swaps the lanes.
-__attribute__((always_inline)) inline void filterRows(simd::Biquad2& direct, simd::Biquad2& cross,
+__attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState, simd::Biquad2& crossState,
                                                       const PathGains& g, const double* X, int rows,
                                                       double* directL, double* directR)
 {
     using simd::d2;
+    // Local copies, so that the states stay in registers: the output rows could alias them.
+    simd::Biquad2 direct = directState;
+    simd::Biquad2 cross = crossState;
     const d2 vgd = simd::splat(g.direct), vgx = simd::splat(g.cross), vmid = simd::splat(g.mid);
     const d2 vside = simd::splat(g.side), vwet = simd::splat(g.wet), vdry = simd::splat(g.dry);
     // Halving is exact scaling by a power of two, so x * 0.5 is x / 2 bit for bit, without a
@@ -185,6 +188,8 @@ __attribute__((always_inline)) inline void filterRows(simd::Biquad2& direct, sim
         directL[i] = out[0];
         directR[i] = out[1];
     }
+    directState = direct;
+    crossState = cross;
 }
 
 // The same rows with the three-operand forms of 256-bit machines, which spare the loop's

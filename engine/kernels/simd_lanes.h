@@ -15,6 +15,23 @@ extern const bool kWideRegisters;
 typedef double d2 __attribute__((vector_size(16)));
 typedef float f4 __attribute__((vector_size(16)));
 typedef long long i2 __attribute__((vector_size(16)));
+/** Eight floats, for functions compiled for 256-bit registers (and their 128-bit twins, which
+    split them). Passed by reference only: as a value it would cross calls differently on
+    either kind of machine. */
+typedef float f8 __attribute__((vector_size(32)));
+
+/** Lanes of any of the types above read from and written to memory. */
+template <typename V, typename T>
+__attribute__((always_inline)) inline void loadLanes(V& v, const T* p) noexcept
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V, typename T>
+__attribute__((always_inline)) inline void storeLanes(T* p, const V& v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 inline d2 load(const double* p) noexcept
 {
