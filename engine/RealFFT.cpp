@@ -300,14 +300,13 @@ __attribute__((always_inline)) inline void inverseTransform(RealFFT& f, const fl
 // The same code on 256-bit registers where the machine has them: every output keeps its own
 // order of operations and no fused multiply-add is enabled, so the results are the same bit for
 // bit.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define REALFFT_WIDE 1
-__attribute__((target("avx"))) void forwardWide(RealFFT& f, const float* input, float* real, float* imag)
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void forwardWide(RealFFT& f, const float* input, float* real, float* imag)
 {
     forwardTransform(f, input, real, imag);
 }
 
-__attribute__((target("avx"))) void inverseWide(RealFFT& f, const float* real, const float* imag, float* output)
+SIMD_WIDE void inverseWide(RealFFT& f, const float* real, const float* imag, float* output)
 {
     inverseTransform(f, real, imag, output);
 }
@@ -322,7 +321,7 @@ void RealFFT::forward(const float* input, float* real, float* imag)
         imag[0] = 0.0f;
         return;
     }
-#ifdef REALFFT_WIDE
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
     {
         forwardWide(*this, input, real, imag);
@@ -339,7 +338,7 @@ void RealFFT::inverse(const float* real, const float* imag, float* output)
         output[0] = real[0];
         return;
     }
-#ifdef REALFFT_WIDE
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
     {
         inverseWide(*this, real, imag, output);

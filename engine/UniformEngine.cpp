@@ -51,26 +51,27 @@ struct SegmentWalk
     int segments;
 };
 
-// Groups of 4 * (lanes of V) bins from bin b on; returns the first bin not done.
-template <typename V>
+// Groups of `width` vectors of V (float for single bins) from bin b on; returns the first bin
+// not done.
+template <typename V, int width>
 __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, float* __restrict olderReal,
                                                     float* __restrict olderImag, float* __restrict frameReal,
                                                     float* __restrict frameImag, const float* __restrict current,
                                                     int b)
 {
     constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(float));
-    constexpr int group = 4 * lanes;
+    constexpr int group = width * lanes;
     const int bins = walk.bins;
     for (; b + group <= bins; b += group)
     {
-        V ar[4], ai[4];
-        for (int q = 0; q < 4; ++q)
-            ar[q] = ai[q] = V{} + 0.0f;
+        V ar[width], ai[width];
+        for (int q = 0; q < width; ++q)
+            ar[q] = ai[q] = V{};
         const float* x = walk.first;
         const float* h = walk.response + walk.entrySize;
         for (int i = 1; i < walk.segments; ++i)
         {
-            for (int q = 0; q < 4; ++q)
+            for (int q = 0; q < width; ++q)
             {
                 const int k = b + q * lanes;
                 V xr, xi, hr, hi;
@@ -87,7 +88,7 @@ __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, flo
                 x = walk.start + (x - walk.end);
         }
         const float* h0 = walk.response;
-        for (int q = 0; q < 4; ++q)
+        for (int q = 0; q < width; ++q)
         {
             const int k = b + q * lanes;
             simd::storeLanes(olderReal + k, ar[q]);
@@ -106,45 +107,18 @@ __attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, flo
     return b;
 }
 
-void sumOlderAndFrame(const SegmentWalk& walk, float* __restrict olderReal, float* __restrict olderImag,
-                      float* __restrict frameReal, float* __restrict frameImag, const float* __restrict current,
-                      int b)
-{
-    const int bins = walk.bins;
-    for (; b < bins; ++b)
-    {
-        float ar = 0.0f, ai = 0.0f;
-        const float* x = walk.first;
-        const float* h = walk.response + walk.entrySize;
-        for (int i = 1; i < walk.segments; ++i)
-        {
-            ar += x[b] * h[b] - x[bins + b] * h[bins + b];
-            ai += x[b] * h[bins + b] + x[bins + b] * h[b];
-            h += walk.entrySize;
-            x += walk.step;
-            if (x >= walk.end)
-                x = walk.start + (x - walk.end);
-        }
-        olderReal[b] = ar;
-        olderImag[b] = ai;
-        const float* h0 = walk.response;
-        frameReal[b] = ar + (current[b] * h0[b] - current[bins + b] * h0[bins + b]);
-        frameImag[b] = ai + (current[b] * h0[bins + b] + current[bins + b] * h0[b]);
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) int sumGroupsWide(const SegmentWalk& walk, float* olderReal, float* olderImag,
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE int sumGroupsWide(const SegmentWalk& walk, float* olderReal, float* olderImag,
                                                  float* frameReal, float* frameImag, const float* current)
 {
-    return sumGroups<simd::f8>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
+    return sumGroups<simd::f8, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
 }
 #endif
 
 int sumGroupsNarrow(const SegmentWalk& walk, float* olderReal, float* olderImag, float* frameReal,
                     float* frameImag, const float* current, int b)
 {
-    return sumGroups<simd::f4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
+    return sumGroups<simd::f4, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
 }
 
 // Tags of spectra transformed here: unique within the process.
@@ -232,12 +206,12 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
         const float* first = current + step < end ? current + step : delayLine + (current + step - end);
         const SegmentWalk walk{first, delayLine, end, step, response, entrySize, bins, segments};
         int done = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
+#if SIMD_HAS_WIDE_FORMS
         if (simd::kWideRegisters)
             done = sumGroupsWide(walk, olderReal, olderImag, frameReal, frameImag, current);
 #endif
         done = sumGroupsNarrow(walk, olderReal, olderImag, frameReal, frameImag, current, done);
-        sumOlderAndFrame(walk, olderReal, olderImag, frameReal, frameImag, current, done);
+        sumGroups<float, 1>(walk, olderReal, olderImag, frameReal, frameImag, current, done);
     }
     else
         complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,

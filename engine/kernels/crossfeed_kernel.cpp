@@ -194,8 +194,8 @@ __attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState
 
 // The same rows with the three-operand forms of 256-bit machines, which spare the loop's
 // register copies; the arithmetic is the same instructions' (no fused multiply-add).
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
                                                    const double* X, int rows, double* directL, double* directR)
 {
     filterRows(direct, cross, g, X, rows, directL, directR);
@@ -205,7 +205,7 @@ __attribute__((target("avx"))) void filterRowsWide(simd::Biquad2& direct, simd::
 void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X, int rows,
                    double* directL, double* directR)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
     {
         filterRowsWide(direct, cross, g, X, rows, directL, directR);

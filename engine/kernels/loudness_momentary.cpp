@@ -112,8 +112,8 @@ __attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, c
 
 // The same loop with the three-operand forms of 256-bit machines, which spare its register
 // copies; the arithmetic is the same instructions' (no fused multiply-add), so the result too.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const double* right,
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const double* right,
                                                            int count, double w, double* runningSum)
 {
     filterAndIntegrate(f, left, right, count, w, runningSum);
@@ -123,7 +123,7 @@ __attribute__((target("avx"))) void filterAndIntegrateWide(ldmom_Filter* f, cons
 void filterAndIntegrateAny(ldmom_Filter* f, const double* left, const double* right, int count, double w,
                            double* runningSum)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
     {
         filterAndIntegrateWide(f, left, right, count, w, runningSum);

@@ -148,31 +148,30 @@ constexpr int kLinearLength = kChunkFrames + SOSPROCV2_MAX_TAPS_PER_PHASE;
 
 using simd::d2;
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
 // The same sums on machines with 256-bit registers: four outputs share one register, each lane
 // keeping the scalar order of its own sum, so the results are those of the forms above bit for
 // bit. No fused multiply-add is enabled here, which would round differently.
-#define SRC_WIDE __attribute__((target("avx")))
 typedef double d4 __attribute__((vector_size(32)));
 
-SRC_WIDE inline d4 load4(const double* p) noexcept
+SIMD_WIDE inline d4 load4(const double* p) noexcept
 {
     d4 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-SRC_WIDE inline void store4(double* p, d4 v) noexcept
+SIMD_WIDE inline void store4(double* p, d4 v) noexcept
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
 
-SRC_WIDE inline d4 splat4(double x) noexcept
+SIMD_WIDE inline d4 splat4(double x) noexcept
 {
     return d4{x, x, x, x};
 }
 
-SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
+SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
 {
     const double* c = row.coefficient;
     int k = 0;
@@ -223,7 +222,7 @@ SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, i
     return k;
 }
 
-SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
+SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
 {
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
@@ -302,7 +301,7 @@ void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
 {
     const double* c = row.coefficient;
     int k = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
         k = rowOutputsWide(row, u, n, y, stride);
 #endif
@@ -372,7 +371,7 @@ void rowDots(const Row& row, const double* u, int n, double* d)
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
         k = rowDotsWide(row, u, n, d);
 #endif

@@ -6,6 +6,17 @@
 
 #include <cstring>
 
+/** SIMD_WIDE marks a kernel's form for 256-bit registers where the compiler can build one
+    (SIMD_HAS_WIDE_FORMS); call it only when kWideRegisters holds. Fused multiply-add stays off
+    there, so its roundings are those of the 128-bit and scalar forms. */
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define SIMD_HAS_WIDE_FORMS 1
+#define SIMD_WIDE __attribute__((target("avx")))
+#else
+#define SIMD_HAS_WIDE_FORMS 0
+#define SIMD_WIDE
+#endif
+
 namespace simd
 {
 /** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere), for the kernels'
