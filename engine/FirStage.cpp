@@ -18,11 +18,18 @@ int powerOfTwoAtLeast(int n)
     return p;
 }
 
-bool isNonFinite(float value)
+// Whether any of the n values is infinite or NaN: the magnitude bits of such a value exceed
+// those of the largest finite float. Read without an early exit, so the loop runs in vector lanes.
+bool anyNonFinite(const float* values, int n)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return (bits & 0x7fffffffu) > 0x7f7fffffu;
+    int32_t bad = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        int32_t bits;
+        std::memcpy(&bits, values + k, sizeof(bits));
+        bad |= (bits & 0x7fffffff) > 0x7f7fffff ? 1 : 0;
+    }
+    return bad != 0;
 }
 } // namespace
 
@@ -298,14 +305,7 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
                 fading[channel] = false;
         }
 
-        bool bad = false;
-        for (int k = 0; k < m; ++k)
-            if (isNonFinite(y[k]))
-            {
-                bad = true;
-                break;
-            }
-        if (bad)
+        if (anyNonFinite(y, m))
         {
             std::memset(y, 0, sizeof(float) * static_cast<size_t>(m));
             fade.gain = 1.0f;

@@ -1,5 +1,7 @@
 #include "engine/RealFFT.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <cmath>
 
 namespace onyr
@@ -52,8 +54,9 @@ namespace
 {
 // One group of h radix-2 butterflies with twiddles wc + i*ws (conjugated for the inverse).
 template <bool inverseDirection>
-void butterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
-                 const float* __restrict wc, const float* __restrict ws, int h)
+__attribute__((always_inline)) inline void butterflies(float* __restrict r0, float* __restrict i0,
+                                                       float* __restrict r1, float* __restrict i1,
+                                                       const float* __restrict wc, const float* __restrict ws, int h)
 {
     for (int j = 0; j < h; ++j)
     {
@@ -67,15 +70,125 @@ void butterflies(float* __restrict r0, float* __restrict i0, float* __restrict r
         i0[j] += ti;
     }
 }
-} // namespace
 
-void RealFFT::complexTransform(bool inverseDirection)
+// The first two radix-2 stages as one radix-4 pass, in place over re/im of length m >= 4 in
+// bit-reversed order.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void radix4Pass(float* __restrict re, float* __restrict im, int m)
 {
-    // In-place radix-2 decimation in time over workReal/workImag of length N/2, already in
-    // bit-reversed order. The first two stages run together as one radix-4 pass.
-    const int m = size / 2;
-    float* re = workReal;
-    float* im = workImag;
+    for (int i = 0; i < m; i += 4)
+    {
+        const float b0r = re[i] + re[i + 1], b0i = im[i] + im[i + 1];
+        const float b1r = re[i] - re[i + 1], b1i = im[i] - im[i + 1];
+        const float b2r = re[i + 2] + re[i + 3], b2i = im[i + 2] + im[i + 3];
+        const float b3r = re[i + 2] - re[i + 3], b3i = im[i + 2] - im[i + 3];
+        // b3 times W_4^1: -i forward, +i inverse.
+        const float tr = inverseDirection ? -b3i : b3i;
+        const float ti = inverseDirection ? b3r : -b3r;
+        re[i] = b0r + b2r;
+        im[i] = b0i + b2i;
+        re[i + 2] = b0r - b2r;
+        im[i + 2] = b0i - b2i;
+        re[i + 1] = b1r + tr;
+        im[i + 1] = b1i + ti;
+        re[i + 3] = b1r - tr;
+        im[i + 3] = b1i - ti;
+    }
+}
+
+using simd::f4;
+
+// Rows a, b, c, d become columns.
+__attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d)
+{
+    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// The bit-reversed load and the radix-4 pass in one, for m >= 16: the group at position
+// i = rev(k) (k < m/4) holds z[k], z[k + m/2], z[k + m/4], z[k + 3m/4], so four consecutive k
+// read four consecutive values of each quarter of z and their groups are written as four
+// columns. Every value goes through radix4Pass's operations. With interleaved set, z[k] is
+// (zr[2k], zr[2k+1]) and zi is not read.
+template <bool inverseDirection, bool interleaved>
+__attribute__((always_inline)) inline void reversedRadix4(const float* __restrict zr, const float* __restrict zi,
+                                                          float* __restrict re, float* __restrict im,
+                                                          const uint16_t* __restrict bitReverse, int m)
+{
+    const int quarter = m / 4;
+    auto load = [&](int k, f4& r, f4& i) {
+        if (interleaved)
+        {
+            f4 lo, hi;
+            simd::loadLanes(lo, zr + 2 * k);
+            simd::loadLanes(hi, zr + 2 * k + 4);
+            r = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
+            i = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+        }
+        else
+        {
+            simd::loadLanes(r, zr + k);
+            simd::loadLanes(i, zi + k);
+        }
+    };
+    for (int k = 0; k < quarter; k += 4)
+    {
+        f4 r0, i0, r1, i1, r2, i2, r3, i3;
+        load(k, r0, i0);
+        load(k + 2 * quarter, r1, i1);
+        load(k + quarter, r2, i2);
+        load(k + 3 * quarter, r3, i3);
+        const f4 b0r = r0 + r1, b0i = i0 + i1;
+        const f4 b1r = r0 - r1, b1i = i0 - i1;
+        const f4 b2r = r2 + r3, b2i = i2 + i3;
+        const f4 b3r = r2 - r3, b3i = i2 - i3;
+        const f4 tr = inverseDirection ? -b3i : b3i;
+        const f4 ti = inverseDirection ? b3r : -b3r;
+        f4 o0r = b0r + b2r, o0i = b0i + b2i;
+        f4 o2r = b0r - b2r, o2i = b0i - b2i;
+        f4 o1r = b1r + tr, o1i = b1i + ti;
+        f4 o3r = b1r - tr, o3i = b1i - ti;
+        transpose(o0r, o1r, o2r, o3r);
+        transpose(o0i, o1i, o2i, o3i);
+        const f4 columnsR[4] = {o0r, o1r, o2r, o3r};
+        const f4 columnsI[4] = {o0i, o1i, o2i, o3i};
+        for (int l = 0; l < 4; ++l)
+        {
+            const int position = bitReverse[k + l] >> 1;
+            simd::storeLanes(re + position, columnsR[l]);
+            simd::storeLanes(im + position, columnsI[l]);
+        }
+    }
+}
+
+// Radix-2 stages of length 8 .. m (m >= 8), in place.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void laterStages(float* __restrict re, float* __restrict im, int m,
+                                                       const float* __restrict stageCos,
+                                                       const float* __restrict stageSin)
+{
+    for (int s = 8; s <= m; s <<= 1)
+    {
+        const int h = s / 2;
+        const float* wc = stageCos + (h - 2);
+        const float* ws = stageSin + (h - 2);
+        for (int g = 0; g < m; g += s)
+            butterflies<inverseDirection>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
+    }
+}
+
+// In-place radix-2 decimation in time over re/im of length m, already in bit-reversed order.
+template <bool inverseDirection>
+__attribute__((always_inline)) inline void complexTransform(float* __restrict re, float* __restrict im, int m,
+                                                            const float* __restrict stageCos,
+                                                            const float* __restrict stageSin)
+{
     if (m == 2)
     {
         const float ar = re[0], ai = im[0], br = re[1], bi = im[1];
@@ -86,59 +199,42 @@ void RealFFT::complexTransform(bool inverseDirection)
         return;
     }
     if (m >= 4)
-    {
-        for (int i = 0; i < m; i += 4)
-        {
-            const float b0r = re[i] + re[i + 1], b0i = im[i] + im[i + 1];
-            const float b1r = re[i] - re[i + 1], b1i = im[i] - im[i + 1];
-            const float b2r = re[i + 2] + re[i + 3], b2i = im[i + 2] + im[i + 3];
-            const float b3r = re[i + 2] - re[i + 3], b3i = im[i + 2] - im[i + 3];
-            // b3 times W_4^1: -i forward, +i inverse.
-            const float tr = inverseDirection ? -b3i : b3i;
-            const float ti = inverseDirection ? b3r : -b3r;
-            re[i] = b0r + b2r;
-            im[i] = b0i + b2i;
-            re[i + 2] = b0r - b2r;
-            im[i + 2] = b0i - b2i;
-            re[i + 1] = b1r + tr;
-            im[i + 1] = b1i + ti;
-            re[i + 3] = b1r - tr;
-            im[i + 3] = b1i - ti;
-        }
-    }
-    for (int s = 8; s <= m; s <<= 1)
-    {
-        const int h = s / 2;
-        const float* wc = stageCos + (h - 2);
-        const float* ws = stageSin + (h - 2);
-        for (int g = 0; g < m; g += s)
-        {
-            if (inverseDirection)
-                butterflies<true>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
-            else
-                butterflies<false>(re + g, im + g, re + g + h, im + g + h, wc, ws, h);
-        }
-    }
+        radix4Pass<inverseDirection>(re, im, m);
+    laterStages<inverseDirection>(re, im, m, stageCos, stageSin);
 }
 
-void RealFFT::forward(const float* input, float* real, float* imag)
+// The complex transform of z (m values; see reversedRadix4 for its two layouts) into the work
+// arrays, loaded there in bit-reversed order of log2(m) bits.
+template <bool inverseDirection, bool interleaved>
+__attribute__((always_inline)) inline void transformOf(RealFFT& f, const float* __restrict zr,
+                                                       const float* __restrict zi, int m)
 {
-    const int n = size;
-    const int m = n / 2;
-    if (m < 1)
+    float* __restrict re = f.workReal;
+    float* __restrict im = f.workImag;
+    if (m >= 16)
     {
-        real[0] = input[0];
-        imag[0] = 0.0f;
+        reversedRadix4<inverseDirection, interleaved>(zr, zi, re, im, f.bitReverse, m);
+        laterStages<inverseDirection>(re, im, m, f.stageCos, f.stageSin);
         return;
     }
-    // z[k] = x[2k] + i x[2k+1], loaded in bit-reversed order of log2(N/2) bits.
     for (int k = 0; k < m; ++k)
     {
-        const int r = bitReverse[k] >> 1;
-        workReal[r] = input[2 * k];
-        workImag[r] = input[2 * k + 1];
+        const int r = f.bitReverse[k] >> 1;
+        re[r] = interleaved ? zr[2 * k] : zr[k];
+        im[r] = interleaved ? zr[2 * k + 1] : zi[k];
     }
-    complexTransform(false);
+    complexTransform<inverseDirection>(re, im, m, f.stageCos, f.stageSin);
+}
+
+__attribute__((always_inline)) inline void forwardTransform(RealFFT& f, const float* __restrict input,
+                                                            float* __restrict real, float* __restrict imag)
+{
+    const int n = f.size;
+    const int m = n / 2;
+    float* __restrict workReal = f.workReal;
+    float* __restrict workImag = f.workImag;
+    // z[k] = x[2k] + i x[2k+1].
+    transformOf<false, true>(f, input, nullptr, m);
 
     const float z0r = workReal[0], z0i = workImag[0];
     real[0] = z0r + z0i;
@@ -146,6 +242,8 @@ void RealFFT::forward(const float* input, float* real, float* imag)
     real[m] = z0r - z0i;
     imag[m] = 0.0f;
     // X[k] = E + W^k O with E = (Z[k] + conj Z[m-k]) / 2, O = (Z[k] - conj Z[m-k]) / (2i).
+    const float* __restrict cosTable = f.cosTable;
+    const float* __restrict sinTable = f.sinTable;
     for (int k = 1; k < m; ++k)
     {
         const float ar = workReal[k], ai = workImag[k];
@@ -160,39 +258,94 @@ void RealFFT::forward(const float* input, float* real, float* imag)
     }
 }
 
-void RealFFT::inverse(const float* real, const float* imag, float* output)
+__attribute__((always_inline)) inline void inverseTransform(RealFFT& f, const float* __restrict real,
+                                                            const float* __restrict imag, float* __restrict output)
 {
-    const int n = size;
+    const int n = f.size;
     const int m = n / 2;
-    if (m < 1)
-    {
-        output[0] = real[0];
-        return;
-    }
     // Z[k] = (X[k] + conj X[m-k]) + i conj(W^k) (X[k] - conj X[m-k]); z = unscaled inverse of
-    // size m; x[2k] = Re z / N, x[2k+1] = Im z / N.
+    // size m; x[2k] = Re z / N, x[2k+1] = Im z / N. Z is formed in natural order in the upper
+    // halves of the work arrays (which the transform of size m leaves free), then placed in
+    // bit-reversed order. At k = 0 the tables hold cos 0 = 1 and sin -0 = -0, so conj(W^0) is
+    // exactly 1 + 0i.
+    float* __restrict workReal = f.workReal;
+    float* __restrict workImag = f.workImag;
+    float* __restrict zReal = f.workReal + m;
+    float* __restrict zImag = f.workImag + m;
+    const float* __restrict cosTable = f.cosTable;
+    const float* __restrict sinTable = f.sinTable;
     for (int k = 0; k < m; ++k)
     {
         const float ar = real[k], ai = imag[k];
         const float br = real[m - k], bi = -imag[m - k];
         const float er = ar + br, ei = ai + bi;
         const float dr = ar - br, di = ai - bi;
-        const float c = k == 0 ? 1.0f : cosTable[k];
-        const float s = k == 0 ? 0.0f : -sinTable[k]; // conj(W^k)
+        const float c = cosTable[k];
+        const float s = -sinTable[k]; // conj(W^k)
         const float pr = dr * c - di * s;
         const float pi = dr * s + di * c;
         // i * p = (-pi, pr)
-        const int r = bitReverse[k] >> 1;
-        workReal[r] = er - pi;
-        workImag[r] = ei + pr;
+        zReal[k] = er - pi;
+        zImag[k] = ei + pr;
     }
-    complexTransform(true);
+    transformOf<true, false>(f, zReal, zImag, m);
     const float scale = 1.0f / static_cast<float>(n);
     for (int k = 0; k < m; ++k)
     {
         output[2 * k] = workReal[k] * scale;
         output[2 * k + 1] = workImag[k] * scale;
     }
+}
+
+// The same code on 256-bit registers where the machine has them: every output keeps its own
+// order of operations and no fused multiply-add is enabled, so the results are the same bit for
+// bit.
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void forwardWide(RealFFT& f, const float* input, float* real, float* imag)
+{
+    forwardTransform(f, input, real, imag);
+}
+
+SIMD_WIDE void inverseWide(RealFFT& f, const float* real, const float* imag, float* output)
+{
+    inverseTransform(f, real, imag, output);
+}
+#endif
+} // namespace
+
+void RealFFT::forward(const float* input, float* real, float* imag)
+{
+    if (size / 2 < 1)
+    {
+        real[0] = input[0];
+        imag[0] = 0.0f;
+        return;
+    }
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        forwardWide(*this, input, real, imag);
+        return;
+    }
+#endif
+    forwardTransform(*this, input, real, imag);
+}
+
+void RealFFT::inverse(const float* real, const float* imag, float* output)
+{
+    if (size / 2 < 1)
+    {
+        output[0] = real[0];
+        return;
+    }
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        inverseWide(*this, real, imag, output);
+        return;
+    }
+#endif
+    inverseTransform(*this, real, imag, output);
 }
 
 } // namespace onyr

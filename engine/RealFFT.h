@@ -32,9 +32,6 @@ struct RealFFT
     // Butterfly twiddles of the half-size complex transform, stage after stage, contiguous.
     float stageCos[maxSize / 2];
     float stageSin[maxSize / 2];
-
-private:
-    void complexTransform(bool inverseDirection);
 };
 
 } // namespace onyr

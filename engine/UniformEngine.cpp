@@ -1,5 +1,7 @@
 #include "engine/UniformEngine.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -9,8 +11,8 @@ namespace onyr
 
 namespace
 {
-// acc += x * h over n complex bins held as separate real and imaginary arrays.
-// Both products run on 256-bit registers where the machine has them: every bin is its own sum,
+// out = acc + x * h over n complex bins held as separate real and imaginary arrays.
+// The products run on 256-bit registers where the machine has them: every bin is its own sum,
 // and no fused multiply-add is enabled, so the results are the same bit for bit.
 // Not under ThreadSanitizer: the clones' resolver runs while the program is loaded, before the
 // sanitizer's run-time exists, and its instrumented entry crashes the program there.
@@ -20,19 +22,6 @@ namespace
 #define SPECTRUM_CLONES
 #endif
 
-SPECTRUM_CLONES
-void complexMultiplyAdd(float* __restrict accReal, float* __restrict accImag, const float* __restrict xReal,
-                        const float* __restrict xImag, const float* __restrict hReal, const float* __restrict hImag,
-                        int n)
-{
-    for (int b = 0; b < n; ++b)
-    {
-        accReal[b] += xReal[b] * hReal[b] - xImag[b] * hImag[b];
-        accImag[b] += xReal[b] * hImag[b] + xImag[b] * hReal[b];
-    }
-}
-
-// out = acc + x * h.
 SPECTRUM_CLONES
 void complexMultiplyInto(float* __restrict outReal, float* __restrict outImag, const float* __restrict accReal,
                          const float* __restrict accImag, const float* __restrict xReal, const float* __restrict xImag,
@@ -45,9 +34,92 @@ void complexMultiplyInto(float* __restrict outReal, float* __restrict outImag, c
     }
 }
 
-// Bins per tile of the older-segment sum: the accumulators of a tile stay in the first-level
-// cache while every segment streams past.
-constexpr int binTile = 256;
+// The older-segment sum and the output spectrum of one hop in one pass over the delay line:
+// each group of bins keeps its sums in registers while the segments stream past, so nothing but
+// the spectra is read and each sum is stored once. Every bin's sum starts at +0 and adds the
+// products of segments 1, 2, ... in turn, and the output spectrum adds segment 0's product to
+// it, as complexMultiplyInto does.
+struct SegmentWalk
+{
+    const float* first;  // spectrum of segment 1
+    const float* start;  // spectrum at the ring's start, where the walk wraps
+    const float* end;    // one entry past the ring's end
+    size_t step;         // floats from one segment's spectrum to the next
+    const float* response;
+    size_t entrySize;    // floats per spectrum: real parts, then imaginary parts
+    int bins;
+    int segments;
+};
+
+// Groups of `width` vectors of V (float for single bins) from bin b on; returns the first bin
+// not done.
+template <typename V, int width>
+__attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, float* __restrict olderReal,
+                                                    float* __restrict olderImag, float* __restrict frameReal,
+                                                    float* __restrict frameImag, const float* __restrict current,
+                                                    int b)
+{
+    constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(float));
+    constexpr int group = width * lanes;
+    const int bins = walk.bins;
+    for (; b + group <= bins; b += group)
+    {
+        V ar[width], ai[width];
+        for (int q = 0; q < width; ++q)
+            ar[q] = ai[q] = V{};
+        const float* x = walk.first;
+        const float* h = walk.response + walk.entrySize;
+        for (int i = 1; i < walk.segments; ++i)
+        {
+            for (int q = 0; q < width; ++q)
+            {
+                const int k = b + q * lanes;
+                V xr, xi, hr, hi;
+                simd::loadLanes(xr, x + k);
+                simd::loadLanes(xi, x + bins + k);
+                simd::loadLanes(hr, h + k);
+                simd::loadLanes(hi, h + bins + k);
+                ar[q] += xr * hr - xi * hi;
+                ai[q] += xr * hi + xi * hr;
+            }
+            h += walk.entrySize;
+            x += walk.step;
+            if (x >= walk.end)
+                x = walk.start + (x - walk.end);
+        }
+        const float* h0 = walk.response;
+        for (int q = 0; q < width; ++q)
+        {
+            const int k = b + q * lanes;
+            simd::storeLanes(olderReal + k, ar[q]);
+            simd::storeLanes(olderImag + k, ai[q]);
+            V xr, xi, hr, hi;
+            simd::loadLanes(xr, current + k);
+            simd::loadLanes(xi, current + bins + k);
+            simd::loadLanes(hr, h0 + k);
+            simd::loadLanes(hi, h0 + bins + k);
+            const V fr = ar[q] + (xr * hr - xi * hi);
+            const V fi = ai[q] + (xr * hi + xi * hr);
+            simd::storeLanes(frameReal + k, fr);
+            simd::storeLanes(frameImag + k, fi);
+        }
+    }
+    return b;
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE int sumGroupsWide(const SegmentWalk& walk, float* olderReal, float* olderImag,
+                                                 float* frameReal, float* frameImag, const float* current)
+{
+    return sumGroups<simd::f8, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
+}
+#endif
+
+int sumGroupsNarrow(const SegmentWalk& walk, float* olderReal, float* olderImag, float* frameReal,
+                    float* frameImag, const float* current, int b)
+{
+    return sumGroups<simd::f4, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
+}
 
 // Tags of spectra transformed here: unique within the process.
 std::atomic<uint64_t> nextTag{1};
@@ -129,24 +201,21 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
     {
-        std::memset(olderReal, 0, sizeof(float) * static_cast<size_t>(bins));
-        std::memset(olderImag, 0, sizeof(float) * static_cast<size_t>(bins));
-        const int spacing = delayLength / segments;
-        for (int tile = 0; tile < bins; tile += binTile)
-        {
-            const int count = std::min(binTile, bins - tile);
-            for (int i = 1; i < segments; ++i)
-            {
-                const int entry = (delayIndex + i * spacing) % delayLength;
-                const float* x = delayLine + static_cast<size_t>(entry) * entrySize + tile;
-                const float* h = response + static_cast<size_t>(i) * entrySize + tile;
-                complexMultiplyAdd(olderReal + tile, olderImag + tile, x, x + bins, h, h + bins, count);
-            }
-        }
+        const size_t step = static_cast<size_t>(delayLength / segments) * entrySize;
+        const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
+        const float* first = current + step < end ? current + step : delayLine + (current + step - end);
+        const SegmentWalk walk{first, delayLine, end, step, response, entrySize, bins, segments};
+        int done = 0;
+#if SIMD_HAS_WIDE_FORMS
+        if (simd::kWideRegisters)
+            done = sumGroupsWide(walk, olderReal, olderImag, frameReal, frameImag, current);
+#endif
+        done = sumGroupsNarrow(walk, olderReal, olderImag, frameReal, frameImag, current, done);
+        sumGroups<float, 1>(walk, olderReal, olderImag, frameReal, frameImag, current, done);
     }
-
-    complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response, response + bins,
-                        bins);
+    else
+        complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,
+                            response + bins, bins);
     fft.setSize(fftSize);
     fft.inverse(frameReal, frameImag, outputFrame);
 }

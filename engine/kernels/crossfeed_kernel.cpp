@@ -153,6 +153,67 @@ void rms_and_peak(const double* x, int n, double& rms, double& peak)
     }
     rms = n > 0 ? std::sqrt(sum / n) : 0.0;
 }
+
+struct PathGains
+{
+    double direct, cross, mid, side, wet, dry;
+};
+
+// Both filters of both channels, one channel per lane, over the rows at the working rate: every
+// lane keeps the scalar recursion's order of operations, and the cross path swaps the lanes.
+__attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState, simd::Biquad2& crossState,
+                                                      const PathGains& g, const double* X, int rows,
+                                                      double* directL, double* directR)
+{
+    using simd::d2;
+    // Local copies, so that the states stay in registers: the output rows could alias them.
+    simd::Biquad2 direct = directState;
+    simd::Biquad2 cross = crossState;
+    const d2 vgd = simd::splat(g.direct), vgx = simd::splat(g.cross), vmid = simd::splat(g.mid);
+    const d2 vside = simd::splat(g.side), vwet = simd::splat(g.wet), vdry = simd::splat(g.dry);
+    // Halving is exact scaling by a power of two, so x * 0.5 is x / 2 bit for bit, without a
+    // division per row.
+    const d2 half = simd::splat(0.5);
+    const double* inL = X;
+    const double* inR = X + rows;
+    for (int i = 0; i < rows; ++i)
+    {
+        const d2 v = {inL[i], inR[i]};
+        const d2 yd = direct.run(v);
+        const d2 yc = cross.run(v);
+        const d2 c = vgd * yd + vgx * simd::swap(yc);  // (cL, cR)
+        const d2 mid = vmid * (c + simd::swap(c)) * half;
+        const d2 side = vside * (c - simd::swap(c)) * half; // (side, -side)
+        const d2 out = vwet * (mid + side) + vdry * v;
+        directL[i] = out[0];
+        directR[i] = out[1];
+    }
+    directState = direct;
+    crossState = cross;
+}
+
+// The same rows with the three-operand forms of 256-bit machines, which spare the loop's
+// register copies; the arithmetic is the same instructions' (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
+                                                   const double* X, int rows, double* directL, double* directR)
+{
+    filterRows(direct, cross, g, X, rows, directL, directR);
+}
+#endif
+
+void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X, int rows,
+                   double* directL, double* directR)
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        filterRowsWide(direct, cross, g, X, rows, directL, directR);
+        return;
+    }
+#endif
+    filterRows(direct, cross, g, X, rows, directL, directR);
+}
 } // namespace
 
 extern "C" void crossfeed_process_init(crossfeed_process_State* s)
@@ -305,8 +366,7 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     const double midGain = std::pow(10.0, cf_focus / 20.0);
     const double sideGain = std::pow(10.0, cf_width / 20.0);
 
-    // Both filters of both channels advance side by side, one channel per lane: every lane
-    // keeps the scalar recursion's order of operations, and the cross path swaps the lanes.
+    // Both filters of both channels advance side by side (filterRows).
     {
         using simd::d2;
         if (!s->direct.isSetUp)
@@ -333,23 +393,8 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
                             simd::splat(s->crossA[2]),
                             d2{s->cross.z[0][0], s->cross.z[1][0]},
                             d2{s->cross.z[0][1], s->cross.z[1][1]}};
-        const d2 vgd = simd::splat(gd), vgx = simd::splat(gx), vmid = simd::splat(midGain);
-        const d2 vside = simd::splat(sideGain), vwet = simd::splat(wet), vdry = simd::splat(dry);
-        const d2 two = simd::splat(2.0);
-        const double* inL = X;
-        const double* inR = X + rows;
-        for (int i = 0; i < rows; ++i)
-        {
-            const d2 v = {inL[i], inR[i]};
-            const d2 yd = direct.run(v);
-            const d2 yc = cross.run(v);
-            const d2 c = vgd * yd + vgx * simd::swap(yc);  // (cL, cR)
-            const d2 mid = vmid * (c + simd::swap(c)) / two;
-            const d2 side = vside * (c - simd::swap(c)) / two; // (side, -side)
-            const d2 out = vwet * (mid + side) + vdry * v;
-            directL[i] = out[0];
-            directR[i] = out[1];
-        }
+        const PathGains gains{gd, gx, midGain, sideGain, wet, dry};
+        filterRowsAny(direct, cross, gains, X, rows, directL, directR);
         for (int c = 0; c < 2; ++c)
         {
             s->direct.z[c][0] = direct.s1[c];

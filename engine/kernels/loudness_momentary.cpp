@@ -61,8 +61,9 @@ ldmom_Filter* selectFilter(loudness_momentary_State* st, double sampleRate)
 // Filters count samples of both channels through both stages, side by side (left in lane 0),
 // adding each z^2 / w to the channel's running sum in turn (so the sums do not depend on how the
 // stream is split). Each lane keeps the scalar order of operations.
-void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right, int count, double w,
-                        double* runningSum)
+__attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, const double* left,
+                                                              const double* right, int count, double w,
+                                                              double* runningSum)
 {
     using simd::d2;
     const double* p = f->stage1;
@@ -75,9 +76,16 @@ void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right
     simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
                          simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
     d2 sum = {runningSum[0], runningSum[1]};
+    // A lane is finite when its magnitude is at most the largest double (false for NaN); a
+    // lane that is not becomes +0, as std::isfinite(x) ? x : 0.0 gives.
+    const simd::i2 magnitude = simd::i2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    const d2 largest = simd::splat(1.7976931348623157e308);
     for (int i = 0; i < count; ++i)
     {
-        const d2 in = {std::isfinite(left[i]) ? left[i] : 0.0, std::isfinite(right[i]) ? right[i] : 0.0};
+        const d2 raw = {left[i], right[i]};
+        const simd::i2 bits = simd::bitsOf(raw);
+        const simd::i2 finite = simd::doubleOf(bits & magnitude) <= largest;
+        const d2 in = simd::doubleOf(bits & finite);
         const d2 z = second.run(first.run(in));
         sum += z * z / vw;
     }
@@ -100,6 +108,29 @@ void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right
             states[c][0] = states[c][1] = states[c][2] = states[c][3] = 0.0;
         }
     }
+}
+
+// The same loop with the three-operand forms of 256-bit machines, which spare its register
+// copies; the arithmetic is the same instructions' (no fused multiply-add), so the result too.
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const double* right,
+                                                           int count, double w, double* runningSum)
+{
+    filterAndIntegrate(f, left, right, count, w, runningSum);
+}
+#endif
+
+void filterAndIntegrateAny(ldmom_Filter* f, const double* left, const double* right, int count, double w,
+                           double* runningSum)
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        filterAndIntegrateWide(f, left, right, count, w, runningSum);
+        return;
+    }
+#endif
+    filterAndIntegrate(f, left, right, count, w, runningSum);
 }
 
 void resetWindow(loudness_momentary_State* st)
@@ -189,7 +220,7 @@ double loudness_momentary(loudness_momentary_Handle* handle, const double* sampl
     {
         const double remainingInHop = st->hop - st->hopCount;
         const int take = remainingInHop < (double) (n - done) ? (int) remainingInHop : n - done;
-        filterAndIntegrate(f, left + done, right + done, take, st->windowDivisor, st->runningSum);
+        filterAndIntegrateAny(f, left + done, right + done, take, st->windowDivisor, st->runningSum);
         st->hopCount += take;
         done += take;
         if (st->hopCount >= st->hop)

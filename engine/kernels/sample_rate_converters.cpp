@@ -148,34 +148,52 @@ constexpr int kLinearLength = kChunkFrames + SOSPROCV2_MAX_TAPS_PER_PHASE;
 
 using simd::d2;
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
 // The same sums on machines with 256-bit registers: four outputs share one register, each lane
 // keeping the scalar order of its own sum, so the results are those of the forms above bit for
 // bit. No fused multiply-add is enabled here, which would round differently.
-#define SRC_WIDE __attribute__((target("avx")))
 typedef double d4 __attribute__((vector_size(32)));
 
-SRC_WIDE inline d4 load4(const double* p) noexcept
+SIMD_WIDE inline d4 load4(const double* p) noexcept
 {
     d4 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-SRC_WIDE inline void store4(double* p, d4 v) noexcept
+SIMD_WIDE inline void store4(double* p, d4 v) noexcept
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
 
-SRC_WIDE inline d4 splat4(double x) noexcept
+SIMD_WIDE inline d4 splat4(double x) noexcept
 {
     return d4{x, x, x, x};
 }
 
-SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
+SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
 {
     const double* c = row.coefficient;
     int k = 0;
+    // Sixteen outputs share each coefficient's broadcast where the row is dense.
+    if (!row.sparse())
+        for (; k + 16 <= n; k += 16)
+        {
+            d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
+            const double* base = u + k;
+            for (int j = 0; j < row.taps; ++j)
+            {
+                const d4 cj = splat4(c[j]);
+                a0 += cj * load4(base - j);
+                a1 += cj * load4(base - j + 4);
+                a2 += cj * load4(base - j + 8);
+                a3 += cj * load4(base - j + 12);
+            }
+            const d4 sums[4] = {a0, a1, a2, a3};
+            for (int g = 0; g < 4; ++g)
+                for (int q = 0; q < 4; ++q)
+                    y[(k + 4 * g + q) * stride] = sums[g][q];
+        }
     for (; k + 8 <= n; k += 8)
     {
         d4 a0 = splat4(0.0), a1 = a0;
@@ -204,7 +222,7 @@ SRC_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, i
     return k;
 }
 
-SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
+SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
 {
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
@@ -225,6 +243,35 @@ SRC_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
     }
     else
     {
+        // Eight outputs share each coefficient's broadcast.
+        for (; k + 8 <= n; k += 8)
+        {
+            d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
+            d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
+            const double* base = u + k;
+            int j = 0;
+            for (; j < unrolled; j += 4)
+            {
+                const double* x = base - j;
+                const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
+                s0a += c0 * load4(x);
+                s0b += c0 * load4(x + 4);
+                s1a += c1 * load4(x - 1);
+                s1b += c1 * load4(x + 3);
+                s2a += c2 * load4(x - 2);
+                s2b += c2 * load4(x + 2);
+                s3a += c3 * load4(x - 3);
+                s3b += c3 * load4(x + 1);
+            }
+            for (; j < row.taps; ++j)
+            {
+                const d4 cj = splat4(c[j]);
+                s0a += cj * load4(base - j);
+                s0b += cj * load4(base - j + 4);
+            }
+            store4(d + k, (s0a + s1a) + (s2a + s3a));
+            store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+        }
         for (; k + 4 <= n; k += 4)
         {
             d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
@@ -254,7 +301,7 @@ void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
 {
     const double* c = row.coefficient;
     int k = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
         k = rowOutputsWide(row, u, n, y, stride);
 #endif
@@ -324,7 +371,7 @@ void rowDots(const Row& row, const double* u, int n, double* d)
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
         k = rowDotsWide(row, u, n, d);
 #endif
@@ -521,8 +568,7 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                 count[q] = g - first[q];
                 rowDots(rows[q], wq + T - 1 + first[q], count[q], dots[q] + first[q]);
             }
-            for (int g = 0; g < groups; ++g)
-            {
+            auto sumGroup = [&](int g) {
                 for (int q = g == 0 ? phase : 0; q < L; ++q)
                 {
                     if (g >= first[q] + count[q])
@@ -534,7 +580,29 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                         acc = 0.0;
                     }
                 }
+            };
+            // Groups 1 .. full-1 hold every phase and begin from the +0 the group before left in
+            // the sum: their sums run side by side.
+            int full = groups;
+            for (int q = 0; q < L; ++q)
+                full = std::min(full, first[q] + count[q]);
+            int g = 0;
+            if (groups > 0)
+                sumGroup(g++);
+            if (g < full)
+            {
+                double* out = y + written - g;
+                if (L == 4)
+                    for (int k = g; k < full; ++k)
+                        out[k] = (((0.0 + dots[0][k]) + dots[1][k]) + dots[2][k]) + dots[3][k];
+                else
+                    for (int k = g; k < full; ++k)
+                        out[k] = (0.0 + dots[0][k]) + dots[1][k];
+                written += full - g;
+                g = full;
             }
+            for (; g < groups; ++g)
+                sumGroup(g);
             // The rings: group g's samples sit at (pos - g) modulo T; the newest T groups stay.
             const int completed = (phase + m) / L;
             for (int q = 0; q < L; ++q)
@@ -542,12 +610,13 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                 double* ring = obj->buffer[c][q];
                 const double* wq = w[q];
                 const int known = first[q] + count[q]; // groups 0 .. known-1 hold their phase-q sample
-                for (int g = std::max(groups - T, -(T - 1)); g < groups; ++g)
+                const int from = std::max(groups - T, -(T - 1));
+                for (int g = from, slot = ((pos - from) % T + T) % T; g < groups;
+                     ++g, slot = slot == 0 ? T - 1 : slot - 1)
                 {
                     const int source = g < known ? g : g - T; // a group not reached keeps its older sample
                     if (source < -(T - 1) || (source >= 0 && source >= known) || (source == g && g < 0))
                         continue;
-                    const int slot = ((pos - g) % T + T) % T;
                     ring[slot] = ring[slot + T] = wq[T - 1 + source];
                 }
             }

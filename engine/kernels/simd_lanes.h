@@ -6,6 +6,17 @@
 
 #include <cstring>
 
+/** SIMD_WIDE marks a kernel's form for 256-bit registers where the compiler can build one
+    (SIMD_HAS_WIDE_FORMS); call it only when kWideRegisters holds. Fused multiply-add stays off
+    there, so its roundings are those of the 128-bit and scalar forms. */
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define SIMD_HAS_WIDE_FORMS 1
+#define SIMD_WIDE __attribute__((target("avx")))
+#else
+#define SIMD_HAS_WIDE_FORMS 0
+#define SIMD_WIDE
+#endif
+
 namespace simd
 {
 /** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere), for the kernels'
@@ -14,6 +25,24 @@ extern const bool kWideRegisters;
 
 typedef double d2 __attribute__((vector_size(16)));
 typedef float f4 __attribute__((vector_size(16)));
+typedef long long i2 __attribute__((vector_size(16)));
+/** Eight floats, for functions compiled for 256-bit registers (and their 128-bit twins, which
+    split them). Passed by reference only: as a value it would cross calls differently on
+    either kind of machine. */
+typedef float f8 __attribute__((vector_size(32)));
+
+/** Lanes of any of the types above read from and written to memory. */
+template <typename V, typename T>
+__attribute__((always_inline)) inline void loadLanes(V& v, const T* p) noexcept
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V, typename T>
+__attribute__((always_inline)) inline void storeLanes(T* p, const V& v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 inline d2 load(const double* p) noexcept
 {
@@ -42,6 +71,21 @@ inline void store(float* p, f4 v) noexcept
 inline d2 splat(double x) noexcept
 {
     return d2{x, x};
+}
+
+/** The bits of both lanes, and lanes made of such bits. */
+inline i2 bitsOf(d2 v) noexcept
+{
+    i2 b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+inline d2 doubleOf(i2 b) noexcept
+{
+    d2 v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
 }
 
 /** The two lanes exchanged. */
