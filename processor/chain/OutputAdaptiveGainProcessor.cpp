@@ -5,10 +5,15 @@
 
 namespace OnyrSoftKnee
 {
-float ceilingGain(float y, float c) noexcept
+namespace
 {
-    const float yDb = 20.0f * std::log10(std::max(y + 1.0e-10f, 1.0e-10f));
-    const float cDb = 20.0f * std::log10(std::max(c + 1.0e-10f, 1.0e-10f));
+inline float levelDb(float v) noexcept
+{
+    return 20.0f * std::log10(std::max(v + 1.0e-10f, 1.0e-10f));
+}
+
+inline float kneeGain(float yDb, float cDb) noexcept
+{
     const float d = yDb - cDb;
     float outDb;
     if (2.0f * d < -0.5f)
@@ -18,6 +23,31 @@ float ceilingGain(float y, float c) noexcept
     else
         outDb = yDb - (d + 0.25f) * (d + 0.25f);
     return std::min(std::pow(10.0f, (outDb - yDb) / 20.0f), 1.0f);
+}
+} // namespace
+
+float ceilingGain(float y, float c) noexcept
+{
+    return kneeGain(levelDb(y), levelDb(c));
+}
+
+float Ceiling::gain(float y, float c) noexcept
+{
+    if (!known || !(c == ceiling))
+    {
+        known = true;
+        ceiling = c;
+        ceilingDb = levelDb(c);
+        // Below the knee (y more than 0.25 dB under the ceiling) the gain is 10^0 = 1 exactly.
+        // The margin of 1e-4 (8.7e-4 dB) is far wider than the rounding of either logarithm, so
+        // no magnitude the full form would put inside the knee is taken for one below it.
+        const double edge = static_cast<double>(std::max(c + 1.0e-10f, 1.0e-10f)) * std::pow(10.0, -0.25 / 20.0)
+                            * (1.0 - 1.0e-4);
+        unityBelow = std::isfinite(edge) ? static_cast<float>(edge) : 0.0f;
+    }
+    if (std::max(y + 1.0e-10f, 1.0e-10f) < unityBelow)
+        return 1.0f;
+    return kneeGain(levelDb(y), ceilingDb);
 }
 } // namespace OnyrSoftKnee
 
@@ -59,7 +89,7 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
         float mag = std::fabs(y);
         if (std::isnan(mag))
             mag = 0.0f;
-        const float g = OnyrSoftKnee::ceilingGain(mag, ceiling);
+        const float g = knee.gain(mag, ceiling);
         ceilingGain[(size_t) c] =
             std::min(limiterRelease * ceilingGain[(size_t) c] + (1.0f - limiterRelease) * g, g);
         output[c][0] = y * ceilingGain[(size_t) c];

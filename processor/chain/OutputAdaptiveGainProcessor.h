@@ -9,6 +9,21 @@ namespace OnyrSoftKnee
 {
 /** Gain (at most 1) of the 0.5 dB soft-knee, infinite-ratio ceiling for magnitude y, ceiling c. */
 float ceilingGain(float y, float c) noexcept;
+
+/** ceilingGain for a ceiling that seldom changes, with the same results bit for bit: the
+    ceiling's level in dB is kept until the ceiling changes, and a magnitude certainly below the
+    knee (where the gain is exactly 1) needs no logarithm. */
+class Ceiling
+{
+public:
+    float gain(float y, float c) noexcept;
+
+private:
+    float ceiling = 0.0f;
+    float ceilingDb = 0.0f;
+    float unityBelow = 0.0f;
+    bool known = false;
+};
 } // namespace OnyrSoftKnee
 
 class OutputAdaptiveGainProcessor
@@ -32,6 +47,7 @@ public:
     std::array<float, 2> processedLevel{};
     std::array<float, 2> gain{1.0f, 1.0f};
     std::array<float, 2> ceilingGain{1.0f, 1.0f};
+    OnyrSoftKnee::Ceiling knee;
     bool enabled = false;
     int blockSize = 32;
     int overlap = 16;

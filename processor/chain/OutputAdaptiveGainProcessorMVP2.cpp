@@ -1,7 +1,5 @@
 #include "processor/chain/OutputAdaptiveGainProcessorMVP2.h"
 
-#include "processor/chain/OutputAdaptiveGainProcessor.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -69,7 +67,12 @@ void OutputAdaptiveGainProcessorMVP2::process(const float* const* reference, con
         currentGainDb += targetGainDb > currentGainDb ? maximumStepDb : -maximumStepDb;
     else
         currentGainDb = targetGainDb;
-    const float g = std::pow(10.0f, currentGainDb / 20.0f);
+    if (!(currentGainDb == gainDbOfLinear))
+    {
+        gainDbOfLinear = currentGainDb;
+        linearGain = std::pow(10.0f, currentGainDb / 20.0f);
+    }
+    const float g = linearGain;
 
     float y = 0.0f;
     for (int c = 0; c < used; ++c)
@@ -79,7 +82,7 @@ void OutputAdaptiveGainProcessorMVP2::process(const float* const* reference, con
     }
     if (std::isnan(y))
         y = 0.0f;
-    const float cg = OnyrSoftKnee::ceilingGain(y, ceiling);
+    const float cg = knee.gain(y, ceiling);
     const float R = limiterRelease;
     for (int c = 0; c < used; ++c)
     {

@@ -3,6 +3,8 @@
 // windowed RMS and peak measured every hop samples, a gain slewed at 24 dB per second, and a
 // channel-linked soft-knee ceiling.
 
+#include "processor/chain/OutputAdaptiveGainProcessor.h"
+
 #include <array>
 #include <vector>
 
@@ -54,4 +56,8 @@ public:
     std::array<float, 2> smoothedRms{};  // reference, processed
     std::array<float, 2> smoothedPeak{}; // reference, processed
     std::array<float, 2> ceilingGain{1.0f, 1.0f};
+    OnyrSoftKnee::Ceiling knee;
+    /** The gain of the last currentGainDb (the power is taken again only when it moves). */
+    float gainDbOfLinear = 0.0f;
+    float linearGain = 1.0f;
 };

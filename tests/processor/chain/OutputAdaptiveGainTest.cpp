@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -45,6 +48,30 @@ TEST(OnyrSoftKnee, HardAboveKneeSoftWithinNeverAboveOne)
     const float atCeiling = OnyrSoftKnee::ceilingGain(1.0f, 1.0f);
     EXPECT_LT(atCeiling, 1.0f);
     EXPECT_NEAR(20.0f * std::log10(atCeiling), -0.0625f, 1e-3f);
+}
+
+TEST(OnyrSoftKnee, KeptCeilingGivesTheFullFormsGainsBitForBit)
+{
+    // Ceilings in the order a session might set them (changes, repeats, zero, odd values), each
+    // against magnitudes swept finely across the knee's lower edge, through the knee and far
+    // from it, and the special magnitudes.
+    const float ceilings[] = {0.95f, 0.95f, 1.0f, 0.5f, 1.0e-6f, 0.0f, 1.0f, 3.0f, 0.891251f};
+    OnyrSoftKnee::Ceiling kept;
+    for (const float c : ceilings)
+    {
+        std::vector<float> ys{0.0f, 1.0e-12f, 1.0e-10f, 1.0f, 1.0e6f, std::numeric_limits<float>::infinity(), -0.5f};
+        const float edge = c * std::pow(10.0f, -0.25f / 20.0f);
+        for (int k = -4000; k <= 4000; ++k)
+            ys.push_back(edge * (1.0f + 1.0e-6f * static_cast<float>(k)));
+        for (int k = 0; k <= 400; ++k)
+            ys.push_back(c * std::pow(10.0f, (static_cast<float>(k) - 300.0f) / 100.0f));
+        for (const float y : ys)
+        {
+            const float full = OnyrSoftKnee::ceilingGain(y, c);
+            const float fast = kept.gain(y, c);
+            ASSERT_EQ(std::memcmp(&full, &fast, sizeof(float)), 0) << "y " << y << " c " << c;
+        }
+    }
 }
 
 TEST(OutputAdaptiveGainProcessor, TargetsFromIdenticalSignalsAndDisabledPassThrough)
