@@ -108,8 +108,10 @@ void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const 
     const float* inputs[2] = {inL, inR};
     const float* engine[2] = {s->mainLeft, s->mainRight};
     const float* shadow[2] = {lane.wetLeft, lane.wetRight};
-    // Local running values, in the record's order of the samples: the record's floats could alias
-    // the signals, so the loop would otherwise load and store them for every sample.
+    // The peaks are running maxima of magnitudes from zero: std::max keeps its first argument
+    // when the second is NaN, so none ever becomes NaN and each ends as the largest magnitude
+    // seen, in whatever order the samples come; they run four at a time. The sum of squares
+    // keeps the samples' order.
     const bool differences = c.laneParametersValid != 0;
     float inputPeak = c.inputPeak, enginePeak = c.enginePeak, lanePeak = c.lanePeak;
     float maxDifference = c.maxDifference;
@@ -119,18 +121,50 @@ void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const 
         const float* __restrict input = inputs[ch];
         const float* __restrict main = engine[ch];
         const float* __restrict wet = shadow[ch];
-        for (int i = 0; i < frames; ++i)
+        int i = 0;
+#if defined(__SSE__) || defined(__x86_64__)
+        // _mm_max_ps(v, peak) is v > peak ? v : peak, lane by lane std::max(peak, v).
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        __m128 inputLanes = _mm_set1_ps(inputPeak), engineLanes = _mm_set1_ps(enginePeak);
+        __m128 wetLanes = _mm_set1_ps(lanePeak), differenceLanes = _mm_set1_ps(maxDifference);
+        for (; i + 4 <= frames; i += 4)
+        {
+            const __m128 x = _mm_loadu_ps(input + i);
+            const __m128 m = _mm_loadu_ps(main + i);
+            const __m128 w = _mm_loadu_ps(wet + i);
+            inputLanes = _mm_max_ps(_mm_andnot_ps(sign, x), inputLanes);
+            engineLanes = _mm_max_ps(_mm_andnot_ps(sign, m), engineLanes);
+            wetLanes = _mm_max_ps(_mm_andnot_ps(sign, w), wetLanes);
+            if (differences)
+                differenceLanes = _mm_max_ps(_mm_andnot_ps(sign, _mm_sub_ps(m, w)), differenceLanes);
+        }
+        float lanes[4][4];
+        _mm_storeu_ps(lanes[0], inputLanes);
+        _mm_storeu_ps(lanes[1], engineLanes);
+        _mm_storeu_ps(lanes[2], wetLanes);
+        _mm_storeu_ps(lanes[3], differenceLanes);
+        for (int j = 0; j < 4; ++j)
+        {
+            inputPeak = std::max(inputPeak, lanes[0][j]);
+            enginePeak = std::max(enginePeak, lanes[1][j]);
+            lanePeak = std::max(lanePeak, lanes[2][j]);
+            maxDifference = std::max(maxDifference, lanes[3][j]);
+        }
+#endif
+        for (; i < frames; ++i)
         {
             inputPeak = std::max(inputPeak, std::fabs(input[i]));
             enginePeak = std::max(enginePeak, std::fabs(main[i]));
             lanePeak = std::max(lanePeak, std::fabs(wet[i]));
             if (differences)
+                maxDifference = std::max(maxDifference, std::fabs(main[i] - wet[i]));
+        }
+        if (differences)
+            for (int k = 0; k < frames; ++k)
             {
-                const float diff = std::fabs(main[i] - wet[i]);
-                maxDifference = std::max(maxDifference, diff);
+                const float diff = std::fabs(main[k] - wet[k]);
                 sumSquares += static_cast<double>(diff) * diff;
             }
-        }
     }
     c.inputPeak = inputPeak;
     c.enginePeak = enginePeak;
