@@ -108,21 +108,69 @@ void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const 
     const float* inputs[2] = {inL, inR};
     const float* engine[2] = {s->mainLeft, s->mainRight};
     const float* shadow[2] = {lane.wetLeft, lane.wetRight};
+    // The peaks are running maxima of magnitudes from zero: std::max keeps its first argument
+    // when the second is NaN, so none ever becomes NaN and each ends as the largest magnitude
+    // seen, in whatever order the samples come; they run four at a time. The sum of squares
+    // keeps the samples' order.
+    const bool differences = c.laneParametersValid != 0;
+    float inputPeak = c.inputPeak, enginePeak = c.enginePeak, lanePeak = c.lanePeak;
+    float maxDifference = c.maxDifference;
     double sumSquares = 0.0;
     for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < frames; ++i)
+    {
+        const float* __restrict input = inputs[ch];
+        const float* __restrict main = engine[ch];
+        const float* __restrict wet = shadow[ch];
+        int i = 0;
+#if defined(__SSE__) || defined(__x86_64__)
+        // _mm_max_ps(v, peak) is v > peak ? v : peak, lane by lane std::max(peak, v).
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        __m128 inputLanes = _mm_set1_ps(inputPeak), engineLanes = _mm_set1_ps(enginePeak);
+        __m128 wetLanes = _mm_set1_ps(lanePeak), differenceLanes = _mm_set1_ps(maxDifference);
+        for (; i + 4 <= frames; i += 4)
         {
-            c.inputPeak = std::max(c.inputPeak, std::fabs(inputs[ch][i]));
-            c.enginePeak = std::max(c.enginePeak, std::fabs(engine[ch][i]));
-            c.lanePeak = std::max(c.lanePeak, std::fabs(shadow[ch][i]));
-            if (c.laneParametersValid != 0)
+            const __m128 x = _mm_loadu_ps(input + i);
+            const __m128 m = _mm_loadu_ps(main + i);
+            const __m128 w = _mm_loadu_ps(wet + i);
+            inputLanes = _mm_max_ps(_mm_andnot_ps(sign, x), inputLanes);
+            engineLanes = _mm_max_ps(_mm_andnot_ps(sign, m), engineLanes);
+            wetLanes = _mm_max_ps(_mm_andnot_ps(sign, w), wetLanes);
+            if (differences)
+                differenceLanes = _mm_max_ps(_mm_andnot_ps(sign, _mm_sub_ps(m, w)), differenceLanes);
+        }
+        float lanes[4][4];
+        _mm_storeu_ps(lanes[0], inputLanes);
+        _mm_storeu_ps(lanes[1], engineLanes);
+        _mm_storeu_ps(lanes[2], wetLanes);
+        _mm_storeu_ps(lanes[3], differenceLanes);
+        for (int j = 0; j < 4; ++j)
+        {
+            inputPeak = std::max(inputPeak, lanes[0][j]);
+            enginePeak = std::max(enginePeak, lanes[1][j]);
+            lanePeak = std::max(lanePeak, lanes[2][j]);
+            maxDifference = std::max(maxDifference, lanes[3][j]);
+        }
+#endif
+        for (; i < frames; ++i)
+        {
+            inputPeak = std::max(inputPeak, std::fabs(input[i]));
+            enginePeak = std::max(enginePeak, std::fabs(main[i]));
+            lanePeak = std::max(lanePeak, std::fabs(wet[i]));
+            if (differences)
+                maxDifference = std::max(maxDifference, std::fabs(main[i] - wet[i]));
+        }
+        if (differences)
+            for (int k = 0; k < frames; ++k)
             {
-                const float diff = std::fabs(engine[ch][i] - shadow[ch][i]);
-                c.maxDifference = std::max(c.maxDifference, diff);
+                const float diff = std::fabs(main[k] - wet[k]);
                 sumSquares += static_cast<double>(diff) * diff;
             }
-        }
-    if (c.laneParametersValid != 0 && c.sampleCount > 0)
+    }
+    c.inputPeak = inputPeak;
+    c.enginePeak = enginePeak;
+    c.lanePeak = lanePeak;
+    c.maxDifference = maxDifference;
+    if (differences && c.sampleCount > 0)
         c.rmsDifference = static_cast<float>(std::sqrt(sumSquares / c.sampleCount));
 }
 
@@ -632,24 +680,36 @@ void computeBlockGains(onyr_dsp_state* s)
 
 void runDryDelay(onyr_dsp_state* s, const float* left, const float* right, int n)
 {
+    // Frame i is the input of d frames earlier: for i < d the ring's older content (read before
+    // this call's frames go in, which may overwrite it when n + d exceeds the ring), after that
+    // this call's own input frame i - d. Then the call's frames go into the ring.
+    constexpr int R = ONYR_DSP_DRY_RING;
     const int d = std::clamp<int32_t>(s->hostLatency, 0, ONYR_DSP_MAX_DRY_DELAY);
+    const int p0 = s->dryWrite;
+    const int fromRing = std::min(n, d);
     const float* in[2] = {left, right};
+    // Copies count frames between the ring from position start (wrapping) and a linear buffer.
+    auto ringSpan = [](int start, int count, auto&& copy) {
+        const int first = std::min(count, R - start);
+        copy(start, 0, first);
+        if (count > first)
+            copy(0, first, count - first);
+    };
     for (int ch = 0; ch < 2; ++ch)
     {
         float* ring = s->dryRing[ch];
         float* out = s->alignedDry[ch];
-        int p = s->dryWrite;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[p] = in[ch][i];
-            int r = p - d;
-            if (r < 0)
-                r += ONYR_DSP_DRY_RING;
-            out[i] = ring[r];
-            p = p > ONYR_DSP_DRY_RING - 2 ? 0 : p + 1;
-        }
+        const int readStart = p0 - d < 0 ? p0 - d + R : p0 - d;
+        ringSpan(readStart, fromRing, [&](int at, int offset, int count) {
+            std::memcpy(out + offset, ring + at, sizeof(float) * static_cast<size_t>(count));
+        });
+        if (n > fromRing)
+            std::memcpy(out + fromRing, in[ch], sizeof(float) * static_cast<size_t>(n - fromRing));
+        ringSpan(p0, n, [&](int at, int offset, int count) {
+            std::memcpy(ring + at, in[ch] + offset, sizeof(float) * static_cast<size_t>(count));
+        });
     }
-    s->dryWrite = static_cast<int32_t>((s->dryWrite + n) % ONYR_DSP_DRY_RING);
+    s->dryWrite = static_cast<int32_t>((s->dryWrite + n) % R);
 }
 
 /** What every call takes first, processed or bypassed: the simple pin, the queued events and

@@ -26,10 +26,13 @@ constexpr float kBandParams[8][18] = {
      0.11168384f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
 };
 
+// Relaxed: a copy is consistent per field only, and every hand-over of a copy to another thread
+// publishes it with a release store of its own (the snapshot rings' indices, the design
+// generation). A sequentially consistent store would be a locked exchange per field.
 template <typename T>
 void copyAtomic(const std::atomic<T>& from, std::atomic<T>& to)
 {
-    to.store(from.load());
+    to.store(from.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 } // namespace
 

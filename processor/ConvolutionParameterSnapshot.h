@@ -54,6 +54,7 @@ struct ConvolutionParameterSnapshot
     ConvolutionParameterSnapshot(const ConvolutionParameterSnapshot&) = delete;
     ConvolutionParameterSnapshot& operator=(const ConvolutionParameterSnapshot&) = delete;
 
-    /** Copies every field, one atomic load and store each. */
+    /** Copies every field, one relaxed atomic load and store each; a copy handed to another thread
+        is published by the hand-over's own release store. */
     void copyTo(ConvolutionParameterSnapshot& target) const;
 };

@@ -31,8 +31,16 @@ public:
     /** Audio thread: writes n frames and advances the write index past them. */
     void push(const float* left, const float* right, int n) noexcept
     {
+        // The write of one frame, with the slot array and the index held locally: the fences
+        // would otherwise make the compiler reload both from the object for every frame.
+        Slot* const base = slots.get();
+        int index = writeIndex;
         for (int i = 0; i < n; ++i)
-            write(left[i], right[i]);
+        {
+            writeSlot(base[index], left[i], right[i]);
+            index = index + 1 == capacity ? 0 : index + 1;
+        }
+        writeIndex = index;
         publishedIndex.store(writeIndex, std::memory_order_release);
     }
 
@@ -58,15 +66,19 @@ public:
 
 private:
     // The one writer's sequence protocol: odd before the samples change, even again after them.
-    void write(float left, float right) noexcept
+    static void writeSlot(Slot& slot, float left, float right) noexcept
     {
-        Slot& slot = slots[static_cast<size_t>(writeIndex)];
         const uint32_t sequence = slot.sequence.load(std::memory_order_relaxed);
         slot.sequence.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         slot.left.store(left, std::memory_order_relaxed);
         slot.right.store(right, std::memory_order_relaxed);
         slot.sequence.store(sequence + 2, std::memory_order_release);
+    }
+
+    void write(float left, float right) noexcept
+    {
+        writeSlot(slots[static_cast<size_t>(writeIndex)], left, right);
         writeIndex = writeIndex + 1 == capacity ? 0 : writeIndex + 1;
     }
 

@@ -23,7 +23,11 @@ int32_t truncateToInt(float value) noexcept
 
 void MultibandParameterSnapshot::copyTo(MultibandParameterSnapshot& dst) const noexcept
 {
-#define TESSALY_SNAPSHOT_COPY(name, value) dst.name.store(name.load());
+    // Relaxed: the copy is consistent per field only, and whoever hands dst to another thread
+    // publishes it with its own release store. A sequentially consistent store is a locked
+    // exchange on x86, which made this copy of 237 fields a visible part of every block.
+    constexpr auto relaxed = std::memory_order_relaxed;
+#define TESSALY_SNAPSHOT_COPY(name, value) dst.name.store(name.load(relaxed), relaxed);
     TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY,
                                       TESSALY_SNAPSHOT_COPY)
 #undef TESSALY_SNAPSHOT_COPY

@@ -117,7 +117,8 @@ struct MultibandParameterSnapshot
     MultibandParameterSnapshot(const MultibandParameterSnapshot&) = delete;
     MultibandParameterSnapshot& operator=(const MultibandParameterSnapshot&) = delete;
 
-    /** Field by field into dst; not one transaction (a writer may change fields meanwhile). */
+    /** Field by field into dst, relaxed; not one transaction (a writer may change fields meanwhile).
+        A copy handed to another thread is published by the hand-over's own release store. */
     void copyTo(MultibandParameterSnapshot& dst) const noexcept;
 
     /** Stores one value into the field named by the identifier, by the field's type (floats

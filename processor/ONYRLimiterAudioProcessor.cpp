@@ -517,8 +517,7 @@ void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& 
         inputMomentaryMeter.processSamples(inL, inR, n);
 
     if (visualisationEngine != nullptr && visualisationEngine->isRunning())
-        for (int i = 0; i < n; ++i)
-            visualisationEngine->pushAudioFrame(inL[i], inR[i]);
+        visualisationEngine->pushAudioFrames(inL, inR, n);
 
     constexpr auto relaxed = std::memory_order_relaxed;
     if (loudness)
@@ -676,7 +675,7 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     if (!preparedOnce.load(std::memory_order_acquire) || workBuffer.getNumSamples() == 0)
         return;
 
-    MultibandParameterSnapshot snapshot;
+    MultibandParameterSnapshot& snapshot = blockSnapshot;
     captureEffectiveSnapshot(snapshot);
     const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load());
     const bool timing = snapshot.nav4_button.load();

@@ -530,6 +530,8 @@ private:
     std::unique_ptr<OnyrPortEngine> portEngine;
 
     juce::AudioBuffer<float> workBuffer;
+    /** The block's effective parameters, overwritten whole by each block (audio thread only). */
+    MultibandParameterSnapshot blockSnapshot;
     juce::AudioBuffer<float> bypassRing;
     juce::AudioBuffer<float> bypassAlignedBuffer;
     juce::AudioBuffer<float> unbypassHoldBuffer;

@@ -80,6 +80,26 @@ public:
         writeIndex.store(static_cast<uint32_t>((index + 1) % Capacity), std::memory_order_release);
     }
 
+    /** Writes count entries, entry i through fill(i, Entry&), each under the same sequence protocol
+        as push, and advances the write index past them once at the end. Audio thread only. */
+    template <typename Fill>
+    void pushBlock(int count, Fill&& fill)
+    {
+        Entry* const base = entries.get();
+        uint32_t index = writeIndex.load(std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+        {
+            Entry& entry = base[index];
+            const uint32_t odd = entry.sequence.load(std::memory_order_relaxed) | 1u;
+            entry.sequence.store(odd, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
+            fill(i, entry);
+            entry.sequence.store(odd + 1u, std::memory_order_release);
+            index = static_cast<uint32_t>((index + 1) % Capacity);
+        }
+        writeIndex.store(index, std::memory_order_release);
+    }
+
     const Entry& at(size_t index) const { return entries[index % Capacity]; }
     uint32_t position() const { return writeIndex.load(std::memory_order_acquire); }
 

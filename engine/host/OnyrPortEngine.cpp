@@ -180,39 +180,61 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
                                        ? processor.pushLevelFrames(inL, inR, inL, inR, nullptr, nullptr, f)
                                        : processor.pushLevelFrames(inL, inR, outL, outR, meters.gainCurveLeft,
                                                                    meters.gainCurveRight, f);
-        for (int i = 0; i < f; ++i)
-        {
-            const int64_t index = firstIndex + i;
-            processor.adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
-                const bool b = ctx.bypassed;
-                e.publishedDrive = b ? 0.0f : meters.publishedDrive;
-                e.readoutA = b ? 0.0f : readoutA;
-                e.readoutB = b ? 0.0f : readoutB;
-                e.stateCode = b ? 3.0f : stateCode;
-                e.sampleIndex = index;
-                e.liveGain = b ? 0.0f : meters.liveGain;
-                e.laneAGainB = b ? 0.0f : meters.laneAGainB;
-                e.laneBGainA = b ? 0.0f : meters.laneBGainA;
-                e.laneBGainB = b ? 0.0f : meters.laneBGainB;
-                e.laneCGainA = b ? 0.0f : meters.laneCGainA;
-                e.laneCGainB = b ? 0.0f : meters.laneCGainB;
-                e.laneAAccelA = b ? 0.0f : meters.laneAAccelA;
-                e.laneAAccelB = b ? 0.0f : meters.laneAAccelB;
-                e.laneBAccelA = b ? 0.0f : meters.laneBAccelA;
-                e.laneBAccelB = b ? 0.0f : meters.laneBAccelB;
-                e.laneCAccelA = b ? 0.0f : meters.laneCAccelA;
-                e.laneCAccelB = b ? 0.0f : meters.laneCAccelB;
-                e.resultPulse = b ? 0 : pulse;
-                e.status = b ? 0 : meters.status;
-                e.readoutC = b ? 0.0f : readoutC;
-                e.derivationCode = b ? 0 : meters.derivationCode;
-                e.running = static_cast<uint8_t>(b ? 0 : meters.running);
-                e.laneBWarming = static_cast<uint8_t>(b ? 0 : meters.laneBWarming);
-                e.laneBRamping = static_cast<uint8_t>(b ? 0 : meters.laneBRamping);
-                e.laneBSteps = b ? 0 : meters.laneBSteps;
-                e.busy = static_cast<uint8_t>(b ? 0 : meters.busy);
-            });
-        }
+        // The chunk's values, the same for every frame (bypassed: zero, state code 3).
+        const bool b = ctx.bypassed;
+        const float publishedDrive = b ? 0.0f : meters.publishedDrive;
+        const float valueA = b ? 0.0f : readoutA;
+        const float valueB = b ? 0.0f : readoutB;
+        const float code = b ? 3.0f : stateCode;
+        const float liveGain = b ? 0.0f : meters.liveGain;
+        const float laneAGainB = b ? 0.0f : meters.laneAGainB;
+        const float laneBGainA = b ? 0.0f : meters.laneBGainA;
+        const float laneBGainB = b ? 0.0f : meters.laneBGainB;
+        const float laneCGainA = b ? 0.0f : meters.laneCGainA;
+        const float laneCGainB = b ? 0.0f : meters.laneCGainB;
+        const float laneAAccelA = b ? 0.0f : meters.laneAAccelA;
+        const float laneAAccelB = b ? 0.0f : meters.laneAAccelB;
+        const float laneBAccelA = b ? 0.0f : meters.laneBAccelA;
+        const float laneBAccelB = b ? 0.0f : meters.laneBAccelB;
+        const float laneCAccelA = b ? 0.0f : meters.laneCAccelA;
+        const float laneCAccelB = b ? 0.0f : meters.laneCAccelB;
+        const int32_t resultPulse = b ? 0 : pulse;
+        const int32_t status = b ? 0 : meters.status;
+        const float valueC = b ? 0.0f : readoutC;
+        const int32_t derivationCode = b ? 0 : meters.derivationCode;
+        const auto running = static_cast<uint8_t>(b ? 0 : meters.running);
+        const auto laneBWarming = static_cast<uint8_t>(b ? 0 : meters.laneBWarming);
+        const auto laneBRamping = static_cast<uint8_t>(b ? 0 : meters.laneBRamping);
+        const int32_t laneBSteps = b ? 0 : meters.laneBSteps;
+        const auto busy = static_cast<uint8_t>(b ? 0 : meters.busy);
+        processor.adaptiveStateFeed.pushBlock(f, [=](int i, AdaptiveStateFeedEntry& e) {
+            e.publishedDrive = publishedDrive;
+            e.readoutA = valueA;
+            e.readoutB = valueB;
+            e.stateCode = code;
+            e.sampleIndex = firstIndex + i;
+            e.liveGain = liveGain;
+            e.laneAGainB = laneAGainB;
+            e.laneBGainA = laneBGainA;
+            e.laneBGainB = laneBGainB;
+            e.laneCGainA = laneCGainA;
+            e.laneCGainB = laneCGainB;
+            e.laneAAccelA = laneAAccelA;
+            e.laneAAccelB = laneAAccelB;
+            e.laneBAccelA = laneBAccelA;
+            e.laneBAccelB = laneBAccelB;
+            e.laneCAccelA = laneCAccelA;
+            e.laneCAccelB = laneCAccelB;
+            e.resultPulse = resultPulse;
+            e.status = status;
+            e.readoutC = valueC;
+            e.derivationCode = derivationCode;
+            e.running = running;
+            e.laneBWarming = laneBWarming;
+            e.laneBRamping = laneBRamping;
+            e.laneBSteps = laneBSteps;
+            e.busy = busy;
+        });
     };
     void (*callback)(void*, int, const onyr_dsp_block_meters&) = meterCallback;
 

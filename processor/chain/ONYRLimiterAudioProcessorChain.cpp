@@ -144,18 +144,16 @@ int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float
                                                    const float* outR, const float* gainL, const float* gainR, int n)
 {
     const int64_t first = visualisationSampleCounter.fetch_add(n, std::memory_order_acq_rel);
-    for (int i = 0; i < n; ++i)
-    {
-        const float gL = gainL != nullptr ? gainL[i] : 1.0f;
-        const float gR = gainR != nullptr ? gainR[i] : 1.0f;
-        levelFeed.push([&](LevelFeedEntry& e) {
-            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
-        });
-        levelIndexFeed.push([&](LevelIndexFeedEntry& e) {
-            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i]; e.gainLeft = gL; e.gainRight = gR;
-            e.sampleIndex = first + i;
-        });
-    }
+    const auto levels = [=](int i, auto& e) {
+        e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i];
+        e.gainLeft = gainL != nullptr ? gainL[i] : 1.0f;
+        e.gainRight = gainR != nullptr ? gainR[i] : 1.0f;
+    };
+    levelFeed.pushBlock(n, levels);
+    levelIndexFeed.pushBlock(n, [=](int i, LevelIndexFeedEntry& e) {
+        levels(i, e);
+        e.sampleIndex = first + i;
+    });
     return first;
 }
 
@@ -189,30 +187,27 @@ void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<f
     const auto ramping = static_cast<uint8_t>(laneBRamping.load());
 
     const int64_t firstIndex = pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const int64_t index = firstIndex + i;
-        adaptiveStateFeed.push([&](AdaptiveStateFeedEntry& e) {
-            e.publishedDrive = drive;
-            e.readoutA = readouts[0];
-            e.readoutB = readouts[1];
-            e.readoutC = readouts[2];
-            e.stateCode = stateCode;
-            e.sampleIndex = index;
-            e.liveGain = laneA;
-            e.laneAGainB = laneAMomentary;
-            e.laneBGainA = laneB;
-            e.laneBGainB = laneBMomentary;
-            e.laneCGainA = laneC;
-            e.laneCGainB = laneCMomentary;
-            e.resultPulse = i == 0 ? pulse : 0; // events go into the block's first frame only
-            e.status = status;
-            e.derivationCode = derivation;
-            e.running = running;
-            e.laneBWarming = warming;
-            e.laneBRamping = ramping;
-        });
-    }
+    const float readoutA = readouts[0], readoutB = readouts[1], readoutC = readouts[2];
+    adaptiveStateFeed.pushBlock(n, [=](int i, AdaptiveStateFeedEntry& e) {
+        e.publishedDrive = drive;
+        e.readoutA = readoutA;
+        e.readoutB = readoutB;
+        e.readoutC = readoutC;
+        e.stateCode = stateCode;
+        e.sampleIndex = firstIndex + i;
+        e.liveGain = laneA;
+        e.laneAGainB = laneAMomentary;
+        e.laneBGainA = laneB;
+        e.laneBGainB = laneBMomentary;
+        e.laneCGainA = laneC;
+        e.laneCGainB = laneCMomentary;
+        e.resultPulse = i == 0 ? pulse : 0; // events go into the block's first frame only
+        e.status = status;
+        e.derivationCode = derivation;
+        e.running = running;
+        e.laneBWarming = warming;
+        e.laneBRamping = ramping;
+    });
     pushDisplayFrames(output);
 }
 

@@ -35,6 +35,19 @@ public:
             overflowCount.fetch_add(1, std::memory_order_relaxed);
     }
 
+    /** Audio thread, once per block: the n frames as n calls of pushAudioFrame would push them
+        (the same sequence numbers, the same frames dropped at a full ring, the same overflow
+        count), with one check of the flags and one update of the counters. */
+    void pushAudioFrames(const float* left, const float* right, int n)
+    {
+        if (n <= 0 || !acceptingFrames.load(std::memory_order_acquire)
+            || !threadsRunning.load(std::memory_order_acquire))
+            return;
+        const uint64_t first = sequenceCounter.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+        if (const int dropped = frameRing->pushBlock(left, right, n, first); dropped > 0)
+            overflowCount.fetch_add(static_cast<uint64_t>(dropped), std::memory_order_relaxed);
+    }
+
     /** The processor's prepare step. When the engine is not running: stores the rate, clears the
         counters, ring positions and updated flags, and starts all five threads on the given
         feeds. When it already runs: only re-points the meter and waveform threads at the feeds

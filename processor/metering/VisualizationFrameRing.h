@@ -46,6 +46,47 @@ public:
         return true;
     }
 
+    /** Audio thread: count frames as count calls of push would store them, frame i with sequence
+        firstSequence + i; returns how many were dropped. The readers are checked once for each
+        run of frames that fits before the nearest reader in use, and the run is published at
+        once; at a full ring every frame checks again, as push does. */
+    int pushBlock(const float* left, const float* right, int count, uint64_t firstSequence)
+    {
+        Frame* const base = slots.get();
+        uint64_t write = writePosition.load(std::memory_order_relaxed);
+        int dropped = 0;
+        int i = 0;
+        while (i < count)
+        {
+            // Frames that fit before the next position would reach a reader in use.
+            uint64_t room = kCapacity;
+            for (int r = 0; r < kReaders; ++r)
+                if (readerInUse[r].load(std::memory_order_relaxed))
+                {
+                    const uint64_t position = readerPositions[r].load(std::memory_order_acquire);
+                    const uint64_t fit = (position + kCapacity - write - 1) % kCapacity;
+                    room = fit < room ? fit : room;
+                }
+            if (room == 0)
+            {
+                ++dropped;
+                ++i;
+                continue;
+            }
+            const int run = (int) (room < (uint64_t) (count - i) ? room : (uint64_t) (count - i));
+            for (int k = 0; k < run; ++k, ++i)
+            {
+                Frame& slot = base[write];
+                slot.left = left[i];
+                slot.right = right[i];
+                slot.sequence = firstSequence + (uint64_t) i;
+                write = (write + 1) % kCapacity;
+            }
+            writePosition.store(write, std::memory_order_release);
+        }
+        return dropped;
+    }
+
     /** Reader thread `reader`: copies up to maxFrames pending frames and advances its position. */
     int read(int reader, Frame* out, int maxFrames)
     {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,73 @@ TEST(VisualizationFrameRing, StalledReaderKeepsOneSlotFree)
     EXPECT_TRUE(ring.push(0.3f, 0.4f, 9000));
 }
 
+// The block form against frame-by-frame pushes from the same ring state: the same frames kept,
+// the same dropped, the same positions, across the wrap and with one or two readers holding it.
+TEST(VisualizationFrameRing, BlockPushKeepsAndDropsWhatFramePushesWould)
+{
+    struct Case
+    {
+        const char* name;
+        int prefill;       // frames pushed one by one first
+        int readByFirst;   // frames reader 0 then takes
+        int readBySecond;  // frames reader 1 takes (-1: reader 1 not in use)
+        bool firstInUse;
+        int count;         // frames of the block
+    };
+    const Case cases[] = {
+        {"empty ring", 0, 0, -1, true, 512},
+        {"fills up part way", 8000, 0, -1, true, 512},
+        {"already full", 8191, 0, -1, true, 10},
+        {"wraps past the end", 8000, 8000, -1, true, 512},
+        {"the slower of two readers holds it", 6000, 6000, 1000, true, 4000},
+        {"no reader in use, more than the capacity", 100, 0, -1, false, 9000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<float> left(static_cast<size_t>(c.count)), right(left.size());
+        for (int i = 0; i < c.count; ++i)
+        {
+            left[static_cast<size_t>(i)] = 0.001f * static_cast<float>(i);
+            right[static_cast<size_t>(i)] = -0.002f * static_cast<float>(i);
+        }
+        auto prepared = [&c] {
+            auto ring = std::make_unique<FrameRing>();
+            ring->setReaderInUse(0, c.firstInUse);
+            if (c.readBySecond >= 0)
+                ring->setReaderInUse(1, true);
+            for (int i = 0; i < c.prefill; ++i)
+                ring->push(0.5f, 0.5f, static_cast<uint64_t>(i));
+            std::vector<FrameRing::Frame> scratch(FrameRing::kCapacity);
+            ring->read(0, scratch.data(), c.readByFirst);
+            if (c.readBySecond > 0)
+                ring->read(1, scratch.data(), c.readBySecond);
+            return ring;
+        };
+        auto byFrame = prepared();
+        auto byBlock = prepared();
+        const uint64_t first = 70000;
+        int droppedByFrame = 0;
+        for (int i = 0; i < c.count; ++i)
+            if (!byFrame->push(left[static_cast<size_t>(i)], right[static_cast<size_t>(i)], first + static_cast<uint64_t>(i)))
+                ++droppedByFrame;
+        EXPECT_EQ(byBlock->pushBlock(left.data(), right.data(), c.count, first), droppedByFrame);
+        for (int reader = 0; reader < 2; ++reader)
+        {
+            ASSERT_EQ(byBlock->pending(reader), byFrame->pending(reader)) << "reader " << reader;
+            std::vector<FrameRing::Frame> a(FrameRing::kCapacity), b(FrameRing::kCapacity);
+            const int n = byFrame->read(reader, a.data(), static_cast<int>(FrameRing::kCapacity));
+            ASSERT_EQ(byBlock->read(reader, b.data(), static_cast<int>(FrameRing::kCapacity)), n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ(b[static_cast<size_t>(i)].sequence, a[static_cast<size_t>(i)].sequence) << "frame " << i;
+                ASSERT_EQ(b[static_cast<size_t>(i)].left, a[static_cast<size_t>(i)].left) << "frame " << i;
+                ASSERT_EQ(b[static_cast<size_t>(i)].right, a[static_cast<size_t>(i)].right) << "frame " << i;
+            }
+        }
+    }
+}
+
 TEST(VisualizationEngine, DroppedFramesLeaveGapsInTheSequence)
 {
     ONYRVisualizationEngine engine;
@@ -83,8 +151,21 @@ TEST(VisualizationEngine, DroppedFramesLeaveGapsInTheSequence)
 
     engine.setAcceptingFrames(false);
     engine.pushAudioFrame(0.5f, 0.5f);
+    const float block[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    engine.pushAudioFrames(block, block, 4);
     EXPECT_EQ(engine.getSequenceCounter(), 8197u);
     EXPECT_EQ(engine.ring().pending(1), 0u);
+
+    // The block form drops and counts as the frame form does.
+    engine.setAcceptingFrames(true);
+    ASSERT_TRUE(waitFor([&] { return engine.ring().pending(0) == 0; }));
+    std::vector<float> many(8200, 0.125f);
+    engine.pushAudioFrames(many.data(), many.data(), 8200);
+    EXPECT_EQ(engine.getSequenceCounter(), 8197u + 8200u);
+    EXPECT_EQ(engine.getOverflowCount(), 5u + 9u);
+    ASSERT_EQ(engine.ring().read(1, frames.data(), 8191), 8191);
+    EXPECT_EQ(frames[0].sequence, 8197u);
+    EXPECT_EQ(frames[8190].sequence, 8197u + 8190u);
     engine.ring().setReaderInUse(1, false);
 }
 
