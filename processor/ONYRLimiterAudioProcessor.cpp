@@ -843,7 +843,11 @@ void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
     if (load > engineLoadPeakPercent.load())
         engineLoadPeakPercent.store(load);
     engineOverloaded.store(load >= 90.0);
-    std::lock_guard<std::mutex> lock(engineLoadMutex);
+    // The audio thread never waits for the history: while another thread holds it, this
+    // block's load stays out of the average.
+    std::unique_lock<std::mutex> lock(engineLoadMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
     engineLoadHistory[static_cast<size_t>(engineLoadHistoryIndex)] = load;
     double sum = 0.0;
     for (double value : engineLoadHistory)

@@ -6,8 +6,10 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -350,6 +352,27 @@ TEST_F(ProcessorHost, EngineLoadIsMeasuredOnlyWhileTimingIsOn)
     EXPECT_GE(processor->engineLoadPeakPercent.load(), processor->engineLoadPercent.load());
     EXPECT_GT(processor->engineLoadAveragePercent.load(), 0.0);
     EXPECT_EQ(processor->blockCounter.load(), 13u);
+
+    // While another thread holds the history, blocks go on without waiting and leave it alone.
+    {
+        std::atomic<bool> holding{false}, done{false};
+        std::thread holder([&] {
+            std::lock_guard<std::mutex> held(processor->engineLoadMutex);
+            holding.store(true);
+            while (!done.load())
+                std::this_thread::yield();
+        });
+        while (!holding.load())
+            std::this_thread::yield();
+        processor->engineLoadPercent.store(0.0);
+        run(noise(512 * 2, 0.3f), {512});
+        done.store(true);
+        holder.join();
+    }
+    EXPECT_GT(processor->engineLoadPercent.load(), 0.0);
+    EXPECT_EQ(processor->engineLoadHistoryIndex, 5);
+    run(noise(512, 0.3f), {512});
+    EXPECT_EQ(processor->engineLoadHistoryIndex, 6);
 }
 
 TEST_F(ProcessorHost, EngineBlocksFeedTheDisplayRingsUnlessBypassed)
