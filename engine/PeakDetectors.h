@@ -209,8 +209,29 @@ struct WindowMaxBank
         count = 0;
     }
 
-    /** Pushes one magnitude per lane and writes each lane's maximum over its newest window. */
-    void push(const float* magnitude, float* maximum) noexcept { pushRun(magnitude, maximum, 1); }
+    /** Pushes one magnitude per lane and writes each lane's maximum over its newest window: one
+        row of pushRun, without its run set-up (the running maxima are read and written in place). */
+    void push(const float* __restrict magnitude, float* __restrict maximum) noexcept
+    {
+        const int c = count;
+        float* current = &history[c][0];
+        const float* older = &history[c + 1][0];
+        for (int j = 0; j < Lanes; ++j)
+        {
+            const float v = magnitude[j];
+            const float a = v == v ? v : 0.0f;
+            current[j] = a;
+            const float run = std::max(prefix[j], a);
+            prefix[j] = run;
+            maximum[j] = std::max(older[j], run);
+        }
+        if (c + 1 < window)
+        {
+            count = c + 1;
+            return;
+        }
+        closeBlock();
+    }
 
     /** Pushes samples rows of one magnitude per lane (row s at magnitude + s * Lanes) and writes
         the maxima after each row to maximum + s * Lanes, as that many calls of push would. The
@@ -245,6 +266,17 @@ struct WindowMaxBank
         }
         std::copy(run, run + Lanes, prefix);
         count = c;
+    }
+
+    /** The current block is full: its maxima from each position to its end become the older
+        block's, and a new block starts empty. */
+    void closeBlock() noexcept
+    {
+        for (int k = window - 2; k >= 0; --k)
+            for (int j = 0; j < Lanes; ++j)
+                history[k][j] = std::max(history[k][j], history[k + 1][j]);
+        std::fill(prefix, prefix + Lanes, 0.0f);
+        count = 0;
     }
 };
 

@@ -525,6 +525,31 @@ void OnyrLimiterChain::advanceDelayLines(const DelayLineTargets& t) noexcept
     }
 }
 
+void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const float* const* in, int n) noexcept
+{
+    // Channel d of a line ends up with input channel d, or else d - 2 (a sample writes c and
+    // c + 2 in rising c, so the later writer wins); channels with neither are left alone.
+    for (int k = 0; k < t.count; ++k)
+    {
+        const int length = t.length[(size_t) k];
+        const int start = std::clamp(*t.writeIndex[(size_t) k], 0, length - 1);
+        const int lineChannels = t.lineChannels[(size_t) k];
+        float* const* out = t.channels[(size_t) k];
+        for (int d = 0; d < lineChannels; ++d)
+        {
+            const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
+            if (source < 0)
+                continue;
+            const float* x = in[source];
+            float* ring = out[d];
+            onyr::detail::forRingRuns(length, start, n, [&](int at, int from, int size) {
+                std::copy(x + from, x + from + size, ring + at);
+            });
+        }
+        *t.writeIndex[(size_t) k] = (start + n) % length;
+    }
+}
+
 int OnyrLimiterChain::lookaheadLatency(const BlockValues& v) const noexcept
 {
     if (sampleRate <= 0.0)
@@ -635,6 +660,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     if (numSamples > 0)
         targets = delayLineTargets(channels);
     const float* const* in = buffer.getArrayOfReadPointers();
+    const int look = std::min(look1, L < 3 ? 1 : L - 1);
+    // Sample i reads kind k's line from look samples behind its write position up to it; the
+    // later samples of the block land after it, on none of those while n + look <= L. The whole
+    // block then goes into the lines first and the loop follows the write position locally.
+    const bool blockWrites = numSamples > 0 && numSamples + look <= L;
+    int writePosition = std::clamp(line.writeIndex, 0, L - 1);
+    if (blockWrites)
+        writeDelayLinesBlock(targets, in, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -642,15 +675,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         std::array<float, 2> raw{0.0f, 0.0f};
         for (int c = 0; c < std::min(channels, 2); ++c)
             raw[(size_t) c] = buffer.getSample(c, i);
-        writeDelayLines(targets, in, i);
+        if (!blockWrites)
+            writeDelayLines(targets, in, i);
 
         // 2. Input gain.
         std::array<float, 2> x{raw[0] * v.inputGain, channels > 1 ? raw[1] * v.inputGain : 0.0f};
 
         // 4. Delayed position of kind k's line.
-        const int m = L < 3 ? 1 : L - 1;
-        const int look = std::min(look1, m);
-        const int w = std::clamp(line.writeIndex, 0, L - 1);
+        const int w = blockWrites ? writePosition : std::clamp(line.writeIndex, 0, L - 1);
         const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
 
         // 3. Pass 1.
@@ -768,7 +800,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             buffer.setSample(c, i, v.outputGain * out[1]);
 
         // 11. Advance the delay lines.
-        advanceDelayLines(targets);
+        if (blockWrites)
+            writePosition = writePosition + 1 >= L ? 0 : writePosition + 1;
+        else
+            advanceDelayLines(targets);
     }
     return true;
 }

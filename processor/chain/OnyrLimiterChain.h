@@ -454,6 +454,9 @@ private:
     static void writeDelayLines(const DelayLineTargets& lines, const float* const* in, int i) noexcept;
     /** Moves every delay line's write position on by one sample. */
     static void advanceDelayLines(const DelayLineTargets& lines) noexcept;
+    /** Writes samples 0 … n - 1 of each channel into every delay line and moves each write
+        position on by n, as n rounds of writeDelayLines and advanceDelayLines would (n >= 1). */
+    static void writeDelayLinesBlock(const DelayLineTargets& lines, const float* const* in, int n) noexcept;
     int lookaheadSamples(float ms) const noexcept;
     int chooseMaxFilterMode(const LimiterChainParameters& params) const noexcept;
     void setUpHoldFilters(int length, int hold) noexcept;

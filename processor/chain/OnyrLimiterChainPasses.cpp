@@ -28,7 +28,8 @@ inline int windowFor(int lookahead, int L) noexcept
 }
 } // namespace
 
-float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
+// Inline: each pass calls it for every sample and channel, and only this file calls it.
+inline float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
                                            std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
                                            float* delayedOut) noexcept
 {

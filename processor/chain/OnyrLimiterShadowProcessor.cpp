@@ -1,5 +1,6 @@
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
 
+#include "engine/PeakDetectors.h"
 #include "net/TaskManager.h"
 #include "processor/ConvolutionValueTreeState.h"
 
@@ -99,6 +100,44 @@ void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::push(float inL, float inR, f
     }
     const int next = writeIndex + 1;
     writeIndex = next < window ? next : next % window;
+    valid = true;
+    cleared = false;
+}
+
+void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::pushBlock(const float* inL, const float* inR, const float* outL,
+                                                              const float* outR, int n) noexcept
+{
+    if (n <= 0 || window <= 0 || rings.getNumSamples() < window)
+        return;
+    if (writeIndex < 0 || writeIndex >= window)
+    {
+        for (int i = 0; i < n; ++i)
+            push(inL[i], inR[i], outL[i], outR[i]);
+        return;
+    }
+    // Each ring and its sum depend only on their own channel: a channel at a time, in runs up to
+    // the ring's end, keeps every sum's additions in the order of the samples.
+    const float* v[4] = {inL, inR, outL, outR};
+    float* const* channels = rings.getArrayOfWritePointers();
+    int end = writeIndex;
+    for (int c = 0; c < 4; ++c)
+    {
+        float* ring = channels[c];
+        const float* x = v[c];
+        double sum = sums[(size_t) c];
+        end = onyr::detail::forRingRuns(window, writeIndex, n, [&](int at, int from, int size) {
+            float* r = ring + at;
+            const float* in = x + from;
+            for (int i = 0; i < size; ++i)
+            {
+                const double old = r[i];
+                sum += (double) in[i] * in[i] - old * old;
+                r[i] = in[i];
+            }
+        });
+        sums[(size_t) c] = sum;
+    }
+    writeIndex = end;
     valid = true;
     cleared = false;
 }
@@ -370,8 +409,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
             return;
         const float* outL = buffer.getReadPointer(0);
         const float* outR = channels > 1 ? buffer.getReadPointer(1) : outL;
-        for (int i = 0; i < n; ++i)
-            rmsMeter.push(dryL[i], dryR[i], outL[i], outR[i]);
+        rmsMeter.pushBlock(dryL, dryR, outL, outR, n);
     };
     if (bypassed)
     {

@@ -95,6 +95,8 @@ public:
         void prepare(double sampleRate);
         void clear() noexcept;
         void push(float inL, float inR, float outL, float outR) noexcept;
+        /** n pushes of samples 0 … n - 1, as n calls of push would (the four rings are apart). */
+        void pushBlock(const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
         float getInputRmsDb() const noexcept;
         float getOutputRmsDb() const noexcept;
         bool isValid() const noexcept { return valid; }

@@ -19,20 +19,3 @@ void OnyrMaxFilter::clear() noexcept
     holdCounter = 0;
     queue.restart();
 }
-
-float OnyrMaxFilter::process(float value) noexcept
-{
-    const float m = queue.push(value);
-    if (m > heldValue)
-    {
-        heldValue = m;
-        holdCounter = hold;
-    }
-    else
-    {
-        holdCounter = std::max(holdCounter - 1, 0);
-        if (holdCounter == 0)
-            heldValue = m;
-    }
-    return heldValue;
-}

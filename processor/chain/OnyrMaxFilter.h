@@ -3,6 +3,8 @@
 
 #include "processor/chain/OnyrSlidingMax.h"
 
+#include <algorithm>
+
 class OnyrMaxFilter
 {
 public:
@@ -11,8 +13,24 @@ public:
     /** Sizes the filter (both in samples, at least 1) and clears its state. */
     void setup(int length, int hold);
 
-    /** Held maximum magnitude of the last `length` values. */
-    float process(float value) noexcept;
+    /** Held maximum magnitude of the last `length` values (inline: the detectors call it for
+        every sample). */
+    float process(float value) noexcept
+    {
+        const float m = queue.push(value);
+        if (m > heldValue)
+        {
+            heldValue = m;
+            holdCounter = hold;
+        }
+        else
+        {
+            holdCounter = std::max(holdCounter - 1, 0);
+            if (holdCounter == 0)
+                heldValue = m;
+        }
+        return heldValue;
+    }
 
     /** Clears held value, hold counter and queue; length and hold stay. */
     void clear() noexcept;
