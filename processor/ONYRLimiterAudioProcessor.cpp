@@ -825,8 +825,7 @@ void ONYRLimiterAudioProcessor::pushDisplayFrames(const juce::AudioBuffer<float>
         return;
     const float* left = output.getReadPointer(0);
     const float* right = output.getNumChannels() > 1 ? output.getReadPointer(1) : left;
-    for (auto& ring : displaySampleRings)
-        ring.push(left, right, output.getNumSamples());
+    DisplaySampleRing::pushToEach(displaySampleRings, left, right, output.getNumSamples());
 }
 
 void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
