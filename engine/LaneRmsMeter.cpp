@@ -48,7 +48,6 @@ namespace
 using simd::d2;
 using simd::f4;
 typedef int i4 __attribute__((vector_size(16)));
-typedef float f2 __attribute__((vector_size(8)));
 
 /** The four lanes with every non-finite one made +0 (silence), the others untouched. */
 inline f4 finiteOrZero(f4 x) noexcept
