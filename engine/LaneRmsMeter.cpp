@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
+
 namespace onyr
 {
 
@@ -39,57 +43,182 @@ void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outR
     writeIndex = writeIndex + 1 >= window ? 0 : writeIndex + 1;
 }
 
+namespace
+{
+using simd::d2;
+using simd::f4;
+typedef int i4 __attribute__((vector_size(16)));
+
+/** The four lanes with every non-finite one made +0 (silence), the others untouched. */
+inline f4 finiteOrZero(f4 x) noexcept
+{
+    i4 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= (bits & 0x7fffffff) < 0x7f800000;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+/** Four rows of four frames made four frames of the four rows: a[j] = {a[j], b[j], c[j], d[j]}. */
+inline void transpose(f4& a, f4& b, f4& c, f4& d) noexcept
+{
+    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+/** One run of frames that stays inside the window: in[r][k] goes into ring[r][k]. */
+struct Run
+{
+    const float* in[4];
+    float* ring[4];
+    int count;
+};
+
+/** Four frames of a run from k on: the new samples (made finite) replace the old ones in the
+    rings, and both come back a frame per vector, the four rings in its lanes. */
+inline void takeQuad(const float* const (&in)[4], float* const (&ring)[4], int k, f4 (&v)[4], f4 (&o)[4]) noexcept
+{
+    for (int r = 0; r < 4; ++r)
+    {
+        v[r] = finiteOrZero(simd::load(in[r] + k));
+        o[r] = simd::load(ring[r] + k);
+        simd::store(ring[r] + k, v[r]);
+    }
+    transpose(v[0], v[1], v[2], v[3]);
+    transpose(o[0], o[1], o[2], o[3]);
+}
+
+#if SIMD_HAS_WIDE_FORMS
+typedef double d4 __attribute__((vector_size(32)));
+
+/** The run's whole quads with the four sums in one 256-bit register; returns the frames taken. */
+SIMD_WIDE int sumQuadsWide(double* sums, const Run& run) noexcept
+{
+    const float* const in[4] = {run.in[0], run.in[1], run.in[2], run.in[3]};
+    float* const ring[4] = {run.ring[0], run.ring[1], run.ring[2], run.ring[3]};
+    d4 s;
+    __builtin_memcpy(&s, sums, sizeof s);
+    int k = 0;
+    for (; k + 4 <= run.count; k += 4)
+    {
+        f4 v[4], o[4];
+        takeQuad(in, ring, k, v, o);
+        for (int j = 0; j < 4; ++j)
+        {
+            const d4 vj = _mm256_cvtps_pd(v[j]);
+            const d4 oj = _mm256_cvtps_pd(o[j]);
+            s += vj * vj - oj * oj;
+        }
+    }
+    __builtin_memcpy(sums, &s, sizeof s);
+    return k;
+}
+#endif
+
+/** The run's quads from k on with the sums two to a register; returns the frames taken. */
+int sumQuadsNarrow(double* sums, const Run& run, int k) noexcept
+{
+    const float* const in[4] = {run.in[0], run.in[1], run.in[2], run.in[3]};
+    float* const ring[4] = {run.ring[0], run.ring[1], run.ring[2], run.ring[3]};
+    d2 s01 = simd::load(sums);
+    d2 s23 = simd::load(sums + 2);
+    for (; k + 4 <= run.count; k += 4)
+    {
+        f4 v[4], o[4];
+        takeQuad(in, ring, k, v, o);
+        for (int j = 0; j < 4; ++j)
+        {
+            const d2 v01 = __builtin_convertvector(__builtin_shufflevector(v[j], v[j], 0, 1), d2);
+            const d2 v23 = __builtin_convertvector(__builtin_shufflevector(v[j], v[j], 2, 3), d2);
+            const d2 o01 = __builtin_convertvector(__builtin_shufflevector(o[j], o[j], 0, 1), d2);
+            const d2 o23 = __builtin_convertvector(__builtin_shufflevector(o[j], o[j], 2, 3), d2);
+            s01 += v01 * v01 - o01 * o01;
+            s23 += v23 * v23 - o23 * o23;
+        }
+    }
+    simd::store(sums, s01);
+    simd::store(sums + 2, s23);
+    return k;
+}
+
+/** The run's frames from k on, one at a time. */
+void sumFrames(double* sums, const Run& run, int k) noexcept
+{
+    auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+    d2 s01 = simd::load(sums);
+    d2 s23 = simd::load(sums + 2);
+    for (; k < run.count; ++k)
+    {
+        const float v0 = finite(run.in[0][k]);
+        const float v1 = finite(run.in[1][k]);
+        const float v2 = finite(run.in[2][k]);
+        const float v3 = finite(run.in[3][k]);
+        const d2 v01{v0, v1}, v23{v2, v3};
+        const d2 o01{run.ring[0][k], run.ring[1][k]}, o23{run.ring[2][k], run.ring[3][k]};
+        s01 += v01 * v01 - o01 * o01;
+        s23 += v23 * v23 - o23 * o23;
+        run.ring[0][k] = v0;
+        run.ring[1][k] = v1;
+        run.ring[2][k] = v2;
+        run.ring[3][k] = v3;
+    }
+    simd::store(sums, s01);
+    simd::store(sums + 2, s23);
+}
+} // namespace
+
 void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
                           int n) noexcept
 {
-    // The four running sums side by side (two per register), each in the scalar order. The frames
-    // go in runs that end at the window's end, so the write index needs no check per frame.
-    using simd::d2;
-    d2 s01 = simd::load(sums);
-    d2 s23 = simd::load(sums + 2);
-    float* const r0 = rings[0];
-    float* const r1 = rings[1];
-    float* const r2 = rings[2];
-    float* const r3 = rings[3];
-    auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+    update(inLeft, inRight, outLeft, outRight, n, true);
+}
+
+void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
+                          int n, bool wide) noexcept
+{
+    // The four running sums side by side, each in the scalar order. The frames go in runs that
+    // end at the window's end, so the write index needs no check per frame; inside a run four
+    // frames at a time are read from each input and ring and turned so that one register holds
+    // one frame of all four.
+#if SIMD_HAS_WIDE_FORMS
+    wide = wide && simd::kWideRegisters;
+#else
+    wide = false;
+#endif
     int w = writeIndex;
     for (int i = 0; i < n;)
     {
-        const int run = std::min(n - i, window - w);
-        if (run <= 0)
+        const int count = std::min(n - i, window - w);
+        if (count <= 0)
         {
             // An index at or past the window's end (a window made shorter): one frame as update takes it.
-            simd::store(sums, s01);
-            simd::store(sums + 2, s23);
             writeIndex = w;
             update(inLeft[i], inRight[i], outLeft[i], outRight[i]);
-            s01 = simd::load(sums);
-            s23 = simd::load(sums + 2);
             w = writeIndex;
             ++i;
             continue;
         }
-        for (int k = 0; k < run; ++k, ++w)
-        {
-            const float v0 = finite(inLeft[i + k]);
-            const float v1 = finite(inRight[i + k]);
-            const float v2 = finite(outLeft[i + k]);
-            const float v3 = finite(outRight[i + k]);
-            const d2 v01{v0, v1}, v23{v2, v3};
-            const d2 o01{r0[w], r1[w]}, o23{r2[w], r3[w]};
-            s01 += v01 * v01 - o01 * o01;
-            s23 += v23 * v23 - o23 * o23;
-            r0[w] = v0;
-            r1[w] = v1;
-            r2[w] = v2;
-            r3[w] = v3;
-        }
-        i += run;
+        const Run run{{inLeft + i, inRight + i, outLeft + i, outRight + i},
+                      {rings[0] + w, rings[1] + w, rings[2] + w, rings[3] + w},
+                      count};
+        int k = 0;
+#if SIMD_HAS_WIDE_FORMS
+        if (wide)
+            k = sumQuadsWide(sums, run);
+#endif
+        k = sumQuadsNarrow(sums, run, k);
+        sumFrames(sums, run, k);
+        i += count;
+        w += count;
         if (w >= window)
             w = 0;
     }
-    simd::store(sums, s01);
-    simd::store(sums + 2, s23);
     writeIndex = w;
 }
 

@@ -20,6 +20,10 @@ public:
     /** Takes n frames, as n calls of update would. */
     void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
                 int n) noexcept;
+    /** The same, with the 256-bit form only when wide is set and the machine has it (the other
+        form is the one machines without 256-bit registers take). */
+    void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight, int n,
+                bool wide) noexcept;
 
     float getInputRmsDb() const noexcept;
     float getOutputRmsDb() const noexcept;

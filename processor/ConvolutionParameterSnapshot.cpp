@@ -1,5 +1,7 @@
 #include "processor/ConvolutionParameterSnapshot.h"
 
+#include <cstddef>
+
 namespace
 {
 constexpr int kNumBand[8] = {4, 4, 1, 3, 3, 1, 1, 4};
@@ -34,6 +36,16 @@ void copyAtomic(const std::atomic<T>& from, std::atomic<T>& to)
 {
     to.store(from.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
+
+// An array of fields, unrolled: one load and one store per field and no index arithmetic, which
+// the compiler keeps per field otherwise (atomics are never merged into wider moves).
+template <typename T, size_t N>
+void copyAtomics(const std::atomic<T> (&from)[N], std::atomic<T> (&to)[N])
+{
+#pragma GCC unroll 64
+    for (size_t i = 0; i < N; ++i)
+        copyAtomic(from[i], to[i]);
+}
 } // namespace
 
 ConvolutionParameterSnapshot::ConvolutionParameterSnapshot()
@@ -59,12 +71,9 @@ void ConvolutionParameterSnapshot::copyTo(ConvolutionParameterSnapshot& t) const
     for (int s = 0; s < 2; ++s)
     {
         copyAtomic(profileCount[s], t.profileCount[s]);
-        for (int i = 0; i < maxProfilePoints; ++i)
-        {
-            copyAtomic(profileFrequencies[s][i], t.profileFrequencies[s][i]);
-            copyAtomic(profileLeftDb[s][i], t.profileLeftDb[s][i]);
-            copyAtomic(profileRightDb[s][i], t.profileRightDb[s][i]);
-        }
+        copyAtomics(profileFrequencies[s], t.profileFrequencies[s]);
+        copyAtomics(profileLeftDb[s], t.profileLeftDb[s]);
+        copyAtomics(profileRightDb[s], t.profileRightDb[s]);
     }
     copyAtomic(mbeSelector, t.mbeSelector);
     copyAtomic(firSize, t.firSize);
@@ -87,10 +96,8 @@ void ConvolutionParameterSnapshot::copyTo(ConvolutionParameterSnapshot& t) const
     for (int f = 0; f < numFamilies; ++f)
     {
         copyAtomic(numBand[f], t.numBand[f]);
-        for (int e = 0; e < numEdges; ++e)
-            copyAtomic(cvBandFreq[f][e], t.cvBandFreq[f][e]);
-        for (int p = 0; p < numBandParams; ++p)
-            copyAtomic(bandParam[f][p], t.bandParam[f][p]);
+        copyAtomics(cvBandFreq[f], t.cvBandFreq[f]);
+        copyAtomics(bandParam[f], t.bandParam[f]);
     }
     copyAtomic(redesignRequested, t.redesignRequested);
 }

@@ -31,17 +31,35 @@ public:
     /** Audio thread: writes n frames and advances the write index past them. */
     void push(const float* left, const float* right, int n) noexcept
     {
-        // The write of one frame, with the slot array and the index held locally: the fences
-        // would otherwise make the compiler reload both from the object for every frame.
-        Slot* const base = slots.get();
-        int index = writeIndex;
-        for (int i = 0; i < n; ++i)
-        {
-            writeSlot(base[index], left[i], right[i]);
-            index = index + 1 == capacity ? 0 : index + 1;
-        }
-        writeIndex = index;
+        Slot* const base[1] = {slots.get()};
+        writeIndex = writeFrames(base, writeIndex, left, right, n);
         publishedIndex.store(writeIndex, std::memory_order_release);
+    }
+
+    /** Audio thread: writes the same n frames into each of the rings, as a push into each in turn
+        would. Rings whose write indices agree take each frame in one pass. */
+    template <size_t N>
+    static void pushToEach(std::array<DisplaySampleRing, N>& rings, const float* left, const float* right,
+                           int n) noexcept
+    {
+        bool together = true;
+        for (const DisplaySampleRing& ring : rings)
+            together = together && ring.writeIndex == rings[0].writeIndex;
+        if (!together)
+        {
+            for (DisplaySampleRing& ring : rings)
+                ring.push(left, right, n);
+            return;
+        }
+        Slot* base[N];
+        for (size_t q = 0; q < N; ++q)
+            base[q] = rings[q].slots.get();
+        const int index = writeFrames(base, rings[0].writeIndex, left, right, n);
+        for (DisplaySampleRing& ring : rings)
+        {
+            ring.writeIndex = index;
+            ring.publishedIndex.store(index, std::memory_order_release);
+        }
     }
 
     /** Any thread: reads one slot; false when it was being written meanwhile. */
@@ -80,6 +98,37 @@ private:
     {
         writeSlot(slots[static_cast<size_t>(writeIndex)], left, right);
         writeIndex = writeIndex + 1 == capacity ? 0 : writeIndex + 1;
+    }
+
+    /** Writes n frames from index on into each of the slot arrays; returns the index after them.
+        The frames go in runs that end at the array's end, so the index needs no check per frame;
+        the arrays and the index are held locally, since the fences would otherwise make the
+        compiler reload them from the objects for every frame. */
+    template <size_t N>
+    static int writeFrames(Slot* const (&base)[N], int index, const float* left, const float* right, int n) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            const int run = n - i < capacity - index ? n - i : capacity - index;
+            Slot* slot[N];
+            for (size_t q = 0; q < N; ++q)
+                slot[q] = base[q] + index;
+            const float* const l = left + i;
+            const float* const r = right + i;
+            for (int k = 0; k < run; ++k)
+            {
+                const float lk = l[k];
+                const float rk = r[k];
+#pragma GCC unroll 8
+                for (size_t q = 0; q < N; ++q)
+                    writeSlot(slot[q][k], lk, rk);
+            }
+            i += run;
+            index += run;
+            if (index == capacity)
+                index = 0;
+        }
+        return index;
     }
 
     std::unique_ptr<Slot[]> slots;

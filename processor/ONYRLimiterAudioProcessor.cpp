@@ -825,8 +825,7 @@ void ONYRLimiterAudioProcessor::pushDisplayFrames(const juce::AudioBuffer<float>
         return;
     const float* left = output.getReadPointer(0);
     const float* right = output.getNumChannels() > 1 ? output.getReadPointer(1) : left;
-    for (auto& ring : displaySampleRings)
-        ring.push(left, right, output.getNumSamples());
+    DisplaySampleRing::pushToEach(displaySampleRings, left, right, output.getNumSamples());
 }
 
 void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
@@ -894,24 +893,40 @@ void ONYRLimiterAudioProcessor::feedBypassLatencyRing(const juce::AudioBuffer<fl
         bypassAlignedBuffer.setSize(ringChannels, n, false, false, true);
     const int shared = std::min(ringChannels, block.getNumChannels());
     for (int c = 0; c < shared; ++c)
-    {
-        const float* in = block.getReadPointer(c);
-        float* ring = bypassRing.getWritePointer(c);
-        float* aligned = bypassAlignedBuffer.getWritePointer(c);
-        int i = bypassRingWriteIndex;
-        for (int k = 0; k < n; ++k)
-        {
-            ring[i] = in[k];
-            int r = i - delay;
-            if (r < 0)
-                r += bypassRingLength;
-            aligned[k] = ring[r];
-            i = i + 1 == bypassRingLength ? 0 : i + 1;
-        }
-    }
+        delayThroughRing(block.getReadPointer(c), bypassRing.getWritePointer(c), bypassAlignedBuffer.getWritePointer(c),
+                         n, bypassRingWriteIndex, delay, bypassRingLength);
     for (int c = shared; c < ringChannels; ++c)
         bypassAlignedBuffer.clear(c, 0, n);
     bypassRingWriteIndex = (bypassRingWriteIndex + n) % bypassRingLength;
+}
+
+void ONYRLimiterAudioProcessor::delayThroughRing(const float* in, float* ring, float* aligned, int n, int writeIndex,
+                                                 int delay, int length) noexcept
+{
+    if (n + delay <= length)
+    {
+        // No frame of the block lands on a slot the block still has to read (that takes more than
+        // length - delay frames), so the block goes into the ring first and is read back after,
+        // each as at most two copies split at the ring's end.
+        const int first = std::min(n, length - writeIndex);
+        std::copy(in, in + first, ring + writeIndex);
+        std::copy(in + first, in + n, ring);
+        const int start = writeIndex >= delay ? writeIndex - delay : writeIndex - delay + length;
+        const int head = std::min(n, length - start);
+        std::copy(ring + start, ring + start + head, aligned);
+        std::copy(ring, ring + (n - head), aligned + head);
+        return;
+    }
+    int i = writeIndex;
+    for (int k = 0; k < n; ++k)
+    {
+        ring[i] = in[k];
+        int r = i - delay;
+        if (r < 0)
+            r += length;
+        aligned[k] = ring[r];
+        i = i + 1 == length ? 0 : i + 1;
+    }
 }
 
 void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -117,6 +117,11 @@ public:
     /** The dry block enters the bypass latency ring; bypassAlignedBuffer receives it delayed by
         the reported latency. */
     void feedBypassLatencyRing(const juce::AudioBuffer<float>& block);
+    /** One channel of that ring: in[0..n) is written from writeIndex on (wrapping at length) and
+        aligned[k] receives the sample written delay frames before in[k], as if frame by frame:
+        ring[i] = in[k], then aligned[k] = ring[i - delay]. 0 <= delay < length, 0 <= writeIndex < length. */
+    static void delayThroughRing(const float* in, float* ring, float* aligned, int n, int writeIndex, int delay,
+                                 int length) noexcept;
 
     /** Reads the state property "core_engine" and switches the engine path on or off. */
     void syncCoreEngineFromState();

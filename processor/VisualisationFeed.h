@@ -87,15 +87,21 @@ public:
     {
         Entry* const base = entries.get();
         uint32_t index = writeIndex.load(std::memory_order_relaxed);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count;)
         {
-            Entry& entry = base[index];
-            const uint32_t odd = entry.sequence.load(std::memory_order_relaxed) | 1u;
-            entry.sequence.store(odd, std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
-            fill(i, entry);
-            entry.sequence.store(odd + 1u, std::memory_order_release);
-            index = static_cast<uint32_t>((index + 1) % Capacity);
+            // The entries up to the ring's end, walked without a wrap per entry.
+            const size_t room = Capacity - index;
+            const int run = static_cast<size_t>(count - i) < room ? count - i : static_cast<int>(room);
+            Entry* entry = base + index;
+            for (const int end = i + run; i < end; ++i, ++entry)
+            {
+                const uint32_t odd = entry->sequence.load(std::memory_order_relaxed) | 1u;
+                entry->sequence.store(odd, std::memory_order_relaxed);
+                std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
+                fill(i, *entry);
+                entry->sequence.store(odd + 1u, std::memory_order_release);
+            }
+            index = static_cast<uint32_t>((index + static_cast<size_t>(run)) % Capacity);
         }
         writeIndex.store(index, std::memory_order_release);
     }

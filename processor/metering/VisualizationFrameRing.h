@@ -49,7 +49,9 @@ public:
     /** Audio thread: count frames as count calls of push would store them, frame i with sequence
         firstSequence + i; returns how many were dropped. The readers are checked once for each
         run of frames that fits before the nearest reader in use, and the run is published at
-        once; at a full ring every frame checks again, as push does. */
+        once; at a full ring each frame is dropped, as push drops it, while the reader holding the
+        ring full stays in use at the next position, and the first frame after that checks all
+        readers again. */
     int pushBlock(const float* left, const float* right, int count, uint64_t firstSequence)
     {
         Frame* const base = slots.get();
@@ -60,27 +62,50 @@ public:
         {
             // Frames that fit before the next position would reach a reader in use.
             uint64_t room = kCapacity;
+            int blocking = 0;
             for (int r = 0; r < kReaders; ++r)
                 if (readerInUse[r].load(std::memory_order_relaxed))
                 {
                     const uint64_t position = readerPositions[r].load(std::memory_order_acquire);
                     const uint64_t fit = (position + kCapacity - write - 1) % kCapacity;
-                    room = fit < room ? fit : room;
+                    if (fit < room)
+                    {
+                        room = fit;
+                        blocking = r;
+                    }
                 }
             if (room == 0)
             {
-                ++dropped;
-                ++i;
+                // Full: push drops every frame for which this reader is still in use at the next
+                // position, whatever the others do, so only it is looked at until it moves.
+                const uint64_t next = (write + 1) % kCapacity;
+                do
+                {
+                    ++dropped;
+                    ++i;
+                } while (i < count && readerInUse[blocking].load(std::memory_order_relaxed)
+                         && readerPositions[blocking].load(std::memory_order_acquire) == next);
                 continue;
             }
             const int run = (int) (room < (uint64_t) (count - i) ? room : (uint64_t) (count - i));
-            for (int k = 0; k < run; ++k, ++i)
+            for (int k = 0; k < run;)
             {
-                Frame& slot = base[write];
-                slot.left = left[i];
-                slot.right = right[i];
-                slot.sequence = firstSequence + (uint64_t) i;
-                write = (write + 1) % kCapacity;
+                // The part of the run before the slot array's end: no wrap check per frame.
+                const int part = (int) (kCapacity - write < (uint64_t) (run - k) ? kCapacity - write
+                                                                                  : (uint64_t) (run - k));
+                Frame* const slot = base + write;
+                const float* const l = left + i;
+                const float* const r = right + i;
+                const uint64_t sequence = firstSequence + (uint64_t) i;
+                for (int j = 0; j < part; ++j)
+                {
+                    slot[j].left = l[j];
+                    slot[j].right = r[j];
+                    slot[j].sequence = sequence + (uint64_t) j;
+                }
+                i += part;
+                k += part;
+                write = (write + (uint64_t) part) % kCapacity;
             }
             writePosition.store(write, std::memory_order_release);
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -170,29 +171,54 @@ TEST(LaneRmsMeter, SilenceSquareWaveAndUnfilledWindow)
     EXPECT_EQ(m->window, onyr::LaneRmsMeter::kMaxWindow);
 }
 
-TEST(LaneRmsMeter, BlocksSumExactlyAsSampleBySample)
+TEST(LaneRmsMeter, BlocksSumExactlyAsSampleBySampleInBothForms)
 {
-    auto blocks = std::make_unique<onyr::LaneRmsMeter>();
-    auto samples = std::make_unique<onyr::LaneRmsMeter>();
-    blocks->prepare(1000.0); // a 300-frame window, wrapped many times below
-    samples->prepare(1000.0);
+    // Every block form (the 256-bit one where the machine has it, and the 128-bit one) against the
+    // frame-by-frame update: sums, write index and rings bit for bit, over odd block sizes, runs
+    // that end at the window's wrap, non-finite and subnormal samples, one input read as two
+    // channels, and a window made shorter while the write index is past its new end.
     std::vector<float> x[4];
     for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 2000; ++i)
-            x[r].push_back(i % 211 == r ? NAN : std::sin(0.01f * static_cast<float>(i * (r + 1))) * 0.3f * (r + 1));
-    int at = 0;
-    for (int n : {1, 77, 512, 299, 300, 811})
+        for (int i = 0; i < 4000; ++i)
+        {
+            const float special[] = {NAN, INFINITY, -INFINITY, -0.0f, 1.0e-41f, -3.0e-39f, 3.0e38f};
+            x[r].push_back(i % 211 == 7 * r ? special[(i / 211 + r) % 7]
+                                            : std::sin(0.01f * static_cast<float>(i * (r + 1))) * 0.3f * (r + 1));
+        }
+    struct Step
     {
-        blocks->update(x[0].data() + at, x[1].data() + at, x[2].data() + at, x[3].data() + at, n);
-        for (int i = at; i < at + n; ++i)
-            samples->update(x[0][static_cast<size_t>(i)], x[1][static_cast<size_t>(i)], x[2][static_cast<size_t>(i)],
-                            x[3][static_cast<size_t>(i)]);
-        at += n;
-        for (int r = 0; r < 4; ++r)
-            ASSERT_EQ(blocks->sums[r], samples->sums[r]) << "ring " << r << " after " << at;
-        ASSERT_EQ(blocks->writeIndex, samples->writeIndex);
-    }
-    EXPECT_EQ(0, std::memcmp(blocks->rings, samples->rings, sizeof(blocks->rings)));
+        int frames;
+        int window; // 0: the window is kept
+    };
+    const Step steps[] = {{1, 0},   {77, 0},  {512, 0}, {299, 0}, {300, 0}, {811, 0}, {3, 0}, {4, 0},
+                          {5, 0},   {0, 0},   {13, 101}, {250, 0}, {7, 64},  {640, 0}, {301, 300}, {297, 0}};
+    for (const bool wide : {true, false})
+        for (const bool mono : {false, true})
+        {
+            SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + (mono ? " mono" : " stereo"));
+            auto blocks = std::make_unique<onyr::LaneRmsMeter>();
+            auto samples = std::make_unique<onyr::LaneRmsMeter>();
+            blocks->prepare(1000.0); // a 300-frame window, wrapped many times below
+            samples->prepare(1000.0);
+            const float* in[4] = {x[0].data(), mono ? x[0].data() : x[1].data(), x[2].data(),
+                                  mono ? x[2].data() : x[3].data()};
+            int at = 0;
+            for (const Step& step : steps)
+            {
+                if (step.window != 0)
+                    blocks->window = samples->window = step.window;
+                blocks->update(in[0] + at, in[1] + at, in[2] + at, in[3] + at, step.frames, wide);
+                for (int i = at; i < at + step.frames; ++i)
+                    samples->update(in[0][i], in[1][i], in[2][i], in[3][i]);
+                at += step.frames;
+                for (int r = 0; r < 4; ++r)
+                    ASSERT_EQ(0, std::memcmp(&blocks->sums[r], &samples->sums[r], sizeof(double)))
+                        << "ring " << r << " after " << at << ": " << blocks->sums[r] << " vs " << samples->sums[r];
+                ASSERT_EQ(blocks->writeIndex, samples->writeIndex) << "after " << at;
+                ASSERT_EQ(0, std::memcmp(blocks->rings, samples->rings, sizeof(blocks->rings))) << "after " << at;
+            }
+            EXPECT_TRUE(std::isfinite(blocks->getInputRmsDb()));
+        }
 }
 
 TEST(Derive, ReplaysOnlyTheRequestedRoleAndStopsAtCompletion)

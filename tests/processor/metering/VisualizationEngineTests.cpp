@@ -78,6 +78,8 @@ TEST(VisualizationFrameRing, BlockPushKeepsAndDropsWhatFramePushesWould)
         {"empty ring", 0, 0, -1, true, 512},
         {"fills up part way", 8000, 0, -1, true, 512},
         {"already full", 8191, 0, -1, true, 10},
+        {"already full, held by the second of two readers", 8191, 8191, 0, true, 600},
+        {"full part way, held by the second of two readers", 8000, 8000, 0, true, 600},
         {"wraps past the end", 8000, 8000, -1, true, 512},
         {"the slower of two readers holds it", 6000, 6000, 1000, true, 4000},
         {"no reader in use, more than the capacity", 100, 0, -1, false, 9000},
