@@ -59,19 +59,6 @@ inline f4 finiteOrZero(f4 x) noexcept
     return x;
 }
 
-/** Four rows of four frames made four frames of the four rows: a[j] = {a[j], b[j], c[j], d[j]}. */
-inline void transpose(f4& a, f4& b, f4& c, f4& d) noexcept
-{
-    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
-    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
-    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
-
 /** One run of frames that stays inside the window: in[r][k] goes into ring[r][k]. */
 struct Run
 {
@@ -90,8 +77,8 @@ inline void takeQuad(const float* const (&in)[4], float* const (&ring)[4], int k
         o[r] = simd::load(ring[r] + k);
         simd::store(ring[r] + k, v[r]);
     }
-    transpose(v[0], v[1], v[2], v[3]);
-    transpose(o[0], o[1], o[2], o[3]);
+    simd::transpose(v[0], v[1], v[2], v[3]);
+    simd::transpose(o[0], o[1], o[2], o[3]);
 }
 
 #if SIMD_HAS_WIDE_FORMS

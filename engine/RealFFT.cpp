@@ -98,19 +98,6 @@ __attribute__((always_inline)) inline void radix4Pass(float* __restrict re, floa
 
 using simd::f4;
 
-// Rows a, b, c, d become columns.
-__attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d)
-{
-    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
-    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
-    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
-
 // The bit-reversed load and the radix-4 pass in one, for m >= 16: the group at position
 // i = rev(k) (k < m/4) holds z[k], z[k + m/2], z[k + m/4], z[k + 3m/4], so four consecutive k
 // read four consecutive values of each quarter of z and their groups are written as four
@@ -154,8 +141,8 @@ __attribute__((always_inline)) inline void reversedRadix4(const float* __restric
         f4 o2r = b0r - b2r, o2i = b0i - b2i;
         f4 o1r = b1r + tr, o1i = b1i + ti;
         f4 o3r = b1r - tr, o3i = b1i - ti;
-        transpose(o0r, o1r, o2r, o3r);
-        transpose(o0i, o1i, o2i, o3i);
+        simd::transpose(o0r, o1r, o2r, o3r);
+        simd::transpose(o0i, o1i, o2i, o3i);
         const f4 columnsR[4] = {o0r, o1r, o2r, o3r};
         const f4 columnsI[4] = {o0i, o1i, o2i, o3i};
         for (int l = 0; l < 4; ++l)

@@ -98,6 +98,20 @@ inline f4 splat(float x) noexcept
 {
     return f4{x, x, x, x};
 }
+
+/** Four rows of four lanes become four columns: afterwards a = {a0, b0, c0, d0}, and so on. */
+__attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d) noexcept
+{
+    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
 /** One transposed-direct-form-II biquad of two channels side by side (left in lane 0), with
     a0 = 1: y = b0 x + s1, s1 = b1 x - a1 y + s2, s2 = b2 x - a2 y, in the scalar order. */
 struct Biquad2
