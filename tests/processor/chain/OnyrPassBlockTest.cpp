@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +48,16 @@ struct PassCase
     float releaseMs;
     int warmupStart;
     std::vector<BlockStep> steps;
+    /** Hold-filter length and hold (0: as prepared, where the hold is shorter than the length
+        and so never shows). */
+    int holdLength = 0;
+    int holdSamples = 0;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << c.name << (c.shadow ? " (lane form)" : " (live form)");
+}
 
 /** Stereo test input: loud noise with full-scale clicks, and (when asked) NaN, infinities, huge
     values, denormals and -0 among it. */
@@ -62,9 +72,12 @@ std::vector<std::vector<float>> passInput(int frames, bool nonFinite)
     for (int i = 0; i < frames; ++i)
         if (rng() % 37 == 0)
             x[(size_t) (rng() % 2)][(size_t) i] = specials[rng() % std::size(specials)];
-    // A stretch of NaN long enough to fill a look-ahead window.
+    // A stretch of NaN long enough to fill a look-ahead window, and one of finite values so
+    // large that the low-pass overflows on them.
     for (int i = frames / 3; i < frames / 3 + 40 && i < frames; ++i)
         x[0][(size_t) i] = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 2 * frames / 3; i < 2 * frames / 3 + 200 && i < frames; ++i)
+        x[1][(size_t) i] = 1.2e38f;
     return x;
 }
 
@@ -157,6 +170,8 @@ std::vector<PassCase> passCases()
         cases.push_back({"look-ahead changes", shadow, false, false, false, 0.5f, 0.3f, 0.1f, 50.0f, 0,
                          lookChanges});
         cases.push_back({"forced hold", shadow, true, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 4, forcing});
+        cases.push_back({"hold longer than the filter", shadow, false, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 0,
+                         forcing, 5, 30});
         cases.push_back({"mono", shadow, false, true, false, 0.5f, 0.8f, 0.1f, 50.0f, 0, warmUp});
         cases.push_back({"non-finite input", shadow, true, false, true, 0.5f, 0.6f, 0.1f, 50.0f, 0, wraps});
         cases.push_back({"non-finite, no low-pass", shadow, false, false, true, 0.5f, 0.0f, 0.1f, 50.0f, 0,
@@ -181,6 +196,10 @@ TEST_P(OnyrPassBlock, MatchesOneCallPerSampleBitForBit)
     block.prepare(kRate, kBlock, 2, p);
     single.prepare(kRate, kBlock, 2, p);
     block.onyr1.warmup = single.onyr1.warmup = pc.warmupStart;
+    if (pc.holdLength > 0)
+        for (auto* c : {&block, &single})
+            for (auto& f : c->onyr1.holdMax)
+                f.setup(pc.holdLength, pc.holdSamples);
     // Followers that start away from their defaults show whether a time of 0 keeps them.
     for (auto* c : {&block, &single})
         for (auto& f : c->onyr1.followers)
