@@ -484,7 +484,8 @@ private:
     void resetLevelingState() noexcept;
 
     /** Detector step for one channel: the guarded ring write and, when `windowed`, the window
-        maximum from the bank (0 otherwise: a pass that never reads it need not feed it). */
+        maximum from the bank; unwindowed, the bank is not fed and 0 comes back (a pass that
+        never reads the window maximum need not feed it). */
     float detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
                              std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
                              float* delayedOut, bool windowed = true) noexcept;

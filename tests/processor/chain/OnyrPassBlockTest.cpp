@@ -66,12 +66,12 @@ std::vector<std::vector<float>> passInput(int frames, bool nonFinite)
     auto x = loudMaterial(frames);
     if (!nonFinite)
         return x;
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    const float oddValues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
     std::mt19937 rng(5);
     for (int i = 0; i < frames; ++i)
         if (rng() % 37 == 0)
-            x[(size_t) (rng() % 2)][(size_t) i] = specials[rng() % std::size(specials)];
+            x[(size_t) (rng() % 2)][(size_t) i] = oddValues[rng() % std::size(oddValues)];
     // A stretch of NaN long enough to fill a look-ahead window, and one of finite values so
     // large that the low-pass overflows on them.
     for (int i = frames / 3; i < frames / 3 + 40 && i < frames; ++i)
