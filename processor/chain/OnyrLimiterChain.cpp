@@ -379,6 +379,10 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
 
     postLimiterCopy.setSize(2, std::max(blockSize, 1));
     postLimiterCopy.clear();
+    passBlockWork.setSize(4, std::max(blockSize, 1));
+    passBlockWork.clear();
+    passBlockGains.setSize(2, std::max(blockSize, 1));
+    passBlockGains.clear();
 
     updateAllParameters(params);
     parametersChanged.store(false);
@@ -669,17 +673,61 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     if (blockWrites)
         writeDelayLinesBlock(targets, in, numSamples);
 
+    // Pass 1 of the Onyr kind reads nothing but the input, so the whole block of its gains can
+    // be taken before the loop.
+    const bool onyrBlock = !tone && k == kindOnyr && numSamples > 0 && passBlockGains.getNumChannels() >= 2
+                           && numSamples <= passBlockGains.getNumSamples();
+    const float* gainsLeft = nullptr;
+    const float* gainsRight = nullptr;
+    if (onyrBlock)
+    {
+        gainsLeft = passBlockGains.getReadPointer(0);
+        gainsRight = passBlockGains.getReadPointer(1);
+        auto& o = slot1.onyr;
+        fullSidechainPassBlock(in[0], channels > 1 ? in[1] : nullptr, v.inputGain, numSamples, slot1.onyrThreshold,
+                               link, slot1.onyrAttack, slot1.onyrRelease, slot1.onyrLook, o.ring, o.writeIndex,
+                               o.followers.data(), o.ratios.data(), o.warmup, slot1.lowPassOn, v.forceHold,
+                               o.holdMax.data(), o.lowPass.data(), o.cache, passBlockGains.getWritePointer(0),
+                               passBlockGains.getWritePointer(1));
+    }
+
+    // What the loop reads and writes, fetched once: no buffer changes its size or its channels
+    // inside the block. Buffers the loop writes are fetched for writing only when at least one
+    // sample lands in them, as the per-sample writes would leave them.
+    const float* line0 = lineChannels > 0 ? line.buffer.getReadPointer(0) : nullptr;
+    const float* line1 = lineChannels > 1 ? line.buffer.getReadPointer(1) : nullptr;
+    const float* line2 = lineChannels > 2 ? line.buffer.getReadPointer(2) : nullptr;
+    const float* line3 = lineChannels > 3 ? line.buffer.getReadPointer(3) : nullptr;
+    const int preChannels = preChain.getNumChannels();
+    const int preLength = preChannels > 0 ? preChain.getNumSamples() : 0;
+    const float* pre0 = preChannels > 0 ? preChain.getReadPointer(0) : nullptr;
+    const float* pre1 = preChannels > 0 ? preChain.getReadPointer(preChannels > 1 ? 1 : 0) : nullptr;
+    const int storedLength = postLimiterCopy.getNumChannels() >= 2 ? postLimiterCopy.getNumSamples() : 0;
+    float* post0 = nullptr;
+    float* post1 = nullptr;
+    if (storedLength > 0 && numSamples > 0)
+    {
+        post0 = postLimiterCopy.getWritePointer(0);
+        post1 = postLimiterCopy.getWritePointer(1);
+    }
+    const int meterCount = std::min(meterLength, numSamples);
+    float* const* meterOut =
+        meterCount > 0 && meterChannels > 0 ? gainReductionMeter.getArrayOfWritePointers() : nullptr;
+    float* const* outChannels = numSamples > 0 ? buffer.getArrayOfWritePointers() : nullptr;
+    const bool referencePre = (int) p.softSafetyReferenceMode == 1;
+    const float safetyAttackS = p.safety_attack / 1000.0f;
+    const float safetyReleaseS = p.safety_release / 1000.0f;
+
     for (int i = 0; i < numSamples; ++i)
     {
         // 1. Write the raw input into all four delay lines (channels c and c + 2).
-        std::array<float, 2> raw{0.0f, 0.0f};
-        for (int c = 0; c < std::min(channels, 2); ++c)
-            raw[(size_t) c] = buffer.getSample(c, i);
+        const float raw0 = in[0][i];
+        const float raw1 = channels > 1 ? in[1][i] : 0.0f;
         if (!blockWrites)
             writeDelayLines(targets, in, i);
 
         // 2. Input gain.
-        std::array<float, 2> x{raw[0] * v.inputGain, channels > 1 ? raw[1] * v.inputGain : 0.0f};
+        std::array<float, 2> x{raw0 * v.inputGain, channels > 1 ? raw1 * v.inputGain : 0.0f};
 
         // 4. Delayed position of kind k's line.
         const int w = blockWrites ? writePosition : std::clamp(line.writeIndex, 0, L - 1);
@@ -695,27 +743,27 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         }
         else
         {
-            // Simple detects the window of its delay line ahead of the delayed position.
-            std::array<float, 2> level = x;
-            if (k == kindSimple && !(L < 1 || look < 2))
+            if (onyrBlock)
+                G1 = {gainsLeft[i], gainsRight[i]};
+            else
             {
-                const int count = std::min(L, look + 1);
-                for (int c = 0; c < 2; ++c)
+                // Simple detects the window of its delay line ahead of the delayed position.
+                std::array<float, 2> level = x;
+                if (k == kindSimple && !(L < 1 || look < 2))
                 {
-                    if (c + 2 >= lineChannels)
-                    {
-                        level[(size_t) c] = 0.0f;
-                        continue;
-                    }
-                    const float best = ringWindowMax(line.buffer.getReadPointer(c + 2), L, pos, count);
-                    level[(size_t) c] = best * v.inputGain;
+                    const int count = std::min(L, look + 1);
+                    const float* ahead[2] = {line2, line3};
+                    for (int c = 0; c < 2; ++c)
+                        level[(size_t) c] =
+                            ahead[c] == nullptr ? 0.0f : ringWindowMax(ahead[c], L, pos, count) * v.inputGain;
                 }
+                G1 = runPass(k, slot1, x, level);
             }
-            G1 = runPass(k, slot1, x, level);
-            for (int c = 0; c < 2; ++c)
+            // Pass 2's input, the drive-scaled delayed sample (read only when pass 2 runs).
+            if (pass2)
             {
-                const float d = c + 2 < lineChannels ? line.buffer.getSample(c + 2, pos) : 0.0f;
-                y[(size_t) c] = v.driveGain * G1[(size_t) c] * d;
+                y[0] = v.driveGain * G1[0] * (line2 != nullptr ? line2[pos] : 0.0f);
+                y[1] = v.driveGain * G1[1] * (line3 != nullptr ? line3[pos] : 0.0f);
             }
         }
 
@@ -729,25 +777,16 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
 
         // 6. Output before the output stages.
         std::array<float, 2> out{};
-        for (int c = 0; c < 2; ++c)
-        {
-            const float d = c < lineChannels ? line.buffer.getSample(c, pos) : 0.0f;
-            out[(size_t) c] = outputTrim * (v.inputGain * d * G[(size_t) c] * v.driveGain);
-        }
+        out[0] = outputTrim * (v.inputGain * (line0 != nullptr ? line0[pos] : 0.0f) * G[0] * v.driveGain);
+        out[1] = outputTrim * (v.inputGain * (line1 != nullptr ? line1[pos] : 0.0f) * G[1] * v.driveGain);
         std::array<float, 2> meter{G[0], G[1]};
 
-        // 7. Reference pair and the post-limiter copy.
-        std::array<float, 2> pre = out;
-        if (preChain.getNumChannels() > 0 && i < preChain.getNumSamples())
-        {
-            pre[0] = preChain.getSample(0, i);
-            pre[1] = preChain.getSample(preChain.getNumChannels() > 1 ? 1 : 0, i);
-        }
-        const bool stored = postLimiterCopy.getNumChannels() >= 2 && i < postLimiterCopy.getNumSamples();
+        // 7. The post-limiter copy.
+        const bool stored = i < storedLength;
         if (stored)
         {
-            postLimiterCopy.setSample(0, i, out[0]);
-            postLimiterCopy.setSample(1, i, out[1]);
+            post0[i] = out[0];
+            post1[i] = out[1];
         }
 
         // 8. Adaptive output gain.
@@ -764,11 +803,15 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             }
             else
             {
+                // The reference pair: the block's dry copy, or else the post-limiter copy.
                 std::array<float, 2> ref = out;
-                if ((int) p.softSafetyReferenceMode == 1)
-                    ref = pre;
+                if (referencePre)
+                {
+                    if (i < preLength)
+                        ref = {pre0[i], pre1[i]};
+                }
                 else if (stored)
-                    ref = {postLimiterCopy.getSample(0, i), postLimiterCopy.getSample(1, i)};
+                    ref = {post0[i], post1[i]};
                 const float* refPtrs[2] = {&ref[0], &ref[1]};
                 outputGainStageMVP2.process(refPtrs, procPtrs, outPtrs, 2, 1);
                 cg = outputGainStageMVP2.ceilingGain;
@@ -781,23 +824,22 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         // 9. Safety limiter at 0 dBFS.
         if (safetyOn)
         {
-            const StereoGain s = simpleFullSidechainPass(out[0], out[1], 1.0f, p.safety_knee,
-                                                         p.safety_attack / 1000.0f, p.safety_release / 1000.0f, link,
-                                                         safety);
+            const StereoGain s = simpleFullSidechainPass(out[0], out[1], 1.0f, p.safety_knee, safetyAttackS,
+                                                         safetyReleaseS, link, safety);
             out[0] *= s[0];
             out[1] *= s[1];
             meter[0] *= s[0];
             meter[1] *= s[1];
         }
 
-        if (i < meterLength)
+        if (i < meterCount)
             for (int c = 0; c < meterChannels; ++c)
-                gainReductionMeter.setSample(c, i, c == 0 ? meter[0] : meter[1]);
+                meterOut[c][i] = c == 0 ? meter[0] : meter[1];
 
         // 10. Output gain.
-        buffer.setSample(0, i, v.outputGain * out[0]);
+        outChannels[0][i] = v.outputGain * out[0];
         for (int c = 1; c < channels; ++c)
-            buffer.setSample(c, i, v.outputGain * out[1]);
+            outChannels[c][i] = v.outputGain * out[1];
 
         // 11. Advance the delay lines.
         if (blockWrites)

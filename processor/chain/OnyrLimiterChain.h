@@ -306,6 +306,21 @@ public:
                                  int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax,
                                  LowPass* lowPass, PassCache& cache) noexcept;
 
+    /** count rounds of fullSidechainPass, sample i on x = {left[i] * inputGain, right[i] *
+        inputGain} (right == nullptr: 0), its gains to gainLeft[i] and gainRight[i]. The state
+        afterwards is what those calls leave; the block is taken in runs of passBlockWork's
+        length, or sample by sample when it has none. */
+    void fullSidechainPassBlock(const float* left, const float* right, float inputGain, int count, float threshold,
+                                float link, float attackMs, float releaseMs, int lookahead,
+                                juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex,
+                                EnvelopeFollower* followers, float* ratios, int& warmup, bool lowPassOn,
+                                bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& cache,
+                                float* gainLeft, float* gainRight) noexcept;
+
+    /** The block form's working rows (magnitudes and peaks of both channels) and the gains of
+        pass 1 taken a block at a time, sized in prepare. */
+    juce::AudioBuffer<float> passBlockWork, passBlockGains;
+
     StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
                                        float releaseS, float link, SimpleLimiterState& state) const noexcept;
 
@@ -468,10 +483,12 @@ private:
     void resetMultibandDetectors() noexcept;
     void resetLevelingState() noexcept;
 
-    /** Detector step for one channel; `hold` chooses the hold path's source when not windowed. */
+    /** Detector step for one channel: the guarded ring write and, when `windowed`, the window
+        maximum from the bank; unwindowed, the bank is not fed and 0 comes back (a pass that
+        never reads the window maximum need not feed it). */
     float detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
                              std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
-                             float* delayedOut) noexcept;
+                             float* delayedOut, bool windowed = true) noexcept;
     float enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, OnyrSlidingMaxBank::Handle& rows, int& maxIndex,
                            float& held, int& holdCounter, int ch, float m, int maxLength, int hold);
 

@@ -31,7 +31,7 @@ inline int windowFor(int lookahead, int L) noexcept
 // Inline: each pass calls it for every sample and channel, and only this file calls it.
 inline float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
                                            std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
-                                           float* delayedOut) noexcept
+                                           float* delayedOut, bool windowed) noexcept
 {
     const int L = ring.getNumSamples();
     const bool hasChannel = ch < ring.getNumChannels();
@@ -59,6 +59,8 @@ inline float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring
         w = 0;
     data[w] = m;
     w = w + 1 >= L ? 0 : w + 1;
+    if (!windowed)
+        return 0.0f;
     return bank.feedRetained(rows, &ring, ch, n, m, data, L, w);
 }
 
@@ -72,7 +74,9 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
     for (int ch = 0; ch < 2; ++ch)
     {
         const float m = std::fabs(x[(size_t) ch]);
-        const float windowPeak = detectorWindowPeak(ring, c.windowRows, writeIndex, ch, m, lookahead, nullptr);
+        // The lane form never takes the window peak, so its bank rows are left unfed.
+        const float windowPeak =
+            detectorWindowPeak(ring, c.windowRows, writeIndex, ch, m, lookahead, nullptr, !shadow);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
         const float p = useWindow ? windowPeak : holdMax[ch].process(m);
         float ratio = p * inverseThreshold;
@@ -117,6 +121,150 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
         g[(size_t) ch] = (isFiniteFloat(e) && e > 1.0f) ? 1.0f / e : 1.0f;
     }
     return g;
+}
+
+void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* right, float inputGain, int count,
+                                              float threshold, float link, float attackMs, float releaseMs,
+                                              int lookahead, juce::AudioBuffer<float>& ring,
+                                              std::array<int, 2>& writeIndex, EnvelopeFollower* followers,
+                                              float* ratios, int& warmup, bool lowPassOn, bool forceHold,
+                                              OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& c,
+                                              float* gainLeft, float* gainRight) noexcept
+{
+    const int capacity = passBlockWork.getNumChannels() >= 4 ? passBlockWork.getNumSamples() : 0;
+    if (capacity < 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const std::array<float, 2> x{left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f};
+            const StereoGain g = fullSidechainPass(x, threshold, link, attackMs, releaseMs, lookahead, ring,
+                                                   writeIndex, followers, ratios, warmup, lowPassOn, forceHold,
+                                                   holdMax, lowPass, c);
+            gainLeft[i] = g[0];
+            gainRight[i] = g[1];
+        }
+        return;
+    }
+
+    const float inverseThreshold = 1.0f / threshold;
+    const int L = ring.getNumSamples();
+    const int window = windowFor(lookahead, L);
+    const float fs = (float) sampleRate;
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min(capacity, count - done);
+
+        // Samples before the window peak takes over (all of them in the lane form or while the
+        // hold path is forced); each of them moves the warm-up counter on by one.
+        int holdCount = n;
+        if (!shadow && !forceHold)
+            holdCount = (int) std::clamp(16LL - (long long) warmup, 0LL, (long long) n);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float* mag = passBlockWork.getWritePointer(ch);
+            float* peak = passBlockWork.getWritePointer(2 + ch);
+            const float* src = ch == 0 ? left + done : (right != nullptr ? right + done : nullptr);
+            if (src != nullptr)
+                for (int i = 0; i < n; ++i)
+                    mag[i] = std::fabs(src[i] * inputGain);
+            else
+                std::fill(mag, mag + n, 0.0f);
+
+            if (L < 1 || ch >= ring.getNumChannels())
+            {
+                for (int i = holdCount; i < n; ++i)
+                    peak[i] = std::isnan(mag[i]) ? 0.0f : mag[i];
+            }
+            else
+            {
+                float* data = ring.getWritePointer(ch);
+                int& w = writeIndex[(size_t) ch];
+                int i = 0;
+                if (!shadow)
+                {
+                    // Sample by sample while the bank has to find the row or rebuild its window
+                    // from the ring (the first sample after a look-ahead change); the rest of the
+                    // run goes into the row in one push.
+                    for (; i < n && !bank.retainedSteady(c.windowRows, ch, window, L); ++i)
+                    {
+                        if (w < 0 || w >= L)
+                            w = 0;
+                        data[w] = mag[i];
+                        w = w + 1 >= L ? 0 : w + 1;
+                        peak[i] = bank.feedRetained(c.windowRows, &ring, ch, window, mag[i], data, L, w);
+                    }
+                    bank.feedRetainedSteady(c.windowRows, ch, mag + i, peak + i, n - i);
+                }
+                if (i < n)
+                {
+                    if (w < 0 || w >= L)
+                        w = 0;
+                    w = onyr::detail::forRingRuns(L, w, n - i, [&](int at, int from, int size) {
+                        std::copy(mag + i + from, mag + i + from + size, data + at);
+                    });
+                }
+            }
+
+            // Ratios in place of the peaks.
+            holdMax[ch].processMagnitudes(mag, peak, holdCount);
+            for (int i = 0; i < n; ++i)
+            {
+                const float ratio = peak[i] * inverseThreshold;
+                peak[i] = (!isFiniteFloat(ratio) || ratio < 0.0f) ? 0.0f : ratio;
+            }
+            if (lowPassOn)
+            {
+                LowPass& lp = lowPass[ch];
+                for (int i = 0; i < n; ++i)
+                {
+                    const float y = lp.run(peak[i]);
+                    if (isFiniteFloat(y))
+                        peak[i] = std::max(y, 0.0f);
+                    else
+                    {
+                        lp.reset();
+                        peak[i] = 0.0f;
+                    }
+                }
+            }
+            ratios[ch] = peak[n - 1];
+        }
+        if (!shadow && !forceHold)
+            warmup += holdCount;
+
+        const float aC = c.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
+        const float rC = c.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            if (attackMs > 0.0f)
+                followers[ch].attack = aC;
+            if (releaseMs > 0.0f)
+                followers[ch].release = rC;
+        }
+        EnvelopeFollower f0 = followers[0], f1 = followers[1];
+        const float* r0 = passBlockWork.getReadPointer(2);
+        const float* r1 = passBlockWork.getReadPointer(3);
+        float* g0 = gainLeft + done;
+        float* g1 = gainRight + done;
+        for (int i = 0; i < n; ++i)
+        {
+            float t0 = r0[i], t1 = r1[i];
+            if (link > 0.0f)
+            {
+                t0 = std::max(r0[i], link * r1[i]);
+                t1 = std::max(r1[i], link * r0[i]);
+            }
+            moveFollower(f0, t0);
+            moveFollower(f1, t1);
+            const float e0 = f0.level, e1 = f1.level;
+            g0[i] = (isFiniteFloat(e0) && e0 > 1.0f) ? 1.0f / e0 : 1.0f;
+            g1[i] = (isFiniteFloat(e1) && e1 > 1.0f) ? 1.0f / e1 : 1.0f;
+        }
+        followers[0] = f0;
+        followers[1] = f1;
+        done += n;
+    }
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,

@@ -32,6 +32,35 @@ public:
         return heldValue;
     }
 
+    /** count rounds of process on magnitudes (values already non-negative or NaN), the held
+        values to out (not the same memory), with the hold state kept in registers. */
+    void processMagnitudes(const float* magnitudes, float* out, int count) noexcept
+    {
+        if (count < 1)
+            return;
+        queue.pushMagnitudes(magnitudes, out, count);
+        float held = heldValue;
+        int counter = holdCounter;
+        for (int i = 0; i < count; ++i)
+        {
+            const float m = out[i];
+            if (m > held)
+            {
+                held = m;
+                counter = hold;
+            }
+            else
+            {
+                counter = std::max(counter - 1, 0);
+                if (counter == 0)
+                    held = m;
+            }
+            out[i] = held;
+        }
+        heldValue = held;
+        holdCounter = counter;
+    }
+
     /** Clears held value, hold counter and queue; length and hold stay. */
     void clear() noexcept;
 

@@ -36,6 +36,18 @@ public:
         return maximum;
     }
 
+    /** Feeds count magnitudes (values already non-negative or NaN; NaN counts as 0) and writes
+        the window maximum after each to maxima, as count calls of push would. */
+    void pushMagnitudes(const float* magnitudes, float* maxima, int count) noexcept
+    {
+        if (count < 1)
+            return;
+        if (preparedWindow < 1)
+            prepare(1);
+        clean = false;
+        peaks.pushRun(magnitudes, maxima, count);
+    }
+
     /** Sets window n (1 … the prepared window) and refills it from the caller's history ring of
         historyLength samples, whose newest sample sits just before writePosition: the maximum of
         those n newest samples is returned and the window goes on from them. */

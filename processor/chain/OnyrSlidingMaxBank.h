@@ -56,6 +56,24 @@ public:
         return feedRetainedOrRebuild(handle, key, row, window, value, history, historyLength, writePosition);
     }
 
+    /** Whether feedRetained through this handle would push into a known row whose window stays
+        (no key search, no rebuild) for this window and history length. */
+    bool retainedSteady(const Handle& handle, int row, int window, int historyLength) const noexcept
+    {
+        if (handle.generation != generation || row < 0 || row >= handle.count || historyLength < 1)
+            return false;
+        const OnyrSlidingMax& sm = handle.rows[row];
+        const int n = std::max(std::min(historyLength, window), 1);
+        return n == sm.getWindow() && n <= sm.getPreparedWindow();
+    }
+
+    /** count rounds of feedRetained on a row for which retainedSteady holds, the values being
+        magnitudes (non-negative or NaN): each round's maximum goes to maxima. */
+    void feedRetainedSteady(Handle& handle, int row, const float* magnitudes, float* maxima, int count) noexcept
+    {
+        handle.rows[row].pushMagnitudes(magnitudes, maxima, count);
+    }
+
     /** Creates the key's rows now and prepares each for windows up to `window`. */
     void prewarm(const void* key, int rows, int window);
 
