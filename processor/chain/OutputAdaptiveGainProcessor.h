@@ -48,6 +48,12 @@ public:
     std::array<float, 2> gain{1.0f, 1.0f};
     std::array<float, 2> ceilingGain{1.0f, 1.0f};
     OnyrSoftKnee::Ceiling knee;
+    /** The last target's gain in the dB range, kept with the target and range it came from. */
+    float keptTarget = 0.0f;
+    float keptLow = 0.0f;
+    float keptHigh = 0.0f;
+    float keptTargetGain = 1.0f;
+    bool targetKept = false;
     bool enabled = false;
     int blockSize = 32;
     int overlap = 16;
