@@ -41,7 +41,7 @@ float ceilingGain(float y, float c) noexcept
     return kneeGain(levelDb(y), levelDb(c));
 }
 
-float Ceiling::gain(float y, float c) noexcept
+float Ceiling::keepAndGain(float y, float c) noexcept
 {
     if (!known || !(c == ceiling))
     {
