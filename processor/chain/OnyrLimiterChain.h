@@ -48,6 +48,16 @@ public:
         double gainDbRight = 0.0;
         bool initialised = false;
         bool timingChanged = true;
+        // Kept with the threshold and knee (their bits) they come from: the threshold in dB, and
+        // the magnitude below which the curve certainly leaves a level unchanged (0 when none).
+        bool levelsKnown = false;
+        float levelsThreshold = 0.0f;
+        float levelsKnee = 0.0f;
+        double thresholdDb = 0.0;
+        double quietBelow = 0.0;
+        // Each channel's last smoothed gain in dB away from 0 dB and its linear gain.
+        std::array<double, 2> lastGainDb{0.0, 0.0};
+        std::array<float, 2> lastGain{1.0f, 1.0f};
     };
 
     struct MultibandTimingParameters

@@ -267,6 +267,49 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
     }
 }
 
+namespace
+{
+/** The Simple pass's threshold in dB and its quiet bound, for a new threshold or knee.
+
+    The curve leaves a level x unchanged (gain G = y - x = 0 exactly) where 2 (x - T) < -|W|:
+    below a soft knee's start, at or below the threshold for W = 0, and below T + W / 2 for a
+    negative W (no knee then). The bound is that magnitude less a relative 1e-9 (8.7e-9 dB).
+    A magnitude m below it can only be one at or above the level floor 2^-52 (-313.1 dB) and
+    under T - |W| / 2 <= T <= 770.7 dB (the largest float threshold), and T - |W| / 2 > -313.1,
+    so |x|, |T| and |W| / 2 all stay under 1100 dB, where a double's unit in the last place is
+    below 2.3e-13. The errors of the bound's power (under 1e-15 relative, 1e-14 dB), of the
+    logarithm and its product by 20 (a few units, 1e-12 dB) and of x - T (half a unit) are all
+    some thousand times smaller than the margin: the computed 2 (x - T) is below -|W| for every
+    such m, so neither the knee nor the threshold applies. Without a finite threshold and knee
+    in dB there is no bound. */
+inline void keepSimpleLevels(float threshold, float kneeDb, OnyrLimiterChain::SimpleLimiterState& state) noexcept
+{
+    state.levelsKnown = true;
+    state.levelsThreshold = threshold;
+    state.levelsKnee = kneeDb;
+    const double T = (double) (20.0f * std::log10(threshold));
+    const double W = (double) kneeDb;
+    state.thresholdDb = T;
+    const double edge = std::pow(10.0, (T - 0.5 * std::fabs(W)) / 20.0) * (1.0 - 1.0e-9);
+    state.quietBelow = std::isfinite(T) && std::isfinite(W) && std::isfinite(edge) ? edge : 0.0;
+}
+
+/** (float) 10^(s / 20). Within 1e-7 dB of 0 dB the power lies within 1.2e-8 of 1, well inside
+    the interval that rounds to float 1 (1 - 2^-25 to 1 + 2^-24), so it is 1 without the power;
+    a value the same (bits) as the channel's last one gives the last gain. */
+inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcept
+{
+    if (std::fabs(s) < 1.0e-7)
+        return 1.0f;
+    if (std::bit_cast<std::uint64_t>(s) != std::bit_cast<std::uint64_t>(lastDb))
+    {
+        lastDb = s;
+        lastGain = (float) std::pow(10.0, s / 20.0);
+    }
+    return lastGain;
+}
+} // namespace
+
 OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
                                                                        float kneeDb, float attackS, float releaseS,
                                                                        float link,
@@ -280,25 +323,36 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float lev
         state.attackCoefficient = attackS == 0.0f ? 0.0 : std::exp(-ln9 / (sampleRate * (double) attackS));
         state.releaseCoefficient = releaseS == 0.0f ? 0.0 : std::exp(-ln9 / (sampleRate * (double) releaseS));
     }
+    if (!state.levelsKnown
+        || std::bit_cast<std::uint32_t>(threshold) != std::bit_cast<std::uint32_t>(state.levelsThreshold)
+        || std::bit_cast<std::uint32_t>(kneeDb) != std::bit_cast<std::uint32_t>(state.levelsKnee))
+        keepSimpleLevels(threshold, kneeDb, state);
 
     const double floorLevel = std::ldexp(1.0, -52);
-    const double T = (double) (20.0f * std::log10(threshold));
+    const double T = state.thresholdDb;
     const double W = (double) kneeDb;
+    const double quietBelow = state.quietBelow;
     const float levels[2] = {levelL, levelR};
     double* smoothed[2] = {&state.gainDbLeft, &state.gainDbRight};
     StereoGain g{};
     for (int ch = 0; ch < 2; ++ch)
     {
-        const double x = 20.0 * std::log10(std::max((double) std::fabs(levels[ch]), floorLevel));
-        const double o = x - T;
-        double y = 2.0 * o > W ? T : x;
-        if (W != 0.0 && 2.0 * std::fabs(o) <= W)
-            y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
-        const double G = y - x;
+        const double m = std::max((double) std::fabs(levels[ch]), floorLevel);
+        // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
+        double G = 0.0;
+        if (!(m < quietBelow))
+        {
+            const double x = 20.0 * std::log10(m);
+            const double o = x - T;
+            double y = 2.0 * o > W ? T : x;
+            if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+                y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+            G = y - x;
+        }
         double& s = *smoothed[ch];
         const double c = G > s ? state.releaseCoefficient : state.attackCoefficient;
         s = c * s + (1.0 - c) * G;
-        g[(size_t) ch] = (float) std::pow(10.0, s / 20.0);
+        g[(size_t) ch] = simpleLinearGain(s, state.lastGainDb[(size_t) ch], state.lastGain[(size_t) ch]);
     }
     if (link > 0.0f)
     {

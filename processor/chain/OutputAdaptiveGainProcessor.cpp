@@ -1,7 +1,17 @@
 #include "processor/chain/OutputAdaptiveGainProcessor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+namespace
+{
+inline bool sameBits(float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+} // namespace
 
 namespace OnyrSoftKnee
 {
@@ -31,7 +41,7 @@ float ceilingGain(float y, float c) noexcept
     return kneeGain(levelDb(y), levelDb(c));
 }
 
-float Ceiling::gain(float y, float c) noexcept
+float Ceiling::keepAndGain(float y, float c) noexcept
 {
     if (!known || !(c == ceiling))
     {
@@ -57,6 +67,7 @@ void OutputAdaptiveGainProcessor::resetState() noexcept
     processedLevel = {0.0f, 0.0f};
     gain = {1.0f, 1.0f};
     ceilingGain = {1.0f, 1.0f};
+    targetKept = false;
 }
 
 void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* reference, const float* const* processed,
@@ -66,6 +77,12 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
         return;
     const float lo = std::min(gainLimitA, gainLimitB);
     const float hi = std::max(gainLimitA, gainLimitB);
+    if (!sameBits(lo, keptLow) || !sameBits(hi, keptHigh))
+    {
+        targetKept = false;
+        keptLow = lo;
+        keptHigh = hi;
+    }
     for (int c = 0; c < 2; ++c)
     {
         const float a = reference[c][0];
@@ -79,9 +96,17 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
         const float r = ka / (kb + 1.0e-10f);
         const float target = (referenceLevel[(size_t) c] / (processedLevel[(size_t) c] + 1.0e-10f))
                              * ((r - 1.0f) * crestCompensation + 1.0f);
-        float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
-        targetDb = std::clamp(targetDb, lo, hi);
-        const float targetGain = std::pow(10.0f, targetDb / 20.0f);
+        // Equal level trackers (the same signal on both sides) give a target of exactly 1 most
+        // of the time: a target the same (bits) as the last, in the same range, has its gain.
+        if (!targetKept || !sameBits(target, keptTarget))
+        {
+            float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
+            targetDb = std::clamp(targetDb, lo, hi);
+            keptTargetGain = std::pow(10.0f, targetDb / 20.0f);
+            keptTarget = target;
+            targetKept = true;
+        }
+        const float targetGain = keptTargetGain;
 
         gain[(size_t) c] = peakSmoother * gain[(size_t) c] + (1.0f - peakSmoother) * targetGain;
         float y = b * gain[(size_t) c];

@@ -3,6 +3,7 @@
 // the processed signal move a gain toward their ratio (crest-corrected, kept within a dB range),
 // followed by a soft-knee ceiling with instant attack and one-pole release.
 
+#include <algorithm>
 #include <array>
 
 namespace OnyrSoftKnee
@@ -16,9 +17,17 @@ float ceilingGain(float y, float c) noexcept;
 class Ceiling
 {
 public:
-    float gain(float y, float c) noexcept;
+    float gain(float y, float c) noexcept
+    {
+        // Inline for the common case: the kept ceiling and a magnitude below its knee.
+        if (known && c == ceiling && std::max(y + 1.0e-10f, 1.0e-10f) < unityBelow)
+            return 1.0f;
+        return keepAndGain(y, c);
+    }
 
 private:
+    float keepAndGain(float y, float c) noexcept;
+
     float ceiling = 0.0f;
     float ceilingDb = 0.0f;
     float unityBelow = 0.0f;
@@ -48,6 +57,12 @@ public:
     std::array<float, 2> gain{1.0f, 1.0f};
     std::array<float, 2> ceilingGain{1.0f, 1.0f};
     OnyrSoftKnee::Ceiling knee;
+    /** The last target's gain in the dB range, kept with the target and range it came from. */
+    float keptTarget = 0.0f;
+    float keptLow = 0.0f;
+    float keptHigh = 0.0f;
+    float keptTargetGain = 1.0f;
+    bool targetKept = false;
     bool enabled = false;
     int blockSize = 32;
     int overlap = 16;
