@@ -5,6 +5,7 @@
 #include "processor/chain/OnyrLimiterChain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -45,6 +46,49 @@ float catmullRom(const float* d, const float* r, float D) noexcept
 inline float timeCoefficient(float ms, double fs) noexcept
 {
     return (ms > 0.0f && fs > 0.0) ? (float) std::exp(-1000.0 / (fs * (double) ms)) : 0.0f;
+}
+
+/** The six control points (drive, reduction) of a kind's curve. */
+void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) noexcept
+{
+    switch (kind)
+    {
+        case OnyrLimiterChain::kindSimple:
+            d[0] = p.simplePoint0Drive, r[0] = p.simplePoint0Reduction, d[1] = p.simplePoint1Drive,
+            r[1] = p.simplePoint1Reduction, d[2] = p.simplePoint2Drive, r[2] = p.simplePoint2Reduction;
+            d[3] = p.simplePoint3Drive, r[3] = p.simplePoint3Reduction, d[4] = p.simplePoint4Drive,
+            r[4] = p.simplePoint4Reduction, d[5] = p.simplePoint5Drive, r[5] = p.simplePoint5Reduction;
+            break;
+        case OnyrLimiterChain::kindStandard:
+            d[0] = p.standardPoint0Drive, r[0] = p.standardPoint0Reduction, d[1] = p.standardPoint1Drive,
+            r[1] = p.standardPoint1Reduction, d[2] = p.standardPoint2Drive, r[2] = p.standardPoint2Reduction;
+            d[3] = p.standardPoint3Drive, r[3] = p.standardPoint3Reduction, d[4] = p.standardPoint4Drive,
+            r[4] = p.standardPoint4Reduction, d[5] = p.standardPoint5Drive, r[5] = p.standardPoint5Reduction;
+            break;
+        case OnyrLimiterChain::kindEnhanced:
+            d[0] = p.enhancedPoint0Drive, r[0] = p.enhancedPoint0Reduction, d[1] = p.enhancedPoint1Drive,
+            r[1] = p.enhancedPoint1Reduction, d[2] = p.enhancedPoint2Drive, r[2] = p.enhancedPoint2Reduction;
+            d[3] = p.enhancedPoint3Drive, r[3] = p.enhancedPoint3Reduction, d[4] = p.enhancedPoint4Drive,
+            r[4] = p.enhancedPoint4Reduction, d[5] = p.enhancedPoint5Drive, r[5] = p.enhancedPoint5Reduction;
+            break;
+        default:
+            d[0] = p.onyrPass1Point0Drive, r[0] = p.onyrPass1Point0Reduction, d[1] = p.onyrPass1Point1Drive,
+            r[1] = p.onyrPass1Point1Reduction, d[2] = p.onyrPass1Point2Drive, r[2] = p.onyrPass1Point2Reduction;
+            d[3] = p.onyrPass1Point3Drive, r[3] = p.onyrPass1Point3Reduction, d[4] = p.onyrPass1Point4Drive,
+            r[4] = p.onyrPass1Point4Reduction, d[5] = p.onyrPass1Point5Drive, r[5] = p.onyrPass1Point5Reduction;
+            break;
+    }
+}
+
+/** The base of every band threshold: the pass threshold over the drive left after its reduction. */
+float thresholdBaseFormula(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
+                           const LimiterChainParameters& params) noexcept
+{
+    const float D = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
+    const float r = OnyrLimiterChain::driveReduction(kind, D, mathMode, params);
+    const float e = std::max(0.001f, (1.0f - r) * driveGain);
+    const float k = driveReductionScale >= 0.0f ? 0.15f * driveReductionScale : 0.14f * driveReductionScale;
+    return (1.0f + k) * passThreshold / e;
 }
 } // namespace
 
@@ -91,34 +135,39 @@ float OnyrLimiterChain::driveReduction(int kind, float D, bool mathMode, const L
     }
 
     float d[6], r[6];
-    switch (kind)
-    {
-        case kindSimple:
-            d[0] = p.simplePoint0Drive, r[0] = p.simplePoint0Reduction, d[1] = p.simplePoint1Drive,
-            r[1] = p.simplePoint1Reduction, d[2] = p.simplePoint2Drive, r[2] = p.simplePoint2Reduction;
-            d[3] = p.simplePoint3Drive, r[3] = p.simplePoint3Reduction, d[4] = p.simplePoint4Drive,
-            r[4] = p.simplePoint4Reduction, d[5] = p.simplePoint5Drive, r[5] = p.simplePoint5Reduction;
-            break;
-        case kindStandard:
-            d[0] = p.standardPoint0Drive, r[0] = p.standardPoint0Reduction, d[1] = p.standardPoint1Drive,
-            r[1] = p.standardPoint1Reduction, d[2] = p.standardPoint2Drive, r[2] = p.standardPoint2Reduction;
-            d[3] = p.standardPoint3Drive, r[3] = p.standardPoint3Reduction, d[4] = p.standardPoint4Drive,
-            r[4] = p.standardPoint4Reduction, d[5] = p.standardPoint5Drive, r[5] = p.standardPoint5Reduction;
-            break;
-        case kindEnhanced:
-            d[0] = p.enhancedPoint0Drive, r[0] = p.enhancedPoint0Reduction, d[1] = p.enhancedPoint1Drive,
-            r[1] = p.enhancedPoint1Reduction, d[2] = p.enhancedPoint2Drive, r[2] = p.enhancedPoint2Reduction;
-            d[3] = p.enhancedPoint3Drive, r[3] = p.enhancedPoint3Reduction, d[4] = p.enhancedPoint4Drive,
-            r[4] = p.enhancedPoint4Reduction, d[5] = p.enhancedPoint5Drive, r[5] = p.enhancedPoint5Reduction;
-            break;
-        default:
-            d[0] = p.onyrPass1Point0Drive, r[0] = p.onyrPass1Point0Reduction, d[1] = p.onyrPass1Point1Drive,
-            r[1] = p.onyrPass1Point1Reduction, d[2] = p.onyrPass1Point2Drive, r[2] = p.onyrPass1Point2Reduction;
-            d[3] = p.onyrPass1Point3Drive, r[3] = p.onyrPass1Point3Reduction, d[4] = p.onyrPass1Point4Drive,
-            r[4] = p.onyrPass1Point4Reduction, d[5] = p.onyrPass1Point5Drive, r[5] = p.onyrPass1Point5Reduction;
-            break;
-    }
+    curvePoints(kind, p, d, r);
     return catmullRom(d, r, D);
+}
+
+float OnyrLimiterChain::thresholdBase(float passThreshold, float driveGain, float driveReductionScale, int kind,
+                                      bool mathMode, const LimiterChainParameters& params) noexcept
+{
+    // The key is every input of the formula, compared bit for bit: the curve's control points
+    // count only where the curve is read from them.
+    ThresholdBaseCache::Key key{};
+    key[0] = std::bit_cast<uint32_t>(passThreshold);
+    key[1] = std::bit_cast<uint32_t>(driveGain);
+    key[2] = std::bit_cast<uint32_t>(driveReductionScale);
+    key[3] = (uint32_t) kind;
+    key[4] = mathMode ? 1u : 0u;
+    if (!mathMode)
+    {
+        float d[6], r[6];
+        curvePoints(kind, params, d, r);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            key[5 + 2 * i] = std::bit_cast<uint32_t>(d[i]);
+            key[6 + 2 * i] = std::bit_cast<uint32_t>(r[i]);
+        }
+    }
+    auto& c = thresholdBaseCache;
+    if (!c.valid || key != c.key)
+    {
+        c.base = thresholdBaseFormula(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
+        c.key = key;
+        c.valid = true;
+    }
+    return c.base;
 }
 
 OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
@@ -193,11 +242,7 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
         toneCacheValid = true;
     }
 
-    const float D = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
-    const float r = driveReduction(kind, D, mathMode, params);
-    const float e = std::max(0.001f, (1.0f - r) * driveGain);
-    const float k = driveReductionScale >= 0.0f ? 0.15f * driveReductionScale : 0.14f * driveReductionScale;
-    const float base = (1.0f + k) * passThreshold / e;
+    const float base = thresholdBase(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
 
     // The kind's crossover splits the one stereo sample (the per-sample form of its process).
     MultibandInputs out;
@@ -260,28 +305,39 @@ float OnyrLimiterChain::calculateReconstructedGR(float g0, float g1, float g2, f
                                                  float power) const noexcept
 {
     const float g[4] = {g0, g1, g2, g3};
-    const float m = std::min({1.0f, g0, g1, g2, g3});
-    float W = 0.0f, W2 = 0.0f;
-    for (int b = 0; b < 4; ++b)
-    {
-        W += reconstructionWeights[(size_t) b] * g[b];
-        W2 += reconstructionWeights[(size_t) b] * g[b] * g[b];
-    }
+    // Each method forms only the sums it reads, each in band order.
+    auto weighted = [&]() noexcept {
+        float W = 0.0f;
+        for (int b = 0; b < 4; ++b)
+            W += reconstructionWeights[(size_t) b] * g[b];
+        return W;
+    };
+    auto weightedSquares = [&]() noexcept {
+        float W2 = 0.0f;
+        for (int b = 0; b < 4; ++b)
+            W2 += reconstructionWeights[(size_t) b] * g[b] * g[b];
+        return W2;
+    };
+    auto minimum = [&]() noexcept { return std::min({1.0f, g0, g1, g2, g3}); };
     switch (method)
     {
         case 0:
-            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (W - m);
+        {
+            const float m = minimum();
+            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (weighted() - m);
+        }
         case 2:
-            return std::sqrt(W2);
+            return std::sqrt(weightedSquares());
         case 3:
-            return 0.7f * W + 0.3f * m;
+            return 0.7f * weighted() + 0.3f * minimum();
         case 4:
         {
+            const float W = weighted(), W2 = weightedSquares();
             const float f = W * W > 0.000001f ? std::clamp(std::sqrt(W2 / (W * W)), 0.5f, 2.0f) : 1.0f;
             return W * f * 1.05f;
         }
         default:
-            return W;
+            return weighted();
     }
 }
 
@@ -628,9 +684,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
     linkMax(v, params.ch_link);
 
     const double fsd = sampleRate;
-    const float c = (fsd > 0.0 && params.standardAutoEnvTransL1S1 > 0.0f)
-                        ? (float) std::exp(-1000.0 / (fsd * (double) params.standardAutoEnvTransL1S1))
-                        : 0.0f;
+    const float trans = params.standardAutoEnvTransL1S1;
+    const float c = mbStandard.meanSquare.get(trans, fsd, [&]() noexcept {
+        return (fsd > 0.0 && trans > 0.0f) ? (float) std::exp(-1000.0 / (fsd * (double) trans)) : 0.0f;
+    });
     const bool autoAttack = params.standardAutoEnvEnabledL1S1 >= 0.5f;
     const bool autoRelease = params.standardAutoReleaseEnabledL1S1 >= 0.5f;
     const float fs = (float) sampleRate;
