@@ -4,9 +4,14 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -46,6 +51,34 @@ float catmullRom(const float* d, const float* r, float D) noexcept
 inline float timeCoefficient(float ms, double fs) noexcept
 {
     return (ms > 0.0f && fs > 0.0) ? (float) std::exp(-1000.0 / (fs * (double) ms)) : 0.0f;
+}
+
+using simd::f4;
+typedef int32_t i4 __attribute__((vector_size(16)));
+
+/** Lane by lane: a where the mask is set, otherwise b. */
+inline f4 pick(i4 mask, f4 a, f4 b) noexcept
+{
+    i4 ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const i4 r = (ia & mask) | (ib & ~mask);
+    f4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
+/** Lanes that are neither infinite nor NaN. */
+inline i4 isFinite(f4 v) noexcept
+{
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    return (v <= big) & (v >= -big);
+}
+
+/** sanitiseRatio lane by lane: a ratio that is not finite or below zero becomes +0. */
+inline f4 sanitisedRatios(f4 r) noexcept
+{
+    return pick(isFinite(r) & ~(r < 0.0f), r, simd::splat(0.0f));
 }
 
 /** The six control points (drive, reduction) of a kind's curve. */
@@ -344,8 +377,13 @@ float OnyrLimiterChain::calculateReconstructedGR(float g0, float g1, float g2, f
 OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructMultibandOutput(std::array<float, 8> gains,
                                                                           const LimiterChainParameters& params)
 {
-    for (auto& g : gains)
-        g = !finite(g) ? 1.0f : std::clamp(g, 0.0f, 1.0f);
+    // Each gain into 0 … 1, a non-finite one to 1.
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const f4 g = simd::load(gains.data() + h);
+        const f4 clamped = pick(g < 0.0f, simd::splat(0.0f), pick(g > 1.0f, simd::splat(1.0f), g));
+        simd::store(gains.data() + h, pick(isFinite(g), clamped, simd::splat(1.0f)));
+    }
 
     if (multibandState == 3)
     {
@@ -523,43 +561,79 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     auto& ring = mbOnyr.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookOnyr1, L);
-    std::array<float, 8> rho{};
-    for (int j = 0; j < 8; ++j)
-    {
-        const int b = j / 2;
-        const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak = bandWindowPeak(bank, mbOnyr.windowRows, ring, mbOnyr.writeIndex, j, m, n, indexGuard || shadow,
-                                    useWindow, scaled);
-        if (!useWindow)
-            peak = mbOnyr.holdMax[(size_t) (scaled ? j : (j & 1))].process(m);
+    const bool guard = indexGuard || shadow;
 
-        float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
-        if (lowPassOn)
+    // Peaks: the window of each band-channel's ring while it serves (the ring is fed then and,
+    // with scaled timing, also while the hold path serves), otherwise the hold path's. The rows
+    // of either are separate, so each path takes its eight band-channels in turn.
+    std::array<float, 8> m{}, peak{};
+    for (size_t j = 0; j < 8; ++j)
+        m[j] = std::fabs(in.bandSamples[j]);
+    peak = m;
+    if ((useWindow || scaled) && L >= 1)
+    {
+        const int rows = std::min(8, ring.getNumChannels());
+        for (int j = 0; j < rows; ++j)
         {
-            const float y = onyr1.lowPass[(size_t) j].run(r);
+            const float windowPeak =
+                feedBandWindow(bank, mbOnyr.windowRows, ring, j, mbOnyr.writeIndex[(size_t) j], m[(size_t) j], n, guard);
+            if (useWindow)
+                peak[(size_t) j] = windowPeak;
+        }
+    }
+    if (!useWindow)
+        for (size_t j = 0; j < 8; ++j)
+            peak[j] = mbOnyr.holdMax[scaled ? j : (j & 1)].process(m[j]);
+
+    // Ratios to the band thresholds (the two channels of a band share one).
+    std::array<float, 8> rho{};
+    {
+        const f4 lowTheta{bandThresholds[0], bandThresholds[0], bandThresholds[1], bandThresholds[1]};
+        const f4 highTheta{bandThresholds[2], bandThresholds[2], bandThresholds[3], bandThresholds[3]};
+        simd::store(rho.data(), sanitisedRatios(simd::load(peak.data()) / lowTheta));
+        simd::store(rho.data() + 4, sanitisedRatios(simd::load(peak.data() + 4) / highTheta));
+    }
+    if (lowPassOn)
+    {
+        for (size_t j = 0; j < 8; ++j)
+        {
+            const float y = onyr1.lowPass[j].run(rho[j]);
             if (finite(y))
-                r = std::max(y, 0.0f);
+                rho[j] = std::max(y, 0.0f);
             else
             {
-                onyr1.lowPass[(size_t) j].reset();
-                r = 0.0f;
+                onyr1.lowPass[j].reset();
+                rho[j] = 0.0f;
             }
         }
-        rho[(size_t) j] = r;
     }
     stepWarmup(onyr1.warmup, shadow, values.forceHold);
     linkMax(rho, params.ch_link);
 
-    std::array<float, 8> gains{};
-    for (int j = 0; j < 8; ++j)
+    // Followers: each band's coefficients in (a time of 0 keeps the follower's own), then one
+    // step of each and its gain, the eight side by side.
+    std::array<float, 8> level{}, attack{}, release{};
+    for (size_t j = 0; j < 8; ++j)
     {
-        const int b = scaled ? j / 2 : 0;
-        auto& f = onyr1.followers[(size_t) j];
-        applyBandTiming(f, timing, (size_t) b);
-        onyr1.ratios[(size_t) j] = rho[(size_t) j];
-        moveFollower(f, rho[(size_t) j]);
-        gains[(size_t) j] = (finite(f.level) && f.level > 1.0f) ? 1.0f / f.level : 1.0f;
+        auto& f = onyr1.followers[j];
+        applyBandTiming(f, timing, scaled ? j / 2 : 0);
+        level[j] = f.level;
+        attack[j] = f.attack;
+        release[j] = f.release;
+        onyr1.ratios[j] = rho[j];
     }
+    std::array<float, 8> gains{};
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const f4 x = simd::load(rho.data() + h);
+        const f4 l = simd::load(level.data() + h);
+        const f4 c = pick(x > l, simd::load(attack.data() + h), simd::load(release.data() + h));
+        const f4 moved = x + (l - x) * c;
+        simd::store(level.data() + h, moved);
+        simd::store(gains.data() + h, pick(isFinite(moved) & (moved > 1.0f), 1.0f / moved, simd::splat(1.0f)));
+    }
+    for (size_t j = 0; j < 8; ++j)
+        onyr1.followers[j].level = level[j];
     return reconstructMultibandOutput(gains, params);
 }
 
