@@ -496,6 +496,8 @@ private:
     StereoGain multibandEnhanced(const MultibandInputs& in, const MultibandTimingParameters& timing,
                                  const LimiterChainParameters& params, const BlockValues& values);
     StereoGain reconstructMultibandOutput(std::array<float, 8> gains, const LimiterChainParameters& params);
+    /** The reconstruction of gains already in 0 … 1 (reconstructMultibandOutput after its clamp). */
+    StereoGain reconstructUnitGains(const std::array<float, 8>& gains, const LimiterChainParameters& params);
     /** The base of the band thresholds through thresholdBaseCache. */
     float thresholdBase(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
                         const LimiterChainParameters& params) noexcept;

@@ -289,14 +289,13 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
         sum += out.bandLevels[(size_t) b];
     }
     out.levelSum = sum;
-    for (int b = 0; b < 4; ++b)
-    {
-        const float share = sum > 0.000001f ? out.bandLevels[(size_t) b] / sum : 0.25f;
-        const float theta = (0.8f + 0.4f * share) * toneWeights[(size_t) b] * base * 0.98f;
-        bandThresholds[(size_t) b] = theta;
-        out.bandThresholds[(size_t) b] = theta;
-        out.toneWeights[(size_t) b] = toneWeights[(size_t) b];
-    }
+    // The four band thresholds side by side.
+    const f4 share = sum > 0.000001f ? simd::load(out.bandLevels.data()) / simd::splat(sum) : simd::splat(0.25f);
+    const f4 theta = (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(toneWeights.data())
+                     * simd::splat(base) * simd::splat(0.98f);
+    simd::store(bandThresholds.data(), theta);
+    simd::store(out.bandThresholds.data(), theta);
+    out.toneWeights = toneWeights;
     return out;
 }
 
@@ -384,7 +383,12 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructMultibandOutput(std::a
         const f4 clamped = pick(g < 0.0f, simd::splat(0.0f), pick(g > 1.0f, simd::splat(1.0f), g));
         simd::store(gains.data() + h, pick(isFinite(g), clamped, simd::splat(1.0f)));
     }
+    return reconstructUnitGains(gains, params);
+}
 
+OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructUnitGains(const std::array<float, 8>& gains,
+                                                                    const LimiterChainParameters& params)
+{
     if (multibandState == 3)
     {
         const float tb = params.tone_balance, fr = params.frequency_response, p = params.reconstruction_freq_power;
@@ -634,7 +638,9 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     }
     for (size_t j = 0; j < 8; ++j)
         onyr1.followers[j].level = level[j];
-    return reconstructMultibandOutput(gains, params);
+    // A gain here is 1 or the inverse of a finite level above 1 (in 0 … 1, at least the
+    // inverse of the largest float), so the reconstruction's clamp would leave every one as is.
+    return reconstructUnitGains(gains, params);
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandInputs& in,
