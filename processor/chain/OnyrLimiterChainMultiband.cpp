@@ -176,28 +176,28 @@ float OnyrLimiterChain::thresholdBase(float passThreshold, float driveGain, floa
                                       bool mathMode, const LimiterChainParameters& params) noexcept
 {
     // The key is every input of the formula, compared bit for bit: the curve's control points
-    // count only where the curve is read from them.
-    ThresholdBaseCache::Key key{};
-    key[0] = std::bit_cast<uint32_t>(passThreshold);
-    key[1] = std::bit_cast<uint32_t>(driveGain);
-    key[2] = std::bit_cast<uint32_t>(driveReductionScale);
-    key[3] = (uint32_t) kind;
-    key[4] = mathMode ? 1u : 0u;
-    if (!mathMode)
-    {
-        float d[6], r[6];
-        curvePoints(kind, params, d, r);
-        for (size_t i = 0; i < 6; ++i)
-        {
-            key[5 + 2 * i] = std::bit_cast<uint32_t>(d[i]);
-            key[6 + 2 * i] = std::bit_cast<uint32_t>(r[i]);
-        }
-    }
+    // count only where the curve is read from them (and stay 0 in the key otherwise).
     auto& c = thresholdBaseCache;
-    if (!c.valid || key != c.key)
+    const uint32_t head[5] = {std::bit_cast<uint32_t>(passThreshold), std::bit_cast<uint32_t>(driveGain),
+                              std::bit_cast<uint32_t>(driveReductionScale), (uint32_t) kind, mathMode ? 1u : 0u};
+    bool hit = c.valid;
+    for (size_t i = 0; i < 5 && hit; ++i)
+        hit = head[i] == c.key[i];
+    float d[6] = {}, r[6] = {};
+    if (!mathMode)
+        curvePoints(kind, params, d, r);
+    for (size_t i = 0; i < 6 && hit; ++i)
+        hit = std::bit_cast<uint32_t>(d[i]) == c.key[5 + 2 * i] && std::bit_cast<uint32_t>(r[i]) == c.key[6 + 2 * i];
+    if (!hit)
     {
         c.base = thresholdBaseFormula(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
-        c.key = key;
+        for (size_t i = 0; i < 5; ++i)
+            c.key[i] = head[i];
+        for (size_t i = 0; i < 6; ++i)
+        {
+            c.key[5 + 2 * i] = std::bit_cast<uint32_t>(d[i]);
+            c.key[6 + 2 * i] = std::bit_cast<uint32_t>(r[i]);
+        }
         c.valid = true;
     }
     return c.base;
@@ -616,16 +616,29 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
 
     // Followers: each band's coefficients in (a time of 0 keeps the follower's own), then one
     // step of each and its gain, the eight side by side.
+    // Band b's coefficients, or (a time of 0) none; without scaled timing every band takes band 0's.
+    std::array<float, 4> bandAttack{}, bandRelease{};
+    std::array<bool, 4> attackSet{}, releaseSet{};
+    for (size_t b = 0; b < 4; ++b)
+    {
+        const size_t src = scaled ? b : 0;
+        attackSet[b] = timing.attackMs[src] > 0.0f;
+        releaseSet[b] = timing.releaseMs[src] > 0.0f;
+        bandAttack[b] = timing.attackCoefficient[src];
+        bandRelease[b] = timing.releaseCoefficient[src];
+    }
     std::array<float, 8> level{}, attack{}, release{};
     for (size_t j = 0; j < 8; ++j)
     {
         auto& f = onyr1.followers[j];
-        applyBandTiming(f, timing, scaled ? j / 2 : 0);
+        const size_t b = j / 2;
+        f.attack = attackSet[b] ? bandAttack[b] : f.attack;
+        f.release = releaseSet[b] ? bandRelease[b] : f.release;
         level[j] = f.level;
         attack[j] = f.attack;
         release[j] = f.release;
-        onyr1.ratios[j] = rho[j];
     }
+    onyr1.ratios = rho;
     std::array<float, 8> gains{};
     for (size_t h = 0; h < 8; h += 4)
     {
