@@ -2,6 +2,9 @@
 
 #include "engine/MultibandCrossover.h"
 
+#include "engine/kernels/simd_lanes.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -28,20 +31,70 @@ void installTable(OnyrCrossoverFilter::CrossoverPoint::Pair& pair, const float* 
     install(pair, v[0], v[1], v[2], v[3], v[4]);
 }
 
-/** A second-order section followed by a first-order one, as every band edge runs them. */
-inline float runEdge(onyr::XoSection& second, onyr::XoSection& first, float x) noexcept
+using Stage8 = OnyrCrossoverFilter::SectionLanes<8>;
+using Stage4 = OnyrCrossoverFilter::SectionLanes<4>;
+
+/** A second-order stage over its lanes in place, each lane in XoSection::run's order. */
+template <int N>
+inline void runSecondOrder(OnyrCrossoverFilter::SectionLanes<N>& s, float* x) noexcept
 {
-    return first.runFirstOrder(second.run(x));
+    using simd::f4;
+    for (int h = 0; h < N; h += 4)
+    {
+        const f4 in = simd::load(x + h);
+        const f4 y = simd::load(s.b0.data() + h) * in + simd::load(s.z1.data() + h);
+        simd::store(s.z1.data() + h,
+                    simd::load(s.b1.data() + h) * in - simd::load(s.a1.data() + h) * y + simd::load(s.z2.data() + h));
+        simd::store(s.z2.data() + h, simd::load(s.b2.data() + h) * in - simd::load(s.a2.data() + h) * y);
+        simd::store(x + h, y);
+    }
 }
 
-void runSeries(float* data, int n, onyr::XoSection& second, onyr::XoSection& first)
+/** A first-order stage over its lanes in place, each lane in XoSection::runFirstOrder's order. */
+template <int N>
+inline void runFirstOrder(OnyrCrossoverFilter::SectionLanes<N>& s, float* x) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        data[i] = runEdge(second, first, data[i]);
+    using simd::f4;
+    for (int h = 0; h < N; h += 4)
+    {
+        const f4 in = simd::load(x + h);
+        const f4 y = simd::load(s.b0.data() + h) * in + simd::load(s.z1.data() + h);
+        simd::store(s.z1.data() + h, simd::load(s.b1.data() + h) * in - simd::load(s.a1.data() + h) * y);
+        simd::store(x + h, y);
+    }
+}
+
+/** One lane of a stage alone: a second-order section followed by its first-order partner. */
+template <int N>
+inline float runLane(OnyrCrossoverFilter::SectionLanes<N>& second, OnyrCrossoverFilter::SectionLanes<N>& first,
+                     size_t lane, float x) noexcept
+{
+    const float y = second.b0[lane] * x + second.z1[lane];
+    second.z1[lane] = second.b1[lane] * x - second.a1[lane] * y + second.z2[lane];
+    second.z2[lane] = second.b2[lane] * x - second.a2[lane] * y;
+    const float u = first.b0[lane] * y + first.z1[lane];
+    first.z1[lane] = first.b1[lane] * y - first.a1[lane] * u;
+    return u;
+}
+
+template <int N>
+void placeLane(OnyrCrossoverFilter::SectionLanes<N>& s, size_t lane, const onyr::XoSection& from) noexcept
+{
+    s.b0[lane] = from.b0, s.b1[lane] = from.b1, s.b2[lane] = from.b2, s.a1[lane] = from.a1, s.a2[lane] = from.a2;
+}
+
+template <int N>
+void clearLanes(OnyrCrossoverFilter::SectionLanes<N>& s) noexcept
+{
+    s.z1.fill(0.0f);
+    s.z2.fill(0.0f);
 }
 } // namespace
 
-OnyrCrossoverFilter::OnyrCrossoverFilter() = default;
+OnyrCrossoverFilter::OnyrCrossoverFilter()
+{
+    installLanes();
+}
 
 void OnyrCrossoverFilter::prepare(double newSampleRate, int newBlockSize)
 {
@@ -63,6 +116,29 @@ void OnyrCrossoverFilter::resetFilters() noexcept
         for (auto* pair : {&point.lowPass2, &point.lowPass1, &point.highPass2, &point.highPass1})
             for (auto& section : *pair)
                 section.reset();
+    clearLanes(lanes.stage1);
+    clearLanes(lanes.stage2);
+    clearLanes(lanes.stage3);
+    clearLanes(lanes.stage4);
+}
+
+void OnyrCrossoverFilter::installLanes() noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
+        for (size_t e = 0; e < 3; ++e)
+        {
+            placeLane(lanes.stage1, 2 * e + c, edges[e].highPass2[c]);
+            placeLane(lanes.stage2, 2 * e + c, edges[e].highPass1[c]);
+        }
+        placeLane(lanes.stage1, 6 + c, edges[0].lowPass2[c]);
+        placeLane(lanes.stage2, 6 + c, edges[0].lowPass1[c]);
+        for (size_t e = 1; e < 3; ++e)
+        {
+            placeLane(lanes.stage3, 2 * (e - 1) + c, edges[e].lowPass2[c]);
+            placeLane(lanes.stage4, 2 * (e - 1) + c, edges[e].lowPass1[c]);
+        }
+    }
 }
 
 void OnyrCrossoverFilter::applyCoefficientUpdateNow()
@@ -76,6 +152,7 @@ void OnyrCrossoverFilter::applyCoefficientUpdateNow()
             installTable(edges[(size_t) e].highPass2, table + 30 + 5 * e);
             installTable(edges[(size_t) e].highPass1, table + 45 + 5 * e);
         }
+        installLanes();
         return;
     }
 
@@ -98,15 +175,43 @@ void OnyrCrossoverFilter::applyCoefficientUpdateNow()
         install(edges[(size_t) e].lowPass1, K / a0, K / a0, 0.0f, (K - 1.0f) / a0, 0.0f);
         install(edges[(size_t) e].highPass1, 1.0f / a0, -1.0f / a0, 0.0f, (K - 1.0f) / a0, 0.0f);
     }
+    installLanes();
+}
+
+void OnyrCrossoverFilter::serveRequests() noexcept
+{
+    // A plain read first: the exchange (a locked write) only when a request is up.
+    if (coefficientUpdatePending.load(std::memory_order_relaxed) && coefficientUpdatePending.exchange(false))
+        applyCoefficientUpdateNow();
+    if (resetPending.load(std::memory_order_relaxed) && resetPending.exchange(false))
+        resetFilters();
+}
+
+void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float, 8>& bands) noexcept
+{
+    float v[8] = {left, right, left, right, left, right, left, right};
+    runSecondOrder(lanes.stage1, v);
+    runFirstOrder(lanes.stage2, v);
+    float w[4] = {v[0], v[1], v[2], v[3]};
+    runSecondOrder(lanes.stage3, w);
+    runFirstOrder(lanes.stage4, w);
+    bands = {v[6], v[7], w[0], w[1], w[2], w[3], v[4], v[5]};
+}
+
+void OnyrCrossoverFilter::splitLeft(float x, std::array<float, 4>& bands) noexcept
+{
+    bands[0] = runLane(lanes.stage1, lanes.stage2, 6, x);
+    const float b1 = runLane(lanes.stage1, lanes.stage2, 0, x);
+    const float b2 = runLane(lanes.stage1, lanes.stage2, 2, x);
+    bands[3] = runLane(lanes.stage1, lanes.stage2, 4, x);
+    bands[1] = runLane(lanes.stage3, lanes.stage4, 0, b1);
+    bands[2] = runLane(lanes.stage3, lanes.stage4, 2, b2);
 }
 
 void OnyrCrossoverFilter::process(const juce::AudioBuffer<float>& input,
                                   std::array<juce::AudioBuffer<float>, 4>& bands)
 {
-    if (coefficientUpdatePending.exchange(false))
-        applyCoefficientUpdateNow();
-    if (resetPending.exchange(false))
-        resetFilters();
+    serveRequests();
 
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();
@@ -117,49 +222,43 @@ void OnyrCrossoverFilter::process(const juce::AudioBuffer<float>& input,
             band.setSize(channels, n, false, false, true);
         for (int c = 0; c < channels; ++c)
             band.copyFrom(c, 0, input, c, 0, n);
+    }
+    if (channels < 1 || n < 1)
+        return;
 
-        for (int c = 0; c < std::min(channels, 2); ++c)
+    // Every band holds a copy of the input; its first two channels are then filtered sample by
+    // sample, the input read from band 0's copy before it is overwritten.
+    std::array<float*, 4> left{}, right{};
+    for (size_t b = 0; b < 4; ++b)
+    {
+        left[b] = bands[b].getWritePointer(0);
+        right[b] = channels > 1 ? bands[b].getWritePointer(1) : nullptr;
+    }
+    if (channels > 1)
+    {
+        std::array<float, 8> split{};
+        for (int i = 0; i < n; ++i)
         {
-            float* d = band.getWritePointer(c);
-            switch (b)
+            splitStereo(left[0][i], right[0][i], split);
+            for (size_t b = 0; b < 4; ++b)
             {
-                case 0:
-                    runSeries(d, n, edges[0].lowPass2[(size_t) c], edges[0].lowPass1[(size_t) c]);
-                    break;
-                case 1:
-                    runSeries(d, n, edges[0].highPass2[(size_t) c], edges[0].highPass1[(size_t) c]);
-                    runSeries(d, n, edges[1].lowPass2[(size_t) c], edges[1].lowPass1[(size_t) c]);
-                    break;
-                case 2:
-                    runSeries(d, n, edges[1].highPass2[(size_t) c], edges[1].highPass1[(size_t) c]);
-                    runSeries(d, n, edges[2].lowPass2[(size_t) c], edges[2].lowPass1[(size_t) c]);
-                    break;
-                default:
-                    runSeries(d, n, edges[2].highPass2[(size_t) c], edges[2].highPass1[(size_t) c]);
-                    break;
+                left[b][i] = split[2 * b];
+                right[b][i] = split[2 * b + 1];
             }
         }
+        return;
+    }
+    std::array<float, 4> split{};
+    for (int i = 0; i < n; ++i)
+    {
+        splitLeft(left[0][i], split);
+        for (size_t b = 0; b < 4; ++b)
+            left[b][i] = split[b];
     }
 }
 
 void OnyrCrossoverFilter::processSample(float left, float right, std::array<float, 8>& bands) noexcept
 {
-    if (coefficientUpdatePending.exchange(false))
-        applyCoefficientUpdateNow();
-    if (resetPending.exchange(false))
-        resetFilters();
-    const float in[2] = {left, right};
-    for (size_t c = 0; c < 2; ++c)
-    {
-        auto& e0 = edges[0];
-        auto& e1 = edges[1];
-        auto& e2 = edges[2];
-        const float x = in[c];
-        bands[c] = runEdge(e0.lowPass2[c], e0.lowPass1[c], x);
-        const float b1 = runEdge(e0.highPass2[c], e0.highPass1[c], x);
-        bands[2 + c] = runEdge(e1.lowPass2[c], e1.lowPass1[c], b1);
-        const float b2 = runEdge(e1.highPass2[c], e1.highPass1[c], x);
-        bands[4 + c] = runEdge(e2.lowPass2[c], e2.lowPass1[c], b2);
-        bands[6 + c] = runEdge(e2.highPass2[c], e2.highPass1[c], x);
-    }
+    serveRequests();
+    splitStereo(left, right, bands);
 }

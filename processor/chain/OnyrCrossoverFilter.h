@@ -1,7 +1,10 @@
 #pragma once
 // Four-band side-chain crossover at three edges (160 Hz, 800 Hz and 4 kHz by default). Each edge
 // has a second- and a first-order low-pass and high-pass; a band is the series of its edge
-// sections. The bands are measured, never summed back into audio.
+// sections. The bands are measured, never summed back into audio. The sections of both channels
+// run side by side: the edge sections that take the input itself in one stage of eight lanes,
+// their first-order partners in a second, and the two low-passes of the upper edges in two
+// stages of four lanes on those outputs.
 
 #include "engine/MultibandCrossover.h"
 
@@ -22,6 +25,23 @@ public:
         Pair lowPass1;
         Pair highPass2;
         Pair highPass1;
+    };
+
+    /** Sections side by side, one per lane, each lane the arithmetic of one XoSection. */
+    template <int Lanes>
+    struct SectionLanes
+    {
+        std::array<float, Lanes> b0{}, b1{}, b2{}, a1{}, a2{}, z1{}, z2{};
+    };
+
+    /** Lane places: stage 1 (second order, on the input) and stage 2 (first order, on stage 1)
+        hold the high-passes of edges 0, 1 and 2 and the low-pass of edge 0 in lanes 2e + c and
+        6 + c; stages 3 and 4 hold the low-passes of edges 1 and 2 in lanes 2(e - 1) + c, fed
+        with the high-passes of edges 0 and 1. */
+    struct Lanes
+    {
+        SectionLanes<8> stage1, stage2;
+        SectionLanes<4> stage3, stage4;
     };
 
     OnyrCrossoverFilter();
@@ -48,6 +68,7 @@ public:
     }
 
     double getSampleRate() const noexcept { return sampleRate; }
+    /** The coefficients of every edge section (their memory lives in the lanes). */
     const std::array<CrossoverPoint, 3>& getEdges() const noexcept { return edges; }
 
     std::atomic<bool> coefficientUpdatePending{false};
@@ -58,4 +79,14 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 0;
     std::array<CrossoverPoint, 3> edges;
+    Lanes lanes;
+
+    /** Copies every edge section's coefficients into its lanes. */
+    void installLanes() noexcept;
+    /** Serves the two requests as the start of process and processSample does. */
+    void serveRequests() noexcept;
+    /** One stereo sample through all four stages. */
+    void splitStereo(float left, float right, std::array<float, 8>& bands) noexcept;
+    /** One sample of channel 0 alone through its lanes (channel 1's memory stays). */
+    void splitLeft(float x, std::array<float, 4>& bands) noexcept;
 };

@@ -186,6 +186,8 @@ public:
         std::array<EnvelopeFollower, 8> followers{};
         std::array<float, 8> fastMeanSquare{};
         std::array<float, 8> slowMeanSquare{};
+        /** The mean squares' coefficient for the transition time and rate. */
+        CoefficientCache meanSquare;
     };
 
     struct MultibandEnhancedState
@@ -411,6 +413,16 @@ public:
     float toneCacheBalance = 0.0f;
     std::array<float, 4> toneWeights{1.0f, 1.0f, 1.0f, 1.0f};
     std::array<float, 4> bandThresholds{};
+    /** The band threshold base for the last inputs of its formula, compared bit for bit: pass
+        threshold, drive, reduction scale, kind, curve form and (read from points) the kind's
+        twelve control points. */
+    struct ThresholdBaseCache
+    {
+        using Key = std::array<uint32_t, 17>;
+        bool valid = false;
+        Key key{};
+        float base = 0.0f;
+    } thresholdBaseCache;
     bool reconstructionCacheValid = false;
     float reconstructionBalance = 0.0f, reconstructionResponse = 0.0f, reconstructionPower = 0.0f;
     std::array<float, 4> reconstructionWeights{0.25f, 0.25f, 0.25f, 0.25f};
@@ -511,4 +523,9 @@ private:
     StereoGain multibandEnhanced(const MultibandInputs& in, const MultibandTimingParameters& timing,
                                  const LimiterChainParameters& params, const BlockValues& values);
     StereoGain reconstructMultibandOutput(std::array<float, 8> gains, const LimiterChainParameters& params);
+    /** The reconstruction of gains already in 0 … 1 (reconstructMultibandOutput after its clamp). */
+    StereoGain reconstructUnitGains(const std::array<float, 8>& gains, const LimiterChainParameters& params);
+    /** The base of the band thresholds through thresholdBaseCache. */
+    float thresholdBase(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
+                        const LimiterChainParameters& params) noexcept;
 };

@@ -4,8 +4,14 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -45,6 +51,77 @@ float catmullRom(const float* d, const float* r, float D) noexcept
 inline float timeCoefficient(float ms, double fs) noexcept
 {
     return (ms > 0.0f && fs > 0.0) ? (float) std::exp(-1000.0 / (fs * (double) ms)) : 0.0f;
+}
+
+using simd::f4;
+typedef int32_t i4 __attribute__((vector_size(16)));
+
+/** Lane by lane: a where the mask is set, otherwise b. */
+inline f4 pick(i4 mask, f4 a, f4 b) noexcept
+{
+    i4 ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const i4 r = (ia & mask) | (ib & ~mask);
+    f4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
+/** Lanes that are neither infinite nor NaN. */
+inline i4 isFinite(f4 v) noexcept
+{
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    return (v <= big) & (v >= -big);
+}
+
+/** sanitiseRatio lane by lane: a ratio that is not finite or below zero becomes +0. */
+inline f4 sanitisedRatios(f4 r) noexcept
+{
+    return pick(isFinite(r) & ~(r < 0.0f), r, simd::splat(0.0f));
+}
+
+/** The six control points (drive, reduction) of a kind's curve. */
+void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) noexcept
+{
+    switch (kind)
+    {
+        case OnyrLimiterChain::kindSimple:
+            d[0] = p.simplePoint0Drive, r[0] = p.simplePoint0Reduction, d[1] = p.simplePoint1Drive,
+            r[1] = p.simplePoint1Reduction, d[2] = p.simplePoint2Drive, r[2] = p.simplePoint2Reduction;
+            d[3] = p.simplePoint3Drive, r[3] = p.simplePoint3Reduction, d[4] = p.simplePoint4Drive,
+            r[4] = p.simplePoint4Reduction, d[5] = p.simplePoint5Drive, r[5] = p.simplePoint5Reduction;
+            break;
+        case OnyrLimiterChain::kindStandard:
+            d[0] = p.standardPoint0Drive, r[0] = p.standardPoint0Reduction, d[1] = p.standardPoint1Drive,
+            r[1] = p.standardPoint1Reduction, d[2] = p.standardPoint2Drive, r[2] = p.standardPoint2Reduction;
+            d[3] = p.standardPoint3Drive, r[3] = p.standardPoint3Reduction, d[4] = p.standardPoint4Drive,
+            r[4] = p.standardPoint4Reduction, d[5] = p.standardPoint5Drive, r[5] = p.standardPoint5Reduction;
+            break;
+        case OnyrLimiterChain::kindEnhanced:
+            d[0] = p.enhancedPoint0Drive, r[0] = p.enhancedPoint0Reduction, d[1] = p.enhancedPoint1Drive,
+            r[1] = p.enhancedPoint1Reduction, d[2] = p.enhancedPoint2Drive, r[2] = p.enhancedPoint2Reduction;
+            d[3] = p.enhancedPoint3Drive, r[3] = p.enhancedPoint3Reduction, d[4] = p.enhancedPoint4Drive,
+            r[4] = p.enhancedPoint4Reduction, d[5] = p.enhancedPoint5Drive, r[5] = p.enhancedPoint5Reduction;
+            break;
+        default:
+            d[0] = p.onyrPass1Point0Drive, r[0] = p.onyrPass1Point0Reduction, d[1] = p.onyrPass1Point1Drive,
+            r[1] = p.onyrPass1Point1Reduction, d[2] = p.onyrPass1Point2Drive, r[2] = p.onyrPass1Point2Reduction;
+            d[3] = p.onyrPass1Point3Drive, r[3] = p.onyrPass1Point3Reduction, d[4] = p.onyrPass1Point4Drive,
+            r[4] = p.onyrPass1Point4Reduction, d[5] = p.onyrPass1Point5Drive, r[5] = p.onyrPass1Point5Reduction;
+            break;
+    }
+}
+
+/** The base of every band threshold: the pass threshold over the drive left after its reduction. */
+float thresholdBaseFormula(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
+                           const LimiterChainParameters& params) noexcept
+{
+    const float D = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
+    const float r = OnyrLimiterChain::driveReduction(kind, D, mathMode, params);
+    const float e = std::max(0.001f, (1.0f - r) * driveGain);
+    const float k = driveReductionScale >= 0.0f ? 0.15f * driveReductionScale : 0.14f * driveReductionScale;
+    return (1.0f + k) * passThreshold / e;
 }
 } // namespace
 
@@ -91,34 +168,39 @@ float OnyrLimiterChain::driveReduction(int kind, float D, bool mathMode, const L
     }
 
     float d[6], r[6];
-    switch (kind)
-    {
-        case kindSimple:
-            d[0] = p.simplePoint0Drive, r[0] = p.simplePoint0Reduction, d[1] = p.simplePoint1Drive,
-            r[1] = p.simplePoint1Reduction, d[2] = p.simplePoint2Drive, r[2] = p.simplePoint2Reduction;
-            d[3] = p.simplePoint3Drive, r[3] = p.simplePoint3Reduction, d[4] = p.simplePoint4Drive,
-            r[4] = p.simplePoint4Reduction, d[5] = p.simplePoint5Drive, r[5] = p.simplePoint5Reduction;
-            break;
-        case kindStandard:
-            d[0] = p.standardPoint0Drive, r[0] = p.standardPoint0Reduction, d[1] = p.standardPoint1Drive,
-            r[1] = p.standardPoint1Reduction, d[2] = p.standardPoint2Drive, r[2] = p.standardPoint2Reduction;
-            d[3] = p.standardPoint3Drive, r[3] = p.standardPoint3Reduction, d[4] = p.standardPoint4Drive,
-            r[4] = p.standardPoint4Reduction, d[5] = p.standardPoint5Drive, r[5] = p.standardPoint5Reduction;
-            break;
-        case kindEnhanced:
-            d[0] = p.enhancedPoint0Drive, r[0] = p.enhancedPoint0Reduction, d[1] = p.enhancedPoint1Drive,
-            r[1] = p.enhancedPoint1Reduction, d[2] = p.enhancedPoint2Drive, r[2] = p.enhancedPoint2Reduction;
-            d[3] = p.enhancedPoint3Drive, r[3] = p.enhancedPoint3Reduction, d[4] = p.enhancedPoint4Drive,
-            r[4] = p.enhancedPoint4Reduction, d[5] = p.enhancedPoint5Drive, r[5] = p.enhancedPoint5Reduction;
-            break;
-        default:
-            d[0] = p.onyrPass1Point0Drive, r[0] = p.onyrPass1Point0Reduction, d[1] = p.onyrPass1Point1Drive,
-            r[1] = p.onyrPass1Point1Reduction, d[2] = p.onyrPass1Point2Drive, r[2] = p.onyrPass1Point2Reduction;
-            d[3] = p.onyrPass1Point3Drive, r[3] = p.onyrPass1Point3Reduction, d[4] = p.onyrPass1Point4Drive,
-            r[4] = p.onyrPass1Point4Reduction, d[5] = p.onyrPass1Point5Drive, r[5] = p.onyrPass1Point5Reduction;
-            break;
-    }
+    curvePoints(kind, p, d, r);
     return catmullRom(d, r, D);
+}
+
+float OnyrLimiterChain::thresholdBase(float passThreshold, float driveGain, float driveReductionScale, int kind,
+                                      bool mathMode, const LimiterChainParameters& params) noexcept
+{
+    // The key is every input of the formula, compared bit for bit: the curve's control points
+    // count only where the curve is read from them (and stay 0 in the key otherwise).
+    auto& c = thresholdBaseCache;
+    const uint32_t head[5] = {std::bit_cast<uint32_t>(passThreshold), std::bit_cast<uint32_t>(driveGain),
+                              std::bit_cast<uint32_t>(driveReductionScale), (uint32_t) kind, mathMode ? 1u : 0u};
+    bool hit = c.valid;
+    for (size_t i = 0; i < 5 && hit; ++i)
+        hit = head[i] == c.key[i];
+    float d[6] = {}, r[6] = {};
+    if (!mathMode)
+        curvePoints(kind, params, d, r);
+    for (size_t i = 0; i < 6 && hit; ++i)
+        hit = std::bit_cast<uint32_t>(d[i]) == c.key[5 + 2 * i] && std::bit_cast<uint32_t>(r[i]) == c.key[6 + 2 * i];
+    if (!hit)
+    {
+        c.base = thresholdBaseFormula(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
+        for (size_t i = 0; i < 5; ++i)
+            c.key[i] = head[i];
+        for (size_t i = 0; i < 6; ++i)
+        {
+            c.key[5 + 2 * i] = std::bit_cast<uint32_t>(d[i]);
+            c.key[6 + 2 * i] = std::bit_cast<uint32_t>(r[i]);
+        }
+        c.valid = true;
+    }
+    return c.base;
 }
 
 OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
@@ -193,11 +275,7 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
         toneCacheValid = true;
     }
 
-    const float D = driveGain > 0.0f ? std::max(20.0f * std::log10(driveGain), -100.0f) : -100.0f;
-    const float r = driveReduction(kind, D, mathMode, params);
-    const float e = std::max(0.001f, (1.0f - r) * driveGain);
-    const float k = driveReductionScale >= 0.0f ? 0.15f * driveReductionScale : 0.14f * driveReductionScale;
-    const float base = (1.0f + k) * passThreshold / e;
+    const float base = thresholdBase(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
 
     // The kind's crossover splits the one stereo sample (the per-sample form of its process).
     MultibandInputs out;
@@ -211,14 +289,13 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
         sum += out.bandLevels[(size_t) b];
     }
     out.levelSum = sum;
-    for (int b = 0; b < 4; ++b)
-    {
-        const float share = sum > 0.000001f ? out.bandLevels[(size_t) b] / sum : 0.25f;
-        const float theta = (0.8f + 0.4f * share) * toneWeights[(size_t) b] * base * 0.98f;
-        bandThresholds[(size_t) b] = theta;
-        out.bandThresholds[(size_t) b] = theta;
-        out.toneWeights[(size_t) b] = toneWeights[(size_t) b];
-    }
+    // The four band thresholds side by side.
+    const f4 share = sum > 0.000001f ? simd::load(out.bandLevels.data()) / simd::splat(sum) : simd::splat(0.25f);
+    const f4 theta = (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(toneWeights.data())
+                     * simd::splat(base) * simd::splat(0.98f);
+    simd::store(bandThresholds.data(), theta);
+    simd::store(out.bandThresholds.data(), theta);
+    out.toneWeights = toneWeights;
     return out;
 }
 
@@ -260,37 +337,58 @@ float OnyrLimiterChain::calculateReconstructedGR(float g0, float g1, float g2, f
                                                  float power) const noexcept
 {
     const float g[4] = {g0, g1, g2, g3};
-    const float m = std::min({1.0f, g0, g1, g2, g3});
-    float W = 0.0f, W2 = 0.0f;
-    for (int b = 0; b < 4; ++b)
-    {
-        W += reconstructionWeights[(size_t) b] * g[b];
-        W2 += reconstructionWeights[(size_t) b] * g[b] * g[b];
-    }
+    // Each method forms only the sums it reads, each in band order.
+    auto weighted = [&]() noexcept {
+        float W = 0.0f;
+        for (int b = 0; b < 4; ++b)
+            W += reconstructionWeights[(size_t) b] * g[b];
+        return W;
+    };
+    auto weightedSquares = [&]() noexcept {
+        float W2 = 0.0f;
+        for (int b = 0; b < 4; ++b)
+            W2 += reconstructionWeights[(size_t) b] * g[b] * g[b];
+        return W2;
+    };
+    auto minimum = [&]() noexcept { return std::min({1.0f, g0, g1, g2, g3}); };
     switch (method)
     {
         case 0:
-            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (W - m);
+        {
+            const float m = minimum();
+            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (weighted() - m);
+        }
         case 2:
-            return std::sqrt(W2);
+            return std::sqrt(weightedSquares());
         case 3:
-            return 0.7f * W + 0.3f * m;
+            return 0.7f * weighted() + 0.3f * minimum();
         case 4:
         {
+            const float W = weighted(), W2 = weightedSquares();
             const float f = W * W > 0.000001f ? std::clamp(std::sqrt(W2 / (W * W)), 0.5f, 2.0f) : 1.0f;
             return W * f * 1.05f;
         }
         default:
-            return W;
+            return weighted();
     }
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructMultibandOutput(std::array<float, 8> gains,
                                                                           const LimiterChainParameters& params)
 {
-    for (auto& g : gains)
-        g = !finite(g) ? 1.0f : std::clamp(g, 0.0f, 1.0f);
+    // Each gain into 0 … 1, a non-finite one to 1.
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const f4 g = simd::load(gains.data() + h);
+        const f4 clamped = pick(g < 0.0f, simd::splat(0.0f), pick(g > 1.0f, simd::splat(1.0f), g));
+        simd::store(gains.data() + h, pick(isFinite(g), clamped, simd::splat(1.0f)));
+    }
+    return reconstructUnitGains(gains, params);
+}
 
+OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructUnitGains(const std::array<float, 8>& gains,
+                                                                    const LimiterChainParameters& params)
+{
     if (multibandState == 3)
     {
         const float tb = params.tone_balance, fr = params.frequency_response, p = params.reconstruction_freq_power;
@@ -467,44 +565,95 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     auto& ring = mbOnyr.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookOnyr1, L);
-    std::array<float, 8> rho{};
-    for (int j = 0; j < 8; ++j)
-    {
-        const int b = j / 2;
-        const float m = std::fabs(in.bandSamples[(size_t) j]);
-        float peak = bandWindowPeak(bank, mbOnyr.windowRows, ring, mbOnyr.writeIndex, j, m, n, indexGuard || shadow,
-                                    useWindow, scaled);
-        if (!useWindow)
-            peak = mbOnyr.holdMax[(size_t) (scaled ? j : (j & 1))].process(m);
+    const bool guard = indexGuard || shadow;
 
-        float r = sanitiseRatio(peak / bandThresholds[(size_t) b]);
-        if (lowPassOn)
+    // Peaks: the window of each band-channel's ring while it serves (the ring is fed then and,
+    // with scaled timing, also while the hold path serves), otherwise the hold path's. The rows
+    // of either are separate, so each path takes its eight band-channels in turn.
+    std::array<float, 8> m{}, peak{};
+    for (size_t j = 0; j < 8; ++j)
+        m[j] = std::fabs(in.bandSamples[j]);
+    peak = m;
+    if ((useWindow || scaled) && L >= 1)
+    {
+        const int rows = std::min(8, ring.getNumChannels());
+        for (int j = 0; j < rows; ++j)
         {
-            const float y = onyr1.lowPass[(size_t) j].run(r);
+            const float windowPeak =
+                feedBandWindow(bank, mbOnyr.windowRows, ring, j, mbOnyr.writeIndex[(size_t) j], m[(size_t) j], n, guard);
+            if (useWindow)
+                peak[(size_t) j] = windowPeak;
+        }
+    }
+    if (!useWindow)
+        for (size_t j = 0; j < 8; ++j)
+            peak[j] = mbOnyr.holdMax[scaled ? j : (j & 1)].process(m[j]);
+
+    // Ratios to the band thresholds (the two channels of a band share one).
+    std::array<float, 8> rho{};
+    {
+        const f4 lowTheta{bandThresholds[0], bandThresholds[0], bandThresholds[1], bandThresholds[1]};
+        const f4 highTheta{bandThresholds[2], bandThresholds[2], bandThresholds[3], bandThresholds[3]};
+        simd::store(rho.data(), sanitisedRatios(simd::load(peak.data()) / lowTheta));
+        simd::store(rho.data() + 4, sanitisedRatios(simd::load(peak.data() + 4) / highTheta));
+    }
+    if (lowPassOn)
+    {
+        for (size_t j = 0; j < 8; ++j)
+        {
+            const float y = onyr1.lowPass[j].run(rho[j]);
             if (finite(y))
-                r = std::max(y, 0.0f);
+                rho[j] = std::max(y, 0.0f);
             else
             {
-                onyr1.lowPass[(size_t) j].reset();
-                r = 0.0f;
+                onyr1.lowPass[j].reset();
+                rho[j] = 0.0f;
             }
         }
-        rho[(size_t) j] = r;
     }
     stepWarmup(onyr1.warmup, shadow, values.forceHold);
     linkMax(rho, params.ch_link);
 
-    std::array<float, 8> gains{};
-    for (int j = 0; j < 8; ++j)
+    // Followers: each band's coefficients in (a time of 0 keeps the follower's own), then one
+    // step of each and its gain, the eight side by side.
+    // Band b's coefficients, or (a time of 0) none; without scaled timing every band takes band 0's.
+    std::array<float, 4> bandAttack{}, bandRelease{};
+    std::array<bool, 4> attackSet{}, releaseSet{};
+    for (size_t b = 0; b < 4; ++b)
     {
-        const int b = scaled ? j / 2 : 0;
-        auto& f = onyr1.followers[(size_t) j];
-        applyBandTiming(f, timing, (size_t) b);
-        onyr1.ratios[(size_t) j] = rho[(size_t) j];
-        moveFollower(f, rho[(size_t) j]);
-        gains[(size_t) j] = (finite(f.level) && f.level > 1.0f) ? 1.0f / f.level : 1.0f;
+        const size_t src = scaled ? b : 0;
+        attackSet[b] = timing.attackMs[src] > 0.0f;
+        releaseSet[b] = timing.releaseMs[src] > 0.0f;
+        bandAttack[b] = timing.attackCoefficient[src];
+        bandRelease[b] = timing.releaseCoefficient[src];
     }
-    return reconstructMultibandOutput(gains, params);
+    std::array<float, 8> level{}, attack{}, release{};
+    for (size_t j = 0; j < 8; ++j)
+    {
+        auto& f = onyr1.followers[j];
+        const size_t b = j / 2;
+        f.attack = attackSet[b] ? bandAttack[b] : f.attack;
+        f.release = releaseSet[b] ? bandRelease[b] : f.release;
+        level[j] = f.level;
+        attack[j] = f.attack;
+        release[j] = f.release;
+    }
+    onyr1.ratios = rho;
+    std::array<float, 8> gains{};
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const f4 x = simd::load(rho.data() + h);
+        const f4 l = simd::load(level.data() + h);
+        const f4 c = pick(x > l, simd::load(attack.data() + h), simd::load(release.data() + h));
+        const f4 moved = x + (l - x) * c;
+        simd::store(level.data() + h, moved);
+        simd::store(gains.data() + h, pick(isFinite(moved) & (moved > 1.0f), 1.0f / moved, simd::splat(1.0f)));
+    }
+    for (size_t j = 0; j < 8; ++j)
+        onyr1.followers[j].level = level[j];
+    // A gain here is 1 or the inverse of a finite level above 1 (in 0 … 1, at least the
+    // inverse of the largest float), so the reconstruction's clamp would leave every one as is.
+    return reconstructUnitGains(gains, params);
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandInputs& in,
@@ -628,9 +777,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
     linkMax(v, params.ch_link);
 
     const double fsd = sampleRate;
-    const float c = (fsd > 0.0 && params.standardAutoEnvTransL1S1 > 0.0f)
-                        ? (float) std::exp(-1000.0 / (fsd * (double) params.standardAutoEnvTransL1S1))
-                        : 0.0f;
+    const float trans = params.standardAutoEnvTransL1S1;
+    const float c = mbStandard.meanSquare.get(trans, fsd, [&]() noexcept {
+        return (fsd > 0.0 && trans > 0.0f) ? (float) std::exp(-1000.0 / (fsd * (double) trans)) : 0.0f;
+    });
     const bool autoAttack = params.standardAutoEnvEnabledL1S1 >= 0.5f;
     const bool autoRelease = params.standardAutoReleaseEnabledL1S1 >= 0.5f;
     const float fs = (float) sampleRate;
