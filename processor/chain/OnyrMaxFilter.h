@@ -17,18 +17,7 @@ public:
         every sample). */
     float process(float value) noexcept
     {
-        const float m = queue.push(value);
-        if (m > heldValue)
-        {
-            heldValue = m;
-            holdCounter = hold;
-        }
-        else
-        {
-            holdCounter = std::max(holdCounter - 1, 0);
-            if (holdCounter == 0)
-                heldValue = m;
-        }
+        holdStep(queue.push(value), heldValue, holdCounter);
         return heldValue;
     }
 
@@ -43,18 +32,7 @@ public:
         int counter = holdCounter;
         for (int i = 0; i < count; ++i)
         {
-            const float m = out[i];
-            if (m > held)
-            {
-                held = m;
-                counter = hold;
-            }
-            else
-            {
-                counter = std::max(counter - 1, 0);
-                if (counter == 0)
-                    held = m;
-            }
+            holdStep(out[i], held, counter);
             out[i] = held;
         }
         heldValue = held;
@@ -68,6 +46,22 @@ public:
     int getHold() const noexcept { return hold; }
 
 private:
+    /** One sample of the peak hold: a new maximum is held for `hold` samples, then followed. */
+    void holdStep(float m, float& held, int& counter) const noexcept
+    {
+        if (m > held)
+        {
+            held = m;
+            counter = hold;
+        }
+        else
+        {
+            counter = std::max(counter - 1, 0);
+            if (counter == 0)
+                held = m;
+        }
+    }
+
     int length = 1;
     int hold = 1;
     float heldValue = 0.0f;
