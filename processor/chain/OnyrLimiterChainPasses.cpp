@@ -26,6 +26,23 @@ inline int windowFor(int lookahead, int L) noexcept
         return 1;
     return (unsigned) lookahead > (unsigned) L ? L : lookahead;
 }
+
+/** Gives both followers the cached coefficients of the pass's attack and release times (a time
+    of 0 or less keeps a follower's coefficient). */
+inline void setFollowerTimes(OnyrLimiterChain::EnvelopeFollower* followers, float attackMs, float releaseMs,
+                             double sampleRate, OnyrLimiterChain::PassCache& c) noexcept
+{
+    const float fs = (float) sampleRate;
+    const float aC = c.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
+    const float rC = c.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (attackMs > 0.0f)
+            followers[ch].attack = aC;
+        if (releaseMs > 0.0f)
+            followers[ch].release = rC;
+    }
+}
 } // namespace
 
 // Inline: each pass calls it for every sample and channel, and only this file calls it.
@@ -106,16 +123,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
         t[1] = std::max(r[1], link * r[0]);
     }
 
-    const float fs = (float) sampleRate;
-    const float aC = c.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
-    const float rC = c.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
+    setFollowerTimes(followers, attackMs, releaseMs, sampleRate, c);
     StereoGain g{1.0f, 1.0f};
     for (int ch = 0; ch < 2; ++ch)
     {
-        if (attackMs > 0.0f)
-            followers[ch].attack = aC;
-        if (releaseMs > 0.0f)
-            followers[ch].release = rC;
         moveFollower(followers[ch], t[(size_t) ch]);
         const float e = followers[ch].level;
         g[(size_t) ch] = (isFiniteFloat(e) && e > 1.0f) ? 1.0f / e : 1.0f;
@@ -149,7 +160,6 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
     const float inverseThreshold = 1.0f / threshold;
     const int L = ring.getNumSamples();
     const int window = windowFor(lookahead, L);
-    const float fs = (float) sampleRate;
     for (int done = 0; done < count;)
     {
         const int n = std::min(capacity, count - done);
@@ -233,15 +243,7 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
         if (!shadow && !forceHold)
             warmup += holdCount;
 
-        const float aC = c.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
-        const float rC = c.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            if (attackMs > 0.0f)
-                followers[ch].attack = aC;
-            if (releaseMs > 0.0f)
-                followers[ch].release = rC;
-        }
+        setFollowerTimes(followers, attackMs, releaseMs, sampleRate, c);
         EnvelopeFollower f0 = followers[0], f1 = followers[1];
         const float* r0 = passBlockWork.getReadPointer(2);
         const float* r1 = passBlockWork.getReadPointer(3);
@@ -406,16 +408,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
         t[1] = std::max(r[1], link * r[0]);
     }
 
-    const float fs = (float) sampleRate;
-    const float aC = pc.attack.get(attackMs, sampleRate, [&] { return std::exp(-1.0f / (attackMs * 0.001f * fs)); });
-    const float rC = pc.release.get(releaseMs, sampleRate, [&] { return std::exp(-1.0f / (releaseMs * 0.001f * fs)); });
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        if (attackMs > 0.0f)
-            followers[ch].attack = aC;
-        if (releaseMs > 0.0f)
-            followers[ch].release = rC;
-    }
+    setFollowerTimes(followers, attackMs, releaseMs, sampleRate, pc);
 
     std::array<float, 2> q{};
     for (int ch = 0; ch < 2; ++ch)
