@@ -105,8 +105,18 @@ TEST_F(ProcessorMetering, BlocksWithMeteringVisualisationAndTimingAllocateNothin
 TEST_F(ProcessorMetering, LoudnessReadoutsFollowTheModules)
 {
     setParameter("loudnessMeterEnabled", 1.0f);
+    // A second of tone is more than a meter's ring holds, and blocks come here far faster than
+    // in real time: each block waits for room in both rings, as a host's pace would give it.
+    const auto roomForABlock = [&] {
+        constexpr int32_t limit = LoudnessMeterModule::kRingSize - 1 - 2 * 512; // one slot stays free
+        return processor->getInputLoudnessMeter().pendingFloats() <= limit
+               && processor->getOutputLoudnessMeter().pendingFloats() <= limit;
+    };
     for (int i = 0; i < 94; ++i) // about one second of a -20 dBFS tone
+    {
+        ASSERT_TRUE(waitFor(roomForABlock));
         runTone(0.1f);
+    }
     ASSERT_TRUE(waitFor([&] { return processor->getOutputLoudnessMeter().blocksMeasured() >= 94; }));
     runTone(0.1f);
     // The input meter sees the block before the chain.
