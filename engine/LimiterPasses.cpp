@@ -491,14 +491,12 @@ inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, con
     return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
 }
 
-/** 10^(gain / 20), for a gain that is then taken as a float. Within 1e-7 dB of 0 dB the power
-    lies within 1.2e-8 of 1, well inside the float rounding interval around 1 (-2^-25, +2^-24),
-    so its float is exactly 1 and the power is not computed. */
+/** 10^(gain / 20), for a gain that is then taken as a float (1 where that float is 1 anyway). */
 template <bool fast>
 inline double simpleGain(double gainDb) noexcept
 {
     if constexpr (!fast)
-        if (std::fabs(gainDb) < 1.0e-7)
+        if (simpleGainIsUnit(gainDb))
             return 1.0;
     return fromDb<fast>(gainDb);
 }
@@ -525,9 +523,7 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
     const double w = kneeDb;
     if (!state.quietKnown || thresholdDb != state.quietThreshold || w != state.quietKnee)
     {
-        // The target is 0 dB below t - |w| / 2 (a knee of width w is centred on t).
-        const double edge = std::pow(10.0, (thresholdDb - 0.5 * std::fabs(w)) / 20.0) * (1.0 - 1.0e-9);
-        state.quietBelow = std::isfinite(edge) ? edge : 0.0;
+        state.quietBelow = simpleQuietBound(thresholdDb, w);
         state.quietKnown = true;
         state.quietThreshold = thresholdDb;
         state.quietKnee = w;

@@ -6,6 +6,7 @@
 #include "engine/MultibandCrossover.h"
 #include "engine/PeakDetectors.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace onyr
@@ -223,6 +224,31 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
 void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
                    int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
                    float* gainRight) noexcept;
+
+/** The magnitude below which the Simple gain computer leaves a level x unchanged (gain exactly
+    0 dB), for a threshold T and knee W in dB: the curve keeps x where 2 (x - T) < -|W|, below a
+    soft knee's start, at or below the threshold for W = 0, and below T + W / 2 for a negative W
+    (no knee then). The bound is that magnitude less a relative 1e-9 (8.7e-9 dB). A magnitude m
+    below it can only be one at or above the level floor 2^-52 (-313.1 dB) and under
+    T - |W| / 2 <= T <= 770.7 dB (the largest float threshold), and T - |W| / 2 > -313.1, so |x|,
+    |T| and |W| / 2 all stay under 1100 dB, where a double's unit in the last place is below
+    2.3e-13. The errors of the bound's power (under 1e-15 relative, 1e-14 dB), of the logarithm
+    and its product by 20 (a few units, 1e-12 dB) and of x - T (half a unit) are all some
+    thousand times smaller than the margin: the computed 2 (x - T) is below -|W| for every such m.
+    0 (no bound) where the bound is not finite, which covers every threshold or knee that is not. */
+inline double simpleQuietBound(double thresholdDb, double kneeDb) noexcept
+{
+    const double edge = std::pow(10.0, (thresholdDb - 0.5 * std::fabs(kneeDb)) / 20.0) * (1.0 - 1.0e-9);
+    return std::isfinite(edge) ? edge : 0.0;
+}
+
+/** Whether a smoothed Simple gain in dB is taken as exactly float 1: within 1e-7 dB of 0 dB the
+    power 10^(g / 20) lies within 1.2e-8 of 1, well inside the interval that rounds to float 1
+    (1 - 2^-25 to 1 + 2^-24), so it need not be computed. */
+inline bool simpleGainIsUnit(double gainDb) noexcept
+{
+    return std::fabs(gainDb) < 1.0e-7;
+}
 
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,

@@ -2,6 +2,8 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
+#include "engine/LimiterPasses.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -271,19 +273,8 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
 
 namespace
 {
-/** The Simple pass's threshold in dB and its quiet bound, for a new threshold or knee.
-
-    The curve leaves a level x unchanged (gain G = y - x = 0 exactly) where 2 (x - T) < -|W|:
-    below a soft knee's start, at or below the threshold for W = 0, and below T + W / 2 for a
-    negative W (no knee then). The bound is that magnitude less a relative 1e-9 (8.7e-9 dB).
-    A magnitude m below it can only be one at or above the level floor 2^-52 (-313.1 dB) and
-    under T - |W| / 2 <= T <= 770.7 dB (the largest float threshold), and T - |W| / 2 > -313.1,
-    so |x|, |T| and |W| / 2 all stay under 1100 dB, where a double's unit in the last place is
-    below 2.3e-13. The errors of the bound's power (under 1e-15 relative, 1e-14 dB), of the
-    logarithm and its product by 20 (a few units, 1e-12 dB) and of x - T (half a unit) are all
-    some thousand times smaller than the margin: the computed 2 (x - T) is below -|W| for every
-    such m, so neither the knee nor the threshold applies. Without a finite threshold and knee
-    in dB there is no bound. */
+/** The Simple pass's threshold in dB and its quiet bound (see onyr::simpleQuietBound), for a new
+    threshold or knee. */
 inline void keepSimpleLevels(float threshold, float kneeDb, OnyrLimiterChain::SimpleLimiterState& state) noexcept
 {
     state.levelsKnown = true;
@@ -292,16 +283,14 @@ inline void keepSimpleLevels(float threshold, float kneeDb, OnyrLimiterChain::Si
     const double T = (double) (20.0f * std::log10(threshold));
     const double W = (double) kneeDb;
     state.thresholdDb = T;
-    const double edge = std::pow(10.0, (T - 0.5 * std::fabs(W)) / 20.0) * (1.0 - 1.0e-9);
-    state.quietBelow = std::isfinite(T) && std::isfinite(W) && std::isfinite(edge) ? edge : 0.0;
+    state.quietBelow = onyr::simpleQuietBound(T, W);
 }
 
-/** (float) 10^(s / 20). Within 1e-7 dB of 0 dB the power lies within 1.2e-8 of 1, well inside
-    the interval that rounds to float 1 (1 - 2^-25 to 1 + 2^-24), so it is 1 without the power;
-    a value the same (bits) as the channel's last one gives the last gain. */
+/** (float) 10^(s / 20): 1 where that float is 1 anyway (onyr::simpleGainIsUnit), and the last
+    gain for a value the same (bits) as the channel's last one. */
 inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcept
 {
-    if (std::fabs(s) < 1.0e-7)
+    if (onyr::simpleGainIsUnit(s))
         return 1.0f;
     if (std::bit_cast<std::uint64_t>(s) != std::bit_cast<std::uint64_t>(lastDb))
     {
