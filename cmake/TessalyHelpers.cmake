@@ -77,7 +77,8 @@ endfunction()
 
 # tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
 #                   [TEST_PROPERTIES <name> <value>...])
-# One GoogleTest executable from the listed test folders, registered with CTest; every test it
+# One GoogleTest executable from the listed test folders (X protocol errors passing as in an
+# application, see tests/support/XErrorsPass.cpp), registered with CTest; every test it
 # holds carries the executable's name as its label (ctest -L), and the TEST_PROPERTIES.
 function(tessaly_add_tests target)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
@@ -87,7 +88,7 @@ function(tessaly_add_tests target)
   endif()
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
 endfunction()
