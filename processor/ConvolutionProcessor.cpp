@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -59,6 +60,20 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
     }
 }
 
+// True when no sample is an infinity or not a number: every exponent field is below all ones.
+// The whole run is looked at, without a branch per sample, so the loop runs on vector registers.
+bool allFinite(const float* x, int n) noexcept
+{
+    uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, x + i, sizeof bits);
+        nonFinite |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -78,10 +93,7 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
     {
         const int m = std::min(chunk, n - start);
         active->process(in + start, scratch.data(), m, twin != nullptr ? twin->active : nullptr);
-        bool finite = true;
-        for (int i = 0; i < m && finite; ++i)
-            finite = std::isfinite(scratch[(size_t) i]);
-        if (finite)
+        if (allFinite(scratch.data(), m))
             std::memcpy(out + start, scratch.data(), sizeof(float) * (size_t) m);
         else
         {
