@@ -129,6 +129,66 @@ uint64_t freshTag()
     return nextTag.fetch_add(1, std::memory_order_relaxed);
 }
 
+// True when the twin runs the very same response cut the same way, with a tag for every spectrum
+// of a delay line that holds one spectrum per segment.
+bool sameTaggedLayout(const UniformEngine& e, const UniformEngine& twin)
+{
+    return twin.response == e.response && e.response != nullptr && twin.hop == e.hop && twin.fftSize == e.fftSize
+           && twin.segments == e.segments && twin.delayLength == e.delayLength && e.delayLength == e.segments
+           && e.delayLength <= UniformEngine::taggedEntries && e.segments >= 1;
+}
+
+// The last piece of a call, ending at `end` inside the hop in progress, when the twin's last call
+// ended at the same point with the same input frame: the twin's current spectrum is this frame's,
+// and when the twin's older spectra carry this convolver's tags, its older-segment sum and its
+// output frame are this convolver's too. The spectrum keeps no tag: only a finished hop gets one.
+bool takePieceFrom(UniformEngine& e, const UniformEngine& twin, RealFFT& fft, int end)
+{
+    if (!sameTaggedLayout(e, twin) || twin.fill != end || end >= e.hop
+        || std::memcmp(twin.inputFrame, e.inputFrame, sizeof(float) * static_cast<size_t>(end)) != 0)
+        return false;
+    const int length = e.delayLength;
+    const size_t entrySize = 2 * static_cast<size_t>(e.binCount);
+    std::memcpy(e.delayLine + static_cast<size_t>(e.delayIndex) * entrySize,
+                twin.delayLine + static_cast<size_t>(twin.delayIndex) * entrySize, sizeof(float) * entrySize);
+    for (int age = 1; age < e.segments; ++age)
+        if (e.entryTags[(e.delayIndex + age) % length] != twin.entryTags[(twin.delayIndex + age) % length])
+        {
+            e.convolveSpectrum(fft, e.fill == 0);
+            return true;
+        }
+    const size_t bins = static_cast<size_t>(e.binCount);
+    std::memcpy(e.olderReal, twin.olderReal, sizeof(float) * bins);
+    std::memcpy(e.olderImag, twin.olderImag, sizeof(float) * bins);
+    std::memcpy(e.outputFrame, twin.outputFrame, sizeof(float) * static_cast<size_t>(e.fftSize));
+    return true;
+}
+
+// A piece that ends a hop begun in an earlier call, when the twin's last finished hop had the
+// same input frame: its spectrum, with its tag, and its output frame when the twin stopped right
+// there and its older spectra carry this convolver's tags. Otherwise the output frame is formed
+// here from the older-segment sum this hop's first piece made.
+bool finishHopFrom(UniformEngine& e, const UniformEngine& twin, RealFFT& fft)
+{
+    if (!sameTaggedLayout(e, twin) || !twin.lastFrameValid || e.fill == 0
+        || std::memcmp(twin.lastFrame, e.inputFrame, sizeof(float) * static_cast<size_t>(e.hop)) != 0)
+        return false;
+    const int length = e.delayLength;
+    auto twinEntry = [&](int age) { return (twin.delayIndex + age) % length; };
+    const size_t entrySize = 2 * static_cast<size_t>(e.binCount);
+    std::memcpy(e.delayLine + static_cast<size_t>(e.delayIndex) * entrySize,
+                twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
+    e.hopTag = twin.entryTags[twinEntry(1)];
+    bool older = twin.fill == 0;
+    for (int age = 1; older && age < e.segments; ++age)
+        older = e.entryTags[(e.delayIndex + age) % length] == twin.entryTags[twinEntry(age + 1)];
+    if (older)
+        std::memcpy(e.outputFrame, twin.outputFrame, sizeof(float) * static_cast<size_t>(e.fftSize));
+    else
+        e.convolveSpectrum(fft, false);
+    return true;
+}
+
 int powerOfTwoAtLeast(int n)
 {
     int p = 1;
@@ -277,7 +337,17 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
     {
         const int piece = std::min(n - done, hop - fill);
         std::memcpy(inputFrame + fill, input + done, sizeof(float) * static_cast<size_t>(piece));
-        if (twin == nullptr || fill != 0 || piece != hop || !takeHopFrom(*twin, fft))
+        bool taken = false;
+        if (twin != nullptr)
+        {
+            if (fill == 0 && piece == hop)
+                taken = takeHopFrom(*twin, fft);
+            else if (fill + piece == hop)
+                taken = finishHopFrom(*this, *twin, fft);
+            else
+                taken = takePieceFrom(*this, *twin, fft, fill + piece);
+        }
+        if (!taken)
             convolveBlock(fft, fill == 0);
         for (int j = 0; j < piece; ++j)
             output[done + j] = outputFrame[fill + j] + overlap[fill + j];

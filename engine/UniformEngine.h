@@ -3,11 +3,13 @@
 // hop B and a transform per call, so every output sample is ready in the call that brings its
 // input sample (no added latency).
 //
-// A convolver can take a whole hop over from a twin that ran the same response over the same
-// input frame (the shadow lanes run the engine's hearing correction on the engine's own input):
-// every spectrum in the delay line carries a tag naming where it came from, and when the twin's
-// spectra of the older segments carry the same tags as this convolver's, its older-segment sum,
-// its new spectrum and its output frame are this convolver's, bit for bit.
+// A convolver can take a hop over from a twin that ran the same response over the same input
+// frame (the shadow lanes run the engine's hearing correction on the engine's own input): every
+// spectrum in the delay line carries a tag naming where it came from, and when the twin's spectra
+// of the older segments carry the same tags as this convolver's, its older-segment sum, its new
+// spectrum and its output frame are this convolver's, bit for bit. Calls shorter than a hop take
+// over in the same way where the twin's last call ended at the same point of the same hop, and a
+// call that ends a hop takes the twin's spectrum of it when the twin finished that hop.
 
 #include "engine/RealFFT.h"
 
@@ -35,7 +37,8 @@ struct UniformEngine
     void clear();
 
     /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. A
-        twin, when given, is a convolver that may have run this hop already (see above). */
+        twin, when given, is a convolver that may have run this hop, or this part of it, already
+        (see above). */
     void processSamples(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr);
 
     /** Transforms the input frame into the current delay-line entry and the output frame; with

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -59,11 +60,25 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
     }
 }
 
+// True when no sample is an infinity or not a number: every exponent field is below all ones.
+// The whole run is looked at, without a branch per sample, so the loop runs on vector registers.
+bool allFinite(const float* x, int n) noexcept
+{
+    uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, x + i, sizeof bits);
+        nonFinite |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n)
+void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n, const ChannelConvolver* twin)
 {
     if (n <= 0)
         return;
@@ -77,11 +92,8 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
     for (int start = 0; start < n; start += chunk)
     {
         const int m = std::min(chunk, n - start);
-        active->process(in + start, scratch.data(), m);
-        bool finite = true;
-        for (int i = 0; i < m && finite; ++i)
-            finite = std::isfinite(scratch[(size_t) i]);
-        if (finite)
+        active->process(in + start, scratch.data(), m, twin != nullptr ? twin->active : nullptr);
+        if (allFinite(scratch.data(), m))
             std::memcpy(out + start, scratch.data(), sizeof(float) * (size_t) m);
         else
         {
@@ -512,6 +524,8 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         for (int ch = 2; ch < channels; ++ch)
             buffer.clear(ch, 0, n);
     const StereoForm form = stereoFormOf(s);
+    const ChannelConvolver* twinLeft = twinCorrection != nullptr ? &twinCorrection->leftConvolver : nullptr;
+    const ChannelConvolver* twinRight = twinCorrection != nullptr ? &twinCorrection->rightConvolver : nullptr;
 
     if (s.useSOSFilters.load() != 0 && sosInstalled.load())
     {
@@ -558,8 +572,8 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
                 mid[i] = (float) a;
                 side[i] = (float) b;
             }
-            leftConvolver.process(mid, mid, m);
-            rightConvolver.process(side, side, m);
+            leftConvolver.process(mid, mid, m, twinLeft);
+            rightConvolver.process(side, side, m, twinRight);
             for (int i = 0; i < m; ++i)
             {
                 double a, b;
@@ -571,9 +585,9 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         return;
     }
     if (channels >= 1)
-        leftConvolver.process(buffer.getReadPointer(0), buffer.getWritePointer(0), n);
+        leftConvolver.process(buffer.getReadPointer(0), buffer.getWritePointer(0), n, twinLeft);
     if (channels >= 2)
-        rightConvolver.process(buffer.getReadPointer(1), buffer.getWritePointer(1), n);
+        rightConvolver.process(buffer.getReadPointer(1), buffer.getWritePointer(1), n, twinRight);
 }
 
 int ConvolutionProcessor::getLatencySamples() const

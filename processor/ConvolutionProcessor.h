@@ -54,6 +54,20 @@ public:
     /** Queues a design of the snapshot; the audio thread never waits for it. */
     void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
 
+    /** The correction that filters the same input as this one earlier in each block, on the same
+     *  thread (the processor's own, for a shadow lane's): each FIR channel takes over from the
+     *  twin's convolution of that channel, read afresh in every block, what it already computed,
+     *  so the output stays the same bit for bit. Null for none. Set with the audio thread
+     *  stopped; the twin must stay alive while this processor filters. */
+    void setTwin(const ConvolutionProcessor* twin) noexcept { twinCorrection = twin; }
+
+    /** The FIR convolution of a channel (0 left or mid, 1 right or side) the audio path runs now;
+     *  null without one. Audio thread, or with it stopped. */
+    const UniformConvolution* activeConvolution(int channel) const noexcept
+    {
+        return channel == 0 ? leftConvolver.active : channel == 1 ? rightConvolver.active : nullptr;
+    }
+
     int getLatencySamples() const;
     void reloadProfilesFromVTS(bool markRedesign);
 
@@ -114,7 +128,8 @@ private:
         UniformConvolution* active = nullptr;
         int blockSize = 0;
         std::vector<float> scratch;
-        void process(const float* in, float* out, int n);
+        /** Filters n samples; a twin, when given, is the same channel of the twin correction. */
+        void process(const float* in, float* out, int n, const ChannelConvolver* twin);
     };
 
     void workerLoop();
@@ -164,6 +179,7 @@ private:
 
     // Run-time state.
     ChannelConvolver leftConvolver, rightConvolver;
+    const ConvolutionProcessor* twinCorrection = nullptr;
     std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
     bool sosActive = false;
     std::atomic<bool> sosInstalled {false};

@@ -84,6 +84,11 @@ void ONYRLimiterAudioProcessor::setShadowLifecycleTargets(OnyrLimiterShadowProce
                                                           OnyrLimiterShadowProcessor* laneC)
 {
     const std::array<OnyrLimiterShadowProcessor*, 3> lanes{laneA, laneB, laneC};
+    // Each lane's correction filters the copy of the input that the processor's own correction
+    // filters first in the block: it takes over what that one already computed.
+    for (auto* lane : lanes)
+        if (lane != nullptr)
+            lane->setCorrectionTwin(convolutionProcessor.get());
     ShadowLifecycleCallbacks callbacks;
     callbacks.prepare = [lanes](double rate, int block) {
         for (auto* lane : lanes)
@@ -133,6 +138,9 @@ void ONYRLimiterAudioProcessor::clearShadowLifecycleCallbacks()
 {
     tearingDownLifecycle = true;
     shadowLifecycle = ShadowLifecycleCallbacks{};
+    for (auto& lane : shadowLanes)
+        if (lane != nullptr)
+            lane->setCorrectionTwin(nullptr);
 }
 
 // ---- Resets and settling --------------------------------------------------------------------

@@ -4,6 +4,12 @@
 // response cut into partitions of one hop (the block size, rounded up to a power of two). It is
 // built whole on a design worker and then only processed on the audio thread, which neither
 // allocates nor waits.
+//
+// Convolutions whose cut responses come out the same, bit for bit, share one set of spectra: a
+// convolution built while another with the same spectra is alive takes that one's spectra and
+// drops its own. Two chains that run the same design then run the very same response, and the
+// one that runs second in a block can take over from the first whatever the first already
+// computed on the same input (see process()).
 
 #include "engine/RealFFT.h"
 #include "engine/UniformEngine.h"
@@ -15,17 +21,32 @@ class UniformConvolution
 {
 public:
     /** Worker thread: cuts the response (nothing for an empty one) for blocks of up to
-        maxBlock samples and clears the history. Allocates. */
+        maxBlock samples and clears the history. Allocates, and may lock to share the spectra. */
     UniformConvolution(const std::vector<float>& response, int maxBlock);
 
-    /** Convolves n samples of one channel; in and out may be the same buffer. */
-    void process(const float* in, float* out, int n) noexcept;
+    /** Convolves n samples of one channel; in and out may be the same buffer. A twin, when given,
+        is a convolution that ran its block on the same thread just before this call: each whole
+        hop that it ran with the same spectra over the same input takes the twin's transform of
+        it, and the twin's whole output frame when the older hops' spectra are the twin's too.
+        The output is the same bit for bit with or without a twin. The twin must stay alive for
+        the call only. */
+    void process(const float* in, float* out, int n, const UniformConvolution* twin = nullptr) noexcept;
 
     /** Clears the history (the response stays). */
     void reset() noexcept;
 
+    /** True when both run one shared set of spectra. */
+    bool sharesSpectraWith(const UniformConvolution& other) const noexcept;
+
+    /** Partitions of the response (0 without one). */
+    int segmentCount() const noexcept { return engine->segments; }
+
+    /** How many of the newest finished hops, counted back from the last, hold spectra that the
+        twin holds at the same ages (the history taken over from it); 0 for a cleared history. */
+    int historySharedWith(const UniformConvolution& twin) const noexcept;
+
 private:
-    std::vector<float> spectra;
+    std::shared_ptr<const std::vector<float>> spectra;
     std::unique_ptr<onyr::RealFFT> fft;
     std::unique_ptr<onyr::UniformEngine> engine;
 };

@@ -154,6 +154,18 @@ public:
     /** The incoming correction ring that the processor's correction stage feeds. */
     ConvolutionSnapshotRing& getCorrectionRing() noexcept { return correctionRing; }
 
+    /** The processor's correction stage, which filters the lane's input before the lane runs in
+     *  each block: the lane's own correction takes over from it what it already computed (see
+     *  ConvolutionProcessor::setTwin). Null for none; set with the audio thread stopped. */
+    void setCorrectionTwin(const ConvolutionProcessor* twin) noexcept
+    {
+        if (correction != nullptr)
+            correction->setTwin(twin);
+    }
+
+    /** The lane's own correction stage (null when its tree could not be built). */
+    const ConvolutionProcessor* getCorrection() const noexcept { return correction.get(); }
+
     // ---- State the processor and tests read ----------------------------------------------------
     OnyrLimiterChain chain{true};
     LimiterChainParameters working;     // the lane's working parameters
