@@ -4,7 +4,9 @@
 #include "engine/onyr_param_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace onyr
@@ -930,13 +932,19 @@ void LimiterCore::softSafetyStage(float* y, const float* ref, float* v) noexcept
 }
 
 template <bool fast>
-void LimiterCore::classicStage(float* y, const float* reference, float* v) noexcept
+void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
+                          float* const* v, int count) noexcept
 {
-    auto& lv = leveller;
+    if (count <= 0)
+        return;
     if (!lv.ready)
     {
-        v[0] *= std::min(lv.ceilingGain[0], 1.0f);
-        v[1] *= std::min(lv.ceilingGain[1], 1.0f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float g = std::min(lv.ceilingGain[ch], 1.0f);
+            for (int k = 0; k < count; ++k)
+                v[ch][k] *= g;
+        }
         return;
     }
     const float k = lv.rmsSmoother;
@@ -952,30 +960,91 @@ void LimiterCore::classicStage(float* y, const float* reference, float* v) noexc
         lv.quietCeilingDb = cDb;
         lv.quietKnown = true;
     }
+    // The kept ratios' gains hold for the gain range they were found in (and the exact form:
+    // the fast form leaves none).
+    if (!lv.ratioGainKnown || std::bit_cast<uint32_t>(lo) != std::bit_cast<uint32_t>(lv.ratioLow)
+        || std::bit_cast<uint32_t>(hi) != std::bit_cast<uint32_t>(lv.ratioHigh))
+    {
+        lv.ratioGainKnown = false;
+        lv.ratioLow = lo;
+        lv.ratioHigh = hi;
+    }
+    const float crestComp = lv.crestComp;
+    const float quietBelow = lv.quietBelow;
+    const float c = lv.release;
+    constexpr int kRun = 64;
     for (int ch = 0; ch < 2; ++ch)
     {
-        const float a = std::fabs(y[ch]);
-        lv.followerB[ch] = (1.0f - k) * a + k * lv.followerB[ch];
-        lv.followerA[ch] = (1.0f - k) * std::fabs(reference[ch]) + k * lv.followerA[ch];
-        float p = a / (a + 1e-10f);
-        p = p / (p + 1e-10f);
-        const float r = (lv.followerA[ch] / (lv.followerB[ch] + 1e-10f)) * ((p - 1.0f) * lv.crestComp + 1.0f) + 1e-10f;
-        float rDb = linToDbForm<fast>(std::max(r, 1e-10f));
-        rDb = std::min(std::max(rDb, lo), hi);
-        lv.levelGain[ch] = (1.0f - q) * dbToLinForm<fast>(rDb) + q * lv.levelGain[ch];
-        if (!std::isfinite(lv.levelGain[ch]))
-            lv.levelGain[ch] = 1.0f;
-        y[ch] *= lv.levelGain[ch];
+        float followerA = lv.followerA[ch];
+        float followerB = lv.followerB[ch];
+        float levelGain = lv.levelGain[ch];
+        float ceilingGain = lv.ceilingGain[ch];
+        bool known = !fast && lv.ratioGainKnown;
+        uint32_t lastRatio = std::bit_cast<uint32_t>(lv.lastRatio[ch]);
+        float lastGain = lv.lastRatioGain[ch];
+        for (int done = 0; done < count; done += kRun)
+        {
+            const int n = std::min(kRun, count - done);
+            float* yc = y[ch] + done;
+            const float* dc = d[ch] + done;
+            float* vc = v[ch] + done;
+            // The followers and their ratio for the run (they read the incoming levels only),
+            // then each ratio's gain, then the level and ceiling gains in order.
+            float ratio[kRun];
+            for (int i = 0; i < n; ++i)
+            {
+                const float reference = inputGain * dc[i];
+                const float a = std::fabs(yc[i]);
+                followerB = (1.0f - k) * a + k * followerB;
+                followerA = (1.0f - k) * std::fabs(reference) + k * followerA;
+                float p = a / (a + 1e-10f);
+                p = p / (p + 1e-10f);
+                ratio[i] = (followerA / (followerB + 1e-10f)) * ((p - 1.0f) * crestComp + 1.0f) + 1e-10f;
+            }
+            float target[kRun];
+            for (int i = 0; i < n; ++i)
+            {
+                const float r = ratio[i];
+                // A ratio steady to the bit (equal levels on both sides) repeats its gain.
+                if (!known || std::bit_cast<uint32_t>(r) != lastRatio)
+                {
+                    float rDb = linToDbForm<fast>(std::max(r, 1e-10f));
+                    rDb = std::min(std::max(rDb, lo), hi);
+                    lastGain = dbToLinForm<fast>(rDb);
+                    lastRatio = std::bit_cast<uint32_t>(r);
+                    known = !fast;
+                }
+                target[i] = lastGain;
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                levelGain = (1.0f - q) * target[i] + q * levelGain;
+                if (!std::isfinite(levelGain))
+                    levelGain = 1.0f;
+                yc[i] *= levelGain;
 
-        const float s = std::max(std::fabs(y[ch]) + 1e-10f, 1e-10f);
-        // Under the knee the ceiling gain is exactly 1 (10^0), whatever the level's dB value.
-        const float g = !fast && s < lv.quietBelow ? 1.0f : kneeGain<fast>(linToDbForm<fast>(s), cDb);
-        const float c = lv.release;
-        lv.ceilingGain[ch] = std::min((1.0f - c) * g + c * lv.ceilingGain[ch], g);
-        y[ch] *= lv.ceilingGain[ch];
-        v[ch] *= std::min(lv.ceilingGain[ch], 1.0f);
+                const float s = std::max(std::fabs(yc[i]) + 1e-10f, 1e-10f);
+                // Under the knee the ceiling gain is exactly 1 (10^0), whatever the level's dB value.
+                const float g = !fast && s < quietBelow ? 1.0f : kneeGain<fast>(linToDbForm<fast>(s), cDb);
+                ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
+                yc[i] *= ceilingGain;
+                vc[i] *= std::min(ceilingGain, 1.0f);
+            }
+        }
+        lv.followerA[ch] = followerA;
+        lv.followerB[ch] = followerB;
+        lv.levelGain[ch] = levelGain;
+        lv.ceilingGain[ch] = ceilingGain;
+        lv.lastRatio[ch] = std::bit_cast<float>(lastRatio);
+        lv.lastRatioGain[ch] = lastGain;
     }
+    lv.ratioGainKnown = !fast;
 }
+
+template void classicLevellerBlock<false>(ClassicLeveller&, float* const*, const float* const*, float, float* const*,
+                                          int) noexcept;
+template void classicLevellerBlock<true>(ClassicLeveller&, float* const*, const float* const*, float, float* const*,
+                                         int) noexcept;
 
 void LimiterCore::processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                                     const double* params, const BlockGains& gains, float* gainLeft, float* gainRight)
@@ -1441,47 +1510,66 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             }
             continue;
         }
-        for (int k = 0; k < count; ++k)
+        // Pass 2, the output stage and the safety limiter, each over the chunk in turn: each keeps
+        // its own state and runs the samples in order, and none reads another's state.
+        float vChunk[2][kChunk];
+        float yChunk[2][kChunk];
+        std::copy(g1Chunk[0], g1Chunk[0] + count, vChunk[0]);
+        std::copy(g1Chunk[1], g1Chunk[1] + count, vChunk[1]);
+        if (pass2On)
         {
-            const int i = start + k;
-            const float D[2] = {dChunk[0][k], dChunk[1][k]};
-
-            // Pass 2.
-            float v[2] = {g1Chunk[0][k], g1Chunk[1][k]};
-            if (pass2On)
+            float g2Chunk[2][kChunk];
+            simpleState[1].dirty = true;
+            if (p2 == 1)
             {
-                simpleState[1].dirty = true;
-                const StereoSample in{o1Chunk[0][k], o1Chunk[1][k]};
-                PassResult r{1.0f, 1.0f};
-                switch (p2)
-                {
-                case 0:
-                    r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
-                    break;
-                case 1:
-                    r = simplePass<fast>(in, simpleThreshold2Db, simpleKnee2, simpleAttack2, simpleRelease2, link,
-                                         simpleState[1], fs);
-                    break;
-                case 2:
-                    r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
-                                     useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
-                    break;
-                default:
-                    r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
-                                     enhWeight2, enhanced2, enhancedSlot[1]);
-                    break;
-                }
-                v[0] *= r.left;
-                v[1] *= r.right;
+                simplePassBlock<fast>(o1Chunk[0], o1Chunk[1], count, simpleThreshold2Db, simpleKnee2, simpleAttack2,
+                                      simpleRelease2, link, simpleState[1], fs, g2Chunk[0], g2Chunk[1]);
             }
-
-            float y[2] = {ceiling * driveGain * inputGain * D[0] * v[0], ceiling * driveGain * inputGain * D[1] * v[1]};
-
-            // Output stage.
-            if (outputStage)
+            else
             {
-                if (softForm)
+                for (int k = 0; k < count; ++k)
                 {
+                    const StereoSample in{o1Chunk[0][k], o1Chunk[1][k]};
+                    PassResult r{1.0f, 1.0f};
+                    switch (p2)
+                    {
+                    case 0:
+                        r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
+                        break;
+                    case 2:
+                        r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
+                                         useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
+                        break;
+                    default:
+                        r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
+                                         enhWeight2, enhanced2, enhancedSlot[1]);
+                        break;
+                    }
+                    g2Chunk[0][k] = r.left;
+                    g2Chunk[1][k] = r.right;
+                }
+            }
+            for (int k = 0; k < count; ++k)
+            {
+                vChunk[0][k] *= g2Chunk[0][k];
+                vChunk[1][k] *= g2Chunk[1][k];
+            }
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < count; ++k)
+                yChunk[c][k] = ceiling * driveGain * inputGain * dChunk[c][k] * vChunk[c][k];
+
+        // Output stage.
+        if (outputStage)
+        {
+            if (softForm)
+            {
+                for (int k = 0; k < count; ++k)
+                {
+                    const int i = start + k;
+                    float y[2] = {yChunk[0][k], yChunk[1][k]};
+                    float v[2] = {vChunk[0][k], vChunk[1][k]};
                     float ref[2] = {y[0], y[1]};
                     if (dryReference && dryLeft != nullptr && dryRight != nullptr)
                     {
@@ -1489,33 +1577,45 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                         ref[1] = dryRight[i];
                     }
                     softSafetyStage<fast>(y, ref, v);
+                    yChunk[0][k] = y[0];
+                    yChunk[1][k] = y[1];
+                    vChunk[0][k] = v[0];
+                    vChunk[1][k] = v[1];
                 }
-                else
+            }
+            else
+            {
+                float* const y[2] = {yChunk[0], yChunk[1]};
+                const float* const d[2] = {dChunk[0], dChunk[1]};
+                float* const v[2] = {vChunk[0], vChunk[1]};
+                classicLevellerBlock<fast>(leveller, y, d, inputGain, v, count);
+            }
+        }
+
+        // Safety limiter.
+        if (safetyOn)
+        {
+            float gChunk[2][kChunk];
+            simplePassBlock<fast>(yChunk[0], yChunk[1], count, 0.0, safetyKnee, safetyAttack, safetyRelease, link,
+                                  simpleState[2], fs, gChunk[0], gChunk[1]);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < count; ++k)
                 {
-                    const float reference[2] = {inputGain * D[0], inputGain * D[1]};
-                    classicStage<fast>(y, reference, v);
+                    yChunk[c][k] *= gChunk[c][k];
+                    vChunk[c][k] *= gChunk[c][k];
                 }
-            }
+        }
 
-            // Safety limiter.
-            if (safetyOn)
-            {
-                const PassResult g = simplePass<fast>(StereoSample{y[0], y[1]}, 0.0, safetyKnee, safetyAttack,
-                                                      safetyRelease, link, simpleState[2], fs);
-                y[0] *= g.left;
-                y[1] *= g.right;
-                v[0] *= g.left;
-                v[1] *= g.right;
-            }
-
-            left[i] = outputGain * y[0];
-            right[i] = outputGain * y[1];
-            if (gainLeft != nullptr)
-            {
-                gainLeft[i] = v[0];
-                if (gainRight != nullptr)
-                    gainRight[i] = v[1];
-            }
+        for (int k = 0; k < count; ++k)
+        {
+            left[start + k] = outputGain * yChunk[0][k];
+            right[start + k] = outputGain * yChunk[1][k];
+        }
+        if (gainLeft != nullptr)
+        {
+            std::copy(vChunk[0], vChunk[0] + count, gainLeft + start);
+            if (gainRight != nullptr)
+                std::copy(vChunk[1], vChunk[1] + count, gainRight + start);
         }
     }
 }

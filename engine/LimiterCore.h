@@ -63,7 +63,22 @@ struct ClassicLeveller
     float crestComp = 0.5f;
     int32_t blockSize = 16;
     int32_t overlap = 16;
+
+    // The last level ratio of each channel and the gain it gave, for the gain range kept with
+    // them: a ratio the same (bits) again gives that gain without the logarithm and the power.
+    float lastRatio[2] = {};
+    float lastRatioGain[2] = {};
+    float ratioLow = 0.0f;
+    float ratioHigh = 0.0f;
+    bool ratioGainKnown = false;
 };
+
+/** The classic leveller over count frames, channel c's frame k being the output y[c][k], the
+    reference inputGain · d[c][k] and the gain so far v[c][k]: it levels and ceils y and takes its
+    ceiling gain into v, frame by frame in order; channels are independent. */
+template <bool fast>
+void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
+                          float* const* v, int count) noexcept;
 
 class LimiterCore
 {
@@ -186,8 +201,7 @@ private:
 
     template <bool fast>
     void softSafetyStage(float* y, const float* ref, float* v) noexcept;
-    template <bool fast>
-    void classicStage(float* y, const float* reference, float* v) noexcept;
+
 };
 
 } // namespace onyr

@@ -9,6 +9,25 @@
 namespace onyr
 {
 
+const double kTwoToSixtyFourths[64] = {
+    0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0,
+    0x1.0b5586cf9890fp+0, 0x1.0e3ec32d3d1a2p+0, 0x1.11301d0125b51p+0, 0x1.1429aaea92de0p+0,
+    0x1.172b83c7d517bp+0, 0x1.1a35beb6fcb75p+0, 0x1.1d4873168b9aap+0, 0x1.2063b88628cd6p+0,
+    0x1.2387a6e756238p+0, 0x1.26b4565e27cddp+0, 0x1.29e9df51fdee1p+0, 0x1.2d285a6e4030bp+0,
+    0x1.306fe0a31b715p+0, 0x1.33c08b26416ffp+0, 0x1.371a7373aa9cbp+0, 0x1.3a7db34e59ff7p+0,
+    0x1.3dea64c123422p+0, 0x1.4160a21f72e2ap+0, 0x1.44e086061892dp+0, 0x1.486a2b5c13cd0p+0,
+    0x1.4bfdad5362a27p+0, 0x1.4f9b2769d2ca7p+0, 0x1.5342b569d4f82p+0, 0x1.56f4736b527dap+0,
+    0x1.5ab07dd485429p+0, 0x1.5e76f15ad2148p+0, 0x1.6247eb03a5585p+0, 0x1.6623882552225p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.6dfb23c651a2fp+0, 0x1.71f75e8ec5f74p+0, 0x1.75feb564267c9p+0,
+    0x1.7a11473eb0187p+0, 0x1.7e2f336cf4e62p+0, 0x1.82589994cce13p+0, 0x1.868d99b4492edp+0,
+    0x1.8ace5422aa0dbp+0, 0x1.8f1ae99157736p+0, 0x1.93737b0cdc5e5p+0, 0x1.97d829fde4e50p+0,
+    0x1.9c49182a3f090p+0, 0x1.a0c667b5de565p+0, 0x1.a5503b23e255dp+0, 0x1.a9e6b5579fdbfp+0,
+    0x1.ae89f995ad3adp+0, 0x1.b33a2b84f15fbp+0, 0x1.b7f76f2fb5e47p+0, 0x1.bcc1e904bc1d2p+0,
+    0x1.c199bdd85529cp+0, 0x1.c67f12e57d14bp+0, 0x1.cb720dcef9069p+0, 0x1.d072d4a07897cp+0,
+    0x1.d5818dcfba487p+0, 0x1.da9e603db3285p+0, 0x1.dfc97337b9b5fp+0, 0x1.e502ee78b3ff6p+0,
+    0x1.ea4afa2a490dap+0, 0x1.efa1bee615a27p+0, 0x1.f50765b6e4540p+0, 0x1.fa7c1819e90d8p+0,
+};
+
 namespace
 {
 constexpr double kLn9 = 2.1972245773362196;
@@ -491,19 +510,20 @@ inline double simpleSampleTarget(float x, double thresholdDb, double kneeDb, con
     return simpleTarget(toDb<fast>(x), thresholdDb, kneeDb);
 }
 
-/** 10^(gain / 20), for a gain that is then taken as a float (1 where that float is 1 anyway). */
+/** (float) 10^(gain / 20): exactly 1 where that float is 1 anyway, else as the power gives it. */
 template <bool fast>
-inline double simpleGain(double gainDb) noexcept
+inline float simpleGain(double gainDb) noexcept
 {
-    if constexpr (!fast)
-        if (simpleGainIsUnit(gainDb))
-            return 1.0;
-    return fromDb<fast>(gainDb);
+    if constexpr (fast)
+        return static_cast<float>(fromDb<true>(gainDb));
+    else
+        return simpleGainIsUnit(gainDb) ? 1.0f : floatPowerOfTen(gainDb / 20.0);
 }
 
-template <bool fast>
-PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
-                      SimpleLimiterState& state, double fs) noexcept
+/** The per-call setup of the Simple pass: coefficients for a dirty state, the quiet bound for a
+    new threshold or knee. */
+inline void prepareSimple(double thresholdDb, double kneeDb, float attackS, float releaseS, SimpleLimiterState& state,
+                          double fs) noexcept
 {
     if (!state.initialised || state.dirty)
     {
@@ -520,20 +540,27 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
             state.coefficientRate = fs;
         }
     }
-    const double w = kneeDb;
-    if (!state.quietKnown || thresholdDb != state.quietThreshold || w != state.quietKnee)
+    if (!state.quietKnown || thresholdDb != state.quietThreshold || kneeDb != state.quietKnee)
     {
-        state.quietBelow = simpleQuietBound(thresholdDb, w);
+        state.quietBelow = simpleQuietBound(thresholdDb, kneeDb);
         state.quietKnown = true;
         state.quietThreshold = thresholdDb;
-        state.quietKnee = w;
+        state.quietKnee = kneeDb;
     }
-    const double tl = simpleSampleTarget<fast>(in.left, thresholdDb, w, state);
-    const double tr = simpleSampleTarget<fast>(in.right, thresholdDb, w, state);
-    state.gainDbLeft = smoothGain(state.gainDbLeft, tl, state.attackCoef, state.releaseCoef);
-    state.gainDbRight = smoothGain(state.gainDbRight, tr, state.attackCoef, state.releaseCoef);
-    float gl = static_cast<float>(simpleGain<fast>(state.gainDbLeft));
-    float gr = static_cast<float>(simpleGain<fast>(state.gainDbRight));
+}
+
+/** One frame of the Simple pass after its setup: targets, smoothed gains (in gainDb), link. */
+template <bool fast>
+inline PassResult simpleFrame(StereoSample in, double thresholdDb, double kneeDb, float link, double attack,
+                              double release, const SimpleLimiterState& state, double& gainDbLeft,
+                              double& gainDbRight) noexcept
+{
+    const double tl = simpleSampleTarget<fast>(in.left, thresholdDb, kneeDb, state);
+    const double tr = simpleSampleTarget<fast>(in.right, thresholdDb, kneeDb, state);
+    gainDbLeft = smoothGain(gainDbLeft, tl, attack, release);
+    gainDbRight = smoothGain(gainDbRight, tr, attack, release);
+    float gl = simpleGain<fast>(gainDbLeft);
+    float gr = simpleGain<fast>(gainDbRight);
     if (link > 0.0f)
     {
         const float m = std::min(gl, gr);
@@ -543,10 +570,49 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
     return PassResult{gl, gr};
 }
 
+template <bool fast>
+PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
+                      SimpleLimiterState& state, double fs) noexcept
+{
+    const double w = kneeDb;
+    prepareSimple(thresholdDb, w, attackS, releaseS, state, fs);
+    return simpleFrame<fast>(in, thresholdDb, w, link, state.attackCoef, state.releaseCoef, state, state.gainDbLeft,
+                             state.gainDbRight);
+}
+
+template <bool fast>
+void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb,
+                     float attackS, float releaseS, float link, SimpleLimiterState& state, double fs,
+                     float* gainLeft, float* gainRight) noexcept
+{
+    if (count <= 0)
+        return;
+    const double w = kneeDb;
+    // The settings hold for the block, so the setup of its first frame serves them all.
+    prepareSimple(thresholdDb, w, attackS, releaseS, state, fs);
+    const double attack = state.attackCoef;
+    const double release = state.releaseCoef;
+    double gainDbLeft = state.gainDbLeft;
+    double gainDbRight = state.gainDbRight;
+    for (int k = 0; k < count; ++k)
+    {
+        const PassResult g = simpleFrame<fast>(StereoSample{left[k], right[k]}, thresholdDb, w, link, attack, release,
+                                               state, gainDbLeft, gainDbRight);
+        gainLeft[k] = g.left;
+        gainRight[k] = g.right;
+    }
+    state.gainDbLeft = gainDbLeft;
+    state.gainDbRight = gainDbRight;
+}
+
 template PassResult simplePass<false>(StereoSample, double, float, float, float, float, SimpleLimiterState&,
                                       double) noexcept;
 template PassResult simplePass<true>(StereoSample, double, float, float, float, float, SimpleLimiterState&,
                                      double) noexcept;
+template void simplePassBlock<false>(const float*, const float*, int, double, float, float, float, float,
+                                     SimpleLimiterState&, double, float*, float*) noexcept;
+template void simplePassBlock<true>(const float*, const float*, int, double, float, float, float, float,
+                                    SimpleLimiterState&, double, float*, float*) noexcept;
 
 PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
                         float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,

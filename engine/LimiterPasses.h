@@ -6,6 +6,7 @@
 #include "engine/MultibandCrossover.h"
 #include "engine/PeakDetectors.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -250,9 +251,54 @@ inline bool simpleGainIsUnit(double gainDb) noexcept
     return std::fabs(gainDb) < 1.0e-7;
 }
 
+/** 2^(j / 64) for j = 0 … 63, each the double nearest it. */
+extern const double kTwoToSixtyFourths[64];
+
+/** (float) std::pow(10.0, x), bit for bit, in most cases without the power. For |x| <= 36 the
+    value is formed as 2^t, t = x log2 10, from the table and a fifth-degree polynomial on
+    [-1/128, 1/128]: with |t| < 120 the rounding of the product and of the constant put t within
+    2.7e-14 of the true exponent, and the polynomial, table and products add under 2e-15, so the
+    estimate lies within 2e-14 (relative) of 10^x, as the power does within 2.3e-16. The interval
+    from the estimate less 1e-12 of itself to the estimate plus 1e-12 then holds both; where its
+    ends become the same float (a normal one: 10^-36 to 10^36), so does the power, rounding being
+    monotonic. Otherwise (near the midpoint of two floats, about two cases in 10^5, for |x| > 36 or
+    NaN) the power is called. */
+inline float floatPowerOfTen(double x) noexcept
+{
+    if (std::fabs(x) <= 36.0)
+    {
+        constexpr double kLog2Of10 = 0x1.a934f0979a371p+1;
+        constexpr double kRound = 0x1.8p52;
+        constexpr double c1 = 0x1.62e42fefa39efp-1; // ln 2
+        constexpr double c2 = 0x1.ebfbdff82c58fp-3; // ln² 2 / 2
+        constexpr double c3 = 0x1.c6b08d704a0c0p-5;
+        constexpr double c4 = 0x1.3b2ab6fba4e77p-7;
+        constexpr double c5 = 0x1.5d87fe78a6731p-10;
+        const double t = x * kLog2Of10;
+        const double kd = (t * 64.0 + kRound) - kRound; // 64 t to the nearest integer
+        const double r = t - kd * (1.0 / 64.0);         // exact, within ±1/128
+        const int k = static_cast<int>(kd);
+        const double p = c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)));
+        const double scale = std::bit_cast<double>(static_cast<uint64_t>((k >> 6) + 1023) << 52);
+        const double a = kTwoToSixtyFourths[k & 63] * (1.0 + r * p) * scale;
+        const double margin = a * 1.0e-12;
+        const float below = static_cast<float>(a - margin);
+        if (below == static_cast<float>(a + margin))
+            return below;
+    }
+    return static_cast<float>(std::pow(10.0, x));
+}
+
 template <bool fast>
 PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float attackS, float releaseS, float link,
                       SimpleLimiterState& state, double fs) noexcept;
+
+/** simplePass over count frames (left[k], right[k]), writing each frame's gains; the state ends as
+    after count calls of simplePass with these settings. */
+template <bool fast>
+void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb,
+                     float attackS, float releaseS, float link, SimpleLimiterState& state, double fs,
+                     float* gainLeft, float* gainRight) noexcept;
 
 PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
                         float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,
