@@ -956,17 +956,24 @@ __attribute__((always_inline)) inline void onyrLanesRows(const float (*band)[8],
         {
             // Lanes of one channel share a max filter, which takes the four bands of a sample in
             // turn: it sees the same sequence when given a chunk's worth at once.
-            float sequence[4 * kChunk];
-            float held[4 * kChunk];
-            for (int c = 0; c < 2; ++c)
+            // A sample's four bands of one channel are the even or the odd lanes of its row.
+            float sequence[2][4 * kChunk];
+            float held[2][4 * kChunk];
+            for (int k = 0; k < m; ++k)
             {
-                for (int k = 0; k < m; ++k)
-                    for (int b = 0; b < 4; ++b)
-                        sequence[4 * k + b] = rows[k][2 * b + c];
-                slot.lanes[c].maxFilter.processBlock(sequence, held, 4 * m);
-                for (int k = 0; k < m; ++k)
-                    for (int b = 0; b < 4; ++b)
-                        peaks[k][2 * b + c] = held[4 * k + b];
+                const f4 lower = simd::load(rows[k]);
+                const f4 upper = simd::load(rows[k] + 4);
+                simd::store(sequence[0] + 4 * k, __builtin_shufflevector(lower, upper, 0, 2, 4, 6));
+                simd::store(sequence[1] + 4 * k, __builtin_shufflevector(lower, upper, 1, 3, 5, 7));
+            }
+            for (int c = 0; c < 2; ++c)
+                slot.lanes[c].maxFilter.processBlock(sequence[c], held[c], 4 * m);
+            for (int k = 0; k < m; ++k)
+            {
+                const f4 left = simd::load(held[0] + 4 * k);
+                const f4 right = simd::load(held[1] + 4 * k);
+                simd::store(peaks[k], __builtin_shufflevector(left, right, 0, 4, 1, 5));
+                simd::store(peaks[k] + 4, __builtin_shufflevector(left, right, 2, 6, 3, 7));
             }
         }
         else if (maxFilterBranch)
