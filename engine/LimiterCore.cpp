@@ -1366,31 +1366,21 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         // the crossover for the chunk, the band lanes over it, then the reconstruction.
         else if (multibandOn && p1 == 0 && tone != 0.0f && multiband.state == 3)
         {
-            MBInputs inputs[kChunk];
+            float uChunk[kChunk][2];
+            float bandChunk[kChunk][8];
             float bandThresholds[kChunk][4];
             MBPassResult bands[kChunk];
-            float uChunk[kChunk][2];
             feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
             for (int k = 0; k < count; ++k)
             {
                 uChunk[k][0] = inputGain * left[start + k];
                 uChunk[k][1] = inputGain * right[start + k];
-                prepareMultibandInputs(inputs[k], uChunk[k], passThreshold, tone != 0.0f, p1);
-                std::copy(multiband.bandThreshold, multiband.bandThreshold + 4, bandThresholds[k]);
             }
-            onyrLanesBlock(inputs, bandThresholds, count, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
+            onyr::prepareMultibandInputsBlock(multiband, crossover, uChunk, count, p1, bandChunk, bandThresholds);
+            onyrLanesBlock(bandChunk, bandThresholds, count, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
                            perBand, bands);
-            for (int k = 0; k < count; ++k)
-            {
-                float g1[2];
-                float o1[2];
-                reconstructMultibandOutput(uChunk[k], bands[k], toneBalance, frequencyResponse, freqPower, method,
-                                           g1, o1);
-                g1Chunk[0][k] = g1[0];
-                g1Chunk[1][k] = g1[1];
-                o1Chunk[0][k] = o1[0];
-                o1Chunk[1][k] = o1[1];
-            }
+            onyr::reconstructMultibandOutputBlock(multiband, uChunk, bands, count, toneBalance, frequencyResponse,
+                                                  freqPower, method, g1Chunk[0], g1Chunk[1], o1Chunk[0], o1Chunk[1]);
         }
         else
         {

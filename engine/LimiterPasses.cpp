@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace onyr
 {
@@ -826,63 +827,233 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
 void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
                     OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
 {
+    constexpr int kRun = 64;
+    float band[kRun][8];
+    for (int start = 0; start < count; start += kRun)
+    {
+        const int m = std::min(kRun, count - start);
+        for (int k = 0; k < m; ++k)
+            std::copy(&in[start + k].band[0][0], &in[start + k].band[0][0] + 8, band[k]);
+        onyrLanesBlock(band, bandThreshold + start, m, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
+                       out + start);
+    }
+}
+
+namespace
+{
+/** Writes count magnitudes of one lane, taken stride floats apart, into its magnitude ring, as
+    count calls of writeRing would. */
+inline void writeRingColumn(float* __restrict ring, int32_t& writeIndex, const float* __restrict column, int stride,
+                            int count) noexcept
+{
+    if (count <= 0)
+        return;
+    int w = writeIndex;
+    if (w < 0)
+        w = 0;
+    else if (w >= kLookaheadRing)
+        w %= kLookaheadRing;
+    writeIndex = detail::forRingRuns(kLookaheadRing, w, count, [&](int at, int from, int size) {
+        for (int t = 0; t < size; ++t)
+            ring[at + t] = column[(from + t) * stride];
+    });
+}
+
+using simd::f4;
+
+/** Writes count rows of the eight lanes' magnitudes into the lanes' rings, as count calls of
+    writeRing on each would. Rings at one position (as the lanes are written together) take
+    four rows at a time turned into four samples of each lane. */
+inline void writeLaneRings(OnyrLane* lanes, const float (*rows)[8], int count) noexcept
+{
+    if (count <= 0)
+        return;
+    int w = lanes[0].writeIndex;
+    bool together = true;
+    for (int j = 1; j < 8; ++j)
+        together = together && lanes[j].writeIndex == w;
+    if (!together || w < 0 || w >= kLookaheadRing)
+    {
+        for (int j = 0; j < 8; ++j)
+            writeRingColumn(lanes[j].ring, lanes[j].writeIndex, &rows[0][j], 8, count);
+        return;
+    }
+    const int position = detail::forRingRuns(kLookaheadRing, w, count, [&](int at, int from, int size) {
+        int t = 0;
+        for (; t + 4 <= size; t += 4)
+            for (int h = 0; h < 8; h += 4)
+            {
+                f4 a = simd::load(rows[from + t] + h);
+                f4 b = simd::load(rows[from + t + 1] + h);
+                f4 c = simd::load(rows[from + t + 2] + h);
+                f4 d = simd::load(rows[from + t + 3] + h);
+                simd::transpose(a, b, c, d);
+                simd::store(lanes[h].ring + at + t, a);
+                simd::store(lanes[h + 1].ring + at + t, b);
+                simd::store(lanes[h + 2].ring + at + t, c);
+                simd::store(lanes[h + 3].ring + at + t, d);
+            }
+        for (; t < size; ++t)
+            for (int j = 0; j < 8; ++j)
+                lanes[j].ring[at + t] = rows[from + t][j];
+    });
+    for (int j = 0; j < 8; ++j)
+        lanes[j].writeIndex = position;
+}
+
+/** WindowMaxBank::pushRun of the eight band lanes, four lanes at a time: the same maxima and
+    the same bank afterwards (every maximum in the order pushRun takes it, NaN as 0). */
+inline void pushBandRows(WindowMaxBank<8>& bank, const float (*magnitude)[8], float (*maximum)[8], int samples) noexcept
+{
+    const int window = bank.window;
+    int c = bank.count;
+    f4 run[2] = {simd::load(bank.prefix), simd::load(bank.prefix + 4)};
+    for (int s = 0; s < samples; ++s)
+    {
+        float* current = bank.history[c];
+        const float* older = bank.history[c + 1];
+        for (int h = 0; h < 2; ++h)
+        {
+            const f4 v = simd::load(magnitude[s] + 4 * h);
+            const f4 a = v == v ? v : simd::splat(0.0f);
+            simd::store(current + 4 * h, a);
+            run[h] = a > run[h] ? a : run[h];
+            const f4 before = simd::load(older + 4 * h);
+            simd::store(maximum[s] + 4 * h, run[h] > before ? run[h] : before);
+        }
+        if (c + 1 < window)
+        {
+            ++c;
+            continue;
+        }
+        for (int k = window - 2; k >= 0; --k)
+            for (int h = 0; h < 8; h += 4)
+            {
+                const f4 here = simd::load(bank.history[k] + h);
+                const f4 next = simd::load(bank.history[k + 1] + h);
+                simd::store(bank.history[k] + h, next > here ? next : here);
+            }
+        run[0] = run[1] = simd::splat(0.0f);
+        c = 0;
+    }
+    simd::store(bank.prefix, run[0]);
+    simd::store(bank.prefix + 4, run[1]);
+    bank.count = c;
+}
+
+/** sanitiseDetector lane by lane: a value that is not finite and at least 0 becomes 0. NaN and
+    +inf go to 0 first; the maximum with 0 (which keeps -0) then lifts what is below it. */
+inline f4 sanitiseDetectors(f4 r) noexcept
+{
+    const f4 zero = simd::splat(0.0f);
+    const f4 finite = r < simd::splat(std::numeric_limits<float>::infinity()) ? r : zero;
+    return zero > finite ? zero : finite;
+}
+
+/** linkBandPairs on four lanes (two bands): each lane against link times its pair's other lane. */
+inline f4 linkPairs(f4 d, f4 link) noexcept
+{
+    const f4 other = link * __builtin_shufflevector(d, d, 1, 0, 3, 2);
+    return d < other ? other : d;
+}
+
+/** envelopeLevel lane by lane. */
+inline f4 envelopeLevels(f4 level, f4 d, f4 attack, f4 release) noexcept
+{
+    const f4 c = d > level ? attack : release;
+    return d + (level - d) * c;
+}
+
+/** onyrGain lane by lane, the division rounded as the scalar one. */
+inline f4 onyrGainLanes(f4 level) noexcept
+{
+    const f4 one = simd::splat(1.0f);
+    const f4 q = one / level;
+    return (level > one) & (level < simd::splat(std::numeric_limits<float>::infinity())) ? q : one;
+}
+
+/** The body of onyrLanesBlock's row form. */
+__attribute__((always_inline)) inline void onyrLanesRows(const float (*band)[8], const float (*bandThreshold)[4],
+                                                         int count, float link, int lookahead, OnyrSlot& slot,
+                                                         bool smoothing, bool useMaxFilter, bool perBandTiming,
+                                                         MBPassResult* out) noexcept
+{
     int i = 0;
     // While the window warms up the max filters serve, one sample at a time as onyrLanes runs them.
     for (; i < count && !useMaxFilter && slot.warmUp < kWarmUpSamples; ++i)
-        onyrLanes(in[i], bandThreshold[i], link, lookahead, slot, smoothing, false, perBandTiming, out[i]);
+    {
+        MBInputs x{};
+        std::copy(band[i], band[i] + 8, &x.band[0][0]);
+        onyrLanes(x, bandThreshold[i], link, lookahead, slot, smoothing, false, perBandTiming, out[i]);
+    }
     if (i >= count)
         return;
 
-    // From here on the branch stays the same for the whole call; each stage runs over a chunk,
-    // lane by lane, with every sample's arithmetic as in onyrLanes.
+    // From here on the branch stays the same for the whole call; each stage runs over a chunk
+    // with every sample's arithmetic as in onyrLanes, the eight lanes of a sample side by side
+    // where they need no more than the sample itself.
     const int n = clampLookahead(lookahead);
     const bool maxFilterBranch = useMaxFilter;
     constexpr int kChunk = 32;
-    float a[8][kChunk];
-    float p[8][kChunk];
-    float level[kChunk][8];
-    float envelope[8];
+    float rows[kChunk][8];
+    float peaks[kChunk][8];
     float attack[8];
     float release[8];
+    float level[8];
     for (int j = 0; j < 8; ++j)
     {
-        envelope[j] = slot.envelope[j].level;
+        level[j] = slot.envelope[j].level;
         attack[j] = slot.envelope[j].attack;
         release[j] = slot.envelope[j].release;
     }
-    float detector[8];
-    std::copy(slot.detector, slot.detector + 8, detector);
+    f4 envelope[2] = {simd::load(level), simd::load(level + 4)};
+    f4 detector[2] = {simd::load(slot.detector), simd::load(slot.detector + 4)};
+    const f4 attacks[2] = {simd::load(attack), simd::load(attack + 4)};
+    const f4 releases[2] = {simd::load(release), simd::load(release + 4)};
+    const f4 linkLanes = simd::splat(link);
     const bool linked = link > 0.0f;
     while (i < count)
     {
         const int m = std::min(count - i, kChunk);
-        const MBInputs* x = in + i;
-        for (int j = 0; j < 8; ++j)
-            for (int k = 0; k < m; ++k)
-                a[j][k] = std::fabs(x[k].band[j / 2][j % 2]);
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < 8; ++j)
+                rows[k][j] = std::fabs(band[i + k][j]);
         if (maxFilterBranch && !perBandTiming)
         {
             // Lanes of one channel share a max filter, which takes the four bands of a sample in
             // turn: it sees the same sequence when given a chunk's worth at once.
-            float sequence[4 * kChunk];
-            float held[4 * kChunk];
-            for (int c = 0; c < 2; ++c)
+            // A sample's four bands of one channel are the even or the odd lanes of its row.
+            float sequence[2][4 * kChunk];
+            float held[2][4 * kChunk];
+            for (int k = 0; k < m; ++k)
             {
-                for (int k = 0; k < m; ++k)
-                    for (int b = 0; b < 4; ++b)
-                        sequence[4 * k + b] = a[2 * b + c][k];
-                slot.lanes[c].maxFilter.processBlock(sequence, held, 4 * m);
-                for (int k = 0; k < m; ++k)
-                    for (int b = 0; b < 4; ++b)
-                        p[2 * b + c][k] = held[4 * k + b];
+                const f4 lower = simd::load(rows[k]);
+                const f4 upper = simd::load(rows[k] + 4);
+                simd::store(sequence[0] + 4 * k, __builtin_shufflevector(lower, upper, 0, 2, 4, 6));
+                simd::store(sequence[1] + 4 * k, __builtin_shufflevector(lower, upper, 1, 3, 5, 7));
+            }
+            for (int c = 0; c < 2; ++c)
+                slot.lanes[c].maxFilter.processBlock(sequence[c], held[c], 4 * m);
+            for (int k = 0; k < m; ++k)
+            {
+                const f4 left = simd::load(held[0] + 4 * k);
+                const f4 right = simd::load(held[1] + 4 * k);
+                simd::store(peaks[k], __builtin_shufflevector(left, right, 0, 4, 1, 5));
+                simd::store(peaks[k] + 4, __builtin_shufflevector(left, right, 2, 6, 3, 7));
             }
         }
         else if (maxFilterBranch)
         {
+            float a[kChunk];
+            float p[kChunk];
             for (int j = 0; j < 8; ++j)
             {
-                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j], m);
-                slot.lanes[j].maxFilter.processBlock(a[j], p[j], m);
+                for (int k = 0; k < m; ++k)
+                    a[k] = rows[k][j];
+                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a, m);
+                slot.lanes[j].maxFilter.processBlock(a, p, m);
+                for (int k = 0; k < m; ++k)
+                    peaks[k][j] = p[k];
             }
             slot.bandMax.window = 0;
         }
@@ -895,60 +1066,77 @@ void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int cou
                 rings[j] = slot.lanes[j].ring;
             for (int k = 0; k < first; ++k)
             {
-                float magnitude[8];
                 int32_t positions[8];
-                float peak[8];
                 for (int j = 0; j < 8; ++j)
                 {
-                    magnitude[j] = a[j][k];
-                    writeRing(slot.lanes[j].ring, slot.lanes[j].writeIndex, magnitude[j], n);
+                    writeRing(slot.lanes[j].ring, slot.lanes[j].writeIndex, rows[k][j], n);
                     positions[j] = slot.lanes[j].writeIndex;
                 }
-                bankPeaks(slot.bandMax, rings, positions, magnitude, n, peak);
-                for (int j = 0; j < 8; ++j)
-                    p[j][k] = peak[j];
+                bankPeaks(slot.bandMax, rings, positions, rows[k], n, peaks[k]);
             }
-            float rows[kChunk][8];
-            float peaks[kChunk][8];
-            for (int k = first; k < m; ++k)
-                for (int j = 0; j < 8; ++j)
-                    rows[k][j] = a[j][k];
-            for (int j = 0; j < 8; ++j)
-                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a[j] + first, m - first);
-            slot.bandMax.pushRun(rows[first], peaks[first], m - first);
-            for (int k = first; k < m; ++k)
-                for (int j = 0; j < 8; ++j)
-                    p[j][k] = peaks[k][j];
+            writeLaneRings(slot.lanes, rows + first, m - first);
+            pushBandRows(slot.bandMax, rows + first, peaks + first, m - first);
         }
-        for (int j = 0; j < 8; ++j)
-            for (int k = 0; k < m; ++k)
-                p[j][k] = sanitiseDetector(p[j][k] / bandThreshold[i + k][j / 2]);
+        const float(*t)[4] = bandThreshold + i;
         for (int k = 0; k < m; ++k)
         {
-            float d[8];
-            for (int j = 0; j < 8; ++j)
+            const f4 lower{t[k][0], t[k][0], t[k][1], t[k][1]};
+            const f4 upper{t[k][2], t[k][2], t[k][3], t[k][3]};
+            f4 d[2] = {sanitiseDetectors(simd::load(peaks[k]) / lower),
+                       sanitiseDetectors(simd::load(peaks[k] + 4) / upper)};
+            if (smoothing)
             {
-                float r = p[j][k];
-                if (smoothing)
-                    r = runSmoothing(slot.smoothing[j], r);
-                detector[j] = r;
-                d[j] = r;
+                float r[8];
+                simd::store(r, d[0]);
+                simd::store(r + 4, d[1]);
+                for (int j = 0; j < 8; ++j)
+                    r[j] = runSmoothing(slot.smoothing[j], r[j]);
+                d[0] = simd::load(r);
+                d[1] = simd::load(r + 4);
             }
-            if (linked)
-                linkBandPairs(d, link);
-            for (int j = 0; j < 8; ++j)
+            for (int h = 0; h < 2; ++h)
             {
-                envelope[j] = envelopeLevel(envelope[j], d[j], attack[j], release[j]);
-                level[k][j] = envelope[j];
+                detector[h] = d[h];
+                if (linked)
+                    d[h] = linkPairs(d[h], linkLanes);
+                envelope[h] = envelopeLevels(envelope[h], d[h], attacks[h], releases[h]);
+                simd::store(&out[i + k].gain[0][0] + 4 * h, onyrGainLanes(envelope[h]));
             }
         }
-        for (int k = 0; k < m; ++k)
-            onyrGains(level[k], &out[i + k].gain[0][0]);
         i += m;
     }
-    std::copy(detector, detector + 8, slot.detector);
+    simd::store(slot.detector, detector[0]);
+    simd::store(slot.detector + 4, detector[1]);
+    simd::store(level, envelope[0]);
+    simd::store(level + 4, envelope[1]);
     for (int j = 0; j < 8; ++j)
-        slot.envelope[j].level = envelope[j];
+        slot.envelope[j].level = level[j];
+}
+
+// The same with the three-operand forms of 256-bit machines, which spare the register copies;
+// the arithmetic is the same instructions' (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void onyrLanesRowsWide(const float (*band)[8], const float (*bandThreshold)[4], int count, float link,
+                                 int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming,
+                                 MBPassResult* out) noexcept
+{
+    onyrLanesRows(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming, out);
+}
+#endif
+} // namespace
+
+void onyrLanesBlock(const float (*band)[8], const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        onyrLanesRowsWide(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
+                          out);
+        return;
+    }
+#endif
+    onyrLanesRows(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming, out);
 }
 
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,

@@ -324,6 +324,10 @@ void onyrLanes(const MBInputs& in, const float* bandThreshold, float link, int l
 void onyrLanesBlock(const MBInputs* in, const float (*bandThreshold)[4], int count, float link, int lookahead,
                     OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept;
 
+/** The same with sample k's band samples given as one row of the eight lanes, band[k][j]. */
+void onyrLanesBlock(const float (*band)[8], const float (*bandThreshold)[4], int count, float link, int lookahead,
+                    OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept;
+
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,
                    float smoothing, StandardSlot& slot, bool useMaxFilter, const MultibandTiming& timing,
                    bool perBandTiming, bool autoAttack, bool autoRelease, double fs, MBPassResult& out) noexcept;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace onyr
 {
@@ -102,6 +104,32 @@ float sanitiseGain(float g) noexcept
     if (!std::isfinite(g))
         return 1.0f;
     return std::clamp(g, 0.0f, 1.0f);
+}
+
+/** The band weights of the reconstruction, recomputed when a setting they come from moved. */
+void refreshReconstructionWeights(MultibandCache& cache, float toneBalance, float frequencyResponse,
+                                  float freqPower) noexcept
+{
+    if (!cache.weightsValid || std::fabs(toneBalance - cache.weightBalance) > 1e-6f
+        || std::fabs(frequencyResponse - cache.weightResponse) > 1e-6f
+        || std::fabs(freqPower - cache.weightPower) > 1e-6f)
+    {
+        float w[4];
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float fi = static_cast<float>(i);
+            w[i] = std::max(1.0f - freqPower * frequencyResponse * fi / 3.0f, 0.01f)
+                   * (1.0f + toneBalance * (1.0f - 2.0f * fi / 3.0f));
+            sum += w[i];
+        }
+        for (int i = 0; i < 4; ++i)
+            cache.weight[i] = sum > 1e-6f ? w[i] / sum : 0.25f;
+        cache.weightBalance = toneBalance;
+        cache.weightResponse = frequencyResponse;
+        cache.weightPower = freqPower;
+        cache.weightsValid = true;
+    }
 }
 } // namespace
 
@@ -236,6 +264,95 @@ XoSection Crossover::section(int index, int channel) const noexcept
         s.z2 = stage.z2[lane];
     });
     return s;
+}
+
+namespace
+{
+/** Runs the four lanes of stage s from lane h on over count samples, sample k's input from
+    in(k) and its output to out(k, y), each lane in XoSection::run's order, with coefficients and
+    memory in registers. */
+template <int Lanes, typename In, typename Out>
+__attribute__((always_inline)) inline void runStageLanes(XoLanes<Lanes>& s, int h, int count, In in, Out out) noexcept
+{
+    using simd::f4;
+    const f4 b0 = simd::load(s.b0 + h);
+    const f4 b1 = simd::load(s.b1 + h);
+    const f4 b2 = simd::load(s.b2 + h);
+    const f4 a1 = simd::load(s.a1 + h);
+    const f4 a2 = simd::load(s.a2 + h);
+    f4 z1 = simd::load(s.z1 + h);
+    f4 z2 = simd::load(s.z2 + h);
+    for (int k = 0; k < count; ++k)
+    {
+        const f4 x = in(k);
+        const f4 y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        out(k, y);
+    }
+    simd::store(s.z1 + h, z1);
+    simd::store(s.z2 + h, z2);
+}
+
+/** One run of at most 64 samples through the four stages, lanes as in split. The stages depend
+    on one another only forwards, so each runs over the whole run in turn: lanes 0 to 3 of
+    stages 1 and 2 (the high parts of points 0 and 1) feed stages 3 and 4 through one row per
+    sample, and the band outputs go straight to their places in the band rows. */
+__attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (*x)[2], int m,
+                                                    float (*out)[8]) noexcept
+{
+    using simd::f4;
+    typedef float f2 __attribute__((vector_size(8)));
+    constexpr int kRun = 64;
+    float upper[kRun][4];
+    float lower[kRun][4];
+    // The input pair (left, right) twice over, the input of every lane of stage 1.
+    auto input = [x](int k) {
+        f2 pair;
+        std::memcpy(&pair, x[k], sizeof pair);
+        return __builtin_shufflevector(pair, pair, 0, 1, 0, 1);
+    };
+    auto row = [](float (*r)[4]) { return [r](int k) { return simd::load(r[k]); }; };
+    auto toRow = [](float (*r)[4]) { return [r](int k, f4 y) { simd::store(r[k], y); }; };
+    runStageLanes(xo.stage1, 0, m, input, toRow(upper));      // HpA 0, 1
+    runStageLanes(xo.stage1, 4, m, input, toRow(lower));      // HpA 2, LpA 0
+    runStageLanes(xo.stage2, 0, m, row(upper), toRow(upper)); // HpB 0, 1
+    runStageLanes(xo.stage2, 4, m, row(lower), [out](int k, f4 y) {
+        // HpB 2 is band 3, LpB 0 band 0.
+        const f2 band3 = __builtin_shufflevector(y, y, 0, 1);
+        const f2 band0 = __builtin_shufflevector(y, y, 2, 3);
+        std::memcpy(out[k] + 6, &band3, sizeof band3);
+        std::memcpy(out[k], &band0, sizeof band0);
+    });
+    runStageLanes(xo.stage3, 0, m, row(upper), toRow(upper)); // LpA 1, 2
+    runStageLanes(xo.stage4, 0, m, row(upper), [out](int k, f4 y) { simd::store(out[k] + 2, y); }); // bands 1, 2
+}
+
+// The same run with the three-operand forms of 256-bit machines, which spare the loops' register
+// copies; the arithmetic is the same instructions' (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void splitRunWide(Crossover& xo, const float (*x)[2], int m, float (*out)[8]) noexcept
+{
+    splitRun(xo, x, m, out);
+}
+#endif
+} // namespace
+
+void Crossover::splitBlock(const float (*lr)[2], int count, float (*bands)[8]) noexcept
+{
+    constexpr int kRun = 64;
+    for (int start = 0; start < count; start += kRun)
+    {
+        const int m = std::min(kRun, count - start);
+#if SIMD_HAS_WIDE_FORMS
+        if (simd::kWideRegisters)
+        {
+            splitRunWide(*this, lr + start, m, bands + start);
+            continue;
+        }
+#endif
+        splitRun(*this, lr + start, m, bands + start);
+    }
 }
 
 void Crossover::split(float left, float right, float* leftBands, float* rightBands) noexcept
@@ -450,6 +567,128 @@ void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInpu
     }
 }
 
+namespace
+{
+using simd::f4;
+
+/** Lane-wise std::min and std::max (the first argument on a tie or a NaN), in the forms that
+    compile to single minimum and maximum instructions. */
+inline f4 minOf(f4 a, f4 b) noexcept
+{
+    return b < a ? b : a;
+}
+
+inline f4 maxOf(f4 a, f4 b) noexcept
+{
+    return b > a ? b : a;
+}
+
+/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
+inline f4 sqrtOf(f4 v) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int k = 0; k < 4; ++k)
+        v[k] = std::sqrt(v[k]);
+    return v;
+#endif
+}
+
+/** sanitiseGain lane by lane: a non-finite gain is 1, the rest clamped to [0, 1]. The minimum
+    with 1 takes NaN and +inf to 1 already (and keeps -0), the maximum with 0 lifts the rest
+    below 0, which leaves -inf to be told apart. */
+inline f4 sanitiseGains(f4 g) noexcept
+{
+    const f4 zero = simd::splat(0.0f);
+    const f4 one = simd::splat(1.0f);
+    const f4 upper = g < one ? g : one;
+    const f4 clamped = zero > upper ? zero : upper;
+    return g == simd::splat(-std::numeric_limits<float>::infinity()) ? one : clamped;
+}
+
+/** The thresholds of count settled samples from their band samples: scale[b] times 0.8 plus 0.4
+    times the band's share of the four band levels. */
+__attribute__((always_inline)) inline void bandThresholds(const float* scale, const float (*bands)[8], int count,
+                                                          float (*threshold)[4]) noexcept
+{
+    const f4 base = simd::load(scale);
+    for (int k = 0; k < count; ++k)
+    {
+        // The four bands side by side: left samples in one vector, right in the other.
+        const f4 lower = simd::load(bands[k]);
+        const f4 upper = simd::load(bands[k] + 4);
+        const f4 l = __builtin_shufflevector(lower, upper, 0, 2, 4, 6);
+        const f4 r = __builtin_shufflevector(lower, upper, 1, 3, 5, 7);
+        const f4 level = maxOf(sqrtOf((l * l + r * r) * simd::splat(0.5f)), simd::splat(1e-6f));
+        float levelSum = 0.0f;
+        for (int b = 0; b < 4; ++b)
+            levelSum += level[b];
+        const f4 share = levelSum > 1e-6f ? level / simd::splat(levelSum) : simd::splat(0.25f);
+        simd::store(threshold[k], base * (simd::splat(0.8f) + simd::splat(0.4f) * share));
+    }
+}
+
+// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void bandThresholdsWide(const float* scale, const float (*bands)[8], int count,
+                                  float (*threshold)[4]) noexcept
+{
+    bandThresholds(scale, bands, count, threshold);
+}
+#endif
+} // namespace
+
+void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, const float (*lr)[2], int count,
+                                 int kind, float (*bands)[8], float (*threshold)[4]) noexcept
+{
+    int i = 0;
+    // While the state machine moves, sample by sample (the fallback threshold is for a disabled
+    // path only).
+    for (; i < count && cache.state != 3; ++i)
+    {
+        MBInputs in;
+        prepareMultibandInputs(cache, crossovers, in, lr[i], 1.0f, true, kind);
+        std::copy(&in.band[0][0], &in.band[0][0] + 8, bands[i]);
+        std::copy(in.threshold, in.threshold + 4, threshold[i]);
+    }
+    if (i >= count)
+        return;
+
+    // Settled and enabled, the state stays: the requests are served at the first sample as the
+    // per-sample form serves them, and the crossover takes the rest at once.
+    Crossover& xo = crossovers[kind >= 0 && kind <= 3 ? kind : 0];
+    if (xo.coefficientsDirty)
+    {
+        xo.coefficientsDirty = false;
+        xo.applyCoefficientUpdateNow();
+    }
+    if (xo.resetPending)
+    {
+        xo.resetPending = false;
+        xo.clearState();
+    }
+    xo.splitBlock(lr + i, count - i, bands + i);
+
+    // thresholdBase * 0.98 * toneMultiplier, the leading factors of every sample's threshold.
+    float scale[4];
+    for (int b = 0; b < 4; ++b)
+        scale[b] = cache.thresholdBase[b] * 0.98f * cache.toneMultiplier[b];
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        bandThresholdsWide(scale, bands + i, count - i, threshold + i);
+    else
+#endif
+        bandThresholds(scale, bands + i, count - i, threshold + i);
+    const float* last = bands[count - 1];
+    for (int b = 0; b < 4; ++b)
+    {
+        cache.bandSample[b][0] = last[2 * b];
+        cache.bandSample[b][1] = last[2 * b + 1];
+        cache.bandThreshold[b] = threshold[count - 1][b];
+    }
+}
+
 void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
                                 float toneBalance, float frequencyResponse, float freqPower, int method,
                                 float* gainOut, float* out) noexcept
@@ -479,26 +718,7 @@ void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MB
         return;
     }
 
-    if (!cache.weightsValid || std::fabs(toneBalance - cache.weightBalance) > 1e-6f
-        || std::fabs(frequencyResponse - cache.weightResponse) > 1e-6f
-        || std::fabs(freqPower - cache.weightPower) > 1e-6f)
-    {
-        float w[4];
-        float sum = 0.0f;
-        for (int i = 0; i < 4; ++i)
-        {
-            const float fi = static_cast<float>(i);
-            w[i] = std::max(1.0f - freqPower * frequencyResponse * fi / 3.0f, 0.01f)
-                   * (1.0f + toneBalance * (1.0f - 2.0f * fi / 3.0f));
-            sum += w[i];
-        }
-        for (int i = 0; i < 4; ++i)
-            cache.weight[i] = sum > 1e-6f ? w[i] / sum : 0.25f;
-        cache.weightBalance = toneBalance;
-        cache.weightResponse = frequencyResponse;
-        cache.weightPower = freqPower;
-        cache.weightsValid = true;
-    }
+    refreshReconstructionWeights(cache, toneBalance, frequencyResponse, freqPower);
     cache.methodChanged = method != cache.lastMethod;
     cache.lastMethod = method;
 
@@ -542,6 +762,174 @@ void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MB
         gainOut[c] = gain;
         out[c] = lr[c] * gain;
     }
+}
+
+namespace
+{
+/** Four samples of the settled reconstruction: g[j] holds lane j's gains (band j / 2, channel
+    j % 2) and x[c] channel c's samples, four samples side by side in each. */
+__attribute__((always_inline)) inline void reconstructFour(const float* weight, const f4* g, const f4* x,
+                                                           float freqPower, int method, f4* gain, f4* out) noexcept
+{
+    const f4 one = simd::splat(1.0f);
+    for (int c = 0; c < 2; ++c)
+    {
+        f4 s = simd::splat(0.0f);
+        f4 s2 = simd::splat(0.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            const f4 w = simd::splat(weight[i]);
+            s += w * g[2 * i + c];
+            s2 += w * g[2 * i + c] * g[2 * i + c];
+        }
+        f4 m = minOf(g[c], one);
+        for (int i = 1; i < 4; ++i)
+            m = minOf(m, g[2 * i + c]);
+        f4 r = s;
+        switch (method)
+        {
+        case 0:
+            r = m;
+            if (freqPower != 1.0f)
+                r = m + simd::splat(0.3f * (freqPower - 1.0f)) * (s - m);
+            break;
+        case 2:
+            r = sqrtOf(maxOf(s2, simd::splat(0.0f)));
+            break;
+        case 3:
+            r = simd::splat(0.7f) * s + simd::splat(0.3f) * m;
+            break;
+        case 4:
+        {
+            const f4 ratio = sqrtOf(s2 / (s * s));
+            const f4 bounded = ratio < simd::splat(0.5f) ? simd::splat(0.5f)
+                                                          : (simd::splat(2.0f) < ratio ? simd::splat(2.0f) : ratio);
+            const f4 q = s * s > simd::splat(1e-6f) ? bounded : one;
+            r = s * q * simd::splat(1.05f);
+            break;
+        }
+        default:
+            break;
+        }
+        gain[c] = r;
+        out[c] = x[c] * r;
+    }
+}
+
+/** The settled reconstruction of count samples with the given band weights, four at a time. */
+__attribute__((always_inline)) inline void reconstructSettled(const float* weight, const float (*lr)[2],
+                                                              const MBPassResult* result, int count, float freqPower,
+                                                              int method, float* gainLeft, float* gainRight,
+                                                              float* outLeft, float* outRight) noexcept
+{
+    for (int k = 0; k < count; k += 4)
+    {
+        const int m = std::min(4, count - k);
+        f4 g[8];
+        f4 x[2];
+        if (m == 4)
+        {
+            f4 row[8];
+            for (int t = 0; t < 4; ++t)
+            {
+                row[t] = simd::load(&result[k + t].gain[0][0]);
+                row[4 + t] = simd::load(&result[k + t].gain[0][0] + 4);
+            }
+            simd::transpose(row[0], row[1], row[2], row[3]);
+            simd::transpose(row[4], row[5], row[6], row[7]);
+            for (int j = 0; j < 8; ++j)
+                g[j] = row[j];
+            const f4 x01 = simd::load(lr[k]);
+            const f4 x23 = simd::load(lr[k + 2]);
+            x[0] = __builtin_shufflevector(x01, x23, 0, 2, 4, 6);
+            x[1] = __builtin_shufflevector(x01, x23, 1, 3, 5, 7);
+        }
+        else
+        {
+            // A short run: the spare lanes carry unit gains of silence and are not written.
+            for (int j = 0; j < 8; ++j)
+                g[j] = simd::splat(1.0f);
+            x[0] = x[1] = simd::splat(0.0f);
+            for (int t = 0; t < m; ++t)
+            {
+                for (int j = 0; j < 8; ++j)
+                    g[j][t] = result[k + t].gain[j / 2][j % 2];
+                x[0][t] = lr[k + t][0];
+                x[1][t] = lr[k + t][1];
+            }
+        }
+        for (int j = 0; j < 8; ++j)
+            g[j] = sanitiseGains(g[j]);
+        f4 gain[2];
+        f4 out[2];
+        reconstructFour(weight, g, x, freqPower, method, gain, out);
+        if (m == 4)
+        {
+            simd::store(gainLeft + k, gain[0]);
+            simd::store(gainRight + k, gain[1]);
+            simd::store(outLeft + k, out[0]);
+            simd::store(outRight + k, out[1]);
+            continue;
+        }
+        for (int t = 0; t < m; ++t)
+        {
+            gainLeft[k + t] = gain[0][t];
+            gainRight[k + t] = gain[1][t];
+            outLeft[k + t] = out[0][t];
+            outRight[k + t] = out[1][t];
+        }
+    }
+}
+
+// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count,
+                                      float freqPower, int method, float* gainLeft, float* gainRight, float* outLeft,
+                                      float* outRight) noexcept
+{
+    reconstructSettled(weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft, outRight);
+}
+#endif
+} // namespace
+
+void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result,
+                                     int count, float toneBalance, float frequencyResponse, float freqPower,
+                                     int method, float* gainLeft, float* gainRight, float* outLeft,
+                                     float* outRight) noexcept
+{
+    if (count <= 0)
+        return;
+    if (cache.state != 3)
+    {
+        // The state is not the reconstruction's to change: every sample takes the same branch.
+        for (int k = 0; k < count; ++k)
+        {
+            float g[2];
+            float o[2];
+            reconstructMultibandOutput(cache, lr[k], result[k], toneBalance, frequencyResponse, freqPower, method, g,
+                                       o);
+            gainLeft[k] = g[0];
+            gainRight[k] = g[1];
+            outLeft[k] = o[0];
+            outRight[k] = o[1];
+        }
+        return;
+    }
+    // The weights and the method are those of the first sample for the whole run; from the second
+    // sample on the method is the last one.
+    refreshReconstructionWeights(cache, toneBalance, frequencyResponse, freqPower);
+    cache.methodChanged = count == 1 && method != cache.lastMethod;
+    cache.lastMethod = method;
+
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        reconstructSettledWide(cache.weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft,
+                               outRight);
+        return;
+    }
+#endif
+    reconstructSettled(cache.weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft, outRight);
 }
 
 void resetSimpleMultibandSidechain(SimpleMultibandSidechain& sidechain, const MultibandTiming& timing,

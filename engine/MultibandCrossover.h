@@ -104,6 +104,10 @@ struct Crossover
     void clearState() noexcept;
     /** Splits one stereo sample into four bands per channel, low to high. */
     void split(float left, float right, float* leftBands, float* rightBands) noexcept;
+    /** Splits count stereo samples (lr[k] is left, right) as count calls of split would, each
+        stage over a run of samples with its sections held in registers: bands[k][2b + c] is
+        band b of channel c. */
+    void splitBlock(const float (*lr)[2], int count, float (*bands)[8]) noexcept;
     /** A copy of one channel's section (kLpA + point and so on). */
     XoSection section(int index, int channel) const noexcept;
     /** Sets one section's coefficients in both channels. */
@@ -178,10 +182,25 @@ void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout,
 void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInputs& out, const float* lr,
                             float fallbackThreshold, bool enabled, int kind) noexcept;
 
+/** prepareMultibandInputs of an enabled path over count samples lr[k]: each sample's band samples
+    (bands[k][2b + c], band b of channel c) and band thresholds; the cache and the crossovers end
+    as after count calls. Once the band state machine has settled, the crossover runs over the
+    whole run and the thresholds' constant factors are taken once. */
+void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, const float (*lr)[2], int count,
+                                 int kind, float (*bands)[8], float (*threshold)[4]) noexcept;
+
 /** Per sample: folds the eight band gains into one gain per channel. */
 void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
                                 float toneBalance, float frequencyResponse, float freqPower, int method,
                                 float* gainOut, float* out) noexcept;
+
+/** reconstructMultibandOutput over count samples: lr[k] and result[k] in, each channel's gain and
+    output sample out (gainLeft[k], gainRight[k], outLeft[k], outRight[k]); the cache ends as after
+    count calls. */
+void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result,
+                                     int count, float toneBalance, float frequencyResponse, float freqPower,
+                                     int method, float* gainLeft, float* gainRight, float* outLeft,
+                                     float* outRight) noexcept;
 
 /** Recomputes the Simple band envelope coefficients and restarts the band envelopes. */
 void resetSimpleMultibandSidechain(SimpleMultibandSidechain& sidechain, const MultibandTiming& timing,
