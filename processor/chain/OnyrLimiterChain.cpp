@@ -677,8 +677,18 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // be taken before the loop.
     const bool onyrBlock = !tone && k == kindOnyr && numSamples > 0 && passBlockGains.getNumChannels() >= 2
                            && numSamples <= passBlockGains.getNumSamples();
+    // The multiband pass 1 likewise reads nothing but the input.
+    const bool toneBlock = tone && numSamples > 0 && passBlockGains.getNumChannels() >= 2
+                           && numSamples <= passBlockGains.getNumSamples();
     const float* gainsLeft = nullptr;
     const float* gainsRight = nullptr;
+    if (toneBlock)
+    {
+        gainsLeft = passBlockGains.getReadPointer(0);
+        gainsRight = passBlockGains.getReadPointer(1);
+        processMultibandBlock(in[0], channels > 1 ? in[1] : nullptr, v.inputGain, numSamples, p, v,
+                              passBlockGains.getWritePointer(0), passBlockGains.getWritePointer(1));
+    }
     if (onyrBlock)
     {
         gainsLeft = passBlockGains.getReadPointer(0);
@@ -738,7 +748,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         std::array<float, 2> y{};
         if (tone)
         {
-            G1 = processMultibandSample(x[0], x[1], p, v);
+            G1 = toneBlock ? StereoGain{gainsLeft[i], gainsRight[i]} : processMultibandSample(x[0], x[1], p, v);
             y = {x[0] * G1[0], x[1] * G1[1]};
         }
         else

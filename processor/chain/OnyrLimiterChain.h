@@ -371,6 +371,13 @@ public:
     StereoGain processMultibandSample(float inL, float inR, const LimiterChainParameters& params,
                                       const BlockValues& values);
 
+    /** count rounds of processMultibandSample, sample i on {left[i] * inputGain, right[i] *
+        inputGain} (right == nullptr: 0), its gains to gainLeft[i] and gainRight[i]. The state
+        afterwards is what those calls leave. */
+    void processMultibandBlock(const float* left, const float* right, float inputGain, int count,
+                               const LimiterChainParameters& params, const BlockValues& values, float* gainLeft,
+                               float* gainRight);
+
     /** Drive reduction of a kind at drive D (dB), by formula or by the kind's control points. */
     static float driveReduction(int kind, float driveDb, bool mathMode, const LimiterChainParameters& params) noexcept;
 
@@ -525,6 +532,19 @@ private:
     StereoGain reconstructMultibandOutput(std::array<float, 8> gains, const LimiterChainParameters& params);
     /** The reconstruction of gains already in 0 … 1 (reconstructMultibandOutput after its clamp). */
     StereoGain reconstructUnitGains(const std::array<float, 8>& gains, const LimiterChainParameters& params);
+    /** The Onyr multiband pass over a run in which the stage has started up and the detector's
+        peaks stay on one path (the window, warmed up, or the hold path). */
+    void multibandOnyrRun(const float* left, const float* right, float inputGain, int count,
+                          const LimiterChainParameters& params, const BlockValues& values, float* gainLeft,
+                          float* gainRight) noexcept;
+    /** n magnitudes into band-channel j's ring and window row, the window maxima to peaks. */
+    void feedBandWindowRun(int j, int window, const float* magnitudes, float* peaks, int n) noexcept;
+    /** The tone weights for this balance through their cache. */
+    void updateToneWeights(float toneBalance) noexcept;
+    /** The multiband timing of a kind through timingCache. */
+    const MultibandTimingParameters& multibandTiming(int kind, const LimiterChainParameters& params) noexcept;
+    /** The reconstruction weights through their cache; returns the frequency power they used. */
+    float updateReconstructionWeights(const LimiterChainParameters& params) noexcept;
     /** The base of the band thresholds through thresholdBaseCache. */
     float thresholdBase(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
                         const LimiterChainParameters& params) noexcept;

@@ -113,6 +113,23 @@ void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) 
     }
 }
 
+/** The four band levels of a split sample (bands[2b + c]), their sum and the four band thresholds
+    side by side: each band's share of the sum raises its threshold over the base. */
+inline f4 splitThresholds(const float* bands, const float* tone, float base, float* levels, float& sum) noexcept
+{
+    sum = 0.0f;
+    for (int b = 0; b < 4; ++b)
+    {
+        const float l = bands[2 * b];
+        const float rr = bands[2 * b + 1];
+        levels[b] = std::max(std::sqrt((l * l + rr * rr) / 2.0f), 0.000001f);
+        sum += levels[b];
+    }
+    const f4 share = sum > 0.000001f ? simd::load(levels) / simd::splat(sum) : simd::splat(0.25f);
+    return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base)
+           * simd::splat(0.98f);
+}
+
 /** The base of every band threshold: the pass threshold over the drive left after its reduction. */
 float thresholdBaseFormula(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
                            const LimiterChainParameters& params) noexcept
@@ -203,37 +220,8 @@ float OnyrLimiterChain::thresholdBase(float passThreshold, float driveGain, floa
     return c.base;
 }
 
-OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
-                                                                          float driveGain, float toneBalance,
-                                                                          float driveReductionScale, int kind,
-                                                                          bool mathMode,
-                                                                          const LimiterChainParameters& params)
+void OnyrLimiterChain::updateToneWeights(float toneBalance) noexcept
 {
-    switch (multibandState)
-    {
-        case 0:
-            multibandState = 1;
-            multibandCounter = 0;
-            toneCacheValid = false;
-            for (auto& band : bandBuffers)
-                if (band.getNumChannels() != 2 || band.getNumSamples() != 1)
-                    band.setSize(2, 1);
-            break;
-        case 1:
-            multibandState = 2;
-            multibandCounter = 0;
-            break;
-        case 2:
-            if (multibandCounter++ > 0)
-            {
-                multibandState = 3;
-                multibandCounter = 0;
-            }
-            break;
-        default:
-            break;
-    }
-
     if (!toneCacheValid || std::fabs(toneBalance - toneCacheBalance) > 0.000001f)
     {
         const float t = toneBalance;
@@ -274,25 +262,48 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
         toneCacheBalance = toneBalance;
         toneCacheValid = true;
     }
+}
+
+OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
+                                                                          float driveGain, float toneBalance,
+                                                                          float driveReductionScale, int kind,
+                                                                          bool mathMode,
+                                                                          const LimiterChainParameters& params)
+{
+    switch (multibandState)
+    {
+        case 0:
+            multibandState = 1;
+            multibandCounter = 0;
+            toneCacheValid = false;
+            for (auto& band : bandBuffers)
+                if (band.getNumChannels() != 2 || band.getNumSamples() != 1)
+                    band.setSize(2, 1);
+            break;
+        case 1:
+            multibandState = 2;
+            multibandCounter = 0;
+            break;
+        case 2:
+            if (multibandCounter++ > 0)
+            {
+                multibandState = 3;
+                multibandCounter = 0;
+            }
+            break;
+        default:
+            break;
+    }
+
+    updateToneWeights(toneBalance);
 
     const float base = thresholdBase(passThreshold, driveGain, driveReductionScale, kind, mathMode, params);
 
     // The kind's crossover splits the one stereo sample (the per-sample form of its process).
     MultibandInputs out;
     crossovers[(size_t) std::clamp(kind, 0, 3)].processSample(inL, inR, out.bandSamples);
-    float sum = 0.0f;
-    for (int b = 0; b < 4; ++b)
-    {
-        const float l = out.bandSamples[(size_t) (2 * b)];
-        const float rr = out.bandSamples[(size_t) (2 * b + 1)];
-        out.bandLevels[(size_t) b] = std::max(std::sqrt((l * l + rr * rr) / 2.0f), 0.000001f);
-        sum += out.bandLevels[(size_t) b];
-    }
-    out.levelSum = sum;
-    // The four band thresholds side by side.
-    const f4 share = sum > 0.000001f ? simd::load(out.bandLevels.data()) / simd::splat(sum) : simd::splat(0.25f);
-    const f4 theta = (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(toneWeights.data())
-                     * simd::splat(base) * simd::splat(0.98f);
+    const f4 theta = splitThresholds(out.bandSamples.data(), toneWeights.data(), base, out.bandLevels.data(),
+                                     out.levelSum);
     simd::store(bandThresholds.data(), theta);
     simd::store(out.bandThresholds.data(), theta);
     out.toneWeights = toneWeights;
@@ -386,30 +397,36 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructMultibandOutput(std::a
     return reconstructUnitGains(gains, params);
 }
 
+float OnyrLimiterChain::updateReconstructionWeights(const LimiterChainParameters& params) noexcept
+{
+    const float tb = params.tone_balance, fr = params.frequency_response, p = params.reconstruction_freq_power;
+    if (!reconstructionCacheValid || std::fabs(tb - reconstructionBalance) > 0.000001f
+        || std::fabs(fr - reconstructionResponse) > 0.000001f || std::fabs(p - reconstructionPower) > 0.000001f)
+    {
+        std::array<float, 4> q{};
+        float sum = 0.0f;
+        for (int b = 0; b < 4; ++b)
+        {
+            const float fb = (float) b;
+            q[(size_t) b] = std::max(0.01f, 1.0f - p * fr * fb / 3.0f) * (1.0f + tb - 2.0f * tb * fb / 3.0f);
+            sum += q[(size_t) b];
+        }
+        for (int b = 0; b < 4; ++b)
+            reconstructionWeights[(size_t) b] = sum > 0.000001f ? q[(size_t) b] / sum : 0.25f;
+        reconstructionBalance = tb;
+        reconstructionResponse = fr;
+        reconstructionPower = p;
+        reconstructionCacheValid = true;
+    }
+    return p;
+}
+
 OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructUnitGains(const std::array<float, 8>& gains,
                                                                     const LimiterChainParameters& params)
 {
     if (multibandState == 3)
     {
-        const float tb = params.tone_balance, fr = params.frequency_response, p = params.reconstruction_freq_power;
-        if (!reconstructionCacheValid || std::fabs(tb - reconstructionBalance) > 0.000001f
-            || std::fabs(fr - reconstructionResponse) > 0.000001f || std::fabs(p - reconstructionPower) > 0.000001f)
-        {
-            std::array<float, 4> q{};
-            float sum = 0.0f;
-            for (int b = 0; b < 4; ++b)
-            {
-                const float fb = (float) b;
-                q[(size_t) b] = std::max(0.01f, 1.0f - p * fr * fb / 3.0f) * (1.0f + tb - 2.0f * tb * fb / 3.0f);
-                sum += q[(size_t) b];
-            }
-            for (int b = 0; b < 4; ++b)
-                reconstructionWeights[(size_t) b] = sum > 0.000001f ? q[(size_t) b] / sum : 0.25f;
-            reconstructionBalance = tb;
-            reconstructionResponse = fr;
-            reconstructionPower = p;
-            reconstructionCacheValid = true;
-        }
+        const float p = updateReconstructionWeights(params);
         const int method = (int) params.reconstruction_method;
         StereoGain out{};
         for (int c = 0; c < 2; ++c)
@@ -425,15 +442,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructUnitGains(const std::a
     return out;
 }
 
-OnyrLimiterChain::StereoGain OnyrLimiterChain::processMultibandSample(float inL, float inR,
-                                                                      const LimiterChainParameters& params,
-                                                                      const BlockValues& values)
+const OnyrLimiterChain::MultibandTimingParameters&
+OnyrLimiterChain::multibandTiming(int kind, const LimiterChainParameters& params) noexcept
 {
-    const int kind = values.kind1;
-    const MultibandInputs in =
-        prepareMultibandInputs(inL, inR, values.passThreshold, values.driveGain, params.tone_balance,
-                               params.driveReductionScale, kind, params.useMathFunctions >= 0.5f, params);
-
+    // The kind's own attack and release times.
     float attack = params.attackLimiter1Slot1, release = params.releaseLimiter1Slot1;
     if (kind == kindSimple)
         attack = params.attackSimpleLimiter1Slot1, release = params.releaseSimpleLimiter1Slot1;
@@ -463,7 +475,19 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::processMultibandSample(float inL,
         tc.rate = sampleRate;
         tc.valid = true;
     }
-    const MultibandTimingParameters& timing = tc.timing;
+    return tc.timing;
+}
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::processMultibandSample(float inL, float inR,
+                                                                      const LimiterChainParameters& params,
+                                                                      const BlockValues& values)
+{
+    const int kind = values.kind1;
+    const MultibandInputs in =
+        prepareMultibandInputs(inL, inR, values.passThreshold, values.driveGain, params.tone_balance,
+                               params.driveReductionScale, kind, params.useMathFunctions >= 0.5f, params);
+
+    const MultibandTimingParameters& timing = multibandTiming(kind, params);
 
     switch (kind)
     {
@@ -520,6 +544,20 @@ inline float bandWindowPeak(OnyrSlidingMaxBank& bank, OnyrSlidingMaxBank::Handle
             peak = windowPeak;
     }
     return peak;
+}
+
+// Band b's coefficients into the followers of its two channels, or (a time of 0) none; without
+// scaled timing every band takes band 0's.
+inline void setBandFollowerTiming(std::array<OnyrLimiterChain::EnvelopeFollower, 8>& followers,
+                                  const OnyrLimiterChain::MultibandTimingParameters& timing, bool scaled) noexcept
+{
+    for (size_t j = 0; j < 8; ++j)
+    {
+        const size_t src = scaled ? j / 2 : 0;
+        auto& f = followers[j];
+        f.attack = timing.attackMs[src] > 0.0f ? timing.attackCoefficient[src] : f.attack;
+        f.release = timing.releaseMs[src] > 0.0f ? timing.releaseCoefficient[src] : f.release;
+    }
 }
 
 // A detector ratio that is not finite or below zero counts as silence.
@@ -616,24 +654,11 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
 
     // Followers: each band's coefficients in (a time of 0 keeps the follower's own), then one
     // step of each and its gain, the eight side by side.
-    // Band b's coefficients, or (a time of 0) none; without scaled timing every band takes band 0's.
-    std::array<float, 4> bandAttack{}, bandRelease{};
-    std::array<bool, 4> attackSet{}, releaseSet{};
-    for (size_t b = 0; b < 4; ++b)
-    {
-        const size_t src = scaled ? b : 0;
-        attackSet[b] = timing.attackMs[src] > 0.0f;
-        releaseSet[b] = timing.releaseMs[src] > 0.0f;
-        bandAttack[b] = timing.attackCoefficient[src];
-        bandRelease[b] = timing.releaseCoefficient[src];
-    }
+    setBandFollowerTiming(onyr1.followers, timing, scaled);
     std::array<float, 8> level{}, attack{}, release{};
     for (size_t j = 0; j < 8; ++j)
     {
-        auto& f = onyr1.followers[j];
-        const size_t b = j / 2;
-        f.attack = attackSet[b] ? bandAttack[b] : f.attack;
-        f.release = releaseSet[b] ? bandRelease[b] : f.release;
+        const auto& f = onyr1.followers[j];
         level[j] = f.level;
         attack[j] = f.attack;
         release[j] = f.release;
@@ -654,6 +679,225 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
     // A gain here is 1 or the inverse of a finite level above 1 (in 0 … 1, at least the
     // inverse of the largest float), so the reconstruction's clamp would leave every one as is.
     return reconstructUnitGains(gains, params);
+}
+
+void OnyrLimiterChain::processMultibandBlock(const float* left, const float* right, float inputGain, int count,
+                                             const LimiterChainParameters& params, const BlockValues& values,
+                                             float* gainLeft, float* gainRight)
+{
+    // Sample by sample: the kinds other than Onyr, the stage's first samples after a reset (its
+    // start-up steps and the reconstruction's wait) and the Onyr warm-up, over which the peaks
+    // move from the hold path to the window. The rest of the block goes through in runs.
+    const int kind = values.kind1;
+    const bool onyrKind = kind != kindSimple && kind != kindStandard && kind != kindEnhanced;
+    const bool holdPath = shadow || values.forceHold;
+    int i = 0;
+    for (; i < count && (!onyrKind || multibandState != 3 || (!holdPath && onyr1.warmup < 16)); ++i)
+    {
+        const StereoGain g = processMultibandSample(left[i] * inputGain,
+                                                    right != nullptr ? right[i] * inputGain : 0.0f, params, values);
+        gainLeft[i] = g[0];
+        gainRight[i] = g[1];
+    }
+    if (i < count)
+        multibandOnyrRun(left + i, right != nullptr ? right + i : nullptr, inputGain, count - i, params, values,
+                         gainLeft + i, gainRight + i);
+}
+
+void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, float inputGain, int count,
+                                        const LimiterChainParameters& params, const BlockValues& values,
+                                        float* gainLeft, float* gainRight) noexcept
+{
+    const int kind = values.kind1;
+    // The first sample forms (or finds) the tone weights, the threshold base, the timing and the
+    // reconstruction weights; every later sample of the block would find them unchanged.
+    updateToneWeights(params.tone_balance);
+    const float base = thresholdBase(values.passThreshold, values.driveGain, params.driveReductionScale, kind,
+                                     params.useMathFunctions >= 0.5f, params);
+    const MultibandTimingParameters& timing = multibandTiming(kind, params);
+    const float power = updateReconstructionWeights(params);
+    const int method = (int) params.reconstruction_method;
+
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = windowReady(onyr1.warmup, shadow, values.forceHold);
+    const bool lowPassOn = params.maxFilterEnableLimiter1Slot1 >= 0.5f;
+    const float link = params.ch_link;
+    setBandFollowerTiming(onyr1.followers, timing, scaled);
+    OnyrCrossoverFilter& crossover = crossovers[(size_t) std::clamp(kind, 0, 3)];
+    auto& ring = mbOnyr.ring;
+    const int L = ring.getNumSamples();
+    const int window = clampWindow(values.lookOnyr1, L);
+    // The band-channels whose ring is fed: while the window serves and, with scaled timing, also
+    // while the hold path serves.
+    const int fedRows = (useWindow || scaled) && L >= 1 ? std::min(8, ring.getNumChannels()) : 0;
+
+    // A run of samples: the band thresholds of each, then the magnitudes, peaks, ratios,
+    // followers and gains of each band-channel in a row of its own, then each sample's
+    // reconstruction.
+    constexpr int chunk = 64;
+    alignas(16) float theta[chunk][4];
+    float mag[8][chunk], row[8][chunk];
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min(chunk, count - done);
+        for (int s = 0; s < n; ++s)
+        {
+            std::array<float, 8> split{};
+            const float inR = right != nullptr ? right[done + s] * inputGain : 0.0f;
+            crossover.processSample(left[done + s] * inputGain, inR, split);
+            float levels[4], sum = 0.0f;
+            simd::store(theta[s], splitThresholds(split.data(), toneWeights.data(), base, levels, sum));
+            for (size_t j = 0; j < 8; ++j)
+                mag[j][s] = std::fabs(split[j]);
+        }
+        std::copy(theta[n - 1], theta[n - 1] + 4, bandThresholds.begin());
+
+        // Peaks: the ring window's, the hold path's, or (a band-channel without a ring while the
+        // window serves) the magnitude itself.
+        for (int j = 0; j < 8; ++j)
+        {
+            if (j < fedRows)
+                feedBandWindowRun(j, window, mag[j], row[j], n);
+            else if (useWindow)
+                std::copy(mag[j], mag[j] + n, row[j]);
+        }
+        if (!useWindow)
+        {
+            if (scaled)
+                for (size_t j = 0; j < 8; ++j)
+                    mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
+            else
+                // Without scaled timing the band-channels of one channel share a hold filter, which
+                // takes them band by band, sample by sample.
+                for (int s = 0; s < n; ++s)
+                    for (size_t j = 0; j < 8; ++j)
+                        row[j][s] = mbOnyr.holdMax[j & 1].process(mag[j][s]);
+        }
+
+        // Ratios to the band thresholds, each band-channel's low-pass over its row.
+        for (size_t j = 0; j < 8; ++j)
+        {
+            const size_t b = j / 2;
+            float* r = row[j];
+            for (int s = 0; s < n; ++s)
+                r[s] = sanitiseRatio(r[s] / theta[s][b]);
+            if (lowPassOn)
+            {
+                LowPass& lp = onyr1.lowPass[j];
+                for (int s = 0; s < n; ++s)
+                {
+                    const float y = lp.run(r[s]);
+                    if (finite(y))
+                        r[s] = std::max(y, 0.0f);
+                    else
+                    {
+                        lp.reset();
+                        r[s] = 0.0f;
+                    }
+                }
+            }
+        }
+        if (link > 0.0f)
+            for (size_t b = 0; b < 4; ++b)
+            {
+                float* l = row[2 * b];
+                float* r = row[2 * b + 1];
+                for (int s = 0; s < n; ++s)
+                {
+                    const float a = l[s], c = r[s];
+                    l[s] = std::max(a, link * c);
+                    r[s] = std::max(c, link * a);
+                }
+            }
+
+        // Followers over their rows, the levels in place of the ratios, then the gains in place of
+        // the levels (a pass of its own, free of the followers' chain from sample to sample).
+        constexpr float largest = std::numeric_limits<float>::max();
+        for (size_t j = 0; j < 8; ++j)
+        {
+            auto& f = onyr1.followers[j];
+            float* r = row[j];
+            onyr1.ratios[j] = r[n - 1];
+            const float attack = f.attack, release = f.release;
+            float level = f.level;
+            for (int s = 0; s < n; ++s)
+            {
+                const float x = r[s];
+                const float c = x > level ? attack : release;
+                level = x + (level - x) * c;
+                r[s] = level;
+            }
+            f.level = level;
+            for (int s = 0; s < n; ++s)
+            {
+                const float e = r[s];
+                r[s] = (e <= largest && e > 1.0f) ? 1.0f / e : 1.0f;
+            }
+        }
+
+        // Each gain is 1 or the inverse of a finite level above 1, as the reconstruction takes them.
+        float* outLeft = gainLeft + done;
+        float* outRight = gainRight + done;
+        if (method == 1)
+        {
+            // The weighted sum, in band order.
+            const float w0 = reconstructionWeights[0], w1 = reconstructionWeights[1];
+            const float w2 = reconstructionWeights[2], w3 = reconstructionWeights[3];
+            for (int s = 0; s < n; ++s)
+            {
+                float W = 0.0f;
+                W += w0 * row[0][s];
+                W += w1 * row[2][s];
+                W += w2 * row[4][s];
+                W += w3 * row[6][s];
+                outLeft[s] = W;
+            }
+            for (int s = 0; s < n; ++s)
+            {
+                float W = 0.0f;
+                W += w0 * row[1][s];
+                W += w1 * row[3][s];
+                W += w2 * row[5][s];
+                W += w3 * row[7][s];
+                outRight[s] = W;
+            }
+        }
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                outLeft[s] = calculateReconstructedGR(row[0][s], row[2][s], row[4][s], row[6][s], method, power);
+                outRight[s] = calculateReconstructedGR(row[1][s], row[3][s], row[5][s], row[7][s], method, power);
+            }
+        done += n;
+    }
+}
+
+void OnyrLimiterChain::feedBandWindowRun(int j, int window, const float* magnitudes, float* peaks, int n) noexcept
+{
+    auto& ring = mbOnyr.ring;
+    const int L = ring.getNumSamples();
+    float* data = ring.getWritePointer(j);
+    int& w = mbOnyr.writeIndex[(size_t) j];
+    // Sample by sample while the bank has to find the row or rebuild its window from the ring;
+    // the rest goes into the row in one push and into the ring in runs.
+    int s = 0;
+    for (; s < n && !bank.retainedSteady(mbOnyr.windowRows, j, window, L); ++s)
+    {
+        if (w < 0 || w >= L)
+            w = 0;
+        data[w] = magnitudes[s];
+        w = w + 1 >= L ? 0 : w + 1;
+        peaks[s] = bank.feedRetained(mbOnyr.windowRows, &ring, j, window, magnitudes[s], data, L, w);
+    }
+    if (s < n)
+    {
+        bank.feedRetainedSteady(mbOnyr.windowRows, j, magnitudes + s, peaks + s, n - s);
+        if (w < 0 || w >= L)
+            w = 0;
+        w = onyr::detail::forRingRuns(L, w, n - s, [&](int at, int from, int size) {
+            std::copy(magnitudes + s + from, magnitudes + s + from + size, data + at);
+        });
+    }
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandInputs& in,
