@@ -217,6 +217,7 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
     const d2 half = simd::splat(0.5);
     const double* inL = X;
     const double* inR = X + rows;
+#pragma GCC unroll 2
     for (int i = 0; i < rows; ++i)
     {
         const d2 v = {inL[i], inR[i]};
@@ -284,6 +285,61 @@ void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains&
     filterRows(direct, cross, g, X, rows, directL, directR);
 }
 } // namespace
+
+#if SIMD_HAS_WIDE_FORMS
+namespace
+{
+SIMD_WIDE int widenWide(const float* x, int n, double* y)
+{
+    typedef float f4 __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        f4 v;
+        __builtin_memcpy(&v, x + i, sizeof v);
+        const d4 w = __builtin_convertvector(v, d4);
+        __builtin_memcpy(y + i, &w, sizeof w);
+    }
+    return i;
+}
+
+SIMD_WIDE int narrowWide(const double* x, int n, float* y)
+{
+    typedef float f4 __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        d4 v;
+        __builtin_memcpy(&v, x + i, sizeof v);
+        const f4 w = __builtin_convertvector(v, f4);
+        __builtin_memcpy(y + i, &w, sizeof w);
+    }
+    return i;
+}
+} // namespace
+#endif
+
+extern "C" void crossfeed_widen(const float* x, int n, double* y)
+{
+    int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        i = widenWide(x, n, y);
+#endif
+    for (; i < n; ++i)
+        y[i] = static_cast<double>(x[i]);
+}
+
+extern "C" void crossfeed_narrow(const double* x, int n, float* y)
+{
+    int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        i = narrowWide(x, n, y);
+#endif
+    for (; i < n; ++i)
+        y[i] = static_cast<float>(x[i]);
+}
 
 extern "C" void crossfeed_process_init(crossfeed_process_State* s)
 {

@@ -133,20 +133,17 @@ struct Row
     const double* coefficient = nullptr;
     int count = 0;
     int length = 0; // taps up to and including the last non-zero one
-    int index[SOSPROCV2_MAX_TAPS_PER_PHASE];
+    const int* index = nullptr;
 
-    void take(const double* row, int rowTaps)
+    // Row p of an installed instance.
+    template <typename Converter>
+    void take(const Converter* obj, int p)
     {
-        taps = rowTaps;
-        coefficient = row;
-        count = 0;
-        length = 0;
-        for (int j = 0; j < rowTaps; ++j)
-            if (row[j] != 0.0)
-            {
-                index[count++] = j;
-                length = j + 1;
-            }
+        taps = obj->tapsPerPhase;
+        coefficient = obj->rows + p * taps;
+        count = obj->rowNonZeroCount[p];
+        index = obj->rowNonZero[p];
+        length = count > 0 ? index[count - 1] + 1 : 0;
     }
 
     bool sparse() const { return 4 * count <= taps; }
@@ -780,6 +777,12 @@ int channelCount(const int size[2])
     return size[1] < 0 ? 0 : (size[1] > 2 ? 2 : size[1]);
 }
 
+// Whether two runs of doubles hold the same bits.
+bool sameBits(const double* a, const double* b, int n)
+{
+    return n <= 0 || std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) == 0;
+}
+
 // Every output of frame i and phase p is the row-p sum over the newest T input samples, newest
 // first. Each channel's history and block are laid out in time order, so the sums of several
 // frames run side by side, each phase's into its own row, and the rows are then interleaved
@@ -807,13 +810,23 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
 
     Row rows[SOSPROCV2_MAX_RATIO];
     for (int p = 0; p < L; ++p)
-        rows[p].take(obj->rows + p * T, T);
+        rows[p].take(obj, p);
 
     const int outFrames = L * n;
+    // Both channels alike in block and history (mono material) give the same outputs bit for
+    // bit: the second is then copied.
+    const bool alike = channels == 2 && sameBits(obj->history[0], obj->history[1], T - 1) &&
+                       sameBits(input, input + n, n);
     double u[kLinearLength];
     double z[SOSPROCV2_MAX_RATIO][kPhaseFrames];
     for (int c = 0; c < channels; ++c)
     {
+        if (c == 1 && alike)
+        {
+            std::memcpy(output + outFrames, output, sizeof(double) * static_cast<size_t>(outFrames));
+            std::memcpy(obj->history[1], obj->history[0], sizeof(obj->history[1]));
+            break;
+        }
         double* history = obj->history[c];
         const double* x = input + static_cast<long>(c) * n;
         double* y = output + static_cast<long>(c) * outFrames;
@@ -878,15 +891,27 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
 
     Row rows[SOSPROCV2_MAX_RATIO];
     for (int q = 0; q < L; ++q)
-        rows[q].take(obj->rows + q * T, T);
+        rows[q].take(obj, q);
 
     const int startPhase = obj->phase;
     const int outFrames = (n + startPhase) / L;
     int endPhase = startPhase;
+    // As in interpolate: alike channels share their outputs.
+    bool alike = channels == 2 && sameBits(input, input + n, n) &&
+                 sameBits(&obj->partialSum[0], &obj->partialSum[1], 1);
+    for (int q = 0; q < L && alike; ++q)
+        alike = sameBits(obj->buffer[0][q], obj->buffer[1][q], T - 1);
     double w[SOSPROCV2_MAX_RATIO][kGroups + SOSPROCV2_MAX_TAPS_PER_PHASE];
     double dots[SOSPROCV2_MAX_RATIO][kGroups];
     for (int c = 0; c < channels; ++c)
     {
+        if (c == 1 && alike)
+        {
+            std::memcpy(output + outFrames, output, sizeof(double) * static_cast<size_t>(outFrames));
+            std::memcpy(obj->buffer[1], obj->buffer[0], sizeof(obj->buffer[1]));
+            obj->partialSum[1] = obj->partialSum[0];
+            break;
+        }
         const double* x = input + static_cast<long>(c) * n;
         double* y = output + static_cast<long>(c) * outFrames;
         int phase = startPhase;
@@ -980,6 +1005,20 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
     outputSize[0] = outFrames;
     outputSize[1] = channels;
 }
+// Lists the taps of every row that are not zero, for Row::take.
+template <typename Converter>
+void recordNonZeroTaps(Converter* obj)
+{
+    const int T = obj->tapsPerPhase;
+    for (int p = 0; p < obj->ratio; ++p)
+    {
+        int count = 0;
+        for (int j = 0; j < T; ++j)
+            if (obj->rows[p * T + j] != 0.0)
+                obj->rowNonZero[p][count++] = j;
+        obj->rowNonZeroCount[p] = count;
+    }
+}
 } // namespace
 
 extern "C" {
@@ -1014,6 +1053,7 @@ int sosprocv2_install_interpolator(sosprocv2_Interpolator* obj, double baseRate)
         }
     obj->ratio = L;
     obj->tapsPerPhase = T;
+    recordNonZeroTaps(obj);
     obj->setupState = SOSPROCV2_CONVERTER_NOT_SET_UP;
     return L;
 }
@@ -1031,6 +1071,7 @@ int sosprocv2_install_decimator(sosprocv2_Decimator* obj, double baseRate)
             obj->rows[q * T + j] = up.rows[(L - 1 - q) * T + j] / L;
     obj->ratio = L;
     obj->tapsPerPhase = T;
+    recordNonZeroTaps(obj);
     obj->phase = L - 1;
     obj->setupState = SOSPROCV2_CONVERTER_NOT_SET_UP;
     return L;
