@@ -85,11 +85,8 @@ void CrossfeedStage::process(float* left, float* right, int n, double sampleRate
     for (int offset = 0; offset < n; offset += chunkFrames)
     {
         const int m = std::min(chunkFrames, n - offset);
-        for (int j = 0; j < m; ++j)
-        {
-            input[j] = static_cast<double>(left[offset + j]);
-            input[m + j] = static_cast<double>(right[offset + j]);
-        }
+        crossfeed_widen(left + offset, m, input);
+        crossfeed_widen(right + offset, m, input + m);
         const unsigned int inputSize[2] = {static_cast<unsigned int>(m), 2u};
         unsigned int outputSize[2] = {0u, 2u};
         crossfeed_process(kernelPointer, input, inputSize, output, outputSize, 0.0, 0.0, 0.0, sampleRate, s[0], s[1],
@@ -98,11 +95,8 @@ void CrossfeedStage::process(float* left, float* right, int n, double sampleRate
         // The kernel's count is the stride of its output; a short count leaves the rest as it was.
         const int k = static_cast<int>(std::min<unsigned int>(outputSize[0], chunkFrames));
         const int written = std::min(k, m);
-        for (int j = 0; j < written; ++j)
-        {
-            left[offset + j] = static_cast<float>(output[j]);
-            right[offset + j] = static_cast<float>(output[k + j]);
-        }
+        crossfeed_narrow(output, written, left + offset);
+        crossfeed_narrow(output + k, written, right + offset);
     }
 }
 

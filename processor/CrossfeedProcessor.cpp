@@ -78,11 +78,8 @@ void CrossfeedProcessor::processBlock(juce::AudioBuffer<float>& buffer)
     for (int start = 0; start < n; start += CROSSFEED_MAX_ROWS)
     {
         const int m = std::min(CROSSFEED_MAX_ROWS, n - start);
-        for (int i = 0; i < m; ++i)
-        {
-            stagingIn[i] = l[start + i];
-            stagingIn[m + i] = r[start + i];
-        }
+        crossfeed_widen(l + start, m, stagingIn);
+        crossfeed_widen(r + start, m, stagingIn + m);
         const unsigned inSize[2] = {(unsigned) m, 2};
         unsigned outSize[2] = {0, 0};
         crossfeed_process(kernel.get(), stagingIn, inSize, stagingOut, outSize, 0, 0, 0, fs, s.cf_cutoff.load(),
@@ -95,10 +92,7 @@ void CrossfeedProcessor::processBlock(juce::AudioBuffer<float>& buffer)
                           s.cf_OutTrim.load());
         ++calls;
         const int k = std::min(m, (int) outSize[0]);
-        for (int i = 0; i < k; ++i)
-        {
-            l[start + i] = (float) stagingOut[i];
-            r[start + i] = (float) stagingOut[outSize[0] + i];
-        }
+        crossfeed_narrow(stagingOut, k, l + start);
+        crossfeed_narrow(stagingOut + outSize[0], k, r + start);
     }
 }

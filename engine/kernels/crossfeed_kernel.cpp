@@ -192,15 +192,85 @@ __attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState
     crossState = cross;
 }
 
-// The same rows with the three-operand forms of 256-bit machines, which spare the loop's
-// register copies; the arithmetic is the same instructions' (no fused multiply-add).
+// The same rows on 256-bit machines: one register holds both paths of both channels (direct
+// left, direct right, cross left, cross right), so one biquad step advances all four
+// recursions, each lane in the scalar order (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
-SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
-                                                   const double* X, int rows, double* directL, double* directR)
+typedef double d4 __attribute__((vector_size(32)));
+
+SIMD_WIDE inline d4 joinLanes(simd::d2 low, simd::d2 high) noexcept
 {
-    filterRows(direct, cross, g, X, rows, directL, directR);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+}
+
+SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
+                              const double* X, int rows, double* directL, double* directR)
+{
+    using simd::d2;
+    const d4 b0 = joinLanes(direct.b0, cross.b0), b1 = joinLanes(direct.b1, cross.b1);
+    const d4 b2 = joinLanes(direct.b2, cross.b2), a1 = joinLanes(direct.a1, cross.a1);
+    const d4 a2 = joinLanes(direct.a2, cross.a2);
+    d4 s1 = joinLanes(direct.s1, cross.s1), s2 = joinLanes(direct.s2, cross.s2);
+    const d4 pathGains = {g.direct, g.direct, g.cross, g.cross};
+    const d2 vmid = simd::splat(g.mid), vside = simd::splat(g.side);
+    const d2 vwet = simd::splat(g.wet), vdry = simd::splat(g.dry);
+    const d2 half = simd::splat(0.5);
+    const double* inL = X;
+    const double* inR = X + rows;
+#pragma GCC unroll 2
+    for (int i = 0; i < rows; ++i)
+    {
+        const d2 v = {inL[i], inR[i]};
+        const d4 x = __builtin_shufflevector(v, v, 0, 1, 0, 1);
+        const d4 y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        const d4 weighted = pathGains * y; // (gd yd, gx yc)
+        // (cL, cR) = gd yd + gx swap(yc)
+        const d2 c = __builtin_shufflevector(weighted, weighted, 0, 1) + __builtin_shufflevector(weighted, weighted, 3, 2);
+        const d2 mid = vmid * (c + simd::swap(c)) * half;
+        const d2 side = vside * (c - simd::swap(c)) * half; // (side, -side)
+        const d2 out = vwet * (mid + side) + vdry * v;
+        directL[i] = out[0];
+        directR[i] = out[1];
+    }
+    direct.s1 = __builtin_shufflevector(s1, s1, 0, 1);
+    cross.s1 = __builtin_shufflevector(s1, s1, 2, 3);
+    direct.s2 = __builtin_shufflevector(s2, s2, 0, 1);
+    cross.s2 = __builtin_shufflevector(s2, s2, 2, 3);
 }
 #endif
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
+{
+    const d4 vg = {g, g, g, g};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        d4 a, b;
+        __builtin_memcpy(&a, x + i, sizeof a);
+        __builtin_memcpy(&b, x + i + 4, sizeof b);
+        a *= vg;
+        b *= vg;
+        __builtin_memcpy(y + i, &a, sizeof a);
+        __builtin_memcpy(y + i + 4, &b, sizeof b);
+    }
+    return i;
+}
+#endif
+
+// y[i] = x[i] * g for i < n (y does not overlap x).
+void scaleRun(const double* x, int n, double g, double* y)
+{
+    int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        i = scaleRunWide(x, n, g, y);
+#endif
+    for (; i < n; ++i)
+        y[i] = x[i] * g;
+}
 
 void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X, int rows,
                    double* directL, double* directR)
@@ -215,6 +285,61 @@ void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains&
     filterRows(direct, cross, g, X, rows, directL, directR);
 }
 } // namespace
+
+#if SIMD_HAS_WIDE_FORMS
+namespace
+{
+SIMD_WIDE int widenWide(const float* x, int n, double* y)
+{
+    typedef float f4 __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        f4 v;
+        __builtin_memcpy(&v, x + i, sizeof v);
+        const d4 w = __builtin_convertvector(v, d4);
+        __builtin_memcpy(y + i, &w, sizeof w);
+    }
+    return i;
+}
+
+SIMD_WIDE int narrowWide(const double* x, int n, float* y)
+{
+    typedef float f4 __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        d4 v;
+        __builtin_memcpy(&v, x + i, sizeof v);
+        const f4 w = __builtin_convertvector(v, f4);
+        __builtin_memcpy(y + i, &w, sizeof w);
+    }
+    return i;
+}
+} // namespace
+#endif
+
+extern "C" void crossfeed_widen(const float* x, int n, double* y)
+{
+    int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        i = widenWide(x, n, y);
+#endif
+    for (; i < n; ++i)
+        y[i] = static_cast<double>(x[i]);
+}
+
+extern "C" void crossfeed_narrow(const double* x, int n, float* y)
+{
+    int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+        i = narrowWide(x, n, y);
+#endif
+    for (; i < n; ++i)
+        y[i] = static_cast<float>(x[i]);
+}
 
 extern "C" void crossfeed_process_init(crossfeed_process_State* s)
 {
@@ -286,27 +411,35 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     // 3. The target option; conversion runs only for a positive option.
     const int option = static_cast<int>(roundHalfAway(cf_targetSampleRate));
 
-    // 4. One-sample delay of both channels.
-    double* x = s->hostBlock;
+    // 4. One-sample delay of both channels: each channel's first sample is the last one of the
+    // call before.
+    double before[2];
     for (int ch = 0; ch < 2; ++ch)
     {
-        const double* in = input + ch * m;
-        double* out = output + ch * m;
-        out[0] = s->firstBlock ? 0.0 : s->lastSample[ch];
-        for (int i = 1; i < m; ++i)
-            out[i] = in[i - 1];
-        s->lastSample[ch] = in[m - 1];
+        before[ch] = s->firstBlock ? 0.0 : s->lastSample[ch];
+        s->lastSample[ch] = input[ch * m + m - 1];
     }
     s->firstBlock = 0;
 
     // 5. Bypass: the delayed input as it is.
     if (cf_bypass != 0.0)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            output[ch * m] = before[ch];
+            std::memcpy(output + ch * m + 1, input + ch * m, sizeof(double) * static_cast<size_t>(m - 1));
+        }
         return;
+    }
 
-    // 6. Input gain at the host rate.
+    // 6. Input gain at the host rate, on the delayed input.
     const double inGain = std::pow(10.0, cf_input / 20.0);
-    for (int i = 0; i < 2 * m; ++i)
-        x[i] = output[i] * inGain;
+    double* x = s->hostBlock;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        x[ch * m] = before[ch] * inGain;
+        scaleRun(input + ch * m, m - 1, inGain, x + ch * m + 1);
+    }
 
     // 7.-8. Rates and (lazily) coefficients.
     const Rates rates = chooseRates(fs, option, cf_legacyWarping != 0.0);
@@ -466,6 +599,5 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
 
     // 17. Output gain and trim.
     const double outGain = std::pow(10.0, cf_output / 20.0) * std::pow(10.0, -cf_OutTrim / 20.0);
-    for (int i = 0; i < 2 * m; ++i)
-        output[i] = yh[i] * outGain;
+    scaleRun(yh, 2 * m, outGain, output);
 }

@@ -82,6 +82,11 @@ void crossfeed_process(crossfeed_process_State* state, const double* input, cons
                        double cf_targetSampleRate, double cf_legacyWarping, double cf_max_gain_db,
                        double cf_min_gain_db, double cf_limiter_threshold, double cf_OutTrim);
 
+/* The owners' staging between their float blocks and the kernel's doubles: y[i] = x[i] for
+ * i < n (exact one way, rounded to nearest the other, as a plain conversion). */
+void crossfeed_widen(const float* x, int n, double* y);
+void crossfeed_narrow(const double* x, int n, float* y);
+
 /* Latency in host samples of the crossfeed at a host rate and target option: 1 for the one-sample
  * delay, plus the converter pair's delay (35 at 44.1/48 kHz, 13 at 88.2/96 kHz) when the option
  * rounds to 1 or more. */

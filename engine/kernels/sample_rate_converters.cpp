@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // First half of the prototype for 44100 Hz (taps 0 .. 69); the centre tap is 1.
@@ -120,23 +124,26 @@ inline double finiteOrZero(double x)
 
 // One polyphase row: all T coefficients, and the taps that are not zero in ascending order. A
 // sum that starts at +0 and skips a zero tap ends exactly where the full sum ends: adding the
-// tap's product (a zero) changes neither a non-zero sum nor +0, and such a sum is never -0. A
-// row with few taps (the centre row of a Nyquist prototype holds one) is summed over those.
+// tap's product (a zero, every sample being finite) changes neither a non-zero sum nor +0, and
+// such a sum is never -0. A row with few taps (the centre row of a Nyquist prototype holds one)
+// is summed over those, any other row over its taps up to the last non-zero one.
 struct Row
 {
     int taps = 0;
     const double* coefficient = nullptr;
     int count = 0;
-    int index[SOSPROCV2_MAX_TAPS_PER_PHASE];
+    int length = 0; // taps up to and including the last non-zero one
+    const int* index = nullptr;
 
-    void take(const double* row, int length)
+    // Row p of an installed instance.
+    template <typename Converter>
+    void take(const Converter* obj, int p)
     {
-        taps = length;
-        coefficient = row;
-        count = 0;
-        for (int j = 0; j < length; ++j)
-            if (row[j] != 0.0)
-                index[count++] = j;
+        taps = obj->tapsPerPhase;
+        coefficient = obj->rows + p * taps;
+        count = obj->rowNonZeroCount[p];
+        index = obj->rowNonZero[p];
+        length = count > 0 ? index[count - 1] + 1 : 0;
     }
 
     bool sparse() const { return 4 * count <= taps; }
@@ -145,12 +152,16 @@ struct Row
 // Frames of one interpolation or decimation pass; the work arrays below are sized for it.
 constexpr int kChunkFrames = 1024;
 constexpr int kLinearLength = kChunkFrames + SOSPROCV2_MAX_TAPS_PER_PHASE;
+// Base-rate frames whose phase outputs are formed before they are interleaved into the output.
+constexpr int kPhaseFrames = 256;
+// Output groups of one decimation pass.
+constexpr int kGroups = kChunkFrames / 2 + 2;
 
 using simd::d2;
 
 #if SIMD_HAS_WIDE_FORMS
 // The same sums on machines with 256-bit registers: four outputs share one register, each lane
-// keeping the scalar order of its own sum, so the results are those of the forms above bit for
+// keeping the scalar order of its own sum, so the results are those of the forms below bit for
 // bit. No fused multiply-add is enabled here, which would round differently.
 typedef double d4 __attribute__((vector_size(32)));
 
@@ -171,29 +182,155 @@ SIMD_WIDE inline d4 splat4(double x) noexcept
     return d4{x, x, x, x};
 }
 
-SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, int stride)
+// finiteOrZero on four lanes: x - x is +0 exactly for a finite x (NaN otherwise), and the lanes
+// that fail keep no bit.
+SIMD_WIDE inline d4 finiteOrZero4(d4 v) noexcept
+{
+    const __m256d x = v;
+    const __m256d keep = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
+    return _mm256_and_pd(x, keep);
+}
+
+// Four rows of four lanes become four columns: afterwards r0 = {r0[0], r1[0], r2[0], r3[0]}, and
+// so on.
+SIMD_WIDE inline void transpose4(d4& r0, d4& r1, d4& r2, d4& r3) noexcept
+{
+    const d4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const d4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const d4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const d4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r2 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// The coefficients as of one block of outputs. The compiler cannot see that the pointer stays
+// the same, so it broadcasts each coefficient within the block from memory (one instruction)
+// instead of keeping a broadcast copy of every coefficient across blocks, which would not fit
+// in the registers and cost a reload for every product.
+SIMD_WIDE inline const double* blockCoefficients(const double* c) noexcept
+{
+    __asm__("" : "+r"(c));
+    return c;
+}
+
+// Marks four sums as formed here. Without it the compiler, which sees each sum of an unrolled
+// loop as one deep expression, would emit the sums one after another and spill the shared
+// coefficient broadcasts to the stack; with it the sums advance together, tap by tap.
+SIMD_WIDE inline void keepInRegisters(d4& a, d4& b, d4& c, d4& d) noexcept
+{
+    __asm__("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+}
+
+// y[k] = the sum over j < N, from +0 in tap order, of c[j] * u[k - j], thirty-two outputs per
+// coefficient broadcast, then sixteen; returns the outputs formed.
+template <int N>
+SIMD_WIDE int denseOutputs(const double* coefficients, const double* u, int n, double* y)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32)
+    {
+        const double* c = blockCoefficients(coefficients);
+        d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        const double* base = u + k;
+#pragma GCC unroll 40
+        for (int j = 0; j < N; ++j)
+        {
+            const d4 cj = splat4(c[j]);
+            a0 += cj * load4(base - j);
+            a1 += cj * load4(base - j + 4);
+            a2 += cj * load4(base - j + 8);
+            a3 += cj * load4(base - j + 12);
+            a4 += cj * load4(base - j + 16);
+            a5 += cj * load4(base - j + 20);
+            a6 += cj * load4(base - j + 24);
+            a7 += cj * load4(base - j + 28);
+        }
+        store4(y + k, a0);
+        store4(y + k + 4, a1);
+        store4(y + k + 8, a2);
+        store4(y + k + 12, a3);
+        store4(y + k + 16, a4);
+        store4(y + k + 20, a5);
+        store4(y + k + 24, a6);
+        store4(y + k + 28, a7);
+    }
+    for (; k + 16 <= n; k += 16)
+    {
+        const double* c = blockCoefficients(coefficients);
+        d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
+        const double* base = u + k;
+#pragma GCC unroll 40
+        for (int j = 0; j < N; ++j)
+        {
+            const d4 cj = splat4(c[j]);
+            a0 += cj * load4(base - j);
+            a1 += cj * load4(base - j + 4);
+            a2 += cj * load4(base - j + 8);
+            a3 += cj * load4(base - j + 12);
+        }
+        store4(y + k, a0);
+        store4(y + k + 4, a1);
+        store4(y + k + 8, a2);
+        store4(y + k + 12, a3);
+    }
+    return k;
+}
+
+// y[k] = 0 + c * u[k - j] for a row whose only non-zero tap is j: the sum of the interpolation
+// form and, as its other partial sums are +0 and it is never -0, the four-way dot product too.
+SIMD_WIDE int singleTapOutputs(double c, int j, const double* u, int n, double* y)
+{
+    const d4 cj = splat4(c), zero = splat4(0.0);
+    const double* base = u - j;
+    int k = 0;
+    for (; k + 16 <= n; k += 16)
+    {
+        store4(y + k, zero + cj * load4(base + k));
+        store4(y + k + 4, zero + cj * load4(base + k + 4));
+        store4(y + k + 8, zero + cj * load4(base + k + 8));
+        store4(y + k + 12, zero + cj * load4(base + k + 12));
+    }
+    for (; k + 4 <= n; k += 4)
+        store4(y + k, zero + cj * load4(base + k));
+    return k;
+}
+
+SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y)
 {
     const double* c = row.coefficient;
     int k = 0;
-    // Sixteen outputs share each coefficient's broadcast where the row is dense.
-    if (!row.sparse())
-        for (; k + 16 <= n; k += 16)
-        {
-            d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
-            const double* base = u + k;
-            for (int j = 0; j < row.taps; ++j)
+    if (row.count == 1)
+        k = singleTapOutputs(c[row.index[0]], row.index[0], u, n, y);
+    else if (!row.sparse())
+    {
+        // The prototypes' dense rows: all 36 taps, 35 before a zero, or all 14.
+        if (row.length == 36)
+            k = denseOutputs<36>(c, u, n, y);
+        else if (row.length == 35)
+            k = denseOutputs<35>(c, u, n, y);
+        else if (row.length == 14)
+            k = denseOutputs<14>(c, u, n, y);
+        else
+            for (; k + 16 <= n; k += 16)
             {
-                const d4 cj = splat4(c[j]);
-                a0 += cj * load4(base - j);
-                a1 += cj * load4(base - j + 4);
-                a2 += cj * load4(base - j + 8);
-                a3 += cj * load4(base - j + 12);
+                d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
+                const double* base = u + k;
+                for (int j = 0; j < row.length; ++j)
+                {
+                    const d4 cj = splat4(c[j]);
+                    a0 += cj * load4(base - j);
+                    a1 += cj * load4(base - j + 4);
+                    a2 += cj * load4(base - j + 8);
+                    a3 += cj * load4(base - j + 12);
+                }
+                store4(y + k, a0);
+                store4(y + k + 4, a1);
+                store4(y + k + 8, a2);
+                store4(y + k + 12, a3);
             }
-            const d4 sums[4] = {a0, a1, a2, a3};
-            for (int g = 0; g < 4; ++g)
-                for (int q = 0; q < 4; ++q)
-                    y[(k + 4 * g + q) * stride] = sums[g][q];
-        }
+    }
     for (; k + 8 <= n; k += 8)
     {
         d4 a0 = splat4(0.0), a1 = a0;
@@ -207,17 +344,132 @@ SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y, 
                 a1 += cj * load4(base - j + 4);
             }
         else
-            for (int j = 0; j < row.taps; ++j)
+            for (int j = 0; j < row.length; ++j)
             {
                 const d4 cj = splat4(c[j]);
                 a0 += cj * load4(base - j);
                 a1 += cj * load4(base - j + 4);
             }
-        for (int q = 0; q < 4; ++q)
+        store4(y + k, a0);
+        store4(y + k + 4, a1);
+    }
+    return k;
+}
+
+// The four-way dot products (see rowDot) of a dense row of T taps whose taps from N on are zero
+// and left out; twelve outputs per coefficient broadcast, then eight, then four. Returns the
+// outputs formed.
+template <int T, int N>
+SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, double* d)
+{
+    constexpr int whole = T - T % 4;                 // taps below this go to partial sum j % 4
+    constexpr int fours = (N < whole ? N : whole) / 4 * 4; // taps taken four at a time
+    int k = 0;
+    for (; k + 12 <= n; k += 12)
+    {
+        const double* c = blockCoefficients(coefficients);
+        d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
+        d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
+        d4 s0c = s0a, s1c = s0a, s2c = s0a, s3c = s0a;
+        const double* base = u + k;
+#pragma GCC unroll 10
+        for (int j = 0; j < fours; j += 4)
         {
-            y[(k + q) * stride] = a0[q];
-            y[(k + 4 + q) * stride] = a1[q];
+            const double* x = base - j;
+            d4 cj = splat4(c[j]);
+            s0a += cj * load4(x);
+            s0b += cj * load4(x + 4);
+            s0c += cj * load4(x + 8);
+            cj = splat4(c[j + 1]);
+            s1a += cj * load4(x - 1);
+            s1b += cj * load4(x + 3);
+            s1c += cj * load4(x + 7);
+            cj = splat4(c[j + 2]);
+            s2a += cj * load4(x - 2);
+            s2b += cj * load4(x + 2);
+            s2c += cj * load4(x + 6);
+            cj = splat4(c[j + 3]);
+            s3a += cj * load4(x - 3);
+            s3b += cj * load4(x + 1);
+            s3c += cj * load4(x + 5);
+            keepInRegisters(s0a, s1a, s2a, s3a);
+            keepInRegisters(s0b, s1b, s2b, s3b);
+            keepInRegisters(s0c, s1c, s2c, s3c);
         }
+#pragma GCC unroll 4
+        for (int j = fours; j < N; ++j)
+        {
+            const d4 cj = splat4(c[j]);
+            const int part = j < whole ? j % 4 : 0;
+            d4& sa = part == 0 ? s0a : part == 1 ? s1a : part == 2 ? s2a : s3a;
+            d4& sb = part == 0 ? s0b : part == 1 ? s1b : part == 2 ? s2b : s3b;
+            d4& sc = part == 0 ? s0c : part == 1 ? s1c : part == 2 ? s2c : s3c;
+            sa += cj * load4(base - j);
+            sb += cj * load4(base - j + 4);
+            sc += cj * load4(base - j + 8);
+        }
+        store4(d + k, (s0a + s1a) + (s2a + s3a));
+        store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+        store4(d + k + 8, (s0c + s1c) + (s2c + s3c));
+    }
+    for (; k + 8 <= n; k += 8)
+    {
+        const double* c = blockCoefficients(coefficients);
+        d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
+        d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
+        const double* base = u + k;
+#pragma GCC unroll 10
+        for (int j = 0; j < fours; j += 4)
+        {
+            const double* x = base - j;
+            const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
+            s0a += c0 * load4(x);
+            s0b += c0 * load4(x + 4);
+            s1a += c1 * load4(x - 1);
+            s1b += c1 * load4(x + 3);
+            s2a += c2 * load4(x - 2);
+            s2b += c2 * load4(x + 2);
+            s3a += c3 * load4(x - 3);
+            s3b += c3 * load4(x + 1);
+            keepInRegisters(s0a, s1a, s2a, s3a);
+            keepInRegisters(s0b, s1b, s2b, s3b);
+        }
+#pragma GCC unroll 4
+        for (int j = fours; j < N; ++j)
+        {
+            const d4 cj = splat4(c[j]);
+            const int part = j < whole ? j % 4 : 0;
+            d4& sa = part == 0 ? s0a : part == 1 ? s1a : part == 2 ? s2a : s3a;
+            d4& sb = part == 0 ? s0b : part == 1 ? s1b : part == 2 ? s2b : s3b;
+            sa += cj * load4(base - j);
+            sb += cj * load4(base - j + 4);
+        }
+        store4(d + k, (s0a + s1a) + (s2a + s3a));
+        store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+    }
+    for (; k + 4 <= n; k += 4)
+    {
+        const double* c = blockCoefficients(coefficients);
+        d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
+        const double* base = u + k;
+#pragma GCC unroll 10
+        for (int j = 0; j < fours; j += 4)
+        {
+            const double* x = base - j;
+            s0 += splat4(c[j]) * load4(x);
+            s1 += splat4(c[j + 1]) * load4(x - 1);
+            s2 += splat4(c[j + 2]) * load4(x - 2);
+            s3 += splat4(c[j + 3]) * load4(x - 3);
+            keepInRegisters(s0, s1, s2, s3);
+        }
+#pragma GCC unroll 4
+        for (int j = fours; j < N; ++j)
+        {
+            const int part = j < whole ? j % 4 : 0;
+            d4& s = part == 0 ? s0 : part == 1 ? s1 : part == 2 ? s2 : s3;
+            s += splat4(c[j]) * load4(base - j);
+        }
+        store4(d + k, (s0 + s1) + (s2 + s3));
     }
     return k;
 }
@@ -227,6 +479,8 @@ SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
     const double* c = row.coefficient;
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
+    if (row.count == 1)
+        return singleTapOutputs(c[row.index[0]], row.index[0], u, n, d);
     if (row.sparse())
     {
         for (; k + 4 <= n; k += 4)
@@ -240,70 +494,154 @@ SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
             }
             store4(d + k, (s[0] + s[1]) + (s[2] + s[3]));
         }
+        return k;
     }
-    else
+    // The prototypes' dense rows.
+    if (row.taps == 36 && row.length == 36)
+        return denseDots<36, 36>(c, u, n, d);
+    if (row.taps == 36 && row.length == 35)
+        return denseDots<36, 35>(c, u, n, d);
+    if (row.taps == 14 && row.length == 14)
+        return denseDots<14, 14>(c, u, n, d);
+    // Eight outputs share each coefficient's broadcast.
+    for (; k + 8 <= n; k += 8)
     {
-        // Eight outputs share each coefficient's broadcast.
-        for (; k + 8 <= n; k += 8)
+        d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
+        d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
+        const double* base = u + k;
+        int j = 0;
+        for (; j < unrolled; j += 4)
         {
-            d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
-            d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
-            const double* base = u + k;
-            int j = 0;
-            for (; j < unrolled; j += 4)
-            {
-                const double* x = base - j;
-                const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
-                s0a += c0 * load4(x);
-                s0b += c0 * load4(x + 4);
-                s1a += c1 * load4(x - 1);
-                s1b += c1 * load4(x + 3);
-                s2a += c2 * load4(x - 2);
-                s2b += c2 * load4(x + 2);
-                s3a += c3 * load4(x - 3);
-                s3b += c3 * load4(x + 1);
-            }
-            for (; j < row.taps; ++j)
-            {
-                const d4 cj = splat4(c[j]);
-                s0a += cj * load4(base - j);
-                s0b += cj * load4(base - j + 4);
-            }
-            store4(d + k, (s0a + s1a) + (s2a + s3a));
-            store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+            const double* x = base - j;
+            const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
+            s0a += c0 * load4(x);
+            s0b += c0 * load4(x + 4);
+            s1a += c1 * load4(x - 1);
+            s1b += c1 * load4(x + 3);
+            s2a += c2 * load4(x - 2);
+            s2b += c2 * load4(x + 2);
+            s3a += c3 * load4(x - 3);
+            s3b += c3 * load4(x + 1);
         }
-        for (; k + 4 <= n; k += 4)
+        for (; j < row.taps; ++j)
         {
-            d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
-            const double* base = u + k;
-            int j = 0;
-            for (; j < unrolled; j += 4)
-            {
-                const double* x = base - j;
-                s0 += splat4(c[j]) * load4(x);
-                s1 += splat4(c[j + 1]) * load4(x - 1);
-                s2 += splat4(c[j + 2]) * load4(x - 2);
-                s3 += splat4(c[j + 3]) * load4(x - 3);
-            }
-            for (; j < row.taps; ++j)
-                s0 += splat4(c[j]) * load4(base - j);
-            store4(d + k, (s0 + s1) + (s2 + s3));
+            const d4 cj = splat4(c[j]);
+            s0a += cj * load4(base - j);
+            s0b += cj * load4(base - j + 4);
         }
+        store4(d + k, (s0a + s1a) + (s2a + s3a));
+        store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
+    }
+    for (; k + 4 <= n; k += 4)
+    {
+        d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
+        const double* base = u + k;
+        int j = 0;
+        for (; j < unrolled; j += 4)
+        {
+            const double* x = base - j;
+            s0 += splat4(c[j]) * load4(x);
+            s1 += splat4(c[j + 1]) * load4(x - 1);
+            s2 += splat4(c[j + 2]) * load4(x - 2);
+            s3 += splat4(c[j + 3]) * load4(x - 3);
+        }
+        for (; j < row.taps; ++j)
+            s0 += splat4(c[j]) * load4(base - j);
+        store4(d + k, (s0 + s1) + (s2 + s3));
     }
     return k;
 }
 
+// y[i] = finiteOrZero(x[i]); returns the samples done.
+SIMD_WIDE int finiteCopyWide(const double* x, int n, double* y)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        store4(y + i, finiteOrZero4(load4(x + i)));
+    return i;
+}
+
+// y[L*k + p] = z[p][k]; returns the frames done.
+SIMD_WIDE int interleavePhasesWide(const double (*z)[kPhaseFrames], int L, int n, double* y)
+{
+    int k = 0;
+    if (L == 4)
+        for (; k + 4 <= n; k += 4)
+        {
+            d4 r0 = load4(z[0] + k), r1 = load4(z[1] + k), r2 = load4(z[2] + k), r3 = load4(z[3] + k);
+            transpose4(r0, r1, r2, r3);
+            double* out = y + 4 * k;
+            store4(out, r0);
+            store4(out + 4, r1);
+            store4(out + 8, r2);
+            store4(out + 12, r3);
+        }
+    else if (L == 2)
+        for (; k + 4 <= n; k += 4)
+        {
+            const d4 a = load4(z[0] + k), b = load4(z[1] + k);
+            const d4 t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+            const d4 t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+            store4(y + 2 * k, __builtin_shufflevector(t0, t1, 0, 1, 4, 5));
+            store4(y + 2 * k + 4, __builtin_shufflevector(t0, t1, 2, 3, 6, 7));
+        }
+    return k;
+}
+
+// Groups g .. g+3, ..., as far as they lie whole in the chunk x[0 .. m) and before group end:
+// group G's phase-q sample x[L*G + q - phase] goes to dst[q][G], taken as 0 if not finite.
+// Returns the first group not done.
+SIMD_WIDE int gatherPhasesWide(const double* x, int L, int phase, int g, int end, double* const* dst)
+{
+    if (L == 4)
+        for (; g + 4 <= end; g += 4)
+        {
+            const double* s = x + 4 * g - phase;
+            d4 r0 = load4(s), r1 = load4(s + 4), r2 = load4(s + 8), r3 = load4(s + 12);
+            transpose4(r0, r1, r2, r3);
+            store4(dst[0] + g, finiteOrZero4(r0));
+            store4(dst[1] + g, finiteOrZero4(r1));
+            store4(dst[2] + g, finiteOrZero4(r2));
+            store4(dst[3] + g, finiteOrZero4(r3));
+        }
+    else if (L == 2)
+        for (; g + 4 <= end; g += 4)
+        {
+            const double* s = x + 2 * g - phase;
+            const d4 v0 = load4(s), v1 = load4(s + 4);
+            const d4 t0 = __builtin_shufflevector(v0, v1, 0, 1, 4, 5);
+            const d4 t1 = __builtin_shufflevector(v0, v1, 2, 3, 6, 7);
+            store4(dst[0] + g, finiteOrZero4(__builtin_shufflevector(t0, t1, 0, 4, 2, 6)));
+            store4(dst[1] + g, finiteOrZero4(__builtin_shufflevector(t0, t1, 1, 5, 3, 7)));
+        }
+    return g;
+}
+
+// out[k] = (((0 + dots[0][k]) + dots[1][k]) + dots[2][k]) + dots[3][k] (or the first two only)
+// for k from g; returns the groups done.
+SIMD_WIDE int groupSumsWide(const double (*dots)[kGroups], int L, int g, int end, double* out)
+{
+    if (L == 4)
+        for (; g + 4 <= end; g += 4)
+            store4(out + g, (((splat4(0.0) + load4(dots[0] + g)) + load4(dots[1] + g)) + load4(dots[2] + g)) +
+                                load4(dots[3] + g));
+    else
+        for (; g + 4 <= end; g += 4)
+            store4(out + g, (splat4(0.0) + load4(dots[0] + g)) + load4(dots[1] + g));
+    return g;
+}
+
 #endif
 
-// y[k * stride] = the sum over the row's taps j, from +0 in tap order, of c[j] * u[k - j], for
+// y[k] = the sum over the row's taps j, from +0 in tap order, of c[j] * u[k - j], for
 // k = 0 .. n-1; eight outputs side by side.
-void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
+void rowOutputs(const Row& row, const double* u, int n, double* y)
 {
     const double* c = row.coefficient;
     int k = 0;
 #if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
-        k = rowOutputsWide(row, u, n, y, stride);
+        k = rowOutputsWide(row, u, n, y);
 #endif
     for (; k + 8 <= n; k += 8)
     {
@@ -328,19 +666,17 @@ void rowOutputs(const Row& row, const double* u, int n, double* y, int stride)
                 a2 += cj * simd::load(base - j + 4);
                 a3 += cj * simd::load(base - j + 6);
             }
-        const d2 sums[4] = {a0, a1, a2, a3};
-        for (int q = 0; q < 4; ++q)
-        {
-            y[(k + 2 * q) * stride] = sums[q][0];
-            y[(k + 2 * q + 1) * stride] = sums[q][1];
-        }
+        simd::store(y + k, a0);
+        simd::store(y + k + 2, a1);
+        simd::store(y + k + 4, a2);
+        simd::store(y + k + 6, a3);
     }
     for (; k < n; ++k)
     {
         double a = 0.0;
         for (int j = 0; j < row.taps; ++j)
             a += c[j] * u[k - j];
-        y[k * stride] = a;
+        y[k] = a;
     }
 }
 
@@ -441,9 +777,16 @@ int channelCount(const int size[2])
     return size[1] < 0 ? 0 : (size[1] > 2 ? 2 : size[1]);
 }
 
+// Whether two runs of doubles hold the same bits.
+bool sameBits(const double* a, const double* b, int n)
+{
+    return n <= 0 || std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) == 0;
+}
+
 // Every output of frame i and phase p is the row-p sum over the newest T input samples, newest
 // first. Each channel's history and block are laid out in time order, so the sums of several
-// frames run side by side; the ring then keeps the last T samples as before.
+// frames run side by side, each phase's into its own row, and the rows are then interleaved
+// into the output; the history keeps the last T - 1 samples in time order.
 void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inputSize[2], double* output,
                  int outputSize[2])
 {
@@ -467,45 +810,64 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
 
     Row rows[SOSPROCV2_MAX_RATIO];
     for (int p = 0; p < L; ++p)
-        rows[p].take(obj->rows + p * T, T);
+        rows[p].take(obj, p);
 
     const int outFrames = L * n;
-    int endPosition = obj->position;
+    // Both channels alike in block and history (mono material) give the same outputs bit for
+    // bit: the second is then copied.
+    const bool alike = channels == 2 && sameBits(obj->history[0], obj->history[1], T - 1) &&
+                       sameBits(input, input + n, n);
     double u[kLinearLength];
+    double z[SOSPROCV2_MAX_RATIO][kPhaseFrames];
     for (int c = 0; c < channels; ++c)
     {
-        double* ring = obj->history[c];
+        if (c == 1 && alike)
+        {
+            std::memcpy(output + outFrames, output, sizeof(double) * static_cast<size_t>(outFrames));
+            std::memcpy(obj->history[1], obj->history[0], sizeof(obj->history[1]));
+            break;
+        }
+        double* history = obj->history[c];
         const double* x = input + static_cast<long>(c) * n;
         double* y = output + static_cast<long>(c) * outFrames;
-        int pos = obj->position;
         for (int start = 0; start < n; start += kChunkFrames)
         {
             const int m = std::min(kChunkFrames, n - start);
-            // u[T-1+i] is frame i of the chunk, u[T-2-j] the (j+1)-th newest frame before it.
-            for (int j = 0; j < T - 1; ++j)
-                u[T - 2 - j] = ring[pos + j];
-            for (int i = 0; i < m; ++i)
+            // u[T-1+i] is frame i of the chunk, u[0 .. T-2] the T-1 frames before it.
+            std::memcpy(u, history, sizeof(double) * static_cast<size_t>(T - 1));
+            int i = 0;
+#if SIMD_HAS_WIDE_FORMS
+            if (simd::kWideRegisters)
+                i = finiteCopyWide(x + start, m, u + T - 1);
+#endif
+            for (; i < m; ++i)
                 u[T - 1 + i] = finiteOrZero(x[start + i]);
-            for (int p = 0; p < L; ++p)
-                rowOutputs(rows[p], u + T - 1, m, y + L * start + p, L);
-            pos = ((pos - m) % T + T) % T;
-            for (int j = 0; j < T; ++j)
+            for (int from = 0; from < m; from += kPhaseFrames)
             {
-                const int slot = pos + j < T ? pos + j : pos + j - T;
-                ring[slot] = ring[slot + T] = u[T - 1 + m - 1 - j];
+                const int frames = std::min(kPhaseFrames, m - from);
+                for (int p = 0; p < L; ++p)
+                    rowOutputs(rows[p], u + T - 1 + from, frames, z[p]);
+                double* out = y + L * (start + from);
+                int k = 0;
+#if SIMD_HAS_WIDE_FORMS
+                if (simd::kWideRegisters)
+                    k = interleavePhasesWide(z, L, frames, out);
+#endif
+                for (; k < frames; ++k)
+                    for (int p = 0; p < L; ++p)
+                        out[L * k + p] = z[p][k];
             }
+            std::memcpy(history, u + m, sizeof(double) * static_cast<size_t>(T - 1));
         }
-        endPosition = pos;
     }
-    obj->position = endPosition;
     outputSize[0] = outFrames;
     outputSize[1] = channels;
 }
 
 // The phases of the input cycle 0 .. L-1; each output is the sum, in time order, of one dot
 // product per phase: row q against the newest T samples of phase q. Per channel the samples of
-// each phase are laid out in time order, so the dot products of several outputs run side by
-// side; the rings then keep the last T samples of each phase as before.
+// each phase are laid out in time order after that phase's history, so the dot products of
+// several outputs run side by side; each phase's history then keeps its last T - 1 samples.
 void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize[2], double* output,
               int outputSize[2])
 {
@@ -529,51 +891,75 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
 
     Row rows[SOSPROCV2_MAX_RATIO];
     for (int q = 0; q < L; ++q)
-        rows[q].take(obj->rows + q * T, T);
+        rows[q].take(obj, q);
 
     const int startPhase = obj->phase;
     const int outFrames = (n + startPhase) / L;
     int endPhase = startPhase;
-    int endPosition = obj->position;
-    constexpr int kGroups = kChunkFrames / 2 + 2;
+    // As in interpolate: alike channels share their outputs.
+    bool alike = channels == 2 && sameBits(input, input + n, n) &&
+                 sameBits(&obj->partialSum[0], &obj->partialSum[1], 1);
+    for (int q = 0; q < L && alike; ++q)
+        alike = sameBits(obj->buffer[0][q], obj->buffer[1][q], T - 1);
     double w[SOSPROCV2_MAX_RATIO][kGroups + SOSPROCV2_MAX_TAPS_PER_PHASE];
     double dots[SOSPROCV2_MAX_RATIO][kGroups];
     for (int c = 0; c < channels; ++c)
     {
+        if (c == 1 && alike)
+        {
+            std::memcpy(output + outFrames, output, sizeof(double) * static_cast<size_t>(outFrames));
+            std::memcpy(obj->buffer[1], obj->buffer[0], sizeof(obj->buffer[1]));
+            obj->partialSum[1] = obj->partialSum[0];
+            break;
+        }
         const double* x = input + static_cast<long>(c) * n;
         double* y = output + static_cast<long>(c) * outFrames;
         int phase = startPhase;
-        int pos = obj->position;
         int written = 0;
         double acc = obj->partialSum[c];
         for (int start = 0; start < n; start += kChunkFrames)
         {
             const int m = std::min(kChunkFrames, n - start);
+            const double* xs = x + start;
             // Group g holds the chunk's samples of one output (group 0 may have begun before the
-            // chunk); w[q][T-1+g] is its phase-q sample, w[q][T-1-a] that of a groups earlier.
+            // chunk): sample i is phase (phase + i) % L of group (phase + i) / L. Phase q's
+            // samples follow its T - 1 older ones in w[q]; group g's is at at[q][g].
             const int groups = (phase + m - 1) / L + 1;
             int first[SOSPROCV2_MAX_RATIO], count[SOSPROCV2_MAX_RATIO];
+            double* at[SOSPROCV2_MAX_RATIO];
             for (int q = 0; q < L; ++q)
             {
-                double* ring = obj->buffer[c][q];
-                double* wq = w[q];
-                for (int a = 1; a < T; ++a)
-                    wq[T - 1 - a] = ring[pos + a];
-                if (q < phase)
-                    wq[T - 1] = ring[pos];
+                std::memcpy(w[q], obj->buffer[c][q], sizeof(double) * static_cast<size_t>(T - 1));
                 first[q] = q < phase ? 1 : 0;
-                int g = first[q];
-                for (int i = g * L + q - phase; i < m; i += L, ++g)
-                    wq[T - 1 + g] = finiteOrZero(x[start + i]);
-                count[q] = g - first[q];
-                rowDots(rows[q], wq + T - 1 + first[q], count[q], dots[q] + first[q]);
+                const int i0 = L * first[q] + q - phase;
+                count[q] = i0 < m ? (m - 1 - i0) / L + 1 : 0;
+                at[q] = w[q] + T - 1 - first[q];
             }
-            auto sumGroup = [&](int g) {
-                for (int q = g == 0 ? phase : 0; q < L; ++q)
+            // Groups first .. completed-1 lie whole in the chunk; the samples of the others are
+            // placed one by one.
+            const int whole = phase > 0 ? 1 : 0;
+            const int completed = (phase + m) / L;
+            int g = whole;
+#if SIMD_HAS_WIDE_FORMS
+            if (simd::kWideRegisters)
+                g = gatherPhasesWide(xs, L, phase, whole, completed, at);
+#endif
+            for (; g < completed; ++g)
+                for (int q = 0; q < L; ++q)
+                    at[q][g] = finiteOrZero(xs[L * g + q - phase]);
+            const int head = whole > 0 ? std::min(L - phase, m) : 0; // group 0's samples, begun before
+            for (int i = 0; i < head; ++i)
+                at[phase + i][0] = finiteOrZero(xs[i]);
+            for (int i = std::max(L * completed - phase, head); i < m; ++i)
+                at[i + phase - L * completed][completed] = finiteOrZero(xs[i]);
+            for (int q = 0; q < L; ++q)
+                rowDots(rows[q], w[q] + T - 1, count[q], dots[q] + first[q]);
+            auto sumGroup = [&](int grp) {
+                for (int q = grp == 0 ? phase : 0; q < L; ++q)
                 {
-                    if (g >= first[q] + count[q])
+                    if (grp >= first[q] + count[q])
                         break;
-                    acc += dots[q][g];
+                    acc += dots[q][grp];
                     if (q == L - 1)
                     {
                         y[written++] = acc;
@@ -586,51 +972,52 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
             int full = groups;
             for (int q = 0; q < L; ++q)
                 full = std::min(full, first[q] + count[q]);
-            int g = 0;
+            g = 0;
             if (groups > 0)
                 sumGroup(g++);
             if (g < full)
             {
                 double* out = y + written - g;
+                int k = g;
+#if SIMD_HAS_WIDE_FORMS
+                if (simd::kWideRegisters)
+                    k = groupSumsWide(dots, L, g, full, out);
+#endif
                 if (L == 4)
-                    for (int k = g; k < full; ++k)
+                    for (; k < full; ++k)
                         out[k] = (((0.0 + dots[0][k]) + dots[1][k]) + dots[2][k]) + dots[3][k];
                 else
-                    for (int k = g; k < full; ++k)
+                    for (; k < full; ++k)
                         out[k] = (0.0 + dots[0][k]) + dots[1][k];
                 written += full - g;
                 g = full;
             }
             for (; g < groups; ++g)
                 sumGroup(g);
-            // The rings: group g's samples sit at (pos - g) modulo T; the newest T groups stay.
-            const int completed = (phase + m) / L;
             for (int q = 0; q < L; ++q)
-            {
-                double* ring = obj->buffer[c][q];
-                const double* wq = w[q];
-                const int known = first[q] + count[q]; // groups 0 .. known-1 hold their phase-q sample
-                const int from = std::max(groups - T, -(T - 1));
-                for (int g = from, slot = ((pos - from) % T + T) % T; g < groups;
-                     ++g, slot = slot == 0 ? T - 1 : slot - 1)
-                {
-                    const int source = g < known ? g : g - T; // a group not reached keeps its older sample
-                    if (source < -(T - 1) || (source >= 0 && source >= known) || (source == g && g < 0))
-                        continue;
-                    ring[slot] = ring[slot + T] = wq[T - 1 + source];
-                }
-            }
-            pos = ((pos - completed) % T + T) % T;
+                std::memcpy(obj->buffer[c][q], w[q] + count[q], sizeof(double) * static_cast<size_t>(T - 1));
             phase = (phase + m) % L;
         }
         obj->partialSum[c] = acc;
         endPhase = phase;
-        endPosition = pos;
     }
     obj->phase = endPhase;
-    obj->position = endPosition;
     outputSize[0] = outFrames;
     outputSize[1] = channels;
+}
+// Lists the taps of every row that are not zero, for Row::take.
+template <typename Converter>
+void recordNonZeroTaps(Converter* obj)
+{
+    const int T = obj->tapsPerPhase;
+    for (int p = 0; p < obj->ratio; ++p)
+    {
+        int count = 0;
+        for (int j = 0; j < T; ++j)
+            if (obj->rows[p * T + j] != 0.0)
+                obj->rowNonZero[p][count++] = j;
+        obj->rowNonZeroCount[p] = count;
+    }
 }
 } // namespace
 
@@ -666,6 +1053,7 @@ int sosprocv2_install_interpolator(sosprocv2_Interpolator* obj, double baseRate)
         }
     obj->ratio = L;
     obj->tapsPerPhase = T;
+    recordNonZeroTaps(obj);
     obj->setupState = SOSPROCV2_CONVERTER_NOT_SET_UP;
     return L;
 }
@@ -683,6 +1071,7 @@ int sosprocv2_install_decimator(sosprocv2_Decimator* obj, double baseRate)
             obj->rows[q * T + j] = up.rows[(L - 1 - q) * T + j] / L;
     obj->ratio = L;
     obj->tapsPerPhase = T;
+    recordNonZeroTaps(obj);
     obj->phase = L - 1;
     obj->setupState = SOSPROCV2_CONVERTER_NOT_SET_UP;
     return L;
@@ -691,7 +1080,6 @@ int sosprocv2_install_decimator(sosprocv2_Decimator* obj, double baseRate)
 void sosprocv2_reset_interpolator(sosprocv2_Interpolator* obj)
 {
     std::memset(obj->history, 0, sizeof(obj->history));
-    obj->position = 0;
 }
 
 void sosprocv2_reset_decimator(sosprocv2_Decimator* obj)
@@ -700,7 +1088,6 @@ void sosprocv2_reset_decimator(sosprocv2_Decimator* obj)
     obj->partialSum[0] = 0.0;
     obj->partialSum[1] = 0.0;
     obj->phase = obj->ratio > 0 ? obj->ratio - 1 : 0;
-    obj->position = 0;
 }
 
 void sosprocv2_SampleRateConverter_s(sosprocv2_Interpolator* obj, const double* input, const int inputSize[2],

@@ -37,11 +37,13 @@ typedef struct sosprocv2_Interpolator
     int ratio;        /* L: 4 or 2; 0 while no coefficient set is installed */
     int tapsPerPhase; /* T: 36 or 14 */
     int inputFrames;  /* frames of the last block */
-    int position;     /* ring position shared by both channels */
     /* Row p (p = 0 .. L-1) at p*T: h[p], h[L+p], ..., h[L(T-1)+p]. */
     double rows[SOSPROCV2_MAX_RATIO * SOSPROCV2_MAX_TAPS_PER_PHASE];
-    /* Per channel the last T input samples, newest first from position, stored twice. */
-    double history[2][2 * SOSPROCV2_MAX_TAPS_PER_PHASE];
+    /* Per row the taps that are not zero, in ascending order, and their count. */
+    int rowNonZero[SOSPROCV2_MAX_RATIO][SOSPROCV2_MAX_TAPS_PER_PHASE];
+    int rowNonZeroCount[SOSPROCV2_MAX_RATIO];
+    /* Per channel the last T-1 input samples in time order (the newest last). */
+    double history[2][SOSPROCV2_MAX_TAPS_PER_PHASE];
 } sosprocv2_Interpolator;
 
 typedef struct sosprocv2_Decimator
@@ -51,13 +53,13 @@ typedef struct sosprocv2_Decimator
     int ratio;
     int tapsPerPhase;
     int inputFrames;
-    int phase;    /* shared by both channels; L-1 after set-up */
-    int position; /* ring position that goes with the phase */
+    int phase; /* of the next input sample, shared by both channels; L-1 after set-up */
     /* Row q at q*T: interpolation row L-1-q divided by L. */
     double rows[SOSPROCV2_MAX_RATIO * SOSPROCV2_MAX_TAPS_PER_PHASE];
-    /* Per channel and phase the last T samples of that phase, newest first, stored twice
-     * (L*T samples per channel in all). */
-    double buffer[2][SOSPROCV2_MAX_RATIO][2 * SOSPROCV2_MAX_TAPS_PER_PHASE];
+    int rowNonZero[SOSPROCV2_MAX_RATIO][SOSPROCV2_MAX_TAPS_PER_PHASE];
+    int rowNonZeroCount[SOSPROCV2_MAX_RATIO];
+    /* Per channel and phase the last T-1 samples of that phase in time order (the newest last). */
+    double buffer[2][SOSPROCV2_MAX_RATIO][SOSPROCV2_MAX_TAPS_PER_PHASE];
     double partialSum[2];
 } sosprocv2_Decimator;
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -308,4 +310,86 @@ TEST(CrossfeedKernel, TerminateThenInitialiseRunsAgainAndNothingAllocates)
     EXPECT_EQ(cf.call(in.data(), out.data(), 512, 88200, s), 512u);
     for (double v : out)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(CrossfeedKernel, StreamDoesNotDependOnHowItIsCutIntoCalls)
+{
+    // Without regulation every step works sample by sample or keeps its history across calls,
+    // so any cut of the stream gives the same output bit for bit: with and without conversion,
+    // at both ratios and both approaches, through silence, -0 and non-finite input.
+    struct Case
+    {
+        double fs, option, approach;
+    };
+    const Case cases[] = {{48000, 1, 1}, {44100, 1, 0}, {96000, 1, 1}, {88200, 2, 0}, {48000, 0, 1}, {44100, 0, 0}};
+    const int frames = 6000;
+    auto l = tessaly::test::noise(frames, 21, 0.7);
+    auto r = tessaly::test::noise(frames, 22, 0.7);
+    for (int i = 2000; i < 2600; ++i)
+        l[i] = r[i] = 0.0;
+    for (int i = 2600; i < 2700; ++i)
+        l[i] = -0.0;
+    l[3001] = std::numeric_limits<double>::quiet_NaN();
+    r[3517] = -std::numeric_limits<double>::infinity();
+    for (const Case& c : cases)
+    {
+        Settings s;
+        s.targetRate = c.option;
+        s.approach = c.approach;
+        s.focus = 1.5;
+        s.width = 2.5;
+        s.input = 2;
+        Crossfeed whole, cut;
+        std::vector<double> wl, wr;
+        whole.run(l, r, wl, wr, c.fs, s, 512);
+        // Calls of odd lengths, 1 to 512 frames.
+        std::vector<double> cl(frames), cr(frames), in(2 * 512), out(2 * 512);
+        const int lengths[] = {1, 7, 512, 333, 2, 511, 64, 35, 36, 37};
+        for (int start = 0, k = 0; start < frames; ++k)
+        {
+            const int m = std::min(lengths[k % 10], frames - start);
+            std::copy(l.begin() + start, l.begin() + start + m, in.begin());
+            std::copy(r.begin() + start, r.begin() + start + m, in.begin() + m);
+            ASSERT_EQ(cut.call(in.data(), out.data(), (unsigned) m, c.fs, s), (unsigned) m);
+            std::copy(out.begin(), out.begin() + m, cl.begin() + start);
+            std::copy(out.begin() + m, out.begin() + 2 * m, cr.begin() + start);
+            start += m;
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            ASSERT_EQ(std::memcmp(&cl[i], &wl[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
+            ASSERT_EQ(std::memcmp(&cr[i], &wr[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
+            // The converters take non-finite samples as silence.
+            if (c.option >= 1)
+                ASSERT_TRUE(std::isfinite(wl[i]) && std::isfinite(wr[i])) << "fs " << c.fs << " at " << i;
+        }
+    }
+}
+
+TEST(CrossfeedKernel, StagingConversionsMatchPlainCastsAtEveryLength)
+{
+    // Lengths around the four-lane steps, with values that round, overflow, underflow or are not
+    // finite on the way to float.
+    const double specials[] = {1.0 / 3.0, -0.0, 1e300, -1e-310, 3.4028235677973366e38,
+                               std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                               1.0000000596046448, 0.5};
+    for (int n : {0, 1, 3, 4, 5, 8, 13, 512})
+    {
+        std::vector<double> d(n + 1, 7.0);
+        std::vector<float> f(n + 1, 7.0f), back(n + 1, 9.0f);
+        for (int i = 0; i < n; ++i)
+            d[i] = specials[i % 9] * (i % 2 ? 1.0 : -1.0);
+        crossfeed_narrow(d.data(), n, f.data());
+        std::vector<double> wide(n + 1, 5.0);
+        crossfeed_widen(f.data(), n, wide.data());
+        for (int i = 0; i < n; ++i)
+        {
+            const float cast = static_cast<float>(d[i]);
+            ASSERT_EQ(std::memcmp(&f[i], &cast, sizeof cast), 0) << "n " << n << " at " << i;
+            const double widened = static_cast<double>(f[i]);
+            ASSERT_EQ(std::memcmp(&wide[i], &widened, sizeof widened), 0) << "n " << n << " at " << i;
+        }
+        EXPECT_EQ(f[n], 7.0f) << "wrote past " << n;
+        EXPECT_EQ(wide[n], 5.0) << "wrote past " << n;
+    }
 }
