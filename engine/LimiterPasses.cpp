@@ -45,14 +45,18 @@ inline bool isFinite(float v) noexcept
     return std::isfinite(v);
 }
 
+/** The ring position a write starts at: a stored index outside the ring is brought back into it. */
+inline int ringStart(int32_t writeIndex) noexcept
+{
+    if (writeIndex < 0)
+        return 0;
+    return writeIndex >= kLookaheadRing ? writeIndex % kLookaheadRing : writeIndex;
+}
+
 /** Writes the magnitude a into a magnitude ring; returns the magnitude n samples back. */
 inline float writeRing(float* ring, int32_t& writeIndex, float a, int n) noexcept
 {
-    int w = writeIndex;
-    if (w < 0)
-        w = 0;
-    else if (w >= kLookaheadRing)
-        w %= kLookaheadRing;
+    const int w = ringStart(writeIndex);
     // n is within 1 .. kLookaheadRing (clampLookahead), so one wrap brings the index back.
     int back = w - n;
     if (back < 0)
@@ -68,11 +72,7 @@ inline void writeRingBlock(float* __restrict ring, int32_t& writeIndex, const fl
 {
     if (count <= 0)
         return;
-    int w = writeIndex;
-    if (w < 0)
-        w = 0;
-    else if (w >= kLookaheadRing)
-        w %= kLookaheadRing;
+    const int w = ringStart(writeIndex);
     writeIndex = detail::copyIntoRing(ring, w, a, count);
 }
 
@@ -848,11 +848,7 @@ inline void writeRingColumn(float* __restrict ring, int32_t& writeIndex, const f
 {
     if (count <= 0)
         return;
-    int w = writeIndex;
-    if (w < 0)
-        w = 0;
-    else if (w >= kLookaheadRing)
-        w %= kLookaheadRing;
+    const int w = ringStart(writeIndex);
     writeIndex = detail::forRingRuns(kLookaheadRing, w, count, [&](int at, int from, int size) {
         for (int t = 0; t < size; ++t)
             ring[at + t] = column[(from + t) * stride];

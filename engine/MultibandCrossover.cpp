@@ -12,6 +12,24 @@
 namespace onyr
 {
 
+namespace
+{
+/** Serves a crossover's pending coefficient update and reset, in that order, before its next sample. */
+inline void serveRequests(Crossover& xo) noexcept
+{
+    if (xo.coefficientsDirty)
+    {
+        xo.coefficientsDirty = false;
+        xo.applyCoefficientUpdateNow();
+    }
+    if (xo.resetPending)
+    {
+        xo.resetPending = false;
+        xo.clearState();
+    }
+}
+} // namespace
+
 // Third-order Butterworth splits at 160, 800 and 4000 Hz: (b0, b1, b2, a1, a2) of lpA[0..2],
 // lpB[0..2], hpA[0..2], hpB[0..2], designed with a damping constant of exactly sqrt(2).
 const XoTable kXoTables[6] = {
@@ -533,16 +551,7 @@ void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInpu
     }
 
     Crossover& xo = crossovers[kind >= 0 && kind <= 3 ? kind : 0];
-    if (xo.coefficientsDirty)
-    {
-        xo.coefficientsDirty = false;
-        xo.applyCoefficientUpdateNow();
-    }
-    if (xo.resetPending)
-    {
-        xo.resetPending = false;
-        xo.clearState();
-    }
+    serveRequests(xo);
     float left[4];
     float right[4];
     xo.split(lr[0], lr[1], left, right);
@@ -658,16 +667,7 @@ void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, c
     // Settled and enabled, the state stays: the requests are served at the first sample as the
     // per-sample form serves them, and the crossover takes the rest at once.
     Crossover& xo = crossovers[kind >= 0 && kind <= 3 ? kind : 0];
-    if (xo.coefficientsDirty)
-    {
-        xo.coefficientsDirty = false;
-        xo.applyCoefficientUpdateNow();
-    }
-    if (xo.resetPending)
-    {
-        xo.resetPending = false;
-        xo.clearState();
-    }
+    serveRequests(xo);
     xo.splitBlock(lr + i, count - i, bands + i);
 
     // thresholdBase * 0.98 * toneMultiplier, the leading factors of every sample's threshold.

@@ -843,24 +843,20 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
             // The weighted sum, in band order.
             const float w0 = reconstructionWeights[0], w1 = reconstructionWeights[1];
             const float w2 = reconstructionWeights[2], w3 = reconstructionWeights[3];
-            for (int s = 0; s < n; ++s)
-            {
-                float W = 0.0f;
-                W += w0 * row[0][s];
-                W += w1 * row[2][s];
-                W += w2 * row[4][s];
-                W += w3 * row[6][s];
-                outLeft[s] = W;
-            }
-            for (int s = 0; s < n; ++s)
-            {
-                float W = 0.0f;
-                W += w0 * row[1][s];
-                W += w1 * row[3][s];
-                W += w2 * row[5][s];
-                W += w3 * row[7][s];
-                outRight[s] = W;
-            }
+            // Channel c's bands are rows c, c + 2, c + 4 and c + 6.
+            auto weightedSum = [&](int c, float* out) {
+                for (int s = 0; s < n; ++s)
+                {
+                    float W = 0.0f;
+                    W += w0 * row[c][s];
+                    W += w1 * row[c + 2][s];
+                    W += w2 * row[c + 4][s];
+                    W += w3 * row[c + 6][s];
+                    out[s] = W;
+                }
+            };
+            weightedSum(0, outLeft);
+            weightedSum(1, outRight);
         }
         else
             for (int s = 0; s < n; ++s)
