@@ -4,6 +4,7 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
+#include "engine/LimiterPasses.h"
 #include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
@@ -961,7 +962,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
         const double c = change <= state ? mbSimple.attackCoefficient[(size_t) b]
                                          : mbSimple.releaseCoefficient[(size_t) b];
         state = c * state + (1.0 - c) * change;
-        g[(size_t) j] = (float) std::pow(10.0, state / 20.0);
+        g[(size_t) j] = onyr::floatPowerOfTen(state / 20.0);
     }
     const float link = params.ch_link;
     if (link > 0.0f)

@@ -286,8 +286,9 @@ inline void keepSimpleLevels(float threshold, float kneeDb, OnyrLimiterChain::Si
     state.quietBelow = onyr::simpleQuietBound(T, W);
 }
 
-/** (float) 10^(s / 20): 1 where that float is 1 anyway (onyr::simpleGainIsUnit), and the last
-    gain for a value the same (bits) as the channel's last one. */
+/** (float) 10^(s / 20) as onyr::floatPowerOfTen forms it: 1 where that float is 1 anyway
+    (onyr::simpleGainIsUnit), and the last gain for a value the same (bits) as the channel's last
+    one. */
 inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcept
 {
     if (onyr::simpleGainIsUnit(s))
@@ -295,7 +296,7 @@ inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcep
     if (std::bit_cast<std::uint64_t>(s) != std::bit_cast<std::uint64_t>(lastDb))
     {
         lastDb = s;
-        lastGain = (float) std::pow(10.0, s / 20.0);
+        lastGain = onyr::floatPowerOfTen(s / 20.0);
     }
     return lastGain;
 }
