@@ -64,7 +64,7 @@ void ShadowLane::LoudnessMeter::reset(double rate) noexcept
     armed = false;
 }
 
-float ShadowLane::LoudnessMeter::measure(const float* left, const float* right, int n) noexcept
+void ShadowLane::LoudnessMeter::arm() noexcept
 {
     handle.state = &kernel;
     if (!armed)
@@ -73,6 +73,16 @@ float ShadowLane::LoudnessMeter::measure(const float* left, const float* right, 
         lastReading = -100.0f;
         armed = true;
     }
+}
+
+void ShadowLane::LoudnessMeter::keepReading(double result) noexcept
+{
+    lastReading = std::isfinite(result) ? static_cast<float>(result) : -100.0f;
+}
+
+float ShadowLane::LoudnessMeter::measure(const float* left, const float* right, int n) noexcept
+{
+    arm();
     double result = lastReading;
     for (int start = 0; start < n; start += LDMOM_MAX_FRAMES)
     {
@@ -85,8 +95,32 @@ float ShadowLane::LoudnessMeter::measure(const float* left, const float* right, 
         const int size[2] = {count, 2};
         result = loudness_momentary(&handle, conversion, size, sampleRate);
     }
-    lastReading = std::isfinite(result) ? static_cast<float>(result) : -100.0f;
+    keepReading(result);
     return lastReading;
+}
+
+void ShadowLane::LoudnessMeter::measurePair(LoudnessMeter& a, const float* aLeft, const float* aRight,
+                                            LoudnessMeter& b, const float* bLeft, const float* bRight,
+                                            int n) noexcept
+{
+    if (n > 0)
+    {
+        a.arm();
+        b.arm();
+        loudness_momentary_Handle* const handles[2] = {&a.handle, &b.handle};
+        const float* const lefts[2] = {aLeft, bLeft};
+        const float* const rights[2] = {aRight, bRight};
+        const double rates[2] = {a.sampleRate, b.sampleRate};
+        double readings[2];
+        if (loudness_momentary_pair(handles, lefts, rights, rates, n, readings) != 0)
+        {
+            a.keepReading(readings[0]);
+            b.keepReading(readings[1]);
+            return;
+        }
+    }
+    a.measure(aLeft, aRight, n);
+    b.measure(bLeft, bRight, n);
 }
 
 ShadowLane::ShadowLane()
@@ -308,9 +342,12 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     std::memcpy(dryLeft, wetLeft, sizeof(float) * static_cast<size_t>(n));
     std::memcpy(dryRight, wetRight, sizeof(float) * static_cast<size_t>(n));
 
+    // The input meter's reading is first read at the evaluation point, after the output meter
+    // has measured the block, and the dry input stays as it is until then: so the input meter
+    // measures the block together with the output meter below, or alone where the block ends
+    // early (bypass).
     const bool leveling = on(params, ONYR_PARAM_inputLevelingEnabled);
-    if (leveling)
-        inputMeter.measure(dryLeft, mono ? dryLeft : dryRight, n);
+    const float* const dryRightIn = mono ? dryLeft : dryRight;
 
     samplePosition += n;
     float inputPeak = 0.0f;
@@ -360,6 +397,8 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
 
     if (bypass)
     {
+        if (leveling)
+            inputMeter.measure(dryLeft, dryRightIn, n);
         for (int i = 0; i < n; ++i)
             rmsMeter.update(wetLeft[i], mono ? 0.0f : wetRight[i], wetLeft[i], mono ? 0.0f : wetRight[i]);
         rmsMeter.filled = true;
@@ -387,7 +426,7 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
 
     if (!leveling)
         return;
-    outputMeter.measure(wetLeft, mono ? wetLeft : wetRight, n);
+    LoudnessMeter::measurePair(inputMeter, dryLeft, dryRightIn, outputMeter, wetLeft, mono ? wetLeft : wetRight, n);
     configureGainStates();
 
     auto advance = [n](AdaptiveGainState& g) {

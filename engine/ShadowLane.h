@@ -56,6 +56,14 @@ public:
         void reset(double rate) noexcept;
         /** Measures n frames (right may equal left) and returns the reading. */
         float measure(const float* left, const float* right, int n) noexcept;
+        /** a.measure(aLeft, aRight, n) and b.measure(bLeft, bRight, n), with both meters' channels
+            side by side where the machine allows (a and b distinct). */
+        static void measurePair(LoudnessMeter& a, const float* aLeft, const float* aRight, LoudnessMeter& b,
+                                const float* bLeft, const float* bRight, int n) noexcept;
+
+    private:
+        void arm() noexcept;
+        void keepReading(double result) noexcept;
     };
 
     struct Report

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0, 48000.0, 88200.0, 96000.0,
@@ -58,6 +62,26 @@ ldmom_Filter* selectFilter(loudness_momentary_State* st, double sampleRate)
     return last;
 }
 
+// The end of a piece for one channel: its filter states and sum are kept when all are finite.
+// Otherwise samples beyond any meaningful level overflowed the weighting: the piece is dropped
+// and the weighting restarts from silence, so nothing non-finite stays in the state.
+inline void keepOrRestart(double* states, double s1, double s2, double t1, double t2, double sum,
+                          double& runningSum)
+{
+    if (std::isfinite(s1) && std::isfinite(s2) && std::isfinite(t1) && std::isfinite(t2) && std::isfinite(sum))
+    {
+        states[0] = s1;
+        states[1] = s2;
+        states[2] = t1;
+        states[3] = t2;
+        runningSum = sum;
+    }
+    else
+    {
+        states[0] = states[1] = states[2] = states[3] = 0.0;
+    }
+}
+
 // Filters count samples of both channels through both stages, side by side (left in lane 0),
 // adding each z^2 / w to the channel's running sum in turn (so the sums do not depend on how the
 // stream is split). Each lane keeps the scalar order of operations.
@@ -89,25 +113,8 @@ __attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, c
         const d2 z = second.run(first.run(in));
         sum += z * z / vw;
     }
-    double* states[2] = {sl, sr};
     for (int c = 0; c < 2; ++c)
-    {
-        if (std::isfinite(first.s1[c]) && std::isfinite(first.s2[c]) && std::isfinite(second.s1[c])
-            && std::isfinite(second.s2[c]) && std::isfinite(sum[c]))
-        {
-            states[c][0] = first.s1[c];
-            states[c][1] = first.s2[c];
-            states[c][2] = second.s1[c];
-            states[c][3] = second.s2[c];
-            runningSum[c] = sum[c];
-        }
-        else
-        {
-            // Samples beyond any meaningful level overflowed the weighting: drop this piece and
-            // restart the weighting from silence, so nothing non-finite stays in the state.
-            states[c][0] = states[c][1] = states[c][2] = states[c][3] = 0.0;
-        }
-    }
+        keepOrRestart(f->states[c], first.s1[c], first.s2[c], second.s1[c], second.s2[c], sum[c], runningSum[c]);
 }
 
 // The same loop with the three-operand forms of 256-bit machines, which spare its register
@@ -149,6 +156,228 @@ void setWindowLength(loudness_momentary_State* st, double sampleRate)
     st->hop = h > 1.0 ? h : 1.0;
     st->windowDivisor = st->hop * 3.999999999999999;
 }
+
+bool usableRate(double sampleRate)
+{
+    return std::isfinite(sampleRate) && sampleRate > 0.0;
+}
+
+// The set-up every call starts with; returns the filter instance for the rate, or null when the
+// call is to change nothing (no frames, or a rate that is not positive and finite).
+ldmom_Filter* beginCall(loudness_momentary_State* st, int n, double sampleRate)
+{
+    if (n <= 0 || !usableRate(sampleRate))
+        return nullptr;
+
+    if (!st->filtersSetUp)
+    {
+        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+        {
+            st->filters[i].setupState = LDMOM_FILTER_NOT_SET_UP;
+            st->filters[i].rate = kRates[i];
+        }
+        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
+        st->filtersSetUp = 1;
+    }
+    if (!st->windowSetUp)
+    {
+        setWindowLength(st, sampleRate);
+        st->windowSetUp = 1;
+    }
+    if (sampleRate != st->previousSampleRate)
+    {
+        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
+            if (st->filters[i].setupState == LDMOM_FILTER_LIVE)
+                initialiseFilter(&st->filters[i], kRates[i]);
+        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
+        setWindowLength(st, sampleRate);
+        resetWindow(st);
+        st->previousSampleRate = sampleRate;
+    }
+    return selectFilter(st, sampleRate);
+}
+
+// The frames the next piece takes out of the remaining ones: all of them, or the rest of the
+// hop when it ends first. The hop is a whole number of at least one frame and the hop count a
+// smaller whole number, so a piece takes at least one frame.
+inline int pieceLength(const loudness_momentary_State* st, int remaining)
+{
+    const double remainingInHop = st->hop - st->hopCount;
+    return remainingInHop < (double) remaining ? (int) remainingInHop : remaining;
+}
+
+// Counts a filtered piece of take frames into the hop; a full hop goes into the ring, the
+// reading follows once four hops have completed, and the next hop starts from zero.
+inline void endPiece(loudness_momentary_State* st, int take)
+{
+    st->hopCount += take;
+    if (st->hopCount >= st->hop)
+    {
+        const int slot = st->nextSlot - 1;
+        st->ring[0][slot] = st->runningSum[0];
+        st->ring[1][slot] = st->runningSum[1];
+        if (st->completedHops + 1.0 >= 4.0)
+        {
+            double S = 0.0;
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 4; ++k)
+                    S += st->ring[c][k];
+            st->reading = S > 0.0 ? -0.691 + 10.0 * std::log10(S) : kSilence;
+        }
+        st->runningSum[0] = st->runningSum[1] = 0.0;
+        st->hopCount = 0.0;
+        st->nextSlot = st->nextSlot >= 4 ? 1 : st->nextSlot + 1;
+        st->completedHops += 1.0;
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+typedef double d4 __attribute__((vector_size(32)));
+
+// One stage of two meters' weighting, a channel per lane: the first meter's left and right,
+// then the second meter's. Each lane keeps the scalar order of operations (no fused
+// multiply-add), so its results are those of the two-lane form.
+struct WideBiquad
+{
+    d4 b0, b1, b2, a1, a2, s1, s2;
+};
+
+SIMD_WIDE __attribute__((always_inline)) inline d4 runWide(WideBiquad& q, d4 x) noexcept
+{
+    const d4 y = q.b0 * x + q.s1;
+    q.s1 = q.b1 * x - q.a1 * y + q.s2;
+    q.s2 = q.b2 * x - q.a2 * y;
+    return y;
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline WideBiquad wideStage(const double* first, const double* second,
+                                                                    const double (&s)[2][4], const double (&t)[2][4],
+                                                                    int at) noexcept
+{
+    return WideBiquad{d4{first[0], first[0], second[0], second[0]}, d4{first[1], first[1], second[1], second[1]},
+                      d4{first[2], first[2], second[2], second[2]}, d4{first[4], first[4], second[4], second[4]},
+                      d4{first[5], first[5], second[5], second[5]},
+                      d4{s[0][at], s[1][at], t[0][at], t[1][at]},
+                      d4{s[0][at + 1], s[1][at + 1], t[0][at + 1], t[1][at + 1]}};
+}
+
+// x - x is +0 for a finite float and NaN otherwise, so the lanes that are not finite become +0,
+// and the others keep every bit. A float and its (exact) double are finite together, so this
+// before the widening gives what the check on the doubles gives after it.
+SIMD_WIDE __attribute__((always_inline)) inline __m256 finiteOrZero8(__m256 x) noexcept
+{
+    return _mm256_and_ps(x, _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ));
+}
+
+// Four frames from k on of the four channels (first left, first right, second left, second
+// right), made finite and widened, one frame per register.
+SIMD_WIDE __attribute__((always_inline)) inline void takeFrames(const float* const (&in)[4], int k, d4 (&x)[4]) noexcept
+{
+    const __m256 lefts = finiteOrZero8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[0] + k)),
+                                                            _mm_loadu_ps(in[2] + k), 1));
+    const __m256 rights = finiteOrZero8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[1] + k)),
+                                                             _mm_loadu_ps(in[3] + k), 1));
+    // Frames 0 and 1 (then 2 and 3) as (left, right) pairs: the first meter's in the low half,
+    // the second's in the high half.
+    const __m256d pairs[2] = {_mm256_castps_pd(_mm256_unpacklo_ps(lefts, rights)),
+                              _mm256_castps_pd(_mm256_unpackhi_ps(lefts, rights))};
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m128d low = _mm256_castpd256_pd128(pairs[h]);
+        const __m128d high = _mm256_extractf128_pd(pairs[h], 1);
+        x[2 * h] = _mm256_cvtps_pd(_mm_castpd_ps(_mm_unpacklo_pd(low, high)));
+        x[2 * h + 1] = _mm256_cvtps_pd(_mm_castpd_ps(_mm_unpackhi_pd(low, high)));
+    }
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline d4 takeFrame(const float* const (&in)[4], int k) noexcept
+{
+    const __m128 x = _mm_setr_ps(in[0][k], in[1][k], in[2][k], in[3][k]);
+    return _mm256_cvtps_pd(_mm_and_ps(x, _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps())));
+}
+
+// The end of a piece of meter m (lanes 2 m and 2 m + 1): its channels are kept or restarted as
+// the two-lane form does, the piece is counted into the hop, and the lanes take up the stored
+// state again (the restarted filter, the kept sum, or zero after a completed hop).
+SIMD_WIDE __attribute__((always_inline)) inline void endPieceWide(loudness_momentary_State* st, ldmom_Filter* f,
+                                                                 int m, int take, WideBiquad& first,
+                                                                 WideBiquad& second, d4& sum) noexcept
+{
+    double lanes[5][4];
+    __builtin_memcpy(lanes[0], &first.s1, sizeof(d4));
+    __builtin_memcpy(lanes[1], &first.s2, sizeof(d4));
+    __builtin_memcpy(lanes[2], &second.s1, sizeof(d4));
+    __builtin_memcpy(lanes[3], &second.s2, sizeof(d4));
+    __builtin_memcpy(lanes[4], &sum, sizeof(d4));
+    for (int c = 0; c < 2; ++c)
+    {
+        const int lane = 2 * m + c;
+        keepOrRestart(f->states[c], lanes[0][lane], lanes[1][lane], lanes[2][lane], lanes[3][lane], lanes[4][lane],
+                      st->runningSum[c]);
+    }
+    endPiece(st, take);
+    for (int c = 0; c < 2; ++c)
+    {
+        const int lane = 2 * m + c;
+        for (int j = 0; j < 4; ++j)
+            lanes[j][lane] = f->states[c][j];
+        lanes[4][lane] = st->runningSum[c];
+    }
+    __builtin_memcpy(&first.s1, lanes[0], sizeof(d4));
+    __builtin_memcpy(&first.s2, lanes[1], sizeof(d4));
+    __builtin_memcpy(&second.s1, lanes[2], sizeof(d4));
+    __builtin_memcpy(&second.s2, lanes[3], sizeof(d4));
+    __builtin_memcpy(&sum, lanes[4], sizeof(d4));
+}
+
+// One chunk (1 .. 512 frames) of two meters with their filters selected: both meters' channels
+// go through the weighting together, while each meter's pieces end where its own would (at its
+// own hop boundaries and the chunk's end), so each channel sees exactly the operations of its
+// own two-lane call, in their order.
+SIMD_WIDE void measurePairWide(loudness_momentary_State* const (&st)[2], ldmom_Filter* const (&f)[2],
+                               const float* const (&in)[4], int count) noexcept
+{
+    WideBiquad first = wideStage(f[0]->stage1, f[1]->stage1, f[0]->states, f[1]->states, 0);
+    WideBiquad second = wideStage(f[0]->stage2, f[1]->stage2, f[0]->states, f[1]->states, 2);
+    const d4 w = {st[0]->windowDivisor, st[0]->windowDivisor, st[1]->windowDivisor, st[1]->windowDivisor};
+    d4 sum = {st[0]->runningSum[0], st[0]->runningSum[1], st[1]->runningSum[0], st[1]->runningSum[1]};
+    int take[2] = {pieceLength(st[0], count), pieceLength(st[1], count)};
+    int end[2] = {take[0], take[1]};
+    int at = 0;
+    while (at < count)
+    {
+        const int to = end[0] < end[1] ? end[0] : end[1];
+        int k = at;
+        for (; k + 4 <= to; k += 4)
+        {
+            d4 x[4];
+            takeFrames(in, k, x);
+            for (int j = 0; j < 4; ++j)
+            {
+                const d4 z = runWide(second, runWide(first, x[j]));
+                sum += z * z / w;
+            }
+        }
+        for (; k < to; ++k)
+        {
+            const d4 z = runWide(second, runWide(first, takeFrame(in, k)));
+            sum += z * z / w;
+        }
+        at = to;
+        for (int m = 0; m < 2; ++m)
+            if (end[m] == at)
+            {
+                endPieceWide(st[m], f[m], m, take[m], first, second, sum);
+                if (at < count)
+                {
+                    take[m] = pieceLength(st[m], count - at);
+                    end[m] = at + take[m];
+                }
+            }
+    }
+}
+#endif
+
 } // namespace
 
 extern "C" {
@@ -183,66 +412,51 @@ double loudness_momentary(loudness_momentary_Handle* handle, const double* sampl
 {
     loudness_momentary_State* st = handle->state;
     const int n = size[0];
-    if (n <= 0 || !std::isfinite(sampleRate) || !(sampleRate > 0.0))
+    ldmom_Filter* f = beginCall(st, n, sampleRate);
+    if (f == nullptr)
         return st->reading;
 
-    if (!st->filtersSetUp)
-    {
-        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
-        {
-            st->filters[i].setupState = LDMOM_FILTER_NOT_SET_UP;
-            st->filters[i].rate = kRates[i];
-        }
-        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
-        st->filtersSetUp = 1;
-    }
-    if (!st->windowSetUp)
-    {
-        setWindowLength(st, sampleRate);
-        st->windowSetUp = 1;
-    }
-    if (sampleRate != st->previousSampleRate)
-    {
-        for (int i = 0; i < LDMOM_FILTER_RATES; ++i)
-            if (st->filters[i].setupState == LDMOM_FILTER_LIVE)
-                initialiseFilter(&st->filters[i], kRates[i]);
-        st->otherRate.setupState = LDMOM_FILTER_NOT_SET_UP;
-        setWindowLength(st, sampleRate);
-        resetWindow(st);
-        st->previousSampleRate = sampleRate;
-    }
-
-    ldmom_Filter* f = selectFilter(st, sampleRate);
     const double* left = samples;
     const double* right = samples + n;
     int done = 0;
     while (done < n)
     {
-        const double remainingInHop = st->hop - st->hopCount;
-        const int take = remainingInHop < (double) (n - done) ? (int) remainingInHop : n - done;
+        const int take = pieceLength(st, n - done);
         filterAndIntegrateAny(f, left + done, right + done, take, st->windowDivisor, st->runningSum);
-        st->hopCount += take;
         done += take;
-        if (st->hopCount >= st->hop)
-        {
-            const int slot = st->nextSlot - 1;
-            st->ring[0][slot] = st->runningSum[0];
-            st->ring[1][slot] = st->runningSum[1];
-            if (st->completedHops + 1.0 >= 4.0)
-            {
-                double S = 0.0;
-                for (int c = 0; c < 2; ++c)
-                    for (int k = 0; k < 4; ++k)
-                        S += st->ring[c][k];
-                st->reading = S > 0.0 ? -0.691 + 10.0 * std::log10(S) : kSilence;
-            }
-            st->runningSum[0] = st->runningSum[1] = 0.0;
-            st->hopCount = 0.0;
-            st->nextSlot = st->nextSlot >= 4 ? 1 : st->nextSlot + 1;
-            st->completedHops += 1.0;
-        }
+        endPiece(st, take);
     }
     return st->reading;
+}
+
+int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const float* const left[2],
+                            const float* const right[2], const double sampleRates[2], int n, double readings[2])
+{
+#if SIMD_HAS_WIDE_FORMS
+    loudness_momentary_State* a = handles[0]->state;
+    loudness_momentary_State* b = handles[1]->state;
+    if (!simd::kWideRegisters || n <= 0 || a == b || !usableRate(sampleRates[0]) || !usableRate(sampleRates[1]))
+        return 0;
+    for (int start = 0; start < n; start += LDMOM_MAX_FRAMES)
+    {
+        const int count = n - start < LDMOM_MAX_FRAMES ? n - start : LDMOM_MAX_FRAMES;
+        loudness_momentary_State* states[2] = {a, b};
+        ldmom_Filter* filters[2] = {beginCall(a, count, sampleRates[0]), beginCall(b, count, sampleRates[1])};
+        const float* const in[4] = {left[0] + start, right[0] + start, left[1] + start, right[1] + start};
+        measurePairWide(states, filters, in, count);
+    }
+    readings[0] = a->reading;
+    readings[1] = b->reading;
+    return 1;
+#else
+    (void) handles;
+    (void) left;
+    (void) right;
+    (void) sampleRates;
+    (void) n;
+    (void) readings;
+    return 0;
+#endif
 }
 
 void loudness_momentary_terminate(loudness_momentary_State* state)

@@ -73,6 +73,18 @@ void ldmom_convertToFs(double coefficients[6], double sampleRate);
 double loudness_momentary(loudness_momentary_Handle* handle, const double* samples, const int size[2],
                           double sampleRate);
 
+/* Two meters over the same number of float frames, n >= 1 (left and right of meter m in
+ * left[m], right[m]; a right pointer may equal its left one; longer blocks are taken in pieces
+ * of 512 frames), with their channels side by side in 256-bit registers. Every state ends as,
+ * and readings[m] is what, loudness_momentary gives for meter m over the same pieces, converted
+ * to doubles.
+ *
+ * Returns 1 when it measured both; 0, having changed nothing, when it cannot: no 256-bit
+ * registers, n <= 0, the same state twice, or a rate that is not positive and finite. The
+ * caller then measures them one after another. */
+int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const float* const left[2],
+                            const float* const right[2], const double sampleRates[2], int n, double readings[2]);
+
 /* Marks every filter instance terminated and every initialised one released; the window sums
  * and the reading are left as they are. */
 void loudness_momentary_terminate(loudness_momentary_State* state);

@@ -62,7 +62,38 @@ float MomentaryLoudnessMeter::processSamples(const float* left, const float* rig
         const int size[2] = {n, 2};
         reading = loudness_momentary(&handle, conversion, size, sampleRate);
     }
-    lastReading = std::isfinite(reading) ? static_cast<float>(reading) : -100.0f;
+    keepReading(reading);
     return lastReading;
+}
+
+void MomentaryLoudnessMeter::keepReading(double reading)
+{
+    lastReading = std::isfinite(reading) ? static_cast<float>(reading) : -100.0f;
+}
+
+void MomentaryLoudnessMeter::processPair(MomentaryLoudnessMeter& a, const float* aLeft, const float* aRight,
+                                         MomentaryLoudnessMeter& b, const float* bLeft, const float* bRight,
+                                         int numSamples)
+{
+    if (aLeft != nullptr && bLeft != nullptr && numSamples > 0)
+    {
+        if (!a.live)
+            a.rearm();
+        if (!b.live)
+            b.rearm();
+        loudness_momentary_Handle* const handles[2] = {&a.handle, &b.handle};
+        const float* const lefts[2] = {aLeft, bLeft};
+        const float* const rights[2] = {aRight != nullptr ? aRight : aLeft, bRight != nullptr ? bRight : bLeft};
+        const double rates[2] = {a.sampleRate, b.sampleRate};
+        double readings[2];
+        if (loudness_momentary_pair(handles, lefts, rights, rates, numSamples, readings) != 0)
+        {
+            a.keepReading(readings[0]);
+            b.keepReading(readings[1]);
+            return;
+        }
+    }
+    a.processSamples(aLeft, aRight, numSamples);
+    b.processSamples(bLeft, bRight, numSamples);
 }
 } // namespace ONYR_LoudnessMomentary

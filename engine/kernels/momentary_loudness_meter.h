@@ -29,12 +29,18 @@ public:
     // both channels.
     float processSamples(const float* left, const float* right, int numSamples);
 
+    // a.processSamples(aLeft, aRight, numSamples) and b.processSamples(bLeft, bRight, numSamples),
+    // with both meters' channels side by side where the machine allows (a and b distinct).
+    static void processPair(MomentaryLoudnessMeter& a, const float* aLeft, const float* aRight,
+                            MomentaryLoudnessMeter& b, const float* bLeft, const float* bRight, int numSamples);
+
     float getLastReading() const { return lastReading; }
     double getSampleRate() const { return sampleRate; }
     bool isLive() const { return live; }
 
 private:
     void rearm();
+    void keepReading(double reading);
 
     loudness_momentary_State state;
     loudness_momentary_Handle handle;

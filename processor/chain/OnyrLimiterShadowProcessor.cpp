@@ -1,12 +1,17 @@
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
 
 #include "engine/PeakDetectors.h"
+#include "engine/kernels/simd_lanes.h"
 #include "net/TaskManager.h"
 #include "processor/ConvolutionValueTreeState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -59,6 +64,41 @@ void applyConstructionSettings(AdaptiveGainState& e) noexcept
 }
 
 constexpr uint32_t kFramesPerSlot = 64;
+
+#if SIMD_HAS_WIDE_FORMS
+typedef double d4 __attribute__((vector_size(32)));
+
+/** The lane meter's whole quads of frames of one run inside the window, the four sums side by
+    side in one 256-bit register (input left, input right, output left, output right): the new
+    samples replace the old ones in the rings, both come back a frame per vector, and each lane
+    adds its frames in their order as the scalar form does. Returns the frames taken. */
+SIMD_WIDE int sumRingQuadsWide(double* sums, const float* const (&in)[4], float* const (&ring)[4], int count) noexcept
+{
+    d4 s;
+    __builtin_memcpy(&s, sums, sizeof s);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        simd::f4 v[4], o[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            v[c] = simd::load(in[c] + k);
+            o[c] = simd::load(ring[c] + k);
+            simd::store(ring[c] + k, v[c]);
+        }
+        simd::transpose(v[0], v[1], v[2], v[3]);
+        simd::transpose(o[0], o[1], o[2], o[3]);
+        for (int j = 0; j < 4; ++j)
+        {
+            const d4 vj = _mm256_cvtps_pd(v[j]);
+            const d4 oj = _mm256_cvtps_pd(o[j]);
+            s += vj * vj - oj * oj;
+        }
+    }
+    __builtin_memcpy(sums, &s, sizeof s);
+    return k;
+}
+#endif
 } // namespace
 
 // ---- Local RMS meter ----------------------------------------------------------------------------
@@ -115,11 +155,35 @@ void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::pushBlock(const float* inL, 
             push(inL[i], inR[i], outL[i], outR[i]);
         return;
     }
-    // Each ring and its sum depend only on their own channel: a channel at a time, in runs up to
-    // the ring's end, keeps every sum's additions in the order of the samples.
+    // Each ring and its sum depend only on their own channel: in runs up to the ring's end, every
+    // sum's additions stay in the order of the samples, whether the four channels go side by
+    // side or a channel at a time.
     const float* v[4] = {inL, inR, outL, outR};
     float* const* channels = rings.getArrayOfWritePointers();
     int end = writeIndex;
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        double s[4] = {sums[0], sums[1], sums[2], sums[3]};
+        end = onyr::detail::forRingRuns(window, writeIndex, n, [&](int at, int from, int size) {
+            const float* const in[4] = {v[0] + from, v[1] + from, v[2] + from, v[3] + from};
+            float* const ring[4] = {channels[0] + at, channels[1] + at, channels[2] + at, channels[3] + at};
+            for (int k = sumRingQuadsWide(s, in, ring, size); k < size; ++k)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const double old = ring[c][k];
+                    s[c] += (double) in[c][k] * in[c][k] - old * old;
+                    ring[c][k] = in[c][k];
+                }
+        });
+        for (int c = 0; c < 4; ++c)
+            sums[(size_t) c] = s[c];
+        writeIndex = end;
+        valid = true;
+        cleared = false;
+        return;
+    }
+#endif
     for (int c = 0; c < 4; ++c)
     {
         float* ring = channels[c];
@@ -378,7 +442,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     }
     chain.indexGuard = working.buff_defense >= 0.5f;
 
-    // 5. Dry copy, input metering, capture clock, input peak.
+    // 5. Dry copy, capture clock, input peak.
     const bool leveling = working.inputLevelingEnabled >= 0.5f;
     const bool bypassed = working.bypass >= 0.5f;
     if (channels > preChain.getNumChannels() || n > preChain.getNumSamples())
@@ -388,8 +452,10 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
         preChain.copyFrom(c, 0, buffer, c, 0, n);
     const float* dryL = channels > 0 ? preChain.getReadPointer(0) : nullptr;
     const float* dryR = channels > 1 ? preChain.getReadPointer(1) : dryL;
-    if (leveling && dryL != nullptr)
-        inputMomentaryMeter.processSamples(dryL, dryR, n);
+    // The input meter's reading is first read by the analysis step, after the output meter has
+    // measured the block, and the dry copy stays as it is until then: so the input meter measures
+    // the block together with the output meter in step 12, or alone where the block ends early.
+    const bool meterInput = leveling && dryL != nullptr;
     captureClock += n;
     float inputPeak = 0.0f;
     for (int c = 0; c < channels; ++c)
@@ -413,6 +479,8 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     };
     if (bypassed)
     {
+        if (meterInput)
+            inputMomentaryMeter.processSamples(dryL, dryR, n);
         feedRmsMeter();
         return;
     }
@@ -432,8 +500,9 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     if (!leveling)
         return;
     if (channels > 0)
-        outputMomentaryMeter.processSamples(buffer.getReadPointer(0),
-                                            channels > 1 ? buffer.getReadPointer(1) : buffer.getReadPointer(0), n);
+        ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(
+            inputMomentaryMeter, dryL, dryR, outputMomentaryMeter, buffer.getReadPointer(0),
+            channels > 1 ? buffer.getReadPointer(1) : buffer.getReadPointer(0), n);
     copyEvaluatorSettings();
     if (result.active.load(std::memory_order_relaxed))
         runAnalysisStep(n, inputPeak, offset);

@@ -101,6 +101,8 @@ public:
         float getOutputRmsDb() const noexcept;
         bool isValid() const noexcept { return valid; }
         int getWindow() const noexcept { return window; }
+        /** The running sum of squares over ring c (input left, input right, output left, output right). */
+        double getSum(int c) const noexcept { return sums[(size_t) c]; }
 
     private:
         static float levelDb(double sumA, double sumB, int n) noexcept;

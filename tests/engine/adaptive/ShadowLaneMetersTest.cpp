@@ -1,0 +1,131 @@
+// A shadow lane's two loudness meters, which measure a block together, against two meters of
+// their own fed one after another: the input meter with the lane's dry (finite) input where
+// leveling is on, the output meter with the lane's processed output where the block is not
+// bypassed. Readings and kernel states must agree bit for bit after every block.
+
+#include "engine/ShadowLane.h"
+#include "engine/onyr_param_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using onyr::ShadowLane;
+
+uint32_t bitsOf(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::unique_ptr<ShadowLane::LoudnessMeter> freshMeter(double rate)
+{
+    auto m = std::make_unique<ShadowLane::LoudnessMeter>();
+    std::memset(&m->kernel, 0, sizeof m->kernel);
+    m->reset(rate);
+    return m;
+}
+
+float sampleAt(int channel, int64_t frame)
+{
+    switch ((frame + 7 * channel) % 877)
+    {
+    case 5: return std::numeric_limits<float>::quiet_NaN();
+    case 400: return std::numeric_limits<float>::infinity();
+    case 401: return 2.0e-41f;
+    default: break;
+    }
+    const double t = static_cast<double>(frame) / 48000.0;
+    const double level = (frame / 6000) % 3 == 2 ? 1.4 : 0.35; // loud enough to drive the limiter
+    return static_cast<float>(level * std::sin(2.0 * M_PI * (220.0 + 110.0 * channel) * t + 0.3 * channel));
+}
+
+struct Block
+{
+    int n;
+    bool leveling;
+    bool bypass;
+    bool mono;
+    bool restart; // a warm-up session re-arms both meters before the block
+};
+} // namespace
+
+TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
+{
+    std::vector<double> params(ONYR_PARAM_COUNT, 0.0);
+    for (int i = 0; i < ONYR_PARAM_COUNT; ++i)
+        if (onyr_param_table[i].defaultValue != ONYR_PARAM_NONE)
+            params[(size_t) i] = onyr_param_table[i].defaultValue;
+
+    auto lane = std::make_unique<ShadowLane>();
+    lane->construct(params.data());
+    lane->prepare(48000.0, 4096);
+    auto input = freshMeter(48000.0);
+    auto output = freshMeter(48000.0);
+
+    // Bypassed blocks arm the input meter before the output meter, so their hops end apart;
+    // blocks longer than one kernel call, of odd lengths, mono ones and restarts between.
+    const Block blocks[] = {
+        {512, true, true, false, false},   {1000, true, true, false, false}, {513, true, false, false, false},
+        {4096, true, false, false, false}, {1, true, false, false, false},   {777, false, false, false, false},
+        {2049, true, false, true, false},  {300, true, true, true, false},   {4000, true, false, false, false},
+        {4096, true, false, false, false}, {4095, true, false, false, false}, {3001, true, false, false, false},
+        {999, true, false, false, true},   {100, true, true, false, false},  {3333, true, false, false, false},
+        {4096, true, false, false, false}, {17, true, false, true, false},   {2500, true, false, false, false},
+        {4096, true, false, false, false}, {4096, true, false, false, false}, {4096, true, false, false, false},
+    };
+    ShadowLane::HcShare share;
+    int64_t frame = 0;
+    bool sawReading = false;
+    for (size_t b = 0; b < std::size(blocks); ++b)
+    {
+        const Block& k = blocks[b];
+        if (k.restart)
+        {
+            lane->beginShadowWarmupSession();
+            input->reset(input->sampleRate);
+            output->reset(output->sampleRate);
+        }
+        std::vector<float> left((size_t) k.n), right((size_t) k.n);
+        for (int i = 0; i < k.n; ++i)
+        {
+            left[(size_t) i] = sampleAt(0, frame + i);
+            right[(size_t) i] = sampleAt(1, frame + i);
+        }
+        frame += k.n;
+        params[ONYR_PARAM_inputLevelingEnabled] = k.leveling ? 1.0 : 0.0;
+        params[ONYR_PARAM_bypass] = k.bypass ? 1.0 : 0.0;
+        lane->parametersPending = true;
+        lane->process(left.data(), right.data(), k.n, k.mono ? 1 : 2, params.data(), share);
+
+        if (k.leveling)
+        {
+            std::vector<float> dryLeft(left), dryRight(k.mono ? left : right);
+            for (auto* v : {&dryLeft, &dryRight})
+                for (float& x : *v)
+                    x = std::isfinite(x) ? x : 0.0f;
+            input->measure(dryLeft.data(), dryRight.data(), k.n);
+            if (!k.bypass)
+                output->measure(lane->wetLeft, k.mono ? lane->wetLeft : lane->wetRight, k.n);
+        }
+        const std::string label = "block " + std::to_string(b);
+        EXPECT_EQ(bitsOf(input->lastReading), bitsOf(lane->inputMeter.lastReading)) << label;
+        EXPECT_EQ(bitsOf(output->lastReading), bitsOf(lane->outputMeter.lastReading)) << label;
+        EXPECT_EQ(input->armed, lane->inputMeter.armed) << label;
+        EXPECT_EQ(output->armed, lane->outputMeter.armed) << label;
+        ASSERT_EQ(0, std::memcmp(&input->kernel, &lane->inputMeter.kernel, sizeof input->kernel)) << label;
+        ASSERT_EQ(0, std::memcmp(&output->kernel, &lane->outputMeter.kernel, sizeof output->kernel)) << label;
+        sawReading = sawReading || (lane->inputMeter.lastReading > -100.0f && lane->outputMeter.lastReading > -100.0f);
+    }
+    EXPECT_TRUE(sawReading);
+}
