@@ -117,13 +117,97 @@ __attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, c
         keepOrRestart(f->states[c], first.s1[c], first.s2[c], second.s1[c], second.s2[c], sum[c], runningSum[c]);
 }
 
-// The same loop with the three-operand forms of 256-bit machines, which spare its register
-// copies; the arithmetic is the same instructions' (no fused multiply-add), so the result too.
 #if SIMD_HAS_WIDE_FORMS
-SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const double* right,
-                                                           int count, double w, double* runningSum)
+typedef double d4 __attribute__((vector_size(32)));
+
+// A biquad of four lanes, each with its own coefficients and states, in the order of
+// simd::Biquad2 (no fused multiply-add), so each lane's results are those of the two-lane form.
+struct WideBiquad
 {
-    filterAndIntegrate(f, left, right, count, w, runningSum);
+    d4 b0, b1, b2, a1, a2, s1, s2;
+};
+
+SIMD_WIDE __attribute__((always_inline)) inline d4 runWide(WideBiquad& q, d4 x) noexcept
+{
+    const d4 y = q.b0 * x + q.s1;
+    q.s1 = q.b1 * x - q.a1 * y + q.s2;
+    q.s2 = q.b2 * x - q.a2 * y;
+    return y;
+}
+
+// The two halves of a register (the cast leaves the upper half to the insertion, sparing a
+// clearing copy), and the lower half of one.
+SIMD_WIDE __attribute__((always_inline)) inline d4 joinWide(simd::d2 low, simd::d2 high) noexcept
+{
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::d2 lowHalf(d4 v) noexcept
+{
+    return _mm256_castpd256_pd128(v);
+}
+
+// Frame i of both channels, a lane that is not finite made +0 as in filterAndIntegrate.
+SIMD_WIDE __attribute__((always_inline)) inline simd::d2 finiteFrame(const double* left, const double* right,
+                                                                    int i) noexcept
+{
+    const simd::d2 raw = {left[i], right[i]};
+    const simd::i2 bits = simd::bitsOf(raw);
+    const simd::i2 finite = simd::doubleOf(bits & simd::i2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL})
+                            <= simd::splat(1.7976931348623157e308);
+    return simd::doubleOf(bits & finite);
+}
+
+// The same filtering on 256-bit machines, with the two stages in one register: each step runs
+// the first stage on frame i (lanes 0 and 1) and the second stage on the first stage's output
+// for frame i - 1 (lanes 2 and 3), so both stages of both channels advance in one biquad step.
+// The first frame's first stage runs before the steps and the last frame's second stage after
+// them. Every lane sees the operations of filterAndIntegrate in their order, and the sums take
+// each z^2 / w in frame order, so the results are the same bit for bit.
+SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const double* right, int count, double w,
+                                      double* runningSum)
+{
+    using simd::d2;
+    const double* p = f->stage1;
+    const double* q = f->stage2;
+    const d2 vw = simd::splat(w);
+    double* sl = f->states[0];
+    double* sr = f->states[1];
+    simd::Biquad2 first{simd::splat(p[0]), simd::splat(p[1]), simd::splat(p[2]), simd::splat(p[4]),
+                        simd::splat(p[5]), d2{sl[0], sr[0]}, d2{sl[1], sr[1]}};
+    simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
+                         simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
+    d2 sum = {runningSum[0], runningSum[1]};
+    if (count > 0)
+    {
+        d2 y = first.run(finiteFrame(left, right, 0));
+        if (count > 1)
+        {
+            WideBiquad both{joinWide(first.b0, second.b0), joinWide(first.b1, second.b1),
+                            joinWide(first.b2, second.b2), joinWide(first.a1, second.a1),
+                            joinWide(first.a2, second.a2), joinWide(first.s1, second.s1),
+                            joinWide(first.s2, second.s2)};
+            // Lanes 0 and 1 of the sums take the first stage's squares and are dropped.
+            d4 sums = joinWide(simd::splat(0.0), sum);
+            const d4 w4 = {w, w, w, w};
+#pragma GCC unroll 2
+            for (int i = 1; i < count; ++i)
+            {
+                const d4 out = runWide(both, joinWide(finiteFrame(left, right, i), y));
+                sums += out * out / w4;
+                y = lowHalf(out);
+            }
+            first.s1 = lowHalf(both.s1);
+            first.s2 = lowHalf(both.s2);
+            second.s1 = __builtin_shufflevector(both.s1, both.s1, 2, 3);
+            second.s2 = __builtin_shufflevector(both.s2, both.s2, 2, 3);
+            sum = __builtin_shufflevector(sums, sums, 2, 3);
+        }
+        const d2 z = second.run(y);
+        sum += z * z / vw;
+    }
+    for (int c = 0; c < 2; ++c)
+        keepOrRestart(f->states[c], first.s1[c], first.s2[c], second.s1[c], second.s2[c], sum[c], runningSum[c]);
 }
 #endif
 
@@ -232,24 +316,6 @@ inline void endPiece(loudness_momentary_State* st, int take)
 }
 
 #if SIMD_HAS_WIDE_FORMS
-typedef double d4 __attribute__((vector_size(32)));
-
-// One stage of two meters' weighting, a channel per lane: the first meter's left and right,
-// then the second meter's. Each lane keeps the scalar order of operations (no fused
-// multiply-add), so its results are those of the two-lane form.
-struct WideBiquad
-{
-    d4 b0, b1, b2, a1, a2, s1, s2;
-};
-
-SIMD_WIDE __attribute__((always_inline)) inline d4 runWide(WideBiquad& q, d4 x) noexcept
-{
-    const d4 y = q.b0 * x + q.s1;
-    q.s1 = q.b1 * x - q.a1 * y + q.s2;
-    q.s2 = q.b2 * x - q.a2 * y;
-    return y;
-}
-
 SIMD_WIDE __attribute__((always_inline)) inline WideBiquad wideStage(const double* first, const double* second,
                                                                     const double (&s)[2][4], const double (&t)[2][4],
                                                                     int at) noexcept

@@ -296,7 +296,7 @@ std::vector<Scenario> scenarios()
         sc.actions = {{Step::firstOnly, 1777}, {both, 512},          {both, 300},         {Step::secondOnly, 97},
                       {both, 2049},          {Step::rearmSecond, 0}, {both, 1001},        {Step::firstOnly, 4800},
                       {both, 129},           {Step::rearmFirst, 0},  {both, 6000},        {both, 5},
-                      {Step::secondOnly, 1}, {both, 777},            {Step::rearmFirst, 0}, {Step::rearmSecond, 0},
+                      {Step::secondOnly, 1}, {Step::secondOnly, 2}, {Step::firstOnly, 3}, {both, 777},            {Step::rearmFirst, 0}, {Step::rearmSecond, 0},
                       {both, 25000}};
         s.push_back(sc);
     }
