@@ -270,6 +270,8 @@ void OnyrLimiterShadowProcessor::prepareToPlay(double sampleRate, int blockSize)
     chain.prepare(sampleRate, blockSize, std::max(2, getTotalNumInputChannels()), working);
     localBuffer.setSize(2, std::max(blockSize, 1));
     preChain.setSize(2, std::max(blockSize, 1));
+    scratchChannels = 2;
+    scratchFrames = std::max(blockSize, 1);
     // The momentary evaluator takes the rate only when a session starts.
     rmsEvaluator.setSampleRate(sampleRate);
     rmsEvaluator.reset();
@@ -367,7 +369,7 @@ void OnyrLimiterShadowProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
 
     const int channels = buffer.getNumChannels();
     const int n = buffer.getNumSamples();
-    if (channels > localBuffer.getNumChannels() || n > localBuffer.getNumSamples())
+    if (channels > scratchChannels || n > scratchFrames)
         return; // larger than prepared: refused rather than allocating on the audio thread
     localBuffer.setSize(channels, n, false, false, true);
     for (int c = 0; c < channels; ++c)
@@ -445,7 +447,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     // 5. Dry copy, capture clock, input peak.
     const bool leveling = working.inputLevelingEnabled >= 0.5f;
     const bool bypassed = working.bypass >= 0.5f;
-    if (channels > preChain.getNumChannels() || n > preChain.getNumSamples())
+    if (channels > scratchChannels || n > scratchFrames)
         return;
     preChain.setSize(channels, n, false, false, true);
     for (int c = 0; c < channels; ++c)

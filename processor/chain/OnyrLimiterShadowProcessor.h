@@ -265,6 +265,10 @@ private:
 
     juce::AudioBuffer<float> localBuffer;
     juce::AudioBuffer<float> preChain;
+    /** What prepareToPlay sized the two scratch buffers for: a block within it reuses their memory
+        whatever the size of the block before. */
+    int scratchChannels = 0;
+    int scratchFrames = 0;
     double storedRate = 0.0;
     int storedBlock = 0;
 };

@@ -44,16 +44,17 @@ TEST(ShadowMomentaryMeters, MeasureTheBlockTogetherAsOneAfterAnother)
     output.prepare(48000.0);
 
     // Bypassed blocks first, so the input meter's hops end apart from the output meter's; odd
-    // lengths, blocks over one kernel call, leveling off for a while and mono blocks. (The
-    // lengths do not grow and the mono blocks come last: the lane refuses a block longer or
-    // wider than its previous one.)
+    // lengths, blocks over one kernel call, leveling off for a while and mono blocks. After short
+    // and mono blocks come longer and stereo ones again: a block within the prepared size is
+    // taken whatever the size of the one before.
     const Block blocks[] = {{4096, true, true, 2},  {4096, true, true, 2},  {4096, true, false, 2},
                             {4096, true, false, 2}, {4096, true, false, 2}, {4000, false, false, 2},
                             {4000, true, false, 2}, {3333, true, false, 2}, {3333, true, true, 2},
                             {3333, true, false, 2}, {2049, true, false, 2}, {1000, true, false, 2},
                             {777, true, false, 2},  {513, true, false, 2},  {512, true, true, 2},
                             {300, true, false, 2},  {17, true, false, 2},   {1, true, false, 2},
-                            {1, true, false, 1}};
+                            {1, true, false, 1},    {4096, true, false, 2}, {513, true, false, 1},
+                            {2048, true, false, 2}};
     const auto signal = tessaly::test::sine(440.0, 48000.0, 60000, 1.6);
     MultibandParameterSnapshot snapshot;
     juce::MidiBuffer midi;
