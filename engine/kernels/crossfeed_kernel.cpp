@@ -241,7 +241,10 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
 }
 #endif
 
+using simd::finiteOrZero;
+
 #if SIMD_HAS_WIDE_FORMS
+template <bool Finite>
 SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
 {
     const d4 vg = {g, g, g, g};
@@ -253,6 +256,11 @@ SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
         __builtin_memcpy(&b, x + i + 4, sizeof b);
         a *= vg;
         b *= vg;
+        if constexpr (Finite)
+        {
+            simd::makeFiniteOrZero(a);
+            simd::makeFiniteOrZero(b);
+        }
         __builtin_memcpy(y + i, &a, sizeof a);
         __builtin_memcpy(y + i + 4, &b, sizeof b);
     }
@@ -260,16 +268,17 @@ SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
 }
 #endif
 
-// y[i] = x[i] * g for i < n (y does not overlap x).
+// y[i] = x[i] * g for i < n (y does not overlap x), or finiteOrZero(x[i] * g) if Finite.
+template <bool Finite = false>
 void scaleRun(const double* x, int n, double g, double* y)
 {
     int i = 0;
 #if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
-        i = scaleRunWide(x, n, g, y);
+        i = scaleRunWide<Finite>(x, n, g, y);
 #endif
     for (; i < n; ++i)
-        y[i] = x[i] * g;
+        y[i] = Finite ? finiteOrZero(x[i] * g) : x[i] * g;
 }
 
 void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X, int rows,
@@ -432,13 +441,15 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
         return;
     }
 
-    // 6. Input gain at the host rate, on the delayed input.
+    // 6. Input gain at the host rate, on the delayed input. A sample that is not finite (or
+    // overflows with the gain) is taken as silence here, before it reaches the filters or the
+    // level regulation, whether or not the converters run: one bad sample costs one sample.
     const double inGain = std::pow(10.0, cf_input / 20.0);
     double* x = s->hostBlock;
     for (int ch = 0; ch < 2; ++ch)
     {
-        x[ch * m] = before[ch] * inGain;
-        scaleRun(input + ch * m, m - 1, inGain, x + ch * m + 1);
+        x[ch * m] = finiteOrZero(before[ch] * inGain);
+        scaleRun<true>(input + ch * m, m - 1, inGain, x + ch * m + 1);
     }
 
     // 7.-8. Rates and (lazily) coefficients.

@@ -359,9 +359,8 @@ TEST(CrossfeedKernel, StreamDoesNotDependOnHowItIsCutIntoCalls)
         {
             ASSERT_EQ(std::memcmp(&cl[i], &wl[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
             ASSERT_EQ(std::memcmp(&cr[i], &wr[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
-            // The converters take non-finite samples as silence.
-            if (c.option >= 1)
-                ASSERT_TRUE(std::isfinite(wl[i]) && std::isfinite(wr[i])) << "fs " << c.fs << " at " << i;
+            // Non-finite samples are taken as silence, with or without conversion.
+            ASSERT_TRUE(std::isfinite(wl[i]) && std::isfinite(wr[i])) << "fs " << c.fs << " at " << i;
         }
     }
 }
@@ -392,4 +391,74 @@ TEST(CrossfeedKernel, StagingConversionsMatchPlainCastsAtEveryLength)
         EXPECT_EQ(f[n], 7.0f) << "wrote past " << n;
         EXPECT_EQ(wide[n], 5.0) << "wrote past " << n;
     }
+}
+
+TEST(CrossfeedKernel, NonFiniteInputIsTakenAsSilenceWithAndWithoutConversion)
+{
+    // Whether the converters run (48/96 kHz with a target option) or not (option 0, or a rate
+    // without converters), a non-finite sample - or one that overflows with the input gain - is
+    // silence: the output stays finite and equals, bit for bit, the output of the same stream with
+    // those samples set to 0. Regulation is on in some cases, so its level history is covered too.
+    struct Path
+    {
+        double fs, option, regulate;
+    };
+    const Path paths[] = {{48000, 0, 0}, {44100, 0, 1}, {32000, 1, 0}, {22050, 2, 1},
+                          {48000, 1, 0}, {96000, 1, 1}, {88200, 2, 0}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e308};
+    struct Burst
+    {
+        int at, length;
+        bool left, right;
+    };
+    // Single samples and runs, in one channel or both, at a call's first and last rows (the
+    // one-sample delay carries the last into the next call) and across a call boundary.
+    const Burst bursts[] = {{700, 1, true, false}, {1023, 1, false, true}, {1536, 1, true, true},
+                            {900, 40, true, false}, {1500, 100, true, true}, {2047, 3, false, true}};
+    const int frames = 4096;
+    const auto l = tessaly::test::noise(frames, 31, 0.5);
+    const auto r = tessaly::test::noise(frames, 32, 0.5);
+    for (const Path& p : paths)
+        for (double value : bad)
+            for (const Burst& b : bursts)
+            {
+                Settings s;
+                s.targetRate = p.option;
+                s.regulate = p.regulate;
+                s.input = 6;
+                s.focus = 1;
+                s.width = 3;
+                auto badL = l, badR = r, zeroL = l, zeroR = r;
+                for (int i = b.at; i < b.at + b.length; ++i)
+                {
+                    if (b.left)
+                    {
+                        badL[i] = value;
+                        zeroL[i] = 0.0;
+                    }
+                    if (b.right)
+                    {
+                        badR[i] = value;
+                        zeroR[i] = 0.0;
+                    }
+                }
+                Crossfeed withBad, withZero;
+                std::vector<double> bl, br, zl, zr;
+                withBad.run(badL, badR, bl, br, p.fs, s, 512);
+                withZero.run(zeroL, zeroR, zl, zr, p.fs, s, 512);
+                for (int i = 0; i < frames; ++i)
+                {
+                    ASSERT_TRUE(std::isfinite(bl[i]) && std::isfinite(br[i]))
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                    ASSERT_EQ(std::memcmp(&bl[i], &zl[i], sizeof(double)), 0)
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                    ASSERT_EQ(std::memcmp(&br[i], &zr[i], sizeof(double)), 0)
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                }
+                double energy = 0;
+                for (int i = b.at + b.length + 64; i < frames; ++i)
+                    energy += bl[i] * bl[i] + br[i] * br[i];
+                EXPECT_GT(energy, 1.0) << "the output must recover, not fall silent";
+            }
 }
