@@ -220,7 +220,8 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
     int i = 0;
     // Four rows at a time: the recursions advance row by row as below, and the four rows' outputs
     // are then mixed on columns (one signal of four rows per register), each lane in the order of
-    // the row-by-row form. Its right lane adds cR + cL, the same sum as cL + cR.
+    // the row-by-row form. Where that form's right lane adds cR + cL, this adds cL + cR once for
+    // both channels: addition is commutative, so the sum is the same.
     {
         const d4 gd4 = {g.direct, g.direct, g.direct, g.direct}, gx4 = {g.cross, g.cross, g.cross, g.cross};
         const d4 mid4 = {g.mid, g.mid, g.mid, g.mid}, side4 = {g.side, g.side, g.side, g.side};
