@@ -217,8 +217,48 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
     const d2 half = simd::splat(0.5);
     const double* inL = X;
     const double* inR = X + rows;
-#pragma GCC unroll 2
-    for (int i = 0; i < rows; ++i)
+    int i = 0;
+    // Four rows at a time: the recursions advance row by row as below, and the four rows' outputs
+    // are then mixed on columns (one signal of four rows per register), each lane in the order of
+    // the row-by-row form. Where that form's right lane adds cR + cL, this adds cL + cR once for
+    // both channels: addition is commutative, so the sum is the same.
+    {
+        const d4 gd4 = {g.direct, g.direct, g.direct, g.direct}, gx4 = {g.cross, g.cross, g.cross, g.cross};
+        const d4 mid4 = {g.mid, g.mid, g.mid, g.mid}, side4 = {g.side, g.side, g.side, g.side};
+        const d4 wet4 = {g.wet, g.wet, g.wet, g.wet}, dry4 = {g.dry, g.dry, g.dry, g.dry};
+        const d4 half4 = {0.5, 0.5, 0.5, 0.5};
+        for (; i + 4 <= rows; i += 4)
+        {
+            d4 l, r;
+            __builtin_memcpy(&l, inL + i, sizeof l);
+            __builtin_memcpy(&r, inR + i, sizeof r);
+            const d4 even = __builtin_shufflevector(l, r, 0, 4, 2, 6); // (L0, R0, L2, R2)
+            const d4 odd = __builtin_shufflevector(l, r, 1, 5, 3, 7);  // (L1, R1, L3, R3)
+            d4 y[4];
+            const d4 x[4] = {__builtin_shufflevector(even, even, 0, 1, 0, 1),
+                             __builtin_shufflevector(odd, odd, 0, 1, 0, 1),
+                             __builtin_shufflevector(even, even, 2, 3, 2, 3),
+                             __builtin_shufflevector(odd, odd, 2, 3, 2, 3)};
+            for (int k = 0; k < 4; ++k)
+            {
+                y[k] = b0 * x[k] + s1;
+                s1 = b1 * x[k] - a1 * y[k] + s2;
+                s2 = b2 * x[k] - a2 * y[k];
+            }
+            // Columns: direct left, direct right, cross left, cross right of the four rows.
+            simd::transpose(y[0], y[1], y[2], y[3]);
+            const d4 cl = gd4 * y[0] + gx4 * y[3];
+            const d4 cr = gd4 * y[1] + gx4 * y[2];
+            const d4 mid = mid4 * (cl + cr) * half4;
+            const d4 sideL = side4 * (cl - cr) * half4;
+            const d4 sideR = side4 * (cr - cl) * half4;
+            const d4 outL = wet4 * (mid + sideL) + dry4 * l;
+            const d4 outR = wet4 * (mid + sideR) + dry4 * r;
+            __builtin_memcpy(directL + i, &outL, sizeof outL);
+            __builtin_memcpy(directR + i, &outR, sizeof outR);
+        }
+    }
+    for (; i < rows; ++i)
     {
         const d2 v = {inL[i], inR[i]};
         const d4 x = __builtin_shufflevector(v, v, 0, 1, 0, 1);
@@ -241,7 +281,10 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
 }
 #endif
 
+using simd::finiteOrZero;
+
 #if SIMD_HAS_WIDE_FORMS
+template <bool Finite>
 SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
 {
     const d4 vg = {g, g, g, g};
@@ -253,6 +296,11 @@ SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
         __builtin_memcpy(&b, x + i + 4, sizeof b);
         a *= vg;
         b *= vg;
+        if constexpr (Finite)
+        {
+            simd::makeFiniteOrZero(a);
+            simd::makeFiniteOrZero(b);
+        }
         __builtin_memcpy(y + i, &a, sizeof a);
         __builtin_memcpy(y + i + 4, &b, sizeof b);
     }
@@ -260,16 +308,17 @@ SIMD_WIDE int scaleRunWide(const double* x, int n, double g, double* y)
 }
 #endif
 
-// y[i] = x[i] * g for i < n (y does not overlap x).
+// y[i] = x[i] * g for i < n (y does not overlap x), or finiteOrZero(x[i] * g) if Finite.
+template <bool Finite = false>
 void scaleRun(const double* x, int n, double g, double* y)
 {
     int i = 0;
 #if SIMD_HAS_WIDE_FORMS
     if (simd::kWideRegisters)
-        i = scaleRunWide(x, n, g, y);
+        i = scaleRunWide<Finite>(x, n, g, y);
 #endif
     for (; i < n; ++i)
-        y[i] = x[i] * g;
+        y[i] = Finite ? finiteOrZero(x[i] * g) : x[i] * g;
 }
 
 void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X, int rows,
@@ -432,13 +481,15 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
         return;
     }
 
-    // 6. Input gain at the host rate, on the delayed input.
+    // 6. Input gain at the host rate, on the delayed input. A sample that is not finite (or
+    // overflows with the gain) is taken as silence here, before it reaches the filters or the
+    // level regulation, whether or not the converters run: one bad sample costs one sample.
     const double inGain = std::pow(10.0, cf_input / 20.0);
     double* x = s->hostBlock;
     for (int ch = 0; ch < 2; ++ch)
     {
-        x[ch * m] = before[ch] * inGain;
-        scaleRun(input + ch * m, m - 1, inGain, x + ch * m + 1);
+        x[ch * m] = finiteOrZero(before[ch] * inGain);
+        scaleRun<true>(input + ch * m, m - 1, inGain, x + ch * m + 1);
     }
 
     // 7.-8. Rates and (lazily) coefficients.

@@ -3,13 +3,9 @@
 #include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstring>
 
-#if SIMD_HAS_WIDE_FORMS
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -117,10 +113,7 @@ int tapsPerPhaseForRatio(int ratio)
     return ratio == 4 ? 36 : 14;
 }
 
-inline double finiteOrZero(double x)
-{
-    return std::isfinite(x) ? x : 0.0;
-}
+using simd::finiteOrZero;
 
 // One polyphase row: all T coefficients, and the taps that are not zero in ascending order. A
 // sum that starts at +0 and skips a zero tap ends exactly where the full sum ends: adding the
@@ -182,27 +175,10 @@ SIMD_WIDE inline d4 splat4(double x) noexcept
     return d4{x, x, x, x};
 }
 
-// finiteOrZero on four lanes: x - x is +0 exactly for a finite x (NaN otherwise), and the lanes
-// that fail keep no bit.
 SIMD_WIDE inline d4 finiteOrZero4(d4 v) noexcept
 {
-    const __m256d x = v;
-    const __m256d keep = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
-    return _mm256_and_pd(x, keep);
-}
-
-// Four rows of four lanes become four columns: afterwards r0 = {r0[0], r1[0], r2[0], r3[0]}, and
-// so on.
-SIMD_WIDE inline void transpose4(d4& r0, d4& r1, d4& r2, d4& r3) noexcept
-{
-    const d4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-    const d4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-    const d4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-    const d4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    r1 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    r2 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    simd::makeFiniteOrZero(v);
+    return v;
 }
 
 // The coefficients as of one block of outputs. The compiler cannot see that the pointer stays
@@ -223,11 +199,13 @@ SIMD_WIDE inline void keepInRegisters(d4& a, d4& b, d4& c, d4& d) noexcept
     __asm__("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
 }
 
-// y[k] = the sum over j < N, from +0 in tap order, of c[j] * u[k - j], thirty-two outputs per
-// coefficient broadcast, then sixteen; returns the outputs formed.
-template <int N>
-SIMD_WIDE int denseOutputs(const double* coefficients, const double* u, int n, double* y)
+// y[k] = the sum over j < length, from +0 in tap order, of c[j] * u[k - j], thirty-two outputs
+// per coefficient broadcast, then sixteen; returns the outputs formed. The length is the row's,
+// or Length where that is given, which unrolls the tap loops.
+template <int Length = 0>
+SIMD_WIDE int denseOutputs(const double* coefficients, const double* u, int n, double* y, int rowLength = Length)
 {
+    const int length = Length > 0 ? Length : rowLength;
     int k = 0;
     for (; k + 32 <= n; k += 32)
     {
@@ -235,7 +213,7 @@ SIMD_WIDE int denseOutputs(const double* coefficients, const double* u, int n, d
         d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
         const double* base = u + k;
 #pragma GCC unroll 40
-        for (int j = 0; j < N; ++j)
+        for (int j = 0; j < length; ++j)
         {
             const d4 cj = splat4(c[j]);
             a0 += cj * load4(base - j);
@@ -262,7 +240,7 @@ SIMD_WIDE int denseOutputs(const double* coefficients, const double* u, int n, d
         d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
         const double* base = u + k;
 #pragma GCC unroll 40
-        for (int j = 0; j < N; ++j)
+        for (int j = 0; j < length; ++j)
         {
             const d4 cj = splat4(c[j]);
             a0 += cj * load4(base - j);
@@ -305,7 +283,8 @@ SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y)
         k = singleTapOutputs(c[row.index[0]], row.index[0], u, n, y);
     else if (!row.sparse())
     {
-        // The prototypes' dense rows: all 36 taps, 35 before a zero, or all 14.
+        // The prototypes' dense rows (all 36 taps, 35 before a zero, or all 14) with constant
+        // lengths; any other row with its own.
         if (row.length == 36)
             k = denseOutputs<36>(c, u, n, y);
         else if (row.length == 35)
@@ -313,23 +292,7 @@ SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y)
         else if (row.length == 14)
             k = denseOutputs<14>(c, u, n, y);
         else
-            for (; k + 16 <= n; k += 16)
-            {
-                d4 a0 = splat4(0.0), a1 = a0, a2 = a0, a3 = a0;
-                const double* base = u + k;
-                for (int j = 0; j < row.length; ++j)
-                {
-                    const d4 cj = splat4(c[j]);
-                    a0 += cj * load4(base - j);
-                    a1 += cj * load4(base - j + 4);
-                    a2 += cj * load4(base - j + 8);
-                    a3 += cj * load4(base - j + 12);
-                }
-                store4(y + k, a0);
-                store4(y + k + 4, a1);
-                store4(y + k + 8, a2);
-                store4(y + k + 12, a3);
-            }
+            k = denseOutputs(c, u, n, y, row.length);
     }
     for (; k + 8 <= n; k += 8)
     {
@@ -356,14 +319,18 @@ SIMD_WIDE int rowOutputsWide(const Row& row, const double* u, int n, double* y)
     return k;
 }
 
-// The four-way dot products (see rowDot) of a dense row of T taps whose taps from N on are zero
-// and left out; twelve outputs per coefficient broadcast, then eight, then four. Returns the
-// outputs formed.
-template <int T, int N>
-SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, double* d)
+// The four-way dot products (see rowDot) of a dense row of `taps` taps whose taps from `length`
+// on are zero and left out; twelve outputs per coefficient broadcast, then eight, then four.
+// Returns the outputs formed. Taps and length are the row's, or Taps and Length where those are
+// given, which unrolls the tap loops.
+template <int Taps = 0, int Length = 0>
+SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, double* d, int rowTaps = Taps,
+                        int rowLength = Length)
 {
-    constexpr int whole = T - T % 4;                 // taps below this go to partial sum j % 4
-    constexpr int fours = (N < whole ? N : whole) / 4 * 4; // taps taken four at a time
+    const int taps = Taps > 0 ? Taps : rowTaps;
+    const int length = Length > 0 ? Length : rowLength;
+    const int whole = taps - taps % 4;                       // taps below this go to partial sum j % 4
+    const int fours = (length < whole ? length : whole) / 4 * 4; // taps taken four at a time
     int k = 0;
     for (; k + 12 <= n; k += 12)
     {
@@ -397,7 +364,7 @@ SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, doub
             keepInRegisters(s0c, s1c, s2c, s3c);
         }
 #pragma GCC unroll 4
-        for (int j = fours; j < N; ++j)
+        for (int j = fours; j < length; ++j)
         {
             const d4 cj = splat4(c[j]);
             const int part = j < whole ? j % 4 : 0;
@@ -435,7 +402,7 @@ SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, doub
             keepInRegisters(s0b, s1b, s2b, s3b);
         }
 #pragma GCC unroll 4
-        for (int j = fours; j < N; ++j)
+        for (int j = fours; j < length; ++j)
         {
             const d4 cj = splat4(c[j]);
             const int part = j < whole ? j % 4 : 0;
@@ -463,7 +430,7 @@ SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, doub
             keepInRegisters(s0, s1, s2, s3);
         }
 #pragma GCC unroll 4
-        for (int j = fours; j < N; ++j)
+        for (int j = fours; j < length; ++j)
         {
             const int part = j < whole ? j % 4 : 0;
             d4& s = part == 0 ? s0 : part == 1 ? s1 : part == 2 ? s2 : s3;
@@ -472,6 +439,14 @@ SIMD_WIDE int denseDots(const double* coefficients, const double* u, int n, doub
         store4(d + k, (s0 + s1) + (s2 + s3));
     }
     return k;
+}
+
+// denseDots for a row of any taps and length, out of line: inlined, its loops would crowd the
+// registers of the prototypes' forms in rowDotsWide.
+SIMD_WIDE __attribute__((noinline)) int denseDotsAnyLength(const double* c, const double* u, int n, double* d,
+                                                           int taps, int length)
+{
+    return denseDots(c, u, n, d, taps, length);
 }
 
 SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
@@ -496,60 +471,14 @@ SIMD_WIDE int rowDotsWide(const Row& row, const double* u, int n, double* d)
         }
         return k;
     }
-    // The prototypes' dense rows.
+    // The prototypes' dense rows with constant lengths; any other row with its own.
     if (row.taps == 36 && row.length == 36)
         return denseDots<36, 36>(c, u, n, d);
     if (row.taps == 36 && row.length == 35)
         return denseDots<36, 35>(c, u, n, d);
     if (row.taps == 14 && row.length == 14)
         return denseDots<14, 14>(c, u, n, d);
-    // Eight outputs share each coefficient's broadcast.
-    for (; k + 8 <= n; k += 8)
-    {
-        d4 s0a = splat4(0.0), s1a = s0a, s2a = s0a, s3a = s0a;
-        d4 s0b = s0a, s1b = s0a, s2b = s0a, s3b = s0a;
-        const double* base = u + k;
-        int j = 0;
-        for (; j < unrolled; j += 4)
-        {
-            const double* x = base - j;
-            const d4 c0 = splat4(c[j]), c1 = splat4(c[j + 1]), c2 = splat4(c[j + 2]), c3 = splat4(c[j + 3]);
-            s0a += c0 * load4(x);
-            s0b += c0 * load4(x + 4);
-            s1a += c1 * load4(x - 1);
-            s1b += c1 * load4(x + 3);
-            s2a += c2 * load4(x - 2);
-            s2b += c2 * load4(x + 2);
-            s3a += c3 * load4(x - 3);
-            s3b += c3 * load4(x + 1);
-        }
-        for (; j < row.taps; ++j)
-        {
-            const d4 cj = splat4(c[j]);
-            s0a += cj * load4(base - j);
-            s0b += cj * load4(base - j + 4);
-        }
-        store4(d + k, (s0a + s1a) + (s2a + s3a));
-        store4(d + k + 4, (s0b + s1b) + (s2b + s3b));
-    }
-    for (; k + 4 <= n; k += 4)
-    {
-        d4 s0 = splat4(0.0), s1 = s0, s2 = s0, s3 = s0;
-        const double* base = u + k;
-        int j = 0;
-        for (; j < unrolled; j += 4)
-        {
-            const double* x = base - j;
-            s0 += splat4(c[j]) * load4(x);
-            s1 += splat4(c[j + 1]) * load4(x - 1);
-            s2 += splat4(c[j + 2]) * load4(x - 2);
-            s3 += splat4(c[j + 3]) * load4(x - 3);
-        }
-        for (; j < row.taps; ++j)
-            s0 += splat4(c[j]) * load4(base - j);
-        store4(d + k, (s0 + s1) + (s2 + s3));
-    }
-    return k;
+    return denseDotsAnyLength(c, u, n, d, row.taps, row.length);
 }
 
 // y[i] = finiteOrZero(x[i]); returns the samples done.
@@ -569,7 +498,7 @@ SIMD_WIDE int interleavePhasesWide(const double (*z)[kPhaseFrames], int L, int n
         for (; k + 4 <= n; k += 4)
         {
             d4 r0 = load4(z[0] + k), r1 = load4(z[1] + k), r2 = load4(z[2] + k), r3 = load4(z[3] + k);
-            transpose4(r0, r1, r2, r3);
+            simd::transpose(r0, r1, r2, r3);
             double* out = y + 4 * k;
             store4(out, r0);
             store4(out + 4, r1);
@@ -598,7 +527,7 @@ SIMD_WIDE int gatherPhasesWide(const double* x, int L, int phase, int g, int end
         {
             const double* s = x + 4 * g - phase;
             d4 r0 = load4(s), r1 = load4(s + 4), r2 = load4(s + 8), r3 = load4(s + 12);
-            transpose4(r0, r1, r2, r3);
+            simd::transpose(r0, r1, r2, r3);
             store4(dst[0] + g, finiteOrZero4(r0));
             store4(dst[1] + g, finiteOrZero4(r1));
             store4(dst[2] + g, finiteOrZero4(r2));

@@ -99,17 +99,51 @@ inline f4 splat(float x) noexcept
     return f4{x, x, x, x};
 }
 
-/** Four rows of four lanes become four columns: afterwards a = {a0, b0, c0, d0}, and so on. */
-__attribute__((always_inline)) inline void transpose(f4& a, f4& b, f4& c, f4& d) noexcept
+/** Four rows of four lanes become four columns: afterwards a = {a0, b0, c0, d0}, and so on.
+    V is f4 (one 128-bit register) or a four-lane 256-bit type such as four doubles (two 128-bit
+    halves; call it from SIMD_WIDE functions only, into which it is inlined). Each step is one
+    shuffle instruction per result on either: the first interleaves two rows within each 128-bit
+    half, the second joins the halves of two interleaved pairs. */
+template <typename V>
+__attribute__((always_inline)) inline void transpose(V& a, V& b, V& c, V& d) noexcept
 {
-    const f4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-    const f4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
-    const f4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
-    const f4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    static_assert(sizeof(V) == 16 || sizeof(V) == 32, "four lanes in one or two 128-bit halves");
+    // After the first step t0 and t2 hold the columns 0 and h (h the number of 128-bit halves),
+    // t1 and t3 the columns 3 - h and 3: interleaving within each half takes lanes 0 and h of a
+    // row together.
+    constexpr int h = static_cast<int>(sizeof(V) / 16);
+    const V t0 = __builtin_shufflevector(a, b, 0, 4, h, 4 + h);
+    const V t1 = __builtin_shufflevector(a, b, 3 - h, 7 - h, 3, 7);
+    const V t2 = __builtin_shufflevector(c, d, 0, 4, h, 4 + h);
+    const V t3 = __builtin_shufflevector(c, d, 3 - h, 7 - h, 3, 7);
+    const V column0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    const V columnH = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    const V column3MinusH = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    const V column3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    a = column0;
+    b = h == 1 ? columnH : column3MinusH;
+    c = h == 1 ? column3MinusH : columnH;
+    d = column3;
+}
+
+/** x if it is finite, else +0: how the kernels take a non-finite sample as silence. */
+inline double finiteOrZero(double x) noexcept
+{
+    return __builtin_isfinite(x) ? x : 0.0;
+}
+
+/** finiteOrZero on every lane of x, in place (x is d2, or four doubles in SIMD_WIDE functions,
+    into which it is inlined): x - x is +0 exactly for a finite x (NaN otherwise), and the lanes
+    that fail keep no bit. */
+template <typename V>
+__attribute__((always_inline)) inline void makeFiniteOrZero(V& x) noexcept
+{
+    typedef long long Bits __attribute__((vector_size(sizeof(V))));
+    const Bits keep = (x - x) == V{};
+    Bits bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= keep;
+    std::memcpy(&x, &bits, sizeof x);
 }
 
 /** One transposed-direct-form-II biquad of two channels side by side (left in lane 0), with

@@ -61,6 +61,105 @@ struct Crossfeed
     }
 };
 
+// The crossfeed without regulation one row at a time in plain scalar arithmetic, as the kernel's
+// block forms must compute it bit for bit: the input delayed by one sample, times the input gain
+// and taken as 0 where not finite; raised by converters of its own where the rate has them; each
+// row through the direct and the cross biquad of both channels, crossed, mid/side and wet/dry
+// mixed; brought back down; times the output gain and trim. The biquad coefficients are read from
+// a kernel state that has run with the same settings; the calls have the lengths in `calls`.
+void referenceCrossfeed(const crossfeed_process_State& k, const std::vector<double>& l, const std::vector<double>& r,
+                        double fs, const Settings& s, const std::vector<int>& calls, std::vector<double>& outL,
+                        std::vector<double>& outR)
+{
+    struct Biquad
+    {
+        double b0, b1, b2, a1, a2, s1 = 0.0, s2 = 0.0;
+        double run(double x)
+        {
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    const double eps = 2.220446049250313e-16, pi = 3.14159265358979323846;
+    Biquad direct[2], cross[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        direct[c] = {k.directB[0], k.directB[1], k.directB[2], k.directA[1], k.directA[2]};
+        cross[c] = {k.crossB[0], k.crossB[1], k.crossB[2], k.crossA[1], k.crossA[2]};
+    }
+    const double inGain = std::pow(10.0, s.input / 20.0);
+    const double gx = std::pow(10.0, -(s.feedbackDb + eps) / 20.0);
+    const double gd = std::pow(10.0, -(0.78 * s.boostDb + eps) / 20.0);
+    const double t = (s.wetdry / 100.0) * pi / 2.0;
+    const double norm = 1.0 / std::max(std::sin(t) + std::cos(t), 1.0);
+    const double wet = std::sin(t) * norm, dry = std::cos(t) * norm;
+    const double midGain = std::pow(10.0, s.focus / 20.0), sideGain = std::pow(10.0, s.width / 20.0);
+    const double outGain = std::pow(10.0, s.output / 20.0) * std::pow(10.0, -s.outTrim / 20.0);
+
+    const bool converts = s.targetRate >= 1 && (fs == 44100 || fs == 48000 || fs == 88200 || fs == 96000);
+    auto up = std::make_unique<sosprocv2_Interpolator>();
+    auto down = std::make_unique<sosprocv2_Decimator>();
+    const int L = converts ? sosprocv2_install_interpolator(up.get(), fs) : 1;
+    if (converts)
+        sosprocv2_install_decimator(down.get(), fs);
+
+    const int n = (int) l.size();
+    outL.assign(n, 0.0);
+    outR.assign(n, 0.0);
+    std::vector<double> x, high, y, low;
+    for (int start = 0, call = 0; start < n; ++call)
+    {
+        const int m = std::min(calls[call % calls.size()], n - start);
+        x.resize(2 * m);
+        for (int i = 0; i < m; ++i)
+        {
+            const int from = start + i - 1;
+            const double vl = (from < 0 ? 0.0 : l[from]) * inGain, vr = (from < 0 ? 0.0 : r[from]) * inGain;
+            x[i] = std::isfinite(vl) ? vl : 0.0;
+            x[m + i] = std::isfinite(vr) ? vr : 0.0;
+        }
+        const int rows = L * m;
+        if (converts)
+        {
+            high.resize(2 * rows);
+            const int inSize[2] = {m, 2};
+            int outSize[2] = {0, 0};
+            sosprocv2_SampleRateConverter_s(up.get(), x.data(), inSize, high.data(), outSize);
+        }
+        else
+            high = x;
+        y.resize(2 * rows);
+        for (int i = 0; i < rows; ++i)
+        {
+            const double xl = high[i], xr = high[rows + i];
+            const double dl = direct[0].run(xl), dr = direct[1].run(xr);
+            const double cl0 = cross[0].run(xl), cr0 = cross[1].run(xr);
+            const double cl = gd * dl + gx * cr0, cr = gd * dr + gx * cl0;
+            const double mid = midGain * (cl + cr) * 0.5;
+            y[i] = wet * (mid + sideGain * (cl - cr) * 0.5) + dry * xl;
+            y[rows + i] = wet * (mid + sideGain * (cr - cl) * 0.5) + dry * xr;
+        }
+        if (converts)
+        {
+            low.assign(2 * m, 0.0);
+            const int inSize[2] = {rows, 2};
+            int outSize[2] = {0, 0};
+            sosprocv2_c_SampleRateConverter(down.get(), y.data(), inSize, low.data(), outSize);
+            EXPECT_EQ(outSize[0], m);
+        }
+        else
+            low = y;
+        for (int i = 0; i < m; ++i)
+        {
+            outL[start + i] = low[i] * outGain;
+            outR[start + i] = low[m + i] * outGain;
+        }
+        start += m;
+    }
+}
+
 double rmsOf(const std::vector<double>& x, int from, int to)
 {
     double s = 0;
@@ -359,9 +458,8 @@ TEST(CrossfeedKernel, StreamDoesNotDependOnHowItIsCutIntoCalls)
         {
             ASSERT_EQ(std::memcmp(&cl[i], &wl[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
             ASSERT_EQ(std::memcmp(&cr[i], &wr[i], sizeof(double)), 0) << "fs " << c.fs << " at " << i;
-            // The converters take non-finite samples as silence.
-            if (c.option >= 1)
-                ASSERT_TRUE(std::isfinite(wl[i]) && std::isfinite(wr[i])) << "fs " << c.fs << " at " << i;
+            // Non-finite samples are taken as silence, with or without conversion.
+            ASSERT_TRUE(std::isfinite(wl[i]) && std::isfinite(wr[i])) << "fs " << c.fs << " at " << i;
         }
     }
 }
@@ -391,5 +489,133 @@ TEST(CrossfeedKernel, StagingConversionsMatchPlainCastsAtEveryLength)
         }
         EXPECT_EQ(f[n], 7.0f) << "wrote past " << n;
         EXPECT_EQ(wide[n], 5.0) << "wrote past " << n;
+    }
+}
+
+TEST(CrossfeedKernel, NonFiniteInputIsTakenAsSilenceWithAndWithoutConversion)
+{
+    // Whether the converters run (48/96 kHz with a target option) or not (option 0, or a rate
+    // without converters), a non-finite sample - or one that overflows with the input gain - is
+    // silence: the output stays finite and equals, bit for bit, the output of the same stream with
+    // those samples set to 0. Regulation is on in some cases, so its level history is covered too.
+    struct Path
+    {
+        double fs, option, regulate;
+    };
+    const Path paths[] = {{48000, 0, 0}, {44100, 0, 1}, {32000, 1, 0}, {22050, 2, 1},
+                          {48000, 1, 0}, {96000, 1, 1}, {88200, 2, 0}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e308};
+    struct Burst
+    {
+        int at, length;
+        bool left, right;
+    };
+    // Single samples and runs, in one channel or both, at a call's first and last rows (the
+    // one-sample delay carries the last into the next call) and across a call boundary.
+    const Burst bursts[] = {{700, 1, true, false}, {1023, 1, false, true}, {1536, 1, true, true},
+                            {900, 40, true, false}, {1500, 100, true, true}, {2047, 3, false, true}};
+    const int frames = 4096;
+    const auto l = tessaly::test::noise(frames, 31, 0.5);
+    const auto r = tessaly::test::noise(frames, 32, 0.5);
+    for (const Path& p : paths)
+        for (double value : bad)
+            for (const Burst& b : bursts)
+            {
+                Settings s;
+                s.targetRate = p.option;
+                s.regulate = p.regulate;
+                s.input = 6;
+                s.focus = 1;
+                s.width = 3;
+                auto badL = l, badR = r, zeroL = l, zeroR = r;
+                for (int i = b.at; i < b.at + b.length; ++i)
+                {
+                    if (b.left)
+                    {
+                        badL[i] = value;
+                        zeroL[i] = 0.0;
+                    }
+                    if (b.right)
+                    {
+                        badR[i] = value;
+                        zeroR[i] = 0.0;
+                    }
+                }
+                Crossfeed withBad, withZero;
+                std::vector<double> bl, br, zl, zr;
+                withBad.run(badL, badR, bl, br, p.fs, s, 512);
+                withZero.run(zeroL, zeroR, zl, zr, p.fs, s, 512);
+                for (int i = 0; i < frames; ++i)
+                {
+                    ASSERT_TRUE(std::isfinite(bl[i]) && std::isfinite(br[i]))
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                    ASSERT_EQ(std::memcmp(&bl[i], &zl[i], sizeof(double)), 0)
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                    ASSERT_EQ(std::memcmp(&br[i], &zr[i], sizeof(double)), 0)
+                        << "fs " << p.fs << " option " << p.option << " value " << value << " at " << i;
+                }
+                double energy = 0;
+                for (int i = b.at + b.length + 64; i < frames; ++i)
+                    energy += bl[i] * bl[i] + br[i] * br[i];
+                EXPECT_GT(energy, 1.0) << "the output must recover, not fall silent";
+            }
+}
+
+TEST(CrossfeedKernel, BlockFormsEqualThePlainPerRowForm)
+{
+    // Every rate and option path (with converters by 4 and by 2, without conversion, and at a
+    // rate that has no converters), both approaches, calls of odd lengths (row counts that leave
+    // 1 to 3 rows past the last four, a call of 1 frame, warm-up from silence), through silence,
+    // -0 and non-finite input: the kernel's output equals the plain per-row form bit for bit.
+    struct Case
+    {
+        double fs, option, approach;
+    };
+    const Case cases[] = {{48000, 1, 1}, {44100, 1, 0}, {96000, 1, 1}, {88200, 2, 0},
+                          {48000, 0, 1}, {44100, 0, 0}, {32000, 1, 1}, {22050, 0, 0}};
+    const int frames = 6000;
+    auto l = tessaly::test::noise(frames, 41, 0.7);
+    auto r = tessaly::test::noise(frames, 42, 0.7);
+    for (int i = 2000; i < 2600; ++i)
+        l[i] = r[i] = 0.0;
+    for (int i = 2600; i < 2700; ++i)
+        l[i] = r[i] = -0.0;
+    l[3001] = std::numeric_limits<double>::quiet_NaN();
+    r[3517] = -std::numeric_limits<double>::infinity();
+    const std::vector<int> calls = {1, 7, 512, 333, 2, 511, 64, 35, 36, 37, 6};
+    for (const Case& c : cases)
+    {
+        Settings s;
+        s.targetRate = c.option;
+        s.approach = c.approach;
+        s.focus = 1.5;
+        s.width = 2.5;
+        s.input = 2;
+        s.output = -1;
+        Crossfeed cf;
+        std::vector<double> kl(frames), kr(frames), in(2 * 512), out(2 * 512);
+        for (int start = 0, k = 0; start < frames; ++k)
+        {
+            const int m = std::min(calls[k % calls.size()], frames - start);
+            std::copy(l.begin() + start, l.begin() + start + m, in.begin());
+            std::copy(r.begin() + start, r.begin() + start + m, in.begin() + m);
+            ASSERT_EQ(cf.call(in.data(), out.data(), (unsigned) m, c.fs, s), (unsigned) m);
+            std::copy(out.begin(), out.begin() + m, kl.begin() + start);
+            std::copy(out.begin() + m, out.begin() + 2 * m, kr.begin() + start);
+            start += m;
+        }
+        std::vector<double> rl, rr;
+        referenceCrossfeed(*cf.state, l, r, c.fs, s, calls, rl, rr);
+        double energy = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            ASSERT_EQ(std::memcmp(&kl[i], &rl[i], sizeof(double)), 0)
+                << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kl[i] << " against " << rl[i];
+            ASSERT_EQ(std::memcmp(&kr[i], &rr[i], sizeof(double)), 0)
+                << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kr[i] << " against " << rr[i];
+            energy += kl[i] * kl[i];
+        }
+        EXPECT_GT(energy, 1.0) << "fs " << c.fs;
     }
 }

@@ -136,6 +136,7 @@ struct FormCase
     Event event;      // before the fourth block
     double retuneTo;  // for Event::retune
     int alikeFrom = -1; // from this frame on both channels carry the same samples (mono material)
+    bool reshapedRows = false; // dense rows of lengths other than the prototypes' (see reshapeRows)
 };
 
 void PrintTo(const FormCase& c, std::ostream* os)
@@ -161,6 +162,32 @@ std::vector<double> awkwardSignal(int frames, unsigned seed)
     return x;
 }
 
+// Gives every row of an installed instance dense coefficients up to a length of its own (zeros
+// after it), lengths that the prototypes' rows do not have next to one that they have, so that
+// the kernels' forms for any length run as well as those for the prototypes' lengths.
+template <typename Converter>
+void reshapeRows(Converter& obj, unsigned seed)
+{
+    const int T = obj.tapsPerPhase;
+    const int lengths36[SOSPROCV2_MAX_RATIO] = {33, 36, 29, 34};
+    const int lengths14[2] = {11, 13};
+    const auto values = tessaly::test::noise(SOSPROCV2_MAX_RATIO * T, seed, 0.3);
+    for (int p = 0; p < obj.ratio; ++p)
+    {
+        const int length = T == SOSPROCV2_MAX_TAPS_PER_PHASE ? lengths36[p] : lengths14[p];
+        int count = 0;
+        for (int j = 0; j < T; ++j)
+        {
+            const double v = j < length ? values[(size_t) (p * T + j)] : 0.0;
+            obj.rows[p * T + j] = v;
+            if (v != 0.0)
+                obj.rowNonZero[p][count++] = j;
+        }
+        ASSERT_EQ(obj.rowNonZero[p][count - 1], length - 1);
+        obj.rowNonZeroCount[p] = count;
+    }
+}
+
 class ConverterForms : public ::testing::TestWithParam<FormCase>
 {
 };
@@ -173,6 +200,11 @@ TEST_P(ConverterForms, BlockStreamsEqualThePerSampleForms)
     sosprocv2_Decimator down;
     ASSERT_GT(sosprocv2_install_interpolator(&up, fc.rate), 0);
     ASSERT_GT(sosprocv2_install_decimator(&down, fc.rate), 0);
+    if (fc.reshapedRows)
+    {
+        reshapeRows(up, 8);
+        reshapeRows(down, 9);
+    }
     ReferenceInterpolator refUp;
     ReferenceDecimator refDown;
     refUp.start(up);
@@ -293,5 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"Rate48kRetunedTo96k", 48000.0, {250, 31}, 2, Event::retune, 96000.0},
         FormCase{"Rate88kRetunedTo44k", 88200.0, {250, 31}, 2, Event::retune, 44100.0},
         FormCase{"Rate48kChannelsAlikeLater", 48000.0, {512, 100}, 2, Event::none, 0.0, 3000},
-        FormCase{"Rate96kChannelsAlike", 96000.0, {77, 1030}, 2, Event::none, 0.0, 0}),
+        FormCase{"Rate96kChannelsAlike", 96000.0, {77, 1030}, 2, Event::none, 0.0, 0},
+        FormCase{"Rate48kReshapedRows", 48000.0, {1, 35, 512, 100, 1030}, 2, Event::reset, 0.0, -1, true},
+        FormCase{"Rate96kReshapedRows", 96000.0, {13, 1030, 3, 64}, 2, Event::none, 0.0, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
