@@ -109,6 +109,12 @@ void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, do
 typedef double d4 __attribute__((vector_size(32)));
 typedef long long m4 __attribute__((vector_size(32)));
 
+/** Lanes: l[e], r[e], l[e + 1], r[e + 1]. */
+SOS_WIDE inline d4 packPair(const double* l, const double* r, int e)
+{
+    return d4{l[e], r[e], l[e + 1], r[e + 1]};
+}
+
 template <int P>
 SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
                               int count, const double* numL, const double* denL, const double* numR,
@@ -116,16 +122,15 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
 {
     constexpr int S = SOSPROCV2_SECTIONS;
     constexpr int D = 2 * P;
-    auto pack = [](const double* l, const double* r, int e) { return d4{l[e], r[e], l[e + 1], r[e + 1]}; };
     d4 b0[P], b1[P], b2[P], a1[P], a2[P], s1[P], s2[P], out[P];
     for (int q = 0; q < P; ++q)
     {
         const int e = k + 2 * q;
-        b0[q] = pack(numL, numR, e);
-        b1[q] = pack(numL, numR, S + e);
-        b2[q] = pack(numL, numR, 2 * S + e);
-        a1[q] = pack(denL, denR, S + e);
-        a2[q] = pack(denL, denR, 2 * S + e);
+        b0[q] = packPair(numL, numR, e);
+        b1[q] = packPair(numL, numR, S + e);
+        b2[q] = packPair(numL, numR, 2 * S + e);
+        a1[q] = packPair(denL, denR, S + e);
+        a2[q] = packPair(denL, denR, 2 * S + e);
         s1[q] = d4{left->states[e][0], right->states[e][0], left->states[e + 1][0], right->states[e + 1][0]};
         s2[q] = d4{left->states[e][1], right->states[e][1], left->states[e + 1][1], right->states[e + 1][1]};
         out[q] = d4{0.0, 0.0, 0.0, 0.0};
