@@ -462,20 +462,25 @@ __attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank,
     int c = bank.count;
     const f4 zero = {};
     f4 run = loadPair(bank.prefix);
-    for (int s = 0; s < samples; ++s)
+    for (int s = 0; s < samples;)
     {
-        const f4 v = loadPair(magnitude[s]);
-        const f4 a = v == v ? v : zero;
-        storePair(bank.history[c], a);
-        run = run < a ? a : run;
-        const f4 older = loadPair(bank.history[c + 1]);
-        storePair(maximum[s], older < run ? run : older);
-        if (c + 1 < window)
+        // The rows up to the end of the current block (at least one), then the block closes.
+        const int rows = std::max(std::min(samples - s, window - c), 1);
+        float(*current)[2] = bank.history + c;
+        for (int t = 0; t < rows; ++t)
         {
-            ++c;
-            continue;
+            const f4 v = loadPair(magnitude[s + t]);
+            const f4 a = v == v ? v : zero;
+            storePair(current[t], a);
+            run = run < a ? a : run;
+            const f4 older = loadPair(current[t + 1]);
+            storePair(maximum[s + t], older < run ? run : older);
         }
-        // The block is full: its maxima from each position to its end, the last row carried.
+        s += rows;
+        c += rows;
+        if (c < window)
+            continue;
+        // The block is full: its maxima from each position to its end, the row after carried.
         f4 later = loadPair(bank.history[window - 1]);
 #pragma GCC unroll 4
         for (int k = window - 2; k >= 0; --k)

@@ -413,7 +413,9 @@ inline bool startMaxFilterWindow(MaxFilter& f) noexcept
     return true;
 }
 
-/** MaxFilter::processBlock's writes of n samples into the input ring, sample s at x[s * Stride]. */
+/** MaxFilter::processBlock's writes of n samples into the input ring, sample s at x[s * Stride]:
+    the same ring and write index afterwards. Of the samples after the first, those that more than
+    a ring's length of later ones would overwrite are not written. */
 template <int Stride>
 inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) noexcept
 {
@@ -424,9 +426,12 @@ inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) 
     f.input[index] = x[0];
     const int next = index + 1;
     index = next < length ? next : next % length;
-    f.writeIndex = forRingRuns(length, index, n - 1, [&](int at, int from, int size) {
+    const int rest = n - 1;
+    const int skipped = rest > length ? rest - length : 0;
+    index = (index + skipped) % length;
+    f.writeIndex = forRingRuns(length, index, rest - skipped, [&](int at, int from, int size) {
         for (int t = 0; t < size; ++t)
-            f.input[at + t] = x[(1 + from + t) * Stride];
+            f.input[at + t] = x[(1 + skipped + from + t) * Stride];
     });
 }
 } // namespace detail
@@ -488,20 +493,36 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
     f4 value = {first.heldValue, second.heldValue, 0.0f, 0.0f};
     const i4 holdLength = {first.holdSamples, second.holdSamples, 0, 0};
     const i4 one = {1, 1, 1, 1};
-    for (int s = 0; s < n; ++s)
+    const i4 noCount = {};
+    for (int s = 0; s < n;)
     {
-        const f4 v = std::bit_cast<f4>(std::bit_cast<i4>(detail::loadPair(x + s * Stride)) & magnitudeBits);
-        const f4 a = v == v ? v : zero;
-        history0[c][0] = a[0];
-        history1[c][0] = a[1];
-        run = run < a ? a : run;
-        const f4 older = {history0[c + 1][0], history1[c + 1][0], 0.0f, 0.0f};
-        const f4 m = older < run ? run : older;
-        if (c + 1 < window)
+        // The samples up to the end of the current blocks (at least one), then the blocks close.
+        const int samples = std::max(std::min(n - s, window - c), 1);
+        const float* in = x + s * Stride;
+        float* out = held + s * Stride;
+        float* current0 = history0[c];
+        float* current1 = history1[c];
+        for (int t = 0; t < samples; ++t)
         {
-            ++c;
+            const f4 v = std::bit_cast<f4>(std::bit_cast<i4>(detail::loadPair(in + t * Stride)) & magnitudeBits);
+            const f4 a = v == v ? v : zero;
+            current0[t] = a[0];
+            current1[t] = a[1];
+            run = run < a ? a : run;
+            f4 older = a; // lanes 2 and 3 (0) kept
+            older[0] = current0[t + 1];
+            older[1] = current1[t + 1];
+            const f4 m = older < run ? run : older;
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum.
+            const i4 rise = m > value;
+            count = rise ? holdLength : count - one;
+            value = (rise | (count <= noCount)) ? m : value;
+            detail::storePair(out + t * Stride, value);
         }
-        else
+        s += samples;
+        c += samples;
+        if (c >= window)
         {
             // Both blocks are full: each one's maxima from each position to its end (closeBlock's
             // pass, the row after carried in a register), the two filters' passes in one loop.
@@ -520,10 +541,6 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
             run = zero;
             c = 0;
         }
-        const i4 rise = m > value;
-        count = rise ? holdLength : count - one;
-        value = (rise | (one > count)) ? m : value;
-        detail::storePair(held + s * Stride, value);
     }
     first.peaks.count = c;
     second.peaks.count = c;
