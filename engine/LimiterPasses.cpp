@@ -141,6 +141,39 @@ inline void onyrGains(const float* level, float* gain) noexcept
     }
 }
 
+using simd::f4;
+
+/** sanitiseDetector lane by lane: a value that is not finite and at least 0 becomes 0. NaN and
+    +inf go to 0 first; the maximum with 0 (which keeps -0) then lifts what is below it. */
+inline f4 sanitiseDetectors(f4 r) noexcept
+{
+    const f4 zero = simd::splat(0.0f);
+    const f4 finite = r < simd::splat(std::numeric_limits<float>::infinity()) ? r : zero;
+    return zero > finite ? zero : finite;
+}
+
+/** linkBandPairs on four lanes (two bands): each lane against link times its pair's other lane. */
+inline f4 linkPairs(f4 d, f4 link) noexcept
+{
+    const f4 other = link * __builtin_shufflevector(d, d, 1, 0, 3, 2);
+    return d < other ? other : d;
+}
+
+/** envelopeLevel lane by lane. */
+inline f4 envelopeLevels(f4 level, f4 d, f4 attack, f4 release) noexcept
+{
+    const f4 c = d > level ? attack : release;
+    return d + (level - d) * c;
+}
+
+/** onyrGain lane by lane, the division rounded as the scalar one. */
+inline f4 onyrGainLanes(f4 level) noexcept
+{
+    const f4 one = simd::splat(1.0f);
+    const f4 q = one / level;
+    return (level > one) & (level < simd::splat(std::numeric_limits<float>::infinity())) ? q : one;
+}
+
 inline float sanitiseDetector(float r) noexcept
 {
     return (r >= 0.0f && isFinite(r)) ? r : 0.0f;
@@ -382,9 +415,129 @@ PassResult onyrPass(StereoSample in, float threshold, float link, int lookahead,
     return PassResult{onyrGain(slot.envelope[0].level), onyrGain(slot.envelope[1].level)};
 }
 
-void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
-                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
-                   float* gainRight) noexcept
+namespace
+{
+using detail::loadPair;
+using detail::storePair;
+
+// processMaxFilterPair in functions of their own, whose loop keeps its state in registers (inside
+// the pass bodies it would share them with all the rest), for 128-bit and for 256-bit machines.
+template <int Stride>
+__attribute__((noinline)) void maxFilterPairNarrow(MaxFilter& first, MaxFilter& second, const float* x, float* held,
+                                                   int n) noexcept
+{
+    processMaxFilterPair<Stride>(first, second, x, held, n);
+}
+
+#if SIMD_HAS_WIDE_FORMS
+template <int Stride>
+SIMD_WIDE __attribute__((noinline)) void maxFilterPairWide(MaxFilter& first, MaxFilter& second, const float* x,
+                                                           float* held, int n) noexcept
+{
+    processMaxFilterPair<Stride>(first, second, x, held, n);
+}
+#endif
+
+/** processMaxFilterPair in the form of the calling body (Wide: the 256-bit machines' one). */
+template <bool Wide, int Stride>
+__attribute__((always_inline)) inline void maxFilterPair(MaxFilter& first, MaxFilter& second, const float* x,
+                                                         float* held, int n) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if constexpr (Wide)
+    {
+        maxFilterPairWide<Stride>(first, second, x, held, n);
+        return;
+    }
+#endif
+    maxFilterPairNarrow<Stride>(first, second, x, held, n);
+}
+
+/** WindowMaxBank::pushRun of the two channels, the pair of a row side by side: the same maxima
+    and the same bank afterwards (every maximum in the order pushRun takes it, NaN as 0). */
+__attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank, const float (*magnitude)[2],
+                                                         float (*maximum)[2], int samples) noexcept
+{
+    const int window = bank.window;
+    int c = bank.count;
+    const f4 zero = {};
+    f4 run = loadPair(bank.prefix);
+    for (int s = 0; s < samples;)
+    {
+        // The rows up to the end of the current block (at least one), then the block closes.
+        const int rows = std::max(std::min(samples - s, window - c), 1);
+        float(*current)[2] = bank.history + c;
+        for (int t = 0; t < rows; ++t)
+        {
+            const f4 v = loadPair(magnitude[s + t]);
+            const f4 a = v == v ? v : zero;
+            storePair(current[t], a);
+            run = run < a ? a : run;
+            const f4 older = loadPair(current[t + 1]);
+            storePair(maximum[s + t], older < run ? run : older);
+        }
+        s += rows;
+        c += rows;
+        if (c < window)
+            continue;
+        // The block is full: its maxima from each position to its end, the row after carried.
+        f4 later = loadPair(bank.history[window - 1]);
+#pragma GCC unroll 4
+        for (int k = window - 2; k >= 0; --k)
+        {
+            const f4 here = loadPair(bank.history[k]);
+            later = here < later ? later : here;
+            storePair(bank.history[k], later);
+        }
+        run = zero;
+        c = 0;
+    }
+    storePair(bank.prefix, run);
+    bank.count = c;
+}
+
+/** runSmoothing of both channels side by side (lanes 0 and 1 of the coefficients and of the
+    state): a lane whose output is not finite clears its own history and gives 0. */
+struct SmoothingPair
+{
+    f4 b0, b1, b2, a1, a2, z1, z2;
+
+    explicit SmoothingPair(const SmoothingBiquad* f) noexcept
+        : b0{f[0].b0, f[1].b0, 0.0f, 0.0f}, b1{f[0].b1, f[1].b1, 0.0f, 0.0f}, b2{f[0].b2, f[1].b2, 0.0f, 0.0f},
+          a1{f[0].a1, f[1].a1, 0.0f, 0.0f}, a2{f[0].a2, f[1].a2, 0.0f, 0.0f}, z1{f[0].z1, f[1].z1, 0.0f, 0.0f},
+          z2{f[0].z2, f[1].z2, 0.0f, 0.0f}
+    {
+    }
+
+    f4 run(f4 r) noexcept
+    {
+        const f4 zero = {};
+        const f4 y = b0 * r + z1;
+        const f4 nextZ1 = b1 * r - a1 * y + z2;
+        const f4 nextZ2 = b2 * r - a2 * y;
+        // y - y is 0 exactly where y is finite.
+        const auto finite = (y - y) == zero;
+        z1 = finite ? nextZ1 : zero;
+        z2 = finite ? nextZ2 : zero;
+        return finite ? (y < zero ? zero : y) : zero;
+    }
+
+    void storeTo(SmoothingBiquad* f) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            f[c].z1 = z1[c];
+            f[c].z2 = z2[c];
+        }
+    }
+};
+
+/** The body of onyrPassBlock (Wide: in the 256-bit machines' form). */
+template <bool Wide>
+__attribute__((always_inline)) inline void onyrPassRows(const float* left, const float* right, float gain, int count,
+                                                        float threshold, float link, int lookahead, OnyrSlot& slot,
+                                                        bool smoothing, bool useMaxFilter, float* gainLeft,
+                                                        float* gainRight) noexcept
 {
     const int n = clampLookahead(lookahead);
     int i = 0;
@@ -396,17 +549,24 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
         gainLeft[i] = r.left;
         gainRight[i] = r.right;
     }
+    if (i >= count)
+        return;
     // From here on the branch stays the same for the whole call (the warm-up count only grows, and
-    // is no longer counted once complete): each stage runs over a chunk, channel by channel, with
-    // every sample's arithmetic as in onyrPass.
+    // is no longer counted once complete): each stage runs over a chunk, the two channels of a
+    // frame side by side (lanes 0 and 1) with each channel's arithmetic as in onyrPass.
     constexpr int kChunk = 64;
     float a[2][kChunk];
-    float p[2][kChunk];
-    float level[2][kChunk];
-    float detector[2] = {slot.detector[0], slot.detector[1]};
-    float envelope[2] = {slot.envelope[0].level, slot.envelope[1].level};
-    const float attack[2] = {slot.envelope[0].attack, slot.envelope[1].attack};
-    const float release[2] = {slot.envelope[0].release, slot.envelope[1].release};
+    float rows[kChunk][2];
+    float peaks[kChunk][2];
+    float levels[kChunk][2];
+    const f4 zero = {};
+    f4 detector = zero;
+    f4 envelope = {slot.envelope[0].level, slot.envelope[1].level, 0.0f, 0.0f};
+    const f4 attack = {slot.envelope[0].attack, slot.envelope[1].attack, 0.0f, 0.0f};
+    const f4 release = {slot.envelope[0].release, slot.envelope[1].release, 0.0f, 0.0f};
+    const f4 thresholds = simd::splat(threshold);
+    const f4 links = simd::splat(link);
+    SmoothingPair filter(slot.smoothing);
     const bool linked = link > 0.0f;
     while (i < count)
     {
@@ -416,13 +576,24 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
             a[0][k] = std::fabs(gain * left[i + k]);
             a[1][k] = std::fabs(gain * right[i + k]);
         }
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            const f4 l = simd::load(a[0] + k);
+            const f4 r = simd::load(a[1] + k);
+            simd::store(rows[k], __builtin_shufflevector(l, r, 0, 4, 1, 5));
+            simd::store(rows[k + 2], __builtin_shufflevector(l, r, 2, 6, 3, 7));
+        }
+        for (; k < m; ++k)
+        {
+            rows[k][0] = a[0][k];
+            rows[k][1] = a[1][k];
+        }
         if (useMaxFilter)
         {
             for (int c = 0; c < 2; ++c)
-            {
                 writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c], m);
-                slot.maxFilter[c].processBlock(a[c], p[c], m);
-            }
+            maxFilterPair<Wide, 2>(slot.maxFilter[0], slot.maxFilter[1], rows[0], peaks[0], m);
             slot.frontMax.window = 0;
         }
         else
@@ -431,60 +602,39 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
             // the rings are read no more, and the rest of the chunk goes in at once.
             const int first = slot.frontMax.window != std::min(n, kSlidingWindow) ? 1 : 0;
             const float* rings[2] = {slot.front.ring[0], slot.front.ring[1]};
-            for (int k = 0; k < first; ++k)
+            for (int f = 0; f < first; ++f)
             {
-                const float magnitude[2] = {a[0][k], a[1][k]};
-                float peak[2];
                 for (int c = 0; c < 2; ++c)
-                    writeRing(slot.front.ring[c], slot.front.writeIndex[c], magnitude[c], n);
-                bankPeaks(slot.frontMax, rings, slot.front.writeIndex, magnitude, n, peak);
-                p[0][k] = peak[0];
-                p[1][k] = peak[1];
-            }
-            float rows[kChunk][2];
-            float peaks[kChunk][2];
-            for (int k = first; k < m; ++k)
-            {
-                rows[k][0] = a[0][k];
-                rows[k][1] = a[1][k];
+                    writeRing(slot.front.ring[c], slot.front.writeIndex[c], rows[f][c], n);
+                bankPeaks(slot.frontMax, rings, slot.front.writeIndex, rows[f], n, peaks[f]);
             }
             for (int c = 0; c < 2; ++c)
                 writeRingBlock(slot.front.ring[c], slot.front.writeIndex[c], a[c] + first, m - first);
-            slot.frontMax.pushRun(rows[first], peaks[first], m - first);
-            for (int k = first; k < m; ++k)
-            {
-                p[0][k] = peaks[k][0];
-                p[1][k] = peaks[k][1];
-            }
+            pushFrontRows(slot.frontMax, rows + first, peaks + first, m - first);
         }
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < m; ++k)
-                p[c][k] = sanitiseDetector(p[c][k] / threshold);
-        for (int k = 0; k < m; ++k)
+        for (k = 0; k < m; ++k)
         {
-            float d[2] = {p[0][k], p[1][k]};
+            f4 d = sanitiseDetectors(loadPair(peaks[k]) / thresholds);
             if (smoothing)
-                for (int c = 0; c < 2; ++c)
-                    d[c] = runSmoothing(slot.smoothing[c], d[c]);
-            detector[0] = d[0];
-            detector[1] = d[1];
+                d = filter.run(d);
+            detector = d;
             if (linked)
-            {
-                const float l = std::max(d[0], link * d[1]);
-                const float r = std::max(d[1], link * d[0]);
-                d[0] = l;
-                d[1] = r;
-            }
-            for (int c = 0; c < 2; ++c)
-            {
-                envelope[c] = envelopeLevel(envelope[c], d[c], attack[c], release[c]);
-                level[c][k] = envelope[c];
-            }
+                d = linkPairs(d, links);
+            envelope = envelopeLevels(envelope, d, attack, release);
+            storePair(levels[k], envelope);
         }
-        for (int k = 0; k < m; ++k)
+        // The gains of four frames at a time: two registers of (left, right) pairs, then parted.
+        for (k = 0; k + 4 <= m; k += 4)
         {
-            gainLeft[i + k] = onyrGain(level[0][k]);
-            gainRight[i + k] = onyrGain(level[1][k]);
+            const f4 g0 = onyrGainLanes(simd::load(levels[k]));
+            const f4 g1 = onyrGainLanes(simd::load(levels[k + 2]));
+            simd::store(gainLeft + i + k, __builtin_shufflevector(g0, g1, 0, 2, 4, 6));
+            simd::store(gainRight + i + k, __builtin_shufflevector(g0, g1, 1, 3, 5, 7));
+        }
+        for (; k < m; ++k)
+        {
+            gainLeft[i + k] = onyrGain(levels[k][0]);
+            gainRight[i + k] = onyrGain(levels[k][1]);
         }
         i += m;
     }
@@ -492,6 +642,36 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
     slot.detector[1] = detector[1];
     slot.envelope[0].level = envelope[0];
     slot.envelope[1].level = envelope[1];
+    if (smoothing)
+        filter.storeTo(slot.smoothing);
+}
+
+// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void onyrPassRowsWide(const float* left, const float* right, float gain, int count, float threshold,
+                                float link, int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter,
+                                float* gainLeft, float* gainRight) noexcept
+{
+    onyrPassRows<true>(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter, gainLeft,
+                       gainRight);
+}
+#endif
+} // namespace
+
+void onyrPassBlock(const float* left, const float* right, float gain, int count, float threshold, float link,
+                   int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft,
+                   float* gainRight) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        onyrPassRowsWide(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter,
+                         gainLeft, gainRight);
+        return;
+    }
+#endif
+    onyrPassRows<false>(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter, gainLeft,
+                        gainRight);
 }
 
 /** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB
@@ -855,8 +1035,6 @@ inline void writeRingColumn(float* __restrict ring, int32_t& writeIndex, const f
     });
 }
 
-using simd::f4;
-
 /** Writes count rows of the eight lanes' magnitudes into the lanes' rings, as count calls of
     writeRing on each would. Rings at one position (as the lanes are written together) take
     four rows at a time turned into four samples of each lane. */
@@ -937,38 +1115,8 @@ inline void pushBandRows(WindowMaxBank<8>& bank, const float (*magnitude)[8], fl
     bank.count = c;
 }
 
-/** sanitiseDetector lane by lane: a value that is not finite and at least 0 becomes 0. NaN and
-    +inf go to 0 first; the maximum with 0 (which keeps -0) then lifts what is below it. */
-inline f4 sanitiseDetectors(f4 r) noexcept
-{
-    const f4 zero = simd::splat(0.0f);
-    const f4 finite = r < simd::splat(std::numeric_limits<float>::infinity()) ? r : zero;
-    return zero > finite ? zero : finite;
-}
-
-/** linkBandPairs on four lanes (two bands): each lane against link times its pair's other lane. */
-inline f4 linkPairs(f4 d, f4 link) noexcept
-{
-    const f4 other = link * __builtin_shufflevector(d, d, 1, 0, 3, 2);
-    return d < other ? other : d;
-}
-
-/** envelopeLevel lane by lane. */
-inline f4 envelopeLevels(f4 level, f4 d, f4 attack, f4 release) noexcept
-{
-    const f4 c = d > level ? attack : release;
-    return d + (level - d) * c;
-}
-
-/** onyrGain lane by lane, the division rounded as the scalar one. */
-inline f4 onyrGainLanes(f4 level) noexcept
-{
-    const f4 one = simd::splat(1.0f);
-    const f4 q = one / level;
-    return (level > one) & (level < simd::splat(std::numeric_limits<float>::infinity())) ? q : one;
-}
-
-/** The body of onyrLanesBlock's row form. */
+/** The body of onyrLanesBlock's row form (Wide: in the 256-bit machines' form). */
+template <bool Wide>
 __attribute__((always_inline)) inline void onyrLanesRows(const float (*band)[8], const float (*bandThreshold)[4],
                                                          int count, float link, int lookahead, OnyrSlot& slot,
                                                          bool smoothing, bool useMaxFilter, bool perBandTiming,
@@ -1017,40 +1165,17 @@ __attribute__((always_inline)) inline void onyrLanesRows(const float (*band)[8],
         if (maxFilterBranch && !perBandTiming)
         {
             // Lanes of one channel share a max filter, which takes the four bands of a sample in
-            // turn: it sees the same sequence when given a chunk's worth at once.
-            // A sample's four bands of one channel are the even or the odd lanes of its row.
-            float sequence[2][4 * kChunk];
-            float held[2][4 * kChunk];
-            for (int k = 0; k < m; ++k)
-            {
-                const f4 lower = simd::load(rows[k]);
-                const f4 upper = simd::load(rows[k] + 4);
-                simd::store(sequence[0] + 4 * k, __builtin_shufflevector(lower, upper, 0, 2, 4, 6));
-                simd::store(sequence[1] + 4 * k, __builtin_shufflevector(lower, upper, 1, 3, 5, 7));
-            }
-            for (int c = 0; c < 2; ++c)
-                slot.lanes[c].maxFilter.processBlock(sequence[c], held[c], 4 * m);
-            for (int k = 0; k < m; ++k)
-            {
-                const f4 left = simd::load(held[0] + 4 * k);
-                const f4 right = simd::load(held[1] + 4 * k);
-                simd::store(peaks[k], __builtin_shufflevector(left, right, 0, 4, 1, 5));
-                simd::store(peaks[k] + 4, __builtin_shufflevector(left, right, 2, 6, 3, 7));
-            }
+            // turn: the rows, read as one run of (left, right) pairs, are the two filters'
+            // sequences side by side, and their held maxima come back in the same places.
+            maxFilterPair<Wide, 2>(slot.lanes[0].maxFilter, slot.lanes[1].maxFilter, rows[0], peaks[0], 4 * m);
         }
         else if (maxFilterBranch)
         {
-            float a[kChunk];
-            float p[kChunk];
-            for (int j = 0; j < 8; ++j)
-            {
-                for (int k = 0; k < m; ++k)
-                    a[k] = rows[k][j];
-                writeRingBlock(slot.lanes[j].ring, slot.lanes[j].writeIndex, a, m);
-                slot.lanes[j].maxFilter.processBlock(a, p, m);
-                for (int k = 0; k < m; ++k)
-                    peaks[k][j] = p[k];
-            }
+            // Each lane has its own max filter; a band's two lanes run as a pair.
+            writeLaneRings(slot.lanes, rows, m);
+            for (int b = 0; b < 4; ++b)
+                maxFilterPair<Wide, 8>(slot.lanes[2 * b].maxFilter, slot.lanes[2 * b + 1].maxFilter, rows[0] + 2 * b,
+                                       peaks[0] + 2 * b, m);
             slot.bandMax.window = 0;
         }
         else
@@ -1116,7 +1241,8 @@ SIMD_WIDE void onyrLanesRowsWide(const float (*band)[8], const float (*bandThres
                                  int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming,
                                  MBPassResult* out) noexcept
 {
-    onyrLanesRows(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming, out);
+    onyrLanesRows<true>(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
+                        out);
 }
 #endif
 } // namespace
@@ -1132,7 +1258,8 @@ void onyrLanesBlock(const float (*band)[8], const float (*bandThreshold)[4], int
         return;
     }
 #endif
-    onyrLanesRows(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming, out);
+    onyrLanesRows<false>(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
+                         out);
 }
 
 void standardLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, int crestSource,

@@ -4,10 +4,14 @@
 // search. All run in amortised constant time per sample, in fixed capacities (the window-maximum
 // bank also in rows sized at run time, which the processor's own chain uses).
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -374,6 +378,180 @@ inline void MaxFilter::processBlock(const float* __restrict x, float* __restrict
         counter += static_cast<uint32_t>(n);
     holdCounter = count;
     heldValue = value;
+}
+
+namespace detail
+{
+typedef int32_t i4 __attribute__((vector_size(16)));
+
+/** The first two lanes of p into lanes 0 and 1 (lanes 2 and 3 are 0), and back. */
+__attribute__((always_inline)) inline simd::f4 loadPair(const float* p) noexcept
+{
+    // As one double, which loads into the low half of a register and clears the rest.
+    double pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return std::bit_cast<simd::f4>(simd::d2{pair, 0.0});
+}
+
+__attribute__((always_inline)) inline void storePair(float* p, simd::f4 v) noexcept
+{
+    std::memcpy(p, &v, 2 * sizeof(float));
+}
+
+/** MaxFilter::processBlock's set-up: a window of a new length starts from silence. Whether the
+    window is on. */
+inline bool startMaxFilterWindow(MaxFilter& f) noexcept
+{
+    if (f.window < 1)
+        return false;
+    const int w = std::min(f.window, kMaxFilterCapacity);
+    if (f.peaks.window != w)
+    {
+        f.peaks.window = w;
+        f.peaks.clear();
+    }
+    return true;
+}
+
+/** MaxFilter::processBlock's writes of n samples into the input ring, sample s at x[s * Stride]:
+    the same ring and write index afterwards. Of the samples after the first, those that more than
+    a ring's length of later ones would overwrite are not written. */
+template <int Stride>
+inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) noexcept
+{
+    const int length = f.ringLength >= 1 ? std::min(f.ringLength, kMaxFilterCapacity) : 1;
+    int32_t index = f.writeIndex;
+    if (index < 0 || index >= kMaxFilterCapacity)
+        index = 0;
+    f.input[index] = x[0];
+    const int next = index + 1;
+    index = next < length ? next : next % length;
+    const int rest = n - 1;
+    const int skipped = rest > length ? rest - length : 0;
+    index = (index + skipped) % length;
+    f.writeIndex = forRingRuns(length, index, rest - skipped, [&](int at, int from, int size) {
+        for (int t = 0; t < size; ++t)
+            f.input[at + t] = x[(1 + skipped + from + t) * Stride];
+    });
+}
+} // namespace detail
+
+/**
+ * The max filters of a stereo pair over n samples each: sample s of the first at x[s * Stride],
+ * of the second at x[s * Stride + 1], each held maximum written to its sample's place in held;
+ * as first.processBlock and second.processBlock over their own samples. Filters at the same point
+ * of the same window (as a pair fed alike is) run side by side: the window maxima and the holds
+ * of both in one register, each lane with the single filter's operations.
+ */
+template <int Stride>
+__attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first, MaxFilter& second,
+                                                                const float* __restrict x, float* __restrict held,
+                                                                int n) noexcept
+{
+    static_assert(Stride >= 2, "the pair's samples lie side by side");
+    using simd::f4;
+    using detail::i4;
+    if (n <= 0)
+        return;
+    const bool firstOn = detail::startMaxFilterWindow(first);
+    const bool secondOn = detail::startMaxFilterWindow(second);
+    if (!firstOn || !secondOn || first.peaks.window != second.peaks.window || first.peaks.count != second.peaks.count)
+    {
+        // Not in step: each filter runs its own samples.
+        constexpr int kChunk = 64;
+        float in[2][kChunk];
+        float out[2][kChunk];
+        for (int start = 0; start < n; start += kChunk)
+        {
+            const int size = std::min(kChunk, n - start);
+            for (int i = 0; i < size; ++i)
+            {
+                in[0][i] = x[(start + i) * Stride];
+                in[1][i] = x[(start + i) * Stride + 1];
+            }
+            first.processBlock(in[0], out[0], size);
+            second.processBlock(in[1], out[1], size);
+            for (int i = 0; i < size; ++i)
+            {
+                held[(start + i) * Stride] = out[0][i];
+                held[(start + i) * Stride + 1] = out[1][i];
+            }
+        }
+        return;
+    }
+    detail::writeMaxFilterInput<Stride>(first, x, n);
+    detail::writeMaxFilterInput<Stride>(second, x + 1, n);
+
+    const int window = first.peaks.window;
+    float(*history0)[1] = first.peaks.history;
+    float(*history1)[1] = second.peaks.history;
+    int c = first.peaks.count;
+    const f4 zero = {};
+    const i4 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    f4 run = {first.peaks.prefix[0], second.peaks.prefix[0], 0.0f, 0.0f};
+    i4 count = {first.holdCounter, second.holdCounter, 0, 0};
+    f4 value = {first.heldValue, second.heldValue, 0.0f, 0.0f};
+    const i4 holdLength = {first.holdSamples, second.holdSamples, 0, 0};
+    const i4 one = {1, 1, 1, 1};
+    const i4 noCount = {};
+    for (int s = 0; s < n;)
+    {
+        // The samples up to the end of the current blocks (at least one), then the blocks close.
+        const int samples = std::max(std::min(n - s, window - c), 1);
+        const float* in = x + s * Stride;
+        float* out = held + s * Stride;
+        float* current0 = history0[c];
+        float* current1 = history1[c];
+        for (int t = 0; t < samples; ++t)
+        {
+            const f4 v = std::bit_cast<f4>(std::bit_cast<i4>(detail::loadPair(in + t * Stride)) & magnitudeBits);
+            const f4 a = v == v ? v : zero;
+            current0[t] = a[0];
+            current1[t] = a[1];
+            run = run < a ? a : run;
+            f4 older = a; // lanes 2 and 3 (0) kept
+            older[0] = current0[t + 1];
+            older[1] = current1[t + 1];
+            const f4 m = older < run ? run : older;
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum.
+            const i4 rise = m > value;
+            count = rise ? holdLength : count - one;
+            value = (rise | (count <= noCount)) ? m : value;
+            detail::storePair(out + t * Stride, value);
+        }
+        s += samples;
+        c += samples;
+        if (c >= window)
+        {
+            // Both blocks are full: each one's maxima from each position to its end (closeBlock's
+            // pass, the row after carried in a register), the two filters' passes in one loop.
+            float later0 = history0[window - 1][0];
+            float later1 = history1[window - 1][0];
+#pragma GCC unroll 4
+            for (int k = window - 2; k >= 0; --k)
+            {
+                const float here0 = history0[k][0];
+                const float here1 = history1[k][0];
+                later0 = here0 < later0 ? later0 : here0;
+                later1 = here1 < later1 ? later1 : here1;
+                history0[k][0] = later0;
+                history1[k][0] = later1;
+            }
+            run = zero;
+            c = 0;
+        }
+    }
+    first.peaks.count = c;
+    second.peaks.count = c;
+    first.peaks.prefix[0] = run[0];
+    second.peaks.prefix[0] = run[1];
+    first.holdCounter = count[0];
+    second.holdCounter = count[1];
+    first.heldValue = value[0];
+    second.heldValue = value[1];
+    first.counter += static_cast<uint32_t>(n);
+    second.counter += static_cast<uint32_t>(n);
 }
 
 /** Monotonic window maximum over a look-ahead ring, windows of 1 … N samples. */
