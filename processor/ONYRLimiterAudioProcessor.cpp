@@ -511,10 +511,10 @@ void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& 
     const bool loudness = snapshot.loudnessMeterEnabled > 0.5f;
     const bool leveling = snapshot.inputLevelingEnabled > 0.5f;
 
+    // With leveling alone, the input's momentary meter is measured below, together with the
+    // output's: nothing reads it in between.
     if (loudness)
         inputLoudnessMeter.pushSamples(inL, inR, n);
-    else if (leveling)
-        inputMomentaryMeter.processSamples(inL, inR, n);
 
     if (visualisationEngine != nullptr && visualisationEngine->isRunning())
         visualisationEngine->pushAudioFrames(inL, inR, n);
@@ -540,9 +540,11 @@ void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& 
     }
     else if (leveling)
     {
+        ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMomentaryMeter, inL, inR,
+                                                                    outputMomentaryMeter, outL, outR, n);
         const float in[kLoudnessReadouts] = {inputMomentaryMeter.getLastReading(), -100.0f, -100.0f, 0.0f, -100.0f,
                                               -100.0f};
-        const float out[kLoudnessReadouts] = {outputMomentaryMeter.processSamples(outL, outR, n), -100.0f, -100.0f,
+        const float out[kLoudnessReadouts] = {outputMomentaryMeter.getLastReading(), -100.0f, -100.0f,
                                                0.0f, -100.0f, -100.0f};
         for (int i = 0; i < kLoudnessReadouts; ++i)
         {
