@@ -160,6 +160,23 @@ void sumFrames(double* sums, const Run& run, int k) noexcept
 }
 } // namespace
 
+void addRingRun(double* sums, const float* const (&in)[4], float* const (&ring)[4], int count, bool wide) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    wide = wide && simd::kWideRegisters;
+#else
+    wide = false;
+#endif
+    const Run run{{in[0], in[1], in[2], in[3]}, {ring[0], ring[1], ring[2], ring[3]}, count};
+    int k = 0;
+#if SIMD_HAS_WIDE_FORMS
+    if (wide)
+        k = sumQuadsWide(sums, run);
+#endif
+    k = sumQuadsNarrow(sums, run, k);
+    sumFrames(sums, run, k);
+}
+
 void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
                           int n) noexcept
 {
@@ -170,14 +187,7 @@ void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float
                           int n, bool wide) noexcept
 {
     // The four running sums side by side, each in the scalar order. The frames go in runs that
-    // end at the window's end, so the write index needs no check per frame; inside a run four
-    // frames at a time are read from each input and ring and turned so that one register holds
-    // one frame of all four.
-#if SIMD_HAS_WIDE_FORMS
-    wide = wide && simd::kWideRegisters;
-#else
-    wide = false;
-#endif
+    // end at the window's end, so the write index needs no check per frame.
     int w = writeIndex;
     for (int i = 0; i < n;)
     {
@@ -191,16 +201,9 @@ void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float
             ++i;
             continue;
         }
-        const Run run{{inLeft + i, inRight + i, outLeft + i, outRight + i},
-                      {rings[0] + w, rings[1] + w, rings[2] + w, rings[3] + w},
-                      count};
-        int k = 0;
-#if SIMD_HAS_WIDE_FORMS
-        if (wide)
-            k = sumQuadsWide(sums, run);
-#endif
-        k = sumQuadsNarrow(sums, run, k);
-        sumFrames(sums, run, k);
+        const float* const in[4] = {inLeft + i, inRight + i, outLeft + i, outRight + i};
+        float* const ring[4] = {rings[0] + w, rings[1] + w, rings[2] + w, rings[3] + w};
+        addRingRun(sums, in, ring, count, wide);
         i += count;
         w += count;
         if (w >= window)

@@ -6,6 +6,12 @@
 namespace onyr
 {
 
+/** Takes count frames of one run that stays inside the rings (in[r][k] replaces ring[r][k]) into
+    the four running sums sums[r] += v * v - old * old, a non-finite sample as silence. The sums go
+    side by side, each adding its frames in their order; the 256-bit form only when wide is set
+    and the machine has it. */
+void addRingRun(double* sums, const float* const (&in)[4], float* const (&ring)[4], int count, bool wide) noexcept;
+
 class LaneRmsMeter
 {
 public:

@@ -1,17 +1,13 @@
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
 
+#include "engine/LaneRmsMeter.h"
 #include "engine/PeakDetectors.h"
-#include "engine/kernels/simd_lanes.h"
 #include "net/TaskManager.h"
 #include "processor/ConvolutionValueTreeState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if SIMD_HAS_WIDE_FORMS
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -65,40 +61,6 @@ void applyConstructionSettings(AdaptiveGainState& e) noexcept
 
 constexpr uint32_t kFramesPerSlot = 64;
 
-#if SIMD_HAS_WIDE_FORMS
-typedef double d4 __attribute__((vector_size(32)));
-
-/** The lane meter's whole quads of frames of one run inside the window, the four sums side by
-    side in one 256-bit register (input left, input right, output left, output right): the new
-    samples replace the old ones in the rings, both come back a frame per vector, and each lane
-    adds its frames in their order as the scalar form does. Returns the frames taken. */
-SIMD_WIDE int sumRingQuadsWide(double* sums, const float* const (&in)[4], float* const (&ring)[4], int count) noexcept
-{
-    d4 s;
-    __builtin_memcpy(&s, sums, sizeof s);
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-        simd::f4 v[4], o[4];
-        for (int c = 0; c < 4; ++c)
-        {
-            v[c] = simd::load(in[c] + k);
-            o[c] = simd::load(ring[c] + k);
-            simd::store(ring[c] + k, v[c]);
-        }
-        simd::transpose(v[0], v[1], v[2], v[3]);
-        simd::transpose(o[0], o[1], o[2], o[3]);
-        for (int j = 0; j < 4; ++j)
-        {
-            const d4 vj = _mm256_cvtps_pd(v[j]);
-            const d4 oj = _mm256_cvtps_pd(o[j]);
-            s += vj * vj - oj * oj;
-        }
-    }
-    __builtin_memcpy(sums, &s, sizeof s);
-    return k;
-}
-#endif
 } // namespace
 
 // ---- Local RMS meter ----------------------------------------------------------------------------
@@ -130,14 +92,11 @@ void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::push(float inL, float inR, f
     if (window <= 0 || rings.getNumSamples() < window)
         return;
     const float v[4] = {inL, inR, outL, outR};
+    const float* const in[4] = {&v[0], &v[1], &v[2], &v[3]};
     float* const* channels = rings.getArrayOfWritePointers();
-    for (int c = 0; c < 4; ++c)
-    {
-        float* ring = channels[c];
-        const double old = ring[writeIndex];
-        sums[(size_t) c] += (double) v[c] * v[c] - old * old;
-        ring[writeIndex] = v[c];
-    }
+    float* const ring[4] = {channels[0] + writeIndex, channels[1] + writeIndex, channels[2] + writeIndex,
+                            channels[3] + writeIndex};
+    onyr::addRingRun(sums.data(), in, ring, 1, false);
     const int next = writeIndex + 1;
     writeIndex = next < window ? next : next % window;
     valid = true;
@@ -155,52 +114,15 @@ void OnyrLimiterShadowProcessor::LaneLocalRmsMeter::pushBlock(const float* inL, 
             push(inL[i], inR[i], outL[i], outR[i]);
         return;
     }
-    // Each ring and its sum depend only on their own channel: in runs up to the ring's end, every
-    // sum's additions stay in the order of the samples, whether the four channels go side by
-    // side or a channel at a time.
+    // Each ring and its sum depend only on their own channel: in runs up to the ring's end, the
+    // four sums go side by side, each adding its samples in their order.
     const float* v[4] = {inL, inR, outL, outR};
     float* const* channels = rings.getArrayOfWritePointers();
-    int end = writeIndex;
-#if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
-    {
-        double s[4] = {sums[0], sums[1], sums[2], sums[3]};
-        end = onyr::detail::forRingRuns(window, writeIndex, n, [&](int at, int from, int size) {
-            const float* const in[4] = {v[0] + from, v[1] + from, v[2] + from, v[3] + from};
-            float* const ring[4] = {channels[0] + at, channels[1] + at, channels[2] + at, channels[3] + at};
-            for (int k = sumRingQuadsWide(s, in, ring, size); k < size; ++k)
-                for (int c = 0; c < 4; ++c)
-                {
-                    const double old = ring[c][k];
-                    s[c] += (double) in[c][k] * in[c][k] - old * old;
-                    ring[c][k] = in[c][k];
-                }
-        });
-        for (int c = 0; c < 4; ++c)
-            sums[(size_t) c] = s[c];
-        writeIndex = end;
-        valid = true;
-        cleared = false;
-        return;
-    }
-#endif
-    for (int c = 0; c < 4; ++c)
-    {
-        float* ring = channels[c];
-        const float* x = v[c];
-        double sum = sums[(size_t) c];
-        end = onyr::detail::forRingRuns(window, writeIndex, n, [&](int at, int from, int size) {
-            float* r = ring + at;
-            const float* in = x + from;
-            for (int i = 0; i < size; ++i)
-            {
-                const double old = r[i];
-                sum += (double) in[i] * in[i] - old * old;
-                r[i] = in[i];
-            }
-        });
-        sums[(size_t) c] = sum;
-    }
+    const int end = onyr::detail::forRingRuns(window, writeIndex, n, [&](int at, int from, int size) {
+        const float* const in[4] = {v[0] + from, v[1] + from, v[2] + from, v[3] + from};
+        float* const ring[4] = {channels[0] + at, channels[1] + at, channels[2] + at, channels[3] + at};
+        onyr::addRingRun(sums.data(), in, ring, size, true);
+    });
     writeIndex = end;
     valid = true;
     cleared = false;

@@ -1,7 +1,8 @@
 // The shadow processor's 300 ms RMS meter over blocks against a plain copy of its arithmetic: a
-// ring per channel, each sum adding v * v - old * old frame by frame. The block form's running
-// sums (four channels side by side where the machine allows) must agree bit for bit after every
-// block, over ring wraps, blocks longer than the window, odd lengths and non-finite samples.
+// ring per channel, each sum adding v * v - old * old frame by frame, a non-finite sample taken
+// as silence. The block form's running sums (four channels side by side where the machine allows)
+// must agree bit for bit after every block, over ring wraps, blocks longer than the window, odd
+// lengths and non-finite samples, which must leave every sum finite.
 
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
 
@@ -38,9 +39,10 @@ struct PlainMeter
         {
             for (int c = 0; c < 4; ++c)
             {
+                const float v = std::isfinite(in[c][i]) ? in[c][i] : 0.0f;
                 const double old = rings[c][(size_t) writeIndex];
-                sums[c] += (double) in[c][i] * in[c][i] - old * old;
-                rings[c][(size_t) writeIndex] = in[c][i];
+                sums[c] += (double) v * v - old * old;
+                rings[c][(size_t) writeIndex] = v;
             }
             writeIndex = writeIndex + 1 < window ? writeIndex + 1 : 0;
         }
@@ -49,8 +51,6 @@ struct PlainMeter
 
 bool sameSum(double a, double b)
 {
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b);
     uint64_t x, y;
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
@@ -96,6 +96,8 @@ TEST(LaneRmsMeterForms, BlockSumsMatchThePlainArithmeticBitForBit)
         {"44.1 kHz window, host-sized blocks", 44100.0, {512, 512, 4096, 8192, 1023, 13231, 512, 3}},
         {"48 kHz window with non-finite samples late", 48000.0, {4096, 4096, 4096, 4095, 4097, 777, 16000, 9000},
          false, 20000},
+        {"30-frame window, non-finite samples from the first frame, single frames", 100.0,
+         {1, 1, 1, 1, 50, 1, 1, 1, 200, 1, 300, 1, 1}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -121,13 +123,22 @@ TEST(LaneRmsMeterForms, BlockSumsMatchThePlainArithmeticBitForBit)
                 in[2] = in[0];
                 in[3] = in[1];
             }
-            meter.pushBlock(in[0], in[1], in[2], in[3], n);
+            if (n == 1)
+                meter.push(in[0][0], in[1][0], in[2][0], in[3][0]);
+            else
+                meter.pushBlock(in[0], in[1], in[2], in[3], n);
             plain.push(in, n);
             const std::string label = std::string(c.name) + ", block " + std::to_string(b);
             for (int k = 0; k < 4; ++k)
+            {
+                ASSERT_TRUE(std::isfinite(meter.getSum(k))) << label << ", channel " << k;
                 ASSERT_TRUE(sameSum(plain.sums[k], meter.getSum(k)))
                     << label << ", channel " << k << ": " << plain.sums[k] << " against " << meter.getSum(k);
+            }
             EXPECT_TRUE(meter.isValid()) << label;
         }
+        // Whatever came before, the window's signal reads as a level.
+        EXPECT_GT(meter.getInputRmsDb(), -100.0f) << c.name;
+        EXPECT_GT(meter.getOutputRmsDb(), -100.0f) << c.name;
     }
 }
