@@ -82,6 +82,30 @@ inline void keepOrRestart(double* states, double s1, double s2, double t1, doubl
     }
 }
 
+// Stage k of the weighting (0: the pre-filter, 1: the low-frequency curve) for both channels
+// (left in lane 0), with the filter's states.
+__attribute__((always_inline)) inline simd::Biquad2 stageOf(const ldmom_Filter* f, int k) noexcept
+{
+    using simd::d2;
+    using simd::splat;
+    const double* c = k == 0 ? f->stage1 : f->stage2;
+    const double* sl = f->states[0];
+    const double* sr = f->states[1];
+    return simd::Biquad2{splat(c[0]), splat(c[1]), splat(c[2]), splat(c[4]), splat(c[5]),
+                         d2{sl[2 * k], sr[2 * k]}, d2{sl[2 * k + 1], sr[2 * k + 1]}};
+}
+
+// Frame i of both channels. A lane is finite when its magnitude is at most the largest double
+// (false for NaN); a lane that is not becomes +0, as std::isfinite(x) ? x : 0.0 gives.
+__attribute__((always_inline)) inline simd::d2 finiteFrame(const double* left, const double* right, int i) noexcept
+{
+    const simd::d2 raw = {left[i], right[i]};
+    const simd::i2 bits = simd::bitsOf(raw);
+    const simd::i2 finite = simd::doubleOf(bits & simd::i2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL})
+                            <= simd::splat(1.7976931348623157e308);
+    return simd::doubleOf(bits & finite);
+}
+
 // Filters count samples of both channels through both stages, side by side (left in lane 0),
 // adding each z^2 / w to the channel's running sum in turn (so the sums do not depend on how the
 // stream is split). Each lane keeps the scalar order of operations.
@@ -90,27 +114,13 @@ __attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, c
                                                               double* runningSum)
 {
     using simd::d2;
-    const double* p = f->stage1;
-    const double* q = f->stage2;
     const d2 vw = simd::splat(w);
-    double* sl = f->states[0];
-    double* sr = f->states[1];
-    simd::Biquad2 first{simd::splat(p[0]), simd::splat(p[1]), simd::splat(p[2]), simd::splat(p[4]),
-                        simd::splat(p[5]), d2{sl[0], sr[0]}, d2{sl[1], sr[1]}};
-    simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
-                         simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
+    simd::Biquad2 first = stageOf(f, 0);
+    simd::Biquad2 second = stageOf(f, 1);
     d2 sum = {runningSum[0], runningSum[1]};
-    // A lane is finite when its magnitude is at most the largest double (false for NaN); a
-    // lane that is not becomes +0, as std::isfinite(x) ? x : 0.0 gives.
-    const simd::i2 magnitude = simd::i2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    const d2 largest = simd::splat(1.7976931348623157e308);
     for (int i = 0; i < count; ++i)
     {
-        const d2 raw = {left[i], right[i]};
-        const simd::i2 bits = simd::bitsOf(raw);
-        const simd::i2 finite = simd::doubleOf(bits & magnitude) <= largest;
-        const d2 in = simd::doubleOf(bits & finite);
-        const d2 z = second.run(first.run(in));
+        const d2 z = second.run(first.run(finiteFrame(left, right, i)));
         sum += z * z / vw;
     }
     for (int c = 0; c < 2; ++c)
@@ -147,16 +157,6 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::d2 lowHalf(d4 v) noexcept
     return _mm256_castpd256_pd128(v);
 }
 
-// Frame i of both channels, a lane that is not finite made +0 as in filterAndIntegrate.
-SIMD_WIDE __attribute__((always_inline)) inline simd::d2 finiteFrame(const double* left, const double* right,
-                                                                    int i) noexcept
-{
-    const simd::d2 raw = {left[i], right[i]};
-    const simd::i2 bits = simd::bitsOf(raw);
-    const simd::i2 finite = simd::doubleOf(bits & simd::i2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL})
-                            <= simd::splat(1.7976931348623157e308);
-    return simd::doubleOf(bits & finite);
-}
 
 // The same filtering on 256-bit machines, with the two stages in one register: each step runs
 // the first stage on frame i (lanes 0 and 1) and the second stage on the first stage's output
@@ -168,15 +168,9 @@ SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const
                                       double* runningSum)
 {
     using simd::d2;
-    const double* p = f->stage1;
-    const double* q = f->stage2;
     const d2 vw = simd::splat(w);
-    double* sl = f->states[0];
-    double* sr = f->states[1];
-    simd::Biquad2 first{simd::splat(p[0]), simd::splat(p[1]), simd::splat(p[2]), simd::splat(p[4]),
-                        simd::splat(p[5]), d2{sl[0], sr[0]}, d2{sl[1], sr[1]}};
-    simd::Biquad2 second{simd::splat(q[0]), simd::splat(q[1]), simd::splat(q[2]), simd::splat(q[4]),
-                         simd::splat(q[5]), d2{sl[2], sr[2]}, d2{sl[3], sr[3]}};
+    simd::Biquad2 first = stageOf(f, 0);
+    simd::Biquad2 second = stageOf(f, 1);
     d2 sum = {runningSum[0], runningSum[1]};
     if (count > 0)
     {
