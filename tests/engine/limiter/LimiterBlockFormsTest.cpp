@@ -2,6 +2,7 @@
 // forms: the same outputs and the same state, bit for bit, across warm-up, window rebuilds,
 // hostile samples and call sizes that do not line up with the internal chunks.
 
+#include "LimiterTestSupport.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,7 @@ namespace
 /** A deterministic programme in about ±3 with a NaN, infinities and a silent stretch. */
 std::vector<float> programme(int frames, uint32_t seed)
 {
-    std::vector<float> out(static_cast<size_t>(frames));
-    uint32_t s = seed;
-    for (int i = 0; i < frames; ++i)
-    {
-        s = s * 1664525u + 1013904223u;
-        const float u = static_cast<float>(s >> 8) / 16777216.0f;
-        float v = (u - 0.5f) * 6.0f * (0.3f + 0.7f * std::fabs(std::sin(0.01f * static_cast<float>(i))));
-        if (i >= 700 && i < 760)
-            v = 0.0f;
-        out[static_cast<size_t>(i)] = v;
-    }
+    std::vector<float> out = limitertest::swellingNoise(frames, seed, 0.3f, 0.7f, 0.01f, 700, 760);
     out[123] = std::numeric_limits<float>::quiet_NaN();
     out[321] = std::numeric_limits<float>::infinity();
     out[555] = -std::numeric_limits<float>::infinity();

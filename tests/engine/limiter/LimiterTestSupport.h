@@ -100,6 +100,24 @@ inline uint32_t nextRandom(uint32_t& s)
     return s;
 }
 
+/** A deterministic signal in about ±3: noise under a swelling envelope, floor + swing |sin(rate i)|,
+    silent over frames [silentFrom, silentTo). */
+inline std::vector<float> swellingNoise(int frames, uint32_t seed, float floor, float swing, float rate,
+                                        int silentFrom, int silentTo)
+{
+    std::vector<float> out(static_cast<size_t>(frames));
+    uint32_t s = seed;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float u = static_cast<float>(nextRandom(s) >> 8) / 16777216.0f;
+        float v = (u - 0.5f) * 6.0f * (floor + swing * std::fabs(std::sin(rate * static_cast<float>(i))));
+        if (i >= silentFrom && i < silentTo)
+            v = 0.0f;
+        out[static_cast<size_t>(i)] = v;
+    }
+    return out;
+}
+
 /** Full-scale noise bursts: 50 ms of noise at ±amplitude, 50 ms of silence, repeated. */
 inline Stereo noiseBursts(double rate, double seconds, float amplitude)
 {

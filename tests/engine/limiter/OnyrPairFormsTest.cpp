@@ -4,6 +4,7 @@
 // state, where the two channels differ: settings, hostile samples in one channel only, a
 // smoothing filter that overflows and is cleared in one channel only, filters out of step.
 
+#include "LimiterTestSupport.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,7 @@ uint32_t bits(float v)
 /** A deterministic signal in about ±3 with a swelling envelope and a silent stretch. */
 std::vector<float> noise(int frames, uint32_t seed)
 {
-    std::vector<float> out(static_cast<size_t>(frames));
-    uint32_t s = seed;
-    for (int i = 0; i < frames; ++i)
-    {
-        s = s * 1664525u + 1013904223u;
-        const float u = static_cast<float>(s >> 8) / 16777216.0f;
-        float v = (u - 0.5f) * 6.0f * (0.2f + 0.8f * std::fabs(std::sin(0.013f * static_cast<float>(i))));
-        if (i >= 500 && i < 580)
-            v = 0.0f;
-        out[static_cast<size_t>(i)] = v;
-    }
-    return out;
+    return limitertest::swellingNoise(frames, seed, 0.2f, 0.8f, 0.013f, 500, 580);
 }
 
 /** Call sizes: single samples, sizes either side of the internal chunks, long calls. */
