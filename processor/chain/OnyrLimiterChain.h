@@ -336,6 +336,13 @@ public:
     StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
                                        float releaseS, float link, SimpleLimiterState& state) const noexcept;
 
+    /** count rounds of simpleFullSidechainPass, sample i on levels levelL[i] and levelR[i], its
+        gains to gainL[i] and gainR[i] (which may be the level rows themselves). The state
+        afterwards is what those calls leave. */
+    void simpleFullSidechainPassBlock(const float* levelL, const float* levelR, int count, float threshold,
+                                      float kneeDb, float attackS, float releaseS, float link,
+                                      SimpleLimiterState& state, float* gainL, float* gainR) const noexcept;
+
     StereoGain standardFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
                                          float meanSquareCoeff, float attackMs, juce::AudioBuffer<float>& ring,
                                          std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,

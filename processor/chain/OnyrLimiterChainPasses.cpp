@@ -302,10 +302,19 @@ inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcep
 }
 } // namespace
 
-OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
-                                                                       float kneeDb, float attackS, float releaseS,
-                                                                       float link,
-                                                                       SimpleLimiterState& state) const noexcept
+namespace
+{
+/** What a Simple pass reads for its samples once its timing and levels are in place. */
+struct SimpleSettings
+{
+    double attack = 0.0, release = 0.0, thresholdDb = 0.0, kneeDb = 0.0, quietBelow = 0.0;
+};
+
+/** The start of every Simple pass call: the follower coefficients (first call or new timing),
+    the threshold's levels (new threshold or knee), and the settings the samples read. A later
+    call with the same arguments changes nothing here. */
+inline SimpleSettings startSimplePass(double sampleRate, float threshold, float kneeDb, float attackS, float releaseS,
+                                      OnyrLimiterChain::SimpleLimiterState& state) noexcept
 {
     const bool wasInitialised = state.initialised;
     state.initialised = true;
@@ -319,40 +328,83 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float lev
         || std::bit_cast<std::uint32_t>(threshold) != std::bit_cast<std::uint32_t>(state.levelsThreshold)
         || std::bit_cast<std::uint32_t>(kneeDb) != std::bit_cast<std::uint32_t>(state.levelsKnee))
         keepSimpleLevels(threshold, kneeDb, state);
+    return SimpleSettings{state.attackCoefficient, state.releaseCoefficient, state.thresholdDb, (double) kneeDb,
+                          state.quietBelow};
+}
 
+/** One channel's step of a Simple pass: the soft-knee curve's gain in dB for the level, the
+    smoothed gain s moved toward it, and its linear gain. */
+inline float simpleChannelStep(float level, const SimpleSettings& k, double& s, double& lastDb,
+                               float& lastGain) noexcept
+{
     const double floorLevel = std::ldexp(1.0, -52);
-    const double T = state.thresholdDb;
-    const double W = (double) kneeDb;
-    const double quietBelow = state.quietBelow;
-    const float levels[2] = {levelL, levelR};
-    double* smoothed[2] = {&state.gainDbLeft, &state.gainDbRight};
-    StereoGain g{};
-    for (int ch = 0; ch < 2; ++ch)
+    const double T = k.thresholdDb;
+    const double W = k.kneeDb;
+    const double m = std::max((double) std::fabs(level), floorLevel);
+    // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
+    double G = 0.0;
+    if (!(m < k.quietBelow))
     {
-        const double m = std::max((double) std::fabs(levels[ch]), floorLevel);
-        // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
-        double G = 0.0;
-        if (!(m < quietBelow))
-        {
-            const double x = 20.0 * std::log10(m);
-            const double o = x - T;
-            double y = 2.0 * o > W ? T : x;
-            if (W != 0.0 && 2.0 * std::fabs(o) <= W)
-                y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
-            G = y - x;
-        }
-        double& s = *smoothed[ch];
-        const double c = G > s ? state.releaseCoefficient : state.attackCoefficient;
-        s = c * s + (1.0 - c) * G;
-        g[(size_t) ch] = simpleLinearGain(s, state.lastGainDb[(size_t) ch], state.lastGain[(size_t) ch]);
+        const double x = 20.0 * std::log10(m);
+        const double o = x - T;
+        double y = 2.0 * o > W ? T : x;
+        if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+            y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+        G = y - x;
     }
+    const double c = G > s ? k.release : k.attack;
+    s = c * s + (1.0 - c) * G;
+    return simpleLinearGain(s, lastDb, lastGain);
+}
+
+/** The channel link of a Simple pass: each gain drawn toward the smaller by the link. */
+inline void linkSimpleGains(float& g0, float& g1, float link) noexcept
+{
     if (link > 0.0f)
     {
-        const float m = std::min(g[0], g[1]);
-        g[0] = g[0] * (1.0f - link) + m * link;
-        g[1] = g[1] * (1.0f - link) + m * link;
+        const float m = std::min(g0, g1);
+        g0 = g0 * (1.0f - link) + m * link;
+        g1 = g1 * (1.0f - link) + m * link;
     }
+}
+} // namespace
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
+                                                                       float kneeDb, float attackS, float releaseS,
+                                                                       float link,
+                                                                       SimpleLimiterState& state) const noexcept
+{
+    const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
+    StereoGain g{};
+    g[0] = simpleChannelStep(levelL, k, state.gainDbLeft, state.lastGainDb[0], state.lastGain[0]);
+    g[1] = simpleChannelStep(levelR, k, state.gainDbRight, state.lastGainDb[1], state.lastGain[1]);
+    linkSimpleGains(g[0], g[1], link);
     return g;
+}
+
+void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const float* levelR, int count,
+                                                    float threshold, float kneeDb, float attackS, float releaseS,
+                                                    float link, SimpleLimiterState& state, float* gainL,
+                                                    float* gainR) const noexcept
+{
+    if (count <= 0)
+        return;
+    const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
+    double s0 = state.gainDbLeft, s1 = state.gainDbRight;
+    double lastDb0 = state.lastGainDb[0], lastDb1 = state.lastGainDb[1];
+    float lastGain0 = state.lastGain[0], lastGain1 = state.lastGain[1];
+    for (int i = 0; i < count; ++i)
+    {
+        float g0 = simpleChannelStep(levelL[i], k, s0, lastDb0, lastGain0);
+        float g1 = simpleChannelStep(levelR[i], k, s1, lastDb1, lastGain1);
+        linkSimpleGains(g0, g1, link);
+        gainL[i] = g0;
+        gainR[i] = g1;
+    }
+    state.gainDbLeft = s0;
+    state.gainDbRight = s1;
+    state.lastGainDb = {lastDb0, lastDb1};
+    state.lastGain = {lastGain0, lastGain1};
 }
 
 void OnyrLimiterChain::applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs,

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace
 {
@@ -119,4 +120,92 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
             std::min(limiterRelease * ceilingGain[(size_t) c] + (1.0f - limiterRelease) * g, g);
         output[c][0] = y * ceilingGain[(size_t) c];
     }
+}
+
+void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* ref1, const float* proc0,
+                                               const float* proc1, float* out0, float* out1, float* ceiling0,
+                                               float* ceiling1, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    if (!enabled)
+    {
+        std::fill(ceiling0, ceiling0 + count, ceilingGain[0]);
+        std::fill(ceiling1, ceiling1 + count, ceilingGain[1]);
+        return;
+    }
+    const float lo = std::min(gainLimitA, gainLimitB);
+    const float hi = std::max(gainLimitA, gainLimitB);
+    if (!sameBits(lo, keptLow) || !sameBits(hi, keptHigh))
+    {
+        targetKept = false;
+        keptLow = lo;
+        keptHigh = hi;
+    }
+
+    const float S = rmsSmoother;
+    const float P = peakSmoother;
+    const float crest = crestCompensation;
+    const float release = limiterRelease;
+    const float c = ceiling;
+    const float* refs[2] = {ref0, ref1};
+    const float* procs[2] = {proc0, proc1};
+    float* outs[2] = {out0, out1};
+    float* ceilings[2] = {ceiling0, ceiling1};
+    std::array<float, 2> refLevel = referenceLevel, procLevel = processedLevel, g = gain, cg = ceilingGain;
+    float target0 = keptTarget, targetGain0 = keptTargetGain;
+    bool kept = targetKept;
+
+    // Fed the same rows on both sides with level trackers that agree, the trackers stay equal
+    // (the same arithmetic on the same values), so one of them is formed and the other follows.
+    auto run = [&](auto sameSignals) noexcept {
+        for (int i = 0; i < count; ++i)
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const float a = refs[ch][i];
+                const float b = procs[ch][i];
+                refLevel[ch] = S * refLevel[ch] + (1.0f - S) * std::fabs(a);
+                const float ka = std::fabs(a) / (std::sqrt(a * a) + 1.0e-10f);
+                float kb = ka;
+                if constexpr (decltype(sameSignals)::value)
+                    procLevel[ch] = refLevel[ch];
+                else
+                {
+                    procLevel[ch] = S * procLevel[ch] + (1.0f - S) * std::fabs(b);
+                    kb = std::fabs(b) / (std::sqrt(b * b) + 1.0e-10f);
+                }
+                const float r = ka / (kb + 1.0e-10f);
+                const float target = (refLevel[ch] / (procLevel[ch] + 1.0e-10f)) * ((r - 1.0f) * crest + 1.0f);
+                if (!kept || !sameBits(target, target0))
+                {
+                    float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
+                    targetDb = std::clamp(targetDb, lo, hi);
+                    targetGain0 = std::pow(10.0f, targetDb / 20.0f);
+                    target0 = target;
+                    kept = true;
+                }
+                g[ch] = P * g[ch] + (1.0f - P) * targetGain0;
+                const float y = b * g[ch];
+                float mag = std::fabs(y);
+                if (std::isnan(mag))
+                    mag = 0.0f;
+                const float k = knee.gain(mag, c);
+                cg[ch] = std::min(release * cg[ch] + (1.0f - release) * k, k);
+                outs[ch][i] = y * cg[ch];
+                ceilings[ch][i] = cg[ch];
+            }
+    };
+    if (ref0 == proc0 && ref1 == proc1 && sameBits(referenceLevel[0], processedLevel[0])
+        && sameBits(referenceLevel[1], processedLevel[1]))
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+
+    referenceLevel = refLevel;
+    processedLevel = procLevel;
+    gain = g;
+    ceilingGain = cg;
+    keptTarget = target0;
+    keptTargetGain = targetGain0;
+    targetKept = kept;
 }
