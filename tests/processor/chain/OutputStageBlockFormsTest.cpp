@@ -698,3 +698,75 @@ TEST(LimiterChainStageBlocks, OutputStagesMatchTheirFrameFormsAppliedSampleBySam
         }
     }
 }
+
+// The Simple pass (pass 2 and the safety limiter) a run at a time against one call per sample:
+// each row continues the state of the one before, with new timing (the coefficients are taken
+// again), a new threshold or knee, linked channels, a fresh state, quiet material that stays
+// below the curve, runs written over their own levels, and non-finite levels.
+TEST(SimplePassBlockForms, RunsMatchSampleCallsBitForBit)
+{
+    struct Segment
+    {
+        const char* name;
+        float threshold, kneeDb, attackS, releaseS, link;
+        bool newTiming, freshState, inPlace, nonFinite;
+        float scale;
+    };
+    const Segment segments[] = {
+        {"safety at full scale, hard knee", 1.0f, 0.0f, 0.0005f, 0.05f, 0.0f, false, false, false, false, 2.0f},
+        {"a knee, run over its own levels", 1.0f, 4.0f, 0.0005f, 0.05f, 0.0f, false, false, true, false, 2.0f},
+        {"new timing", 1.0f, 4.0f, 0.002f, 0.2f, 0.0f, true, false, false, false, 2.0f},
+        {"zero attack and release", 1.0f, 4.0f, 0.0f, 0.0f, 0.0f, true, false, false, false, 2.0f},
+        {"a lower threshold, linked", 0.5f, 2.0f, 0.001f, 0.1f, 0.6f, true, false, false, false, 1.0f},
+        {"fully linked, in place", 0.5f, 2.0f, 0.001f, 0.1f, 1.0f, false, false, true, false, 1.0f},
+        {"fresh state, quiet", 1.0f, 6.0f, 0.001f, 0.1f, 0.0f, false, true, false, false, 1.0e-3f},
+        {"non-finite levels", 1.0f, 0.0f, 0.001f, 0.1f, 0.3f, false, false, false, true, 2.0f},
+        {"fresh state after non-finite levels", 0.8f, 1.0f, 0.001f, 0.1f, 0.0f, false, true, false, false, 2.0f},
+    };
+    const std::vector<int> sizes{1, 9, 64, 0, 3, 250, 65};
+    auto chain = std::make_unique<OnyrLimiterChain>();
+    chain->prepare(kRate, kBlock, 2, LimiterChainParameters{});
+    OnyrLimiterChain::SimpleLimiterState samples, runs;
+    unsigned seed = 0;
+    for (const auto& seg : segments)
+    {
+        if (seg.freshState)
+            samples = runs = OnyrLimiterChain::SimpleLimiterState{};
+        if (seg.newTiming)
+            samples.timingChanged = runs.timingChanged = true;
+        const auto m = levelingMaterial(4000, seg.scale, seg.nonFinite, seed += 41);
+        std::vector<float> left = m.proc0, right = m.proc1;
+        std::vector<float> gainL(left.size()), gainR(left.size());
+        size_t next = 0;
+        for (int start = 0; start < (int) left.size();)
+        {
+            const int n = std::min(sizes[next++ % sizes.size()], (int) left.size() - start);
+            float* outL = seg.inPlace ? left.data() + start : gainL.data() + start;
+            float* outR = seg.inPlace ? right.data() + start : gainR.data() + start;
+            chain->simpleFullSidechainPassBlock(left.data() + start, right.data() + start, n, seg.threshold,
+                                                seg.kneeDb, seg.attackS, seg.releaseS, seg.link, runs, outL, outR);
+            for (int i = start; i < start + n; ++i)
+            {
+                const auto g = chain->simpleFullSidechainPass(m.proc0[(size_t) i], m.proc1[(size_t) i], seg.threshold,
+                                                              seg.kneeDb, seg.attackS, seg.releaseS, seg.link,
+                                                              samples);
+                const float bl = seg.inPlace ? left[(size_t) i] : gainL[(size_t) i];
+                const float br = seg.inPlace ? right[(size_t) i] : gainR[(size_t) i];
+                ASSERT_TRUE(sameBits(g[0], bl) && sameBits(g[1], br))
+                    << seg.name << " sample " << i << ": " << g[0] << ", " << g[1] << " / " << bl << ", " << br;
+            }
+            start += n;
+        }
+        const auto same = [](double x, double y) {
+            return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y) || (std::isnan(x) && std::isnan(y));
+        };
+        EXPECT_TRUE(same(samples.gainDbLeft, runs.gainDbLeft) && same(samples.gainDbRight, runs.gainDbRight))
+            << seg.name;
+        EXPECT_TRUE(same(samples.attackCoefficient, runs.attackCoefficient)
+                    && same(samples.releaseCoefficient, runs.releaseCoefficient))
+            << seg.name;
+        EXPECT_EQ(samples.timingChanged, runs.timingChanged) << seg.name;
+        EXPECT_TRUE(same(samples.thresholdDb, runs.thresholdDb) && same(samples.quietBelow, runs.quietBelow))
+            << seg.name;
+    }
+}
