@@ -114,18 +114,34 @@ void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) 
     }
 }
 
+/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
+inline f4 sqrtOf(f4 v) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int k = 0; k < 4; ++k)
+        v[k] = std::sqrt(v[k]);
+    return v;
+#endif
+}
+
 /** The four band levels of a split sample (bands[2b + c]), their sum and the four band thresholds
     side by side: each band's share of the sum raises its threshold over the base. */
 inline f4 splitThresholds(const float* bands, const float* tone, float base, float* levels, float& sum) noexcept
 {
+    // The four bands side by side, left samples in one vector and right in the other; each
+    // level is std::max(sqrt(mean square), 1e-6) lane by lane (NaN stays).
+    const f4 lower = simd::load(bands);
+    const f4 upper = simd::load(bands + 4);
+    const f4 l = __builtin_shufflevector(lower, upper, 0, 2, 4, 6);
+    const f4 rr = __builtin_shufflevector(lower, upper, 1, 3, 5, 7);
+    const f4 root = sqrtOf((l * l + rr * rr) / simd::splat(2.0f));
+    const f4 floor = simd::splat(0.000001f);
+    simd::store(levels, root < floor ? floor : root);
     sum = 0.0f;
     for (int b = 0; b < 4; ++b)
-    {
-        const float l = bands[2 * b];
-        const float rr = bands[2 * b + 1];
-        levels[b] = std::max(std::sqrt((l * l + rr * rr) / 2.0f), 0.000001f);
         sum += levels[b];
-    }
     const f4 share = sum > 0.000001f ? simd::load(levels) / simd::splat(sum) : simd::splat(0.25f);
     return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base)
            * simd::splat(0.98f);
@@ -736,8 +752,9 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     // followers and gains of each band-channel in a row of its own, then each sample's
     // reconstruction.
     constexpr int chunk = 64;
-    alignas(16) float theta[chunk][4];
-    float mag[8][chunk], row[8][chunk];
+    alignas(16) float theta[4][chunk];
+    alignas(16) float mag[8][chunk];
+    alignas(16) float row[8][chunk];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
@@ -746,12 +763,16 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
             std::array<float, 8> split{};
             const float inR = right != nullptr ? right[done + s] * inputGain : 0.0f;
             crossover.processSample(left[done + s] * inputGain, inR, split);
-            float levels[4], sum = 0.0f;
-            simd::store(theta[s], splitThresholds(split.data(), toneWeights.data(), base, levels, sum));
+            alignas(16) float levels[4], bandTheta[4];
+            float sum = 0.0f;
+            simd::store(bandTheta, splitThresholds(split.data(), toneWeights.data(), base, levels, sum));
+            for (size_t b = 0; b < 4; ++b)
+                theta[b][s] = bandTheta[b];
             for (size_t j = 0; j < 8; ++j)
                 mag[j][s] = std::fabs(split[j]);
         }
-        std::copy(theta[n - 1], theta[n - 1] + 4, bandThresholds.begin());
+        for (size_t b = 0; b < 4; ++b)
+            bandThresholds[b] = theta[b][n - 1];
 
         // Peaks: the ring window's, the hold path's, or (a band-channel without a ring while the
         // window serves) the magnitude itself.
@@ -780,8 +801,12 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
         {
             const size_t b = j / 2;
             float* r = row[j];
-            for (int s = 0; s < n; ++s)
-                r[s] = sanitiseRatio(r[s] / theta[s][b]);
+            const float* t = theta[b];
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+                simd::store(r + s, sanitisedRatios(simd::load(r + s) / simd::load(t + s)));
+            for (; s < n; ++s)
+                r[s] = sanitiseRatio(r[s] / t[s]);
             if (lowPassOn)
             {
                 LowPass& lp = onyr1.lowPass[j];
@@ -829,7 +854,13 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
                 r[s] = level;
             }
             f.level = level;
-            for (int s = 0; s < n; ++s)
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+            {
+                const f4 e = simd::load(r + s);
+                simd::store(r + s, pick((e <= largest) & (e > 1.0f), simd::splat(1.0f) / e, simd::splat(1.0f)));
+            }
+            for (; s < n; ++s)
             {
                 const float e = r[s];
                 r[s] = (e <= largest && e > 1.0f) ? 1.0f / e : 1.0f;
