@@ -770,3 +770,36 @@ TEST(SimplePassBlockForms, RunsMatchSampleCallsBitForBit)
             << seg.name;
     }
 }
+
+// The four band levels, formed side by side, against the scalar root mean square of each band's
+// two samples with its floor, bit for bit: loud, quiet (under the floor), subnormal, huge (the
+// squares overflow) and non-finite inputs through the crossover.
+TEST(MultibandInputForms, BandLevelsAreEachBandsFlooredRootMeanSquare)
+{
+    auto chain = std::make_unique<OnyrLimiterChain>();
+    LimiterChainParameters p;
+    p.tone = 1.0f;
+    chain->prepare(kRate, kBlock, 2, p);
+    const auto values = chain->computeBlockValues(p, 0.0f);
+    const auto loud = loudMaterial(3000);
+    const float scales[] = {1.0f, 1.0e-7f, 1.0e-39f, 3.0e19f, 1.0f};
+    for (int i = 0; i < 3000; ++i)
+    {
+        float l = scales[i / 600] * loud[0][(size_t) i], r = scales[i / 600] * loud[1][(size_t) i];
+        if (i == 2500)
+            l = kNaN;
+        if (i == 2700)
+            r = -kInf;
+        const auto in = chain->prepareMultibandInputs(l, r, values.passThreshold, values.driveGain, p.tone_balance,
+                                                      p.driveReductionScale, 0, false, p);
+        float sum = 0.0f;
+        for (size_t b = 0; b < 4; ++b)
+        {
+            const float x = in.bandSamples[2 * b], y = in.bandSamples[2 * b + 1];
+            const float level = std::max(std::sqrt((x * x + y * y) / 2.0f), 0.000001f);
+            sum += level;
+            ASSERT_TRUE(sameBits(level, in.bandLevels[b])) << "sample " << i << " band " << b;
+        }
+        ASSERT_TRUE(sameBits(sum, in.levelSum)) << "sample " << i;
+    }
+}
