@@ -755,21 +755,20 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     alignas(16) float theta[4][chunk];
     alignas(16) float mag[8][chunk];
     alignas(16) float row[8][chunk];
+    alignas(16) float split[chunk][8];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
+        crossover.processRun(left + done, right != nullptr ? right + done : nullptr, inputGain, n, split);
         for (int s = 0; s < n; ++s)
         {
-            std::array<float, 8> split{};
-            const float inR = right != nullptr ? right[done + s] * inputGain : 0.0f;
-            crossover.processSample(left[done + s] * inputGain, inR, split);
             alignas(16) float levels[4], bandTheta[4];
             float sum = 0.0f;
-            simd::store(bandTheta, splitThresholds(split.data(), toneWeights.data(), base, levels, sum));
+            simd::store(bandTheta, splitThresholds(split[s], toneWeights.data(), base, levels, sum));
             for (size_t b = 0; b < 4; ++b)
                 theta[b][s] = bandTheta[b];
             for (size_t j = 0; j < 8; ++j)
-                mag[j][s] = std::fabs(split[j]);
+                mag[j][s] = std::fabs(split[s][j]);
         }
         for (size_t b = 0; b < 4; ++b)
             bandThresholds[b] = theta[b][n - 1];
