@@ -3,9 +3,11 @@
 #include "processor/chain/OnyrLimiterChain.h"
 
 #include "engine/LimiterPasses.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -20,6 +22,38 @@ inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float target) no
 {
     const float c = f.level < target ? f.attack : f.release;
     f.level = target + c * (f.level - target);
+}
+
+/** Over a row in place: a ratio that is not finite or below zero becomes +0 (four at a time). */
+inline void sanitiseRatioRow(float* r, int n) noexcept
+{
+    using simd::f4;
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    const f4 zero = simd::splat(0.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const f4 x = simd::load(r + i);
+        simd::store(r + i, (x <= big) & (x >= -big) & (x >= zero) ? x : zero);
+    }
+    for (; i < n; ++i)
+        r[i] = (!std::isfinite(r[i]) || r[i] < 0.0f) ? 0.0f : r[i];
+}
+
+/** Over a row of follower levels in place: the gain 1 / e of a finite level above 1, else 1. */
+inline void levelGainRow(float* e, int n) noexcept
+{
+    using simd::f4;
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    const f4 one = simd::splat(1.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const f4 x = simd::load(e + i);
+        simd::store(e + i, (x <= big) & (x > one) ? one / x : one);
+    }
+    for (; i < n; ++i)
+        e[i] = (std::isfinite(e[i]) && e[i] > 1.0f) ? 1.0f / e[i] : 1.0f;
 }
 
 inline int windowFor(int lookahead, int L) noexcept
@@ -221,10 +255,8 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             // Ratios in place of the peaks.
             holdMax[ch].processMagnitudes(mag, peak, holdCount);
             for (int i = 0; i < n; ++i)
-            {
-                const float ratio = peak[i] * inverseThreshold;
-                peak[i] = (!isFiniteFloat(ratio) || ratio < 0.0f) ? 0.0f : ratio;
-            }
+                peak[i] = peak[i] * inverseThreshold;
+            sanitiseRatioRow(peak, n);
             if (lowPassOn)
             {
                 LowPass& lp = lowPass[ch];
@@ -261,12 +293,14 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             }
             moveFollower(f0, t0);
             moveFollower(f1, t1);
-            const float e0 = f0.level, e1 = f1.level;
-            g0[i] = (isFiniteFloat(e0) && e0 > 1.0f) ? 1.0f / e0 : 1.0f;
-            g1[i] = (isFiniteFloat(e1) && e1 > 1.0f) ? 1.0f / e1 : 1.0f;
+            g0[i] = f0.level;
+            g1[i] = f1.level;
         }
         followers[0] = f0;
         followers[1] = f1;
+        // The gains of the levels, a pass of their own.
+        levelGainRow(g0, n);
+        levelGainRow(g1, n);
         done += n;
     }
 }
