@@ -1,9 +1,12 @@
 #include "processor/chain/OutputAdaptiveGainProcessor.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace
@@ -11,6 +14,31 @@ namespace
 inline bool sameBits(float a, float b) noexcept
 {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+using simd::f4;
+typedef int32_t i4 __attribute__((vector_size(16)));
+
+/** std::fabs lane by lane (the sign bit cleared). */
+inline f4 absOf(f4 v) noexcept
+{
+    i4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
+inline f4 sqrtOf(f4 v) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int k = 0; k < 4; ++k)
+        v[k] = std::sqrt(v[k]);
+    return v;
+#endif
 }
 } // namespace
 
@@ -158,42 +186,92 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
 
     // Fed the same rows on both sides with level trackers that agree, the trackers stay equal
     // (the same arithmetic on the same values), so one of them is formed and the other follows.
+    // A run is taken channel by channel in stages: the crest terms (of the samples alone), the
+    // level trackers, the targets, then the gains, ceilings and output sample by sample. The
+    // channels share only the target's and the ceiling's kept values, which give the same gains
+    // in any order, and the last target kept is the last channel's last, as frame by frame.
     auto run = [&](auto sameSignals) noexcept {
-        for (int i = 0; i < count; ++i)
+        constexpr bool same = decltype(sameSignals)::value;
+        constexpr int chunk = 64;
+        alignas(16) float crestTerm[chunk], refRow[chunk], procRow[chunk];
+        const f4 tiny = simd::splat(1.0e-10f), one = simd::splat(1.0f), crestV = simd::splat(crest);
+        for (int start = 0; start < count; start += chunk)
+        {
+            const int n = std::min(chunk, count - start);
             for (size_t ch = 0; ch < 2; ++ch)
             {
-                const float a = refs[ch][i];
-                const float b = procs[ch][i];
-                refLevel[ch] = S * refLevel[ch] + (1.0f - S) * std::fabs(a);
-                const float ka = std::fabs(a) / (std::sqrt(a * a) + 1.0e-10f);
-                float kb = ka;
-                if constexpr (decltype(sameSignals)::value)
-                    procLevel[ch] = refLevel[ch];
-                else
+                const float* a = refs[ch] + start;
+                const float* b = procs[ch] + start;
+                // The crest term of each sample: |a| / (sqrt(a a) + 1e-10) against the same of b.
+                int i = 0;
+                for (; i + 4 <= n; i += 4)
                 {
-                    procLevel[ch] = S * procLevel[ch] + (1.0f - S) * std::fabs(b);
-                    kb = std::fabs(b) / (std::sqrt(b * b) + 1.0e-10f);
+                    const f4 va = simd::load(a + i);
+                    const f4 ka = absOf(va) / (sqrtOf(va * va) + tiny);
+                    f4 kb = ka;
+                    if constexpr (!same)
+                    {
+                        const f4 vb = simd::load(b + i);
+                        kb = absOf(vb) / (sqrtOf(vb * vb) + tiny);
+                    }
+                    simd::store(crestTerm + i, (ka / (kb + tiny) - one) * crestV + one);
                 }
-                const float r = ka / (kb + 1.0e-10f);
-                const float target = (refLevel[ch] / (procLevel[ch] + 1.0e-10f)) * ((r - 1.0f) * crest + 1.0f);
-                if (!kept || !sameBits(target, target0))
+                for (; i < n; ++i)
                 {
-                    float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
-                    targetDb = std::clamp(targetDb, lo, hi);
-                    targetGain0 = std::pow(10.0f, targetDb / 20.0f);
-                    target0 = target;
-                    kept = true;
+                    const float ka = std::fabs(a[i]) / (std::sqrt(a[i] * a[i]) + 1.0e-10f);
+                    const float kb = same ? ka : std::fabs(b[i]) / (std::sqrt(b[i] * b[i]) + 1.0e-10f);
+                    crestTerm[i] = (ka / (kb + 1.0e-10f) - 1.0f) * crest + 1.0f;
                 }
-                g[ch] = P * g[ch] + (1.0f - P) * targetGain0;
-                const float y = b * g[ch];
-                float mag = std::fabs(y);
-                if (std::isnan(mag))
-                    mag = 0.0f;
-                const float k = knee.gain(mag, c);
-                cg[ch] = std::min(release * cg[ch] + (1.0f - release) * k, k);
-                outs[ch][i] = y * cg[ch];
-                ceilings[ch][i] = cg[ch];
+                // The level trackers.
+                float rl = refLevel[ch], pl = procLevel[ch];
+                for (i = 0; i < n; ++i)
+                {
+                    rl = S * rl + (1.0f - S) * std::fabs(a[i]);
+                    refRow[i] = rl;
+                    if constexpr (!same)
+                    {
+                        pl = S * pl + (1.0f - S) * std::fabs(b[i]);
+                        procRow[i] = pl;
+                    }
+                }
+                refLevel[ch] = rl;
+                procLevel[ch] = same ? rl : pl;
+                const float* procLevels = same ? refRow : procRow;
+                // The targets, in place of the crest terms.
+                for (i = 0; i + 4 <= n; i += 4)
+                    simd::store(crestTerm + i, (simd::load(refRow + i) / (simd::load(procLevels + i) + tiny))
+                                                   * simd::load(crestTerm + i));
+                for (; i < n; ++i)
+                    crestTerm[i] = (refRow[i] / (procLevels[i] + 1.0e-10f)) * crestTerm[i];
+                // Gains, ceilings and output.
+                float gc = g[ch], cgc = cg[ch];
+                float* out = outs[ch] + start;
+                float* ceilingRow = ceilings[ch] + start;
+                for (i = 0; i < n; ++i)
+                {
+                    const float target = crestTerm[i];
+                    if (!kept || !sameBits(target, target0))
+                    {
+                        float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
+                        targetDb = std::clamp(targetDb, lo, hi);
+                        targetGain0 = std::pow(10.0f, targetDb / 20.0f);
+                        target0 = target;
+                        kept = true;
+                    }
+                    gc = P * gc + (1.0f - P) * targetGain0;
+                    const float y = b[i] * gc;
+                    float mag = std::fabs(y);
+                    if (std::isnan(mag))
+                        mag = 0.0f;
+                    const float k = knee.gain(mag, c);
+                    cgc = std::min(release * cgc + (1.0f - release) * k, k);
+                    out[i] = y * cgc;
+                    ceilingRow[i] = cgc;
+                }
+                g[ch] = gc;
+                cg[ch] = cgc;
             }
+        }
     };
     if (ref0 == proc0 && ref1 == proc1 && sameBits(referenceLevel[0], processedLevel[0])
         && sameBits(referenceLevel[1], processedLevel[1]))
