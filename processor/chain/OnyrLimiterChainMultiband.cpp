@@ -756,6 +756,7 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     alignas(16) float mag[8][chunk];
     alignas(16) float row[8][chunk];
     alignas(16) float split[chunk][8];
+    alignas(16) float sequence[4 * chunk], held[4 * chunk];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
@@ -789,10 +790,18 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
                     mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
             else
                 // Without scaled timing the band-channels of one channel share a hold filter, which
-                // takes them band by band, sample by sample.
-                for (int s = 0; s < n; ++s)
-                    for (size_t j = 0; j < 8; ++j)
-                        row[j][s] = mbOnyr.holdMax[j & 1].process(mag[j][s]);
+                // takes them band by band, sample by sample: one run of 4n magnitudes in that order
+                // per channel, its held values dealt back to the bands' rows.
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            sequence[4 * s + (int) b] = mag[2 * b + c][s];
+                    mbOnyr.holdMax[c].processMagnitudes(sequence, held, 4 * n);
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            row[2 * b + c][s] = held[4 * s + (int) b];
+                }
         }
 
         // Ratios to the band thresholds, each band-channel's low-pass over its row.
