@@ -366,26 +366,30 @@ inline SimpleSettings startSimplePass(double sampleRate, float threshold, float 
                           state.quietBelow};
 }
 
+/** The soft-knee curve's gain in dB for a (floored) magnitude m at or above the quiet bound. */
+inline double simpleCurveGain(double m, const SimpleSettings& k) noexcept
+{
+    const double T = k.thresholdDb;
+    const double W = k.kneeDb;
+    const double x = 20.0 * std::log10(m);
+    const double o = x - T;
+    double y = 2.0 * o > W ? T : x;
+    if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+        y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+    return y - x;
+}
+
 /** One channel's step of a Simple pass: the soft-knee curve's gain in dB for the level, the
     smoothed gain s moved toward it, and its linear gain. */
 inline float simpleChannelStep(float level, const SimpleSettings& k, double& s, double& lastDb,
                                float& lastGain) noexcept
 {
     const double floorLevel = std::ldexp(1.0, -52);
-    const double T = k.thresholdDb;
-    const double W = k.kneeDb;
     const double m = std::max((double) std::fabs(level), floorLevel);
     // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
     double G = 0.0;
     if (!(m < k.quietBelow))
-    {
-        const double x = 20.0 * std::log10(m);
-        const double o = x - T;
-        double y = 2.0 * o > W ? T : x;
-        if (W != 0.0 && 2.0 * std::fabs(o) <= W)
-            y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
-        G = y - x;
-    }
+        G = simpleCurveGain(m, k);
     const double c = G > s ? k.release : k.attack;
     s = c * s + (1.0 - c) * G;
     return simpleLinearGain(s, lastDb, lastGain);
@@ -424,19 +428,36 @@ void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const f
     if (count <= 0)
         return;
     const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
-    double s0 = state.gainDbLeft, s1 = state.gainDbRight;
+    // Both channels side by side, each lane the arithmetic of simpleChannelStep: the curve's gain
+    // (0 below the quiet bound, else formed lane by lane), the smoothing, then the linear gains.
+    using simd::d2;
+    const d2 floorLevel = simd::splat(std::ldexp(1.0, -52));
+    const d2 quietBelow = simd::splat(k.quietBelow);
+    const d2 release = simd::splat(k.release), attack = simd::splat(k.attack), one = simd::splat(1.0);
+    const d2 zero = simd::splat(0.0);
+    d2 smoothed = {state.gainDbLeft, state.gainDbRight};
     double lastDb0 = state.lastGainDb[0], lastDb1 = state.lastGainDb[1];
     float lastGain0 = state.lastGain[0], lastGain1 = state.lastGain[1];
     for (int i = 0; i < count; ++i)
     {
-        float g0 = simpleChannelStep(levelL[i], k, s0, lastDb0, lastGain0);
-        float g1 = simpleChannelStep(levelR[i], k, s1, lastDb1, lastGain1);
+        d2 m = {(double) std::fabs(levelL[i]), (double) std::fabs(levelR[i])};
+        m = m < floorLevel ? floorLevel : m;
+        d2 G = zero;
+        const auto quiet = m < quietBelow;
+        if (!(quiet[0] && quiet[1]))
+            for (int c = 0; c < 2; ++c)
+                if (!quiet[c])
+                    G[c] = simpleCurveGain(m[c], k);
+        const d2 coefficient = G > smoothed ? release : attack;
+        smoothed = coefficient * smoothed + (one - coefficient) * G;
+        float g0 = simpleLinearGain(smoothed[0], lastDb0, lastGain0);
+        float g1 = simpleLinearGain(smoothed[1], lastDb1, lastGain1);
         linkSimpleGains(g0, g1, link);
         gainL[i] = g0;
         gainR[i] = g1;
     }
-    state.gainDbLeft = s0;
-    state.gainDbRight = s1;
+    state.gainDbLeft = smoothed[0];
+    state.gainDbRight = smoothed[1];
     state.lastGainDb = {lastDb0, lastDb1};
     state.lastGain = {lastGain0, lastGain1};
 }
