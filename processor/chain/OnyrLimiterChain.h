@@ -300,8 +300,10 @@ public:
     /** Look-ahead latency part in samples for these block values. */
     int lookaheadLatency(const BlockValues& values) const noexcept;
 
-    /** Runs the per-sample loop over the buffer in place. `preChain` is the block's dry copy.
-        Returns false when the block had to end early (delay line too small for the buffer). */
+    /** Runs the limiter flow over the buffer in place, in chunks that each stage takes whole (the
+        results are those of taking each sample through every stage in turn). `preChain` is the
+        block's dry copy. Returns false when the block had to end early (delay line too small for
+        the buffer). */
     bool processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
                         const LimiterChainParameters& params, const BlockValues& values) noexcept;
 

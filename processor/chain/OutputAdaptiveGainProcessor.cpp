@@ -88,6 +88,34 @@ float Ceiling::keepAndGain(float y, float c) noexcept
         return 1.0f;
     return kneeGain(levelDb(y), ceilingDb);
 }
+void Ceiling::gains(const float* y, float* out, int n, float c) noexcept
+{
+    int i = 0;
+    // The first magnitude keeps the ceiling when it is new; the rest then meet the kept one.
+    if (i < n && !(known && c == ceiling))
+    {
+        out[i] = gain(y[i], c);
+        ++i;
+    }
+    if (known && c == ceiling)
+    {
+        // Four magnitudes at a time below the knee (gain exactly 1), each of the others in full.
+        const f4 tiny = simd::splat(1.0e-10f), below = simd::splat(unityBelow), one = simd::splat(1.0f);
+        for (; i + 4 <= n; i += 4)
+        {
+            f4 t = simd::load(y + i) + tiny;
+            t = t < tiny ? tiny : t;
+            const auto unit = t < below;
+            if (unit[0] && unit[1] && unit[2] && unit[3])
+                simd::store(out + i, one);
+            else
+                for (int k = i; k < i + 4; ++k)
+                    out[k] = gain(y[k], c);
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = gain(y[i], c);
+}
 } // namespace OnyrSoftKnee
 
 void OutputAdaptiveGainProcessor::resetState() noexcept
@@ -243,10 +271,8 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
                                                    * simd::load(crestTerm + i));
                 for (; i < n; ++i)
                     crestTerm[i] = (refRow[i] / (procLevels[i] + 1.0e-10f)) * crestTerm[i];
-                // Gains, ceilings and output.
-                float gc = g[ch], cgc = cg[ch];
-                float* out = outs[ch] + start;
-                float* ceilingRow = ceilings[ch] + start;
+                // The gains, in place of the targets.
+                float gc = g[ch];
                 for (i = 0; i < n; ++i)
                 {
                     const float target = crestTerm[i];
@@ -259,17 +285,39 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
                         kept = true;
                     }
                     gc = P * gc + (1.0f - P) * targetGain0;
-                    const float y = b[i] * gc;
-                    float mag = std::fabs(y);
-                    if (std::isnan(mag))
-                        mag = 0.0f;
-                    const float k = knee.gain(mag, c);
-                    cgc = std::min(release * cgc + (1.0f - release) * k, k);
-                    out[i] = y * cgc;
-                    ceilingRow[i] = cgc;
+                    crestTerm[i] = gc;
                 }
                 g[ch] = gc;
+                // The gained samples, their magnitudes (NaN as 0) and the ceiling's gains.
+                for (i = 0; i + 4 <= n; i += 4)
+                {
+                    const f4 y = simd::load(b + i) * simd::load(crestTerm + i);
+                    simd::store(procRow + i, y);
+                    const f4 mag = absOf(y);
+                    simd::store(refRow + i, mag == mag ? mag : simd::splat(0.0f));
+                }
+                for (; i < n; ++i)
+                {
+                    procRow[i] = b[i] * crestTerm[i];
+                    const float mag = std::fabs(procRow[i]);
+                    refRow[i] = std::isnan(mag) ? 0.0f : mag;
+                }
+                knee.gains(refRow, crestTerm, n, c);
+                // The ceiling gains, then the output.
+                float cgc = cg[ch];
+                float* ceilingRow = ceilings[ch] + start;
+                for (i = 0; i < n; ++i)
+                {
+                    const float k = crestTerm[i];
+                    cgc = std::min(release * cgc + (1.0f - release) * k, k);
+                    ceilingRow[i] = cgc;
+                }
                 cg[ch] = cgc;
+                float* out = outs[ch] + start;
+                for (i = 0; i + 4 <= n; i += 4)
+                    simd::store(out + i, simd::load(procRow + i) * simd::load(ceilingRow + i));
+                for (; i < n; ++i)
+                    out[i] = procRow[i] * ceilingRow[i];
             }
         }
     };

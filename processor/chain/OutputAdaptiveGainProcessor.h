@@ -25,6 +25,9 @@ public:
         return keepAndGain(y, c);
     }
 
+    /** gain for each of n magnitudes in turn, their gains to out (not the same memory). */
+    void gains(const float* y, float* out, int n, float c) noexcept;
+
 private:
     float keepAndGain(float y, float c) noexcept;
 

@@ -864,3 +864,32 @@ TEST(CrossoverRunForms, RunsMatchSampleCallsBitForBit)
         }
     }
 }
+
+// The kept ceiling's gains over a row against one gain call per magnitude: rows that start with
+// a new ceiling, magnitudes swept across the knee's lower edge so that groups of four mix both
+// sides of it, odd lengths, and special magnitudes.
+TEST(SoftKneeRowForms, RowGainsMatchSingleGainsBitForBit)
+{
+    const float ceilings[] = {1.0f, 1.0f, 0.95f, 0.0f, 3.0f, kNaN, 1.0e-6f, 0.5f};
+    OnyrSoftKnee::Ceiling single, rows;
+    int length = 1;
+    for (const float c : ceilings)
+    {
+        std::vector<float> y{0.0f, 1.0e-12f, kInf, kNaN, 1.0e6f};
+        const float edge = (std::isnan(c) ? 1.0f : c) * std::pow(10.0f, -0.25f / 20.0f);
+        for (int k = -300; k <= 300; ++k)
+            y.push_back(edge * (1.0f + 1.0e-5f * (float) ((k * 37) % 301)));
+        for (size_t start = 0; start < y.size(); start += (size_t) length)
+        {
+            const int n = std::min(length, (int) (y.size() - start));
+            std::vector<float> out((size_t) n);
+            rows.gains(y.data() + start, out.data(), n, c);
+            for (int i = 0; i < n; ++i)
+            {
+                const float expected = single.gain(y[start + (size_t) i], c);
+                ASSERT_TRUE(sameBits(expected, out[(size_t) i])) << "ceiling " << c << " magnitude " << y[start + (size_t) i];
+            }
+            length = length % 13 + 3;
+        }
+    }
+}
