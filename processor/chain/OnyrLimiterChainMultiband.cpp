@@ -846,22 +846,52 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
 
         // Followers over their rows, the levels in place of the ratios, then the gains in place of
         // the levels (a pass of its own, free of the followers' chain from sample to sample).
+        // The followers of four band-channels run side by side, four samples at a time through a
+        // transpose of their rows, each lane the one follower's steps in sample order.
         constexpr float largest = std::numeric_limits<float>::max();
         for (size_t j = 0; j < 8; ++j)
+            onyr1.ratios[j] = row[j][n - 1];
+        for (size_t first = 0; first < 8; first += 4)
         {
-            auto& f = onyr1.followers[j];
-            float* r = row[j];
-            onyr1.ratios[j] = r[n - 1];
-            const float attack = f.attack, release = f.release;
-            float level = f.level;
-            for (int s = 0; s < n; ++s)
+            auto* f = onyr1.followers.data() + first;
+            f4 level{f[0].level, f[1].level, f[2].level, f[3].level};
+            const f4 attack{f[0].attack, f[1].attack, f[2].attack, f[3].attack};
+            const f4 release{f[0].release, f[1].release, f[2].release, f[3].release};
+            auto step = [&](f4& x) noexcept {
+                level = x + (level - x) * (x > level ? attack : release);
+                x = level;
+            };
+            float* r0 = row[first];
+            float* r1 = row[first + 1];
+            float* r2 = row[first + 2];
+            float* r3 = row[first + 3];
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
             {
-                const float x = r[s];
-                const float c = x > level ? attack : release;
-                level = x + (level - x) * c;
-                r[s] = level;
+                f4 a = simd::load(r0 + s), b = simd::load(r1 + s), c = simd::load(r2 + s), d = simd::load(r3 + s);
+                simd::transpose(a, b, c, d);
+                step(a);
+                step(b);
+                step(c);
+                step(d);
+                simd::transpose(a, b, c, d);
+                simd::store(r0 + s, a);
+                simd::store(r1 + s, b);
+                simd::store(r2 + s, c);
+                simd::store(r3 + s, d);
             }
-            f.level = level;
+            for (; s < n; ++s)
+            {
+                f4 x{r0[s], r1[s], r2[s], r3[s]};
+                step(x);
+                r0[s] = x[0], r1[s] = x[1], r2[s] = x[2], r3[s] = x[3];
+            }
+            for (size_t q = 0; q < 4; ++q)
+                f[q].level = level[q];
+        }
+        for (size_t j = 0; j < 8; ++j)
+        {
+            float* r = row[j];
             int s = 0;
             for (; s + 4 <= n; s += 4)
             {
