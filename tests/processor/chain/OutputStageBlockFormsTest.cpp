@@ -867,7 +867,7 @@ TEST(CrossoverRunForms, RunsMatchSampleCallsBitForBit)
 
 // The kept ceiling's gains over a row against one gain call per magnitude: rows that start with
 // a new ceiling, magnitudes swept across the knee's lower edge so that groups of four mix both
-// sides of it, odd lengths, and special magnitudes.
+// sides of it, odd lengths, and the odd magnitudes (zero, tiny, infinite, NaN, huge).
 TEST(SoftKneeRowForms, RowGainsMatchSingleGainsBitForBit)
 {
     const float ceilings[] = {1.0f, 1.0f, 0.95f, 0.0f, 3.0f, kNaN, 1.0e-6f, 0.5f};
