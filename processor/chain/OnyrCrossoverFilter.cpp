@@ -187,7 +187,10 @@ void OnyrCrossoverFilter::serveRequests() noexcept
         resetFilters();
 }
 
-void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float, 8>& bands) noexcept
+namespace
+{
+/** One stereo sample through all four stages of the lanes; bands[2b + c] is band b of channel c. */
+inline void splitLanes(OnyrCrossoverFilter::Lanes& lanes, float left, float right, float* bands) noexcept
 {
     float v[8] = {left, right, left, right, left, right, left, right};
     runSecondOrder(lanes.stage1, v);
@@ -195,7 +198,25 @@ void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float,
     float w[4] = {v[0], v[1], v[2], v[3]};
     runSecondOrder(lanes.stage3, w);
     runFirstOrder(lanes.stage4, w);
-    bands = {v[6], v[7], w[0], w[1], w[2], w[3], v[4], v[5]};
+    bands[0] = v[6], bands[1] = v[7], bands[2] = w[0], bands[3] = w[1];
+    bands[4] = w[2], bands[5] = w[3], bands[6] = v[4], bands[7] = v[5];
+}
+} // namespace
+
+void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float, 8>& bands) noexcept
+{
+    splitLanes(lanes, left, right, bands.data());
+}
+
+void OnyrCrossoverFilter::processRun(const float* left, const float* right, float gain, int count,
+                                     float (*bands)[8]) noexcept
+{
+    serveRequests();
+    // The lanes on the stack for the run, so that their memory need not go back after each sample.
+    Lanes local = lanes;
+    for (int i = 0; i < count; ++i)
+        splitLanes(local, left[i] * gain, right != nullptr ? right[i] * gain : 0.0f, bands[i]);
+    lanes = local;
 }
 
 void OnyrCrossoverFilter::splitLeft(float x, std::array<float, 4>& bands) noexcept

@@ -57,6 +57,11 @@ public:
         channel c. Honours the two requests exactly as process does. */
     void processSample(float left, float right, std::array<float, 8>& bands) noexcept;
 
+    /** count stereo samples through the same sections as processSample, sample i being
+        {left[i] * gain, right[i] * gain} (right == nullptr: 0), its bands to bands[i] in
+        processSample's order. The requests are served once, before the first sample. */
+    void processRun(const float* left, const float* right, float gain, int count, float (*bands)[8]) noexcept;
+
     /** Clears the memory of all 24 sections; coefficients stay. */
     void resetFilters() noexcept;
 

@@ -2,6 +2,8 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
+#include "engine/PeakDetectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -728,134 +730,228 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     const float safetyAttackS = p.safety_attack / 1000.0f;
     const float safetyReleaseS = p.safety_release / 1000.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The block runs in chunks, each in stages over the whole chunk: pass 1 with the delayed
+    // samples, pass 2, the output before the output stages, the adaptive output gain, the safety
+    // limiter, then the meter and the output gain. Each stage keeps its own state and takes the
+    // chunk's samples in order, and none reads what a later one writes, so the results are those
+    // of taking every sample through all of them in turn.
+    constexpr int chunk = 64;
+    std::array<float, chunk> gain0{}, gain1{}, pass0{}, pass1{}, delayed0{}, delayed1{}, out0{}, out1{}, meter0{},
+        meter1{}, stage0{}, stage1{};
+    // With the block's gains of pass 1 in hand and the block already in the lines, the delayed
+    // samples are read a ring run at a time; pos follows the write position, look samples behind.
+    const bool gainsKnown = gainsLeft != nullptr;
+    const bool runReads = blockWrites && gainsKnown;
+    int readPosition = blockWrites ? std::clamp(wrapBack(writePosition, look, L), 0, L - 1) : 0;
+    auto readRuns = [&](const float* from, int position, float* to, int n) noexcept {
+        if (from == nullptr)
+            std::fill(to, to + n, 0.0f);
+        else
+            onyr::detail::forRingRuns(L, position, n, [&](int at, int into, int size) {
+                std::copy(from + at, from + at + size, to + into);
+            });
+    };
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        // 1. Write the raw input into all four delay lines (channels c and c + 2).
-        const float raw0 = in[0][i];
-        const float raw1 = channels > 1 ? in[1][i] : 0.0f;
-        if (!blockWrites)
-            writeDelayLines(targets, in, i);
+        const int n = std::min(chunk, numSamples - start);
+        const float* g1Left = gain0.data();
+        const float* g1Right = gain1.data();
 
-        // 2. Input gain.
-        std::array<float, 2> x{raw0 * v.inputGain, channels > 1 ? raw1 * v.inputGain : 0.0f};
-
-        // 4. Delayed position of kind k's line.
-        const int w = blockWrites ? writePosition : std::clamp(line.writeIndex, 0, L - 1);
-        const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
-
-        // 3. Pass 1.
-        StereoGain G1{1.0f, 1.0f};
-        std::array<float, 2> y{};
-        if (tone)
+        // 1. - 4. Pass 1 and the delayed samples of kind k's line (with pass 2, also its input).
+        if (runReads)
         {
-            G1 = toneBlock ? StereoGain{gainsLeft[i], gainsRight[i]} : processMultibandSample(x[0], x[1], p, v);
-            y = {x[0] * G1[0], x[1] * G1[1]};
+            g1Left = gainsLeft + start;
+            g1Right = gainsRight + start;
+            readRuns(line0, readPosition, delayed0.data(), n);
+            readRuns(line1, readPosition, delayed1.data(), n);
+            if (pass2)
+            {
+                if (tone)
+                    for (int s = 0; s < n; ++s)
+                    {
+                        const int i = start + s;
+                        pass0[(size_t) s] = in[0][i] * v.inputGain * g1Left[s];
+                        pass1[(size_t) s] = (channels > 1 ? in[1][i] * v.inputGain : 0.0f) * g1Right[s];
+                    }
+                else
+                {
+                    readRuns(line2, readPosition, pass0.data(), n);
+                    readRuns(line3, readPosition, pass1.data(), n);
+                    for (int s = 0; s < n; ++s)
+                    {
+                        pass0[(size_t) s] = v.driveGain * g1Left[s] * pass0[(size_t) s];
+                        pass1[(size_t) s] = v.driveGain * g1Right[s] * pass1[(size_t) s];
+                    }
+                }
+            }
+            readPosition = onyr::detail::forRingRuns(L, readPosition, n, [](int, int, int) {});
+            writePosition = onyr::detail::forRingRuns(L, writePosition, n, [](int, int, int) {});
+        }
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                const int i = start + s;
+                // Write the raw input into all four delay lines (channels c and c + 2).
+                const float raw0 = in[0][i];
+                const float raw1 = channels > 1 ? in[1][i] : 0.0f;
+                if (!blockWrites)
+                    writeDelayLines(targets, in, i);
+
+                // Input gain.
+                std::array<float, 2> x{raw0 * v.inputGain, channels > 1 ? raw1 * v.inputGain : 0.0f};
+
+                // Delayed position of kind k's line.
+                const int w = blockWrites ? writePosition : std::clamp(line.writeIndex, 0, L - 1);
+                const int pos = std::clamp(wrapBack(w, look, L), 0, L - 1);
+                delayed0[(size_t) s] = line0 != nullptr ? line0[pos] : 0.0f;
+                delayed1[(size_t) s] = line1 != nullptr ? line1[pos] : 0.0f;
+
+                StereoGain G1{1.0f, 1.0f};
+                std::array<float, 2> y{};
+                if (tone)
+                {
+                    G1 = gainsKnown ? StereoGain{gainsLeft[i], gainsRight[i]} : processMultibandSample(x[0], x[1], p, v);
+                    y = {x[0] * G1[0], x[1] * G1[1]};
+                }
+                else
+                {
+                    if (gainsKnown)
+                        G1 = {gainsLeft[i], gainsRight[i]};
+                    else
+                    {
+                        // Simple detects the window of its delay line ahead of the delayed position.
+                        std::array<float, 2> level = x;
+                        if (k == kindSimple && !(L < 1 || look < 2))
+                        {
+                            const int count = std::min(L, look + 1);
+                            const float* ahead[2] = {line2, line3};
+                            for (int c = 0; c < 2; ++c)
+                                level[(size_t) c] =
+                                    ahead[c] == nullptr ? 0.0f : ringWindowMax(ahead[c], L, pos, count) * v.inputGain;
+                        }
+                        G1 = runPass(k, slot1, x, level);
+                    }
+                    // Pass 2's input, the drive-scaled delayed sample (read only when pass 2 runs).
+                    if (pass2)
+                    {
+                        y[0] = v.driveGain * G1[0] * (line2 != nullptr ? line2[pos] : 0.0f);
+                        y[1] = v.driveGain * G1[1] * (line3 != nullptr ? line3[pos] : 0.0f);
+                    }
+                }
+                gain0[(size_t) s] = G1[0];
+                gain1[(size_t) s] = G1[1];
+                pass0[(size_t) s] = y[0];
+                pass1[(size_t) s] = y[1];
+
+                // Advance the delay lines.
+                if (blockWrites)
+                    writePosition = writePosition + 1 >= L ? 0 : writePosition + 1;
+                else
+                    advanceDelayLines(targets);
+            }
+
+        // 5. Pass 2 (its gains in place of its input), and the gains of both passes.
+        if (pass2)
+        {
+            if (v.kind2 == kindSimple)
+                simpleFullSidechainPassBlock(pass0.data(), pass1.data(), n, slot2.simpleThreshold, slot2.simpleKnee,
+                                             slot2.simpleAttackS, slot2.simpleReleaseS, link, slot2.simple,
+                                             pass0.data(), pass1.data());
+            else
+                for (int s = 0; s < n; ++s)
+                {
+                    const std::array<float, 2> y{pass0[(size_t) s], pass1[(size_t) s]};
+                    const StereoGain G2 = runPass(v.kind2, slot2, y, y);
+                    pass0[(size_t) s] = G2[0];
+                    pass1[(size_t) s] = G2[1];
+                }
+            for (int s = 0; s < n; ++s)
+            {
+                meter0[(size_t) s] = g1Left[s] * pass0[(size_t) s];
+                meter1[(size_t) s] = g1Right[s] * pass1[(size_t) s];
+            }
         }
         else
         {
-            if (onyrBlock)
-                G1 = {gainsLeft[i], gainsRight[i]};
-            else
-            {
-                // Simple detects the window of its delay line ahead of the delayed position.
-                std::array<float, 2> level = x;
-                if (k == kindSimple && !(L < 1 || look < 2))
-                {
-                    const int count = std::min(L, look + 1);
-                    const float* ahead[2] = {line2, line3};
-                    for (int c = 0; c < 2; ++c)
-                        level[(size_t) c] =
-                            ahead[c] == nullptr ? 0.0f : ringWindowMax(ahead[c], L, pos, count) * v.inputGain;
-                }
-                G1 = runPass(k, slot1, x, level);
-            }
-            // Pass 2's input, the drive-scaled delayed sample (read only when pass 2 runs).
-            if (pass2)
-            {
-                y[0] = v.driveGain * G1[0] * (line2 != nullptr ? line2[pos] : 0.0f);
-                y[1] = v.driveGain * G1[1] * (line3 != nullptr ? line3[pos] : 0.0f);
-            }
+            std::copy(g1Left, g1Left + n, meter0.begin());
+            std::copy(g1Right, g1Right + n, meter1.begin());
         }
 
-        // 5. Pass 2.
-        StereoGain G = G1;
-        if (pass2)
+        // 6. Output before the output stages; 7. the post-limiter copy.
+        for (int s = 0; s < n; ++s)
         {
-            const StereoGain G2 = runPass(v.kind2, slot2, y, y);
-            G = {G1[0] * G2[0], G1[1] * G2[1]};
+            out0[(size_t) s] = outputTrim * (v.inputGain * delayed0[(size_t) s] * meter0[(size_t) s] * v.driveGain);
+            out1[(size_t) s] = outputTrim * (v.inputGain * delayed1[(size_t) s] * meter1[(size_t) s] * v.driveGain);
         }
-
-        // 6. Output before the output stages.
-        std::array<float, 2> out{};
-        out[0] = outputTrim * (v.inputGain * (line0 != nullptr ? line0[pos] : 0.0f) * G[0] * v.driveGain);
-        out[1] = outputTrim * (v.inputGain * (line1 != nullptr ? line1[pos] : 0.0f) * G[1] * v.driveGain);
-        std::array<float, 2> meter{G[0], G[1]};
-
-        // 7. The post-limiter copy.
-        const bool stored = i < storedLength;
-        if (stored)
+        const int stored = std::clamp(storedLength - start, 0, n);
+        if (stored > 0)
         {
-            post0[i] = out[0];
-            post1[i] = out[1];
+            std::copy(out0.begin(), out0.begin() + stored, post0 + start);
+            std::copy(out1.begin(), out1.begin() + stored, post1 + start);
         }
 
-        // 8. Adaptive output gain.
+        // 8. Adaptive output gain, over the chunk in place; its ceiling gains scale the meter.
         if (leveling)
         {
-            float o0 = out[0], o1 = out[1];
-            float* outPtrs[2] = {&o0, &o1};
-            const float* procPtrs[2] = {&out[0], &out[1]};
-            std::array<float, 2> cg{1.0f, 1.0f};
             if (!mvp2)
-            {
-                outputGainStage.processWithAdaptiveGain(procPtrs, procPtrs, outPtrs, 2, 1);
-                cg = outputGainStage.ceilingGain;
-            }
+                outputGainStage.processBlock(out0.data(), out1.data(), out0.data(), out1.data(), out0.data(),
+                                             out1.data(), stage0.data(), stage1.data(), n);
             else
             {
-                // The reference pair: the block's dry copy, or else the post-limiter copy.
-                std::array<float, 2> ref = out;
-                if (referencePre)
+                // The reference pair: the block's dry copy, or else the post-limiter copy (the
+                // output before this stage, as the chunk holds it).
+                const float* r0 = out0.data();
+                const float* r1 = out1.data();
+                if (referencePre && start < preLength)
                 {
-                    if (i < preLength)
-                        ref = {pre0[i], pre1[i]};
+                    // The delayed rows are free by now.
+                    for (int s = 0; s < n; ++s)
+                    {
+                        const bool dry = start + s < preLength;
+                        delayed0[(size_t) s] = dry ? pre0[start + s] : out0[(size_t) s];
+                        delayed1[(size_t) s] = dry ? pre1[start + s] : out1[(size_t) s];
+                    }
+                    r0 = delayed0.data();
+                    r1 = delayed1.data();
                 }
-                else if (stored)
-                    ref = {post0[i], post1[i]};
-                const float* refPtrs[2] = {&ref[0], &ref[1]};
-                outputGainStageMVP2.process(refPtrs, procPtrs, outPtrs, 2, 1);
-                cg = outputGainStageMVP2.ceilingGain;
+                outputGainStageMVP2.processBlock(r0, r1, out0.data(), out1.data(), out0.data(), out1.data(),
+                                                 stage0.data(), stage1.data(), n);
             }
-            out = {o0, o1};
-            meter[0] *= std::min(1.0f, cg[0]);
-            meter[1] *= std::min(1.0f, cg[1]);
+            for (int s = 0; s < n; ++s)
+            {
+                meter0[(size_t) s] *= std::min(1.0f, stage0[(size_t) s]);
+                meter1[(size_t) s] *= std::min(1.0f, stage1[(size_t) s]);
+            }
         }
 
         // 9. Safety limiter at 0 dBFS.
         if (safetyOn)
         {
-            const StereoGain s = simpleFullSidechainPass(out[0], out[1], 1.0f, p.safety_knee, safetyAttackS,
-                                                         safetyReleaseS, link, safety);
-            out[0] *= s[0];
-            out[1] *= s[1];
-            meter[0] *= s[0];
-            meter[1] *= s[1];
+            simpleFullSidechainPassBlock(out0.data(), out1.data(), n, 1.0f, p.safety_knee, safetyAttackS,
+                                         safetyReleaseS, link, safety, stage0.data(), stage1.data());
+            for (int s = 0; s < n; ++s)
+            {
+                out0[(size_t) s] *= stage0[(size_t) s];
+                out1[(size_t) s] *= stage1[(size_t) s];
+                meter0[(size_t) s] *= stage0[(size_t) s];
+                meter1[(size_t) s] *= stage1[(size_t) s];
+            }
         }
 
-        if (i < meterCount)
-            for (int c = 0; c < meterChannels; ++c)
-                meterOut[c][i] = c == 0 ? meter[0] : meter[1];
-
-        // 10. Output gain.
-        outChannels[0][i] = v.outputGain * out[0];
-        for (int c = 1; c < channels; ++c)
-            outChannels[c][i] = v.outputGain * out[1];
-
-        // 11. Advance the delay lines.
-        if (blockWrites)
-            writePosition = writePosition + 1 >= L ? 0 : writePosition + 1;
-        else
-            advanceDelayLines(targets);
+        // The meter, then 10. the output gain.
+        const int metered = std::clamp(meterCount - start, 0, n);
+        for (int c = 0; c < (metered > 0 ? meterChannels : 0); ++c)
+        {
+            const float* from = c == 0 ? meter0.data() : meter1.data();
+            std::copy(from, from + metered, meterOut[c] + start);
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* from = c == 0 ? out0.data() : out1.data();
+            float* to = outChannels[c] + start;
+            for (int s = 0; s < n; ++s)
+                to[s] = v.outputGain * from[s];
+        }
     }
     return true;
 }

@@ -300,8 +300,10 @@ public:
     /** Look-ahead latency part in samples for these block values. */
     int lookaheadLatency(const BlockValues& values) const noexcept;
 
-    /** Runs the per-sample loop over the buffer in place. `preChain` is the block's dry copy.
-        Returns false when the block had to end early (delay line too small for the buffer). */
+    /** Runs the limiter flow over the buffer in place, in chunks that each stage takes whole (the
+        results are those of taking each sample through every stage in turn). `preChain` is the
+        block's dry copy. Returns false when the block had to end early (delay line too small for
+        the buffer). */
     bool processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
                         const LimiterChainParameters& params, const BlockValues& values) noexcept;
 
@@ -335,6 +337,13 @@ public:
 
     StereoGain simpleFullSidechainPass(float levelL, float levelR, float threshold, float kneeDb, float attackS,
                                        float releaseS, float link, SimpleLimiterState& state) const noexcept;
+
+    /** count rounds of simpleFullSidechainPass, sample i on levels levelL[i] and levelR[i], its
+        gains to gainL[i] and gainR[i] (which may be the level rows themselves). The state
+        afterwards is what those calls leave. */
+    void simpleFullSidechainPassBlock(const float* levelL, const float* levelR, int count, float threshold,
+                                      float kneeDb, float attackS, float releaseS, float link,
+                                      SimpleLimiterState& state, float* gainL, float* gainR) const noexcept;
 
     StereoGain standardFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
                                          float meanSquareCoeff, float attackMs, juce::AudioBuffer<float>& ring,

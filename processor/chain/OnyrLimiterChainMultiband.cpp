@@ -114,18 +114,34 @@ void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) 
     }
 }
 
+/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
+inline f4 sqrtOf(f4 v) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int k = 0; k < 4; ++k)
+        v[k] = std::sqrt(v[k]);
+    return v;
+#endif
+}
+
 /** The four band levels of a split sample (bands[2b + c]), their sum and the four band thresholds
     side by side: each band's share of the sum raises its threshold over the base. */
 inline f4 splitThresholds(const float* bands, const float* tone, float base, float* levels, float& sum) noexcept
 {
+    // The four bands side by side, left samples in one vector and right in the other; each
+    // level is std::max(sqrt(mean square), 1e-6) lane by lane (NaN stays).
+    const f4 lower = simd::load(bands);
+    const f4 upper = simd::load(bands + 4);
+    const f4 l = __builtin_shufflevector(lower, upper, 0, 2, 4, 6);
+    const f4 rr = __builtin_shufflevector(lower, upper, 1, 3, 5, 7);
+    const f4 root = sqrtOf((l * l + rr * rr) / simd::splat(2.0f));
+    const f4 floor = simd::splat(0.000001f);
+    simd::store(levels, root < floor ? floor : root);
     sum = 0.0f;
     for (int b = 0; b < 4; ++b)
-    {
-        const float l = bands[2 * b];
-        const float rr = bands[2 * b + 1];
-        levels[b] = std::max(std::sqrt((l * l + rr * rr) / 2.0f), 0.000001f);
         sum += levels[b];
-    }
     const f4 share = sum > 0.000001f ? simd::load(levels) / simd::splat(sum) : simd::splat(0.25f);
     return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base)
            * simd::splat(0.98f);
@@ -736,22 +752,27 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     // followers and gains of each band-channel in a row of its own, then each sample's
     // reconstruction.
     constexpr int chunk = 64;
-    alignas(16) float theta[chunk][4];
-    float mag[8][chunk], row[8][chunk];
+    alignas(16) float theta[4][chunk];
+    alignas(16) float mag[8][chunk];
+    alignas(16) float row[8][chunk];
+    alignas(16) float split[chunk][8];
+    alignas(16) float sequence[4 * chunk], held[4 * chunk];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
+        crossover.processRun(left + done, right != nullptr ? right + done : nullptr, inputGain, n, split);
         for (int s = 0; s < n; ++s)
         {
-            std::array<float, 8> split{};
-            const float inR = right != nullptr ? right[done + s] * inputGain : 0.0f;
-            crossover.processSample(left[done + s] * inputGain, inR, split);
-            float levels[4], sum = 0.0f;
-            simd::store(theta[s], splitThresholds(split.data(), toneWeights.data(), base, levels, sum));
+            alignas(16) float levels[4], bandTheta[4];
+            float sum = 0.0f;
+            simd::store(bandTheta, splitThresholds(split[s], toneWeights.data(), base, levels, sum));
+            for (size_t b = 0; b < 4; ++b)
+                theta[b][s] = bandTheta[b];
             for (size_t j = 0; j < 8; ++j)
-                mag[j][s] = std::fabs(split[j]);
+                mag[j][s] = std::fabs(split[s][j]);
         }
-        std::copy(theta[n - 1], theta[n - 1] + 4, bandThresholds.begin());
+        for (size_t b = 0; b < 4; ++b)
+            bandThresholds[b] = theta[b][n - 1];
 
         // Peaks: the ring window's, the hold path's, or (a band-channel without a ring while the
         // window serves) the magnitude itself.
@@ -769,10 +790,18 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
                     mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
             else
                 // Without scaled timing the band-channels of one channel share a hold filter, which
-                // takes them band by band, sample by sample.
-                for (int s = 0; s < n; ++s)
-                    for (size_t j = 0; j < 8; ++j)
-                        row[j][s] = mbOnyr.holdMax[j & 1].process(mag[j][s]);
+                // takes them band by band, sample by sample: one run of 4n magnitudes in that order
+                // per channel, its held values dealt back to the bands' rows.
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            sequence[4 * s + (int) b] = mag[2 * b + c][s];
+                    mbOnyr.holdMax[c].processMagnitudes(sequence, held, 4 * n);
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            row[2 * b + c][s] = held[4 * s + (int) b];
+                }
         }
 
         // Ratios to the band thresholds, each band-channel's low-pass over its row.
@@ -780,8 +809,12 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
         {
             const size_t b = j / 2;
             float* r = row[j];
-            for (int s = 0; s < n; ++s)
-                r[s] = sanitiseRatio(r[s] / theta[s][b]);
+            const float* t = theta[b];
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+                simd::store(r + s, sanitisedRatios(simd::load(r + s) / simd::load(t + s)));
+            for (; s < n; ++s)
+                r[s] = sanitiseRatio(r[s] / t[s]);
             if (lowPassOn)
             {
                 LowPass& lp = onyr1.lowPass[j];
@@ -813,23 +846,59 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
 
         // Followers over their rows, the levels in place of the ratios, then the gains in place of
         // the levels (a pass of its own, free of the followers' chain from sample to sample).
+        // The followers of four band-channels run side by side, four samples at a time through a
+        // transpose of their rows, each lane the one follower's steps in sample order.
         constexpr float largest = std::numeric_limits<float>::max();
         for (size_t j = 0; j < 8; ++j)
+            onyr1.ratios[j] = row[j][n - 1];
+        for (size_t first = 0; first < 8; first += 4)
         {
-            auto& f = onyr1.followers[j];
-            float* r = row[j];
-            onyr1.ratios[j] = r[n - 1];
-            const float attack = f.attack, release = f.release;
-            float level = f.level;
-            for (int s = 0; s < n; ++s)
+            auto* f = onyr1.followers.data() + first;
+            f4 level{f[0].level, f[1].level, f[2].level, f[3].level};
+            const f4 attack{f[0].attack, f[1].attack, f[2].attack, f[3].attack};
+            const f4 release{f[0].release, f[1].release, f[2].release, f[3].release};
+            auto step = [&](f4& x) noexcept {
+                level = x + (level - x) * (x > level ? attack : release);
+                x = level;
+            };
+            float* r0 = row[first];
+            float* r1 = row[first + 1];
+            float* r2 = row[first + 2];
+            float* r3 = row[first + 3];
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
             {
-                const float x = r[s];
-                const float c = x > level ? attack : release;
-                level = x + (level - x) * c;
-                r[s] = level;
+                f4 a = simd::load(r0 + s), b = simd::load(r1 + s), c = simd::load(r2 + s), d = simd::load(r3 + s);
+                simd::transpose(a, b, c, d);
+                step(a);
+                step(b);
+                step(c);
+                step(d);
+                simd::transpose(a, b, c, d);
+                simd::store(r0 + s, a);
+                simd::store(r1 + s, b);
+                simd::store(r2 + s, c);
+                simd::store(r3 + s, d);
             }
-            f.level = level;
-            for (int s = 0; s < n; ++s)
+            for (; s < n; ++s)
+            {
+                f4 x{r0[s], r1[s], r2[s], r3[s]};
+                step(x);
+                r0[s] = x[0], r1[s] = x[1], r2[s] = x[2], r3[s] = x[3];
+            }
+            for (size_t q = 0; q < 4; ++q)
+                f[q].level = level[q];
+        }
+        for (size_t j = 0; j < 8; ++j)
+        {
+            float* r = row[j];
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+            {
+                const f4 e = simd::load(r + s);
+                simd::store(r + s, pick((e <= largest) & (e > 1.0f), simd::splat(1.0f) / e, simd::splat(1.0f)));
+            }
+            for (; s < n; ++s)
             {
                 const float e = r[s];
                 r[s] = (e <= largest && e > 1.0f) ? 1.0f / e : 1.0f;

@@ -3,9 +3,11 @@
 #include "processor/chain/OnyrLimiterChain.h"
 
 #include "engine/LimiterPasses.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -20,6 +22,38 @@ inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float target) no
 {
     const float c = f.level < target ? f.attack : f.release;
     f.level = target + c * (f.level - target);
+}
+
+/** Over a row in place: a ratio that is not finite or below zero becomes +0 (four at a time). */
+inline void sanitiseRatioRow(float* r, int n) noexcept
+{
+    using simd::f4;
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    const f4 zero = simd::splat(0.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const f4 x = simd::load(r + i);
+        simd::store(r + i, (x <= big) & (x >= -big) & (x >= zero) ? x : zero);
+    }
+    for (; i < n; ++i)
+        r[i] = (!std::isfinite(r[i]) || r[i] < 0.0f) ? 0.0f : r[i];
+}
+
+/** Over a row of follower levels in place: the gain 1 / e of a finite level above 1, else 1. */
+inline void levelGainRow(float* e, int n) noexcept
+{
+    using simd::f4;
+    const f4 big = simd::splat(std::numeric_limits<float>::max());
+    const f4 one = simd::splat(1.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const f4 x = simd::load(e + i);
+        simd::store(e + i, (x <= big) & (x > one) ? one / x : one);
+    }
+    for (; i < n; ++i)
+        e[i] = (std::isfinite(e[i]) && e[i] > 1.0f) ? 1.0f / e[i] : 1.0f;
 }
 
 inline int windowFor(int lookahead, int L) noexcept
@@ -221,10 +255,8 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             // Ratios in place of the peaks.
             holdMax[ch].processMagnitudes(mag, peak, holdCount);
             for (int i = 0; i < n; ++i)
-            {
-                const float ratio = peak[i] * inverseThreshold;
-                peak[i] = (!isFiniteFloat(ratio) || ratio < 0.0f) ? 0.0f : ratio;
-            }
+                peak[i] = peak[i] * inverseThreshold;
+            sanitiseRatioRow(peak, n);
             if (lowPassOn)
             {
                 LowPass& lp = lowPass[ch];
@@ -261,12 +293,14 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             }
             moveFollower(f0, t0);
             moveFollower(f1, t1);
-            const float e0 = f0.level, e1 = f1.level;
-            g0[i] = (isFiniteFloat(e0) && e0 > 1.0f) ? 1.0f / e0 : 1.0f;
-            g1[i] = (isFiniteFloat(e1) && e1 > 1.0f) ? 1.0f / e1 : 1.0f;
+            g0[i] = f0.level;
+            g1[i] = f1.level;
         }
         followers[0] = f0;
         followers[1] = f1;
+        // The gains of the levels, a pass of their own.
+        levelGainRow(g0, n);
+        levelGainRow(g1, n);
         done += n;
     }
 }
@@ -302,10 +336,19 @@ inline float simpleLinearGain(double s, double& lastDb, float& lastGain) noexcep
 }
 } // namespace
 
-OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
-                                                                       float kneeDb, float attackS, float releaseS,
-                                                                       float link,
-                                                                       SimpleLimiterState& state) const noexcept
+namespace
+{
+/** What a Simple pass reads for its samples once its timing and levels are in place. */
+struct SimpleSettings
+{
+    double attack = 0.0, release = 0.0, thresholdDb = 0.0, kneeDb = 0.0, quietBelow = 0.0;
+};
+
+/** The start of every Simple pass call: the follower coefficients (first call or new timing),
+    the threshold's levels (new threshold or knee), and the settings the samples read. A later
+    call with the same arguments changes nothing here. */
+inline SimpleSettings startSimplePass(double sampleRate, float threshold, float kneeDb, float attackS, float releaseS,
+                                      OnyrLimiterChain::SimpleLimiterState& state) noexcept
 {
     const bool wasInitialised = state.initialised;
     state.initialised = true;
@@ -319,40 +362,104 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float lev
         || std::bit_cast<std::uint32_t>(threshold) != std::bit_cast<std::uint32_t>(state.levelsThreshold)
         || std::bit_cast<std::uint32_t>(kneeDb) != std::bit_cast<std::uint32_t>(state.levelsKnee))
         keepSimpleLevels(threshold, kneeDb, state);
+    return SimpleSettings{state.attackCoefficient, state.releaseCoefficient, state.thresholdDb, (double) kneeDb,
+                          state.quietBelow};
+}
 
+/** The soft-knee curve's gain in dB for a (floored) magnitude m at or above the quiet bound. */
+inline double simpleCurveGain(double m, const SimpleSettings& k) noexcept
+{
+    const double T = k.thresholdDb;
+    const double W = k.kneeDb;
+    const double x = 20.0 * std::log10(m);
+    const double o = x - T;
+    double y = 2.0 * o > W ? T : x;
+    if (W != 0.0 && 2.0 * std::fabs(o) <= W)
+        y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
+    return y - x;
+}
+
+/** One channel's step of a Simple pass: the soft-knee curve's gain in dB for the level, the
+    smoothed gain s moved toward it, and its linear gain. */
+inline float simpleChannelStep(float level, const SimpleSettings& k, double& s, double& lastDb,
+                               float& lastGain) noexcept
+{
     const double floorLevel = std::ldexp(1.0, -52);
-    const double T = state.thresholdDb;
-    const double W = (double) kneeDb;
-    const double quietBelow = state.quietBelow;
-    const float levels[2] = {levelL, levelR};
-    double* smoothed[2] = {&state.gainDbLeft, &state.gainDbRight};
-    StereoGain g{};
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const double m = std::max((double) std::fabs(levels[ch]), floorLevel);
-        // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
-        double G = 0.0;
-        if (!(m < quietBelow))
-        {
-            const double x = 20.0 * std::log10(m);
-            const double o = x - T;
-            double y = 2.0 * o > W ? T : x;
-            if (W != 0.0 && 2.0 * std::fabs(o) <= W)
-                y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
-            G = y - x;
-        }
-        double& s = *smoothed[ch];
-        const double c = G > s ? state.releaseCoefficient : state.attackCoefficient;
-        s = c * s + (1.0 - c) * G;
-        g[(size_t) ch] = simpleLinearGain(s, state.lastGainDb[(size_t) ch], state.lastGain[(size_t) ch]);
-    }
+    const double m = std::max((double) std::fabs(level), floorLevel);
+    // Below the quiet bound y = x, so G = x - x = +0 (x is finite there).
+    double G = 0.0;
+    if (!(m < k.quietBelow))
+        G = simpleCurveGain(m, k);
+    const double c = G > s ? k.release : k.attack;
+    s = c * s + (1.0 - c) * G;
+    return simpleLinearGain(s, lastDb, lastGain);
+}
+
+/** The channel link of a Simple pass: each gain drawn toward the smaller by the link. */
+inline void linkSimpleGains(float& g0, float& g1, float link) noexcept
+{
     if (link > 0.0f)
     {
-        const float m = std::min(g[0], g[1]);
-        g[0] = g[0] * (1.0f - link) + m * link;
-        g[1] = g[1] * (1.0f - link) + m * link;
+        const float m = std::min(g0, g1);
+        g0 = g0 * (1.0f - link) + m * link;
+        g1 = g1 * (1.0f - link) + m * link;
     }
+}
+} // namespace
+
+OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float levelL, float levelR, float threshold,
+                                                                       float kneeDb, float attackS, float releaseS,
+                                                                       float link,
+                                                                       SimpleLimiterState& state) const noexcept
+{
+    const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
+    StereoGain g{};
+    g[0] = simpleChannelStep(levelL, k, state.gainDbLeft, state.lastGainDb[0], state.lastGain[0]);
+    g[1] = simpleChannelStep(levelR, k, state.gainDbRight, state.lastGainDb[1], state.lastGain[1]);
+    linkSimpleGains(g[0], g[1], link);
     return g;
+}
+
+void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const float* levelR, int count,
+                                                    float threshold, float kneeDb, float attackS, float releaseS,
+                                                    float link, SimpleLimiterState& state, float* gainL,
+                                                    float* gainR) const noexcept
+{
+    if (count <= 0)
+        return;
+    const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
+    // Both channels side by side, each lane the arithmetic of simpleChannelStep: the curve's gain
+    // (0 below the quiet bound, else formed lane by lane), the smoothing, then the linear gains.
+    using simd::d2;
+    const d2 floorLevel = simd::splat(std::ldexp(1.0, -52));
+    const d2 quietBelow = simd::splat(k.quietBelow);
+    const d2 release = simd::splat(k.release), attack = simd::splat(k.attack), one = simd::splat(1.0);
+    const d2 zero = simd::splat(0.0);
+    d2 smoothed = {state.gainDbLeft, state.gainDbRight};
+    double lastDb0 = state.lastGainDb[0], lastDb1 = state.lastGainDb[1];
+    float lastGain0 = state.lastGain[0], lastGain1 = state.lastGain[1];
+    for (int i = 0; i < count; ++i)
+    {
+        d2 m = {(double) std::fabs(levelL[i]), (double) std::fabs(levelR[i])};
+        m = m < floorLevel ? floorLevel : m;
+        d2 G = zero;
+        const auto quiet = m < quietBelow;
+        if (!(quiet[0] && quiet[1]))
+            for (int c = 0; c < 2; ++c)
+                if (!quiet[c])
+                    G[c] = simpleCurveGain(m[c], k);
+        const d2 coefficient = G > smoothed ? release : attack;
+        smoothed = coefficient * smoothed + (one - coefficient) * G;
+        float g0 = simpleLinearGain(smoothed[0], lastDb0, lastGain0);
+        float g1 = simpleLinearGain(smoothed[1], lastDb1, lastGain1);
+        linkSimpleGains(g0, g1, link);
+        gainL[i] = g0;
+        gainR[i] = g1;
+    }
+    state.gainDbLeft = smoothed[0];
+    state.gainDbRight = smoothed[1];
+    state.lastGainDb = {lastDb0, lastDb1};
+    state.lastGain = {lastGain0, lastGain1};
 }
 
 void OnyrLimiterChain::applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs,

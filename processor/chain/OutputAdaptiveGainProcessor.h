@@ -25,6 +25,9 @@ public:
         return keepAndGain(y, c);
     }
 
+    /** gain for each of n magnitudes in turn, their gains to out (not the same memory). */
+    void gains(const float* y, float* out, int n, float c) noexcept;
+
 private:
     float keepAndGain(float y, float c) noexcept;
 
@@ -41,6 +44,14 @@ public:
     /** One stereo sample frame; the channel and sample counts are ignored. */
     void processWithAdaptiveGain(const float* const* reference, const float* const* processed, float* const* output,
                                  int numChannels, int numSamples) noexcept;
+
+    /** count frames of processWithAdaptiveGain, frame i on reference {ref0[i], ref1[i]} and
+        processed {proc0[i], proc1[i]}, its output to out0[i] and out1[i] and the ceiling gains
+        it leaves to ceiling0[i] and ceiling1[i]; the state afterwards is what those calls leave.
+        The output may be the processed rows themselves (one channel's rows never overlap the
+        other's). Disabled, the output is left as it is and every ceiling gain is the current one. */
+    void processBlock(const float* ref0, const float* ref1, const float* proc0, const float* proc1, float* out0,
+                      float* out1, float* ceiling0, float* ceiling1, int count) noexcept;
 
     /** Level trackers to 0, gains and ceiling gains to 1. */
     void resetState() noexcept;

@@ -91,6 +91,109 @@ void OutputAdaptiveGainProcessorMVP2::process(const float* const* reference, con
     }
 }
 
+void OutputAdaptiveGainProcessorMVP2::processBlock(const float* ref0, const float* ref1, const float* proc0,
+                                                   const float* proc1, float* out0, float* out1, float* ceiling0,
+                                                   float* ceiling1, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    const int channels = channelCount;
+    const int length = (int) rings[0].size();
+    if (!prepared || channels < 1 || ref0 == nullptr || proc0 == nullptr || out0 == nullptr
+        || (channels != 1 && (ref1 == nullptr || proc1 == nullptr || out1 == nullptr)) || length == 0)
+    {
+        std::fill(ceiling0, ceiling0 + count, ceilingGain[0]);
+        std::fill(ceiling1, ceiling1 + count, ceilingGain[1]);
+        return;
+    }
+    if (writeIndex < 0 || writeIndex >= length)
+    {
+        // A write position outside the rings: frame by frame, as process takes it.
+        for (int i = 0; i < count; ++i)
+        {
+            const float* r[2] = {ref0 + i, ref1 != nullptr ? ref1 + i : nullptr};
+            const float* p[2] = {proc0 + i, proc1 != nullptr ? proc1 + i : nullptr};
+            float* o[2] = {out0 + i, out1 != nullptr ? out1 + i : nullptr};
+            process(r, p, o, 2, 1);
+            ceiling0[i] = ceilingGain[0];
+            ceiling1[i] = ceilingGain[1];
+        }
+        return;
+    }
+
+    const bool stereo = channels != 1;
+    float* ringRef0 = rings[0].data();
+    float* ringRef1 = rings[1].data();
+    float* ringProc0 = rings[2].data();
+    float* ringProc1 = rings[3].data();
+    const int hopLength = hop;
+    const float step = maximumStepDb;
+    const float R = limiterRelease;
+    const float c = ceiling;
+    int w = writeIndex;
+    int counter = hopCounter;
+    float current = currentGainDb;
+    float linearDb = gainDbOfLinear;
+    float linear = linearGain;
+    std::array<float, 2> cg = ceilingGain;
+    for (int i = 0; i < count; ++i)
+    {
+        ringRef0[w] = ref0[i];
+        ringProc0[w] = proc0[i];
+        if (stereo)
+        {
+            ringRef1[w] = ref1[i];
+            ringProc1[w] = proc1[i];
+        }
+        w = w + 1 >= length ? 0 : w + 1;
+        if (++counter >= hopLength)
+        {
+            counter = 0;
+            writeIndex = w;
+            performAnalysis();
+        }
+
+        const float target = targetGainDb;
+        if (std::fabs(target - current) > step)
+            current += target > current ? step : -step;
+        else
+            current = target;
+        if (!(current == linearDb))
+        {
+            linearDb = current;
+            linear = std::pow(10.0f, current / 20.0f);
+        }
+        const float g = linear;
+
+        const float o0 = g * proc0[i];
+        float y = std::max(0.0f, std::fabs(o0));
+        float o1 = 0.0f;
+        if (stereo)
+        {
+            o1 = g * proc1[i];
+            y = std::max(y, std::fabs(o1));
+        }
+        if (std::isnan(y))
+            y = 0.0f;
+        const float k = knee.gain(y, c);
+        cg[0] = std::min(R * cg[0] + (1.0f - R) * k, k);
+        out0[i] = o0 * cg[0];
+        if (stereo)
+        {
+            cg[1] = std::min(R * cg[1] + (1.0f - R) * k, k);
+            out1[i] = o1 * cg[1];
+        }
+        ceiling0[i] = cg[0];
+        ceiling1[i] = cg[1];
+    }
+    writeIndex = w;
+    hopCounter = counter;
+    currentGainDb = current;
+    gainDbOfLinear = linearDb;
+    linearGain = linear;
+    ceilingGain = cg;
+}
+
 void OutputAdaptiveGainProcessorMVP2::performAnalysis() noexcept
 {
     const int N = window;
@@ -105,9 +208,12 @@ void OutputAdaptiveGainProcessorMVP2::performAnalysis() noexcept
         float pr = 0.0f, pp = 0.0f;
         const auto& ref = rings[(size_t) c];
         const auto& proc = rings[(size_t) c + 2];
-        for (int k = 0; k < N; ++k)
+        // The window's positions (writeIndex + L - N + k) % L for k = 0 … N - 1, in that order.
+        int idx = (writeIndex + L - N) % L;
+        if (idx < 0)
+            idx += L;
+        for (int k = 0; k < N; ++k, idx = idx + 1 >= L ? 0 : idx + 1)
         {
-            const int idx = (writeIndex + L - N + k) % L;
             const float a = ref[(size_t) idx];
             const float b = proc[(size_t) idx];
             sr += (double) a * a;

@@ -17,6 +17,14 @@ public:
     void process(const float* const* reference, const float* const* processed, float* const* output, int numChannels,
                  int numSamples) noexcept;
 
+    /** count frames of process, frame i on reference {ref0[i], ref1[i]} and processed
+        {proc0[i], proc1[i]}, its output to out0[i] and out1[i] and the ceiling gains it leaves to
+        ceiling0[i] and ceiling1[i]; the state afterwards is what those calls leave. The output
+        may be the processed rows themselves. Where process would return at once, the output is
+        left as it is and every ceiling gain is the current one. */
+    void processBlock(const float* ref0, const float* ref1, const float* proc0, const float* proc1, float* out0,
+                      float* out1, float* ceiling0, float* ceiling1, int count) noexcept;
+
     void performAnalysis() noexcept;
 
     /** Zeroes the rings and clears the running state (ceiling gains 1). */
