@@ -64,9 +64,33 @@ protected:
                 buffer.copyFrom(c, 0, material[(size_t) c].data() + offset, kBlock);
             p->processBlock(buffer, midi);
             frames += kBlock;
+            waitForCaptureSlots();
         }
         return frames;
     }
+
+    /** A host's real-time pace gives the capture worker, which polls every few milliseconds, time
+        to collect each full capture slot of the lanes before they need it again. As fast as the
+        loop above runs, a lane would find its slots still full and drop the cycle's frames. */
+    void waitForCaptureSlots()
+    {
+        if (p->getCaptureWorker() == nullptr || !capturePaced)
+            return;
+        auto anyFull = [this] {
+            for (int i = 0; i < 3; ++i)
+                if (auto* lane = p->getShadowLane(i))
+                    for (const auto& flag : lane->captureFlags)
+                        if (flag.load() == 2)
+                            return true;
+            return false;
+        };
+        int waited = 0;
+        for (; waited < 500 && anyFull(); ++waited)
+            juce::Thread::sleep(1);
+        capturePaced = waited < 500; // a worker that does not collect is not waited for again
+    }
+
+    bool capturePaced = true;
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<ONYRLimiterAudioProcessor> p;
