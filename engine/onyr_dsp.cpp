@@ -565,7 +565,7 @@ void applyResetLadder(onyr_dsp_state* s, int level, bool keepSafety, const doubl
 {
     if (level >= 1)
     {
-        s->limiter.clearLookaheadLines();
+        s->limiter.clearLookaheadLine();
         s->limiter.markSimpleWindowsForRebuild();
     }
     if (level >= 2)
@@ -616,7 +616,7 @@ void applyLaneLadder(onyr_dsp_state* s, ShadowLane& lane, int level, bool keepSa
 {
     if (level >= 1)
     {
-        lane.core.clearLookaheadLines();
+        lane.core.clearLookaheadLine();
         lane.core.markSimpleWindowsForRebuild();
     }
     if (level >= 2)
