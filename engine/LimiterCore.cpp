@@ -1334,11 +1334,13 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             onyrPassBlock(left + start, right + start, inputGain, count, passThreshold, link, onyr1, onyrSlot[0],
                           smoothing1, useMaxFilter, g1Chunk[0], g1Chunk[1]);
             feedLookaheadLine(left + start, right + start, count, offset, dChunk[0], dChunk[1]);
-            for (int k = 0; k < count; ++k)
-            {
-                o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
-                o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
-            }
+            // Pass 1's output is pass 2's input and nothing else's.
+            if (pass2On)
+                for (int k = 0; k < count; ++k)
+                {
+                    o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
+                    o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
+                }
         }
         // The four-band Onyr pass 1 in steady state (the band state machine stays where it is):
         // the crossover for the chunk, the band lanes over it, then the reconstruction.
