@@ -314,14 +314,11 @@ bool LimiterCore::usesMaxFilter(const double* params) const
     return runtime.maxFilterForced || params[ONYR_PARAM_isOnyrMaxFilter] != 0.0 || runtime.maxFilterMode != 0;
 }
 
-void LimiterCore::clearLookaheadLines()
+void LimiterCore::clearLookaheadLine()
 {
     std::memset(lookaheadSamples, 0, sizeof(lookaheadSamples));
-    for (auto& line : lines)
-    {
-        std::memset(line.samples, 0, sizeof(line.samples));
-        line.writePosition = 0;
-    }
+    std::memset(line.samples, 0, sizeof(line.samples));
+    line.writePosition = 0;
 }
 
 void LimiterCore::markSimpleWindowsForRebuild()
@@ -420,7 +417,7 @@ void LimiterCore::init(double rate, int block, const double* params)
     sampleCounter = 0;
     sampleRate = rate;
 
-    clearLookaheadLines();
+    clearLookaheadLine();
     markSimpleWindowsForRebuild();
     lastFullBandPass = -2;
 
@@ -824,8 +821,7 @@ void LimiterCore::releaseResources(bool keepSafetyState, const double* params)
 void LimiterCore::resetLocalDspRuntimeState()
 {
     markSimpleWindowsForRebuild();
-    for (auto& line : lines)
-        line.writePosition = 0;
+    line.writePosition = 0;
     for (auto& s : onyrSlot)
         s.front.writeIndex[0] = s.front.writeIndex[1] = 0;
     for (auto& s : standardSlot)
@@ -1073,69 +1069,52 @@ void LimiterCore::passOneLookahead(const double* P, const BlockGains& gains, int
     delay = std::min(delay, kLookaheadRing - 1);
 }
 
-void LimiterCore::settleLookaheadPositions() noexcept
+void LimiterCore::settleLookaheadPosition() noexcept
 {
-    for (auto& line : lines)
-        if (line.writePosition < 0 || line.writePosition >= kLookaheadRing)
-            line.writePosition = 0;
+    if (line.writePosition < 0 || line.writePosition >= kLookaheadRing)
+        line.writePosition = 0;
 }
 
-inline void LimiterCore::writeLookaheadLines(float left, float right) noexcept
+inline void LimiterCore::writeLookaheadLine(float left, float right) noexcept
 {
-    for (auto& line : lines)
-    {
-        const int w = line.writePosition;
-        line.samples[0][w] = left;
-        line.samples[1][w] = right;
-    }
+    const int w = line.writePosition;
+    line.samples[0][w] = left;
+    line.samples[1][w] = right;
 }
 
-void LimiterCore::feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
-                                     float* delayedLeft, float* delayedRight) noexcept
+void LimiterCore::feedLookaheadLine(const float* left, const float* right, int count, int delay, float* delayedLeft,
+                                    float* delayedRight) noexcept
 {
-    const LookaheadLine& delayed = lines[delayLine];
     if (delay >= 0 && delay <= kLookaheadRing - count)
     {
         // No sample of the chunk is written where an earlier one of it is still to be read: the
-        // lines can take the whole chunk before the delayed samples are read.
-        const int read = (delayed.writePosition - delay + kLookaheadRing) % kLookaheadRing;
-        for (auto& line : lines)
-        {
-            detail::copyIntoRing(line.samples[0], line.writePosition, left, count);
-            line.writePosition = detail::copyIntoRing(line.samples[1], line.writePosition, right, count);
-        }
-        detail::copyFromRing(delayed.samples[0], read, delayedLeft, count);
-        detail::copyFromRing(delayed.samples[1], read, delayedRight, count);
+        // line can take the whole chunk before the delayed samples are read.
+        const int read = (line.writePosition - delay + kLookaheadRing) % kLookaheadRing;
+        detail::copyIntoRing(line.samples[0], line.writePosition, left, count);
+        line.writePosition = detail::copyIntoRing(line.samples[1], line.writePosition, right, count);
+        detail::copyFromRing(line.samples[0], read, delayedLeft, count);
+        detail::copyFromRing(line.samples[1], read, delayedRight, count);
         sampleCounter += static_cast<uint64_t>(count);
         return;
     }
-    // The write positions stay in registers for the chunk.
-    int position[4];
-    for (int l = 0; l < 4; ++l)
-        position[l] = lines[l].writePosition;
+    // The write position stays in a register for the chunk.
+    int position = line.writePosition;
     for (int k = 0; k < count; ++k)
     {
-        const float x[2] = {left[k], right[k]};
-        for (int l = 0; l < 4; ++l)
-        {
-            lines[l].samples[0][position[l]] = x[0];
-            lines[l].samples[1][position[l]] = x[1];
-        }
-        const int readIndex = (position[delayLine] - delay + kLookaheadRing) % kLookaheadRing;
-        delayedLeft[k] = delayed.samples[0][readIndex];
-        delayedRight[k] = delayed.samples[1][readIndex];
-        for (int l = 0; l < 4; ++l)
-            position[l] = position[l] + 1 >= kLookaheadRing ? 0 : position[l] + 1;
+        line.samples[0][position] = left[k];
+        line.samples[1][position] = right[k];
+        const int readIndex = (position - delay + kLookaheadRing) % kLookaheadRing;
+        delayedLeft[k] = line.samples[0][readIndex];
+        delayedRight[k] = line.samples[1][readIndex];
+        position = position + 1 >= kLookaheadRing ? 0 : position + 1;
     }
-    for (int l = 0; l < 4; ++l)
-        lines[l].writePosition = position[l];
+    line.writePosition = position;
     sampleCounter += static_cast<uint64_t>(count);
 }
 
-inline void LimiterCore::advanceLookaheadLines() noexcept
+inline void LimiterCore::advanceLookaheadLine() noexcept
 {
-    for (auto& line : lines)
-        line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
+    line.writePosition = line.writePosition + 1 >= kLookaheadRing ? 0 : line.writePosition + 1;
     ++sampleCounter;
 }
 
@@ -1147,16 +1126,15 @@ void LimiterCore::processLookaheadBypass(float* left, float* right, int n, const
     int pass = 0;
     int delay = 1;
     passOneLookahead(params, gains, pass, delay);
-    const LookaheadLine& outLine = lines[pass];
     const float g = gains.outputGain;
-    settleLookaheadPositions();
+    settleLookaheadPosition();
     for (int i = 0; i < n; ++i)
     {
-        writeLookaheadLines(left[i], right[i]);
-        const int readIndex = (outLine.writePosition - delay + kLookaheadRing) % kLookaheadRing;
-        left[i] = g * outLine.samples[0][readIndex];
-        right[i] = g * outLine.samples[1][readIndex];
-        advanceLookaheadLines();
+        writeLookaheadLine(left[i], right[i]);
+        const int readIndex = (line.writePosition - delay + kLookaheadRing) % kLookaheadRing;
+        left[i] = g * line.samples[0][readIndex];
+        right[i] = g * line.samples[1][readIndex];
+        advanceLookaheadLine();
     }
     // The passes did not see these samples: the next limited block replays what waits in the line
     // through its detector, and the Simple windows are rebuilt from the line.
@@ -1315,7 +1293,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const bool dryReference = static_cast<int>(P[ONYR_PARAM_softSafetyReferenceMode]) == 1;
     const bool safetyOn = P[ONYR_PARAM_safety_enabled] != 0.0;
     const int simpleWindowLength = std::min(I + 1, kLookaheadRing);
-    LookaheadLine& outLine = lines[p1];
+    const LookaheadLine& outLine = line;
 
     // A full-band pass that did not run in the last block has not seen the samples still waiting
     // in its delay line; replay them through its detector so that they leave the line limited.
@@ -1337,10 +1315,10 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         }
     }
     lastFullBandPass = multibandOn ? -1 : p1;
-    settleLookaheadPositions();
+    settleLookaheadPosition();
 
-    // The block runs in chunks, each in two stages: the look-ahead lines with pass 1, which reads
-    // nothing but the input and the lines, then pass 2, the output stage and the safety limiter
+    // The block runs in chunks, each in two stages: the look-ahead line with pass 1, which reads
+    // nothing but the input and the line, then pass 2, the output stage and the safety limiter
     // on pass 1's results. Every stage keeps its own state and its per-sample order, so the
     // results are those of running all stages sample by sample.
     constexpr int kChunk = 64;
@@ -1355,12 +1333,14 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         {
             onyrPassBlock(left + start, right + start, inputGain, count, passThreshold, link, onyr1, onyrSlot[0],
                           smoothing1, useMaxFilter, g1Chunk[0], g1Chunk[1]);
-            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
-            for (int k = 0; k < count; ++k)
-            {
-                o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
-                o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
-            }
+            feedLookaheadLine(left + start, right + start, count, offset, dChunk[0], dChunk[1]);
+            // Pass 1's output is pass 2's input and nothing else's.
+            if (pass2On)
+                for (int k = 0; k < count; ++k)
+                {
+                    o1Chunk[0][k] = g1Chunk[0][k] * dChunk[0][k] * driveGain * unity;
+                    o1Chunk[1][k] = g1Chunk[1][k] * dChunk[1][k] * driveGain * unity;
+                }
         }
         // The four-band Onyr pass 1 in steady state (the band state machine stays where it is):
         // the crossover for the chunk, the band lanes over it, then the reconstruction.
@@ -1370,7 +1350,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             float bandChunk[kChunk][8];
             float bandThresholds[kChunk][4];
             MBPassResult bands[kChunk];
-            feedLookaheadLines(left + start, right + start, count, p1, offset, dChunk[0], dChunk[1]);
+            feedLookaheadLine(left + start, right + start, count, offset, dChunk[0], dChunk[1]);
             for (int k = 0; k < count; ++k)
             {
                 uChunk[k][0] = inputGain * left[start + k];
@@ -1388,7 +1368,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             {
                 const int i = start + k;
                 const float x[2] = {left[i], right[i]};
-                writeLookaheadLines(x[0], x[1]);
+                writeLookaheadLine(x[0], x[1]);
                 const float u[2] = {inputGain * x[0], inputGain * x[1]};
                 const int readIndex = (outLine.writePosition - offset + kLookaheadRing) % kLookaheadRing;
                 const float D[2] = {outLine.samples[0][readIndex], outLine.samples[1][readIndex]};
@@ -1439,19 +1419,18 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                         StereoSample level = in;
                         if (H >= 2)
                         {
-                            auto& line = lines[1];
-                            const int w = line.writePosition;
+                            const int w = outLine.writePosition;
                             float m[2];
                             for (int c = 0; c < 2; ++c)
                             {
                                 if (H < kSlidingWindow)
                                 {
-                                    m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], line.samples[c], w,
+                                    m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], outLine.samples[c], w,
                                                            simpleWindowLength);
                                 }
                                 else
                                 {
-                                    m[c] = detail::scanRingPeak(line.samples[c], w, simpleWindowLength);
+                                    m[c] = detail::scanRingPeak(outLine.samples[c], w, simpleWindowLength);
                                 }
                             }
                             level = StereoSample{inputGain * m[0], inputGain * m[1]};
@@ -1479,7 +1458,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                 o1Chunk[0][k] = o1[0];
                 o1Chunk[1][k] = o1[1];
 
-                advanceLookaheadLines();
+                advanceLookaheadLine();
             }
         }
 

@@ -31,7 +31,7 @@ struct CoreRuntimeControl
     bool fastMath = false;
 };
 
-/** A pair of raw input rings that one algorithm's gain is applied to. */
+/** The raw stereo input ring that pass 1's gain is applied to, read back by its look-ahead delay. */
 struct LookaheadLine
 {
     float samples[2][kLookaheadRing] = {};
@@ -117,8 +117,8 @@ public:
     /** Whether the passes use the Onyr max filter this block. */
     bool usesMaxFilter(const double* params) const;
 
-    /** Zeroes the look-ahead lengths, the look-ahead lines and their write positions. */
-    void clearLookaheadLines();
+    /** Zeroes the look-ahead lengths, the look-ahead line and its write position. */
+    void clearLookaheadLine();
     /** Sets every window cursor to the rebuild value. */
     void markSimpleWindowsForRebuild();
 
@@ -130,7 +130,7 @@ public:
     void processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                            const double* params, const BlockGains& gains, float* gainLeft, float* gainRight);
     /** The limiter bypassed: the input delayed by pass 1's look-ahead exactly as processNormalImpl
-        delays it, times the output gain. The look-ahead lines stay fed, so the latency holds across
+        delays it, times the output gain. The look-ahead line stays fed, so the latency holds across
         the switch and the passes resume on continuous audio. */
     void processLookaheadBypass(float* left, float* right, int n, const double* params,
                                 const BlockGains& gains) noexcept;
@@ -150,7 +150,10 @@ public:
     double sampleRate = 48000.0;
     int32_t maxBlockSize = 512;
     int32_t lookaheadSamples[8] = {};
-    LookaheadLine lines[4];
+    /** One line serves every pass kind: each kind reads the same input at the same write position,
+        so a switch of pass 1's kind, the bypass and the Simple window search all find the samples
+        of the blocks before in it. */
+    LookaheadLine line;
     OnyrSlot onyrSlot[2];
     StandardSlot standardSlot[2];
     EnhancedSlot enhancedSlot[2];
@@ -179,18 +182,17 @@ public:
 private:
     /** Pass 1's algorithm (0..3) for these values and the delay of its look-ahead line in samples. */
     void passOneLookahead(const double* params, const BlockGains& gains, int& pass, int& delay) const noexcept;
-    /** Puts a write position outside its line back to the line's start. The positions then stay
-        within their lines as the samples of a block are written. */
-    void settleLookaheadPositions() noexcept;
-    /** Writes one stereo input sample into every look-ahead line (at positions within the lines). */
-    void writeLookaheadLines(float left, float right) noexcept;
-    /** Writes count stereo input samples into every look-ahead line and reads each sample of line
-        delayLine delay samples back, as writeLookaheadLines, the read and advanceLookaheadLines
-        sample by sample. */
-    void feedLookaheadLines(const float* left, const float* right, int count, int delayLine, int delay,
-                            float* delayedLeft, float* delayedRight) noexcept;
-    /** Moves every look-ahead line's write position (and the sample counter) on by one sample. */
-    void advanceLookaheadLines() noexcept;
+    /** Puts a write position outside the line back to the line's start. The position then stays
+        within the line as the samples of a block are written. */
+    void settleLookaheadPosition() noexcept;
+    /** Writes one stereo input sample into the look-ahead line (at a position within the line). */
+    void writeLookaheadLine(float left, float right) noexcept;
+    /** Writes count stereo input samples into the look-ahead line and reads each sample delay
+        samples back, as writeLookaheadLine, the read and advanceLookaheadLine sample by sample. */
+    void feedLookaheadLine(const float* left, const float* right, int count, int delay, float* delayedLeft,
+                           float* delayedRight) noexcept;
+    /** Moves the look-ahead line's write position (and the sample counter) on by one sample. */
+    void advanceLookaheadLine() noexcept;
     void clearSlots();
     void clearSimpleState(SimpleLimiterState& state);
     void clearLevellerRuntime();

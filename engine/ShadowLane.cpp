@@ -9,6 +9,9 @@
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace onyr
 {
@@ -318,10 +321,42 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     const float* inRight = mono ? left : right;
 
     // Hostile input (NaN, infinity) is taken as silence so that no state of the lane is poisoned.
-    for (int i = 0; i < n; ++i)
+    // The input peak (the largest magnitude of the cleaned samples) is taken on the way.
+    float inputPeak = 0.0f;
     {
-        wetLeft[i] = std::isfinite(left[i]) ? left[i] : 0.0f;
-        wetRight[i] = std::isfinite(inRight[i]) ? inRight[i] : 0.0f;
+        int i = 0;
+#if defined(__SSE2__) || defined(__x86_64__)
+        // A sample is finite when the bits of its magnitude are below those of infinity: it keeps
+        // its bits, any other sample becomes +0. _mm_max_ps(a, peak) is a > peak ? a : peak, lane
+        // by lane std::max(peak, a); the magnitudes are never NaN and never -0, so the lanes'
+        // maxima give the running maximum of the samples in order, whatever the denormal mode.
+        const __m128i magnitudeBits = _mm_set1_epi32(0x7fffffff);
+        const __m128i infinityBits = _mm_set1_epi32(0x7f800000);
+        __m128 peakLanes = _mm_setzero_ps();
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inRight + i));
+            const __m128i lMagnitude = _mm_and_si128(l, magnitudeBits);
+            const __m128i rMagnitude = _mm_and_si128(r, magnitudeBits);
+            const __m128i lFinite = _mm_cmplt_epi32(lMagnitude, infinityBits);
+            const __m128i rFinite = _mm_cmplt_epi32(rMagnitude, infinityBits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wetLeft + i), _mm_and_si128(l, lFinite));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wetRight + i), _mm_and_si128(r, rFinite));
+            peakLanes = _mm_max_ps(_mm_castsi128_ps(_mm_and_si128(lMagnitude, lFinite)), peakLanes);
+            peakLanes = _mm_max_ps(_mm_castsi128_ps(_mm_and_si128(rMagnitude, rFinite)), peakLanes);
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, peakLanes);
+        for (const float lane : lanes)
+            inputPeak = std::max(inputPeak, lane);
+#endif
+        for (; i < n; ++i)
+        {
+            wetLeft[i] = std::isfinite(left[i]) ? left[i] : 0.0f;
+            wetRight[i] = std::isfinite(inRight[i]) ? inRight[i] : 0.0f;
+            inputPeak = std::max(inputPeak, std::max(std::fabs(wetLeft[i]), std::fabs(wetRight[i])));
+        }
     }
     LaneDenormalScope denormals;
 
@@ -350,9 +385,6 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     const float* const dryRightIn = mono ? dryLeft : dryRight;
 
     samplePosition += n;
-    float inputPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
-        inputPeak = std::max(inputPeak, std::max(std::fabs(dryLeft[i]), std::fabs(dryRight[i])));
 
     const bool bypass = on(params, ONYR_PARAM_bypass);
     float driveOffset = 0.0f;

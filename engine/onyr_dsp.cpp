@@ -8,6 +8,7 @@
 #include <new>
 
 #if defined(__SSE__) || defined(__x86_64__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -136,7 +137,18 @@ void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const 
             engineLanes = _mm_max_ps(_mm_andnot_ps(sign, m), engineLanes);
             wetLanes = _mm_max_ps(_mm_andnot_ps(sign, w), wetLanes);
             if (differences)
-                differenceLanes = _mm_max_ps(_mm_andnot_ps(sign, _mm_sub_ps(m, w)), differenceLanes);
+            {
+                // The squares in double precision, added one by one in the samples' order.
+                const __m128 d = _mm_andnot_ps(sign, _mm_sub_ps(m, w));
+                differenceLanes = _mm_max_ps(d, differenceLanes);
+                const __m128d lowSquares = _mm_mul_pd(_mm_cvtps_pd(d), _mm_cvtps_pd(d));
+                const __m128 dHigh = _mm_movehl_ps(d, d);
+                const __m128d highSquares = _mm_mul_pd(_mm_cvtps_pd(dHigh), _mm_cvtps_pd(dHigh));
+                sumSquares += _mm_cvtsd_f64(lowSquares);
+                sumSquares += _mm_cvtsd_f64(_mm_unpackhi_pd(lowSquares, lowSquares));
+                sumSquares += _mm_cvtsd_f64(highSquares);
+                sumSquares += _mm_cvtsd_f64(_mm_unpackhi_pd(highSquares, highSquares));
+            }
         }
         float lanes[4][4];
         _mm_storeu_ps(lanes[0], inputLanes);
@@ -157,14 +169,12 @@ void compareWithLaneA(onyr_dsp_state* s, bool laneARan, const float* inL, const 
             enginePeak = std::max(enginePeak, std::fabs(main[i]));
             lanePeak = std::max(lanePeak, std::fabs(wet[i]));
             if (differences)
-                maxDifference = std::max(maxDifference, std::fabs(main[i] - wet[i]));
-        }
-        if (differences)
-            for (int k = 0; k < frames; ++k)
             {
-                const float diff = std::fabs(main[k] - wet[k]);
+                const float diff = std::fabs(main[i] - wet[i]);
+                maxDifference = std::max(maxDifference, diff);
                 sumSquares += static_cast<double>(diff) * diff;
             }
+        }
     }
     c.inputPeak = inputPeak;
     c.enginePeak = enginePeak;
@@ -565,7 +575,7 @@ void applyResetLadder(onyr_dsp_state* s, int level, bool keepSafety, const doubl
 {
     if (level >= 1)
     {
-        s->limiter.clearLookaheadLines();
+        s->limiter.clearLookaheadLine();
         s->limiter.markSimpleWindowsForRebuild();
     }
     if (level >= 2)
@@ -616,7 +626,7 @@ void applyLaneLadder(onyr_dsp_state* s, ShadowLane& lane, int level, bool keepSa
 {
     if (level >= 1)
     {
-        lane.core.clearLookaheadLines();
+        lane.core.clearLookaheadLine();
         lane.core.markSimpleWindowsForRebuild();
     }
     if (level >= 2)

@@ -102,12 +102,12 @@ TEST(LimiterCoreState, LocalResetKeepsContentsAndRequestsReevaluation)
 {
     auto p = defaultParams();
     auto core = makeCore(48000.0, p);
-    core->lines[0].samples[0][5] = 0.5f;
-    core->lines[0].writePosition = 77;
+    core->line.samples[0][5] = 0.5f;
+    core->line.writePosition = 77;
     core->onyrSlot[0].envelope[0].level = 2.0f;
     core->resetLocalDspRuntimeState();
-    EXPECT_EQ(core->lines[0].writePosition, 0);
-    EXPECT_EQ(core->lines[0].samples[0][5], 0.5f);
+    EXPECT_EQ(core->line.writePosition, 0);
+    EXPECT_EQ(core->line.samples[0][5], 0.5f);
     EXPECT_EQ(core->onyrSlot[0].envelope[0].level, 2.0f);
     EXPECT_EQ(core->windowCursor[4], kStaleCursor);
     EXPECT_EQ(core->runtime.maxFilterMode, 4);
