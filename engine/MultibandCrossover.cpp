@@ -592,18 +592,6 @@ inline f4 maxOf(f4 a, f4 b) noexcept
     return b > a ? b : a;
 }
 
-/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
-inline f4 sqrtOf(f4 v) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(v);
-#else
-    for (int k = 0; k < 4; ++k)
-        v[k] = std::sqrt(v[k]);
-    return v;
-#endif
-}
-
 /** sanitiseGain lane by lane: a non-finite gain is 1, the rest clamped to [0, 1]. The minimum
     with 1 takes NaN and +inf to 1 already (and keeps -0), the maximum with 0 lifts the rest
     below 0, which leaves -inf to be told apart. */
@@ -629,7 +617,7 @@ __attribute__((always_inline)) inline void bandThresholds(const float* scale, co
         const f4 upper = simd::load(bands[k] + 4);
         const f4 l = __builtin_shufflevector(lower, upper, 0, 2, 4, 6);
         const f4 r = __builtin_shufflevector(lower, upper, 1, 3, 5, 7);
-        const f4 level = maxOf(sqrtOf((l * l + r * r) * simd::splat(0.5f)), simd::splat(1e-6f));
+        const f4 level = maxOf(simd::squareRoot((l * l + r * r) * simd::splat(0.5f)), simd::splat(1e-6f));
         float levelSum = 0.0f;
         for (int b = 0; b < 4; ++b)
             levelSum += level[b];
@@ -794,14 +782,14 @@ __attribute__((always_inline)) inline void reconstructFour(const float* weight, 
                 r = m + simd::splat(0.3f * (freqPower - 1.0f)) * (s - m);
             break;
         case 2:
-            r = sqrtOf(maxOf(s2, simd::splat(0.0f)));
+            r = simd::squareRoot(maxOf(s2, simd::splat(0.0f)));
             break;
         case 3:
             r = simd::splat(0.7f) * s + simd::splat(0.3f) * m;
             break;
         case 4:
         {
-            const f4 ratio = sqrtOf(s2 / (s * s));
+            const f4 ratio = simd::squareRoot(s2 / (s * s));
             const f4 bounded = ratio < simd::splat(0.5f) ? simd::splat(0.5f)
                                                           : (simd::splat(2.0f) < ratio ? simd::splat(2.0f) : ratio);
             const f4 q = s * s > simd::splat(1e-6f) ? bounded : one;

@@ -99,6 +99,18 @@ inline f4 splat(float x) noexcept
     return f4{x, x, x, x};
 }
 
+/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
+inline f4 squareRoot(f4 v) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int k = 0; k < 4; ++k)
+        v[k] = __builtin_sqrtf(v[k]);
+    return v;
+#endif
+}
+
 /** Four rows of four lanes become four columns: afterwards a = {a0, b0, c0, d0}, and so on.
     V is f4 (one 128-bit register) or a four-lane 256-bit type such as four doubles (two 128-bit
     halves; call it from SIMD_WIDE functions only, into which it is inlined). Each step is one

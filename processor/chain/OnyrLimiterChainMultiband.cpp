@@ -114,18 +114,6 @@ void curvePoints(int kind, const LimiterChainParameters& p, float* d, float* r) 
     }
 }
 
-/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
-inline f4 sqrtOf(f4 v) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(v);
-#else
-    for (int k = 0; k < 4; ++k)
-        v[k] = std::sqrt(v[k]);
-    return v;
-#endif
-}
-
 /** The four band levels of a split sample (bands[2b + c]), their sum and the four band thresholds
     side by side: each band's share of the sum raises its threshold over the base. */
 inline f4 splitThresholds(const float* bands, const float* tone, float base, float* levels, float& sum) noexcept
@@ -136,7 +124,7 @@ inline f4 splitThresholds(const float* bands, const float* tone, float base, flo
     const f4 upper = simd::load(bands + 4);
     const f4 l = __builtin_shufflevector(lower, upper, 0, 2, 4, 6);
     const f4 rr = __builtin_shufflevector(lower, upper, 1, 3, 5, 7);
-    const f4 root = sqrtOf((l * l + rr * rr) / simd::splat(2.0f));
+    const f4 root = simd::squareRoot((l * l + rr * rr) / simd::splat(2.0f));
     const f4 floor = simd::splat(0.000001f);
     simd::store(levels, root < floor ? floor : root);
     sum = 0.0f;

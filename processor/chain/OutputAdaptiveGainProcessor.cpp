@@ -29,17 +29,6 @@ inline f4 absOf(f4 v) noexcept
     return v;
 }
 
-/** Square roots lane by lane, each rounded as std::sqrt rounds it. */
-inline f4 sqrtOf(f4 v) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(v);
-#else
-    for (int k = 0; k < 4; ++k)
-        v[k] = std::sqrt(v[k]);
-    return v;
-#endif
-}
 } // namespace
 
 namespace OnyrSoftKnee
@@ -132,14 +121,8 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
 {
     if (!enabled || reference == nullptr || processed == nullptr || output == nullptr)
         return;
-    const float lo = std::min(gainLimitA, gainLimitB);
-    const float hi = std::max(gainLimitA, gainLimitB);
-    if (!sameBits(lo, keptLow) || !sameBits(hi, keptHigh))
-    {
-        targetKept = false;
-        keptLow = lo;
-        keptHigh = hi;
-    }
+    float lo, hi;
+    settleGainRange(lo, hi);
     for (int c = 0; c < 2; ++c)
     {
         const float a = reference[c][0];
@@ -178,6 +161,18 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
     }
 }
 
+void OutputAdaptiveGainProcessor::settleGainRange(float& lo, float& hi) noexcept
+{
+    lo = std::min(gainLimitA, gainLimitB);
+    hi = std::max(gainLimitA, gainLimitB);
+    if (!sameBits(lo, keptLow) || !sameBits(hi, keptHigh))
+    {
+        targetKept = false;
+        keptLow = lo;
+        keptHigh = hi;
+    }
+}
+
 void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* ref1, const float* proc0,
                                                const float* proc1, float* out0, float* out1, float* ceiling0,
                                                float* ceiling1, int count) noexcept
@@ -190,14 +185,8 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
         std::fill(ceiling1, ceiling1 + count, ceilingGain[1]);
         return;
     }
-    const float lo = std::min(gainLimitA, gainLimitB);
-    const float hi = std::max(gainLimitA, gainLimitB);
-    if (!sameBits(lo, keptLow) || !sameBits(hi, keptHigh))
-    {
-        targetKept = false;
-        keptLow = lo;
-        keptHigh = hi;
-    }
+    float lo, hi;
+    settleGainRange(lo, hi);
 
     const float S = rmsSmoother;
     const float P = peakSmoother;
@@ -235,12 +224,12 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
                 for (; i + 4 <= n; i += 4)
                 {
                     const f4 va = simd::load(a + i);
-                    const f4 ka = absOf(va) / (sqrtOf(va * va) + tiny);
+                    const f4 ka = absOf(va) / (simd::squareRoot(va * va) + tiny);
                     f4 kb = ka;
                     if constexpr (!same)
                     {
                         const f4 vb = simd::load(b + i);
-                        kb = absOf(vb) / (sqrtOf(vb * vb) + tiny);
+                        kb = absOf(vb) / (simd::squareRoot(vb * vb) + tiny);
                     }
                     simd::store(crestTerm + i, (ka / (kb + tiny) - one) * crestV + one);
                 }

@@ -56,6 +56,10 @@ public:
     /** Level trackers to 0, gains and ceiling gains to 1. */
     void resetState() noexcept;
 
+    /** The gain range in dB (the two limits in order); a range other than the kept target's
+        drops that target. */
+    void settleGainRange(float& lo, float& hi) noexcept;
+
     float rmsSmoother = 0.9f;
     float peakSmoother = 0.9f;
     float gainLimitA = -20.0f;
