@@ -56,6 +56,73 @@ inline void levelGainRow(float* e, int n) noexcept
         e[i] = (std::isfinite(e[i]) && e[i] > 1.0f) ? 1.0f / e[i] : 1.0f;
 }
 
+/** The ratio rows' low-pass (optional), channel link (optional) and followers, the two channels
+    of a frame side by side in lanes 0 and 1, each lane in the order of the per-sample pass: a
+    lane whose low-pass output is not finite clears that channel's section alone and gives 0.
+    Writes the follower levels and leaves each channel's last ratio in ratios. */
+template <bool LowPassOn, bool Linked>
+inline void followPair(const float* r0, const float* r1, int n, float link,
+                       OnyrLimiterChain::EnvelopeFollower* followers, OnyrLimiterChain::LowPass* lowPass,
+                       float* ratios, float* g0, float* g1) noexcept
+{
+    using simd::f4;
+    const f4 zero = {};
+    const f4 links = simd::splat(link);
+    const f4 attack = {followers[0].attack, followers[1].attack, 0.0f, 0.0f};
+    const f4 release = {followers[0].release, followers[1].release, 0.0f, 0.0f};
+    f4 level = {followers[0].level, followers[1].level, 0.0f, 0.0f};
+    f4 b0 = zero, b1 = zero, b2 = zero, a1 = zero, a2 = zero, z1 = zero, z2 = zero;
+    if constexpr (LowPassOn)
+    {
+        b0 = f4{lowPass[0].b0, lowPass[1].b0, 0.0f, 0.0f};
+        b1 = f4{lowPass[0].b1, lowPass[1].b1, 0.0f, 0.0f};
+        b2 = f4{lowPass[0].b2, lowPass[1].b2, 0.0f, 0.0f};
+        a1 = f4{lowPass[0].a1, lowPass[1].a1, 0.0f, 0.0f};
+        a2 = f4{lowPass[0].a2, lowPass[1].a2, 0.0f, 0.0f};
+        z1 = f4{lowPass[0].z1, lowPass[1].z1, 0.0f, 0.0f};
+        z2 = f4{lowPass[0].z2, lowPass[1].z2, 0.0f, 0.0f};
+    }
+    f4 r = zero;
+    for (int i = 0; i < n; ++i)
+    {
+        r = f4{r0[i], r1[i], 0.0f, 0.0f};
+        if constexpr (LowPassOn)
+        {
+            const f4 y = b0 * r + z1;
+            const f4 nextZ1 = b1 * r - a1 * y + z2;
+            const f4 nextZ2 = b2 * r - a2 * y;
+            // y - y is 0 exactly where y is finite.
+            const auto finite = (y - y) == zero;
+            z1 = finite ? nextZ1 : zero;
+            z2 = finite ? nextZ2 : zero;
+            r = finite ? (y < zero ? zero : y) : zero;
+        }
+        f4 t = r;
+        if constexpr (Linked)
+        {
+            const f4 other = links * __builtin_shufflevector(r, r, 1, 0, 3, 2);
+            t = r < other ? other : r;
+        }
+        const f4 coefficient = level < t ? attack : release;
+        level = t + coefficient * (level - t);
+        g0[i] = level[0];
+        g1[i] = level[1];
+    }
+    if constexpr (LowPassOn)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            lowPass[ch].z1 = z1[ch];
+            lowPass[ch].z2 = z2[ch];
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        followers[ch].level = level[ch];
+        ratios[ch] = r[ch];
+    }
+}
+
 inline int windowFor(int lookahead, int L) noexcept
 {
     if (L < 1)
@@ -257,47 +324,27 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             for (int i = 0; i < n; ++i)
                 peak[i] = peak[i] * inverseThreshold;
             sanitiseRatioRow(peak, n);
-            if (lowPassOn)
-            {
-                LowPass& lp = lowPass[ch];
-                for (int i = 0; i < n; ++i)
-                {
-                    const float y = lp.run(peak[i]);
-                    if (isFiniteFloat(y))
-                        peak[i] = std::max(y, 0.0f);
-                    else
-                    {
-                        lp.reset();
-                        peak[i] = 0.0f;
-                    }
-                }
-            }
-            ratios[ch] = peak[n - 1];
         }
         if (!shadow && !forceHold)
             warmup += holdCount;
 
         setFollowerTimes(followers, attackMs, releaseMs, sampleRate, c);
-        EnvelopeFollower f0 = followers[0], f1 = followers[1];
         const float* r0 = passBlockWork.getReadPointer(2);
         const float* r1 = passBlockWork.getReadPointer(3);
         float* g0 = gainLeft + done;
         float* g1 = gainRight + done;
-        for (int i = 0; i < n; ++i)
+        const bool linked = link > 0.0f;
+        if (lowPassOn)
         {
-            float t0 = r0[i], t1 = r1[i];
-            if (link > 0.0f)
-            {
-                t0 = std::max(r0[i], link * r1[i]);
-                t1 = std::max(r1[i], link * r0[i]);
-            }
-            moveFollower(f0, t0);
-            moveFollower(f1, t1);
-            g0[i] = f0.level;
-            g1[i] = f1.level;
+            if (linked)
+                followPair<true, true>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
+            else
+                followPair<true, false>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
         }
-        followers[0] = f0;
-        followers[1] = f1;
+        else if (linked)
+            followPair<false, true>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
+        else
+            followPair<false, false>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
         // The gains of the levels, a pass of their own.
         levelGainRow(g0, n);
         levelGainRow(g1, n);

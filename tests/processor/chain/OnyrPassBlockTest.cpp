@@ -52,18 +52,41 @@ struct PassCase
         and so never shows). */
     int holdLength = 0;
     int holdSamples = 0;
+    /** A channel (0 or 1) that alone gets the non-finite and huge samples, with the two channels'
+        followers and low-pass sections started apart (-1: as above). */
+    int hostileChannel = -1;
 };
 
 void PrintTo(const PassCase& c, std::ostream* os)
 {
-    *os << c.name << (c.shadow ? " (lane form)" : " (live form)");
+    *os << c.name << (c.shadow ? " (lane form)" : " (live form)") << " link " << c.link
+        << (c.lowPassOn ? " low-pass" : "");
+    if (c.hostileChannel >= 0)
+        *os << " hostile channel " << c.hostileChannel;
 }
 
 /** Stereo test input: loud noise with full-scale clicks, and (when asked) NaN, infinities, huge
     values, denormals and -0 among it. */
-std::vector<std::vector<float>> passInput(int frames, bool nonFinite)
+std::vector<std::vector<float>> passInput(int frames, bool nonFinite, int hostileChannel = -1)
 {
     auto x = loudMaterial(frames);
+    if (hostileChannel >= 0)
+    {
+        // One channel only: scattered odd values, a NaN stretch and a stretch that overflows its
+        // low-pass, while the other channel stays ordinary material.
+        auto& h = x[(size_t) hostileChannel];
+        const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
+        std::mt19937 rng(9);
+        for (int i = 0; i < frames; ++i)
+            if (rng() % 23 == 0)
+                h[(size_t) i] = odd[rng() % std::size(odd)];
+        for (int i = frames / 4; i < frames / 4 + 60 && i < frames; ++i)
+            h[(size_t) i] = std::numeric_limits<float>::quiet_NaN();
+        for (int i = frames / 2; i < frames / 2 + 150 && i < frames; ++i)
+            h[(size_t) i] = 1.2e38f;
+        return x;
+    }
     if (!nonFinite)
         return x;
     const float oddValues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -179,6 +202,18 @@ std::vector<PassCase> passCases()
         cases.push_back({"zero threshold", shadow, true, false, false, 0.0f, 0.5f, 0.1f, 50.0f, 0, warmUp});
         cases.push_back({"times of zero keep the coefficients", shadow, false, false, false, 0.5f, 0.0f, 0.0f,
                          0.0f, 0, warmUp});
+        // One channel hostile, the other not: a lane that mixed its neighbour's state in, or a
+        // low-pass clear that reached both channels, shows in the clean channel's gains.
+        const auto odd = steps({1, 3, 7, 13, 255, 511, 1, 377, 99, 1023, 5});
+        for (const int hostile : {0, 1})
+            for (const float link : {0.0f, 0.6f, 1.0f})
+                for (const bool lowPassOn : {true, false})
+                {
+                    PassCase c{"one channel hostile", shadow, lowPassOn, false, false, 0.5f, link, 0.1f, 30.0f, 0,
+                               odd};
+                    c.hostileChannel = hostile;
+                    cases.push_back(c);
+                }
     }
     return cases;
 }
@@ -204,11 +239,19 @@ TEST_P(OnyrPassBlock, MatchesOneCallPerSampleBitForBit)
     for (auto* c : {&block, &single})
         for (auto& f : c->onyr1.followers)
             f = {0.5f, 0.25f, 0.75f};
+    if (pc.hostileChannel >= 0)
+        for (auto* c : {&block, &single})
+        {
+            c->onyr1.followers[1].level = 3.0f;
+            auto& lp = c->onyr1.lowPass[1];
+            lp.setCoefficients(lp.b0 * 0.5f, lp.b1 * 0.5f, lp.b2 * 0.5f, lp.a1, lp.a2);
+            c->onyr1.lowPass[0].z1 = 0.125f;
+        }
 
     int frames = 0;
     for (const auto& s : pc.steps)
         frames += s.size;
-    const auto in = passInput(frames, pc.nonFinite);
+    const auto in = passInput(frames, pc.nonFinite, pc.hostileChannel);
     const float inputGain = 1.3f;
 
     std::vector<float> gainLeft((size_t) frames), gainRight((size_t) frames);
@@ -255,6 +298,10 @@ TEST_P(OnyrPassBlock, MatchesOneCallPerSampleBitForBit)
 INSTANTIATE_TEST_SUITE_P(Cases, OnyrPassBlock, testing::ValuesIn(passCases()),
                          [](const testing::TestParamInfo<PassCase>& info) {
                              std::string n = std::string(info.param.shadow ? "Lane_" : "Live_") + info.param.name;
+                             if (info.param.hostileChannel >= 0)
+                                 n += " ch" + std::to_string(info.param.hostileChannel) + " link"
+                                      + std::to_string((int) (info.param.link * 10.0f))
+                                      + (info.param.lowPassOn ? " lp" : "");
                              for (auto& ch : n)
                                  if (!std::isalnum((unsigned char) ch))
                                      ch = '_';
