@@ -496,42 +496,6 @@ __attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank,
     bank.count = c;
 }
 
-/** runSmoothing of both channels side by side (lanes 0 and 1 of the coefficients and of the
-    state): a lane whose output is not finite clears its own history and gives 0. */
-struct SmoothingPair
-{
-    f4 b0, b1, b2, a1, a2, z1, z2;
-
-    explicit SmoothingPair(const SmoothingBiquad* f) noexcept
-        : b0{f[0].b0, f[1].b0, 0.0f, 0.0f}, b1{f[0].b1, f[1].b1, 0.0f, 0.0f}, b2{f[0].b2, f[1].b2, 0.0f, 0.0f},
-          a1{f[0].a1, f[1].a1, 0.0f, 0.0f}, a2{f[0].a2, f[1].a2, 0.0f, 0.0f}, z1{f[0].z1, f[1].z1, 0.0f, 0.0f},
-          z2{f[0].z2, f[1].z2, 0.0f, 0.0f}
-    {
-    }
-
-    f4 run(f4 r) noexcept
-    {
-        const f4 zero = {};
-        const f4 y = b0 * r + z1;
-        const f4 nextZ1 = b1 * r - a1 * y + z2;
-        const f4 nextZ2 = b2 * r - a2 * y;
-        // y - y is 0 exactly where y is finite.
-        const auto finite = (y - y) == zero;
-        z1 = finite ? nextZ1 : zero;
-        z2 = finite ? nextZ2 : zero;
-        return finite ? (y < zero ? zero : y) : zero;
-    }
-
-    void storeTo(SmoothingBiquad* f) const noexcept
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            f[c].z1 = z1[c];
-            f[c].z2 = z2[c];
-        }
-    }
-};
-
 /** The body of onyrPassBlock (Wide: in the 256-bit machines' form). */
 template <bool Wide>
 __attribute__((always_inline)) inline void onyrPassRows(const float* left, const float* right, float gain, int count,

@@ -5,6 +5,7 @@
 
 #include "engine/MultibandCrossover.h"
 #include "engine/PeakDetectors.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <bit>
 #include <cmath>
@@ -252,6 +253,48 @@ inline bool simpleGainIsUnit(double gainDb) noexcept
 }
 
 /** 2^(j / 64) for j = 0 … 63, each the double nearest it. */
+/** A smoothing biquad of two channels side by side (lanes 0 and 1 of the coefficients and of the
+    state), each lane in the per-sample order: y = b0 r + z1, then the states; a lane whose
+    output is not finite clears its own history and gives 0, a negative output gives 0. Section
+    is any record with the fields b0, b1, b2, a1, a2, z1, z2. */
+struct SmoothingPair
+{
+    simd::f4 b0{}, b1{}, b2{}, a1{}, a2{}, z1{}, z2{};
+
+    SmoothingPair() noexcept = default;
+
+    template <typename Section>
+    explicit SmoothingPair(const Section* f) noexcept
+        : b0{f[0].b0, f[1].b0, 0.0f, 0.0f}, b1{f[0].b1, f[1].b1, 0.0f, 0.0f}, b2{f[0].b2, f[1].b2, 0.0f, 0.0f},
+          a1{f[0].a1, f[1].a1, 0.0f, 0.0f}, a2{f[0].a2, f[1].a2, 0.0f, 0.0f}, z1{f[0].z1, f[1].z1, 0.0f, 0.0f},
+          z2{f[0].z2, f[1].z2, 0.0f, 0.0f}
+    {
+    }
+
+    simd::f4 run(simd::f4 r) noexcept
+    {
+        const simd::f4 zero = {};
+        const simd::f4 y = b0 * r + z1;
+        const simd::f4 nextZ1 = b1 * r - a1 * y + z2;
+        const simd::f4 nextZ2 = b2 * r - a2 * y;
+        // y - y is 0 exactly where y is finite.
+        const auto finite = (y - y) == zero;
+        z1 = finite ? nextZ1 : zero;
+        z2 = finite ? nextZ2 : zero;
+        return finite ? (y < zero ? zero : y) : zero;
+    }
+
+    template <typename Section>
+    void storeTo(Section* f) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            f[c].z1 = z1[c];
+            f[c].z2 = z2[c];
+        }
+    }
+};
+
 extern const double kTwoToSixtyFourths[64];
 
 /** (float) std::pow(10.0, x), bit for bit, in most cases without the power. For |x| <= 36 the

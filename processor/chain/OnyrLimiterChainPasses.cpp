@@ -71,32 +71,15 @@ inline void followPair(const float* r0, const float* r1, int n, float link,
     const f4 attack = {followers[0].attack, followers[1].attack, 0.0f, 0.0f};
     const f4 release = {followers[0].release, followers[1].release, 0.0f, 0.0f};
     f4 level = {followers[0].level, followers[1].level, 0.0f, 0.0f};
-    f4 b0 = zero, b1 = zero, b2 = zero, a1 = zero, a2 = zero, z1 = zero, z2 = zero;
+    onyr::SmoothingPair filter;
     if constexpr (LowPassOn)
-    {
-        b0 = f4{lowPass[0].b0, lowPass[1].b0, 0.0f, 0.0f};
-        b1 = f4{lowPass[0].b1, lowPass[1].b1, 0.0f, 0.0f};
-        b2 = f4{lowPass[0].b2, lowPass[1].b2, 0.0f, 0.0f};
-        a1 = f4{lowPass[0].a1, lowPass[1].a1, 0.0f, 0.0f};
-        a2 = f4{lowPass[0].a2, lowPass[1].a2, 0.0f, 0.0f};
-        z1 = f4{lowPass[0].z1, lowPass[1].z1, 0.0f, 0.0f};
-        z2 = f4{lowPass[0].z2, lowPass[1].z2, 0.0f, 0.0f};
-    }
+        filter = onyr::SmoothingPair(lowPass);
     f4 r = zero;
     for (int i = 0; i < n; ++i)
     {
         r = f4{r0[i], r1[i], 0.0f, 0.0f};
         if constexpr (LowPassOn)
-        {
-            const f4 y = b0 * r + z1;
-            const f4 nextZ1 = b1 * r - a1 * y + z2;
-            const f4 nextZ2 = b2 * r - a2 * y;
-            // y - y is 0 exactly where y is finite.
-            const auto finite = (y - y) == zero;
-            z1 = finite ? nextZ1 : zero;
-            z2 = finite ? nextZ2 : zero;
-            r = finite ? (y < zero ? zero : y) : zero;
-        }
+            r = filter.run(r);
         f4 t = r;
         if constexpr (Linked)
         {
@@ -109,13 +92,7 @@ inline void followPair(const float* r0, const float* r1, int n, float link,
         g1[i] = level[1];
     }
     if constexpr (LowPassOn)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            lowPass[ch].z1 = z1[ch];
-            lowPass[ch].z2 = z2[ch];
-        }
-    }
+        filter.storeTo(lowPass);
     for (int ch = 0; ch < 2; ++ch)
     {
         followers[ch].level = level[ch];
