@@ -1,5 +1,6 @@
 #include "player/AudioPlayerProcessor.h"
 
+#include "common/JoinThread.h"
 #include "player/PlayerController.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ AudioPlayerProcessor::~AudioPlayerProcessor()
         transport.setSource(nullptr, 0.0);
         fileAccess.reset();
     }
-    readingThread.stopThread(readingThreadStopTimeoutMs);
+    // Joined, never killed: with its sources gone the thread leaves after its current slice.
+    joinThread(readingThread);
 }
 
 void AudioPlayerProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)

@@ -47,7 +47,6 @@ public:
 
     /** A block counts as silent when its absolute peak is not above this. */
     static constexpr float silenceThreshold = 0.00001f;
-    static constexpr int readingThreadStopTimeoutMs = 500;
 
     /** Read-ahead in samples for a file's sample rate: 262144 from 176.4 kHz, 131072 from
         96 kHz, else 8192. */
