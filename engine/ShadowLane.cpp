@@ -59,81 +59,12 @@ bool on(const double* p, int row)
 
 } // namespace
 
-void ShadowLane::LoudnessMeter::reset(double rate) noexcept
-{
-    handle.state = &kernel;
-    sampleRate = (rate > 0.0 && std::isfinite(rate)) ? rate : 48000.0;
-    lastReading = -100.0f;
-    armed = false;
-}
-
-void ShadowLane::LoudnessMeter::arm() noexcept
-{
-    handle.state = &kernel;
-    if (!armed)
-    {
-        loudness_momentary_rearm(&kernel);
-        lastReading = -100.0f;
-        armed = true;
-    }
-}
-
-void ShadowLane::LoudnessMeter::keepReading(double result) noexcept
-{
-    lastReading = std::isfinite(result) ? static_cast<float>(result) : -100.0f;
-}
-
-float ShadowLane::LoudnessMeter::measure(const float* left, const float* right, int n) noexcept
-{
-    arm();
-    double result = lastReading;
-    for (int start = 0; start < n; start += LDMOM_MAX_FRAMES)
-    {
-        const int count = std::min(LDMOM_MAX_FRAMES, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            conversion[i] = left[start + i];
-            conversion[count + i] = right[start + i];
-        }
-        const int size[2] = {count, 2};
-        result = loudness_momentary(&handle, conversion, size, sampleRate);
-    }
-    keepReading(result);
-    return lastReading;
-}
-
-void ShadowLane::LoudnessMeter::measurePair(LoudnessMeter& a, const float* aLeft, const float* aRight,
-                                            LoudnessMeter& b, const float* bLeft, const float* bRight,
-                                            int n) noexcept
-{
-    if (n > 0)
-    {
-        a.arm();
-        b.arm();
-        loudness_momentary_Handle* const handles[2] = {&a.handle, &b.handle};
-        const float* const lefts[2] = {aLeft, bLeft};
-        const float* const rights[2] = {aRight, bRight};
-        const double rates[2] = {a.sampleRate, b.sampleRate};
-        double readings[2];
-        if (loudness_momentary_pair(handles, lefts, rights, rates, n, readings) != 0)
-        {
-            a.keepReading(readings[0]);
-            b.keepReading(readings[1]);
-            return;
-        }
-    }
-    a.measure(aLeft, aRight, n);
-    b.measure(bLeft, bRight, n);
-}
-
 ShadowLane::ShadowLane()
 {
     gainStateA.setSampleRate(44100.0);
     gainStateB.setSampleRate(44100.0);
-    std::memset(&inputMeter.kernel, 0, sizeof(inputMeter.kernel));
-    std::memset(&outputMeter.kernel, 0, sizeof(outputMeter.kernel));
-    inputMeter.reset(48000.0);
-    outputMeter.reset(48000.0);
+    inputMeter.prepare(48000.0);
+    outputMeter.prepare(48000.0);
 }
 
 void ShadowLane::construct(const double* values)
@@ -148,8 +79,8 @@ void ShadowLane::construct(const double* values)
     sosStage.bindKernelState();
     sosStage.reset();
     firStage.prepare(maxBlock, sampleRate);
-    inputMeter.reset(48000.0);
-    outputMeter.reset(48000.0);
+    inputMeter.prepare(48000.0);
+    outputMeter.prepare(48000.0);
     gainStateA.reset();
     gainStateB.reset();
     report = Report{};
@@ -160,8 +91,8 @@ void ShadowLane::construct(const double* values)
 
 void ShadowLane::rearmMeters()
 {
-    inputMeter.reset(inputMeter.sampleRate);
-    outputMeter.reset(outputMeter.sampleRate);
+    inputMeter.prepare(inputMeter.getSampleRate());
+    outputMeter.prepare(outputMeter.getSampleRate());
 }
 
 void ShadowLane::prepare(double rate, int block)
@@ -196,8 +127,8 @@ void ShadowLane::prepare(double rate, int block)
     core.refreshDerived(params);
     rmsMeter.prepare(sampleRate);
     const double meterRate = (sampleRate > 0.0 && std::isfinite(sampleRate)) ? sampleRate : 48000.0;
-    inputMeter.reset(meterRate);
-    outputMeter.reset(meterRate);
+    inputMeter.prepare(meterRate);
+    outputMeter.prepare(meterRate);
 }
 
 void ShadowLane::mirrorReevaluation(int32_t generations)
@@ -430,7 +361,7 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     if (bypass)
     {
         if (leveling)
-            inputMeter.measure(dryLeft, dryRightIn, n);
+            inputMeter.processSamples(dryLeft, dryRightIn, n);
         for (int i = 0; i < n; ++i)
             rmsMeter.update(wetLeft[i], mono ? 0.0f : wetRight[i], wetLeft[i], mono ? 0.0f : wetRight[i]);
         rmsMeter.filled = true;
@@ -458,7 +389,8 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
 
     if (!leveling)
         return;
-    LoudnessMeter::measurePair(inputMeter, dryLeft, dryRightIn, outputMeter, wetLeft, mono ? wetLeft : wetRight, n);
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMeter, dryLeft, dryRightIn, outputMeter, wetLeft,
+                                                                mono ? wetLeft : wetRight, n);
     configureGainStates();
 
     auto advance = [n](AdaptiveGainState& g) {
@@ -551,8 +483,8 @@ void ShadowLane::recordEvaluation(float rmsIn, float rmsOut, float loudIn, float
 
 void ShadowLane::evaluationPoint(int n, float inputPeak, float driveOffset)
 {
-    const float loudIn = inputMeter.lastReading;
-    const float loudOut = outputMeter.lastReading;
+    const float loudIn = inputMeter.getLastReading();
+    const float loudOut = outputMeter.getLastReading();
     const float rmsIn = rmsMeter.filled ? rmsMeter.getInputRmsDb() : loudIn;
     const float rmsOut = rmsMeter.filled ? rmsMeter.getOutputRmsDb() : loudOut;
 

@@ -11,7 +11,7 @@
 #include "engine/LaneRmsMeter.h"
 #include "engine/LimiterCore.h"
 #include "engine/SosStage.h"
-#include "engine/kernels/loudness_momentary.h"
+#include "engine/kernels/momentary_loudness_meter.h"
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_param_table.h"
 
@@ -40,30 +40,6 @@ public:
         RealFFT* tailFft = nullptr;
         /** The engine's hearing-correction stage, which ran this block's input first. */
         const FirStage* firStage = nullptr;
-    };
-
-    /** A momentary-loudness meter with its kernel state in place. */
-    struct LoudnessMeter
-    {
-        loudness_momentary_State kernel;
-        loudness_momentary_Handle handle{nullptr};
-        float lastReading = -100.0f;
-        double sampleRate = 48000.0;
-        bool armed = false;
-        double conversion[2 * LDMOM_MAX_FRAMES];
-
-        /** Unarmed, last reading -100, at the given rate; the kernel is re-armed on next use. */
-        void reset(double rate) noexcept;
-        /** Measures n frames (right may equal left) and returns the reading. */
-        float measure(const float* left, const float* right, int n) noexcept;
-        /** a.measure(aLeft, aRight, n) and b.measure(bLeft, bRight, n), with both meters' channels
-            side by side where the machine allows (a and b distinct). */
-        static void measurePair(LoudnessMeter& a, const float* aLeft, const float* aRight, LoudnessMeter& b,
-                                const float* bLeft, const float* bRight, int n) noexcept;
-
-    private:
-        void arm() noexcept;
-        void keepReading(double result) noexcept;
     };
 
     struct Report
@@ -123,8 +99,8 @@ public:
     BlockGains gains;
     float gainCurveLeft[kMaxFrames] = {};
     float gainCurveRight[kMaxFrames] = {};
-    LoudnessMeter inputMeter;
-    LoudnessMeter outputMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter inputMeter;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter outputMeter;
     LaneRmsMeter rmsMeter;
     AdaptiveGainState gainStateA;
     AdaptiveGainState gainStateB;

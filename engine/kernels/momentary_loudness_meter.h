@@ -37,6 +37,8 @@ public:
     float getLastReading() const { return lastReading; }
     double getSampleRate() const { return sampleRate; }
     bool isLive() const { return live; }
+    // The kernel's state block, for comparing two meters' states.
+    const loudness_momentary_State& getState() const { return state; }
 
 private:
     void rearm();

@@ -28,11 +28,15 @@ uint32_t bitsOf(float v)
     return b;
 }
 
-std::unique_ptr<ShadowLane::LoudnessMeter> freshMeter(double rate)
+using ONYR_LoudnessMomentary::MomentaryLoudnessMeter;
+
+std::unique_ptr<MomentaryLoudnessMeter> freshMeter(double rate)
 {
-    auto m = std::make_unique<ShadowLane::LoudnessMeter>();
-    std::memset(&m->kernel, 0, sizeof m->kernel);
-    m->reset(rate);
+    // Prepared twice, as a lane's meters are by the time it runs: a prepare of a live meter marks
+    // every filter instance of its kernel terminated, so the state blocks then agree.
+    auto m = std::make_unique<MomentaryLoudnessMeter>();
+    m->prepare(rate);
+    m->prepare(rate);
     return m;
 }
 
@@ -93,8 +97,8 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
         if (k.restart)
         {
             lane->beginShadowWarmupSession();
-            input->reset(input->sampleRate);
-            output->reset(output->sampleRate);
+            input->prepare(input->getSampleRate());
+            output->prepare(output->getSampleRate());
         }
         std::vector<float> left((size_t) k.n), right((size_t) k.n);
         for (int i = 0; i < k.n; ++i)
@@ -114,18 +118,20 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
             for (auto* v : {&dryLeft, &dryRight})
                 for (float& x : *v)
                     x = std::isfinite(x) ? x : 0.0f;
-            input->measure(dryLeft.data(), dryRight.data(), k.n);
+            input->processSamples(dryLeft.data(), dryRight.data(), k.n);
             if (!k.bypass)
-                output->measure(lane->wetLeft, k.mono ? lane->wetLeft : lane->wetRight, k.n);
+                output->processSamples(lane->wetLeft, k.mono ? lane->wetLeft : lane->wetRight, k.n);
         }
         const std::string label = "block " + std::to_string(b);
-        EXPECT_EQ(bitsOf(input->lastReading), bitsOf(lane->inputMeter.lastReading)) << label;
-        EXPECT_EQ(bitsOf(output->lastReading), bitsOf(lane->outputMeter.lastReading)) << label;
-        EXPECT_EQ(input->armed, lane->inputMeter.armed) << label;
-        EXPECT_EQ(output->armed, lane->outputMeter.armed) << label;
-        ASSERT_EQ(0, std::memcmp(&input->kernel, &lane->inputMeter.kernel, sizeof input->kernel)) << label;
-        ASSERT_EQ(0, std::memcmp(&output->kernel, &lane->outputMeter.kernel, sizeof output->kernel)) << label;
-        sawReading = sawReading || (lane->inputMeter.lastReading > -100.0f && lane->outputMeter.lastReading > -100.0f);
+        const auto& laneIn = lane->inputMeter;
+        const auto& laneOut = lane->outputMeter;
+        EXPECT_EQ(bitsOf(input->getLastReading()), bitsOf(laneIn.getLastReading())) << label;
+        EXPECT_EQ(bitsOf(output->getLastReading()), bitsOf(laneOut.getLastReading())) << label;
+        EXPECT_EQ(input->isLive(), laneIn.isLive()) << label;
+        EXPECT_EQ(output->isLive(), laneOut.isLive()) << label;
+        ASSERT_EQ(0, std::memcmp(&input->getState(), &laneIn.getState(), sizeof(loudness_momentary_State))) << label;
+        ASSERT_EQ(0, std::memcmp(&output->getState(), &laneOut.getState(), sizeof(loudness_momentary_State))) << label;
+        sawReading = sawReading || (laneIn.getLastReading() > -100.0f && laneOut.getLastReading() > -100.0f);
     }
     EXPECT_TRUE(sawReading);
 }
