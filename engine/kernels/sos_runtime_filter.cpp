@@ -120,6 +120,13 @@ SOS_WIDE inline d4 packPair(const double* l, const double* r, int e, bool idle)
     return d4{l[e], r[e], l[e + 1], r[e + 1]};
 }
 
+/** Lanes 2 and 3 of v to l[j] and r[j]. */
+SOS_WIDE inline void storeUpperPair(double* l, double* r, int j, d4 v)
+{
+    l[j] = v[2];
+    r[j] = v[3];
+}
+
 /** State j (0: s1, 1: s2) of sections e and e + 1 in the lanes of packPair. */
 SOS_WIDE inline d4 packStates(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, int j, int e,
                               bool idle)
@@ -129,46 +136,30 @@ SOS_WIDE inline d4 packStates(const sosprocv2_SectionState* l, const sosprocv2_S
     return d4{l->states[e][j], r->states[e][j], l->states[e + 1][j], r->states[e + 1][j]};
 }
 
+/** The registers of a run of 2P - Idle sections (see runSectionsWide) and one step of it. */
 template <int P, int Idle>
-SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
-                              int count, const double* numL, const double* denL, const double* numR,
-                              const double* denR, int k)
+struct WideRun
 {
-    static_assert(Idle == 0 || Idle == 1, "at most one idle lane pair");
-    constexpr int S = SOSPROCV2_SECTIONS;
-    constexpr int D = 2 * P - Idle; // sections in the run
+    static constexpr int D = 2 * P - Idle; // sections in the run
     d4 b0[P], b1[P], b2[P], a1[P], a2[P], s1[P], s2[P], out[P];
-    for (int q = 0; q < P; ++q)
+
+    /** Step i: section d takes the output section d - 1 gave one step earlier, section 0 takes
+        x (left, right in the lower half; the upper half with Idle = 1), and each section's states
+        move on where Masked is false or where it has a sample at this step. Leaves the last
+        section's output, for sample i - (D - 1), in the upper half of out[P - 1]. */
+    template <bool Masked>
+    SOS_WIDE __attribute__((always_inline)) inline void step(d4 x, int i, int count)
     {
-        const int e = k + 2 * q - Idle;
-        const bool idle = Idle == 1 && q == 0;
-        b0[q] = packPair(numL, numR, e, idle);
-        b1[q] = packPair(numL + S, numR + S, e, idle);
-        b2[q] = packPair(numL + 2 * S, numR + 2 * S, e, idle);
-        a1[q] = packPair(denL + S, denR + S, e, idle);
-        a2[q] = packPair(denL + 2 * S, denR + 2 * S, e, idle);
-        s1[q] = packStates(left, right, 0, e, idle);
-        s2[q] = packStates(left, right, 1, e, idle);
-        out[q] = d4{0.0, 0.0, 0.0, 0.0};
-    }
-    for (int i = 0; i < count + D - 1; ++i)
-    {
-        // Section d takes the output section d - 1 gave one step earlier; section 0 takes sample i.
         d4 in[P];
-        if (Idle == 1)
-            in[0] = i < count ? d4{0.0, 0.0, xl[i], xr[i]} : d4{0.0, 0.0, 0.0, 0.0};
-        else
-            in[0] = __builtin_shuffle(i < count ? d4{xl[i], xr[i], 0.0, 0.0} : d4{0.0, 0.0, 0.0, 0.0}, out[0],
-                                      m4{0, 1, 4, 5});
+        in[0] = Idle == 1 ? x : __builtin_shuffle(x, out[0], m4{0, 1, 4, 5});
         for (int q = 1; q < P; ++q)
             in[q] = __builtin_shuffle(out[q - 1], out[q], m4{2, 3, 4, 5});
-        const bool full = i >= D - 1 && i < count;
         for (int q = 0; q < P; ++q)
         {
             const d4 y = b0[q] * in[q] + s1[q];
             const d4 n1 = b1[q] * in[q] - a1[q] * y + s2[q];
             const d4 n2 = b2[q] * in[q] - a2[q] * y;
-            if (full)
+            if (!Masked)
             {
                 s1[q] = n1;
                 s2[q] = n2;
@@ -184,22 +175,60 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
             }
             out[q] = y;
         }
-        const int j = i - (D - 1);
-        if (j >= 0)
-        {
-            xl[j] = out[P - 1][2];
-            xr[j] = out[P - 1][3];
-        }
+    }
+};
+
+template <int P, int Idle>
+SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
+                              int count, const double* numL, const double* denL, const double* numR,
+                              const double* denR, int k)
+{
+    static_assert(Idle == 0 || Idle == 1, "at most one idle lane pair");
+    constexpr int S = SOSPROCV2_SECTIONS;
+    using Run = WideRun<P, Idle>;
+    constexpr int D = Run::D;
+    Run w;
+    for (int q = 0; q < P; ++q)
+    {
+        const int e = k + 2 * q - Idle;
+        const bool idle = Idle == 1 && q == 0;
+        w.b0[q] = packPair(numL, numR, e, idle);
+        w.b1[q] = packPair(numL + S, numR + S, e, idle);
+        w.b2[q] = packPair(numL + 2 * S, numR + 2 * S, e, idle);
+        w.a1[q] = packPair(denL + S, denR + S, e, idle);
+        w.a2[q] = packPair(denL + 2 * S, denR + 2 * S, e, idle);
+        w.s1[q] = packStates(left, right, 0, e, idle);
+        w.s2[q] = packStates(left, right, 1, e, idle);
+        w.out[q] = d4{0.0, 0.0, 0.0, 0.0};
+    }
+    auto sample = [xl, xr](int i) SOS_WIDE {
+        return Idle == 1 ? d4{0.0, 0.0, xl[i], xr[i]} : d4{xl[i], xr[i], 0.0, 0.0};
+    };
+    // Warm-up: the later sections have no sample yet. Then every section runs, and in the drain
+    // the earlier ones have none any more (a short block has steps of both kinds).
+    const int warm = count < D - 1 ? count : D - 1;
+    for (int i = 0; i < warm; ++i)
+        w.template step<true>(sample(i), i, count);
+    for (int i = warm; i < count; ++i)
+    {
+        w.template step<false>(sample(i), i, count);
+        storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
+    }
+    for (int i = count; i < count + D - 1; ++i)
+    {
+        w.template step<true>(d4{0.0, 0.0, 0.0, 0.0}, i, count);
+        if (i - (D - 1) >= 0)
+            storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
     }
     for (int q = 0; q < P; ++q)
     {
         const int e = k + 2 * q - Idle;
         for (int h = Idle == 1 && q == 0 ? 1 : 0; h < 2; ++h)
         {
-            left->states[e + h][0] = s1[q][2 * h];
-            right->states[e + h][0] = s1[q][2 * h + 1];
-            left->states[e + h][1] = s2[q][2 * h];
-            right->states[e + h][1] = s2[q][2 * h + 1];
+            left->states[e + h][0] = w.s1[q][2 * h];
+            right->states[e + h][0] = w.s1[q][2 * h + 1];
+            left->states[e + h][1] = w.s2[q][2 * h];
+            right->states[e + h][1] = w.s2[q][2 * h + 1];
         }
     }
 }
