@@ -234,6 +234,38 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// samplesFinite eight samples at a time: x - x is +0 exactly for a finite x and NaN otherwise,
+// and a NaN stays in the sums.
+SOS_WIDE bool samplesFiniteWide(const double* x, int count)
+{
+    d4 a{0.0, 0.0, 0.0, 0.0}, b{0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        d4 u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, x + i + 4, sizeof v);
+        a += u - u;
+        b += v - v;
+    }
+    const d4 sum = a + b;
+    bool finite = sum[0] == 0.0 && sum[1] == 0.0 && sum[2] == 0.0 && sum[3] == 0.0;
+    for (; i < count; ++i)
+        finite &= std::isfinite(x[i]);
+    return finite;
+}
+#endif
+
+bool blockFinite(const double* x, int count)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (simd::kWideRegisters)
+        return samplesFiniteWide(x, count);
+#endif
+    return samplesFinite(x, count);
+}
+
 // Both channels through their cascades in place, eight (with 256-bit registers) or four sections
 // at a time.
 void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
@@ -403,7 +435,7 @@ void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int 
         sosprocv2_SectionState* channels[2] = {&st->left, &st->right};
         for (int c = 0; c < 2; ++c)
         {
-            if (sectionStatesFinite(channels[c]) && samplesFinite(work + static_cast<long>(c) * frames, frames))
+            if (sectionStatesFinite(channels[c]) && blockFinite(work + static_cast<long>(c) * frames, frames))
                 continue;
             fillSectionStates(channels[c], 0.0);
             std::memset(work + static_cast<long>(c) * frames, 0, sizeof(double) * static_cast<size_t>(frames));
