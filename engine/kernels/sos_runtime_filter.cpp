@@ -209,6 +209,7 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
     const int warm = count < D - 1 ? count : D - 1;
     for (int i = 0; i < warm; ++i)
         w.template step<true>(sample(i), i, count);
+#pragma GCC unroll 4
     for (int i = warm; i < count; ++i)
     {
         w.template step<false>(sample(i), i, count);
