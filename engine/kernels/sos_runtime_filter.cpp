@@ -287,7 +287,8 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
     {
         for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
             runSectionsWide<4, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
-        // The rest in one more run of half as many registers, an odd rest with one idle half.
+        // The rest (7 of 31) in one more run of (rest + 1) / 2 registers, an odd rest with one
+        // idle half: even so a step costs half what the 128-bit form's does per section.
         constexpr int rest = SOSPROCV2_SECTIONS % 8;
         if constexpr (rest > 0)
         {
