@@ -100,63 +100,73 @@ void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, do
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same cascade on machines with 256-bit registers: register q holds sections 2q and 2q + 1
-// of both channels (lanes: left and right of 2q, left and right of 2q + 1), so 2P sections are
+// The same cascade on machines with 256-bit registers: lane pair p (register p / 2, half p % 2;
+// lanes: left and right) holds section k + p - Idle of both channels, so 2P - Idle sections are
 // in flight at once, each a sample behind the one before, and every lane does the scalar
 // arithmetic in the scalar order. No fused multiply-add is enabled here, which would round
 // differently. Steps where a section has no sample yet or any more leave its state untouched.
+// With Idle = 1 the lower half of register 0 holds no section (an odd number of sections): its
+// coefficients, input and states are 0, so it only ever computes +0, its output goes nowhere
+// (the first section takes the samples itself) and its state is never stored.
 #define SOS_WIDE __attribute__((target("avx")))
 typedef double d4 __attribute__((vector_size(32)));
 typedef long long m4 __attribute__((vector_size(32)));
 
-/** Lanes: l[e], r[e], l[e + 1], r[e + 1]. */
-SOS_WIDE inline d4 packPair(const double* l, const double* r, int e)
+/** Lanes: l[e], r[e], l[e + 1], r[e + 1]; the first two 0 for an idle lower half. */
+SOS_WIDE inline d4 packPair(const double* l, const double* r, int e, bool idle)
 {
+    if (idle)
+        return d4{0.0, 0.0, l[e + 1], r[e + 1]};
     return d4{l[e], r[e], l[e + 1], r[e + 1]};
 }
 
-template <int P>
-SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
-                              int count, const double* numL, const double* denL, const double* numR,
-                              const double* denR, int k)
+/** Lanes 2 and 3 of v to l[j] and r[j]. */
+SOS_WIDE inline void storeUpperPair(double* l, double* r, int j, d4 v)
 {
-    constexpr int S = SOSPROCV2_SECTIONS;
-    constexpr int D = 2 * P;
+    l[j] = v[2];
+    r[j] = v[3];
+}
+
+/** State j (0: s1, 1: s2) of sections e and e + 1 in the lanes of packPair. */
+SOS_WIDE inline d4 packStates(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, int j, int e,
+                              bool idle)
+{
+    if (idle)
+        return d4{0.0, 0.0, l->states[e + 1][j], r->states[e + 1][j]};
+    return d4{l->states[e][j], r->states[e][j], l->states[e + 1][j], r->states[e + 1][j]};
+}
+
+/** The registers of a run of 2P - Idle sections (see runSectionsWide) and one step of it. */
+template <int P, int Idle>
+struct WideRun
+{
+    static constexpr int D = 2 * P - Idle; // sections in the run
     d4 b0[P], b1[P], b2[P], a1[P], a2[P], s1[P], s2[P], out[P];
-    for (int q = 0; q < P; ++q)
+
+    /** Step i: section d takes the output section d - 1 gave one step earlier, section 0 takes
+        x (left, right in the lower half; the upper half with Idle = 1), and each section's states
+        move on where Masked is false or where it has a sample at this step. Leaves the last
+        section's output, for sample i - (D - 1), in the upper half of out[P - 1]. */
+    template <bool Masked>
+    SOS_WIDE __attribute__((always_inline)) inline void step(d4 x, int i, int count)
     {
-        const int e = k + 2 * q;
-        b0[q] = packPair(numL, numR, e);
-        b1[q] = packPair(numL, numR, S + e);
-        b2[q] = packPair(numL, numR, 2 * S + e);
-        a1[q] = packPair(denL, denR, S + e);
-        a2[q] = packPair(denL, denR, 2 * S + e);
-        s1[q] = d4{left->states[e][0], right->states[e][0], left->states[e + 1][0], right->states[e + 1][0]};
-        s2[q] = d4{left->states[e][1], right->states[e][1], left->states[e + 1][1], right->states[e + 1][1]};
-        out[q] = d4{0.0, 0.0, 0.0, 0.0};
-    }
-    for (int i = 0; i < count + D - 1; ++i)
-    {
-        // Section d takes the output section d - 1 gave one step earlier; section 0 takes sample i.
-        const d4 x = i < count ? d4{xl[i], xr[i], 0.0, 0.0} : d4{0.0, 0.0, 0.0, 0.0};
         d4 in[P];
-        in[0] = __builtin_shuffle(x, out[0], m4{0, 1, 4, 5});
+        in[0] = Idle == 1 ? x : __builtin_shuffle(x, out[0], m4{0, 1, 4, 5});
         for (int q = 1; q < P; ++q)
             in[q] = __builtin_shuffle(out[q - 1], out[q], m4{2, 3, 4, 5});
-        const bool full = i >= D - 1 && i < count;
         for (int q = 0; q < P; ++q)
         {
             const d4 y = b0[q] * in[q] + s1[q];
             const d4 n1 = b1[q] * in[q] - a1[q] * y + s2[q];
             const d4 n2 = b2[q] * in[q] - a2[q] * y;
-            if (full)
+            if (!Masked)
             {
                 s1[q] = n1;
                 s2[q] = n2;
             }
             else
             {
-                const int e = 2 * q;
+                const int e = 2 * q - Idle; // the lower half's place in the run
                 const long long even = (i - e >= 0 && i - e < count) ? -1 : 0;
                 const long long odd = (i - e - 1 >= 0 && i - e - 1 < count) ? -1 : 0;
                 const m4 runs{even, even, odd, odd};
@@ -165,28 +175,100 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
             }
             out[q] = y;
         }
-        const int j = i - (D - 1);
-        if (j >= 0)
-        {
-            xl[j] = out[P - 1][2];
-            xr[j] = out[P - 1][3];
-        }
+    }
+};
+
+template <int P, int Idle>
+SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
+                              int count, const double* numL, const double* denL, const double* numR,
+                              const double* denR, int k)
+{
+    static_assert(Idle == 0 || Idle == 1, "at most one idle lane pair");
+    constexpr int S = SOSPROCV2_SECTIONS;
+    using Run = WideRun<P, Idle>;
+    constexpr int D = Run::D;
+    Run w;
+    for (int q = 0; q < P; ++q)
+    {
+        const int e = k + 2 * q - Idle;
+        const bool idle = Idle == 1 && q == 0;
+        w.b0[q] = packPair(numL, numR, e, idle);
+        w.b1[q] = packPair(numL + S, numR + S, e, idle);
+        w.b2[q] = packPair(numL + 2 * S, numR + 2 * S, e, idle);
+        w.a1[q] = packPair(denL + S, denR + S, e, idle);
+        w.a2[q] = packPair(denL + 2 * S, denR + 2 * S, e, idle);
+        w.s1[q] = packStates(left, right, 0, e, idle);
+        w.s2[q] = packStates(left, right, 1, e, idle);
+        w.out[q] = d4{0.0, 0.0, 0.0, 0.0};
+    }
+    auto sample = [xl, xr](int i) SOS_WIDE {
+        return Idle == 1 ? d4{0.0, 0.0, xl[i], xr[i]} : d4{xl[i], xr[i], 0.0, 0.0};
+    };
+    // Warm-up: the later sections have no sample yet. Then every section runs, and in the drain
+    // the earlier ones have none any more (a short block has steps of both kinds).
+    const int warm = count < D - 1 ? count : D - 1;
+    for (int i = 0; i < warm; ++i)
+        w.template step<true>(sample(i), i, count);
+#pragma GCC unroll 4
+    for (int i = warm; i < count; ++i)
+    {
+        w.template step<false>(sample(i), i, count);
+        storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
+    }
+    for (int i = count; i < count + D - 1; ++i)
+    {
+        w.template step<true>(d4{0.0, 0.0, 0.0, 0.0}, i, count);
+        if (i - (D - 1) >= 0)
+            storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
     }
     for (int q = 0; q < P; ++q)
     {
-        const int e = k + 2 * q;
-        for (int h = 0; h < 2; ++h)
+        const int e = k + 2 * q - Idle;
+        for (int h = Idle == 1 && q == 0 ? 1 : 0; h < 2; ++h)
         {
-            left->states[e + h][0] = s1[q][2 * h];
-            right->states[e + h][0] = s1[q][2 * h + 1];
-            left->states[e + h][1] = s2[q][2 * h];
-            right->states[e + h][1] = s2[q][2 * h + 1];
+            left->states[e + h][0] = w.s1[q][2 * h];
+            right->states[e + h][0] = w.s1[q][2 * h + 1];
+            left->states[e + h][1] = w.s2[q][2 * h];
+            right->states[e + h][1] = w.s2[q][2 * h + 1];
         }
     }
 }
 #endif
 
-// Both channels through their cascades in place, eight or four sections at a time.
+#if defined(__x86_64__) || defined(__i386__)
+// samplesFinite eight samples at a time: x - x is +0 exactly for a finite x and NaN otherwise,
+// and a NaN stays in the sums.
+SOS_WIDE bool samplesFiniteWide(const double* x, int count)
+{
+    d4 a{0.0, 0.0, 0.0, 0.0}, b{0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        d4 u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, x + i + 4, sizeof v);
+        a += u - u;
+        b += v - v;
+    }
+    const d4 sum = a + b;
+    bool finite = sum[0] == 0.0 && sum[1] == 0.0 && sum[2] == 0.0 && sum[3] == 0.0;
+    for (; i < count; ++i)
+        finite &= std::isfinite(x[i]);
+    return finite;
+}
+#endif
+
+bool blockFinite(const double* x, int count)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (simd::kWideRegisters)
+        return samplesFiniteWide(x, count);
+#endif
+    return samplesFinite(x, count);
+}
+
+// Both channels through their cascades in place, eight (with 256-bit registers) or four sections
+// at a time.
 void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
                   const double* numL, const double* denL, const double* numR, const double* denR)
 {
@@ -202,8 +284,18 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
     if (simd::kWideRegisters)
+    {
         for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
-            runSectionsWide<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+            runSectionsWide<4, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+        // The rest (7 of 31) in one more run of (rest + 1) / 2 registers, an odd rest with one
+        // idle half: even so a step costs half what the 128-bit form's does per section.
+        constexpr int rest = SOSPROCV2_SECTIONS % 8;
+        if constexpr (rest > 0)
+        {
+            runSectionsWide<(rest + 1) / 2, rest % 2>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+            k += rest;
+        }
+    }
 #endif
     for (; k + 4 <= SOSPROCV2_SECTIONS; k += 4)
         runSections<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
@@ -345,7 +437,7 @@ void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int 
         sosprocv2_SectionState* channels[2] = {&st->left, &st->right};
         for (int c = 0; c < 2; ++c)
         {
-            if (sectionStatesFinite(channels[c]) && samplesFinite(work + static_cast<long>(c) * frames, frames))
+            if (sectionStatesFinite(channels[c]) && blockFinite(work + static_cast<long>(c) * frames, frames))
                 continue;
             fillSectionStates(channels[c], 0.0);
             std::memset(work + static_cast<long>(c) * frames, 0, sizeof(double) * static_cast<size_t>(frames));

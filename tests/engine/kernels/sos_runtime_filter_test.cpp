@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -101,6 +105,65 @@ Stereo run(Owner& owner, const Stereo& in, const Coefficients& c, double fs, dou
     return out;
 }
 
+// Stable sections with random poles and zeros, each scaled so that its gain stays below about
+// 1.3 at every frequency and the whole cascade stays finite. With positive every coefficient
+// is positive (a1 > 0 takes poles with negative real parts); zeroed lists sections whose
+// numerator is all zero, whose outputs are then zeros whose signs follow the input's and the
+// states'.
+void randomCascade(unsigned seed, bool positive, const std::vector<int>& zeroed, double* num, double* den)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 31; ++k)
+    {
+        const double r = 0.05 + 0.85 * unit(rng);
+        const double theta = positive ? M_PI * (0.5 + 0.5 * unit(rng)) : M_PI * unit(rng);
+        double b[3], sum = 0.0;
+        for (double& v : b)
+        {
+            v = positive ? 0.05 + unit(rng) : 2.0 * unit(rng) - 1.0;
+            sum += std::abs(v);
+        }
+        const double scale = (1.0 - r) * (1.0 - r) * (0.3 + unit(rng)) / sum;
+        for (int j = 0; j < 3; ++j)
+            num[31 * j + k] = b[j] * scale;
+        den[k] = 1.0;
+        den[31 + k] = -2.0 * r * std::cos(theta);
+        den[62 + k] = r * r;
+    }
+    for (int k : zeroed)
+        num[k] = num[31 + k] = num[62 + k] = 0.0;
+}
+
+// Sample t of a test stream: -0 for its first 128 samples, then noise with -0, +0 and denormal
+// samples spread through it and a stretch of denormals alone.
+double edgySample(long t, std::uint32_t& rng)
+{
+    rng = rng * 1664525u + 1013904223u;
+    const double u = (double) (rng >> 8) / (double) (1u << 24) * 2.0 - 1.0;
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    if (t < 128 || t % 17 == 0)
+        return -0.0;
+    if (t % 29 == 0)
+        return 0.0;
+    if (t % 23 == 0 || (t >= 300 && t < 340))
+        return u * 1e6 * tiny;
+    return u;
+}
+
+bool sameBits(const double* a, const double* b, int n)
+{
+    return n <= 0 || std::memcmp(a, b, sizeof(double) * (size_t) n) == 0;
+}
+
+int firstDifference(const double* a, const double* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(double)) != 0)
+            return i;
+    return -1;
+}
+
 bool stateFinite(const hc_process_v2_State& st)
 {
     for (const auto* s : {&st.left, &st.right})
@@ -145,6 +208,89 @@ TEST(SosRuntimeFilter, StereoBlockMatchesTheSingleChannelCascade)
     sosprocv2_b_SystemCore_step(&right, in.right.data(), 1200, c.rightNum, c.rightDen, r.data(), size);
     EXPECT_EQ(out.left, l);
     EXPECT_EQ(out.right, r);
+}
+
+// The stereo cascade, however it groups its sections, against the single-channel form bit for
+// bit (outputs, signs of zero included, and the carried states) over short, odd and whole blocks
+// in a row.
+TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
+{
+    struct CoefficientCase
+    {
+        const char* name;
+        bool positive;
+        std::vector<int> zeroed;
+        bool negativeZerosOut; // whether some outputs are -0
+    };
+    // Zeroed sections at the first and last of the cascade and at either side of a group of eight
+    // (after one only zeros run on); a zeroed last section after positive ones gives zeros of
+    // either sign.
+    const CoefficientCase coefficientCases[] = {{"random", false, {}, false},
+                                                {"zeroed", false, {0, 7, 8, 23, 24, 30}, false},
+                                                {"positive", true, {}, false},
+                                                {"positive, zeros from the 24th", true, {23, 30}, false},
+                                                {"positive, last zeroed", true, {30}, true}};
+    const std::vector<std::vector<int>> sequences = {
+        {0, 1, 0, 1, 1}, {2, 2, 2}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {511, 511, 511}, {512, 512, 512},
+        {0, 1, 2, 6, 7, 8, 9, 511, 512, 9, 1, 512}};
+    for (const CoefficientCase& cc : coefficientCases)
+    {
+        Coefficients c{};
+        randomCascade(21, cc.positive, cc.zeroed, c.leftNum, c.leftDen);
+        randomCascade(22, cc.positive, cc.zeroed, c.rightNum, c.rightDen);
+        long negativeZeros = 0;
+        for (const std::vector<int>& lengths : sequences)
+        {
+            for (long start : {0L, 128L}) // the stream from its -0 stretch, or from its noise
+            {
+                const std::string where = std::string(cc.name) + ", block lengths from " + std::to_string(lengths[0]) +
+                                          ", stream from " + std::to_string(start);
+                Owner owner;
+                sosprocv2_SectionState refL{}, refR{};
+                std::uint32_t rngL = 5, rngR = 6;
+                long t = start;
+                for (size_t b = 0; b < lengths.size(); ++b)
+                {
+                    const int n = lengths[b];
+                    std::vector<double> block(2 * (size_t) n), result(2 * (size_t) n, -9.0);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        block[(size_t) i] = edgySample(t + i, rngL);
+                        block[(size_t) (n + i)] = edgySample(t + i, rngR);
+                    }
+                    t += n;
+                    int inSize[2] = {n, 2}, outSize[2] = {-1, -1};
+                    hc_process_v2(&owner.handle, block.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen,
+                                  result.data(), 48000, 0, outSize);
+                    ASSERT_EQ(outSize[0], n);
+                    std::vector<double> l(block.begin(), block.begin() + n), r(block.begin() + n, block.end());
+                    int size[2];
+                    sosprocv2_b_SystemCore_step(&refL, l.data(), n, c.leftNum, c.leftDen, l.data(), size);
+                    sosprocv2_b_SystemCore_step(&refR, r.data(), n, c.rightNum, c.rightDen, r.data(), size);
+                    for (const std::vector<double>* x : {&l, &r})
+                        for (double v : *x)
+                        {
+                            ASSERT_TRUE(std::isfinite(v)) << where; // no channel silenced
+                            negativeZeros += v == 0.0 && std::signbit(v);
+                        }
+                    const int dl = firstDifference(result.data(), l.data(), n);
+                    const int dr = firstDifference(result.data() + n, r.data(), n);
+                    EXPECT_EQ(dl, -1) << where << ", block " << b << ": " << (dl >= 0 ? result[(size_t) dl] : 0.0)
+                                      << " for " << (dl >= 0 ? l[(size_t) dl] : 0.0);
+                    EXPECT_EQ(dr, -1) << where << ", block " << b << ": " << (dr >= 0 ? result[(size_t) (n + dr)] : 0.0)
+                                      << " for " << (dr >= 0 ? r[(size_t) dr] : 0.0);
+                    EXPECT_TRUE(sameBits(&owner.state->left.states[0][0], &refL.states[0][0], 62)) << where << ", block " << b;
+                    EXPECT_TRUE(sameBits(&owner.state->right.states[0][0], &refR.states[0][0], 62)) << where << ", block " << b;
+                    if (dl >= 0 || dr >= 0)
+                        break;
+                }
+            }
+        }
+        if (cc.negativeZerosOut)
+        {
+            EXPECT_GT(negativeZeros, 0) << cc.name; // the signs of zero are put to the test
+        }
+    }
 }
 
 TEST(SosRuntimeFilter, UnitySectionsWithOversamplingGiveTheConverterRoundTrip)
