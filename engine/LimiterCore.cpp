@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace onyr
 {
@@ -272,6 +273,65 @@ inline float cachedCeilingDb(float ceiling, float& key, float& cached, bool& val
         valid = true;
     }
     return cached;
+}
+
+/** The lanes of a comparison of four floats whose sign bits are set (lane 0 in bit 0). */
+inline int laneBits4(simd::f4 mask) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(mask);
+#else
+    typedef int s4 __attribute__((vector_size(16)));
+    s4 m;
+    std::memcpy(&m, &mask, sizeof m);
+    return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) | (m[3] != 0 ? 8 : 0);
+#endif
+}
+
+/** std::min(a, b) lane by lane: b where b < a, else a (so a where either is NaN). */
+inline simd::f4 minLanes(simd::f4 a, simd::f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_minps(b, a);
+#else
+    return b < a ? b : a;
+#endif
+}
+
+/** std::max(a, b) lane by lane: b where a < b, else a (so a where either is NaN). */
+inline simd::f4 maxLanes(simd::f4 a, simd::f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_maxps(b, a);
+#else
+    return a < b ? b : a;
+#endif
+}
+
+/** What the leveller's level and ceiling step reads for every frame of a call. */
+struct LevellerStep
+{
+    float peakSmoother, release, quietBelow, ceilingDb;
+};
+
+/** One channel's level and ceiling step of the exact leveller for the gain target: the level
+    gain toward the target, the ceiling's knee on the levelled output, and both gains applied.
+    Kept out of line: the calls it may make would otherwise take the registers of the loop of
+    both channels side by side. */
+[[gnu::noinline]] void levellerChannelStep(float target, const LevellerStep& s, float& levelGain, float& ceilingGain,
+                                           float& y, float& v) noexcept
+{
+    const float q = s.peakSmoother;
+    const float c = s.release;
+    levelGain = (1.0f - q) * target + q * levelGain;
+    if (!std::isfinite(levelGain))
+        levelGain = 1.0f;
+    y *= levelGain;
+    const float level = std::max(std::fabs(y) + 1e-10f, 1e-10f);
+    const float g = level < s.quietBelow ? 1.0f : kneeGain<false>(linToDbForm<false>(level), s.ceilingDb);
+    ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
+    y *= ceilingGain;
+    v *= std::min(ceilingGain, 1.0f);
 }
 } // namespace
 
@@ -927,6 +987,140 @@ void LimiterCore::softSafetyStage(float* y, const float* ref, float* v) noexcept
     }
 }
 
+namespace
+{
+/** The exact classic leveller with both channels side by side, each lane in the order of the
+    per-channel form: the followers of both channels (four lanes: the processed levels, then the
+    references) and their ratios for a run of frames, then each channel's ratio gains (the kept
+    gain for a ratio the same as the last), then the level and ceiling gains frame by frame. A
+    frame whose levelled output is under the ceiling's knee on both channels takes the short
+    form, which calls nothing; any other frame runs each channel's full step. The gain range is
+    settled and the ceiling's dB value and quiet bound known (ceilingDb). */
+void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
+                         float* const* v, int count, float ceilingDb) noexcept
+{
+    using simd::f4;
+    constexpr int kRun = 64;
+    const float lo = lv.ratioLow;
+    const float hi = lv.ratioHigh;
+    const float k = lv.rmsSmoother;
+    const f4 followerOld = simd::splat(k);
+    const f4 followerNew = simd::splat(1.0f - k);
+    const f4 tiny = simd::splat(1e-10f);
+    const f4 one = simd::splat(1.0f);
+    const f4 crest = simd::splat(lv.crestComp);
+    const f4 levelOld = simd::splat(lv.peakSmoother);
+    const f4 levelNew = simd::splat(1.0f - lv.peakSmoother);
+    const f4 ceilingOld = simd::splat(lv.release);
+    const f4 ceilingNew = simd::splat(1.0f - lv.release);
+    const f4 quietBelow = simd::splat(lv.quietBelow);
+    const f4 infinity = simd::splat(std::numeric_limits<float>::infinity());
+    typedef int s4 __attribute__((vector_size(16)));
+    const s4 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    auto magnitude = [&](f4 x) noexcept {
+        s4 b;
+        std::memcpy(&b, &x, sizeof b);
+        b &= magnitudeBits;
+        f4 r;
+        std::memcpy(&r, &b, sizeof r);
+        return r;
+    };
+    const LevellerStep step{lv.peakSmoother, lv.release, lv.quietBelow, ceilingDb};
+    // Lanes: followerB of channels 0 and 1, then followerA of channels 0 and 1.
+    f4 followers = {lv.followerB[0], lv.followerB[1], lv.followerA[0], lv.followerA[1]};
+    f4 levelGain = {lv.levelGain[0], lv.levelGain[1], 0.0f, 0.0f};
+    f4 ceilingGain = {lv.ceilingGain[0], lv.ceilingGain[1], 0.0f, 0.0f};
+    bool known[2] = {lv.ratioGainKnown, lv.ratioGainKnown};
+    uint32_t lastRatio[2] = {std::bit_cast<uint32_t>(lv.lastRatio[0]), std::bit_cast<uint32_t>(lv.lastRatio[1])};
+    float lastGain[2] = {lv.lastRatioGain[0], lv.lastRatioGain[1]};
+    float* const y0 = y[0];
+    float* const y1 = y[1];
+    float* const v0 = v[0];
+    float* const v1 = v[1];
+    for (int done = 0; done < count; done += kRun)
+    {
+        const int n = std::min(kRun, count - done);
+        // The followers and their ratio for the run (they read the incoming levels only).
+        float ratio[kRun][2];
+        for (int i = 0; i < n; ++i)
+        {
+            const int j = done + i;
+            const f4 in = magnitude(f4{y0[j], y1[j], inputGain * d[0][j], inputGain * d[1][j]});
+            followers = followerNew * in + followerOld * followers;
+            f4 p = in / (in + tiny);
+            p = p / (p + tiny);
+            const f4 a = __builtin_shufflevector(followers, followers, 2, 3, 2, 3);
+            const f4 r = (a / (followers + tiny)) * ((p - one) * crest + one) + tiny;
+            ratio[i][0] = r[0];
+            ratio[i][1] = r[1];
+        }
+        // Each ratio's gain; a ratio steady to the bit (equal levels on both sides) repeats it.
+        float target[kRun][2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float r = ratio[i][ch];
+                if (!known[ch] || std::bit_cast<uint32_t>(r) != lastRatio[ch])
+                {
+                    float rDb = linToDbForm<false>(std::max(r, 1e-10f));
+                    rDb = std::min(std::max(rDb, lo), hi);
+                    lastGain[ch] = dbToLinForm<false>(rDb);
+                    lastRatio[ch] = std::bit_cast<uint32_t>(r);
+                    known[ch] = true;
+                }
+                target[i][ch] = lastGain[ch];
+            }
+        }
+        // The level and ceiling gains in order.
+        int i = 0;
+        while (i < n)
+        {
+            for (; i < n; ++i)
+            {
+                const int j = done + i;
+                f4 lg = levelNew * f4{target[i][0], target[i][1], 0.0f, 0.0f} + levelOld * levelGain;
+                lg = magnitude(lg) < infinity ? lg : one;
+                const f4 out = f4{y0[j], y1[j], 0.0f, 0.0f} * lg;
+                const f4 level = maxLanes(magnitude(out) + tiny, tiny);
+                if ((laneBits4(level < quietBelow) & 3) != 3)
+                    break;
+                // Under the knee the ceiling gain is exactly 1 (10^0).
+                const f4 cg = minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
+                levelGain = lg;
+                ceilingGain = cg;
+                const f4 result = out * cg;
+                const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * minLanes(cg, one);
+                y0[j] = result[0];
+                y1[j] = result[1];
+                v0[j] = share[0];
+                v1[j] = share[1];
+            }
+            if (i == n)
+                break;
+            const int j = done + i;
+            float gains[2][2] = {{levelGain[0], ceilingGain[0]}, {levelGain[1], ceilingGain[1]}};
+            levellerChannelStep(target[i][0], step, gains[0][0], gains[0][1], y0[j], v0[j]);
+            levellerChannelStep(target[i][1], step, gains[1][0], gains[1][1], y1[j], v1[j]);
+            levelGain = f4{gains[0][0], gains[1][0], 0.0f, 0.0f};
+            ceilingGain = f4{gains[0][1], gains[1][1], 0.0f, 0.0f};
+            ++i;
+        }
+    }
+    lv.followerB[0] = followers[0];
+    lv.followerB[1] = followers[1];
+    lv.followerA[0] = followers[2];
+    lv.followerA[1] = followers[3];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        lv.levelGain[ch] = levelGain[ch];
+        lv.ceilingGain[ch] = ceilingGain[ch];
+        lv.lastRatio[ch] = std::bit_cast<float>(lastRatio[ch]);
+        lv.lastRatioGain[ch] = lastGain[ch];
+    }
+}
+} // namespace
+
 template <bool fast>
 void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
                           float* const* v, int count) noexcept
@@ -969,6 +1163,12 @@ void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* con
     const float quietBelow = lv.quietBelow;
     const float c = lv.release;
     constexpr int kRun = 64;
+    if constexpr (!fast)
+    {
+        classicLevellerPair(lv, y, d, inputGain, v, count, cDb);
+        lv.ratioGainKnown = true;
+        return;
+    }
     for (int ch = 0; ch < 2; ++ch)
     {
         float followerA = lv.followerA[ch];
