@@ -1030,9 +1030,14 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
     f4 followers = {lv.followerB[0], lv.followerB[1], lv.followerA[0], lv.followerA[1]};
     f4 levelGain = {lv.levelGain[0], lv.levelGain[1], 0.0f, 0.0f};
     f4 ceilingGain = {lv.ceilingGain[0], lv.ceilingGain[1], 0.0f, 0.0f};
-    bool known[2] = {lv.ratioGainKnown, lv.ratioGainKnown};
-    uint32_t lastRatio[2] = {std::bit_cast<uint32_t>(lv.lastRatio[0]), std::bit_cast<uint32_t>(lv.lastRatio[1])};
-    float lastGain[2] = {lv.lastRatioGain[0], lv.lastRatioGain[1]};
+    constexpr int kKept = ClassicLeveller::kKeptRatios;
+    // The kept ratios as bits (a NaN ratio matches its own bits only), those of a gain range or
+    // form no longer in force dropped.
+    static_assert(kKept == 4, "the kept ratios of a channel fill one register");
+    uint32_t keptKeys[2][kKept];
+    std::memcpy(keptKeys, lv.keptRatio, sizeof keptKeys);
+    int keptValid[2] = {lv.ratioGainKnown ? (1 << lv.keptRatios[0]) - 1 : 0,
+                        lv.ratioGainKnown ? (1 << lv.keptRatios[1]) - 1 : 0};
     float* const y0 = y[0];
     float* const y1 = y[1];
     float* const v0 = v[0];
@@ -1054,23 +1059,42 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
             ratio[i][0] = r[0];
             ratio[i][1] = r[1];
         }
-        // Each ratio's gain; a ratio steady to the bit (equal levels on both sides) repeats it.
+        // Each ratio's gain. A ratio the same to the bit as one of the channel's kept ones (equal
+        // or recurring levels on both sides) repeats its gain; a new one is kept first, in place
+        // of the oldest.
         float target[kRun][2];
         for (int ch = 0; ch < 2; ++ch)
         {
+            s4 keys;
+            std::memcpy(&keys, keptKeys[ch], sizeof keys);
+            float* const gains = lv.keptRatioGain[ch];
+            int valid = keptValid[ch];
             for (int i = 0; i < n; ++i)
             {
                 const float r = ratio[i][ch];
-                if (!known[ch] || std::bit_cast<uint32_t>(r) != lastRatio[ch])
+                const int key = std::bit_cast<int>(r);
+                const s4 same = keys == s4{key, key, key, key};
+                f4 sameLanes;
+                std::memcpy(&sameLanes, &same, sizeof sameLanes);
+                const int match = laneBits4(sameLanes) & valid;
+                if (match != 0)
                 {
-                    float rDb = linToDbForm<false>(std::max(r, 1e-10f));
-                    rDb = std::min(std::max(rDb, lo), hi);
-                    lastGain[ch] = dbToLinForm<false>(rDb);
-                    lastRatio[ch] = std::bit_cast<uint32_t>(r);
-                    known[ch] = true;
+                    target[i][ch] = gains[__builtin_ctz(static_cast<unsigned>(match))];
+                    continue;
                 }
-                target[i][ch] = lastGain[ch];
+                float rDb = linToDbForm<false>(std::max(r, 1e-10f));
+                rDb = std::min(std::max(rDb, lo), hi);
+                const float gain = dbToLinForm<false>(rDb);
+                keys = __builtin_shufflevector(keys, s4{key, key, key, key}, 4, 0, 1, 2);
+                gains[3] = gains[2];
+                gains[2] = gains[1];
+                gains[1] = gains[0];
+                gains[0] = gain;
+                valid = ((valid << 1) | 1) & 15;
+                target[i][ch] = gain;
             }
+            std::memcpy(keptKeys[ch], &keys, sizeof keys);
+            keptValid[ch] = valid;
         }
         // The level and ceiling gains in order.
         int i = 0;
@@ -1111,12 +1135,12 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
     lv.followerB[1] = followers[1];
     lv.followerA[0] = followers[2];
     lv.followerA[1] = followers[3];
+    std::memcpy(lv.keptRatio, keptKeys, sizeof keptKeys);
     for (int ch = 0; ch < 2; ++ch)
     {
         lv.levelGain[ch] = levelGain[ch];
         lv.ceilingGain[ch] = ceilingGain[ch];
-        lv.lastRatio[ch] = std::bit_cast<float>(lastRatio[ch]);
-        lv.lastRatioGain[ch] = lastGain[ch];
+        lv.keptRatios[ch] = __builtin_popcount(static_cast<unsigned>(keptValid[ch]));
     }
 }
 } // namespace
@@ -1159,82 +1183,68 @@ void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* con
         lv.ratioLow = lo;
         lv.ratioHigh = hi;
     }
-    const float crestComp = lv.crestComp;
-    const float quietBelow = lv.quietBelow;
-    const float c = lv.release;
-    constexpr int kRun = 64;
     if constexpr (!fast)
     {
         classicLevellerPair(lv, y, d, inputGain, v, count, cDb);
         lv.ratioGainKnown = true;
-        return;
     }
-    for (int ch = 0; ch < 2; ++ch)
+    else
     {
-        float followerA = lv.followerA[ch];
-        float followerB = lv.followerB[ch];
-        float levelGain = lv.levelGain[ch];
-        float ceilingGain = lv.ceilingGain[ch];
-        bool known = !fast && lv.ratioGainKnown;
-        uint32_t lastRatio = std::bit_cast<uint32_t>(lv.lastRatio[ch]);
-        float lastGain = lv.lastRatioGain[ch];
-        for (int done = 0; done < count; done += kRun)
+        // The fast form, channel by channel; it keeps no ratio gains (they are the exact form's).
+        const float crestComp = lv.crestComp;
+        const float c = lv.release;
+        constexpr int kRun = 64;
+        for (int ch = 0; ch < 2; ++ch)
         {
-            const int n = std::min(kRun, count - done);
-            float* yc = y[ch] + done;
-            const float* dc = d[ch] + done;
-            float* vc = v[ch] + done;
-            // The followers and their ratio for the run (they read the incoming levels only),
-            // then each ratio's gain, then the level and ceiling gains in order.
-            float ratio[kRun];
-            for (int i = 0; i < n; ++i)
+            float followerA = lv.followerA[ch];
+            float followerB = lv.followerB[ch];
+            float levelGain = lv.levelGain[ch];
+            float ceilingGain = lv.ceilingGain[ch];
+            for (int done = 0; done < count; done += kRun)
             {
-                const float reference = inputGain * dc[i];
-                const float a = std::fabs(yc[i]);
-                followerB = (1.0f - k) * a + k * followerB;
-                followerA = (1.0f - k) * std::fabs(reference) + k * followerA;
-                float p = a / (a + 1e-10f);
-                p = p / (p + 1e-10f);
-                ratio[i] = (followerA / (followerB + 1e-10f)) * ((p - 1.0f) * crestComp + 1.0f) + 1e-10f;
-            }
-            float target[kRun];
-            for (int i = 0; i < n; ++i)
-            {
-                const float r = ratio[i];
-                // A ratio steady to the bit (equal levels on both sides) repeats its gain.
-                if (!known || std::bit_cast<uint32_t>(r) != lastRatio)
+                const int n = std::min(kRun, count - done);
+                float* yc = y[ch] + done;
+                const float* dc = d[ch] + done;
+                float* vc = v[ch] + done;
+                // The followers and their ratio for the run (they read the incoming levels only),
+                // then each ratio's gain, then the level and ceiling gains in order.
+                float target[kRun];
+                for (int i = 0; i < n; ++i)
                 {
-                    float rDb = linToDbForm<fast>(std::max(r, 1e-10f));
-                    rDb = std::min(std::max(rDb, lo), hi);
-                    lastGain = dbToLinForm<fast>(rDb);
-                    lastRatio = std::bit_cast<uint32_t>(r);
-                    known = !fast;
+                    const float reference = inputGain * dc[i];
+                    const float a = std::fabs(yc[i]);
+                    followerB = (1.0f - k) * a + k * followerB;
+                    followerA = (1.0f - k) * std::fabs(reference) + k * followerA;
+                    float p = a / (a + 1e-10f);
+                    p = p / (p + 1e-10f);
+                    target[i] = (followerA / (followerB + 1e-10f)) * ((p - 1.0f) * crestComp + 1.0f) + 1e-10f;
                 }
-                target[i] = lastGain;
+                for (int i = 0; i < n; ++i)
+                {
+                    float rDb = linToDbForm<true>(std::max(target[i], 1e-10f));
+                    rDb = std::min(std::max(rDb, lo), hi);
+                    target[i] = dbToLinForm<true>(rDb);
+                }
+                for (int i = 0; i < n; ++i)
+                {
+                    levelGain = (1.0f - q) * target[i] + q * levelGain;
+                    if (!std::isfinite(levelGain))
+                        levelGain = 1.0f;
+                    yc[i] *= levelGain;
+                    const float s = std::max(std::fabs(yc[i]) + 1e-10f, 1e-10f);
+                    const float g = kneeGain<true>(linToDbForm<true>(s), cDb);
+                    ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
+                    yc[i] *= ceilingGain;
+                    vc[i] *= std::min(ceilingGain, 1.0f);
+                }
             }
-            for (int i = 0; i < n; ++i)
-            {
-                levelGain = (1.0f - q) * target[i] + q * levelGain;
-                if (!std::isfinite(levelGain))
-                    levelGain = 1.0f;
-                yc[i] *= levelGain;
-
-                const float s = std::max(std::fabs(yc[i]) + 1e-10f, 1e-10f);
-                // Under the knee the ceiling gain is exactly 1 (10^0), whatever the level's dB value.
-                const float g = !fast && s < quietBelow ? 1.0f : kneeGain<fast>(linToDbForm<fast>(s), cDb);
-                ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
-                yc[i] *= ceilingGain;
-                vc[i] *= std::min(ceilingGain, 1.0f);
-            }
+            lv.followerA[ch] = followerA;
+            lv.followerB[ch] = followerB;
+            lv.levelGain[ch] = levelGain;
+            lv.ceilingGain[ch] = ceilingGain;
         }
-        lv.followerA[ch] = followerA;
-        lv.followerB[ch] = followerB;
-        lv.levelGain[ch] = levelGain;
-        lv.ceilingGain[ch] = ceilingGain;
-        lv.lastRatio[ch] = std::bit_cast<float>(lastRatio);
-        lv.lastRatioGain[ch] = lastGain;
+        lv.ratioGainKnown = false;
     }
-    lv.ratioGainKnown = !fast;
 }
 
 template void classicLevellerBlock<false>(ClassicLeveller&, float* const*, const float* const*, float, float* const*,

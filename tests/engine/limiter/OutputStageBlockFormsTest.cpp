@@ -551,6 +551,7 @@ struct LevellerCase
     float release;
     float crest;
     float inputGain = 1.0f;
+    int period = 0; // the levels recur every period frames (0: they do not)
 };
 
 const LevellerCase kLevellerCases[] = {
@@ -564,6 +565,10 @@ const LevellerCase kLevellerCases[] = {
     // read their own input.
     {"references at half gain", 0.37f, 0.73f, -12.0f, 12.0f, 1.0f, 0.5f, 0.8f, 0.5f},
     {"references at three times the gain", 0.9f, 0.5f, -6.0f, 9.0f, 0.8f, 0.99f, 0.3f, 3.0f},
+    // Without smoothing the ratios recur with the levels: fewer recurring ratios than the
+    // leveller keeps, and more, so that kept gains are found at every place and pushed out.
+    {"recurring every 3 frames", 0.0f, 0.5f, -12.0f, 12.0f, 1.0f, 0.5f, 0.8f, 1.0f, 3},
+    {"recurring every 7 frames", 0.0f, 0.2f, -6.0f, 6.0f, 0.9f, 0.9f, 0.5f, 2.0f, 7},
 };
 
 void expectSameLeveller(const ClassicLeveller& a, const ClassicLeveller& b)
@@ -590,12 +595,16 @@ TEST(ClassicLevellerForms, BlockFormMatchesTheSampleBySampleStage)
         const double cDb = 20.0 * std::log10(std::max(static_cast<double>(c.ceiling), 1e-10));
         const std::vector<double> edges = {std::pow(10.0, (cDb - 0.25) / 20.0), std::pow(10.0, cDb / 20.0),
                                            std::pow(10.0, (cDb + 0.25) / 20.0)};
-        const std::vector<float> d0 = levels(frames, 5u, edges);
-        const std::vector<float> d1 = levels(frames, 7u, edges);
+        std::vector<float> d0 = levels(frames, 5u, edges);
+        std::vector<float> d1 = levels(frames, 7u, edges);
         // The processed side: the reference itself (a steady ratio), a fixed fraction of it, or
         // levels of its own.
         std::vector<float> y0(frames), y1(frames), v0(frames), v1(frames);
-        const std::vector<float> own = levels(frames, 13u, edges);
+        std::vector<float> own = levels(frames, 13u, edges);
+        if (c.period > 0)
+            for (std::vector<float>* stream : {&d0, &d1, &own})
+                for (int k = c.period; k < frames; ++k)
+                    (*stream)[k] = (*stream)[k % c.period];
         for (int k = 0; k < frames; ++k)
         {
             const int phase = (k / 300) % 3;
