@@ -308,6 +308,15 @@ inline simd::f4 maxLanes(simd::f4 a, simd::f4 b) noexcept
 #endif
 }
 
+/** Two floats in the low lanes, zeros above. */
+inline simd::f4 lowPair(const float* p) noexcept
+{
+    typedef float f2 __attribute__((vector_size(8)));
+    f2 pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return __builtin_shufflevector(pair, f2{}, 0, 1, 2, 3);
+}
+
 /** What the leveller's level and ceiling step reads for every frame of a call. */
 struct LevellerStep
 {
@@ -1065,15 +1074,16 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
         float target[kRun][2];
         for (int ch = 0; ch < 2; ++ch)
         {
-            s4 keys;
-            std::memcpy(&keys, keptKeys[ch], sizeof keys);
+            uint32_t* const keys = keptKeys[ch];
             float* const gains = lv.keptRatioGain[ch];
             int valid = keptValid[ch];
             for (int i = 0; i < n; ++i)
             {
                 const float r = ratio[i][ch];
                 const int key = std::bit_cast<int>(r);
-                const s4 same = keys == s4{key, key, key, key};
+                s4 kept;
+                std::memcpy(&kept, keys, sizeof kept);
+                const s4 same = kept == s4{key, key, key, key};
                 f4 sameLanes;
                 std::memcpy(&sameLanes, &same, sizeof sameLanes);
                 const int match = laneBits4(sameLanes) & valid;
@@ -1085,15 +1095,16 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
                 float rDb = linToDbForm<false>(std::max(r, 1e-10f));
                 rDb = std::min(std::max(rDb, lo), hi);
                 const float gain = dbToLinForm<false>(rDb);
-                keys = __builtin_shufflevector(keys, s4{key, key, key, key}, 4, 0, 1, 2);
-                gains[3] = gains[2];
-                gains[2] = gains[1];
-                gains[1] = gains[0];
+                for (int e = kKept - 1; e > 0; --e)
+                {
+                    keys[e] = keys[e - 1];
+                    gains[e] = gains[e - 1];
+                }
+                keys[0] = static_cast<uint32_t>(key);
                 gains[0] = gain;
                 valid = ((valid << 1) | 1) & 15;
                 target[i][ch] = gain;
             }
-            std::memcpy(keptKeys[ch], &keys, sizeof keys);
             keptValid[ch] = valid;
         }
         // The level and ceiling gains in order.
@@ -1103,7 +1114,7 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
             for (; i < n; ++i)
             {
                 const int j = done + i;
-                f4 lg = levelNew * f4{target[i][0], target[i][1], 0.0f, 0.0f} + levelOld * levelGain;
+                f4 lg = levelNew * lowPair(target[i]) + levelOld * levelGain;
                 lg = magnitude(lg) < infinity ? lg : one;
                 const f4 out = f4{y0[j], y1[j], 0.0f, 0.0f} * lg;
                 const f4 level = maxLanes(magnitude(out) + tiny, tiny);

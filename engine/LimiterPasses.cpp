@@ -839,10 +839,18 @@ void simplePassBlock(const float* left, const float* right, int count, double th
         const SimplePairSettings settings{simd::splat(state.quietBelow), simd::splat(release), simd::splat(attack),
                                           thresholdDb, w, link};
         d2 gainDb = {state.gainDbLeft, state.gainDbRight};
+        // Both gains 1, linked.
+        float unitLeft = 1.0f;
+        float unitRight = 1.0f;
+        linkSimpleGains(unitLeft, unitRight, link);
+        // With both coefficients within [0, 1] a quiet frame takes each gain to c g + 0, no
+        // farther from 0 dB than it was: gains within the unit bound stay there while the levels
+        // stay quiet.
+        const bool shrinking = attack >= 0.0 && attack <= 1.0 && release >= 0.0 && release <= 1.0;
         int k = 0;
         while (k < count)
         {
-            for (; k < count; ++k)
+            while (k < count)
             {
                 const d2 x = {static_cast<double>(left[k]), static_cast<double>(right[k])};
                 d2 m = simd::doubleOf(simd::bitsOf(x) & K.magnitude);
@@ -852,22 +860,41 @@ void simplePassBlock(const float* left, const float* right, int count, double th
                 const d2 c = K.zero > gainDb ? settings.release : settings.attack;
                 const d2 next = c * gainDb + (K.one - c) * K.zero;
                 const int unit = laneBits(simd::doubleOf(simd::bitsOf(next) & K.magnitude) < K.unitBound);
+                if (unit == 3)
+                {
+                    gainDb = next;
+                    gainLeft[k] = unitLeft;
+                    gainRight[k] = unitRight;
+                    ++k;
+                    if (shrinking)
+                        for (; k < count; ++k)
+                        {
+                            const d2 xq = {static_cast<double>(left[k]), static_cast<double>(right[k])};
+                            d2 mq = simd::doubleOf(simd::bitsOf(xq) & K.magnitude);
+                            mq = atLeastFloor(mq, K.floorLevel);
+                            if (laneBits(mq < settings.quietBelow) != 3)
+                                break;
+                            const d2 cq = K.zero > gainDb ? settings.release : settings.attack;
+                            gainDb = cq * gainDb + (K.one - cq) * K.zero;
+                            gainLeft[k] = unitLeft;
+                            gainRight[k] = unitRight;
+                        }
+                    continue;
+                }
                 float gl = 1.0f;
                 float gr = 1.0f;
-                if (unit != 3)
-                {
-                    const PowerOfTenPairInterval v = powerOfTenPairInterval(next / K.twenty);
-                    if ((settledLanes(v) | unit) != 3)
-                        break;
-                    if ((unit & 1) == 0)
-                        gl = v.below[0];
-                    if ((unit & 2) == 0)
-                        gr = v.below[1];
-                }
+                const PowerOfTenPairInterval v = powerOfTenPairInterval(next / K.twenty);
+                if ((settledLanes(v) | unit) != 3)
+                    break;
+                if ((unit & 1) == 0)
+                    gl = v.below[0];
+                if ((unit & 2) == 0)
+                    gr = v.below[1];
                 gainDb = next;
                 linkSimpleGains(gl, gr, link);
                 gainLeft[k] = gl;
                 gainRight[k] = gr;
+                ++k;
             }
             if (k == count)
                 break;

@@ -342,6 +342,7 @@ void runSimpleCase(const SimpleCase& c)
     std::vector<float> oldL(frames), oldR(frames), singleL(frames), singleR(frames), blockL(frames), blockR(frames);
     int start = 0;
     int call = 0;
+    int stateMismatches = 0;
     while (start < frames)
     {
         const int n = std::min(kCallSizes[call % std::size(kCallSizes)], frames - start);
@@ -366,6 +367,14 @@ void runSimpleCase(const SimpleCase& c)
             block.dirty = true;
         simplePassBlock<fast>(left.data() + start, right.data() + start, n, t, w, attack, c.releaseS, c.link, block, fs,
                               blockL.data() + start, blockR.data() + start);
+        // The smoothed gains after every call, also where they are too close to 0 dB to show in
+        // the linear gains.
+        if (bits(old.gainDbLeft) != bits(block.gainDbLeft) || bits(old.gainDbRight) != bits(block.gainDbRight))
+        {
+            if (stateMismatches++ < 5)
+                ADD_FAILURE() << "after frame " << start + n << ": gains " << old.gainDbLeft << ", "
+                              << old.gainDbRight << " dB became " << block.gainDbLeft << ", " << block.gainDbRight;
+        }
         start += n;
         ++call;
     }
