@@ -1018,6 +1018,7 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
     const f4 tiny = simd::splat(1e-10f);
     const f4 one = simd::splat(1.0f);
     const f4 crest = simd::splat(lv.crestComp);
+    const f4 inputGains = simd::splat(inputGain);
     const f4 levelOld = simd::splat(lv.peakSmoother);
     const f4 levelNew = simd::splat(1.0f - lv.peakSmoother);
     const f4 ceilingOld = simd::splat(lv.release);
@@ -1040,9 +1041,9 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
     f4 levelGain = {lv.levelGain[0], lv.levelGain[1], 0.0f, 0.0f};
     f4 ceilingGain = {lv.ceilingGain[0], lv.ceilingGain[1], 0.0f, 0.0f};
     constexpr int kKept = ClassicLeveller::kKeptRatios;
+    static_assert(kKept == 4, "the kept ratios of a channel fill one register");
     // The kept ratios as bits (a NaN ratio matches its own bits only), those of a gain range or
     // form no longer in force dropped.
-    static_assert(kKept == 4, "the kept ratios of a channel fill one register");
     uint32_t keptKeys[2][kKept];
     std::memcpy(keptKeys, lv.keptRatio, sizeof keptKeys);
     int keptValid[2] = {lv.ratioGainKnown ? (1 << lv.keptRatios[0]) - 1 : 0,
@@ -1056,17 +1057,35 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
         const int n = std::min(kRun, count - done);
         // The followers and their ratio for the run (they read the incoming levels only).
         float ratio[kRun][2];
-        for (int i = 0; i < n; ++i)
-        {
-            const int j = done + i;
-            const f4 in = magnitude(f4{y0[j], y1[j], inputGain * d[0][j], inputGain * d[1][j]});
+        auto follow = [&](f4 frame, float* out) noexcept {
+            const f4 in = magnitude(frame);
             followers = followerNew * in + followerOld * followers;
             f4 p = in / (in + tiny);
             p = p / (p + tiny);
             const f4 a = __builtin_shufflevector(followers, followers, 2, 3, 2, 3);
             const f4 r = (a / (followers + tiny)) * ((p - one) * crest + one) + tiny;
-            ratio[i][0] = r[0];
-            ratio[i][1] = r[1];
+            out[0] = r[0];
+            out[1] = r[1];
+        };
+        int i = 0;
+        // Four frames at a time, their rows of levels turned into one column per frame.
+        for (; i + 4 <= n; i += 4)
+        {
+            const int j = done + i;
+            f4 frame0 = simd::load(y0 + j);
+            f4 frame1 = simd::load(y1 + j);
+            f4 frame2 = inputGains * simd::load(d[0] + j);
+            f4 frame3 = inputGains * simd::load(d[1] + j);
+            simd::transpose(frame0, frame1, frame2, frame3);
+            follow(frame0, ratio[i]);
+            follow(frame1, ratio[i + 1]);
+            follow(frame2, ratio[i + 2]);
+            follow(frame3, ratio[i + 3]);
+        }
+        for (; i < n; ++i)
+        {
+            const int j = done + i;
+            follow(f4{y0[j], y1[j], inputGain * d[0][j], inputGain * d[1][j]}, ratio[i]);
         }
         // Each ratio's gain. A ratio the same to the bit as one of the channel's kept ones (equal
         // or recurring levels on both sides) repeats its gain; a new one is kept first, in place
@@ -1077,9 +1096,9 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
             uint32_t* const keys = keptKeys[ch];
             float* const gains = lv.keptRatioGain[ch];
             int valid = keptValid[ch];
-            for (int i = 0; i < n; ++i)
+            for (int f = 0; f < n; ++f)
             {
-                const float r = ratio[i][ch];
+                const float r = ratio[f][ch];
                 const int key = std::bit_cast<int>(r);
                 s4 kept;
                 std::memcpy(&kept, keys, sizeof kept);
@@ -1089,7 +1108,7 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
                 const int match = laneBits4(sameLanes) & valid;
                 if (match != 0)
                 {
-                    target[i][ch] = gains[__builtin_ctz(static_cast<unsigned>(match))];
+                    target[f][ch] = gains[__builtin_ctz(static_cast<unsigned>(match))];
                     continue;
                 }
                 float rDb = linToDbForm<false>(std::max(r, 1e-10f));
@@ -1103,12 +1122,12 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
                 keys[0] = static_cast<uint32_t>(key);
                 gains[0] = gain;
                 valid = ((valid << 1) | 1) & 15;
-                target[i][ch] = gain;
+                target[f][ch] = gain;
             }
             keptValid[ch] = valid;
         }
         // The level and ceiling gains in order.
-        int i = 0;
+        i = 0;
         while (i < n)
         {
             for (; i < n; ++i)

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace onyr
 {
@@ -384,15 +385,24 @@ inline PowerOfTenPairInterval powerOfTenPairInterval(simd::d2 x) noexcept
     const i2 inRange = simd::doubleOf(simd::bitsOf(x) & k.magnitude) <= k.range;
     const d2 xs = simd::doubleOf(simd::bitsOf(x) & inRange);
     const d2 t = xs * k.log2Of10;
-    const d2 kd = (t * k.sixtyFour + k.round) - k.round;
+    const d2 shifted = t * k.sixtyFour + k.round;
+    const d2 kd = shifted - k.round;
     const d2 r = t - kd * k.sixtyFourth;
-    const int k0 = static_cast<int>(kd[0]);
-    const int k1 = static_cast<int>(kd[1]);
+    // shifted is the round constant plus the integer kd exactly (its unit in the last place is
+    // 1), so its bits less the constant's are kd (|kd| < 7680): the table index is their low six
+    // bits, and kd / 64 rounded down plus the exponent bias is (kd + 1023 · 64) / 64 of a
+    // positive number.
+    typedef unsigned long long u2 __attribute__((vector_size(16)));
+    u2 shiftedBits;
+    std::memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    const u2 kInt = shiftedBits - std::bit_cast<uint64_t>(0x1.8p52);
+    const u2 index = kInt & 63u;
+    const u2 scaleBits = ((kInt + 1023u * 64u) >> 6) << 52;
     const d2 p = k.c1 + r * (k.c2 + r * (k.c3 + r * (k.c4 + r * k.c5)));
-    const i2 scaleBits = {static_cast<long long>(static_cast<uint64_t>((k0 >> 6) + 1023) << 52),
-                          static_cast<long long>(static_cast<uint64_t>((k1 >> 6) + 1023) << 52)};
-    const d2 entry = {kTwoToSixtyFourths[k0 & 63], kTwoToSixtyFourths[k1 & 63]};
-    const d2 a = entry * (k.one + r * p) * simd::doubleOf(scaleBits);
+    const d2 entry = {kTwoToSixtyFourths[index[0]], kTwoToSixtyFourths[index[1]]};
+    d2 scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const d2 a = entry * (k.one + r * p) * scale;
     const d2 margin = a * k.margin;
     return PowerOfTenPairInterval{__builtin_convertvector(a - margin, f2), __builtin_convertvector(a + margin, f2),
                                   laneBits(inRange)};
