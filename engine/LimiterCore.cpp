@@ -1126,39 +1126,72 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
             }
             keptValid[ch] = valid;
         }
-        // The level and ceiling gains in order.
+        // The level and ceiling gains in order. Four frames at a time while they are all under
+        // the ceiling's knee: their rows of outputs and gains turned into one column per frame
+        // (the outputs, then the gains so far), and back.
         i = 0;
         while (i < n)
         {
-            for (; i < n; ++i)
+            for (; i + 4 <= n; i += 4)
+            {
+                const int j = done + i;
+                f4 frames[4] = {simd::load(y0 + j), simd::load(y1 + j), simd::load(v0 + j), simd::load(v1 + j)};
+                simd::transpose(frames[0], frames[1], frames[2], frames[3]);
+                f4 lg = levelGain;
+                f4 cg = ceilingGain;
+                int f = 0;
+                for (; f < 4; ++f)
+                {
+                    lg = levelNew * lowPair(target[i + f]) + levelOld * lg;
+                    lg = magnitude(lg) < infinity ? lg : one;
+                    const f4 out = frames[f] * lg;
+                    const f4 level = maxLanes(magnitude(out) + tiny, tiny);
+                    if ((laneBits4(level < quietBelow) & 3) != 3)
+                        break;
+                    // Under the knee the ceiling gain is exactly 1 (10^0).
+                    cg = minLanes(ceilingNew * one + ceilingOld * cg, one);
+                    const f4 share = minLanes(cg, one);
+                    const f4 shares = frames[f] * __builtin_shufflevector(share, share, 0, 1, 0, 1);
+                    frames[f] = __builtin_shufflevector(out * cg, shares, 0, 1, 6, 7);
+                }
+                if (f < 4)
+                    break;
+                levelGain = lg;
+                ceilingGain = cg;
+                simd::transpose(frames[0], frames[1], frames[2], frames[3]);
+                simd::store(y0 + j, frames[0]);
+                simd::store(y1 + j, frames[1]);
+                simd::store(v0 + j, frames[2]);
+                simd::store(v1 + j, frames[3]);
+            }
+            // Frame by frame: the last frames of the run, or the four of a frame over the knee.
+            const int until = std::min(n, i + 4);
+            for (; i < until; ++i)
             {
                 const int j = done + i;
                 f4 lg = levelNew * lowPair(target[i]) + levelOld * levelGain;
                 lg = magnitude(lg) < infinity ? lg : one;
                 const f4 out = f4{y0[j], y1[j], 0.0f, 0.0f} * lg;
                 const f4 level = maxLanes(magnitude(out) + tiny, tiny);
-                if ((laneBits4(level < quietBelow) & 3) != 3)
-                    break;
-                // Under the knee the ceiling gain is exactly 1 (10^0).
-                const f4 cg = minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
-                levelGain = lg;
-                ceilingGain = cg;
-                const f4 result = out * cg;
-                const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * minLanes(cg, one);
-                y0[j] = result[0];
-                y1[j] = result[1];
-                v0[j] = share[0];
-                v1[j] = share[1];
+                if ((laneBits4(level < quietBelow) & 3) == 3)
+                {
+                    const f4 cg = minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
+                    levelGain = lg;
+                    ceilingGain = cg;
+                    const f4 result = out * cg;
+                    const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * minLanes(cg, one);
+                    y0[j] = result[0];
+                    y1[j] = result[1];
+                    v0[j] = share[0];
+                    v1[j] = share[1];
+                    continue;
+                }
+                float gains[2][2] = {{levelGain[0], ceilingGain[0]}, {levelGain[1], ceilingGain[1]}};
+                levellerChannelStep(target[i][0], step, gains[0][0], gains[0][1], y0[j], v0[j]);
+                levellerChannelStep(target[i][1], step, gains[1][0], gains[1][1], y1[j], v1[j]);
+                levelGain = f4{gains[0][0], gains[1][0], 0.0f, 0.0f};
+                ceilingGain = f4{gains[0][1], gains[1][1], 0.0f, 0.0f};
             }
-            if (i == n)
-                break;
-            const int j = done + i;
-            float gains[2][2] = {{levelGain[0], ceilingGain[0]}, {levelGain[1], ceilingGain[1]}};
-            levellerChannelStep(target[i][0], step, gains[0][0], gains[0][1], y0[j], v0[j]);
-            levellerChannelStep(target[i][1], step, gains[1][0], gains[1][1], y1[j], v1[j]);
-            levelGain = f4{gains[0][0], gains[1][0], 0.0f, 0.0f};
-            ceilingGain = f4{gains[0][1], gains[1][1], 0.0f, 0.0f};
-            ++i;
         }
     }
     lv.followerB[0] = followers[0];
