@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace onyr
 {
@@ -272,6 +273,74 @@ inline float cachedCeilingDb(float ceiling, float& key, float& cached, bool& val
         valid = true;
     }
     return cached;
+}
+
+/** The lanes of a comparison of four floats whose sign bits are set (lane 0 in bit 0). */
+inline int laneBits4(simd::f4 mask) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(mask);
+#else
+    typedef int s4 __attribute__((vector_size(16)));
+    s4 m;
+    std::memcpy(&m, &mask, sizeof m);
+    return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) | (m[3] != 0 ? 8 : 0);
+#endif
+}
+
+/** std::min(a, b) lane by lane: b where b < a, else a (so a where either is NaN). */
+inline simd::f4 minLanes(simd::f4 a, simd::f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_minps(b, a);
+#else
+    return b < a ? b : a;
+#endif
+}
+
+/** std::max(a, b) lane by lane: b where a < b, else a (so a where either is NaN). */
+inline simd::f4 maxLanes(simd::f4 a, simd::f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_maxps(b, a);
+#else
+    return a < b ? b : a;
+#endif
+}
+
+/** Two floats in the low lanes, zeros above. */
+inline simd::f4 lowPair(const float* p) noexcept
+{
+    typedef float f2 __attribute__((vector_size(8)));
+    f2 pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return __builtin_shufflevector(pair, f2{}, 0, 1, 2, 3);
+}
+
+/** What the leveller's level and ceiling step reads for every frame of a call. */
+struct LevellerStep
+{
+    float peakSmoother, release, quietBelow, ceilingDb;
+};
+
+/** One channel's level and ceiling step of the exact leveller for the gain target: the level
+    gain toward the target, the ceiling's knee on the levelled output, and both gains applied.
+    Kept out of line: the calls it may make would otherwise take the registers of the loop of
+    both channels side by side. */
+[[gnu::noinline]] void levellerChannelStep(float target, const LevellerStep& s, float& levelGain, float& ceilingGain,
+                                           float& y, float& v) noexcept
+{
+    const float q = s.peakSmoother;
+    const float c = s.release;
+    levelGain = (1.0f - q) * target + q * levelGain;
+    if (!std::isfinite(levelGain))
+        levelGain = 1.0f;
+    y *= levelGain;
+    const float level = std::max(std::fabs(y) + 1e-10f, 1e-10f);
+    const float g = level < s.quietBelow ? 1.0f : kneeGain<false>(linToDbForm<false>(level), s.ceilingDb);
+    ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
+    y *= ceilingGain;
+    v *= std::min(ceilingGain, 1.0f);
 }
 } // namespace
 
@@ -927,6 +996,218 @@ void LimiterCore::softSafetyStage(float* y, const float* ref, float* v) noexcept
     }
 }
 
+namespace
+{
+/** The exact classic leveller with both channels side by side, each lane in the order of the
+    per-channel form: the followers of both channels (four lanes: the processed levels, then the
+    references) and their ratios for a run of frames, then each channel's ratio gains (the kept
+    gain for a ratio the same as the last), then the level and ceiling gains frame by frame. A
+    frame whose levelled output is under the ceiling's knee on both channels takes the short
+    form, which calls nothing; any other frame runs each channel's full step. The gain range is
+    settled and the ceiling's dB value and quiet bound known (ceilingDb). */
+void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
+                         float* const* v, int count, float ceilingDb) noexcept
+{
+    using simd::f4;
+    constexpr int kRun = 64;
+    const float lo = lv.ratioLow;
+    const float hi = lv.ratioHigh;
+    const float k = lv.rmsSmoother;
+    const f4 followerOld = simd::splat(k);
+    const f4 followerNew = simd::splat(1.0f - k);
+    const f4 tiny = simd::splat(1e-10f);
+    const f4 one = simd::splat(1.0f);
+    const f4 crest = simd::splat(lv.crestComp);
+    const f4 inputGains = simd::splat(inputGain);
+    const f4 levelOld = simd::splat(lv.peakSmoother);
+    const f4 levelNew = simd::splat(1.0f - lv.peakSmoother);
+    const f4 ceilingOld = simd::splat(lv.release);
+    const f4 ceilingNew = simd::splat(1.0f - lv.release);
+    const f4 quietBelow = simd::splat(lv.quietBelow);
+    const f4 infinity = simd::splat(std::numeric_limits<float>::infinity());
+    typedef int s4 __attribute__((vector_size(16)));
+    const s4 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    auto magnitude = [&](f4 x) noexcept {
+        s4 b;
+        std::memcpy(&b, &x, sizeof b);
+        b &= magnitudeBits;
+        f4 r;
+        std::memcpy(&r, &b, sizeof r);
+        return r;
+    };
+    const LevellerStep step{lv.peakSmoother, lv.release, lv.quietBelow, ceilingDb};
+    // Lanes: followerB of channels 0 and 1, then followerA of channels 0 and 1.
+    f4 followers = {lv.followerB[0], lv.followerB[1], lv.followerA[0], lv.followerA[1]};
+    f4 levelGain = {lv.levelGain[0], lv.levelGain[1], 0.0f, 0.0f};
+    f4 ceilingGain = {lv.ceilingGain[0], lv.ceilingGain[1], 0.0f, 0.0f};
+    constexpr int kKept = ClassicLeveller::kKeptRatios;
+    static_assert(kKept == 4, "the kept ratios of a channel fill one register");
+    // The kept ratios as bits (a NaN ratio matches its own bits only), those of a gain range or
+    // form no longer in force dropped.
+    uint32_t keptKeys[2][kKept];
+    std::memcpy(keptKeys, lv.keptRatio, sizeof keptKeys);
+    int keptValid[2] = {lv.ratioGainKnown ? (1 << lv.keptRatios[0]) - 1 : 0,
+                        lv.ratioGainKnown ? (1 << lv.keptRatios[1]) - 1 : 0};
+    float* const y0 = y[0];
+    float* const y1 = y[1];
+    float* const v0 = v[0];
+    float* const v1 = v[1];
+    for (int done = 0; done < count; done += kRun)
+    {
+        const int n = std::min(kRun, count - done);
+        // The followers and their ratio for the run (they read the incoming levels only).
+        float ratio[kRun][2];
+        auto follow = [&](f4 frame, float* out) noexcept {
+            const f4 in = magnitude(frame);
+            followers = followerNew * in + followerOld * followers;
+            f4 p = in / (in + tiny);
+            p = p / (p + tiny);
+            const f4 a = __builtin_shufflevector(followers, followers, 2, 3, 2, 3);
+            const f4 r = (a / (followers + tiny)) * ((p - one) * crest + one) + tiny;
+            out[0] = r[0];
+            out[1] = r[1];
+        };
+        int i = 0;
+        // Four frames at a time, their rows of levels turned into one column per frame.
+        for (; i + 4 <= n; i += 4)
+        {
+            const int j = done + i;
+            f4 frame0 = simd::load(y0 + j);
+            f4 frame1 = simd::load(y1 + j);
+            f4 frame2 = inputGains * simd::load(d[0] + j);
+            f4 frame3 = inputGains * simd::load(d[1] + j);
+            simd::transpose(frame0, frame1, frame2, frame3);
+            follow(frame0, ratio[i]);
+            follow(frame1, ratio[i + 1]);
+            follow(frame2, ratio[i + 2]);
+            follow(frame3, ratio[i + 3]);
+        }
+        for (; i < n; ++i)
+        {
+            const int j = done + i;
+            follow(f4{y0[j], y1[j], inputGain * d[0][j], inputGain * d[1][j]}, ratio[i]);
+        }
+        // Each ratio's gain. A ratio the same to the bit as one of the channel's kept ones (equal
+        // or recurring levels on both sides) repeats its gain; a new one is kept first, in place
+        // of the oldest.
+        float target[kRun][2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            uint32_t* const keys = keptKeys[ch];
+            float* const gains = lv.keptRatioGain[ch];
+            int valid = keptValid[ch];
+            for (int f = 0; f < n; ++f)
+            {
+                const float r = ratio[f][ch];
+                const int key = std::bit_cast<int>(r);
+                s4 kept;
+                std::memcpy(&kept, keys, sizeof kept);
+                const s4 same = kept == s4{key, key, key, key};
+                f4 sameLanes;
+                std::memcpy(&sameLanes, &same, sizeof sameLanes);
+                const int match = laneBits4(sameLanes) & valid;
+                if (match != 0)
+                {
+                    target[f][ch] = gains[__builtin_ctz(static_cast<unsigned>(match))];
+                    continue;
+                }
+                float rDb = linToDbForm<false>(std::max(r, 1e-10f));
+                rDb = std::min(std::max(rDb, lo), hi);
+                const float gain = dbToLinForm<false>(rDb);
+                for (int e = kKept - 1; e > 0; --e)
+                {
+                    keys[e] = keys[e - 1];
+                    gains[e] = gains[e - 1];
+                }
+                keys[0] = static_cast<uint32_t>(key);
+                gains[0] = gain;
+                valid = ((valid << 1) | 1) & 15;
+                target[f][ch] = gain;
+            }
+            keptValid[ch] = valid;
+        }
+        // The level and ceiling gains in order. Four frames at a time while they are all under
+        // the ceiling's knee: their rows of outputs and gains turned into one column per frame
+        // (the outputs, then the gains so far), and back.
+        i = 0;
+        while (i < n)
+        {
+            for (; i + 4 <= n; i += 4)
+            {
+                const int j = done + i;
+                f4 frames[4] = {simd::load(y0 + j), simd::load(y1 + j), simd::load(v0 + j), simd::load(v1 + j)};
+                simd::transpose(frames[0], frames[1], frames[2], frames[3]);
+                f4 lg = levelGain;
+                f4 cg = ceilingGain;
+                int f = 0;
+                for (; f < 4; ++f)
+                {
+                    lg = levelNew * lowPair(target[i + f]) + levelOld * lg;
+                    lg = magnitude(lg) < infinity ? lg : one;
+                    const f4 out = frames[f] * lg;
+                    const f4 level = maxLanes(magnitude(out) + tiny, tiny);
+                    if ((laneBits4(level < quietBelow) & 3) != 3)
+                        break;
+                    // Under the knee the ceiling gain is exactly 1 (10^0).
+                    cg = minLanes(ceilingNew * one + ceilingOld * cg, one);
+                    const f4 share = minLanes(cg, one);
+                    const f4 shares = frames[f] * __builtin_shufflevector(share, share, 0, 1, 0, 1);
+                    frames[f] = __builtin_shufflevector(out * cg, shares, 0, 1, 6, 7);
+                }
+                if (f < 4)
+                    break;
+                levelGain = lg;
+                ceilingGain = cg;
+                simd::transpose(frames[0], frames[1], frames[2], frames[3]);
+                simd::store(y0 + j, frames[0]);
+                simd::store(y1 + j, frames[1]);
+                simd::store(v0 + j, frames[2]);
+                simd::store(v1 + j, frames[3]);
+            }
+            // Frame by frame: the last frames of the run, or the four of a frame over the knee.
+            const int until = std::min(n, i + 4);
+            for (; i < until; ++i)
+            {
+                const int j = done + i;
+                f4 lg = levelNew * lowPair(target[i]) + levelOld * levelGain;
+                lg = magnitude(lg) < infinity ? lg : one;
+                const f4 out = f4{y0[j], y1[j], 0.0f, 0.0f} * lg;
+                const f4 level = maxLanes(magnitude(out) + tiny, tiny);
+                if ((laneBits4(level < quietBelow) & 3) == 3)
+                {
+                    const f4 cg = minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
+                    levelGain = lg;
+                    ceilingGain = cg;
+                    const f4 result = out * cg;
+                    const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * minLanes(cg, one);
+                    y0[j] = result[0];
+                    y1[j] = result[1];
+                    v0[j] = share[0];
+                    v1[j] = share[1];
+                    continue;
+                }
+                float gains[2][2] = {{levelGain[0], ceilingGain[0]}, {levelGain[1], ceilingGain[1]}};
+                levellerChannelStep(target[i][0], step, gains[0][0], gains[0][1], y0[j], v0[j]);
+                levellerChannelStep(target[i][1], step, gains[1][0], gains[1][1], y1[j], v1[j]);
+                levelGain = f4{gains[0][0], gains[1][0], 0.0f, 0.0f};
+                ceilingGain = f4{gains[0][1], gains[1][1], 0.0f, 0.0f};
+            }
+        }
+    }
+    lv.followerB[0] = followers[0];
+    lv.followerB[1] = followers[1];
+    lv.followerA[0] = followers[2];
+    lv.followerA[1] = followers[3];
+    std::memcpy(lv.keptRatio, keptKeys, sizeof keptKeys);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        lv.levelGain[ch] = levelGain[ch];
+        lv.ceilingGain[ch] = ceilingGain[ch];
+        lv.keptRatios[ch] = __builtin_popcount(static_cast<unsigned>(keptValid[ch]));
+    }
+}
+} // namespace
+
 template <bool fast>
 void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
                           float* const* v, int count) noexcept
@@ -965,76 +1246,68 @@ void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* con
         lv.ratioLow = lo;
         lv.ratioHigh = hi;
     }
-    const float crestComp = lv.crestComp;
-    const float quietBelow = lv.quietBelow;
-    const float c = lv.release;
-    constexpr int kRun = 64;
-    for (int ch = 0; ch < 2; ++ch)
+    if constexpr (!fast)
     {
-        float followerA = lv.followerA[ch];
-        float followerB = lv.followerB[ch];
-        float levelGain = lv.levelGain[ch];
-        float ceilingGain = lv.ceilingGain[ch];
-        bool known = !fast && lv.ratioGainKnown;
-        uint32_t lastRatio = std::bit_cast<uint32_t>(lv.lastRatio[ch]);
-        float lastGain = lv.lastRatioGain[ch];
-        for (int done = 0; done < count; done += kRun)
-        {
-            const int n = std::min(kRun, count - done);
-            float* yc = y[ch] + done;
-            const float* dc = d[ch] + done;
-            float* vc = v[ch] + done;
-            // The followers and their ratio for the run (they read the incoming levels only),
-            // then each ratio's gain, then the level and ceiling gains in order.
-            float ratio[kRun];
-            for (int i = 0; i < n; ++i)
-            {
-                const float reference = inputGain * dc[i];
-                const float a = std::fabs(yc[i]);
-                followerB = (1.0f - k) * a + k * followerB;
-                followerA = (1.0f - k) * std::fabs(reference) + k * followerA;
-                float p = a / (a + 1e-10f);
-                p = p / (p + 1e-10f);
-                ratio[i] = (followerA / (followerB + 1e-10f)) * ((p - 1.0f) * crestComp + 1.0f) + 1e-10f;
-            }
-            float target[kRun];
-            for (int i = 0; i < n; ++i)
-            {
-                const float r = ratio[i];
-                // A ratio steady to the bit (equal levels on both sides) repeats its gain.
-                if (!known || std::bit_cast<uint32_t>(r) != lastRatio)
-                {
-                    float rDb = linToDbForm<fast>(std::max(r, 1e-10f));
-                    rDb = std::min(std::max(rDb, lo), hi);
-                    lastGain = dbToLinForm<fast>(rDb);
-                    lastRatio = std::bit_cast<uint32_t>(r);
-                    known = !fast;
-                }
-                target[i] = lastGain;
-            }
-            for (int i = 0; i < n; ++i)
-            {
-                levelGain = (1.0f - q) * target[i] + q * levelGain;
-                if (!std::isfinite(levelGain))
-                    levelGain = 1.0f;
-                yc[i] *= levelGain;
-
-                const float s = std::max(std::fabs(yc[i]) + 1e-10f, 1e-10f);
-                // Under the knee the ceiling gain is exactly 1 (10^0), whatever the level's dB value.
-                const float g = !fast && s < quietBelow ? 1.0f : kneeGain<fast>(linToDbForm<fast>(s), cDb);
-                ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
-                yc[i] *= ceilingGain;
-                vc[i] *= std::min(ceilingGain, 1.0f);
-            }
-        }
-        lv.followerA[ch] = followerA;
-        lv.followerB[ch] = followerB;
-        lv.levelGain[ch] = levelGain;
-        lv.ceilingGain[ch] = ceilingGain;
-        lv.lastRatio[ch] = std::bit_cast<float>(lastRatio);
-        lv.lastRatioGain[ch] = lastGain;
+        classicLevellerPair(lv, y, d, inputGain, v, count, cDb);
+        lv.ratioGainKnown = true;
     }
-    lv.ratioGainKnown = !fast;
+    else
+    {
+        // The fast form, channel by channel; it keeps no ratio gains (they are the exact form's).
+        const float crestComp = lv.crestComp;
+        const float c = lv.release;
+        constexpr int kRun = 64;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float followerA = lv.followerA[ch];
+            float followerB = lv.followerB[ch];
+            float levelGain = lv.levelGain[ch];
+            float ceilingGain = lv.ceilingGain[ch];
+            for (int done = 0; done < count; done += kRun)
+            {
+                const int n = std::min(kRun, count - done);
+                float* yc = y[ch] + done;
+                const float* dc = d[ch] + done;
+                float* vc = v[ch] + done;
+                // The followers and their ratio for the run (they read the incoming levels only),
+                // then each ratio's gain, then the level and ceiling gains in order.
+                float target[kRun];
+                for (int i = 0; i < n; ++i)
+                {
+                    const float reference = inputGain * dc[i];
+                    const float a = std::fabs(yc[i]);
+                    followerB = (1.0f - k) * a + k * followerB;
+                    followerA = (1.0f - k) * std::fabs(reference) + k * followerA;
+                    float p = a / (a + 1e-10f);
+                    p = p / (p + 1e-10f);
+                    target[i] = (followerA / (followerB + 1e-10f)) * ((p - 1.0f) * crestComp + 1.0f) + 1e-10f;
+                }
+                for (int i = 0; i < n; ++i)
+                {
+                    float rDb = linToDbForm<true>(std::max(target[i], 1e-10f));
+                    rDb = std::min(std::max(rDb, lo), hi);
+                    target[i] = dbToLinForm<true>(rDb);
+                }
+                for (int i = 0; i < n; ++i)
+                {
+                    levelGain = (1.0f - q) * target[i] + q * levelGain;
+                    if (!std::isfinite(levelGain))
+                        levelGain = 1.0f;
+                    yc[i] *= levelGain;
+                    const float s = std::max(std::fabs(yc[i]) + 1e-10f, 1e-10f);
+                    const float g = kneeGain<true>(linToDbForm<true>(s), cDb);
+                    ceilingGain = std::min((1.0f - c) * g + c * ceilingGain, g);
+                    yc[i] *= ceilingGain;
+                    vc[i] *= std::min(ceilingGain, 1.0f);
+                }
+            }
+            lv.followerA[ch] = followerA;
+            lv.followerB[ch] = followerB;
+            lv.levelGain[ch] = levelGain;
+            lv.ceilingGain[ch] = ceilingGain;
+        }
+        lv.ratioGainKnown = false;
+    }
 }
 
 template void classicLevellerBlock<false>(ClassicLeveller&, float* const*, const float* const*, float, float* const*,

@@ -64,10 +64,13 @@ struct ClassicLeveller
     int32_t blockSize = 16;
     int32_t overlap = 16;
 
-    // The last level ratio of each channel and the gain it gave, for the gain range kept with
-    // them: a ratio the same (bits) again gives that gain without the logarithm and the power.
-    float lastRatio[2] = {};
-    float lastRatioGain[2] = {};
+    // The last few level ratios of each channel (the newest first, keptRatios of them) and the
+    // gains they gave, for the gain range kept with them: a ratio the same (bits) as one of
+    // them gives its gain without the logarithm and the power.
+    static constexpr int kKeptRatios = 4;
+    float keptRatio[2][kKeptRatios] = {};
+    float keptRatioGain[2][kKeptRatios] = {};
+    int32_t keptRatios[2] = {};
     float ratioLow = 0.0f;
     float ratioHigh = 0.0f;
     bool ratioGainKnown = false;

@@ -638,6 +638,87 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
                         gainRight);
 }
 
+namespace
+{
+/** The channel link of the Simple pass: each gain drawn toward the smaller by the link. */
+inline void linkSimpleGains(float& gl, float& gr, float link) noexcept
+{
+    if (link > 0.0f)
+    {
+        const float m = std::min(gl, gr);
+        gl = gl * (1.0f - link) + m * link;
+        gr = gr * (1.0f - link) + m * link;
+    }
+}
+
+/** The constants of the Simple pass's two-channel form, each in both lanes. */
+struct SimplePairConstants
+{
+    simd::d2 floorLevel, one, zero, unitBound, twenty;
+    simd::i2 magnitude;
+};
+
+constexpr SimplePairConstants kSimplePair = {{kMagnitudeFloor, kMagnitudeFloor}, {1.0, 1.0},     {0.0, 0.0},
+                                             {1.0e-7, 1.0e-7},                   {20.0, 20.0},
+                                             {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
+
+/** m where m >= floor, else floor (so floor for NaN), lane by lane; m is a magnitude, so where it
+    equals the floor it is the floor's bits. */
+inline simd::d2 atLeastFloor(simd::d2 m, simd::d2 floor) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_maxpd(m, floor);
+#else
+    return m >= floor ? m : floor;
+#endif
+}
+
+/** What the two-channel form reads for every frame of a call. */
+struct SimplePairSettings
+{
+    simd::d2 quietBelow, release, attack;
+    double thresholdDb, kneeDb;
+    float link;
+};
+
+/** One frame of the exact Simple pass with both channels side by side, each lane the arithmetic
+    of simpleFrame<false>: the targets (0 dB below the quiet bound, else the curve's), the
+    smoothing of gainDb, then the linear gains and the link. Kept out of line: the calls it may
+    make would otherwise take the registers of the short form's loop. */
+[[gnu::noinline]] PassResult simplePairFrame(float left, float right, const SimplePairSettings& s,
+                                             simd::d2& gainDb) noexcept
+{
+    using simd::d2;
+    using simd::i2;
+    const SimplePairConstants& K = kSimplePair;
+    const d2 x = {static_cast<double>(left), static_cast<double>(right)};
+    d2 m = simd::doubleOf(simd::bitsOf(x) & K.magnitude);
+    m = atLeastFloor(m, K.floorLevel);
+    const int quiet = laneBits(m < s.quietBelow);
+    d2 target = K.zero;
+    if ((quiet & 1) == 0)
+        target[0] = simpleTarget(toDb<false>(x[0]), s.thresholdDb, s.kneeDb);
+    if ((quiet & 2) == 0)
+        target[1] = simpleTarget(toDb<false>(x[1]), s.thresholdDb, s.kneeDb);
+    const i2 rising = (target > gainDb) | (target != target);
+    const d2 c = rising ? s.release : s.attack;
+    gainDb = c * gainDb + (K.one - c) * target;
+    const int unit = laneBits(simd::doubleOf(simd::bitsOf(gainDb) & K.magnitude) < K.unitBound);
+    float gl = 1.0f;
+    float gr = 1.0f;
+    if (unit != 3)
+    {
+        floatPowerOfTenPair(gainDb / K.twenty, gl, gr);
+        if ((unit & 1) != 0)
+            gl = 1.0f;
+        if ((unit & 2) != 0)
+            gr = 1.0f;
+    }
+    linkSimpleGains(gl, gr, s.link);
+    return PassResult{gl, gr};
+}
+} // namespace
+
 /** The Simple gain computer's target for one sample. Below the knee the target is exactly 0 dB
     whatever the level, so a sample certainly there (a margin of 1e-9 keeps clear of every
     rounding in the level's dB value) skips the logarithm. */
@@ -706,12 +787,7 @@ inline PassResult simpleFrame(StereoSample in, double thresholdDb, double kneeDb
     gainDbRight = smoothGain(gainDbRight, tr, attack, release);
     float gl = simpleGain<fast>(gainDbLeft);
     float gr = simpleGain<fast>(gainDbRight);
-    if (link > 0.0f)
-    {
-        const float m = std::min(gl, gr);
-        gl = gl * (1.0f - link) + m * link;
-        gr = gr * (1.0f - link) + m * link;
-    }
+    linkSimpleGains(gl, gr, link);
     return PassResult{gl, gr};
 }
 
@@ -737,17 +813,99 @@ void simplePassBlock(const float* left, const float* right, int count, double th
     prepareSimple(thresholdDb, w, attackS, releaseS, state, fs);
     const double attack = state.attackCoef;
     const double release = state.releaseCoef;
-    double gainDbLeft = state.gainDbLeft;
-    double gainDbRight = state.gainDbRight;
-    for (int k = 0; k < count; ++k)
+    if constexpr (fast)
     {
-        const PassResult g = simpleFrame<fast>(StereoSample{left[k], right[k]}, thresholdDb, w, link, attack, release,
-                                               state, gainDbLeft, gainDbRight);
-        gainLeft[k] = g.left;
-        gainRight[k] = g.right;
+        double gainDbLeft = state.gainDbLeft;
+        double gainDbRight = state.gainDbRight;
+        for (int k = 0; k < count; ++k)
+        {
+            const PassResult g = simpleFrame<fast>(StereoSample{left[k], right[k]}, thresholdDb, w, link, attack,
+                                                   release, state, gainDbLeft, gainDbRight);
+            gainLeft[k] = g.left;
+            gainRight[k] = g.right;
+        }
+        state.gainDbLeft = gainDbLeft;
+        state.gainDbRight = gainDbRight;
     }
-    state.gainDbLeft = gainDbLeft;
-    state.gainDbRight = gainDbRight;
+    else
+    {
+        // Both channels side by side, each lane the arithmetic of simpleFrame. A frame whose levels
+        // are both under the quiet bound (targets of 0 dB) and whose gains are 1 or settle
+        // without the power takes the short form, which calls nothing; any other frame the full
+        // one, from the same state.
+        using simd::d2;
+        using simd::i2;
+        const SimplePairConstants& K = *opaque(&kSimplePair);
+        const SimplePairSettings settings{simd::splat(state.quietBelow), simd::splat(release), simd::splat(attack),
+                                          thresholdDb, w, link};
+        d2 gainDb = {state.gainDbLeft, state.gainDbRight};
+        // Both gains 1, linked.
+        float unitLeft = 1.0f;
+        float unitRight = 1.0f;
+        linkSimpleGains(unitLeft, unitRight, link);
+        // With both coefficients within [0, 1] a quiet frame takes each gain to c g + 0, no
+        // farther from 0 dB than it was: gains within the unit bound stay there while the levels
+        // stay quiet.
+        const bool shrinking = attack >= 0.0 && attack <= 1.0 && release >= 0.0 && release <= 1.0;
+        int k = 0;
+        while (k < count)
+        {
+            while (k < count)
+            {
+                const d2 x = {static_cast<double>(left[k]), static_cast<double>(right[k])};
+                d2 m = simd::doubleOf(simd::bitsOf(x) & K.magnitude);
+                m = atLeastFloor(m, K.floorLevel);
+                if (laneBits(m < settings.quietBelow) != 3)
+                    break;
+                const d2 c = K.zero > gainDb ? settings.release : settings.attack;
+                const d2 next = c * gainDb + (K.one - c) * K.zero;
+                const int unit = laneBits(simd::doubleOf(simd::bitsOf(next) & K.magnitude) < K.unitBound);
+                if (unit == 3)
+                {
+                    gainDb = next;
+                    gainLeft[k] = unitLeft;
+                    gainRight[k] = unitRight;
+                    ++k;
+                    if (shrinking)
+                        for (; k < count; ++k)
+                        {
+                            const d2 xq = {static_cast<double>(left[k]), static_cast<double>(right[k])};
+                            d2 mq = simd::doubleOf(simd::bitsOf(xq) & K.magnitude);
+                            mq = atLeastFloor(mq, K.floorLevel);
+                            if (laneBits(mq < settings.quietBelow) != 3)
+                                break;
+                            const d2 cq = K.zero > gainDb ? settings.release : settings.attack;
+                            gainDb = cq * gainDb + (K.one - cq) * K.zero;
+                            gainLeft[k] = unitLeft;
+                            gainRight[k] = unitRight;
+                        }
+                    continue;
+                }
+                float gl = 1.0f;
+                float gr = 1.0f;
+                const PowerOfTenPairInterval v = powerOfTenPairInterval(next / K.twenty);
+                if ((settledLanes(v) | unit) != 3)
+                    break;
+                if ((unit & 1) == 0)
+                    gl = v.below[0];
+                if ((unit & 2) == 0)
+                    gr = v.below[1];
+                gainDb = next;
+                linkSimpleGains(gl, gr, link);
+                gainLeft[k] = gl;
+                gainRight[k] = gr;
+                ++k;
+            }
+            if (k == count)
+                break;
+            const PassResult g = simplePairFrame(left[k], right[k], settings, gainDb);
+            gainLeft[k] = g.left;
+            gainRight[k] = g.right;
+            ++k;
+        }
+        state.gainDbLeft = gainDb[0];
+        state.gainDbRight = gainDb[1];
+    }
 }
 
 template PassResult simplePass<false>(StereoSample, double, float, float, float, float, SimpleLimiterState&,

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace onyr
 {
@@ -330,6 +331,99 @@ inline float floatPowerOfTen(double x) noexcept
             return below;
     }
     return static_cast<float>(std::pow(10.0, x));
+}
+
+/** The sign bits of a pair of comparison lanes (lane 0 in bit 0): one instruction on x86-64. */
+inline int laneBits(simd::i2 mask) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskpd(simd::doubleOf(mask));
+#else
+    return (mask[0] != 0 ? 1 : 0) | (mask[1] != 0 ? 2 : 0);
+#endif
+}
+
+/** The constants of floatPowerOfTenPair, each in both lanes. */
+struct PowerOfTenPairConstants
+{
+    simd::d2 log2Of10, sixtyFour, round, sixtyFourth, c1, c2, c3, c4, c5, one, margin, range;
+    simd::i2 magnitude;
+};
+
+inline constexpr PowerOfTenPairConstants kPowerOfTenPair = {
+    {0x1.a934f0979a371p+1, 0x1.a934f0979a371p+1}, {64.0, 64.0}, {0x1.8p52, 0x1.8p52}, {1.0 / 64.0, 1.0 / 64.0},
+    {0x1.62e42fefa39efp-1, 0x1.62e42fefa39efp-1}, {0x1.ebfbdff82c58fp-3, 0x1.ebfbdff82c58fp-3},
+    {0x1.c6b08d704a0c0p-5, 0x1.c6b08d704a0c0p-5}, {0x1.3b2ab6fba4e77p-7, 0x1.3b2ab6fba4e77p-7},
+    {0x1.5d87fe78a6731p-10, 0x1.5d87fe78a6731p-10}, {1.0, 1.0}, {1.0e-12, 1.0e-12}, {36.0, 36.0},
+    {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
+
+/** A pointer the compiler cannot follow, so that the constants are read from memory where they
+    are used (one operand) instead of being rebuilt in registers inside a loop that has none left. */
+template <typename T>
+inline const T* opaque(const T* p) noexcept
+{
+    __asm__("" : "+r"(p));
+    return p;
+}
+
+/** The interval of floatPowerOfTen for both lanes of x, side by side, each lane taking the steps
+    of the scalar form in its order; a lane outside ±36 or NaN runs them on 0 and is left out of
+    inRangeBits (lane 0 in bit 0). The lane's float is below where it equals above. */
+struct PowerOfTenPairInterval
+{
+    typedef float f2 __attribute__((vector_size(8)));
+    f2 below, above;
+    int inRangeBits;
+};
+
+inline PowerOfTenPairInterval powerOfTenPairInterval(simd::d2 x) noexcept
+{
+    using simd::d2;
+    using simd::i2;
+    typedef PowerOfTenPairInterval::f2 f2;
+    const PowerOfTenPairConstants& k = *opaque(&kPowerOfTenPair);
+    const i2 inRange = simd::doubleOf(simd::bitsOf(x) & k.magnitude) <= k.range;
+    const d2 xs = simd::doubleOf(simd::bitsOf(x) & inRange);
+    const d2 t = xs * k.log2Of10;
+    const d2 shifted = t * k.sixtyFour + k.round;
+    const d2 kd = shifted - k.round;
+    const d2 r = t - kd * k.sixtyFourth;
+    // shifted is the round constant plus the integer kd exactly (its unit in the last place is
+    // 1), so its bits less the constant's are kd (|kd| < 7680): the table index is their low six
+    // bits, and kd / 64 rounded down plus the exponent bias is (kd + 1023 · 64) / 64 of a
+    // positive number.
+    typedef unsigned long long u2 __attribute__((vector_size(16)));
+    u2 shiftedBits;
+    std::memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    const u2 kInt = shiftedBits - std::bit_cast<uint64_t>(0x1.8p52);
+    const u2 index = kInt & 63u;
+    const u2 scaleBits = ((kInt + 1023u * 64u) >> 6) << 52;
+    const d2 p = k.c1 + r * (k.c2 + r * (k.c3 + r * (k.c4 + r * k.c5)));
+    const d2 entry = {kTwoToSixtyFourths[index[0]], kTwoToSixtyFourths[index[1]]};
+    d2 scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const d2 a = entry * (k.one + r * p) * scale;
+    const d2 margin = a * k.margin;
+    return PowerOfTenPairInterval{__builtin_convertvector(a - margin, f2), __builtin_convertvector(a + margin, f2),
+                                  laneBits(inRange)};
+}
+
+/** The lanes (lane 0 in bit 0) whose interval settled on one float: there it is the power's. */
+inline int settledLanes(const PowerOfTenPairInterval& v) noexcept
+{
+    typedef int s2 __attribute__((vector_size(8)));
+    const s2 same = v.below == v.above;
+    return v.inRangeBits & ((same[0] != 0 ? 1 : 0) | (same[1] != 0 ? 2 : 0));
+}
+
+/** floatPowerOfTen of both lanes of x, side by side: a lane whose interval does not settle on one
+    float calls the power on its own. */
+inline void floatPowerOfTenPair(simd::d2 x, float& out0, float& out1) noexcept
+{
+    const PowerOfTenPairInterval v = powerOfTenPairInterval(x);
+    const int settled = settledLanes(v);
+    out0 = (settled & 1) != 0 ? v.below[0] : static_cast<float>(std::pow(10.0, x[0]));
+    out1 = (settled & 2) != 0 ? v.below[1] : static_cast<float>(std::pow(10.0, x[1]));
 }
 
 template <bool fast>

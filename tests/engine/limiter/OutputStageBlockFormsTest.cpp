@@ -342,6 +342,7 @@ void runSimpleCase(const SimpleCase& c)
     std::vector<float> oldL(frames), oldR(frames), singleL(frames), singleR(frames), blockL(frames), blockR(frames);
     int start = 0;
     int call = 0;
+    int stateMismatches = 0;
     while (start < frames)
     {
         const int n = std::min(kCallSizes[call % std::size(kCallSizes)], frames - start);
@@ -366,6 +367,14 @@ void runSimpleCase(const SimpleCase& c)
             block.dirty = true;
         simplePassBlock<fast>(left.data() + start, right.data() + start, n, t, w, attack, c.releaseS, c.link, block, fs,
                               blockL.data() + start, blockR.data() + start);
+        // The smoothed gains after every call, also where they are too close to 0 dB to show in
+        // the linear gains.
+        if (bits(old.gainDbLeft) != bits(block.gainDbLeft) || bits(old.gainDbRight) != bits(block.gainDbRight))
+        {
+            if (stateMismatches++ < 5)
+                ADD_FAILURE() << "after frame " << start + n << ": gains " << old.gainDbLeft << ", "
+                              << old.gainDbRight << " dB became " << block.gainDbLeft << ", " << block.gainDbRight;
+        }
         start += n;
         ++call;
     }
@@ -383,11 +392,22 @@ void runSimpleCase(const SimpleCase& c)
 }
 } // namespace
 
-TEST(SimplePassForms, FloatPowerOfTenIsThePowersFloat)
+namespace
 {
-    // Random exponents over the whole fast range and beyond it, tiny ones near 0 dB, and ones
-    // whose power lies a hair from the midpoint between two floats, where the estimate has to
-    // step aside for the power.
+/** A float in [1e-36, 1e36] from u in [0, 1), and the exponent of the midpoint above it, where
+    the power's float is decided only by its last bits. */
+double midpointExponent(double u)
+{
+    const float f = static_cast<float>(std::pow(10.0, (u - 0.5) * 72.0));
+    const double mid = 0.5 * (static_cast<double>(f) + static_cast<double>(std::nextafter(f, kInf)));
+    return std::log10(mid);
+}
+
+/** Exponents over the whole range of the estimate and beyond it, tiny ones near 0 dB, and ones
+    whose power lies a hair from the midpoint between two floats, where the estimate has to step
+    aside for the power. */
+std::vector<double> powerExponents()
+{
     std::vector<double> xs = {0.0,  -0.0, 36.0, -36.0, std::nextafter(36.0, 40.0), -std::nextafter(36.0, 40.0),
                               40.0, -40.0, 400.0, -400.0, 1.0e-300, 5.0e-324, std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
@@ -404,22 +424,46 @@ TEST(SimplePassForms, FloatPowerOfTenIsThePowersFloat)
         xs.push_back((next() - 0.5) * 1.0e-6);
     for (int i = 0; i < 200000; ++i)
     {
-        // A float in [1e-36, 1e36] and the exponent of the midpoint above it.
-        const float f = static_cast<float>(std::pow(10.0, (next() - 0.5) * 72.0));
-        const double mid = 0.5 * (static_cast<double>(f) + static_cast<double>(std::nextafter(f, kInf)));
-        const double x = std::log10(mid);
+        const double x = midpointExponent(next());
         xs.push_back(x);
         xs.push_back(std::nextafter(x, 100.0));
         xs.push_back(std::nextafter(x, -100.0));
     }
+    return xs;
+}
+} // namespace
+
+TEST(SimplePassForms, FloatPowerOfTenIsThePowersFloat)
+{
     int mismatches = 0;
-    for (const double x : xs)
+    for (const double x : powerExponents())
     {
         const float expected = static_cast<float>(std::pow(10.0, x));
         const float got = floatPowerOfTen(x);
         if (bits(expected) != bits(got) && mismatches++ < 5)
             ADD_FAILURE() << "x = " << x << ": " << expected << " became " << got;
     }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(SimplePassForms, PairedPowerOfTenIsTheScalarFormInEachLane)
+{
+    // Every exponent beside a neighbour a few places on and beside itself, so that each lane
+    // meets the other settling or not, in range or not, NaN or not, and a lane's steps cannot
+    // lean on the other's.
+    const std::vector<double> xs = powerExponents();
+    int mismatches = 0;
+    for (size_t i = 0; i < xs.size(); ++i)
+        for (const size_t partner : {(i + 7) % xs.size(), (i * 31 + 3) % xs.size(), i})
+        {
+            float a = 0.0f;
+            float b = 0.0f;
+            floatPowerOfTenPair(simd::d2{xs[i], xs[partner]}, a, b);
+            if ((bits(a) != bits(floatPowerOfTen(xs[i])) || bits(b) != bits(floatPowerOfTen(xs[partner])))
+                && mismatches++ < 5)
+                ADD_FAILURE() << "x = " << xs[i] << ", " << xs[partner] << ": " << floatPowerOfTen(xs[i]) << ", "
+                              << floatPowerOfTen(xs[partner]) << " became " << a << ", " << b;
+        }
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -431,6 +475,76 @@ TEST(SimplePassForms, SingleAndBlockFormsMatchTheSampleBySamplePass)
         runSimpleCase<false>(c);
         runSimpleCase<true>(c);
     }
+}
+
+TEST(SimplePassForms, BlockFormHandsUnsettledGainsToTheFullFrame)
+{
+    // Quiet frames move the smoothed gains by the release alone. A state whose gain comes to a
+    // power at a float midpoint (its interval not settled), beyond the estimate's range, or NaN
+    // in one lane or both must give the powers of the sample-by-sample pass on that frame and
+    // after it, also when the next frames are loud.
+    limitertest::FlushDenormals ftz;
+    const double fs = 48000.0;
+    const float attackS = 0.001f;
+    const float releaseS = 0.05f;
+    const double attack = before::coefficient(attackS, fs);
+    const double release = before::coefficient(releaseS, fs);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The first smoothing step toward a target of 0 dB, and gains in dB it takes to the
+    // exponent x (10^(g / 20) = 10^x): a cut is released, a boost attacked.
+    auto step = [&](double g) {
+        const double c = 0.0 > g ? release : attack;
+        return c * g + (1.0 - c) * 0.0;
+    };
+    auto landingOn = [&](double x) { return x * 20.0 / (x < 0.0 ? release : attack); };
+    struct Start
+    {
+        const char* name;
+        double left, right;
+        int unsettled; // the lanes whose first power is not settled by the estimate
+    };
+    const Start starts[] = {
+        {"midpoint left", landingOn(midpointExponent(0.3)), -3.0, 1},
+        {"midpoint right", -0.5, landingOn(midpointExponent(0.61)), 2},
+        {"midpoints both", landingOn(midpointExponent(0.45)), landingOn(midpointExponent(0.52)), 3},
+        {"beyond the estimate", -800.0, -6.0, 1},
+        {"NaN left", nan, -1.0, 1},
+        {"NaN both", nan, nan, 3},
+        {"unit and midpoint", 1.0e-9, landingOn(midpointExponent(0.49)), 2},
+    };
+    for (const Start& start : starts)
+        for (const float loud : {0.0f, 2.0f})
+        {
+            SCOPED_TRACE(testing::Message() << start.name << ", loud " << loud);
+            const PowerOfTenPairInterval first =
+                powerOfTenPairInterval(simd::d2{step(start.left) / 20.0, step(start.right) / 20.0});
+            ASSERT_EQ(settledLanes(first) & start.unsettled, 0) << "the start does not reach the full frame";
+            std::vector<float> left(40, 0.0f), right(40, 0.0f);
+            for (int k = 3; k < 40; k += 5)
+                left[static_cast<size_t>(k)] = right[static_cast<size_t>(k + 1) % 40] = loud;
+            SimpleLimiterState old{}, block{};
+            for (SimpleLimiterState* s : {&old, &block})
+            {
+                s->gainDbLeft = start.left;
+                s->gainDbRight = start.right;
+            }
+            std::vector<float> oldL(40), oldR(40), blockL(40), blockR(40);
+            for (size_t k = 0; k < 40; ++k)
+            {
+                const PassResult a =
+                    before::simplePass<false>({left[k], right[k]}, -3.0, 2.0f, attackS, releaseS, 0.0f, old, fs);
+                oldL[k] = a.left;
+                oldR[k] = a.right;
+            }
+            simplePassBlock<false>(left.data(), right.data(), 40, -3.0, 2.0f, attackS, releaseS, 0.0f, block, fs,
+                                   blockL.data(), blockR.data());
+            for (size_t k = 0; k < 40; ++k)
+            {
+                EXPECT_EQ(bits(oldL[k]), bits(blockL[k])) << "frame " << k;
+                EXPECT_EQ(bits(oldR[k]), bits(blockR[k])) << "frame " << k;
+            }
+            expectSameSimpleState(old, block);
+        }
 }
 
 namespace
@@ -445,6 +559,8 @@ struct LevellerCase
     float ceiling;
     float release;
     float crest;
+    float inputGain = 1.0f;
+    int period = 0; // the levels recur every period frames (0: they do not)
 };
 
 const LevellerCase kLevellerCases[] = {
@@ -454,6 +570,14 @@ const LevellerCase kLevellerCases[] = {
     {"range given upside down", 0.2f, 0.1f, 6.0f, -6.0f, 2.0f, 0.9f, 0.5f},
     {"zero ceiling", 0.37f, 0.73f, -12.0f, 12.0f, 0.0f, 0.3f, 0.8f},
     {"no smoothing", 0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.8f},
+    // The reference is the input gain times the dry sample: the followers of either side must
+    // read their own input.
+    {"references at half gain", 0.37f, 0.73f, -12.0f, 12.0f, 1.0f, 0.5f, 0.8f, 0.5f},
+    {"references at three times the gain", 0.9f, 0.5f, -6.0f, 9.0f, 0.8f, 0.99f, 0.3f, 3.0f},
+    // Without smoothing the ratios recur with the levels: fewer recurring ratios than the
+    // leveller keeps, and more, so that kept gains are found at every place and pushed out.
+    {"recurring every 3 frames", 0.0f, 0.5f, -12.0f, 12.0f, 1.0f, 0.5f, 0.8f, 1.0f, 3},
+    {"recurring every 7 frames", 0.0f, 0.2f, -6.0f, 6.0f, 0.9f, 0.9f, 0.5f, 2.0f, 7},
 };
 
 void expectSameLeveller(const ClassicLeveller& a, const ClassicLeveller& b)
@@ -480,12 +604,16 @@ TEST(ClassicLevellerForms, BlockFormMatchesTheSampleBySampleStage)
         const double cDb = 20.0 * std::log10(std::max(static_cast<double>(c.ceiling), 1e-10));
         const std::vector<double> edges = {std::pow(10.0, (cDb - 0.25) / 20.0), std::pow(10.0, cDb / 20.0),
                                            std::pow(10.0, (cDb + 0.25) / 20.0)};
-        const std::vector<float> d0 = levels(frames, 5u, edges);
-        const std::vector<float> d1 = levels(frames, 7u, edges);
+        std::vector<float> d0 = levels(frames, 5u, edges);
+        std::vector<float> d1 = levels(frames, 7u, edges);
         // The processed side: the reference itself (a steady ratio), a fixed fraction of it, or
         // levels of its own.
         std::vector<float> y0(frames), y1(frames), v0(frames), v1(frames);
-        const std::vector<float> own = levels(frames, 13u, edges);
+        std::vector<float> own = levels(frames, 13u, edges);
+        if (c.period > 0)
+            for (std::vector<float>* stream : {&d0, &d1, &own})
+                for (int k = c.period; k < frames; ++k)
+                    (*stream)[k] = (*stream)[k % c.period];
         for (int k = 0; k < frames; ++k)
         {
             const int phase = (k / 300) % 3;
@@ -494,7 +622,7 @@ TEST(ClassicLevellerForms, BlockFormMatchesTheSampleBySampleStage)
             v0[k] = 0.5f + 0.5f * std::fabs(std::sin(0.001f * static_cast<float>(k)));
             v1[k] = 1.0f;
         }
-        const float inputGain = 1.0f;
+        const float inputGain = c.inputGain;
 
         ClassicLeveller old{};
         old.rmsSmoother = c.rms;
