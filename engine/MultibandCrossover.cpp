@@ -3,6 +3,10 @@
 #include "engine/kernels/simd_lanes.h"
 #include "engine/onyr_param_table.h"
 
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -346,31 +350,143 @@ __attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (
     runStageLanes(xo.stage4, 0, m, row(upper), [out](int k, f4 y) { simd::store(out[k] + 2, y); }); // bands 1, 2
 }
 
-// The same run with the three-operand forms of 256-bit machines, which spare the loops' register
-// copies; the arithmetic is the same instructions' (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** Four floats from lo and four from hi. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 joinRows(const float* lo, const float* hi) noexcept
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
+}
+
+/** The eight lanes of a stage pair (lanes 0 to 3 from first, 4 to 7 from second) in one 256-bit
+    register, each lane in XoSection::run's order. */
+struct XoWide
+{
+    simd::f8 b0, b1, b2, a1, a2, z1, z2;
+
+    template <int LanesA, int LanesB>
+    SIMD_WIDE __attribute__((always_inline)) void load(const XoLanes<LanesA>& first, int h, const XoLanes<LanesB>& second,
+                                             int g) noexcept
+    {
+        b0 = joinRows(first.b0 + h, second.b0 + g);
+        b1 = joinRows(first.b1 + h, second.b1 + g);
+        b2 = joinRows(first.b2 + h, second.b2 + g);
+        a1 = joinRows(first.a1 + h, second.a1 + g);
+        a2 = joinRows(first.a2 + h, second.a2 + g);
+        z1 = joinRows(first.z1 + h, second.z1 + g);
+        z2 = joinRows(first.z2 + h, second.z2 + g);
+    }
+
+    template <int LanesA, int LanesB>
+    SIMD_WIDE __attribute__((always_inline)) void store(XoLanes<LanesA>& first, int h, XoLanes<LanesB>& second,
+                                              int g) const noexcept
+    {
+        _mm_storeu_ps(first.z1 + h, _mm256_castps256_ps128(z1));
+        _mm_storeu_ps(second.z1 + g, _mm256_extractf128_ps(z1, 1));
+        _mm_storeu_ps(first.z2 + h, _mm256_castps256_ps128(z2));
+        _mm_storeu_ps(second.z2 + g, _mm256_extractf128_ps(z2, 1));
+    }
+
+    SIMD_WIDE __attribute__((always_inline)) simd::f8 run(simd::f8 x) noexcept
+    {
+        const simd::f8 y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+/** Stages 1 and 2 of sample k (the input pair in every pair of stage 1's lanes), with stage 2's
+    bands (HpB 2 is band 3, LpB 0 band 0) written to out[k]; returns stage 2's output. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 splitFront(XoWide& first, XoWide& second,
+                                                                  const float* x, float* out) noexcept
+{
+    const __m256 pairs = _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(x)));
+    const simd::f8 y = second.run(first.run(pairs));
+    const __m128 high = _mm256_extractf128_ps(y, 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 6), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out), high);
+    return y;
+}
+
+/** The low four lanes of lo and of hi, in that order. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 lowHalves(simd::f8 lo, simd::f8 hi) noexcept
+{
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+
+/** The low four lanes of lo and the high four of hi. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 lowThenHigh(simd::f8 lo, simd::f8 hi) noexcept
+{
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 12, 13, 14, 15);
+}
+
+/** Bands 1 and 2 (stage 4's LpB 1 and 2, the high lanes of y) to out. */
+SIMD_WIDE __attribute__((always_inline)) inline void splitBands12(simd::f8 y, float* out) noexcept
+{
+    _mm_storeu_ps(out + 2, _mm256_extractf128_ps(y, 1));
+}
+
+/** splitRun for 256-bit machines, in one pass over the run: stage 1 and stage 2 take one
+    register of eight lanes each, and stages 3 and 4 share a third, stage 4 one sample behind
+    stage 3 (its lanes run on stage 3's output of the step before). The first step's stage 4
+    lanes and the extra last step's stage 3 lanes run on spare inputs and keep no memory. Every
+    lane keeps XoSection::run's arithmetic and order (no fused multiply-add). */
 SIMD_WIDE void splitRunWide(Crossover& xo, const float (*x)[2], int m, float (*out)[8]) noexcept
 {
-    splitRun(xo, x, m, out);
+    using simd::f8;
+    XoWide first;
+    XoWide second;
+    XoWide last;
+    first.load(xo.stage1, 0, xo.stage1, 4);
+    second.load(xo.stage2, 0, xo.stage2, 4);
+    last.load(xo.stage3, 0, xo.stage4, 0);
+
+    // Step 0: stage 4 has no input yet, and its lanes' memory stays.
+    f8 y34;
+    {
+        const f8 z1 = last.z1;
+        const f8 z2 = last.z2;
+        y34 = last.run(lowHalves(splitFront(first, second, x[0], out[0]), f8{}));
+        last.z1 = lowThenHigh(last.z1, z1);
+        last.z2 = lowThenHigh(last.z2, z2);
+    }
+    // Stage 3 on HpB 0 and 1 of sample k, stage 4 on stage 3's LpA 1 and 2 of sample k - 1.
+    for (int k = 1; k < m; ++k)
+    {
+        y34 = last.run(lowHalves(splitFront(first, second, x[k], out[k]), y34));
+        splitBands12(y34, out[k - 1]);
+    }
+    // The extra step: stage 4 takes stage 3's last output, and stage 3's memory stays.
+    {
+        const f8 z1 = last.z1;
+        const f8 z2 = last.z2;
+        y34 = last.run(lowHalves(f8{}, y34));
+        last.z1 = lowThenHigh(z1, last.z1);
+        last.z2 = lowThenHigh(z2, last.z2);
+        splitBands12(y34, out[m - 1]);
+    }
+
+    first.store(xo.stage1, 0, xo.stage1, 4);
+    second.store(xo.stage2, 0, xo.stage2, 4);
+    last.store(xo.stage3, 0, xo.stage4, 0);
 }
 #endif
 } // namespace
 
 void Crossover::splitBlock(const float (*lr)[2], int count, float (*bands)[8]) noexcept
 {
+#if SIMD_HAS_WIDE_FORMS
+    // The wide form keeps no rows of its own, so it takes the whole call in one run.
+    if (simd::kWideRegisters)
+    {
+        if (count > 0)
+            splitRunWide(*this, lr, count, bands);
+        return;
+    }
+#endif
     constexpr int kRun = 64;
     for (int start = 0; start < count; start += kRun)
-    {
-        const int m = std::min(kRun, count - start);
-#if SIMD_HAS_WIDE_FORMS
-        if (simd::kWideRegisters)
-        {
-            splitRunWide(*this, lr + start, m, bands + start);
-            continue;
-        }
-#endif
-        splitRun(*this, lr + start, m, bands + start);
-    }
+        splitRun(*this, lr + start, std::min(kRun, count - start), bands + start);
 }
 
 void Crossover::split(float left, float right, float* leftBands, float* rightBands) noexcept
