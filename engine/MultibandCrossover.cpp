@@ -742,12 +742,67 @@ __attribute__((always_inline)) inline void bandThresholds(const float* scale, co
     }
 }
 
-// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** bandThresholds for 256-bit machines, four samples at a time with the sums across samples: the
+    pairwise sum of the squared rows gives l * l + r * r of every band (the two terms in the other
+    order, which only a NaN could tell, and a NaN level gives every band the even share), then
+    the levels of four samples lie band by band side by side and their sum is taken in band order
+    as one vector. The leading zero of the scalar sum is left out: it changes no level (each is
+    at least 1e-6 or NaN). The rest of a call goes sample by sample. */
 SIMD_WIDE void bandThresholdsWide(const float* scale, const float (*bands)[8], int count,
                                   float (*threshold)[4]) noexcept
 {
-    bandThresholds(scale, bands, count, threshold);
+    using simd::f8;
+    const f8 half = _mm256_set1_ps(0.5f);
+    const f8 floor = _mm256_set1_ps(1e-6f);
+    const f8 even = _mm256_set1_ps(0.25f);
+    const f8 offset = _mm256_set1_ps(0.8f);
+    const f8 slope = _mm256_set1_ps(0.4f);
+    // Bands 0 and 2, and 1 and 3, each half the one band's factor.
+    const f8 baseEven = _mm256_setr_ps(scale[0], scale[0], scale[0], scale[0], scale[2], scale[2], scale[2], scale[2]);
+    const f8 baseOdd = _mm256_setr_ps(scale[1], scale[1], scale[1], scale[1], scale[3], scale[3], scale[3], scale[3]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        f8 q[4];
+        for (int t = 0; t < 4; ++t)
+        {
+            const f8 row = _mm256_loadu_ps(bands[k + t]);
+            q[t] = row * row;
+        }
+        // Samples 0 and 1: bands 0, 1 of each low, bands 2, 3 high; likewise samples 2 and 3.
+        f8 level01 = _mm256_hadd_ps(q[0], q[1]);
+        f8 level23 = _mm256_hadd_ps(q[2], q[3]);
+        level01 = _mm256_sqrt_ps(level01 * half);
+        level23 = _mm256_sqrt_ps(level23 * half);
+        // The floor when it is above the level (a NaN level stays), as maxOf takes it.
+        level01 = _mm256_max_ps(floor, level01);
+        level23 = _mm256_max_ps(floor, level23);
+        // Each band's levels of the four samples: bands 0 and 2, and bands 1 and 3.
+        const f8 levelEven = _mm256_shuffle_ps(level01, level23, 0x88);
+        const f8 levelOdd = _mm256_shuffle_ps(level01, level23, 0xdd);
+        __m128 sum = _mm256_castps256_ps128(levelEven) + _mm256_castps256_ps128(levelOdd);
+        sum = sum + _mm256_extractf128_ps(levelEven, 1);
+        sum = sum + _mm256_extractf128_ps(levelOdd, 1);
+        const f8 sums = _mm256_insertf128_ps(_mm256_castps128_ps256(sum), sum, 1);
+        const auto shared = sums > floor;
+        const f8 shareEven = shared ? levelEven / sums : even;
+        const f8 shareOdd = shared ? levelOdd / sums : even;
+        const f8 even02 = baseEven * (offset + slope * shareEven);
+        const f8 odd13 = baseOdd * (offset + slope * shareOdd);
+        // Back to rows of four bands: samples 0 and 2, then 1 and 3.
+        const f8 low = _mm256_unpacklo_ps(even02, odd13);
+        const f8 high = _mm256_unpackhi_ps(even02, odd13);
+        const f8 lows = _mm256_permute2f128_ps(low, high, 0x20);
+        const f8 highs = _mm256_permute2f128_ps(low, high, 0x31);
+        const f8 rows02 = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(lows), _mm256_castps_pd(highs)));
+        const f8 rows13 = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(lows), _mm256_castps_pd(highs)));
+        _mm_storeu_ps(threshold[k], _mm256_castps256_ps128(rows02));
+        _mm_storeu_ps(threshold[k + 1], _mm256_castps256_ps128(rows13));
+        _mm_storeu_ps(threshold[k + 2], _mm256_extractf128_ps(rows02, 1));
+        _mm_storeu_ps(threshold[k + 3], _mm256_extractf128_ps(rows13, 1));
+    }
+    bandThresholds(scale, bands + k, count - k, threshold + k);
 }
 #endif
 } // namespace
