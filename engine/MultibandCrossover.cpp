@@ -1040,13 +1040,153 @@ __attribute__((always_inline)) inline void reconstructSettled(const float* weigh
     }
 }
 
-// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** minOf, maxOf and sanitiseGains on eight lanes. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 minOf(simd::f8 a, simd::f8 b) noexcept
+{
+    return _mm256_min_ps(b, a);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maxOf(simd::f8 a, simd::f8 b) noexcept
+{
+    return _mm256_max_ps(b, a);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 sanitiseGains(simd::f8 g) noexcept
+{
+    const simd::f8 one = _mm256_set1_ps(1.0f);
+    const simd::f8 clamped = _mm256_max_ps(_mm256_setzero_ps(), _mm256_min_ps(g, one));
+    const simd::f8 negativeInfinity = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    return g == negativeInfinity ? one : clamped;
+}
+
+/** reconstructFour with both channels in one register: band[i] holds band i's gains, the left
+    channel's four samples low and the right's high, and x the samples likewise. Every lane keeps
+    reconstructFour's arithmetic and order. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 reconstructEight(const simd::f8* weight, const simd::f8* band,
+                                                                          simd::f8 x, float freqPower, int method,
+                                                                          simd::f8& gain) noexcept
+{
+    using simd::f8;
+    const f8 one = _mm256_set1_ps(1.0f);
+    f8 s = _mm256_setzero_ps();
+    f8 s2 = _mm256_setzero_ps();
+    for (int i = 0; i < 4; ++i)
+    {
+        const f8 wg = weight[i] * band[i];
+        s += wg;
+        s2 += wg * band[i];
+    }
+    f8 m = minOf(band[0], one);
+    for (int i = 1; i < 4; ++i)
+        m = minOf(m, band[i]);
+    f8 r = s;
+    switch (method)
+    {
+    case 0:
+        r = m;
+        if (freqPower != 1.0f)
+            r = m + _mm256_set1_ps(0.3f * (freqPower - 1.0f)) * (s - m);
+        break;
+    case 2:
+        r = _mm256_sqrt_ps(maxOf(s2, _mm256_setzero_ps()));
+        break;
+    case 3:
+        r = _mm256_set1_ps(0.7f) * s + _mm256_set1_ps(0.3f) * m;
+        break;
+    case 4:
+    {
+        const f8 ss = s * s;
+        const f8 ratio = _mm256_sqrt_ps(s2 / ss);
+        const f8 low = _mm256_set1_ps(0.5f);
+        const f8 high = _mm256_set1_ps(2.0f);
+        const f8 bounded = ratio < low ? low : (high < ratio ? high : ratio);
+        const f8 q = ss > _mm256_set1_ps(1e-6f) ? bounded : one;
+        r = s * q * _mm256_set1_ps(1.05f);
+        break;
+    }
+    default:
+        break;
+    }
+    gain = r;
+    return x * r;
+}
+
+/** reconstructSettled for 256-bit machines: four samples at a time as there, the two channels
+    side by side in one register. */
 SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count,
                                       float freqPower, int method, float* gainLeft, float* gainRight, float* outLeft,
                                       float* outRight) noexcept
 {
-    reconstructSettled(weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft, outRight);
+    using simd::f8;
+    f8 w[4];
+    for (int i = 0; i < 4; ++i)
+        w[i] = _mm256_set1_ps(weight[i]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        // Rows of eight gains (band b, channel c at 2b + c), turned four by four within each half:
+        // lanes of gain j of the four samples, gains j and j + 4 in the two halves.
+        f8 row[4];
+        for (int t = 0; t < 4; ++t)
+            row[t] = _mm256_loadu_ps(&result[k + t].gain[0][0]);
+        const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(row[0], row[1]));
+        const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(row[0], row[1]));
+        const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(row[2], row[3]));
+        const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(row[2], row[3]));
+        const f8 g04 = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+        const f8 g15 = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+        const f8 g26 = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+        const f8 g37 = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+        f8 band[4] = {
+            _mm256_permute2f128_ps(g04, g15, 0x20),
+            _mm256_permute2f128_ps(g26, g37, 0x20),
+            _mm256_permute2f128_ps(g04, g15, 0x31),
+            _mm256_permute2f128_ps(g26, g37, 0x31),
+        };
+        for (f8& b : band)
+            b = sanitiseGains(b);
+        const __m128 x01 = _mm_loadu_ps(lr[k]);
+        const __m128 x23 = _mm_loadu_ps(lr[k + 2]);
+        const f8 x = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_shuffle_ps(x01, x23, 0x88)),
+                                          _mm_shuffle_ps(x01, x23, 0xdd), 1);
+        f8 gain;
+        const f8 out = reconstructEight(w, band, x, freqPower, method, gain);
+        _mm_storeu_ps(gainLeft + k, _mm256_castps256_ps128(gain));
+        _mm_storeu_ps(gainRight + k, _mm256_extractf128_ps(gain, 1));
+        _mm_storeu_ps(outLeft + k, _mm256_castps256_ps128(out));
+        _mm_storeu_ps(outRight + k, _mm256_extractf128_ps(out, 1));
+    }
+    if (k < count)
+    {
+        // A short run: the spare lanes carry unit gains of silence and are not written.
+        const int m = count - k;
+        f8 band[4];
+        f8 x = _mm256_setzero_ps();
+        for (f8& b : band)
+            b = _mm256_set1_ps(1.0f);
+        for (int t = 0; t < m; ++t)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                band[i][t] = result[k + t].gain[i][0];
+                band[i][4 + t] = result[k + t].gain[i][1];
+            }
+            x[t] = lr[k + t][0];
+            x[4 + t] = lr[k + t][1];
+        }
+        for (f8& b : band)
+            b = sanitiseGains(b);
+        f8 gain;
+        const f8 out = reconstructEight(w, band, x, freqPower, method, gain);
+        for (int t = 0; t < m; ++t)
+        {
+            gainLeft[k + t] = gain[t];
+            gainRight[k + t] = gain[4 + t];
+            outLeft[k + t] = out[t];
+            outRight[k + t] = out[4 + t];
+        }
+    }
 }
 #endif
 } // namespace
