@@ -451,6 +451,7 @@ SIMD_WIDE void splitRunWide(Crossover& xo, const float (*x)[2], int m, float (*o
         last.z2 = lowThenHigh(last.z2, z2);
     }
     // Stage 3 on HpB 0 and 1 of sample k, stage 4 on stage 3's LpA 1 and 2 of sample k - 1.
+#pragma GCC unroll 2
     for (int k = 1; k < m; ++k)
     {
         y34 = last.run(lowHalves(splitFront(first, second, x[k], out[k]), y34));
@@ -1112,12 +1113,16 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::f8 reconstructEight(const 
     return x * r;
 }
 
-/** reconstructSettled for 256-bit machines: four samples at a time as there, the two channels
-    side by side in one register. */
-SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count,
-                                      float freqPower, int method, float* gainLeft, float* gainRight, float* outLeft,
-                                      float* outRight) noexcept
+/** reconstructSettledWide with the method fixed (Method 1 stands for every method that takes the
+    weighted sum). */
+template <int Method>
+SIMD_WIDE __attribute__((always_inline)) inline void reconstructRunsWide(const float* weight, const float (*lr)[2],
+                                                                         const MBPassResult* result, int count,
+                                                                         float freqPower, float* gainLeft,
+                                                                         float* gainRight, float* outLeft,
+                                                                         float* outRight) noexcept
 {
+    constexpr int method = Method;
     using simd::f8;
     f8 w[4];
     for (int i = 0; i < 4; ++i)
@@ -1186,6 +1191,32 @@ SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2],
             outLeft[k + t] = out[t];
             outRight[k + t] = out[4 + t];
         }
+    }
+}
+
+/** reconstructSettled for 256-bit machines: four samples at a time as there, the two channels
+    side by side in one register, the method chosen once for the call. */
+SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count,
+                                      float freqPower, int method, float* gainLeft, float* gainRight, float* outLeft,
+                                      float* outRight) noexcept
+{
+    switch (method)
+    {
+    case 0:
+        reconstructRunsWide<0>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 2:
+        reconstructRunsWide<2>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 3:
+        reconstructRunsWide<3>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 4:
+        reconstructRunsWide<4>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    default:
+        reconstructRunsWide<1>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
     }
 }
 #endif
