@@ -364,8 +364,8 @@ struct XoWide
     simd::f8 b0, b1, b2, a1, a2, z1, z2;
 
     template <int LanesA, int LanesB>
-    SIMD_WIDE __attribute__((always_inline)) void load(const XoLanes<LanesA>& first, int h, const XoLanes<LanesB>& second,
-                                             int g) noexcept
+    SIMD_WIDE __attribute__((always_inline)) void load(const XoLanes<LanesA>& first, int h,
+                                                       const XoLanes<LanesB>& second, int g) noexcept
     {
         b0 = joinRows(first.b0 + h, second.b0 + g);
         b1 = joinRows(first.b1 + h, second.b1 + g);
@@ -378,7 +378,7 @@ struct XoWide
 
     template <int LanesA, int LanesB>
     SIMD_WIDE __attribute__((always_inline)) void store(XoLanes<LanesA>& first, int h, XoLanes<LanesB>& second,
-                                              int g) const noexcept
+                                                        int g) const noexcept
     {
         _mm_storeu_ps(first.z1 + h, _mm256_castps256_ps128(z1));
         _mm_storeu_ps(second.z1 + g, _mm256_extractf128_ps(z1, 1));
@@ -759,7 +759,7 @@ SIMD_WIDE void bandThresholdsWide(const float* scale, const float (*bands)[8], i
     const f8 even = _mm256_set1_ps(0.25f);
     const f8 offset = _mm256_set1_ps(0.8f);
     const f8 slope = _mm256_set1_ps(0.4f);
-    // Bands 0 and 2, and 1 and 3, each half the one band's factor.
+    // The factors of bands 0 and 2 (low half, high half), and of bands 1 and 3.
     const f8 baseEven = _mm256_setr_ps(scale[0], scale[0], scale[0], scale[0], scale[2], scale[2], scale[2], scale[2]);
     const f8 baseOdd = _mm256_setr_ps(scale[1], scale[1], scale[1], scale[1], scale[3], scale[3], scale[3], scale[3]);
     int k = 0;
