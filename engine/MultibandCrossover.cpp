@@ -3,6 +3,10 @@
 #include "engine/kernels/simd_lanes.h"
 #include "engine/onyr_param_table.h"
 
+#if SIMD_HAS_WIDE_FORMS
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -346,31 +350,144 @@ __attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (
     runStageLanes(xo.stage4, 0, m, row(upper), [out](int k, f4 y) { simd::store(out[k] + 2, y); }); // bands 1, 2
 }
 
-// The same run with the three-operand forms of 256-bit machines, which spare the loops' register
-// copies; the arithmetic is the same instructions' (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** Four floats from lo and four from hi. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 joinRows(const float* lo, const float* hi) noexcept
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
+}
+
+/** The eight lanes of a stage pair (lanes 0 to 3 from first, 4 to 7 from second) in one 256-bit
+    register, each lane in XoSection::run's order. */
+struct XoWide
+{
+    simd::f8 b0, b1, b2, a1, a2, z1, z2;
+
+    template <int LanesA, int LanesB>
+    SIMD_WIDE __attribute__((always_inline)) void load(const XoLanes<LanesA>& first, int h,
+                                                       const XoLanes<LanesB>& second, int g) noexcept
+    {
+        b0 = joinRows(first.b0 + h, second.b0 + g);
+        b1 = joinRows(first.b1 + h, second.b1 + g);
+        b2 = joinRows(first.b2 + h, second.b2 + g);
+        a1 = joinRows(first.a1 + h, second.a1 + g);
+        a2 = joinRows(first.a2 + h, second.a2 + g);
+        z1 = joinRows(first.z1 + h, second.z1 + g);
+        z2 = joinRows(first.z2 + h, second.z2 + g);
+    }
+
+    template <int LanesA, int LanesB>
+    SIMD_WIDE __attribute__((always_inline)) void store(XoLanes<LanesA>& first, int h, XoLanes<LanesB>& second,
+                                                        int g) const noexcept
+    {
+        _mm_storeu_ps(first.z1 + h, _mm256_castps256_ps128(z1));
+        _mm_storeu_ps(second.z1 + g, _mm256_extractf128_ps(z1, 1));
+        _mm_storeu_ps(first.z2 + h, _mm256_castps256_ps128(z2));
+        _mm_storeu_ps(second.z2 + g, _mm256_extractf128_ps(z2, 1));
+    }
+
+    SIMD_WIDE __attribute__((always_inline)) simd::f8 run(simd::f8 x) noexcept
+    {
+        const simd::f8 y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+/** Stages 1 and 2 of sample k (the input pair in every pair of stage 1's lanes), with stage 2's
+    bands (HpB 2 is band 3, LpB 0 band 0) written to out[k]; returns stage 2's output. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 splitFront(XoWide& first, XoWide& second,
+                                                                  const float* x, float* out) noexcept
+{
+    const __m256 pairs = _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(x)));
+    const simd::f8 y = second.run(first.run(pairs));
+    const __m128 high = _mm256_extractf128_ps(y, 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 6), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out), high);
+    return y;
+}
+
+/** The low four lanes of lo and of hi, in that order. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 lowHalves(simd::f8 lo, simd::f8 hi) noexcept
+{
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+
+/** The low four lanes of lo and the high four of hi. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 lowThenHigh(simd::f8 lo, simd::f8 hi) noexcept
+{
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 12, 13, 14, 15);
+}
+
+/** Bands 1 and 2 (stage 4's LpB 1 and 2, the high lanes of y) to out. */
+SIMD_WIDE __attribute__((always_inline)) inline void splitBands12(simd::f8 y, float* out) noexcept
+{
+    _mm_storeu_ps(out + 2, _mm256_extractf128_ps(y, 1));
+}
+
+/** splitRun for 256-bit machines, in one pass over the run: stage 1 and stage 2 take one
+    register of eight lanes each, and stages 3 and 4 share a third, stage 4 one sample behind
+    stage 3 (its lanes run on stage 3's output of the step before). The first step's stage 4
+    lanes and the extra last step's stage 3 lanes run on spare inputs and keep no memory. Every
+    lane keeps XoSection::run's arithmetic and order (no fused multiply-add). */
 SIMD_WIDE void splitRunWide(Crossover& xo, const float (*x)[2], int m, float (*out)[8]) noexcept
 {
-    splitRun(xo, x, m, out);
+    using simd::f8;
+    XoWide first;
+    XoWide second;
+    XoWide last;
+    first.load(xo.stage1, 0, xo.stage1, 4);
+    second.load(xo.stage2, 0, xo.stage2, 4);
+    last.load(xo.stage3, 0, xo.stage4, 0);
+
+    // Step 0: stage 4 has no input yet, and its lanes' memory stays.
+    f8 y34;
+    {
+        const f8 z1 = last.z1;
+        const f8 z2 = last.z2;
+        y34 = last.run(lowHalves(splitFront(first, second, x[0], out[0]), f8{}));
+        last.z1 = lowThenHigh(last.z1, z1);
+        last.z2 = lowThenHigh(last.z2, z2);
+    }
+    // Stage 3 on HpB 0 and 1 of sample k, stage 4 on stage 3's LpA 1 and 2 of sample k - 1.
+#pragma GCC unroll 2
+    for (int k = 1; k < m; ++k)
+    {
+        y34 = last.run(lowHalves(splitFront(first, second, x[k], out[k]), y34));
+        splitBands12(y34, out[k - 1]);
+    }
+    // The extra step: stage 4 takes stage 3's last output, and stage 3's memory stays.
+    {
+        const f8 z1 = last.z1;
+        const f8 z2 = last.z2;
+        y34 = last.run(lowHalves(f8{}, y34));
+        last.z1 = lowThenHigh(z1, last.z1);
+        last.z2 = lowThenHigh(z2, last.z2);
+        splitBands12(y34, out[m - 1]);
+    }
+
+    first.store(xo.stage1, 0, xo.stage1, 4);
+    second.store(xo.stage2, 0, xo.stage2, 4);
+    last.store(xo.stage3, 0, xo.stage4, 0);
 }
 #endif
 } // namespace
 
 void Crossover::splitBlock(const float (*lr)[2], int count, float (*bands)[8]) noexcept
 {
+#if SIMD_HAS_WIDE_FORMS
+    // The wide form keeps no rows of its own, so it takes the whole call in one run.
+    if (simd::kWideRegisters)
+    {
+        if (count > 0)
+            splitRunWide(*this, lr, count, bands);
+        return;
+    }
+#endif
     constexpr int kRun = 64;
     for (int start = 0; start < count; start += kRun)
-    {
-        const int m = std::min(kRun, count - start);
-#if SIMD_HAS_WIDE_FORMS
-        if (simd::kWideRegisters)
-        {
-            splitRunWide(*this, lr + start, m, bands + start);
-            continue;
-        }
-#endif
-        splitRun(*this, lr + start, m, bands + start);
-    }
+        splitRun(*this, lr + start, std::min(kRun, count - start), bands + start);
 }
 
 void Crossover::split(float left, float right, float* leftBands, float* rightBands) noexcept
@@ -626,12 +743,67 @@ __attribute__((always_inline)) inline void bandThresholds(const float* scale, co
     }
 }
 
-// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** bandThresholds for 256-bit machines, four samples at a time with the sums across samples: the
+    pairwise sum of the squared rows gives l * l + r * r of every band (the two terms in the other
+    order, which only a NaN could tell, and a NaN level gives every band the even share), then
+    the levels of four samples lie band by band side by side and their sum is taken in band order
+    as one vector. The leading zero of the scalar sum is left out: it changes no level (each is
+    at least 1e-6 or NaN). The rest of a call goes sample by sample. */
 SIMD_WIDE void bandThresholdsWide(const float* scale, const float (*bands)[8], int count,
                                   float (*threshold)[4]) noexcept
 {
-    bandThresholds(scale, bands, count, threshold);
+    using simd::f8;
+    const f8 half = _mm256_set1_ps(0.5f);
+    const f8 floor = _mm256_set1_ps(1e-6f);
+    const f8 even = _mm256_set1_ps(0.25f);
+    const f8 offset = _mm256_set1_ps(0.8f);
+    const f8 slope = _mm256_set1_ps(0.4f);
+    // The factors of bands 0 and 2 (low half, high half), and of bands 1 and 3.
+    const f8 baseEven = _mm256_setr_ps(scale[0], scale[0], scale[0], scale[0], scale[2], scale[2], scale[2], scale[2]);
+    const f8 baseOdd = _mm256_setr_ps(scale[1], scale[1], scale[1], scale[1], scale[3], scale[3], scale[3], scale[3]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        f8 q[4];
+        for (int t = 0; t < 4; ++t)
+        {
+            const f8 row = _mm256_loadu_ps(bands[k + t]);
+            q[t] = row * row;
+        }
+        // Samples 0 and 1: bands 0, 1 of each low, bands 2, 3 high; likewise samples 2 and 3.
+        f8 level01 = _mm256_hadd_ps(q[0], q[1]);
+        f8 level23 = _mm256_hadd_ps(q[2], q[3]);
+        level01 = _mm256_sqrt_ps(level01 * half);
+        level23 = _mm256_sqrt_ps(level23 * half);
+        // The floor when it is above the level (a NaN level stays), as maxOf takes it.
+        level01 = _mm256_max_ps(floor, level01);
+        level23 = _mm256_max_ps(floor, level23);
+        // Each band's levels of the four samples: bands 0 and 2, and bands 1 and 3.
+        const f8 levelEven = _mm256_shuffle_ps(level01, level23, 0x88);
+        const f8 levelOdd = _mm256_shuffle_ps(level01, level23, 0xdd);
+        __m128 sum = _mm256_castps256_ps128(levelEven) + _mm256_castps256_ps128(levelOdd);
+        sum = sum + _mm256_extractf128_ps(levelEven, 1);
+        sum = sum + _mm256_extractf128_ps(levelOdd, 1);
+        const f8 sums = _mm256_insertf128_ps(_mm256_castps128_ps256(sum), sum, 1);
+        const auto shared = sums > floor;
+        const f8 shareEven = shared ? levelEven / sums : even;
+        const f8 shareOdd = shared ? levelOdd / sums : even;
+        const f8 even02 = baseEven * (offset + slope * shareEven);
+        const f8 odd13 = baseOdd * (offset + slope * shareOdd);
+        // Back to rows of four bands: samples 0 and 2, then 1 and 3.
+        const f8 low = _mm256_unpacklo_ps(even02, odd13);
+        const f8 high = _mm256_unpackhi_ps(even02, odd13);
+        const f8 lows = _mm256_permute2f128_ps(low, high, 0x20);
+        const f8 highs = _mm256_permute2f128_ps(low, high, 0x31);
+        const f8 rows02 = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(lows), _mm256_castps_pd(highs)));
+        const f8 rows13 = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(lows), _mm256_castps_pd(highs)));
+        _mm_storeu_ps(threshold[k], _mm256_castps256_ps128(rows02));
+        _mm_storeu_ps(threshold[k + 1], _mm256_castps256_ps128(rows13));
+        _mm_storeu_ps(threshold[k + 2], _mm256_extractf128_ps(rows02, 1));
+        _mm_storeu_ps(threshold[k + 3], _mm256_extractf128_ps(rows13, 1));
+    }
+    bandThresholds(scale, bands + k, count - k, threshold + k);
 }
 #endif
 } // namespace
@@ -869,13 +1041,183 @@ __attribute__((always_inline)) inline void reconstructSettled(const float* weigh
     }
 }
 
-// The same with the three-operand forms of 256-bit machines (no fused multiply-add).
 #if SIMD_HAS_WIDE_FORMS
+/** minOf, maxOf and sanitiseGains on eight lanes. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 minOf(simd::f8 a, simd::f8 b) noexcept
+{
+    return _mm256_min_ps(b, a);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maxOf(simd::f8 a, simd::f8 b) noexcept
+{
+    return _mm256_max_ps(b, a);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 sanitiseGains(simd::f8 g) noexcept
+{
+    const simd::f8 one = _mm256_set1_ps(1.0f);
+    const simd::f8 clamped = _mm256_max_ps(_mm256_setzero_ps(), _mm256_min_ps(g, one));
+    const simd::f8 negativeInfinity = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    return g == negativeInfinity ? one : clamped;
+}
+
+/** reconstructFour with both channels in one register: band[i] holds band i's gains, the left
+    channel's four samples low and the right's high, and x the samples likewise. Every lane keeps
+    reconstructFour's arithmetic and order. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 reconstructEight(const simd::f8* weight, const simd::f8* band,
+                                                                          simd::f8 x, float freqPower, int method,
+                                                                          simd::f8& gain) noexcept
+{
+    using simd::f8;
+    const f8 one = _mm256_set1_ps(1.0f);
+    f8 s = _mm256_setzero_ps();
+    f8 s2 = _mm256_setzero_ps();
+    for (int i = 0; i < 4; ++i)
+    {
+        const f8 wg = weight[i] * band[i];
+        s += wg;
+        s2 += wg * band[i];
+    }
+    f8 m = minOf(band[0], one);
+    for (int i = 1; i < 4; ++i)
+        m = minOf(m, band[i]);
+    f8 r = s;
+    switch (method)
+    {
+    case 0:
+        r = m;
+        if (freqPower != 1.0f)
+            r = m + _mm256_set1_ps(0.3f * (freqPower - 1.0f)) * (s - m);
+        break;
+    case 2:
+        r = _mm256_sqrt_ps(maxOf(s2, _mm256_setzero_ps()));
+        break;
+    case 3:
+        r = _mm256_set1_ps(0.7f) * s + _mm256_set1_ps(0.3f) * m;
+        break;
+    case 4:
+    {
+        const f8 ss = s * s;
+        const f8 ratio = _mm256_sqrt_ps(s2 / ss);
+        const f8 low = _mm256_set1_ps(0.5f);
+        const f8 high = _mm256_set1_ps(2.0f);
+        const f8 bounded = ratio < low ? low : (high < ratio ? high : ratio);
+        const f8 q = ss > _mm256_set1_ps(1e-6f) ? bounded : one;
+        r = s * q * _mm256_set1_ps(1.05f);
+        break;
+    }
+    default:
+        break;
+    }
+    gain = r;
+    return x * r;
+}
+
+/** reconstructSettledWide with the method fixed (Method 1 stands for every method that takes the
+    weighted sum). */
+template <int Method>
+SIMD_WIDE __attribute__((always_inline)) inline void reconstructRunsWide(const float* weight, const float (*lr)[2],
+                                                                         const MBPassResult* result, int count,
+                                                                         float freqPower, float* gainLeft,
+                                                                         float* gainRight, float* outLeft,
+                                                                         float* outRight) noexcept
+{
+    constexpr int method = Method;
+    using simd::f8;
+    f8 w[4];
+    for (int i = 0; i < 4; ++i)
+        w[i] = _mm256_set1_ps(weight[i]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        // Rows of eight gains (band b, channel c at 2b + c), turned four by four within each half:
+        // lanes of gain j of the four samples, gains j and j + 4 in the two halves.
+        f8 row[4];
+        for (int t = 0; t < 4; ++t)
+            row[t] = _mm256_loadu_ps(&result[k + t].gain[0][0]);
+        const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(row[0], row[1]));
+        const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(row[0], row[1]));
+        const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(row[2], row[3]));
+        const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(row[2], row[3]));
+        const f8 g04 = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+        const f8 g15 = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+        const f8 g26 = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+        const f8 g37 = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+        f8 band[4] = {
+            _mm256_permute2f128_ps(g04, g15, 0x20),
+            _mm256_permute2f128_ps(g26, g37, 0x20),
+            _mm256_permute2f128_ps(g04, g15, 0x31),
+            _mm256_permute2f128_ps(g26, g37, 0x31),
+        };
+        for (f8& b : band)
+            b = sanitiseGains(b);
+        const __m128 x01 = _mm_loadu_ps(lr[k]);
+        const __m128 x23 = _mm_loadu_ps(lr[k + 2]);
+        const f8 x = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_shuffle_ps(x01, x23, 0x88)),
+                                          _mm_shuffle_ps(x01, x23, 0xdd), 1);
+        f8 gain;
+        const f8 out = reconstructEight(w, band, x, freqPower, method, gain);
+        _mm_storeu_ps(gainLeft + k, _mm256_castps256_ps128(gain));
+        _mm_storeu_ps(gainRight + k, _mm256_extractf128_ps(gain, 1));
+        _mm_storeu_ps(outLeft + k, _mm256_castps256_ps128(out));
+        _mm_storeu_ps(outRight + k, _mm256_extractf128_ps(out, 1));
+    }
+    if (k < count)
+    {
+        // A short run: the spare lanes carry unit gains of silence and are not written.
+        const int m = count - k;
+        f8 band[4];
+        f8 x = _mm256_setzero_ps();
+        for (f8& b : band)
+            b = _mm256_set1_ps(1.0f);
+        for (int t = 0; t < m; ++t)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                band[i][t] = result[k + t].gain[i][0];
+                band[i][4 + t] = result[k + t].gain[i][1];
+            }
+            x[t] = lr[k + t][0];
+            x[4 + t] = lr[k + t][1];
+        }
+        for (f8& b : band)
+            b = sanitiseGains(b);
+        f8 gain;
+        const f8 out = reconstructEight(w, band, x, freqPower, method, gain);
+        for (int t = 0; t < m; ++t)
+        {
+            gainLeft[k + t] = gain[t];
+            gainRight[k + t] = gain[4 + t];
+            outLeft[k + t] = out[t];
+            outRight[k + t] = out[4 + t];
+        }
+    }
+}
+
+/** reconstructSettled for 256-bit machines: four samples at a time as there, the two channels
+    side by side in one register, the method chosen once for the call. */
 SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count,
                                       float freqPower, int method, float* gainLeft, float* gainRight, float* outLeft,
                                       float* outRight) noexcept
 {
-    reconstructSettled(weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft, outRight);
+    switch (method)
+    {
+    case 0:
+        reconstructRunsWide<0>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 2:
+        reconstructRunsWide<2>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 3:
+        reconstructRunsWide<3>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    case 4:
+        reconstructRunsWide<4>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    default:
+        reconstructRunsWide<1>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+        break;
+    }
 }
 #endif
 } // namespace
