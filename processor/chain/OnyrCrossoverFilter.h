@@ -62,6 +62,9 @@ public:
         processSample's order. The requests are served once, before the first sample. */
     void processRun(const float* left, const float* right, float gain, int count, float (*bands)[8]) noexcept;
 
+    /** processRun for a run of at most 64 samples, band-channel j of sample i to rows[j][i]. */
+    void processRows(const float* left, const float* right, float gain, int count, float (*rows)[64]) noexcept;
+
     /** Clears the memory of all 24 sections; coefficients stay. */
     void resetFilters() noexcept;
 

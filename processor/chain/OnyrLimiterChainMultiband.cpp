@@ -135,6 +135,70 @@ inline f4 splitThresholds(const float* bands, const float* tone, float base, flo
            * simd::splat(0.98f);
 }
 
+/** splitThresholds and the magnitudes of a run of n split samples, four samples side by side:
+    band-channel j of sample s is band[j][s]; thresholds to theta[b][s], magnitudes to mag[j][s].
+    Each lane is one sample in splitThresholds' order. */
+inline void splitThresholdRows(const float (*band)[64], const float* tone, float base, int n, float (*theta)[64],
+                               float (*mag)[64]) noexcept
+{
+    const f4 floor = simd::splat(0.000001f);
+    const f4 signBit = simd::splat(-0.0f);
+    auto magnitude = [&](f4 v) noexcept {
+        i4 bits, sign;
+        std::memcpy(&bits, &v, sizeof bits);
+        std::memcpy(&sign, &signBit, sizeof sign);
+        bits &= ~sign;
+        f4 out;
+        std::memcpy(&out, &bits, sizeof out);
+        return out;
+    };
+    auto thresholds = [&](const f4* l, const f4* r, f4* out) noexcept {
+        f4 level[4];
+        f4 sum = simd::splat(0.0f);
+        for (int b = 0; b < 4; ++b)
+        {
+            const f4 root = simd::squareRoot((l[b] * l[b] + r[b] * r[b]) / simd::splat(2.0f));
+            level[b] = root < floor ? floor : root;
+            sum += level[b];
+        }
+        const auto shared = sum > floor;
+        for (int b = 0; b < 4; ++b)
+        {
+            const f4 share = shared ? level[b] / sum : simd::splat(0.25f);
+            out[b] = (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::splat(tone[b]) * simd::splat(base)
+                     * simd::splat(0.98f);
+        }
+    };
+    int s = 0;
+    for (; s + 4 <= n; s += 4)
+    {
+        f4 l[4], r[4], t[4];
+        for (int b = 0; b < 4; ++b)
+        {
+            l[b] = simd::load(band[2 * b] + s);
+            r[b] = simd::load(band[2 * b + 1] + s);
+            simd::store(mag[2 * b] + s, magnitude(l[b]));
+            simd::store(mag[2 * b + 1] + s, magnitude(r[b]));
+        }
+        thresholds(l, r, t);
+        for (int b = 0; b < 4; ++b)
+            simd::store(theta[b] + s, t[b]);
+    }
+    for (; s < n; ++s)
+    {
+        alignas(16) float split[8], levels[4], bandTheta[4];
+        float sum = 0.0f;
+        for (int j = 0; j < 8; ++j)
+        {
+            split[j] = band[j][s];
+            mag[j][s] = std::fabs(split[j]);
+        }
+        simd::store(bandTheta, splitThresholds(split, tone, base, levels, sum));
+        for (int b = 0; b < 4; ++b)
+            theta[b][s] = bandTheta[b];
+    }
+}
+
 /** The base of every band threshold: the pass threshold over the drive left after its reduction. */
 float thresholdBaseFormula(float passThreshold, float driveGain, float driveReductionScale, int kind, bool mathMode,
                            const LimiterChainParameters& params) noexcept
@@ -743,22 +807,13 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     alignas(16) float theta[4][chunk];
     alignas(16) float mag[8][chunk];
     alignas(16) float row[8][chunk];
-    alignas(16) float split[chunk][8];
+    alignas(16) float band[8][chunk];
     alignas(16) float sequence[4 * chunk], held[4 * chunk];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
-        crossover.processRun(left + done, right != nullptr ? right + done : nullptr, inputGain, n, split);
-        for (int s = 0; s < n; ++s)
-        {
-            alignas(16) float levels[4], bandTheta[4];
-            float sum = 0.0f;
-            simd::store(bandTheta, splitThresholds(split[s], toneWeights.data(), base, levels, sum));
-            for (size_t b = 0; b < 4; ++b)
-                theta[b][s] = bandTheta[b];
-            for (size_t j = 0; j < 8; ++j)
-                mag[j][s] = std::fabs(split[s][j]);
-        }
+        crossover.processRows(left + done, right != nullptr ? right + done : nullptr, inputGain, n, band);
+        splitThresholdRows(band, toneWeights.data(), base, n, theta, mag);
         for (size_t b = 0; b < 4; ++b)
             bandThresholds[b] = theta[b][n - 1];
 
