@@ -324,7 +324,7 @@ void OnyrCrossoverFilter::processRows(const float* left, const float* right, flo
 {
     serveRequests();
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::kWideRegisters && wideFormsAllowed)
     {
         splitRowsWide(lanes, left, right, gain, count, rows);
         return;
