@@ -210,66 +210,98 @@ void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float,
 
 namespace
 {
-/** The coefficients and memory of four lanes of a stage in registers for a run. */
+/** The coefficients and memory of four (V = f8: eight) lanes of a stage in registers for a run;
+    f8 only in SIMD_WIDE functions, into which it is inlined. */
+template <typename V>
 struct StageRegisters
 {
-    simd::f4 b0, b1, b2, a1, a2, z1, z2;
+    V b0, b1, b2, a1, a2, z1, z2;
 
     template <int N>
-    StageRegisters(const OnyrCrossoverFilter::SectionLanes<N>& s, int h) noexcept
-        : b0(simd::load(s.b0.data() + h)), b1(simd::load(s.b1.data() + h)), b2(simd::load(s.b2.data() + h)),
-          a1(simd::load(s.a1.data() + h)), a2(simd::load(s.a2.data() + h)), z1(simd::load(s.z1.data() + h)),
-          z2(simd::load(s.z2.data() + h))
+    __attribute__((always_inline)) StageRegisters(const OnyrCrossoverFilter::SectionLanes<N>& s, int h) noexcept
     {
+        simd::loadLanes(b0, s.b0.data() + h), simd::loadLanes(b1, s.b1.data() + h);
+        simd::loadLanes(b2, s.b2.data() + h), simd::loadLanes(a1, s.a1.data() + h);
+        simd::loadLanes(a2, s.a2.data() + h), simd::loadLanes(z1, s.z1.data() + h);
+        simd::loadLanes(z2, s.z2.data() + h);
     }
 
     template <int N>
-    void storeTo(OnyrCrossoverFilter::SectionLanes<N>& s, int h) const noexcept
+    __attribute__((always_inline)) void storeTo(OnyrCrossoverFilter::SectionLanes<N>& s, int h) const noexcept
     {
-        simd::store(s.z1.data() + h, z1);
-        simd::store(s.z2.data() + h, z2);
+        simd::storeLanes(s.z1.data() + h, z1);
+        simd::storeLanes(s.z2.data() + h, z2);
     }
 
     /** XoSection::run's order, lane by lane. */
-    simd::f4 second(simd::f4 x) noexcept
+    __attribute__((always_inline)) void second(V& x) noexcept
     {
-        const simd::f4 y = b0 * x + z1;
+        const V y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
-        return y;
+        x = y;
     }
 
     /** XoSection::runFirstOrder's order, lane by lane. */
-    simd::f4 first(simd::f4 x) noexcept
+    __attribute__((always_inline)) void first(V& x) noexcept
     {
-        const simd::f4 y = b0 * x + z1;
+        const V y = b0 * x + z1;
         z1 = b1 * x - a1 * y;
-        return y;
+        x = y;
     }
 };
 
 /** Up to 64 stereo samples through the four stages of the lanes (splitLanes sample by sample,
-    the memory in registers over the run), band-channel j of sample k to rows[j][k]. */
+    the memory in registers over the run), band-channel j of sample k to rows[j][k]. Wide: the
+    eight lanes of stages 1 and 2 in one register. */
+template <bool Wide>
 __attribute__((always_inline)) inline void splitRows(OnyrCrossoverFilter::Lanes& lanes, const float* left,
                                                      const float* right, float gain, int count,
                                                      float (*rows)[64]) noexcept
 {
     using simd::f4;
-    StageRegisters s1a(lanes.stage1, 0), s1b(lanes.stage1, 4), s2a(lanes.stage2, 0), s2b(lanes.stage2, 4);
-    StageRegisters s3(lanes.stage3, 0), s4(lanes.stage4, 0);
     // upper[k]: bands 1 and 2 of sample k (band-channels 2 … 5); lower[k]: bands 3 and 0
     // (band-channels 6, 7, 0, 1).
     alignas(16) float upper[64][4], lower[64][4];
-    for (int k = 0; k < count; ++k)
+    StageRegisters<f4> s3(lanes.stage3, 0), s4(lanes.stage4, 0);
+    if constexpr (Wide)
     {
-        const float l = left[k] * gain, r = right != nullptr ? right[k] * gain : 0.0f;
-        const f4 x{l, r, l, r};
-        const f4 high = s2a.first(s1a.second(x));
-        simd::store(lower[k], s2b.first(s1b.second(x)));
-        simd::store(upper[k], s4.first(s3.second(high)));
+        using simd::f8;
+        StageRegisters<f8> s1(lanes.stage1, 0), s2(lanes.stage2, 0);
+        for (int k = 0; k < count; ++k)
+        {
+            const float l = left[k] * gain, r = right != nullptr ? right[k] * gain : 0.0f;
+            f8 x{l, r, l, r, l, r, l, r};
+            s1.second(x);
+            s2.first(x);
+            f4 high = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+            simd::store(lower[k], __builtin_shufflevector(x, x, 4, 5, 6, 7));
+            s3.second(high);
+            s4.first(high);
+            simd::store(upper[k], high);
+        }
+        s1.storeTo(lanes.stage1, 0), s2.storeTo(lanes.stage2, 0);
     }
-    s1a.storeTo(lanes.stage1, 0), s1b.storeTo(lanes.stage1, 4), s2a.storeTo(lanes.stage2, 0);
-    s2b.storeTo(lanes.stage2, 4), s3.storeTo(lanes.stage3, 0), s4.storeTo(lanes.stage4, 0);
+    else
+    {
+        StageRegisters<f4> s1a(lanes.stage1, 0), s1b(lanes.stage1, 4), s2a(lanes.stage2, 0), s2b(lanes.stage2, 4);
+        for (int k = 0; k < count; ++k)
+        {
+            const float l = left[k] * gain, r = right != nullptr ? right[k] * gain : 0.0f;
+            f4 high{l, r, l, r}, low{l, r, l, r};
+            s1a.second(high);
+            s2a.first(high);
+            s1b.second(low);
+            s2b.first(low);
+            simd::store(lower[k], low);
+            s3.second(high);
+            s4.first(high);
+            simd::store(upper[k], high);
+        }
+        s1a.storeTo(lanes.stage1, 0), s1b.storeTo(lanes.stage1, 4), s2a.storeTo(lanes.stage2, 0);
+        s2b.storeTo(lanes.stage2, 4);
+    }
+    s3.storeTo(lanes.stage3, 0), s4.storeTo(lanes.stage4, 0);
 
     // Four samples at a time, the lanes turned into rows.
     int k = 0;
@@ -303,7 +335,7 @@ __attribute__((always_inline)) inline void splitRows(OnyrCrossoverFilter::Lanes&
 SIMD_WIDE void splitRowsWide(OnyrCrossoverFilter::Lanes& lanes, const float* left, const float* right, float gain,
                              int count, float (*rows)[64]) noexcept
 {
-    splitRows(lanes, left, right, gain, count, rows);
+    splitRows<true>(lanes, left, right, gain, count, rows);
 }
 #endif
 } // namespace
@@ -330,7 +362,7 @@ void OnyrCrossoverFilter::processRows(const float* left, const float* right, flo
         return;
     }
 #endif
-    splitRows(lanes, left, right, gain, count, rows);
+    splitRows<false>(lanes, left, right, gain, count, rows);
 }
 
 void OnyrCrossoverFilter::splitLeft(float x, std::array<float, 4>& bands) noexcept
