@@ -29,6 +29,17 @@ inline f4 absOf(f4 v) noexcept
     return v;
 }
 
+/** Whether every lane of a comparison's result is set. */
+inline bool allLanes(i4 mask) noexcept
+{
+#if defined(__SSE__)
+    f4 v;
+    std::memcpy(&v, &mask, sizeof v);
+    return __builtin_ia32_movmskps(v) == 15;
+#else
+    return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
 } // namespace
 
 namespace OnyrSoftKnee
@@ -94,8 +105,7 @@ void Ceiling::gains(const float* y, float* out, int n, float c) noexcept
         {
             f4 t = simd::load(y + i) + tiny;
             t = t < tiny ? tiny : t;
-            const auto unit = t < below;
-            if (unit[0] && unit[1] && unit[2] && unit[3])
+            if (allLanes(t < below))
                 simd::store(out + i, one);
             else
                 for (int k = i; k < i + 4; ++k)
