@@ -141,6 +141,7 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
         Reference reference;
         bool enabled, resetFirst, nonFinite;
         float scale;
+        int silentFrom = -1; // 100 frames of silence from this frame on (inside a run of 1000)
     };
     const Segment segments[] = {
         {"the chain's settings, in place", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::sameRows, true,
@@ -163,6 +164,8 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
          1.0f},
         {"non-finite, a reference of its own", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::ownSignal,
          true, true, true, 1.0f},
+        {"reset, in place, silence inside a run: the kept target moves, holds, moves back", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f,
+         0.99f, Reference::sameRows, true, true, false, 1.0f, 1000},
     };
     const std::vector<int> sizes{1, 7, 64, 0, 3, 200, 65, 1000, 2};
     OutputAdaptiveGainProcessor frames, blocks;
@@ -184,7 +187,10 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             if (seg.resetFirst)
                 g->resetState();
         }
-        const auto m = levelingMaterial(3000, seg.scale, seg.nonFinite, seed += 37);
+        auto m = levelingMaterial(3000, seg.scale, seg.nonFinite, seed += 37);
+        if (seg.silentFrom >= 0)
+            for (auto* row : {&m.proc0, &m.proc1, &m.ref0, &m.ref1})
+                std::fill(row->begin() + seg.silentFrom, row->begin() + seg.silentFrom + 100, 0.0f);
         compareFramesWithRuns(
             frames, blocks, m, seg.reference, sizes,
             [](OutputAdaptiveGainProcessor& g, const float* const* r, const float* const* p, float* const* o) {
