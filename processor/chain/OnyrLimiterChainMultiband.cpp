@@ -880,6 +880,7 @@ __attribute__((always_inline)) inline void onyrRowStages(float (*row)[64], const
         float* r = row[j];
         const float* t = theta[j / 2];
         int s = 0;
+#pragma GCC unroll 4
         for (; s + W <= n; s += W)
         {
             V q, t4;
@@ -1022,6 +1023,7 @@ __attribute__((always_inline)) inline void onyrRowStages(float (*row)[64], const
     {
         float* r = row[j];
         int s = 0;
+#pragma GCC unroll 4
         for (; s + W <= n; s += W)
         {
             V e;
