@@ -131,8 +131,9 @@ void expectSameArray(const std::array<float, 2>& a, const std::array<float, 2>& 
 
 // Each row continues the state the one before left (unless it resets), so the block form meets
 // level trackers that disagree when the reference turns into the processed rows, a kept target
-// from other limits, a new ceiling, silence and non-finite samples.
-TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
+// from other limits, a new ceiling, silence and non-finite samples. The block form runs in its
+// 256-bit form (where the machine has one) and in its 128-bit form.
+static void firstGenerationRunsMatchFrameCalls()
 {
     struct Segment
     {
@@ -199,7 +200,7 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             [](OutputAdaptiveGainProcessor& g, const float* r0, const float* r1, float* p0, float* p1, float* c0,
                float* c1, int n) { g.processBlock(r0, r1, p0, p1, p0, p1, c0, c1, n); },
             seg.name);
-        if (HasFatalFailure())
+        if (::testing::Test::HasFatalFailure())
             return;
         expectSameArray(frames.referenceLevel, blocks.referenceLevel, std::string(seg.name) + ": reference level");
         expectSameArray(frames.processedLevel, blocks.processedLevel, std::string(seg.name) + ": processed level");
@@ -210,6 +211,20 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             << seg.name;
     }
 }
+
+TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
+{
+    for (const bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "256-bit form where the machine has one" : "128-bit form");
+        OutputAdaptiveGainProcessor::wideFormAllowed = wide;
+        firstGenerationRunsMatchFrameCalls();
+        OutputAdaptiveGainProcessor::wideFormAllowed = true;
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 
 // Windows from one sample to the whole ring (the analysis wraps the ring) and beyond it (no
 // analysis), hops that end inside and across runs, hold and deadband, the three reference
