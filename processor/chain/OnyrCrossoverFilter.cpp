@@ -208,6 +208,138 @@ void OnyrCrossoverFilter::splitStereo(float left, float right, std::array<float,
     splitLanes(lanes, left, right, bands.data());
 }
 
+namespace
+{
+/** The coefficients and memory of four (V = f8: eight) lanes of a stage in registers for a run;
+    f8 only in SIMD_WIDE functions, into which it is inlined. */
+template <typename V>
+struct StageRegisters
+{
+    V b0, b1, b2, a1, a2, z1, z2;
+
+    template <int N>
+    __attribute__((always_inline)) StageRegisters(const OnyrCrossoverFilter::SectionLanes<N>& s, int h) noexcept
+    {
+        simd::loadLanes(b0, s.b0.data() + h), simd::loadLanes(b1, s.b1.data() + h);
+        simd::loadLanes(b2, s.b2.data() + h), simd::loadLanes(a1, s.a1.data() + h);
+        simd::loadLanes(a2, s.a2.data() + h), simd::loadLanes(z1, s.z1.data() + h);
+        simd::loadLanes(z2, s.z2.data() + h);
+    }
+
+    template <int N>
+    __attribute__((always_inline)) void storeTo(OnyrCrossoverFilter::SectionLanes<N>& s, int h) const noexcept
+    {
+        simd::storeLanes(s.z1.data() + h, z1);
+        simd::storeLanes(s.z2.data() + h, z2);
+    }
+
+    /** XoSection::run's order, lane by lane. */
+    __attribute__((always_inline)) void second(V& x) noexcept
+    {
+        const V y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        x = y;
+    }
+
+    /** XoSection::runFirstOrder's order, lane by lane. */
+    __attribute__((always_inline)) void first(V& x) noexcept
+    {
+        const V y = b0 * x + z1;
+        z1 = b1 * x - a1 * y;
+        x = y;
+    }
+};
+
+/** Up to 64 stereo samples through the four stages of the lanes (splitLanes sample by sample,
+    the memory in registers over the run), band-channel j of sample k to rows[j][k]. Wide: the
+    eight lanes of stages 1 and 2 in one register. */
+template <bool Wide>
+__attribute__((always_inline)) inline void splitRows(OnyrCrossoverFilter::Lanes& lanes, const float* left,
+                                                     const float* right, float gain, int count,
+                                                     float (*rows)[64]) noexcept
+{
+    using simd::f4;
+    // upper[k]: bands 1 and 2 of sample k (band-channels 2 … 5); lower[k]: bands 3 and 0
+    // (band-channels 6, 7, 0, 1).
+    alignas(16) float upper[64][4], lower[64][4];
+    StageRegisters<f4> s3(lanes.stage3, 0), s4(lanes.stage4, 0);
+    if constexpr (Wide)
+    {
+        using simd::f8;
+        StageRegisters<f8> s1(lanes.stage1, 0), s2(lanes.stage2, 0);
+        for (int k = 0; k < count; ++k)
+        {
+            const float l = left[k] * gain, r = right != nullptr ? right[k] * gain : 0.0f;
+            f8 x{l, r, l, r, l, r, l, r};
+            s1.second(x);
+            s2.first(x);
+            f4 high = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+            simd::store(lower[k], __builtin_shufflevector(x, x, 4, 5, 6, 7));
+            s3.second(high);
+            s4.first(high);
+            simd::store(upper[k], high);
+        }
+        s1.storeTo(lanes.stage1, 0), s2.storeTo(lanes.stage2, 0);
+    }
+    else
+    {
+        StageRegisters<f4> s1a(lanes.stage1, 0), s1b(lanes.stage1, 4), s2a(lanes.stage2, 0), s2b(lanes.stage2, 4);
+        for (int k = 0; k < count; ++k)
+        {
+            const float l = left[k] * gain, r = right != nullptr ? right[k] * gain : 0.0f;
+            f4 high{l, r, l, r}, low{l, r, l, r};
+            s1a.second(high);
+            s2a.first(high);
+            s1b.second(low);
+            s2b.first(low);
+            simd::store(lower[k], low);
+            s3.second(high);
+            s4.first(high);
+            simd::store(upper[k], high);
+        }
+        s1a.storeTo(lanes.stage1, 0), s1b.storeTo(lanes.stage1, 4), s2a.storeTo(lanes.stage2, 0);
+        s2b.storeTo(lanes.stage2, 4);
+    }
+    s3.storeTo(lanes.stage3, 0), s4.storeTo(lanes.stage4, 0);
+
+    // Four samples at a time, the lanes turned into rows.
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        f4 a = simd::load(upper[k]), b = simd::load(upper[k + 1]), c = simd::load(upper[k + 2]),
+           d = simd::load(upper[k + 3]);
+        simd::transpose(a, b, c, d);
+        simd::store(rows[2] + k, a);
+        simd::store(rows[3] + k, b);
+        simd::store(rows[4] + k, c);
+        simd::store(rows[5] + k, d);
+        a = simd::load(lower[k]), b = simd::load(lower[k + 1]), c = simd::load(lower[k + 2]),
+        d = simd::load(lower[k + 3]);
+        simd::transpose(a, b, c, d);
+        simd::store(rows[6] + k, a);
+        simd::store(rows[7] + k, b);
+        simd::store(rows[0] + k, c);
+        simd::store(rows[1] + k, d);
+    }
+    for (; k < count; ++k)
+    {
+        rows[0][k] = lower[k][2], rows[1][k] = lower[k][3], rows[2][k] = upper[k][0], rows[3][k] = upper[k][1];
+        rows[4][k] = upper[k][2], rows[5][k] = upper[k][3], rows[6][k] = lower[k][0], rows[7][k] = lower[k][1];
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+// The same with the three-operand forms of 256-bit machines, which spare the register copies;
+// the arithmetic is the same instructions' (no fused multiply-add).
+SIMD_WIDE void splitRowsWide(OnyrCrossoverFilter::Lanes& lanes, const float* left, const float* right, float gain,
+                             int count, float (*rows)[64]) noexcept
+{
+    splitRows<true>(lanes, left, right, gain, count, rows);
+}
+#endif
+} // namespace
+
 void OnyrCrossoverFilter::processRun(const float* left, const float* right, float gain, int count,
                                      float (*bands)[8]) noexcept
 {
@@ -217,6 +349,20 @@ void OnyrCrossoverFilter::processRun(const float* left, const float* right, floa
     for (int i = 0; i < count; ++i)
         splitLanes(local, left[i] * gain, right != nullptr ? right[i] * gain : 0.0f, bands[i]);
     lanes = local;
+}
+
+void OnyrCrossoverFilter::processRows(const float* left, const float* right, float gain, int count,
+                                      float (*rows)[64]) noexcept
+{
+    serveRequests();
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters && wideFormsAllowed)
+    {
+        splitRowsWide(lanes, left, right, gain, count, rows);
+        return;
+    }
+#endif
+    splitRows<false>(lanes, left, right, gain, count, rows);
 }
 
 void OnyrCrossoverFilter::splitLeft(float x, std::array<float, 4>& bands) noexcept

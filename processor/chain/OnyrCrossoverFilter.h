@@ -62,6 +62,9 @@ public:
         processSample's order. The requests are served once, before the first sample. */
     void processRun(const float* left, const float* right, float gain, int count, float (*bands)[8]) noexcept;
 
+    /** processRun for a run of at most 64 samples, band-channel j of sample i to rows[j][i]. */
+    void processRows(const float* left, const float* right, float gain, int count, float (*rows)[64]) noexcept;
+
     /** Clears the memory of all 24 sections; coefficients stay. */
     void resetFilters() noexcept;
 
@@ -75,6 +78,10 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     /** The coefficients of every edge section (their memory lives in the lanes). */
     const std::array<CrossoverPoint, 3>& getEdges() const noexcept { return edges; }
+
+    /** Whether the run forms of the crossover and of the chain's four-band pass may take their
+        256-bit forms on a machine that has them; tests clear it to run the 128-bit forms there. */
+    static inline bool wideFormsAllowed = true;
 
     std::atomic<bool> coefficientUpdatePending{false};
     std::atomic<bool> resetPending{false};

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -56,6 +57,7 @@ inline float timeCoefficient(float ms, double fs) noexcept
 
 using simd::f4;
 typedef int32_t i4 __attribute__((vector_size(16)));
+typedef int32_t i8 __attribute__((vector_size(32))); // in SIMD_WIDE functions only
 
 /** Lane by lane: a where the mask is set, otherwise b. */
 inline f4 pick(i4 mask, f4 a, f4 b) noexcept
@@ -67,6 +69,14 @@ inline f4 pick(i4 mask, f4 a, f4 b) noexcept
     f4 out;
     std::memcpy(&out, &r, sizeof out);
     return out;
+}
+
+/** Every lane of v one value (v is f4, or f8 in SIMD_WIDE functions, into which it is inlined). */
+template <typename V>
+__attribute__((always_inline)) inline void fillLanes(V& v, float x) noexcept
+{
+    for (size_t k = 0; k < sizeof v / sizeof x; ++k)
+        v[k] = x;
 }
 
 /** Lanes that are neither infinite nor NaN. */
@@ -133,6 +143,107 @@ inline f4 splitThresholds(const float* bands, const float* tone, float base, flo
     const f4 share = sum > 0.000001f ? simd::load(levels) / simd::splat(sum) : simd::splat(0.25f);
     return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base)
            * simd::splat(0.98f);
+}
+
+/** Square roots lane by lane in place, each rounded as std::sqrt rounds it (v is f4, or f8 in
+    SIMD_WIDE functions, into which it is inlined, taken as two halves). */
+template <typename V>
+__attribute__((always_inline)) inline void rootLanes(V& v) noexcept
+{
+    if constexpr (sizeof(V) == sizeof(f4))
+        v = simd::squareRoot(v);
+    else
+    {
+        const f4 lower = simd::squareRoot(__builtin_shufflevector(v, v, 0, 1, 2, 3));
+        const f4 upper = simd::squareRoot(__builtin_shufflevector(v, v, 4, 5, 6, 7));
+        v = __builtin_shufflevector(lower, upper, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+
+/** splitThresholds and the magnitudes of a run of n split samples, four (Wide: eight) samples
+    side by side: band-channel j of sample s is band[j][s]; thresholds to theta[b][s], magnitudes
+    to mag[j][s]. Each lane is one sample in splitThresholds' order. */
+template <bool Wide>
+__attribute__((always_inline)) inline void splitThresholdLanes(const float (*band)[64], const float* tone, float base,
+                                                               int n, float (*theta)[64], float (*mag)[64]) noexcept
+{
+    using V = std::conditional_t<Wide, simd::f8, f4>;
+    using Bits = std::conditional_t<Wide, i8, i4>;
+    constexpr int W = (int) (sizeof(V) / sizeof(float));
+    V floor, two, quarter, low, slope, scale, zero;
+    fillLanes(floor, 0.000001f), fillLanes(two, 2.0f), fillLanes(quarter, 0.25f), fillLanes(low, 0.8f);
+    fillLanes(slope, 0.4f), fillLanes(scale, 0.98f), fillLanes(zero, 0.0f);
+    V baseLanes, toneLanes[4];
+    fillLanes(baseLanes, base);
+    for (int b = 0; b < 4; ++b)
+        fillLanes(toneLanes[b], tone[b]);
+    Bits magnitudeBits; // every bit but the sign's
+    for (int k = 0; k < W; ++k)
+        magnitudeBits[k] = 0x7fffffff;
+    int s = 0;
+    for (; s + W <= n; s += W)
+    {
+        V level[4];
+        V sum = zero;
+#pragma GCC unroll 4
+        for (int b = 0; b < 4; ++b)
+        {
+            V l, r;
+            simd::loadLanes(l, band[2 * b] + s);
+            simd::loadLanes(r, band[2 * b + 1] + s);
+            Bits lb, rb;
+            std::memcpy(&lb, &l, sizeof lb);
+            std::memcpy(&rb, &r, sizeof rb);
+            lb &= magnitudeBits, rb &= magnitudeBits;
+            std::memcpy(mag[2 * b] + s, &lb, sizeof lb);
+            std::memcpy(mag[2 * b + 1] + s, &rb, sizeof rb);
+            V root = (l * l + r * r) / two;
+            rootLanes(root);
+            level[b] = root < floor ? floor : root;
+            sum += level[b];
+        }
+        const auto shared = sum > floor;
+#pragma GCC unroll 4
+        for (int b = 0; b < 4; ++b)
+        {
+            const V share = shared ? level[b] / sum : quarter;
+            simd::storeLanes(theta[b] + s, (low + slope * share) * toneLanes[b] * baseLanes * scale);
+        }
+    }
+    for (; s < n; ++s)
+    {
+        alignas(16) float split[8], levels[4], bandTheta[4];
+        float sum = 0.0f;
+        for (int j = 0; j < 8; ++j)
+        {
+            split[j] = band[j][s];
+            mag[j][s] = std::fabs(split[j]);
+        }
+        simd::store(bandTheta, splitThresholds(split, tone, base, levels, sum));
+        for (int b = 0; b < 4; ++b)
+            theta[b][s] = bandTheta[b];
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void splitThresholdLanesWide(const float (*band)[64], const float* tone, float base, int n,
+                                       float (*theta)[64], float (*mag)[64]) noexcept
+{
+    splitThresholdLanes<true>(band, tone, base, n, theta, mag);
+}
+#endif
+
+inline void splitThresholdRows(const float (*band)[64], const float* tone, float base, int n, float (*theta)[64],
+                               float (*mag)[64]) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed)
+    {
+        splitThresholdLanesWide(band, tone, base, n, theta, mag);
+        return;
+    }
+#endif
+    splitThresholdLanes<false>(band, tone, base, n, theta, mag);
 }
 
 /** The base of every band threshold: the pass threshold over the drive left after its reduction. */
@@ -709,139 +820,167 @@ void OnyrLimiterChain::processMultibandBlock(const float* left, const float* rig
                          gainLeft + i, gainRight + i);
 }
 
-void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, float inputGain, int count,
-                                        const LimiterChainParameters& params, const BlockValues& values,
-                                        float* gainLeft, float* gainRight) noexcept
+namespace
 {
-    const int kind = values.kind1;
-    // The first sample forms (or finds) the tone weights, the threshold base, the timing and the
-    // reconstruction weights; every later sample of the block would find them unchanged.
-    updateToneWeights(params.tone_balance);
-    const float base = thresholdBase(values.passThreshold, values.driveGain, params.driveReductionScale, kind,
-                                     params.useMathFunctions >= 0.5f, params);
-    const MultibandTimingParameters& timing = multibandTiming(kind, params);
-    const float power = updateReconstructionWeights(params);
-    const int method = (int) params.reconstruction_method;
+using Follower = OnyrLimiterChain::EnvelopeFollower;
+using LowPassSection = OnyrLimiterChain::LowPass;
 
-    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = windowReady(onyr1.warmup, shadow, values.forceHold);
-    const bool lowPassOn = params.maxFilterEnableLimiter1Slot1 >= 0.5f;
-    const float link = params.ch_link;
-    setBandFollowerTiming(onyr1.followers, timing, scaled);
-    OnyrCrossoverFilter& crossover = crossovers[(size_t) std::clamp(kind, 0, 3)];
-    auto& ring = mbOnyr.ring;
-    const int L = ring.getNumSamples();
-    const int window = clampWindow(values.lookOnyr1, L);
-    // The band-channels whose ring is fed: while the window serves and, with scaled timing, also
-    // while the hold path serves.
-    const int fedRows = (useWindow || scaled) && L >= 1 ? std::min(8, ring.getNumChannels()) : 0;
+/** Eight rows of eight samples become eight samples of eight rows: afterwards x[k] holds sample
+    k of rows 0 … 7 in its lanes (and the same step turns them back). */
+__attribute__((always_inline)) inline void transposeEight(simd::f8* x) noexcept
+{
+    using simd::f8;
+#define TESSALY_LOW(a, b) __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13)
+#define TESSALY_HIGH(a, b) __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15)
+    const f8 t0 = TESSALY_LOW(x[0], x[1]), t1 = TESSALY_HIGH(x[0], x[1]);
+    const f8 t2 = TESSALY_LOW(x[2], x[3]), t3 = TESSALY_HIGH(x[2], x[3]);
+    const f8 t4 = TESSALY_LOW(x[4], x[5]), t5 = TESSALY_HIGH(x[4], x[5]);
+    const f8 t6 = TESSALY_LOW(x[6], x[7]), t7 = TESSALY_HIGH(x[6], x[7]);
+#undef TESSALY_LOW
+#undef TESSALY_HIGH
+#define TESSALY_PAIRS_LOW(a, b) __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13)
+#define TESSALY_PAIRS_HIGH(a, b) __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15)
+    const f8 u0 = TESSALY_PAIRS_LOW(t0, t2), u1 = TESSALY_PAIRS_HIGH(t0, t2);
+    const f8 u2 = TESSALY_PAIRS_LOW(t1, t3), u3 = TESSALY_PAIRS_HIGH(t1, t3);
+    const f8 u4 = TESSALY_PAIRS_LOW(t4, t6), u5 = TESSALY_PAIRS_HIGH(t4, t6);
+    const f8 u6 = TESSALY_PAIRS_LOW(t5, t7), u7 = TESSALY_PAIRS_HIGH(t5, t7);
+#undef TESSALY_PAIRS_LOW
+#undef TESSALY_PAIRS_HIGH
+    x[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+    x[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+    x[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+    x[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+    x[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+    x[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+    x[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+    x[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
 
-    // A run of samples: the band thresholds of each, then the magnitudes, peaks, ratios,
-    // followers and gains of each band-channel in a row of its own, then each sample's
-    // reconstruction.
-    constexpr int chunk = 64;
-    alignas(16) float theta[4][chunk];
-    alignas(16) float mag[8][chunk];
-    alignas(16) float row[8][chunk];
-    alignas(16) float split[chunk][8];
-    alignas(16) float sequence[4 * chunk], held[4 * chunk];
-    for (int done = 0; done < count;)
+/** From the peak rows on, for a run of n samples (band-channel j in row[j], band b's thresholds
+    in theta[b]): the ratios, their low-passes, the channel link, the followers and the gains, each
+    band-channel in its per-sample order, the rows taking each result in place; the last ratios
+    to ratios. With weights, the weighted sums of each channel's gains (in band order) to outLeft
+    and outRight. Wide: eight lanes to a register, the eight followers in one. */
+template <bool Wide>
+__attribute__((always_inline)) inline void onyrRowStages(float (*row)[64], const float (*theta)[64], int n,
+                                                         bool lowPassOn, float link, Follower* followers,
+                                                         LowPassSection* lowPass, float* ratios, const float* weights,
+                                                         float* outLeft, float* outRight) noexcept
+{
+    using V = std::conditional_t<Wide, simd::f8, f4>;
+    constexpr int W = (int) (sizeof(V) / sizeof(float));
+    constexpr float largest = std::numeric_limits<float>::max();
+    V zero, one, top;
+    fillLanes(zero, 0.0f), fillLanes(one, 1.0f), fillLanes(top, largest);
+
+    // Ratios to the band thresholds: one that is not finite or below zero becomes +0 (a ratio
+    // kept is one in [-0, the largest float]).
+    for (int j = 0; j < 8; ++j)
     {
-        const int n = std::min(chunk, count - done);
-        crossover.processRun(left + done, right != nullptr ? right + done : nullptr, inputGain, n, split);
-        for (int s = 0; s < n; ++s)
+        float* r = row[j];
+        const float* t = theta[j / 2];
+        int s = 0;
+#pragma GCC unroll 4
+        for (; s + W <= n; s += W)
         {
-            alignas(16) float levels[4], bandTheta[4];
-            float sum = 0.0f;
-            simd::store(bandTheta, splitThresholds(split[s], toneWeights.data(), base, levels, sum));
-            for (size_t b = 0; b < 4; ++b)
-                theta[b][s] = bandTheta[b];
-            for (size_t j = 0; j < 8; ++j)
-                mag[j][s] = std::fabs(split[s][j]);
+            V q, t4;
+            simd::loadLanes(q, r + s), simd::loadLanes(t4, t + s);
+            q = q / t4;
+            simd::storeLanes(r + s, (q >= zero) & (q <= top) ? q : zero);
         }
-        for (size_t b = 0; b < 4; ++b)
-            bandThresholds[b] = theta[b][n - 1];
-
-        // Peaks: the ring window's, the hold path's, or (a band-channel without a ring while the
-        // window serves) the magnitude itself.
+        for (; s < n; ++s)
+            r[s] = sanitiseRatio(r[s] / t[s]);
+    }
+    if (lowPassOn)
         for (int j = 0; j < 8; ++j)
         {
-            if (j < fedRows)
-                feedBandWindowRun(j, window, mag[j], row[j], n);
-            else if (useWindow)
-                std::copy(mag[j], mag[j] + n, row[j]);
-        }
-        if (!useWindow)
-        {
-            if (scaled)
-                for (size_t j = 0; j < 8; ++j)
-                    mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
-            else
-                // Without scaled timing the band-channels of one channel share a hold filter, which
-                // takes them band by band, sample by sample: one run of 4n magnitudes in that order
-                // per channel, its held values dealt back to the bands' rows.
-                for (size_t c = 0; c < 2; ++c)
-                {
-                    for (int s = 0; s < n; ++s)
-                        for (size_t b = 0; b < 4; ++b)
-                            sequence[4 * s + (int) b] = mag[2 * b + c][s];
-                    mbOnyr.holdMax[c].processMagnitudes(sequence, held, 4 * n);
-                    for (int s = 0; s < n; ++s)
-                        for (size_t b = 0; b < 4; ++b)
-                            row[2 * b + c][s] = held[4 * s + (int) b];
-                }
-        }
-
-        // Ratios to the band thresholds, each band-channel's low-pass over its row.
-        for (size_t j = 0; j < 8; ++j)
-        {
-            const size_t b = j / 2;
             float* r = row[j];
-            const float* t = theta[b];
-            int s = 0;
-            for (; s + 4 <= n; s += 4)
-                simd::store(r + s, sanitisedRatios(simd::load(r + s) / simd::load(t + s)));
-            for (; s < n; ++s)
-                r[s] = sanitiseRatio(r[s] / t[s]);
-            if (lowPassOn)
+            LowPassSection& lp = lowPass[j];
+            for (int s = 0; s < n; ++s)
             {
-                LowPass& lp = onyr1.lowPass[j];
-                for (int s = 0; s < n; ++s)
+                const float y = lp.run(r[s]);
+                if (finite(y))
+                    r[s] = std::max(y, 0.0f);
+                else
                 {
-                    const float y = lp.run(r[s]);
-                    if (finite(y))
-                        r[s] = std::max(y, 0.0f);
-                    else
-                    {
-                        lp.reset();
-                        r[s] = 0.0f;
-                    }
+                    lp.reset();
+                    r[s] = 0.0f;
                 }
             }
         }
-        if (link > 0.0f)
-            for (size_t b = 0; b < 4; ++b)
+    if (link > 0.0f)
+    {
+        V k;
+        fillLanes(k, link);
+        for (int b = 0; b < 4; ++b)
+        {
+            float* l = row[2 * b];
+            float* r = row[2 * b + 1];
+            int s = 0;
+            // std::max(a, link * c): the second only where it is greater.
+            for (; s + W <= n; s += W)
             {
-                float* l = row[2 * b];
-                float* r = row[2 * b + 1];
-                for (int s = 0; s < n; ++s)
-                {
-                    const float a = l[s], c = r[s];
-                    l[s] = std::max(a, link * c);
-                    r[s] = std::max(c, link * a);
-                }
+                V a, c;
+                simd::loadLanes(a, l + s), simd::loadLanes(c, r + s);
+                const V kc = k * c, ka = k * a;
+                simd::storeLanes(l + s, a < kc ? kc : a);
+                simd::storeLanes(r + s, c < ka ? ka : c);
             }
+            for (; s < n; ++s)
+            {
+                const float a = l[s], c = r[s];
+                l[s] = std::max(a, link * c);
+                r[s] = std::max(c, link * a);
+            }
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+        ratios[j] = row[j][n - 1];
 
-        // Followers over their rows, the levels in place of the ratios, then the gains in place of
-        // the levels (a pass of its own, free of the followers' chain from sample to sample).
-        // The followers of four band-channels run side by side, four samples at a time through a
-        // transpose of their rows, each lane the one follower's steps in sample order.
-        constexpr float largest = std::numeric_limits<float>::max();
-        for (size_t j = 0; j < 8; ++j)
-            onyr1.ratios[j] = row[j][n - 1];
+    // Followers over their rows, the levels in place of the ratios: each lane one follower's steps
+    // in sample order, the rows turned into samples W at a time.
+    if constexpr (Wide)
+    {
+        using simd::f8;
+        f8 level, attack, release;
+        for (int j = 0; j < 8; ++j)
+        {
+            level[j] = followers[j].level;
+            attack[j] = followers[j].attack;
+            release[j] = followers[j].release;
+        }
+        int s = 0;
+        for (; s + 8 <= n; s += 8)
+        {
+            f8 x[8];
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j)
+                simd::loadLanes(x[j], row[j] + s);
+            transposeEight(x);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                x[k] = level = x[k] + (level - x[k]) * (x[k] > level ? attack : release);
+            transposeEight(x);
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j)
+                simd::storeLanes(row[j] + s, x[j]);
+        }
+        for (; s < n; ++s)
+        {
+            f8 x;
+            for (int j = 0; j < 8; ++j)
+                x[j] = row[j][s];
+            level = x + (level - x) * (x > level ? attack : release);
+            for (int j = 0; j < 8; ++j)
+                row[j][s] = level[j];
+        }
+        for (int j = 0; j < 8; ++j)
+            followers[j].level = level[j];
+    }
+    else
         for (size_t first = 0; first < 8; first += 4)
         {
-            auto* f = onyr1.followers.data() + first;
+            auto* f = followers + first;
             f4 level{f[0].level, f[1].level, f[2].level, f[3].level};
             const f4 attack{f[0].attack, f[1].attack, f[2].attack, f[3].attack};
             const f4 release{f[0].release, f[1].release, f[2].release, f[3].release};
@@ -877,46 +1016,162 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
             for (size_t q = 0; q < 4; ++q)
                 f[q].level = level[q];
         }
-        for (size_t j = 0; j < 8; ++j)
+
+    // The gains in place of the levels: 1, or the inverse of a finite level above 1 (so in 0 … 1,
+    // as the reconstruction takes them).
+    for (int j = 0; j < 8; ++j)
+    {
+        float* r = row[j];
+        int s = 0;
+#pragma GCC unroll 4
+        for (; s + W <= n; s += W)
         {
-            float* r = row[j];
-            int s = 0;
-            for (; s + 4 <= n; s += 4)
-            {
-                const f4 e = simd::load(r + s);
-                simd::store(r + s, pick((e <= largest) & (e > 1.0f), simd::splat(1.0f) / e, simd::splat(1.0f)));
-            }
-            for (; s < n; ++s)
-            {
-                const float e = r[s];
-                r[s] = (e <= largest && e > 1.0f) ? 1.0f / e : 1.0f;
-            }
+            V e;
+            simd::loadLanes(e, r + s);
+            simd::storeLanes(r + s, (e <= top) & (e > one) ? one / e : one);
+        }
+        for (; s < n; ++s)
+        {
+            const float e = r[s];
+            r[s] = (e <= largest && e > 1.0f) ? 1.0f / e : 1.0f;
+        }
+    }
+
+    // The weighted sum of each channel's gains, in band order (channel c's bands are rows c,
+    // c + 2, c + 4 and c + 6).
+    if (weights == nullptr)
+        return;
+    for (int c = 0; c < 2; ++c)
+    {
+        float* out = c == 0 ? outLeft : outRight;
+        const float* g0 = row[c];
+        const float* g1 = row[c + 2];
+        const float* g2 = row[c + 4];
+        const float* g3 = row[c + 6];
+        V w0, w1, w2, w3;
+        fillLanes(w0, weights[0]), fillLanes(w1, weights[1]), fillLanes(w2, weights[2]), fillLanes(w3, weights[3]);
+        int s = 0;
+        for (; s + W <= n; s += W)
+        {
+            V x0, x1, x2, x3;
+            simd::loadLanes(x0, g0 + s), simd::loadLanes(x1, g1 + s);
+            simd::loadLanes(x2, g2 + s), simd::loadLanes(x3, g3 + s);
+            V sum = zero;
+            sum += w0 * x0;
+            sum += w1 * x1;
+            sum += w2 * x2;
+            sum += w3 * x3;
+            simd::storeLanes(out + s, sum);
+        }
+        for (; s < n; ++s)
+        {
+            float sum = 0.0f;
+            sum += weights[0] * g0[s];
+            sum += weights[1] * g1[s];
+            sum += weights[2] * g2[s];
+            sum += weights[3] * g3[s];
+            out[s] = sum;
+        }
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+// The same with eight lanes to a register on 256-bit machines (no fused multiply-add).
+SIMD_WIDE void onyrRowStagesWide(float (*row)[64], const float (*theta)[64], int n, bool lowPassOn, float link,
+                                 Follower* followers, LowPassSection* lowPass, float* ratios, const float* weights,
+                                 float* outLeft, float* outRight) noexcept
+{
+    onyrRowStages<true>(row, theta, n, lowPassOn, link, followers, lowPass, ratios, weights, outLeft, outRight);
+}
+#endif
+} // namespace
+
+void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, float inputGain, int count,
+                                        const LimiterChainParameters& params, const BlockValues& values,
+                                        float* gainLeft, float* gainRight) noexcept
+{
+    const int kind = values.kind1;
+    // The first sample forms (or finds) the tone weights, the threshold base, the timing and the
+    // reconstruction weights; every later sample of the block would find them unchanged.
+    updateToneWeights(params.tone_balance);
+    const float base = thresholdBase(values.passThreshold, values.driveGain, params.driveReductionScale, kind,
+                                     params.useMathFunctions >= 0.5f, params);
+    const MultibandTimingParameters& timing = multibandTiming(kind, params);
+    const float power = updateReconstructionWeights(params);
+    const int method = (int) params.reconstruction_method;
+
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = windowReady(onyr1.warmup, shadow, values.forceHold);
+    const bool lowPassOn = params.maxFilterEnableLimiter1Slot1 >= 0.5f;
+    const float link = params.ch_link;
+    setBandFollowerTiming(onyr1.followers, timing, scaled);
+    OnyrCrossoverFilter& crossover = crossovers[(size_t) std::clamp(kind, 0, 3)];
+    auto& ring = mbOnyr.ring;
+    const int L = ring.getNumSamples();
+    const int window = clampWindow(values.lookOnyr1, L);
+    // The band-channels whose ring is fed: while the window serves and, with scaled timing, also
+    // while the hold path serves.
+    const int fedRows = (useWindow || scaled) && L >= 1 ? std::min(8, ring.getNumChannels()) : 0;
+
+    // A run of samples: the band thresholds of each, then the magnitudes, peaks, ratios,
+    // followers and gains of each band-channel in a row of its own, then each sample's
+    // reconstruction.
+    constexpr int chunk = 64;
+    alignas(16) float theta[4][chunk];
+    alignas(16) float mag[8][chunk];
+    alignas(16) float row[8][chunk];
+    alignas(16) float band[8][chunk];
+    alignas(16) float sequence[4 * chunk], held[4 * chunk];
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min(chunk, count - done);
+        crossover.processRows(left + done, right != nullptr ? right + done : nullptr, inputGain, n, band);
+        splitThresholdRows(band, toneWeights.data(), base, n, theta, mag);
+        for (size_t b = 0; b < 4; ++b)
+            bandThresholds[b] = theta[b][n - 1];
+
+        // Peaks: the ring window's, the hold path's, or (a band-channel without a ring while the
+        // window serves) the magnitude itself.
+        for (int j = 0; j < 8; ++j)
+        {
+            if (j < fedRows)
+                feedBandWindowRun(j, window, mag[j], row[j], n);
+            else if (useWindow)
+                std::copy(mag[j], mag[j] + n, row[j]);
+        }
+        if (!useWindow)
+        {
+            if (scaled)
+                for (size_t j = 0; j < 8; ++j)
+                    mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
+            else
+                // Without scaled timing the band-channels of one channel share a hold filter, which
+                // takes them band by band, sample by sample: one run of 4n magnitudes in that order
+                // per channel, its held values dealt back to the bands' rows.
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            sequence[4 * s + (int) b] = mag[2 * b + c][s];
+                    mbOnyr.holdMax[c].processMagnitudes(sequence, held, 4 * n);
+                    for (int s = 0; s < n; ++s)
+                        for (size_t b = 0; b < 4; ++b)
+                            row[2 * b + c][s] = held[4 * s + (int) b];
+                }
         }
 
-        // Each gain is 1 or the inverse of a finite level above 1, as the reconstruction takes them.
         float* outLeft = gainLeft + done;
         float* outRight = gainRight + done;
-        if (method == 1)
-        {
-            // The weighted sum, in band order.
-            const float w0 = reconstructionWeights[0], w1 = reconstructionWeights[1];
-            const float w2 = reconstructionWeights[2], w3 = reconstructionWeights[3];
-            // Channel c's bands are rows c, c + 2, c + 4 and c + 6.
-            auto weightedSum = [&](int c, float* out) {
-                for (int s = 0; s < n; ++s)
-                {
-                    float W = 0.0f;
-                    W += w0 * row[c][s];
-                    W += w1 * row[c + 2][s];
-                    W += w2 * row[c + 4][s];
-                    W += w3 * row[c + 6][s];
-                    out[s] = W;
-                }
-            };
-            weightedSum(0, outLeft);
-            weightedSum(1, outRight);
-        }
+        const float* weights = method == 1 ? reconstructionWeights.data() : nullptr;
+#if SIMD_HAS_WIDE_FORMS
+        if (simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed)
+            onyrRowStagesWide(row, theta, n, lowPassOn, link, onyr1.followers.data(), onyr1.lowPass.data(),
+                              onyr1.ratios.data(), weights, outLeft, outRight);
         else
+#endif
+            onyrRowStages<false>(row, theta, n, lowPassOn, link, onyr1.followers.data(), onyr1.lowPass.data(),
+                                 onyr1.ratios.data(), weights, outLeft, outRight);
+        if (method != 1)
             for (int s = 0; s < n; ++s)
             {
                 outLeft[s] = calculateReconstructedGR(row[0][s], row[2][s], row[4][s], row[6][s], method, power);

@@ -131,8 +131,9 @@ void expectSameArray(const std::array<float, 2>& a, const std::array<float, 2>& 
 
 // Each row continues the state the one before left (unless it resets), so the block form meets
 // level trackers that disagree when the reference turns into the processed rows, a kept target
-// from other limits, a new ceiling, silence and non-finite samples.
-TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
+// from other limits, a new ceiling, silence and non-finite samples. The block form runs in its
+// 256-bit form (where the machine has one) and in its 128-bit form.
+static void firstGenerationRunsMatchFrameCalls()
 {
     struct Segment
     {
@@ -141,6 +142,7 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
         Reference reference;
         bool enabled, resetFirst, nonFinite;
         float scale;
+        int silentFrom = -1; // 100 frames of silence from this frame on (inside a run of 1000)
     };
     const Segment segments[] = {
         {"the chain's settings, in place", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::sameRows, true,
@@ -163,6 +165,8 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
          1.0f},
         {"non-finite, a reference of its own", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::ownSignal,
          true, true, true, 1.0f},
+        {"reset, in place, silence inside a run: the kept target moves, holds, moves back", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f,
+         0.99f, Reference::sameRows, true, true, false, 1.0f, 1000},
     };
     const std::vector<int> sizes{1, 7, 64, 0, 3, 200, 65, 1000, 2};
     OutputAdaptiveGainProcessor frames, blocks;
@@ -184,7 +188,10 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             if (seg.resetFirst)
                 g->resetState();
         }
-        const auto m = levelingMaterial(3000, seg.scale, seg.nonFinite, seed += 37);
+        auto m = levelingMaterial(3000, seg.scale, seg.nonFinite, seed += 37);
+        if (seg.silentFrom >= 0)
+            for (auto* row : {&m.proc0, &m.proc1, &m.ref0, &m.ref1})
+                std::fill(row->begin() + seg.silentFrom, row->begin() + seg.silentFrom + 100, 0.0f);
         compareFramesWithRuns(
             frames, blocks, m, seg.reference, sizes,
             [](OutputAdaptiveGainProcessor& g, const float* const* r, const float* const* p, float* const* o) {
@@ -193,7 +200,7 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             [](OutputAdaptiveGainProcessor& g, const float* r0, const float* r1, float* p0, float* p1, float* c0,
                float* c1, int n) { g.processBlock(r0, r1, p0, p1, p0, p1, c0, c1, n); },
             seg.name);
-        if (HasFatalFailure())
+        if (::testing::Test::HasFatalFailure())
             return;
         expectSameArray(frames.referenceLevel, blocks.referenceLevel, std::string(seg.name) + ": reference level");
         expectSameArray(frames.processedLevel, blocks.processedLevel, std::string(seg.name) + ": processed level");
@@ -204,6 +211,20 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             << seg.name;
     }
 }
+
+TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
+{
+    for (const bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "256-bit form where the machine has one" : "128-bit form");
+        OutputAdaptiveGainProcessor::wideFormAllowed = wide;
+        firstGenerationRunsMatchFrameCalls();
+        OutputAdaptiveGainProcessor::wideFormAllowed = true;
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 
 // Windows from one sample to the whole ring (the analysis wraps the ring) and beyond it (no
 // analysis), hops that end inside and across runs, hold and deadband, the three reference
