@@ -123,6 +123,149 @@ inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head,
     head = h;
     count = c;
 }
+
+// Every window maximum here combines two values as std::max(a, b) does: a unless b is larger.
+// Over values that are never NaN this picks, of a run of values, the first of the largest (a +0
+// and a -0 are equal, so the earlier stays), however the run is grouped: a prefix or suffix
+// maximum taken as a log-step scan in a register, the earlier value always the left one, gives
+// the bits of the serial loop, signed zeros included.
+
+/** The samples rows of one lane's current block from current on (rows no more than reach the
+    block's end): magnitude t (NaN as 0) goes to current[t], the running maximum run takes it,
+    and maximum[t] is the larger of the older block's current[t + 1] and the running one. Returns
+    the running maximum after the last. */
+inline float windowRunScalar(float* current, const float* __restrict magnitude, float* __restrict maximum, int rows,
+                             float run) noexcept
+{
+    for (int t = 0; t < rows; ++t)
+    {
+        const float v = magnitude[t];
+        const float a = v == v ? v : 0.0f;
+        current[t] = a;
+        run = std::max(run, a);
+        maximum[t] = std::max(current[t + 1], run);
+    }
+    return run;
+}
+
+/** A full block of one lane becomes its maxima from each position to its end (history[window - 1]
+    stays as it is). */
+inline void suffixMaximaScalar(float* history, int window) noexcept
+{
+    if (window < 2)
+        return;
+    float later = history[window - 1];
+#pragma GCC unroll 4
+    for (int k = window - 2; k >= 0; --k)
+    {
+        later = std::max(history[k], later);
+        history[k] = later;
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+/** std::max lane by lane (a unless b is larger). */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maxLanes(const simd::f8& a, const simd::f8& b) noexcept
+{
+    return a < b ? b : a;
+}
+
+/** Each lane becomes the maximum of itself and the lanes before it, each step taking the
+    earlier lanes' maximum as its left value (a lane paired with itself keeps its bits). */
+SIMD_WIDE __attribute__((always_inline)) inline void prefixMaxima(simd::f8& p) noexcept
+{
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 0, 1, 2, 4, 4, 5, 6), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 0, 1, 4, 5, 4, 5), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 2, 3, 3, 3, 3, 3), p);
+}
+
+/** Each lane becomes the maximum of itself and the lanes after it, itself the left value. */
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaxima(simd::f8& p) noexcept
+{
+    p = maxLanes(p, __builtin_shufflevector(p, p, 1, 2, 3, 3, 5, 6, 7, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 2, 3, 2, 3, 6, 7, 6, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 4, 4, 4, 4, 4, 5, 6, 7));
+}
+
+/** windowRunScalar eight samples at a time: the same bits in current, maximum and the result. */
+SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
+                                     int rows, float run) noexcept
+{
+    using simd::f8;
+    const f8 zero = {};
+    f8 carried = {run, run, run, run, run, run, run, run};
+    int t = 0;
+    for (; t + 8 <= rows; t += 8)
+    {
+        f8 v;
+        simd::loadLanes(v, magnitude + t);
+        f8 a = v == v ? v : zero;
+        // The older block's maxima are read before this block's magnitudes cover them.
+        f8 older;
+        simd::loadLanes(older, current + t + 1);
+        simd::storeLanes(current + t, a);
+        prefixMaxima(a);
+        const f8 running = maxLanes(carried, a);
+        const f8 m = maxLanes(older, running);
+        simd::storeLanes(maximum + t, m);
+        carried = __builtin_shufflevector(running, running, 7, 7, 7, 7, 7, 7, 7, 7);
+    }
+    return windowRunScalar(current + t, magnitude + t, maximum + t, rows - t, carried[0]);
+}
+
+/** suffixMaximaScalar eight positions at a time from the block's end: the same bits. */
+SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
+{
+    using simd::f8;
+    const float none = -__builtin_inff();
+    f8 carried = {none, none, none, none, none, none, none, none};
+    int k = window;
+    for (; k >= 8; k -= 8)
+    {
+        f8 p;
+        simd::loadLanes(p, history + k - 8);
+        suffixMaxima(p);
+        p = maxLanes(p, carried);
+        simd::storeLanes(history + k - 8, p);
+        carried = __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    if (k < 1 || k == window)
+    {
+        suffixMaximaScalar(history, k);
+        return;
+    }
+    float later = carried[0];
+    for (--k; k >= 0; --k)
+    {
+        later = std::max(history[k], later);
+        history[k] = later;
+    }
+}
+#endif
+
+/** windowRunScalar in the machine's fastest form. */
+inline float windowRun(float* current, const float* __restrict magnitude, float* __restrict maximum, int rows,
+                       float run) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (rows >= 8 && simd::kWideRegisters)
+        return windowRunWide(current, magnitude, maximum, rows, run);
+#endif
+    return windowRunScalar(current, magnitude, maximum, rows, run);
+}
+
+/** suffixMaximaScalar in the machine's fastest form. */
+inline void suffixMaximaOf(float* history, int window) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (window >= 8 && simd::kWideRegisters)
+    {
+        suffixMaximaWide(history, window);
+        return;
+    }
+#endif
+    suffixMaximaScalar(history, window);
+}
 } // namespace detail
 
 /**
@@ -146,6 +289,13 @@ struct WindowMaxBank
     float prefix[Lanes] = {};
     int32_t window = 0;
     int32_t count = 0;
+
+    /** Row k's lanes, the rows following one another in memory. */
+    float* row(int k) noexcept
+    {
+        static_assert(sizeof(history[0]) == Lanes * sizeof(float), "rows of lanes without gaps");
+        return &history[static_cast<size_t>(k)][0];
+    }
 
     /** The largest window the rows hold. */
     int capacity() const noexcept
@@ -242,6 +392,31 @@ struct WindowMaxBank
         position and running maxima stay in registers over the rows. */
     void pushRun(const float* __restrict magnitude, float* __restrict maximum, int samples) noexcept
     {
+        if constexpr (Lanes == 1)
+        {
+            // The samples up to the end of the current block (at least one) in one run, then the
+            // block closes.
+            if (samples < 1)
+                return;
+            float* rows = row(0);
+            int c = count;
+            float run = prefix[0];
+            for (int s = 0; s < samples;)
+            {
+                const int size = std::max(std::min(samples - s, window - c), 1);
+                run = detail::windowRun(rows + c, magnitude + s, maximum + s, size, run);
+                s += size;
+                c += size;
+                if (c < window)
+                    continue;
+                detail::suffixMaximaOf(rows, window);
+                run = 0.0f;
+                c = 0;
+            }
+            prefix[0] = run;
+            count = c;
+            return;
+        }
         int c = count;
         float run[Lanes];
         std::copy(prefix, prefix + Lanes, run);
@@ -276,6 +451,13 @@ struct WindowMaxBank
         block's, and a new block starts empty. */
     void closeBlock() noexcept
     {
+        if constexpr (Lanes == 1)
+        {
+            detail::suffixMaximaOf(row(0), window);
+            prefix[0] = 0.0f;
+            count = 0;
+            return;
+        }
         for (int k = window - 2; k >= 0; --k)
             for (int j = 0; j < Lanes; ++j)
                 history[k][j] = std::max(history[k][j], history[k + 1][j]);
