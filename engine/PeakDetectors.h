@@ -187,78 +187,147 @@ SIMD_WIDE __attribute__((always_inline)) inline void suffixMaxima(simd::f8& p) n
     p = maxLanes(p, __builtin_shufflevector(p, p, 4, 4, 4, 4, 4, 5, 6, 7));
 }
 
-/** windowRunScalar eight samples at a time: the same bits in current, maximum and the result. */
-SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
-                                     int rows, float run) noexcept
+/** Lanes 0 … lanes - 1 of eight (lanes 0 to 8), as a mask for the masked loads and stores. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::i8 firstLanes(int lanes) noexcept
+{
+    const simd::f8 index = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    const float n = static_cast<float>(lanes);
+    return index < simd::f8{n, n, n, n, n, n, n, n};
+}
+
+/** windowRunScalar eight samples at a time, the last fewer through masked loads and stores (the
+    lanes left out load as +0, which no maximum takes over the values before it): the same bits in
+    current and maximum. carried holds the running maximum in every lane, before and after. */
+SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* current, const float* __restrict magnitude,
+                                                                    float* __restrict maximum, int rows,
+                                                                    simd::f8& carried) noexcept
 {
     using simd::f8;
     const f8 zero = {};
-    f8 carried = {run, run, run, run, run, run, run, run};
-    int t = 0;
-    for (; t + 8 <= rows; t += 8)
+    for (int t = 0; t < rows; t += 8)
     {
-        f8 v;
-        simd::loadLanes(v, magnitude + t);
-        f8 a = v == v ? v : zero;
+        const bool whole = rows - t >= 8;
+        const simd::i8 mask = whole ? simd::i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(rows - t);
+        f8 v, older;
         // The older block's maxima are read before this block's magnitudes cover them.
-        f8 older;
-        simd::loadLanes(older, current + t + 1);
-        simd::storeLanes(current + t, a);
+        if (whole)
+        {
+            simd::loadLanes(v, magnitude + t);
+            simd::loadLanes(older, current + t + 1);
+        }
+        else
+        {
+            v = simd::maskLoad(magnitude + t, mask);
+            older = simd::maskLoad(current + t + 1, mask);
+        }
+        f8 a = v == v ? v : zero;
+        if (whole)
+            simd::storeLanes(current + t, a);
+        else
+            simd::maskStore(current + t, mask, a);
         prefixMaxima(a);
         const f8 running = maxLanes(carried, a);
         const f8 m = maxLanes(older, running);
-        simd::storeLanes(maximum + t, m);
+        if (whole)
+            simd::storeLanes(maximum + t, m);
+        else
+            simd::maskStore(maximum + t, mask, m);
+        // Lane 7 is the last sample's running maximum (the lanes after it took +0).
         carried = __builtin_shufflevector(running, running, 7, 7, 7, 7, 7, 7, 7, 7);
     }
-    return windowRunScalar(current + t, magnitude + t, maximum + t, rows - t, carried[0]);
 }
 
-/** suffixMaximaScalar eight positions at a time from the block's end: the same bits. */
-SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
+/** suffixMaximaScalar eight positions at a time from the block's end: the same bits. The first
+    positions, fewer than eight, are scanned with the eight after them, which are already their
+    own maxima to the block's end and so give theirs back unchanged; a block shorter than eight is
+    read and written with masks. */
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaLanes(float* history, int window) noexcept
 {
     using simd::f8;
-    const float none = -__builtin_inff();
-    f8 carried = {none, none, none, none, none, none, none, none};
-    int k = window;
-    for (; k >= 8; k -= 8)
+    if (window < 8)
     {
-        f8 p;
-        simd::loadLanes(p, history + k - 8);
+        if (window < 2)
+            return;
+        const simd::i8 mask = firstLanes(window);
+        f8 p = simd::maskLoad(history, mask);
         suffixMaxima(p);
-        p = maxLanes(p, carried);
-        simd::storeLanes(history + k - 8, p);
-        carried = __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
-    if (k < 1 || k == window)
-    {
-        suffixMaximaScalar(history, k);
+        simd::maskStore(history, mask, p);
         return;
     }
-    float later = carried[0];
-    for (--k; k >= 0; --k)
+    f8 carried;
+    int k = window - 8;
     {
-        later = std::max(history[k], later);
-        history[k] = later;
+        simd::loadLanes(carried, history + k);
+        suffixMaxima(carried);
+        simd::storeLanes(history + k, carried);
+        carried = __builtin_shufflevector(carried, carried, 0, 0, 0, 0, 0, 0, 0, 0);
     }
+    for (k -= 8; k >= 0; k -= 8)
+    {
+        f8 p;
+        simd::loadLanes(p, history + k);
+        suffixMaxima(p);
+        p = maxLanes(p, carried);
+        simd::storeLanes(history + k, p);
+        carried = __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    if (k > -8)
+    {
+        f8 p;
+        simd::loadLanes(p, history);
+        suffixMaxima(p);
+        simd::storeLanes(history, p);
+    }
+}
+
+/** windowRunScalar in the 256-bit form: the same bits in current, maximum and the result. */
+SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
+                                     int rows, float run) noexcept
+{
+    simd::f8 carried = {run, run, run, run, run, run, run, run};
+    windowRunLanes(current, magnitude, maximum, rows, carried);
+    return carried[0];
+}
+
+/** suffixMaximaScalar in the 256-bit form: the same bits. */
+SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
+{
+    suffixMaximaLanes(history, window);
+}
+
+/** The one-lane bank's pushRun over samples magnitudes in the 256-bit form, rows being its
+    history, c its count and run its running maximum (both read and written). */
+SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int window, int& c, float& run,
+                                                             const float* __restrict magnitude,
+                                                             float* __restrict maximum, int samples) noexcept
+{
+    const simd::f8 zero = {};
+    int position = c;
+    simd::f8 carried = {run, run, run, run, run, run, run, run};
+    for (int s = 0; s < samples;)
+    {
+        // The samples up to the end of the current block (at least one), then the block closes.
+        const int size = std::max(std::min(samples - s, window - position), 1);
+        windowRunLanes(rows + position, magnitude + s, maximum + s, size, carried);
+        s += size;
+        position += size;
+        if (position < window)
+            continue;
+        suffixMaximaLanes(rows, window);
+        carried = zero;
+        position = 0;
+    }
+    c = position;
+    run = carried[0];
 }
 #endif
 
-/** windowRunScalar in the machine's fastest form. */
-inline float windowRun(float* current, const float* __restrict magnitude, float* __restrict maximum, int rows,
-                       float run) noexcept
-{
-#if SIMD_HAS_WIDE_FORMS
-    if (rows >= 8 && simd::kWideRegisters)
-        return windowRunWide(current, magnitude, maximum, rows, run);
-#endif
-    return windowRunScalar(current, magnitude, maximum, rows, run);
-}
 
 /** suffixMaximaScalar in the machine's fastest form. */
 inline void suffixMaximaOf(float* history, int window) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (window >= 8 && simd::kWideRegisters)
+    if (window >= 2 && simd::kWideRegisters)
     {
         suffixMaximaWide(history, window);
         return;
@@ -401,10 +470,19 @@ struct WindowMaxBank
             float* rows = row(0);
             int c = count;
             float run = prefix[0];
+#if SIMD_HAS_WIDE_FORMS
+            if (simd::kWideRegisters)
+            {
+                detail::pushRunWide(rows, window, c, run, magnitude, maximum, samples);
+                prefix[0] = run;
+                count = c;
+                return;
+            }
+#endif
             for (int s = 0; s < samples;)
             {
                 const int size = std::max(std::min(samples - s, window - c), 1);
-                run = detail::windowRun(rows + c, magnitude + s, maximum + s, size, run);
+                run = detail::windowRunScalar(rows + c, magnitude + s, maximum + s, size, run);
                 s += size;
                 c += size;
                 if (c < window)
