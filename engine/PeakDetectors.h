@@ -295,6 +295,13 @@ SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
     suffixMaximaLanes(history, window);
 }
 
+/** suffixMaximaScalar on two blocks of the same window in the 256-bit form. */
+SIMD_WIDE __attribute__((noinline)) inline void suffixMaximaPairWide(float* first, float* second, int window) noexcept
+{
+    suffixMaximaLanes(first, window);
+    suffixMaximaLanes(second, window);
+}
+
 /** The one-lane bank's pushRun over samples magnitudes in the 256-bit form, rows being its
     history, c its count and run its running maximum (both read and written). */
 SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int window, int& c, float& run,
@@ -785,7 +792,17 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
         if (c >= window)
         {
             // Both blocks are full: each one's maxima from each position to its end (closeBlock's
-            // pass, the row after carried in a register), the two filters' passes in one loop.
+            // pass, the row after carried in a register), the two filters' passes in one loop, or
+            // one after the other as scans in 256-bit registers.
+#if SIMD_HAS_WIDE_FORMS
+            if (simd::kWideRegisters)
+            {
+                detail::suffixMaximaPairWide(&history0[0][0], &history1[0][0], window);
+                run = zero;
+                c = 0;
+                continue;
+            }
+#endif
             float later0 = history0[window - 1][0];
             float later1 = history1[window - 1][0];
 #pragma GCC unroll 4
