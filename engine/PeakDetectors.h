@@ -295,6 +295,120 @@ SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
     suffixMaximaLanes(history, window);
 }
 
+/** prefixMaxima and suffixMaxima on four frames of two lanes (frame f in lanes 2f and 2f + 1):
+    each lane of a frame with the same lane of the frames before it, or after it. */
+SIMD_WIDE __attribute__((always_inline)) inline void prefixMaximaOfPairs(simd::f8& p) noexcept
+{
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 0, 1, 4, 5, 4, 5), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 2, 3, 2, 3, 2, 3), p);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaOfPairs(simd::f8& p) noexcept
+{
+    p = maxLanes(p, __builtin_shufflevector(p, p, 2, 3, 2, 3, 6, 7, 6, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 4, 5, 4, 5, 4, 5, 6, 7));
+}
+
+/** WindowMaxBank<2>::pushRun in the 256-bit form, four frames of both lanes to a register (the
+    last fewer through masked loads and stores): rows is the bank's history (frame k at
+    rows + 2k), c its count and run its running maxima (both read and written), magnitude and
+    maximum samples frames of two lanes. The same bits as pushRun in the rows, the running
+    maxima and every maximum. */
+SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, int window, int& c, float* run,
+                                                                  const float* __restrict magnitude,
+                                                                  float* __restrict maximum, int samples) noexcept
+{
+    using simd::f8;
+    const f8 zero = {};
+    const simd::i8 all = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int position = c;
+    f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
+    for (int s = 0; s < samples;)
+    {
+        // The frames up to the end of the current block (at least one), then the block closes.
+        const int size = std::max(std::min(samples - s, window - position), 1);
+        float* current = rows + 2 * position;
+        const float* in = magnitude + 2 * s;
+        float* out = maximum + 2 * s;
+        for (int t = 0; t < size; t += 4)
+        {
+            const bool whole = size - t >= 4;
+            const simd::i8 mask = whole ? all : firstLanes(2 * (size - t));
+            f8 v, older;
+            // The older block's maxima are read before this block's magnitudes cover them.
+            if (whole)
+            {
+                simd::loadLanes(v, in + 2 * t);
+                simd::loadLanes(older, current + 2 * t + 2);
+            }
+            else
+            {
+                v = simd::maskLoad(in + 2 * t, mask);
+                older = simd::maskLoad(current + 2 * t + 2, mask);
+            }
+            f8 a = v == v ? v : zero;
+            if (whole)
+                simd::storeLanes(current + 2 * t, a);
+            else
+                simd::maskStore(current + 2 * t, mask, a);
+            prefixMaximaOfPairs(a);
+            const f8 running = maxLanes(carried, a);
+            const f8 m = maxLanes(older, running);
+            if (whole)
+                simd::storeLanes(out + 2 * t, m);
+            else
+                simd::maskStore(out + 2 * t, mask, m);
+            // The last frame is the last sample's running maxima (the frames after it took +0).
+            carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
+        }
+        s += size;
+        position += size;
+        if (position < window)
+            continue;
+        // The block is full: its maxima from each frame to its end, as in suffixMaximaLanes.
+        if (window < 4)
+        {
+            if (window >= 2)
+            {
+                const simd::i8 mask = firstLanes(2 * window);
+                f8 p = simd::maskLoad(rows, mask);
+                suffixMaximaOfPairs(p);
+                simd::maskStore(rows, mask, p);
+            }
+        }
+        else
+        {
+            int k = window - 4;
+            f8 later;
+            simd::loadLanes(later, rows + 2 * k);
+            suffixMaximaOfPairs(later);
+            simd::storeLanes(rows + 2 * k, later);
+            later = __builtin_shufflevector(later, later, 0, 1, 0, 1, 0, 1, 0, 1);
+            for (k -= 4; k >= 0; k -= 4)
+            {
+                f8 p;
+                simd::loadLanes(p, rows + 2 * k);
+                suffixMaximaOfPairs(p);
+                p = maxLanes(p, later);
+                simd::storeLanes(rows + 2 * k, p);
+                later = __builtin_shufflevector(p, p, 0, 1, 0, 1, 0, 1, 0, 1);
+            }
+            if (k > -4)
+            {
+                f8 p;
+                simd::loadLanes(p, rows);
+                suffixMaximaOfPairs(p);
+                simd::storeLanes(rows, p);
+            }
+        }
+        carried = zero;
+        position = 0;
+    }
+    c = position;
+    run[0] = carried[0];
+    run[1] = carried[1];
+}
+
 /** suffixMaximaScalar on two blocks of the same window in the 256-bit form. */
 SIMD_WIDE __attribute__((noinline)) inline void suffixMaximaPairWide(float* first, float* second, int window) noexcept
 {

@@ -424,3 +424,91 @@ TEST(WindowMaxBank, WideRunAndClosingPassGiveTheScalarBits)
     GTEST_SKIP() << "no 256-bit forms on this machine";
 #endif
 }
+
+// The two-lane bank's 256-bit run (four frames of both lanes to a register, the engine's front
+// window) against the bank's own run of one frame at a time, bit for bit in every maximum and in
+// the rows: both lanes with their own samples, windows around four frames and up to the bank's
+// capacity, runs of many sizes from a start inside a block, a window change, a rebuild from the
+// rings and the pushes after it.
+TEST(WindowMaxBank, TwoLaneWideRunsGiveTheFrameByFrameMaximaAndRows)
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (!simd::kWideRegisters)
+        GTEST_SKIP() << "no 256-bit registers";
+    struct Case
+    {
+        int window, block, phase;
+    };
+    std::vector<Case> cases;
+    for (const int window : {1, 2, 3, 4, 5, 7, 8, 9, 64, 240, kSlidingWindow})
+        for (const int block : {1, 3, 64, 511, 512})
+            for (const int phase : {0, 2})
+                cases.push_back({window, block, phase});
+    for (const Case& k : cases)
+    {
+        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) +
+                                 " phase " + std::to_string(k.phase);
+        auto wide = std::make_unique<WindowMaxBank<2>>();
+        auto serial = std::make_unique<WindowMaxBank<2>>();
+        wide->window = serial->window = k.window;
+        const size_t length = static_cast<size_t>(3 * k.window + 900);
+        const std::vector<float> left = windowTestMagnitudes(3 * length + 2, static_cast<uint32_t>(k.window));
+        const std::vector<float> right = windowTestMagnitudes(3 * length + 2, static_cast<uint32_t>(k.block + 5000));
+        std::vector<float> frames(2 * left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            frames[2 * i] = left[i];
+            frames[2 * i + 1] = right[(i * 7) % right.size()];
+        }
+        std::vector<float> wideMaxima(frames.size()), serialMaxima(frames.size());
+        auto sameState = [&](const std::string& where) {
+            ASSERT_EQ(wide->window, serial->window) << where;
+            ASSERT_EQ(wide->count, serial->count) << where;
+            for (int j = 0; j < 2; ++j)
+                ASSERT_EQ(bitsOf(wide->prefix[j]), bitsOf(serial->prefix[j])) << where << " lane " << j;
+            ASSERT_EQ(std::memcmp(wide->history, serial->history, sizeof wide->history), 0) << where;
+        };
+        size_t at = 0;
+        auto pushRuns = [&](size_t samples, int block, const std::string& stage) {
+            for (const size_t end = at + samples; at < end;)
+            {
+                const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), end - at));
+                int count = wide->count;
+                detail::pushRunPairsWide(&wide->history[0][0], wide->window, count, wide->prefix, &frames[2 * at],
+                                         &wideMaxima[2 * at], n);
+                wide->count = count;
+                serial->pushRun(&frames[2 * at], &serialMaxima[2 * at], n);
+                for (size_t i = 2 * at; i < 2 * (at + static_cast<size_t>(n)); ++i)
+                    ASSERT_EQ(bitsOf(wideMaxima[i]), bitsOf(serialMaxima[i]))
+                        << name << ' ' << stage << " frame " << i / 2 << " lane " << i % 2;
+                at += static_cast<size_t>(n);
+                sameState(name + ' ' + stage);
+            }
+        };
+        pushRuns(static_cast<size_t>(k.phase), 1, "start");
+        pushRuns(length, k.block, "first window");
+        if (HasFatalFailure())
+            return;
+        const int changed = std::min(2 * k.window + 1, kSlidingWindow);
+        wide->window = serial->window = changed;
+        wide->clear();
+        serial->clear();
+        pushRuns(length, k.block, "changed window");
+        if (HasFatalFailure())
+            return;
+        std::vector<float> rings[2];
+        for (int j = 0; j < 2; ++j)
+            for (size_t i = 0; i <= at; ++i)
+                rings[j].push_back(frames[2 * i + static_cast<size_t>(j)]);
+        const float* ringPointers[2] = {rings[0].data(), rings[1].data()};
+        const int32_t positions[2] = {static_cast<int32_t>(at + 1), static_cast<int32_t>(at + 1)};
+        wide->rebuild(k.window, ringPointers, positions, static_cast<int>(at + 1));
+        serial->rebuild(k.window, ringPointers, positions, static_cast<int>(at + 1));
+        pushRuns(length, k.block, "after rebuild");
+        if (HasFatalFailure())
+            return;
+    }
+#else
+    GTEST_SKIP() << "no 256-bit forms on this machine";
+#endif
+}
