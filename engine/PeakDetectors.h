@@ -448,7 +448,7 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int win
 inline void suffixMaximaOf(float* history, int window) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (window >= 2 && simd::kWideRegisters)
+    if (window >= 8 && simd::kWideRegisters)
     {
         suffixMaximaWide(history, window);
         return;
@@ -592,7 +592,8 @@ struct WindowMaxBank
             int c = count;
             float run = prefix[0];
 #if SIMD_HAS_WIDE_FORMS
-            if (simd::kWideRegisters)
+            // (A few samples, as a filter fed one at a time pushes, stay inline.)
+            if (samples >= 8 && simd::kWideRegisters)
             {
                 detail::pushRunWide(rows, window, c, run, magnitude, maximum, samples);
                 prefix[0] = run;
@@ -815,6 +816,71 @@ inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) 
             f.input[at + t] = x[(1 + skipped + from + t) * Stride];
     });
 }
+#if SIMD_HAS_WIDE_FORMS
+/** processMaxFilterPair's frames within one block (pairs side by side in in and out), four at a
+    time in a 256-bit register: both filters' magnitudes into their blocks at current0 and
+    current1, their running maxima (run, lanes 0 and 1) as a scan, the window maxima, then each
+    frame's hold in turn with the per-frame operations (lanes 2 and 3 of count and value take
+    other frames' values and are never read). Returns the frames done, a multiple of four. */
+SIMD_WIDE __attribute__((noinline)) inline int maxFilterPairFramesWide(float* current0, float* current1,
+                                                                       const float* __restrict in,
+                                                                       float* __restrict out, int frames,
+                                                                       simd::f4& run, i4& count, simd::f4& value,
+                                                                       const i4& holdLength) noexcept
+{
+    using simd::f4;
+    using simd::f8;
+    const f8 zero = {};
+    const simd::i8 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+                                    0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const i4 one = {1, 1, 1, 1};
+    const i4 noCount = {};
+    f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
+    i4 counts = count;
+    f4 held = value;
+    const int whole = frames - frames % 4;
+    for (int t = 0; t < whole; t += 4)
+    {
+        f8 v;
+        // Magnitudes as the narrow form takes them: the sign bit cleared.
+        simd::i8 bits;
+        simd::loadLanes(bits, in + 2 * t);
+        bits &= magnitudeBits;
+        std::memcpy(&v, &bits, sizeof v);
+        f8 a = v == v ? v : zero;
+        // The older blocks' maxima are read before these frames' magnitudes cover them.
+        f4 older0, older1;
+        simd::loadLanes(older0, current0 + t + 1);
+        simd::loadLanes(older1, current1 + t + 1);
+        const f4 low = __builtin_shufflevector(a, a, 0, 1, 2, 3);
+        const f4 high = __builtin_shufflevector(a, a, 4, 5, 6, 7);
+        simd::storeLanes(current0 + t, __builtin_shufflevector(low, high, 0, 2, 4, 6));
+        simd::storeLanes(current1 + t, __builtin_shufflevector(low, high, 1, 3, 5, 7));
+        const f8 older = __builtin_shufflevector(older0, older1, 0, 4, 1, 5, 2, 6, 3, 7);
+        prefixMaximaOfPairs(a);
+        const f8 running = maxLanes(carried, a);
+        const f8 m = maxLanes(older, running);
+        carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
+        const f4 m01 = __builtin_shufflevector(m, m, 0, 1, 2, 3);
+        const f4 m23 = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+        const f4 frame[4] = {m01, __builtin_shufflevector(m01, m01, 2, 3, 2, 3), m23,
+                             __builtin_shufflevector(m23, m23, 2, 3, 2, 3)};
+        for (int f = 0; f < 4; ++f)
+        {
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum.
+            const i4 rise = frame[f] > held;
+            counts = rise ? holdLength : counts - one;
+            held = (rise | (counts <= noCount)) ? frame[f] : held;
+            storePair(out + 2 * (t + f), held);
+        }
+    }
+    run = f4{carried[0], carried[1], 0.0f, 0.0f};
+    count = counts;
+    value = held;
+    return whole;
+}
+#endif
 } // namespace detail
 
 /**
@@ -883,7 +949,14 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
         float* out = held + s * Stride;
         float* current0 = history0[c];
         float* current1 = history1[c];
-        for (int t = 0; t < samples; ++t)
+        int t = 0;
+#if SIMD_HAS_WIDE_FORMS
+        if constexpr (Stride == 2)
+            if (samples >= 4 && simd::kWideRegisters)
+                t = detail::maxFilterPairFramesWide(current0, current1, in, out, samples, run, count, value,
+                                                    holdLength);
+#endif
+        for (; t < samples; ++t)
         {
             const f4 v = std::bit_cast<f4>(std::bit_cast<i4>(detail::loadPair(in + t * Stride)) & magnitudeBits);
             const f4 a = v == v ? v : zero;
