@@ -579,7 +579,9 @@ struct WindowMaxBank
 
     /** Pushes samples rows of one magnitude per lane (row s at magnitude + s * Lanes) and writes
         the maxima after each row to maximum + s * Lanes, as that many calls of push would. The
-        position and running maxima stay in registers over the rows. */
+        position and running maxima stay in registers over the rows; one lane takes a block's
+        samples, and its closing pass, as scans of eight in 256-bit registers where the machine
+        has them (the same bits). */
     void pushRun(const float* __restrict magnitude, float* __restrict maximum, int samples) noexcept
     {
         if constexpr (Lanes == 1)
