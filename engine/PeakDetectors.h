@@ -164,6 +164,21 @@ inline void suffixMaximaScalar(float* history, int window) noexcept
 }
 
 #if SIMD_HAS_WIDE_FORMS
+/** Eight lane masks (all bits or none) for simd::f8 lanes, as comparisons of them give. */
+typedef int i8 __attribute__((vector_size(32)));
+
+/** The lanes of p whose mask is set, the others +0 (masked lanes are not read, so p + 8 may lie
+    beyond the memory), and the masked lanes of v into p (the others are not written). */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maskLoad(const float* p, const i8& mask) noexcept
+{
+    return __builtin_ia32_maskloadps256(reinterpret_cast<const simd::f8*>(p), mask);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline void maskStore(float* p, const i8& mask, const simd::f8& v) noexcept
+{
+    __builtin_ia32_maskstoreps256(reinterpret_cast<simd::f8*>(p), mask, v);
+}
+
 /** std::max lane by lane (a unless b is larger). */
 SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maxLanes(const simd::f8& a, const simd::f8& b) noexcept
 {
@@ -188,7 +203,7 @@ SIMD_WIDE __attribute__((always_inline)) inline void suffixMaxima(simd::f8& p) n
 }
 
 /** Lanes 0 … lanes - 1 of eight (lanes 0 to 8), as a mask for the masked loads and stores. */
-SIMD_WIDE __attribute__((always_inline)) inline simd::i8 firstLanes(int lanes) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline i8 firstLanes(int lanes) noexcept
 {
     const simd::f8 index = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
     const float n = static_cast<float>(lanes);
@@ -207,7 +222,7 @@ SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* curre
     for (int t = 0; t < rows; t += 8)
     {
         const bool whole = rows - t >= 8;
-        const simd::i8 mask = whole ? simd::i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(rows - t);
+        const i8 mask = whole ? i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(rows - t);
         f8 v, older;
         // The older block's maxima are read before this block's magnitudes cover them.
         if (whole)
@@ -217,21 +232,21 @@ SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* curre
         }
         else
         {
-            v = simd::maskLoad(magnitude + t, mask);
-            older = simd::maskLoad(current + t + 1, mask);
+            v = maskLoad(magnitude + t, mask);
+            older = maskLoad(current + t + 1, mask);
         }
         f8 a = v == v ? v : zero;
         if (whole)
             simd::storeLanes(current + t, a);
         else
-            simd::maskStore(current + t, mask, a);
+            maskStore(current + t, mask, a);
         prefixMaxima(a);
         const f8 running = maxLanes(carried, a);
         const f8 m = maxLanes(older, running);
         if (whole)
             simd::storeLanes(maximum + t, m);
         else
-            simd::maskStore(maximum + t, mask, m);
+            maskStore(maximum + t, mask, m);
         // Lane 7 is the last sample's running maximum (the lanes after it took +0).
         carried = __builtin_shufflevector(running, running, 7, 7, 7, 7, 7, 7, 7, 7);
     }
@@ -248,10 +263,10 @@ SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaLanes(float* hi
     {
         if (window < 2)
             return;
-        const simd::i8 mask = firstLanes(window);
-        f8 p = simd::maskLoad(history, mask);
+        const i8 mask = firstLanes(window);
+        f8 p = maskLoad(history, mask);
         suffixMaxima(p);
-        simd::maskStore(history, mask, p);
+        maskStore(history, mask, p);
         return;
     }
     f8 carried;
@@ -320,7 +335,7 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, in
 {
     using simd::f8;
     const f8 zero = {};
-    const simd::i8 all = {-1, -1, -1, -1, -1, -1, -1, -1};
+    const i8 all = {-1, -1, -1, -1, -1, -1, -1, -1};
     int position = c;
     f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
     for (int s = 0; s < samples;)
@@ -333,7 +348,7 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, in
         for (int t = 0; t < size; t += 4)
         {
             const bool whole = size - t >= 4;
-            const simd::i8 mask = whole ? all : firstLanes(2 * (size - t));
+            const i8 mask = whole ? all : firstLanes(2 * (size - t));
             f8 v, older;
             // The older block's maxima are read before this block's magnitudes cover them.
             if (whole)
@@ -343,21 +358,21 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, in
             }
             else
             {
-                v = simd::maskLoad(in + 2 * t, mask);
-                older = simd::maskLoad(current + 2 * t + 2, mask);
+                v = maskLoad(in + 2 * t, mask);
+                older = maskLoad(current + 2 * t + 2, mask);
             }
             f8 a = v == v ? v : zero;
             if (whole)
                 simd::storeLanes(current + 2 * t, a);
             else
-                simd::maskStore(current + 2 * t, mask, a);
+                maskStore(current + 2 * t, mask, a);
             prefixMaximaOfPairs(a);
             const f8 running = maxLanes(carried, a);
             const f8 m = maxLanes(older, running);
             if (whole)
                 simd::storeLanes(out + 2 * t, m);
             else
-                simd::maskStore(out + 2 * t, mask, m);
+                maskStore(out + 2 * t, mask, m);
             // The last frame is the last sample's running maxima (the frames after it took +0).
             carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
         }
@@ -370,10 +385,10 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, in
         {
             if (window >= 2)
             {
-                const simd::i8 mask = firstLanes(2 * window);
-                f8 p = simd::maskLoad(rows, mask);
+                const i8 mask = firstLanes(2 * window);
+                f8 p = maskLoad(rows, mask);
                 suffixMaximaOfPairs(p);
-                simd::maskStore(rows, mask, p);
+                maskStore(rows, mask, p);
             }
         }
         else
@@ -833,7 +848,7 @@ SIMD_WIDE __attribute__((noinline)) inline int maxFilterPairFramesWide(float* cu
     using simd::f4;
     using simd::f8;
     const f8 zero = {};
-    const simd::i8 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+    const i8 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
                                     0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     const i4 one = {1, 1, 1, 1};
     const i4 noCount = {};
@@ -845,7 +860,7 @@ SIMD_WIDE __attribute__((noinline)) inline int maxFilterPairFramesWide(float* cu
     {
         f8 v;
         // Magnitudes as the narrow form takes them: the sign bit cleared.
-        simd::i8 bits;
+        i8 bits;
         simd::loadLanes(bits, in + 2 * t);
         bits &= magnitudeBits;
         std::memcpy(&v, &bits, sizeof v);

@@ -30,8 +30,6 @@ typedef long long i2 __attribute__((vector_size(16)));
     split them). Passed by reference only: as a value it would cross calls differently on
     either kind of machine. */
 typedef float f8 __attribute__((vector_size(32)));
-/** Eight lane masks (all bits or none) for the f8 lanes, as comparisons of them give. */
-typedef int i8 __attribute__((vector_size(32)));
 
 /** Lanes of any of the types above read from and written to memory. */
 template <typename V, typename T>
@@ -74,21 +72,6 @@ inline d2 splat(double x) noexcept
 {
     return d2{x, x};
 }
-
-#if SIMD_HAS_WIDE_FORMS
-/** The lanes of p whose mask is set, the others +0 (p + 8 may lie beyond the memory: masked
-    lanes are not read), and the masked lanes of v into p (the others are not written). For
-    SIMD_WIDE functions only. */
-SIMD_WIDE __attribute__((always_inline)) inline f8 maskLoad(const float* p, const i8& mask) noexcept
-{
-    return __builtin_ia32_maskloadps256(reinterpret_cast<const f8*>(p), mask);
-}
-
-SIMD_WIDE __attribute__((always_inline)) inline void maskStore(float* p, const i8& mask, const f8& v) noexcept
-{
-    __builtin_ia32_maskstoreps256(reinterpret_cast<f8*>(p), mask, v);
-}
-#endif
 
 /** The bits of both lanes, and lanes made of such bits. */
 inline i2 bitsOf(d2 v) noexcept
