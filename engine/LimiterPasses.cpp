@@ -458,6 +458,20 @@ __attribute__((always_inline)) inline void maxFilterPair(MaxFilter& first, MaxFi
 __attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank, const float (*magnitude)[2],
                                                          float (*maximum)[2], int samples) noexcept
 {
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::kWideRegisters)
+    {
+        // Four frames to a 256-bit register, the running maxima and the closing pass as scans.
+        if (samples > 0)
+        {
+            int count = bank.count;
+            detail::pushRunPairsWide(&bank.history[0][0], bank.window, count, bank.prefix, magnitude[0], maximum[0],
+                                     samples);
+            bank.count = count;
+        }
+        return;
+    }
+#endif
     const int window = bank.window;
     int c = bank.count;
     const f4 zero = {};

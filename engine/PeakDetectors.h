@@ -123,6 +123,354 @@ inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head,
     head = h;
     count = c;
 }
+
+// Every window maximum here combines two values as std::max(a, b) does: a unless b is larger.
+// Over values that are never NaN this picks, of a run of values, the first of the largest (a +0
+// and a -0 are equal, so the earlier stays), however the run is grouped: a prefix or suffix
+// maximum taken as a log-step scan in a register, the earlier value always the left one, gives
+// the bits of the serial loop, signed zeros included.
+
+/** The samples rows of one lane's current block from current on (rows no more than reach the
+    block's end): magnitude t (NaN as 0) goes to current[t], the running maximum run takes it,
+    and maximum[t] is the larger of the older block's current[t + 1] and the running one. Returns
+    the running maximum after the last. */
+inline float windowRunScalar(float* current, const float* __restrict magnitude, float* __restrict maximum, int rows,
+                             float run) noexcept
+{
+    for (int t = 0; t < rows; ++t)
+    {
+        const float v = magnitude[t];
+        const float a = v == v ? v : 0.0f;
+        current[t] = a;
+        run = std::max(run, a);
+        maximum[t] = std::max(current[t + 1], run);
+    }
+    return run;
+}
+
+/** A full block of one lane becomes its maxima from each position to its end (history[window - 1]
+    stays as it is). */
+inline void suffixMaximaScalar(float* history, int window) noexcept
+{
+    if (window < 2)
+        return;
+    float later = history[window - 1];
+#pragma GCC unroll 4
+    for (int k = window - 2; k >= 0; --k)
+    {
+        later = std::max(history[k], later);
+        history[k] = later;
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+/** Eight lane masks (all bits or none) for simd::f8 lanes, as comparisons of them give. */
+typedef int i8 __attribute__((vector_size(32)));
+
+/** The lanes of p whose mask is set, the others +0 (masked lanes are not read, so p + 8 may lie
+    beyond the memory), and the masked lanes of v into p (the others are not written). */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maskLoad(const float* p, const i8& mask) noexcept
+{
+    return __builtin_ia32_maskloadps256(reinterpret_cast<const simd::f8*>(p), mask);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline void maskStore(float* p, const i8& mask, const simd::f8& v) noexcept
+{
+    __builtin_ia32_maskstoreps256(reinterpret_cast<simd::f8*>(p), mask, v);
+}
+
+/** std::max lane by lane (a unless b is larger). */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 maxLanes(const simd::f8& a, const simd::f8& b) noexcept
+{
+    return a < b ? b : a;
+}
+
+/** Each lane becomes the maximum of itself and the lanes before it, each step taking the
+    earlier lanes' maximum as its left value (a lane paired with itself keeps its bits). */
+SIMD_WIDE __attribute__((always_inline)) inline void prefixMaxima(simd::f8& p) noexcept
+{
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 0, 1, 2, 4, 4, 5, 6), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 0, 1, 4, 5, 4, 5), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 2, 3, 3, 3, 3, 3), p);
+}
+
+/** Each lane becomes the maximum of itself and the lanes after it, itself the left value. */
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaxima(simd::f8& p) noexcept
+{
+    p = maxLanes(p, __builtin_shufflevector(p, p, 1, 2, 3, 3, 5, 6, 7, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 2, 3, 2, 3, 6, 7, 6, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 4, 4, 4, 4, 4, 5, 6, 7));
+}
+
+/** Lanes 0 … lanes - 1 of eight (lanes 0 to 8), as a mask for the masked loads and stores. */
+SIMD_WIDE __attribute__((always_inline)) inline i8 firstLanes(int lanes) noexcept
+{
+    const simd::f8 index = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    const float n = static_cast<float>(lanes);
+    return index < simd::f8{n, n, n, n, n, n, n, n};
+}
+
+/** windowRunScalar eight samples at a time, the last fewer through masked loads and stores (the
+    lanes left out load as +0, which no maximum takes over the values before it): the same bits in
+    current and maximum. carried holds the running maximum in every lane, before and after. */
+SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* current, const float* __restrict magnitude,
+                                                                    float* __restrict maximum, int rows,
+                                                                    simd::f8& carried) noexcept
+{
+    using simd::f8;
+    const f8 zero = {};
+    for (int t = 0; t < rows; t += 8)
+    {
+        const bool whole = rows - t >= 8;
+        const i8 mask = whole ? i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(rows - t);
+        f8 v, older;
+        // The older block's maxima are read before this block's magnitudes cover them.
+        if (whole)
+        {
+            simd::loadLanes(v, magnitude + t);
+            simd::loadLanes(older, current + t + 1);
+        }
+        else
+        {
+            v = maskLoad(magnitude + t, mask);
+            older = maskLoad(current + t + 1, mask);
+        }
+        f8 a = v == v ? v : zero;
+        if (whole)
+            simd::storeLanes(current + t, a);
+        else
+            maskStore(current + t, mask, a);
+        prefixMaxima(a);
+        const f8 running = maxLanes(carried, a);
+        const f8 m = maxLanes(older, running);
+        if (whole)
+            simd::storeLanes(maximum + t, m);
+        else
+            maskStore(maximum + t, mask, m);
+        // Lane 7 is the last sample's running maximum (the lanes after it took +0).
+        carried = __builtin_shufflevector(running, running, 7, 7, 7, 7, 7, 7, 7, 7);
+    }
+}
+
+/** suffixMaximaScalar eight positions at a time from the block's end: the same bits. The first
+    positions, fewer than eight, are scanned with the eight after them, which are already their
+    own maxima to the block's end and so give theirs back unchanged; a block shorter than eight is
+    read and written with masks. */
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaLanes(float* history, int window) noexcept
+{
+    using simd::f8;
+    if (window < 8)
+    {
+        if (window < 2)
+            return;
+        const i8 mask = firstLanes(window);
+        f8 p = maskLoad(history, mask);
+        suffixMaxima(p);
+        maskStore(history, mask, p);
+        return;
+    }
+    f8 carried;
+    int k = window - 8;
+    {
+        simd::loadLanes(carried, history + k);
+        suffixMaxima(carried);
+        simd::storeLanes(history + k, carried);
+        carried = __builtin_shufflevector(carried, carried, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    for (k -= 8; k >= 0; k -= 8)
+    {
+        f8 p;
+        simd::loadLanes(p, history + k);
+        suffixMaxima(p);
+        p = maxLanes(p, carried);
+        simd::storeLanes(history + k, p);
+        carried = __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    if (k > -8)
+    {
+        f8 p;
+        simd::loadLanes(p, history);
+        suffixMaxima(p);
+        simd::storeLanes(history, p);
+    }
+}
+
+/** windowRunScalar in the 256-bit form: the same bits in current, maximum and the result. */
+SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
+                                     int rows, float run) noexcept
+{
+    simd::f8 carried = {run, run, run, run, run, run, run, run};
+    windowRunLanes(current, magnitude, maximum, rows, carried);
+    return carried[0];
+}
+
+/** suffixMaximaScalar in the 256-bit form: the same bits. */
+SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
+{
+    suffixMaximaLanes(history, window);
+}
+
+/** prefixMaxima and suffixMaxima on four frames of two lanes (frame f in lanes 2f and 2f + 1):
+    each lane of a frame with the same lane of the frames before it, or after it. */
+SIMD_WIDE __attribute__((always_inline)) inline void prefixMaximaOfPairs(simd::f8& p) noexcept
+{
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 0, 1, 4, 5, 4, 5), p);
+    p = maxLanes(__builtin_shufflevector(p, p, 0, 1, 2, 3, 2, 3, 2, 3), p);
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaOfPairs(simd::f8& p) noexcept
+{
+    p = maxLanes(p, __builtin_shufflevector(p, p, 2, 3, 2, 3, 6, 7, 6, 7));
+    p = maxLanes(p, __builtin_shufflevector(p, p, 4, 5, 4, 5, 4, 5, 6, 7));
+}
+
+/** WindowMaxBank<2>::pushRun in the 256-bit form, four frames of both lanes to a register (the
+    last fewer through masked loads and stores): rows is the bank's history (frame k at
+    rows + 2k), c its count and run its running maxima (both read and written), magnitude and
+    maximum samples frames of two lanes. The same bits as pushRun in the rows, the running
+    maxima and every maximum. */
+SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, int window, int& c, float* run,
+                                                                  const float* __restrict magnitude,
+                                                                  float* __restrict maximum, int samples) noexcept
+{
+    using simd::f8;
+    const f8 zero = {};
+    const i8 all = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int position = c;
+    f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
+    for (int s = 0; s < samples;)
+    {
+        // The frames up to the end of the current block (at least one), then the block closes.
+        const int size = std::max(std::min(samples - s, window - position), 1);
+        float* current = rows + 2 * position;
+        const float* in = magnitude + 2 * s;
+        float* out = maximum + 2 * s;
+        for (int t = 0; t < size; t += 4)
+        {
+            const bool whole = size - t >= 4;
+            const i8 mask = whole ? all : firstLanes(2 * (size - t));
+            f8 v, older;
+            // The older block's maxima are read before this block's magnitudes cover them.
+            if (whole)
+            {
+                simd::loadLanes(v, in + 2 * t);
+                simd::loadLanes(older, current + 2 * t + 2);
+            }
+            else
+            {
+                v = maskLoad(in + 2 * t, mask);
+                older = maskLoad(current + 2 * t + 2, mask);
+            }
+            f8 a = v == v ? v : zero;
+            if (whole)
+                simd::storeLanes(current + 2 * t, a);
+            else
+                maskStore(current + 2 * t, mask, a);
+            prefixMaximaOfPairs(a);
+            const f8 running = maxLanes(carried, a);
+            const f8 m = maxLanes(older, running);
+            if (whole)
+                simd::storeLanes(out + 2 * t, m);
+            else
+                maskStore(out + 2 * t, mask, m);
+            // The last frame is the last sample's running maxima (the frames after it took +0).
+            carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
+        }
+        s += size;
+        position += size;
+        if (position < window)
+            continue;
+        // The block is full: its maxima from each frame to its end, as in suffixMaximaLanes.
+        if (window < 4)
+        {
+            if (window >= 2)
+            {
+                const i8 mask = firstLanes(2 * window);
+                f8 p = maskLoad(rows, mask);
+                suffixMaximaOfPairs(p);
+                maskStore(rows, mask, p);
+            }
+        }
+        else
+        {
+            int k = window - 4;
+            f8 later;
+            simd::loadLanes(later, rows + 2 * k);
+            suffixMaximaOfPairs(later);
+            simd::storeLanes(rows + 2 * k, later);
+            later = __builtin_shufflevector(later, later, 0, 1, 0, 1, 0, 1, 0, 1);
+            for (k -= 4; k >= 0; k -= 4)
+            {
+                f8 p;
+                simd::loadLanes(p, rows + 2 * k);
+                suffixMaximaOfPairs(p);
+                p = maxLanes(p, later);
+                simd::storeLanes(rows + 2 * k, p);
+                later = __builtin_shufflevector(p, p, 0, 1, 0, 1, 0, 1, 0, 1);
+            }
+            if (k > -4)
+            {
+                f8 p;
+                simd::loadLanes(p, rows);
+                suffixMaximaOfPairs(p);
+                simd::storeLanes(rows, p);
+            }
+        }
+        carried = zero;
+        position = 0;
+    }
+    c = position;
+    run[0] = carried[0];
+    run[1] = carried[1];
+}
+
+/** suffixMaximaScalar on two blocks of the same window in the 256-bit form. */
+SIMD_WIDE __attribute__((noinline)) inline void suffixMaximaPairWide(float* first, float* second, int window) noexcept
+{
+    suffixMaximaLanes(first, window);
+    suffixMaximaLanes(second, window);
+}
+
+/** The one-lane bank's pushRun over samples magnitudes in the 256-bit form, rows being its
+    history, c its count and run its running maximum (both read and written). */
+SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int window, int& c, float& run,
+                                                             const float* __restrict magnitude,
+                                                             float* __restrict maximum, int samples) noexcept
+{
+    const simd::f8 zero = {};
+    int position = c;
+    simd::f8 carried = {run, run, run, run, run, run, run, run};
+    for (int s = 0; s < samples;)
+    {
+        // The samples up to the end of the current block (at least one), then the block closes.
+        const int size = std::max(std::min(samples - s, window - position), 1);
+        windowRunLanes(rows + position, magnitude + s, maximum + s, size, carried);
+        s += size;
+        position += size;
+        if (position < window)
+            continue;
+        suffixMaximaLanes(rows, window);
+        carried = zero;
+        position = 0;
+    }
+    c = position;
+    run = carried[0];
+}
+#endif
+
+
+/** suffixMaximaScalar in the machine's fastest form. */
+inline void suffixMaximaOf(float* history, int window) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (window >= 8 && simd::kWideRegisters)
+    {
+        suffixMaximaWide(history, window);
+        return;
+    }
+#endif
+    suffixMaximaScalar(history, window);
+}
 } // namespace detail
 
 /**
@@ -146,6 +494,13 @@ struct WindowMaxBank
     float prefix[Lanes] = {};
     int32_t window = 0;
     int32_t count = 0;
+
+    /** Row k's lanes, the rows following one another in memory. */
+    float* row(int k) noexcept
+    {
+        static_assert(sizeof(history[0]) == Lanes * sizeof(float), "rows of lanes without gaps");
+        return &history[static_cast<size_t>(k)][0];
+    }
 
     /** The largest window the rows hold. */
     int capacity() const noexcept
@@ -239,9 +594,46 @@ struct WindowMaxBank
 
     /** Pushes samples rows of one magnitude per lane (row s at magnitude + s * Lanes) and writes
         the maxima after each row to maximum + s * Lanes, as that many calls of push would. The
-        position and running maxima stay in registers over the rows. */
+        position and running maxima stay in registers over the rows; one lane takes a block's
+        samples, and its closing pass, as scans of eight in 256-bit registers where the machine
+        has them (the same bits). */
     void pushRun(const float* __restrict magnitude, float* __restrict maximum, int samples) noexcept
     {
+        if constexpr (Lanes == 1)
+        {
+            // The samples up to the end of the current block (at least one) in one run, then the
+            // block closes.
+            if (samples < 1)
+                return;
+            float* rows = row(0);
+            int c = count;
+            float run = prefix[0];
+#if SIMD_HAS_WIDE_FORMS
+            // (A few samples, as a filter fed one at a time pushes, stay inline.)
+            if (samples >= 8 && simd::kWideRegisters)
+            {
+                detail::pushRunWide(rows, window, c, run, magnitude, maximum, samples);
+                prefix[0] = run;
+                count = c;
+                return;
+            }
+#endif
+            for (int s = 0; s < samples;)
+            {
+                const int size = std::max(std::min(samples - s, window - c), 1);
+                run = detail::windowRunScalar(rows + c, magnitude + s, maximum + s, size, run);
+                s += size;
+                c += size;
+                if (c < window)
+                    continue;
+                detail::suffixMaximaOf(rows, window);
+                run = 0.0f;
+                c = 0;
+            }
+            prefix[0] = run;
+            count = c;
+            return;
+        }
         int c = count;
         float run[Lanes];
         std::copy(prefix, prefix + Lanes, run);
@@ -276,6 +668,13 @@ struct WindowMaxBank
         block's, and a new block starts empty. */
     void closeBlock() noexcept
     {
+        if constexpr (Lanes == 1)
+        {
+            detail::suffixMaximaOf(row(0), window);
+            prefix[0] = 0.0f;
+            count = 0;
+            return;
+        }
         for (int k = window - 2; k >= 0; --k)
             for (int j = 0; j < Lanes; ++j)
                 history[k][j] = std::max(history[k][j], history[k + 1][j]);
@@ -434,6 +833,71 @@ inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) 
             f.input[at + t] = x[(1 + skipped + from + t) * Stride];
     });
 }
+#if SIMD_HAS_WIDE_FORMS
+/** processMaxFilterPair's frames within one block (pairs side by side in in and out), four at a
+    time in a 256-bit register: both filters' magnitudes into their blocks at current0 and
+    current1, their running maxima (run, lanes 0 and 1) as a scan, the window maxima, then each
+    frame's hold in turn with the per-frame operations (lanes 2 and 3 of count and value take
+    other frames' values and are never read). Returns the frames done, a multiple of four. */
+SIMD_WIDE __attribute__((noinline)) inline int maxFilterPairFramesWide(float* current0, float* current1,
+                                                                       const float* __restrict in,
+                                                                       float* __restrict out, int frames,
+                                                                       simd::f4& run, i4& count, simd::f4& value,
+                                                                       const i4& holdLength) noexcept
+{
+    using simd::f4;
+    using simd::f8;
+    const f8 zero = {};
+    const i8 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+                                    0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const i4 one = {1, 1, 1, 1};
+    const i4 noCount = {};
+    f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
+    i4 counts = count;
+    f4 held = value;
+    const int whole = frames - frames % 4;
+    for (int t = 0; t < whole; t += 4)
+    {
+        f8 v;
+        // Magnitudes as the narrow form takes them: the sign bit cleared.
+        i8 bits;
+        simd::loadLanes(bits, in + 2 * t);
+        bits &= magnitudeBits;
+        std::memcpy(&v, &bits, sizeof v);
+        f8 a = v == v ? v : zero;
+        // The older blocks' maxima are read before these frames' magnitudes cover them.
+        f4 older0, older1;
+        simd::loadLanes(older0, current0 + t + 1);
+        simd::loadLanes(older1, current1 + t + 1);
+        const f4 low = __builtin_shufflevector(a, a, 0, 1, 2, 3);
+        const f4 high = __builtin_shufflevector(a, a, 4, 5, 6, 7);
+        simd::storeLanes(current0 + t, __builtin_shufflevector(low, high, 0, 2, 4, 6));
+        simd::storeLanes(current1 + t, __builtin_shufflevector(low, high, 1, 3, 5, 7));
+        const f8 older = __builtin_shufflevector(older0, older1, 0, 4, 1, 5, 2, 6, 3, 7);
+        prefixMaximaOfPairs(a);
+        const f8 running = maxLanes(carried, a);
+        const f8 m = maxLanes(older, running);
+        carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
+        const f4 m01 = __builtin_shufflevector(m, m, 0, 1, 2, 3);
+        const f4 m23 = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+        const f4 frame[4] = {m01, __builtin_shufflevector(m01, m01, 2, 3, 2, 3), m23,
+                             __builtin_shufflevector(m23, m23, 2, 3, 2, 3)};
+        for (int f = 0; f < 4; ++f)
+        {
+            // A new maximum restarts the hold; otherwise the hold counts down and, once out,
+            // follows the window maximum.
+            const i4 rise = frame[f] > held;
+            counts = rise ? holdLength : counts - one;
+            held = (rise | (counts <= noCount)) ? frame[f] : held;
+            storePair(out + 2 * (t + f), held);
+        }
+    }
+    run = f4{carried[0], carried[1], 0.0f, 0.0f};
+    count = counts;
+    value = held;
+    return whole;
+}
+#endif
 } // namespace detail
 
 /**
@@ -502,7 +966,14 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
         float* out = held + s * Stride;
         float* current0 = history0[c];
         float* current1 = history1[c];
-        for (int t = 0; t < samples; ++t)
+        int t = 0;
+#if SIMD_HAS_WIDE_FORMS
+        if constexpr (Stride == 2)
+            if (samples >= 4 && simd::kWideRegisters)
+                t = detail::maxFilterPairFramesWide(current0, current1, in, out, samples, run, count, value,
+                                                    holdLength);
+#endif
+        for (; t < samples; ++t)
         {
             const f4 v = std::bit_cast<f4>(std::bit_cast<i4>(detail::loadPair(in + t * Stride)) & magnitudeBits);
             const f4 a = v == v ? v : zero;
@@ -525,7 +996,17 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
         if (c >= window)
         {
             // Both blocks are full: each one's maxima from each position to its end (closeBlock's
-            // pass, the row after carried in a register), the two filters' passes in one loop.
+            // pass, the row after carried in a register), the two filters' passes in one loop, or
+            // one after the other as scans in 256-bit registers.
+#if SIMD_HAS_WIDE_FORMS
+            if (simd::kWideRegisters)
+            {
+                detail::suffixMaximaPairWide(&history0[0][0], &history1[0][0], window);
+                run = zero;
+                c = 0;
+                continue;
+            }
+#endif
             float later0 = history0[window - 1][0];
             float later1 = history1[window - 1][0];
 #pragma GCC unroll 4

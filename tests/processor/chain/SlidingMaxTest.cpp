@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -214,5 +215,93 @@ TEST(OnyrSlidingMaxBank, GivesTheQueuesMaximaThroughRestartsWindowChangesAndRing
             q.push(x);
             ASSERT_EQ(bits(got), bits(q.maximum())) << "plain feed, sample " << sample;
         }
+    }
+}
+
+// Runs of magnitudes into a row (the chain's steady feed, the window scans of a block in a
+// register where the machine has them) against the same row fed sample by sample, bit for bit:
+// windows around the register's eight lanes and up to 4096, runs of many sizes from a start inside
+// a block, a window change, a rebuild from a history ring and the pushes after it, a restart; the
+// samples take NaN, zeros, ties and infinities.
+TEST(OnyrSlidingMax, MagnitudeRunsGiveTheMaximaOfSingleSamples)
+{
+    struct Case
+    {
+        int window, block, phase;
+    };
+    std::vector<Case> cases;
+    for (const int window : {1, 2, 3, 7, 8, 9, 64, 240, 4096})
+        for (const int block : {1, 3, 64, 511, 512})
+            for (const int phase : {0, 3})
+                cases.push_back({window, block, phase});
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (const Case& k : cases)
+    {
+        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) +
+                                 " phase " + std::to_string(k.phase);
+        const size_t length = (size_t) (3 * k.window + 1200);
+        std::mt19937 random((uint32_t) (k.window * 31 + k.block));
+        std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+        std::vector<float> x(4 * length + (size_t) k.phase);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            switch ((i / 29) % 4)
+            {
+                case 0: x[i] = level(random); break;
+                case 1: x[i] = i % 2 == 0 ? 0.0f : -0.0f; break;
+                case 2: x[i] = -0.25f; break;
+                default:
+                    x[i] = i % 7 == 0 ? std::nanf("") : (i % 13 == 0 ? -std::numeric_limits<float>::infinity()
+                                                                      : level(random));
+            }
+        }
+        std::vector<float> magnitudes(x.size()), maxima(x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            magnitudes[i] = std::fabs(x[i]);
+
+        OnyrSlidingMax runs, single;
+        runs.prepare(4096);
+        single.prepare(4096);
+        runs.setWindow(k.window);
+        single.setWindow(k.window);
+        size_t at = 0;
+        for (int i = 0; i < k.phase; ++i, ++at)
+            ASSERT_EQ(bits(runs.push(x[at])), bits(single.push(x[at]))) << name << " sample " << at;
+        auto pushRuns = [&](size_t samples, const char* stage) {
+            for (const size_t end = at + samples; at < end;)
+            {
+                const int n = (int) std::min<size_t>((size_t) k.block, end - at);
+                runs.pushMagnitudes(magnitudes.data() + at, maxima.data() + at, n);
+                for (int i = 0; i < n; ++i, ++at)
+                    ASSERT_EQ(bits(maxima[at]), bits(single.push(x[at]))) << name << ' ' << stage << " sample " << at;
+            }
+        };
+        pushRuns(length, "first window");
+        if (HasFatalFailure())
+            return;
+        const int changed = k.window == 4096 ? 9 : 2 * k.window + 1;
+        runs.setWindow(changed);
+        single.setWindow(changed);
+        pushRuns(length, "changed window");
+        if (HasFatalFailure())
+            return;
+        // Rebuilt from a ring of the samples so far (the newest just before its write position),
+        // which pushes the newest again.
+        const int ringLength = k.window + 5;
+        std::vector<float> ring((size_t) ringLength);
+        for (int i = 0; i < ringLength; ++i)
+            ring[(size_t) ((at - 1 - (size_t) i + 10 * (size_t) ringLength) % (size_t) ringLength)] = x[at - 1 - (size_t) i];
+        const int position = (int) (at % (size_t) ringLength);
+        ASSERT_EQ(bits(runs.rebuild(k.window, ring.data(), ringLength, position)),
+                  bits(single.rebuild(k.window, ring.data(), ringLength, position)))
+            << name;
+        pushRuns(length, "after rebuild");
+        if (HasFatalFailure())
+            return;
+        runs.restart();
+        single.restart();
+        pushRuns(length, "after restart");
+        if (HasFatalFailure())
+            return;
     }
 }
