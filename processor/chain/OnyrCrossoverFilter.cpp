@@ -340,17 +340,6 @@ SIMD_WIDE void splitRowsWide(OnyrCrossoverFilter::Lanes& lanes, const float* lef
 #endif
 } // namespace
 
-void OnyrCrossoverFilter::processRun(const float* left, const float* right, float gain, int count,
-                                     float (*bands)[8]) noexcept
-{
-    serveRequests();
-    // The lanes on the stack for the run, so that their memory need not go back after each sample.
-    Lanes local = lanes;
-    for (int i = 0; i < count; ++i)
-        splitLanes(local, left[i] * gain, right != nullptr ? right[i] * gain : 0.0f, bands[i]);
-    lanes = local;
-}
-
 void OnyrCrossoverFilter::processRows(const float* left, const float* right, float gain, int count,
                                       float (*rows)[64]) noexcept
 {

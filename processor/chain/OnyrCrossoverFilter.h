@@ -57,12 +57,10 @@ public:
         channel c. Honours the two requests exactly as process does. */
     void processSample(float left, float right, std::array<float, 8>& bands) noexcept;
 
-    /** count stereo samples through the same sections as processSample, sample i being
-        {left[i] * gain, right[i] * gain} (right == nullptr: 0), its bands to bands[i] in
-        processSample's order. The requests are served once, before the first sample. */
-    void processRun(const float* left, const float* right, float gain, int count, float (*bands)[8]) noexcept;
-
-    /** processRun for a run of at most 64 samples, band-channel j of sample i to rows[j][i]. */
+    /** count (at most 64) stereo samples through the same sections as processSample, sample i
+        being {left[i] * gain, right[i] * gain} (right == nullptr: 0), band-channel j of sample i
+        to rows[j][i] in processSample's order. The requests are served once, before the first
+        sample. */
     void processRows(const float* left, const float* right, float gain, int count, float (*rows)[64]) noexcept;
 
     /** Clears the memory of all 24 sections; coefficients stay. */

@@ -825,67 +825,6 @@ TEST(MultibandInputForms, BandLevelsAreEachBandsFlooredRootMeanSquare)
     }
 }
 
-// The crossover a run at a time against one sample per call: rates with and without a fixed
-// table, an input gain, a missing right channel, requests (reset, new edges) raised between runs,
-// and non-finite input that the sections carry on.
-TEST(CrossoverRunForms, RunsMatchSampleCallsBitForBit)
-{
-    struct Case
-    {
-        const char* name;
-        double rate;
-        float gain;
-        bool mono, nonFinite;
-    };
-    const Case cases[] = {
-        {"48 kHz table", 48000.0, 1.0f, false, false},
-        {"44.1 kHz table, input gain", 44100.0, 1.9952623f, false, false},
-        {"computed sections at 30 kHz", 30000.0, 0.5f, false, false},
-        {"no right channel", 96000.0, 1.0f, true, false},
-        {"non-finite input", 48000.0, 1.0f, false, true},
-    };
-    const std::vector<int> sizes{1, 7, 64, 0, 65, 3, 200};
-    const auto loud = loudMaterial(4000);
-    for (const auto& tc : cases)
-    {
-        OnyrCrossoverFilter samples, runs;
-        for (auto* x : {&samples, &runs})
-        {
-            x->prepare(tc.rate, kBlock);
-            x->setCrossoverFrequencies(160.0f, 800.0f, 4000.0f);
-        }
-        std::vector<float> left = loud[0], right = loud[1];
-        if (tc.nonFinite)
-            for (int i = 1500; i < 4000; i += 900)
-                left[(size_t) i] = kNaN, right[(size_t) i + 3] = kInf;
-        std::vector<float> bands(left.size() * 8);
-        size_t next = 0;
-        int run = 0;
-        for (int start = 0; start < (int) left.size(); ++run)
-        {
-            const int n = std::min(sizes[next++ % sizes.size()], (int) left.size() - start);
-            if (run % 5 == 3)
-                for (auto* x : {&samples, &runs})
-                    x->requestResetAndUpdate();
-            if (run % 7 == 5)
-                for (auto* x : {&samples, &runs})
-                    x->setCrossoverFrequencies(120.0f + (float) run, 900.0f, 5000.0f);
-            runs.processRun(left.data() + start, tc.mono ? nullptr : right.data() + start, tc.gain, n,
-                            reinterpret_cast<float(*)[8]>(bands.data() + 8 * (size_t) start));
-            for (int i = start; i < start + n; ++i)
-            {
-                std::array<float, 8> split{};
-                samples.processSample(left[(size_t) i] * tc.gain, tc.mono ? 0.0f : right[(size_t) i] * tc.gain,
-                                      split);
-                for (size_t j = 0; j < 8; ++j)
-                    ASSERT_TRUE(sameBits(split[j], bands[8 * (size_t) i + j]))
-                        << tc.name << " sample " << i << " band-channel " << j;
-            }
-            start += n;
-        }
-    }
-}
-
 // The kept ceiling's gains over a row against one gain call per magnitude: rows that start with
 // a new ceiling, magnitudes swept across the knee's lower edge so that groups of four mix both
 // sides of it, odd lengths, and the odd magnitudes (zero, tiny, infinite, NaN, huge).
