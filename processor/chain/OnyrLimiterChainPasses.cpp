@@ -495,47 +495,51 @@ void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const f
     // smoothed gain away from 0 dB, whichever form found it, so the short form keeps it as it goes.
     using simd::d2;
     using simd::i2;
-    const d2 floorLevel = simd::splat(std::ldexp(1.0, -52));
-    const d2 quietBelow = simd::splat(k.quietBelow);
+    SimplePairState p{{state.gainDbLeft, state.gainDbRight}, state.lastGainDb, state.lastGain};
+    // With both coefficients within [0, 1] a quiet frame takes each smoothed gain to c s + 0, no
+    // farther from 0 dB than it was and never across it: gains within the unit bound stay there
+    // while levels stay quiet, and each lane's coefficient (release below 0 dB, else attack) stays
+    // what it was at the start of the quiet stretch, where once the gain is 0 either gives +0.
+    // Other coefficients (negative or over-long times) take the full form throughout.
+    const bool shrinking = k.attack >= 0.0 && k.attack <= 1.0 && k.release >= 0.0 && k.release <= 1.0;
+    int i = 0;
+    if (!shrinking)
+        for (; i < count; ++i)
+            simplePairFrame(levelL[i], levelR[i], k, link, p, gainL[i], gainR[i]);
     const d2 release = simd::splat(k.release), attack = simd::splat(k.attack), one = simd::splat(1.0);
     const d2 zero = simd::splat(0.0), twenty = simd::splat(20.0), unitBound = simd::splat(1.0e-7);
     const i2 magnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    SimplePairState p{{state.gainDbLeft, state.gainDbRight}, state.lastGainDb, state.lastGain};
+    // A level is quiet where its magnitude, floored, is under the bound: under the bound itself
+    // where the floor is, never otherwise (nor for NaN).
+    const double floorLevel = std::ldexp(1.0, -52);
+    const d2 quietBelow = simd::splat(floorLevel < k.quietBelow ? k.quietBelow : 0.0);
+    const auto quietFrame = [&](int j) noexcept {
+        const d2 m = {(double) std::fabs(levelL[j]), (double) std::fabs(levelR[j])};
+        return onyr::laneBits(m < quietBelow) == 3;
+    };
     // Both gains 1, linked.
     float unitL = 1.0f, unitR = 1.0f;
     linkSimpleGains(unitL, unitR, link);
-    // With both coefficients within [0, 1] a quiet frame takes each smoothed gain to c s + 0, no
-    // farther from 0 dB than it was: gains within the unit bound stay there while levels stay quiet.
-    const bool shrinking = k.attack >= 0.0 && k.attack <= 1.0 && k.release >= 0.0 && k.release <= 1.0;
-    // Quiet where the floored magnitude is under the bound; a NaN level is never quiet.
-    const auto quietFrame = [&](int i) noexcept {
-        d2 m = {(double) std::fabs(levelL[i]), (double) std::fabs(levelR[i])};
-        m = m < floorLevel ? floorLevel : m;
-        return onyr::laneBits(m < quietBelow) == 3;
-    };
-    int i = 0;
     while (i < count)
     {
+        const d2 c = zero > p.smoothed ? release : attack;
+        const d2 toZero = (one - c) * zero;
         while (i < count && quietFrame(i))
         {
-            const d2 c = zero > p.smoothed ? release : attack;
-            const d2 next = c * p.smoothed + (one - c) * zero;
+            const d2 next = c * p.smoothed + toZero;
             const int unit = onyr::laneBits(simd::doubleOf(simd::bitsOf(next) & magnitude) < unitBound);
             if (unit == 3)
             {
                 p.smoothed = next;
                 gainL[i] = unitL;
                 gainR[i] = unitR;
-                ++i;
-                if (shrinking)
-                    for (; i < count && quietFrame(i); ++i)
-                    {
-                        const d2 cq = zero > p.smoothed ? release : attack;
-                        p.smoothed = cq * p.smoothed + (one - cq) * zero;
-                        gainL[i] = unitL;
-                        gainR[i] = unitR;
-                    }
-                continue;
+                for (++i; i < count && quietFrame(i); ++i)
+                {
+                    p.smoothed = c * p.smoothed + toZero;
+                    gainL[i] = unitL;
+                    gainR[i] = unitR;
+                }
+                break;
             }
             const onyr::PowerOfTenPairInterval v = onyr::powerOfTenPairInterval(next / twenty);
             if ((onyr::settledLanes(v) | unit) != 3)

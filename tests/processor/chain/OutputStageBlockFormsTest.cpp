@@ -935,27 +935,39 @@ double midpointExponent(double u)
 // settings that change between calls; after every call the whole state must match too.
 TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
 {
+    struct Settings
+    {
+        float threshold, kneeDb, attackS, releaseS;
+    };
+    const std::vector<Settings> steady{{1.0f, 0.0f, 0.0005f, 0.05f}};
+    // New settings on every call: timing, threshold and knee.
+    const std::vector<Settings> changing{
+        {1.0f, 0.0f, 0.0005f, 0.05f}, {0.5f, 6.0f, 0.002f, 0.02f}, {0.8f, 2.0f, 0.0f, 0.01f}, {0.7f, 3.0f, 0.001f, 0.0f}};
+    // A negative time gives a coefficient over 1, which takes a smoothed gain away from 0 dB.
+    const std::vector<Settings> negativeTimes{{0.9f, 2.0f, 0.001f, -0.5f}, {0.9f, 2.0f, -0.5f, 0.02f}};
     struct Programme
     {
         const char* name;
         // The levels of frame i.
         float (*level)(int i, int channel);
-        bool changingSettings;
+        const std::vector<Settings>& settings;
     };
     const Programme programmes[] = {
         {"warm-up into loud material", [](int i, int c) { return (c == 0 ? 1.5f : 0.9f) * std::sin(0.05f * (float) i); },
-         false},
-        {"silence", [](int, int) { return 0.0f; }, false},
+         steady},
+        {"silence", [](int, int) { return 0.0f; }, steady},
         {"loud, then a long quiet tail",
-         [](int i, int c) { return i < 300 ? (c == 0 ? 3.0f : 1.2f) : (c == 0 ? 1.0e-4f : 0.0f); }, false},
+         [](int i, int c) { return i < 300 ? (c == 0 ? 3.0f : 1.2f) : (c == 0 ? 1.0e-4f : 0.0f); }, steady},
         {"quiet with loud steps, one channel at a time",
          [](int i, int c) {
              const int phase = (i / 97) % 4;
              return phase == c + 1 ? 2.5f * std::cos(0.01f * (float) i) : 1.0e-3f;
          },
-         false},
+         steady},
         {"steps under changing threshold, knee and timing",
-         [](int i, int c) { return (i / 150) % 2 == 0 ? 1.8f - 0.3f * (float) c : 1.0e-5f; }, true},
+         [](int i, int c) { return (i / 150) % 2 == 0 ? 1.8f - 0.3f * (float) c : 1.0e-5f; }, changing},
+        {"steps under negative times",
+         [](int i, int c) { return (i / 150) % 2 == 0 ? 1.8f - 0.3f * (float) c : 1.0e-5f; }, negativeTimes},
         // A NaN level turns its channel's smoothed gain to NaN for good, an infinite one to -inf:
         // each first meets a channel still finite, beside a quiet one.
         {"a NaN level among quiet ones",
@@ -966,7 +978,7 @@ TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
                  return c == 1 ? -kNaN : 1.0e-3f;
              return (i / 200) % 2 == 0 ? 2.0f : 1.0e-6f;
          },
-         false},
+         steady},
         {"infinite levels among quiet ones",
          [](int i, int c) {
              if (i == 1250)
@@ -975,14 +987,8 @@ TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
                  return kInf;
              return (i / 200) % 2 == 0 ? 2.0f : 1.0e-6f;
          },
-         false},
+         steady},
     };
-    struct Settings
-    {
-        float threshold, kneeDb, attackS, releaseS;
-    };
-    const Settings cycle[] = {{1.0f, 0.0f, 0.0005f, 0.05f}, {0.5f, 6.0f, 0.002f, 0.02f}, {0.8f, 2.0f, 0.0f, 0.01f},
-                              {0.7f, 3.0f, 0.001f, 0.0f}};
     auto chain = std::make_unique<OnyrLimiterChain>();
     chain->prepare(kRate, kBlock, 2, LimiterChainParameters{});
     for (const auto& programme : programmes)
@@ -1004,8 +1010,9 @@ TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
                 for (int start = 0; start < frames; start += size, ++call)
                 {
                     const int n = std::min(size, frames - start);
-                    const Settings& s = cycle[programme.changingSettings ? (size_t) call % 4 : 0];
-                    if (programme.changingSettings && call % 4 == 0)
+                    const auto& list = programme.settings;
+                    const Settings& s = list[(size_t) call % list.size()];
+                    if (list.size() > 1)
                         samples.timingChanged = runs.timingChanged = true;
                     chain->simpleFullSidechainPassBlock(left.data() + start, right.data() + start, n, s.threshold,
                                                         s.kneeDb, s.attackS, s.releaseS, link, runs,
