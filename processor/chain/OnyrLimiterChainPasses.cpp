@@ -444,6 +444,42 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::simpleFullSidechainPass(float lev
     return g;
 }
 
+namespace
+{
+/** The per-channel state of a Simple block call, both channels side by side. */
+struct SimplePairState
+{
+    simd::d2 smoothed;
+    std::array<double, 2> lastDb;
+    std::array<float, 2> lastGain;
+};
+
+/** One frame of a Simple pass with both channels side by side, each lane the arithmetic of
+    simpleChannelStep: the curve's gain (0 below the quiet bound, else formed lane by lane), the
+    smoothing, then the linear gains and the link. Kept out of line: its calls would otherwise
+    take the registers of the quiet form's loop. */
+[[gnu::noinline]] void simplePairFrame(float levelL, float levelR, const SimpleSettings& k, float link,
+                                       SimplePairState& p, float& gainL, float& gainR) noexcept
+{
+    using simd::d2;
+    const d2 floorLevel = simd::splat(std::ldexp(1.0, -52));
+    d2 m = {(double) std::fabs(levelL), (double) std::fabs(levelR)};
+    m = m < floorLevel ? floorLevel : m;
+    d2 G = simd::splat(0.0);
+    const auto quiet = m < simd::splat(k.quietBelow);
+    for (int c = 0; c < 2; ++c)
+        if (!quiet[c])
+            G[c] = simpleCurveGain(m[c], k);
+    const d2 coefficient = G > p.smoothed ? simd::splat(k.release) : simd::splat(k.attack);
+    p.smoothed = coefficient * p.smoothed + (simd::splat(1.0) - coefficient) * G;
+    float g0 = simpleLinearGain(p.smoothed[0], p.lastDb[0], p.lastGain[0]);
+    float g1 = simpleLinearGain(p.smoothed[1], p.lastDb[1], p.lastGain[1]);
+    linkSimpleGains(g0, g1, link);
+    gainL = g0;
+    gainR = g1;
+}
+} // namespace
+
 void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const float* levelR, int count,
                                                     float threshold, float kneeDb, float attackS, float releaseS,
                                                     float link, SimpleLimiterState& state, float* gainL,
@@ -452,38 +488,90 @@ void OnyrLimiterChain::simpleFullSidechainPassBlock(const float* levelL, const f
     if (count <= 0)
         return;
     const SimpleSettings k = startSimplePass(sampleRate, threshold, kneeDb, attackS, releaseS, state);
-    // Both channels side by side, each lane the arithmetic of simpleChannelStep: the curve's gain
-    // (0 below the quiet bound, else formed lane by lane), the smoothing, then the linear gains.
+    // Both channels side by side, each lane the arithmetic of simpleChannelStep. A frame whose
+    // levels are both under the quiet bound (curve gains of 0 dB) and whose linear gains are 1 or
+    // settle without the power takes the short form, which calls nothing; any other frame the full
+    // one (simplePairFrame), from the same state. A lane's kept gain is the power of its last
+    // smoothed gain away from 0 dB, whichever form found it, so the short form keeps it as it goes.
     using simd::d2;
-    const d2 floorLevel = simd::splat(std::ldexp(1.0, -52));
-    const d2 quietBelow = simd::splat(k.quietBelow);
+    using simd::i2;
+    SimplePairState p{{state.gainDbLeft, state.gainDbRight}, state.lastGainDb, state.lastGain};
+    // With both coefficients within [0, 1] a quiet frame takes each smoothed gain to c s + 0, no
+    // farther from 0 dB than it was and never across it: gains within the unit bound stay there
+    // while levels stay quiet, and each lane's coefficient (release below 0 dB, else attack) stays
+    // what it was at the start of the quiet stretch, where once the gain is 0 either gives +0.
+    // Other coefficients (negative or over-long times) take the full form throughout.
+    const bool shrinking = k.attack >= 0.0 && k.attack <= 1.0 && k.release >= 0.0 && k.release <= 1.0;
+    int i = 0;
+    if (!shrinking)
+        for (; i < count; ++i)
+            simplePairFrame(levelL[i], levelR[i], k, link, p, gainL[i], gainR[i]);
     const d2 release = simd::splat(k.release), attack = simd::splat(k.attack), one = simd::splat(1.0);
-    const d2 zero = simd::splat(0.0);
-    d2 smoothed = {state.gainDbLeft, state.gainDbRight};
-    double lastDb0 = state.lastGainDb[0], lastDb1 = state.lastGainDb[1];
-    float lastGain0 = state.lastGain[0], lastGain1 = state.lastGain[1];
-    for (int i = 0; i < count; ++i)
+    const d2 zero = simd::splat(0.0), twenty = simd::splat(20.0), unitBound = simd::splat(1.0e-7);
+    const i2 magnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    // A level is quiet where its magnitude, floored, is under the bound: under the bound itself
+    // where the floor is, never otherwise (nor for NaN).
+    const double floorLevel = std::ldexp(1.0, -52);
+    const d2 quietBelow = simd::splat(floorLevel < k.quietBelow ? k.quietBelow : 0.0);
+    const auto quietFrame = [&](int j) noexcept {
+        const d2 m = {(double) std::fabs(levelL[j]), (double) std::fabs(levelR[j])};
+        return onyr::laneBits(m < quietBelow) == 3;
+    };
+    // Both gains 1, linked.
+    float unitL = 1.0f, unitR = 1.0f;
+    linkSimpleGains(unitL, unitR, link);
+    while (i < count)
     {
-        d2 m = {(double) std::fabs(levelL[i]), (double) std::fabs(levelR[i])};
-        m = m < floorLevel ? floorLevel : m;
-        d2 G = zero;
-        const auto quiet = m < quietBelow;
-        if (!(quiet[0] && quiet[1]))
-            for (int c = 0; c < 2; ++c)
-                if (!quiet[c])
-                    G[c] = simpleCurveGain(m[c], k);
-        const d2 coefficient = G > smoothed ? release : attack;
-        smoothed = coefficient * smoothed + (one - coefficient) * G;
-        float g0 = simpleLinearGain(smoothed[0], lastDb0, lastGain0);
-        float g1 = simpleLinearGain(smoothed[1], lastDb1, lastGain1);
-        linkSimpleGains(g0, g1, link);
-        gainL[i] = g0;
-        gainR[i] = g1;
+        const d2 c = zero > p.smoothed ? release : attack;
+        const d2 toZero = (one - c) * zero;
+        while (i < count && quietFrame(i))
+        {
+            const d2 next = c * p.smoothed + toZero;
+            const int unit = onyr::laneBits(simd::doubleOf(simd::bitsOf(next) & magnitude) < unitBound);
+            if (unit == 3)
+            {
+                p.smoothed = next;
+                gainL[i] = unitL;
+                gainR[i] = unitR;
+                for (++i; i < count && quietFrame(i); ++i)
+                {
+                    p.smoothed = c * p.smoothed + toZero;
+                    gainL[i] = unitL;
+                    gainR[i] = unitR;
+                }
+                break;
+            }
+            const onyr::PowerOfTenPairInterval v = onyr::powerOfTenPairInterval(next / twenty);
+            if ((onyr::settledLanes(v) | unit) != 3)
+                break;
+            float g0 = 1.0f, g1 = 1.0f;
+            if ((unit & 1) == 0)
+            {
+                g0 = v.below[0];
+                p.lastDb[0] = next[0];
+                p.lastGain[0] = g0;
+            }
+            if ((unit & 2) == 0)
+            {
+                g1 = v.below[1];
+                p.lastDb[1] = next[1];
+                p.lastGain[1] = g1;
+            }
+            p.smoothed = next;
+            linkSimpleGains(g0, g1, link);
+            gainL[i] = g0;
+            gainR[i] = g1;
+            ++i;
+        }
+        if (i == count)
+            break;
+        simplePairFrame(levelL[i], levelR[i], k, link, p, gainL[i], gainR[i]);
+        ++i;
     }
-    state.gainDbLeft = smoothed[0];
-    state.gainDbRight = smoothed[1];
-    state.lastGainDb = {lastDb0, lastDb1};
-    state.lastGain = {lastGain0, lastGain1};
+    state.gainDbLeft = p.smoothed[0];
+    state.gainDbRight = p.smoothed[1];
+    state.lastGainDb = p.lastDb;
+    state.lastGain = p.lastGain;
 }
 
 void OnyrLimiterChain::applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs,

@@ -4,6 +4,7 @@
 // stages before the next starts) in every configuration of passes and output stages.
 
 #include "ChainFixture.h"
+#include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
 
@@ -852,4 +853,208 @@ TEST(SoftKneeRowForms, RowGainsMatchSingleGainsBitForBit)
             length = length % 13 + 3;
         }
     }
+}
+
+namespace
+{
+bool sameDouble(double x, double y)
+{
+    return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y) || (std::isnan(x) && std::isnan(y));
+}
+
+/** Everything a Simple call leaves for the next one: the smoothed gains and each channel's kept
+    gain, with the coefficients and levels. */
+void expectSameSimpleState(const OnyrLimiterChain::SimpleLimiterState& a, const OnyrLimiterChain::SimpleLimiterState& b,
+                           const std::string& what)
+{
+    EXPECT_TRUE(sameDouble(a.gainDbLeft, b.gainDbLeft) && sameDouble(a.gainDbRight, b.gainDbRight))
+        << what << ": smoothed gains " << a.gainDbLeft << ", " << a.gainDbRight << " / " << b.gainDbLeft << ", "
+        << b.gainDbRight;
+    for (size_t c = 0; c < 2; ++c)
+        EXPECT_TRUE(sameDouble(a.lastGainDb[c], b.lastGainDb[c]) && sameBits(a.lastGain[c], b.lastGain[c]))
+            << what << ": kept gain of channel " << c;
+    EXPECT_TRUE(sameDouble(a.attackCoefficient, b.attackCoefficient)
+                && sameDouble(a.releaseCoefficient, b.releaseCoefficient))
+        << what;
+    EXPECT_TRUE(sameDouble(a.thresholdDb, b.thresholdDb) && sameDouble(a.quietBelow, b.quietBelow)) << what;
+}
+
+/** The exponent of the midpoint above a float in [1e-36, 1e36] picked by u in [0, 1): there the
+    power's float is decided by its last bits, so a quick estimate of it cannot settle. */
+double midpointExponent(double u)
+{
+    const float f = static_cast<float>(std::pow(10.0, (u - 0.5) * 72.0));
+    const double mid = 0.5 * (static_cast<double>(f) + static_cast<double>(std::nextafter(f, kInf)));
+    return std::log10(mid);
+}
+} // namespace
+
+// The Simple block form against one call per sample over programmes that spend most frames
+// under the curve's quiet bound: the smoothed gains decay there through gains that are neither 1
+// nor repeated, which the block form takes without the curve. Every block size, link on and off,
+// settings that change between calls; after every call the whole state must match too.
+TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
+{
+    struct Settings
+    {
+        float threshold, kneeDb, attackS, releaseS;
+    };
+    const std::vector<Settings> steady{{1.0f, 0.0f, 0.0005f, 0.05f}};
+    // New settings on every call: timing, threshold and knee.
+    const std::vector<Settings> changing{
+        {1.0f, 0.0f, 0.0005f, 0.05f}, {0.5f, 6.0f, 0.002f, 0.02f}, {0.8f, 2.0f, 0.0f, 0.01f}, {0.7f, 3.0f, 0.001f, 0.0f}};
+    // A negative time gives a coefficient over 1, which takes a smoothed gain away from 0 dB.
+    const std::vector<Settings> negativeTimes{{0.9f, 2.0f, 0.001f, -0.5f}, {0.9f, 2.0f, -0.5f, 0.02f}};
+    struct Programme
+    {
+        const char* name;
+        // The levels of frame i.
+        float (*level)(int i, int channel);
+        const std::vector<Settings>& settings;
+    };
+    const Programme programmes[] = {
+        {"warm-up into loud material", [](int i, int c) { return (c == 0 ? 1.5f : 0.9f) * std::sin(0.05f * (float) i); },
+         steady},
+        {"silence", [](int, int) { return 0.0f; }, steady},
+        {"loud, then a long quiet tail",
+         [](int i, int c) { return i < 300 ? (c == 0 ? 3.0f : 1.2f) : (c == 0 ? 1.0e-4f : 0.0f); }, steady},
+        {"quiet with loud steps, one channel at a time",
+         [](int i, int c) {
+             const int phase = (i / 97) % 4;
+             return phase == c + 1 ? 2.5f * std::cos(0.01f * (float) i) : 1.0e-3f;
+         },
+         steady},
+        {"steps under changing threshold, knee and timing",
+         [](int i, int c) { return (i / 150) % 2 == 0 ? 1.8f - 0.3f * (float) c : 1.0e-5f; }, changing},
+        {"steps under negative times",
+         [](int i, int c) { return (i / 150) % 2 == 0 ? 1.8f - 0.3f * (float) c : 1.0e-5f; }, negativeTimes},
+        // A NaN level turns its channel's smoothed gain to NaN for good, an infinite one to -inf:
+        // each first meets a channel still finite, beside a quiet one.
+        {"a NaN level among quiet ones",
+         [](int i, int c) {
+             if (i == 1240)
+                 return c == 0 ? kNaN : 0.0f;
+             if (i == 2230)
+                 return c == 1 ? -kNaN : 1.0e-3f;
+             return (i / 200) % 2 == 0 ? 2.0f : 1.0e-6f;
+         },
+         steady},
+        {"infinite levels among quiet ones",
+         [](int i, int c) {
+             if (i == 1250)
+                 return c == 1 ? -kInf : 1.0e-3f;
+             if (i == 2100)
+                 return kInf;
+             return (i / 200) % 2 == 0 ? 2.0f : 1.0e-6f;
+         },
+         steady},
+    };
+    auto chain = std::make_unique<OnyrLimiterChain>();
+    chain->prepare(kRate, kBlock, 2, LimiterChainParameters{});
+    for (const auto& programme : programmes)
+        for (const int size : {1, 3, 63, 64, 65, 512})
+            for (const float link : {0.0f, 0.7f})
+            {
+                const std::string label = std::string(programme.name) + ", blocks of " + std::to_string(size)
+                                          + ", link " + std::to_string(link);
+                OnyrLimiterChain::SimpleLimiterState samples, runs;
+                const int frames = 3000;
+                std::vector<float> left((size_t) frames), right((size_t) frames);
+                for (int i = 0; i < frames; ++i)
+                {
+                    left[(size_t) i] = programme.level(i, 0);
+                    right[(size_t) i] = programme.level(i, 1);
+                }
+                std::vector<float> gainL((size_t) frames), gainR((size_t) frames);
+                int call = 0;
+                for (int start = 0; start < frames; start += size, ++call)
+                {
+                    const int n = std::min(size, frames - start);
+                    const auto& list = programme.settings;
+                    const Settings& s = list[(size_t) call % list.size()];
+                    if (list.size() > 1)
+                        samples.timingChanged = runs.timingChanged = true;
+                    chain->simpleFullSidechainPassBlock(left.data() + start, right.data() + start, n, s.threshold,
+                                                        s.kneeDb, s.attackS, s.releaseS, link, runs,
+                                                        gainL.data() + start, gainR.data() + start);
+                    for (int i = start; i < start + n; ++i)
+                    {
+                        const auto g = chain->simpleFullSidechainPass(left[(size_t) i], right[(size_t) i], s.threshold,
+                                                                      s.kneeDb, s.attackS, s.releaseS, link, samples);
+                        ASSERT_TRUE(sameBits(g[0], gainL[(size_t) i]) && sameBits(g[1], gainR[(size_t) i]))
+                            << label << ", frame " << i << ": " << g[0] << ", " << g[1] << " / " << gainL[(size_t) i]
+                            << ", " << gainR[(size_t) i];
+                    }
+                    expectSameSimpleState(samples, runs, label + ", call " + std::to_string(call));
+                    if (testing::Test::HasFailure())
+                        return;
+                }
+            }
+}
+
+// States whose first quiet step lands on a gain the quick power cannot settle (a float midpoint,
+// beyond its range, NaN) must give the per-sample gains on that frame and after it, quiet or loud.
+TEST(SimplePassBlockForms, UnsettledGainsAfterQuietStepsMatchSampleCalls)
+{
+    const float attackS = 0.001f, releaseS = 0.05f;
+    auto chain = std::make_unique<OnyrLimiterChain>();
+    chain->prepare(kRate, kBlock, 2, LimiterChainParameters{});
+    // A first call sets the coefficients and levels the starts are built on.
+    OnyrLimiterChain::SimpleLimiterState warmed;
+    chain->simpleFullSidechainPass(0.0f, 0.0f, 0.7f, 2.0f, attackS, releaseS, 0.0f, warmed);
+    const double attack = warmed.attackCoefficient;
+    const double release = warmed.releaseCoefficient;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A gain in dB whose quiet step (toward 0 dB: a cut is released, a boost attacked) comes to
+    // about 10^x, and the step itself.
+    auto landingOn = [&](double x) { return x * 20.0 / (x < 0.0 ? release : attack); };
+    auto step = [&](double g) {
+        const double c = 0.0 > g ? release : attack;
+        return c * g + (1.0 - c) * 0.0;
+    };
+    struct Start
+    {
+        const char* name;
+        double left, right;
+        int unsettled; // lanes whose first power the quick form cannot settle
+    };
+    const Start starts[] = {
+        {"midpoint left", landingOn(midpointExponent(0.3)), -3.0, 1},
+        {"midpoint right", -0.5, landingOn(midpointExponent(0.61)), 2},
+        {"midpoints both", landingOn(midpointExponent(0.45)), landingOn(midpointExponent(0.52)), 3},
+        {"beyond the quick power's range", -800.0, -6.0, 1},
+        {"beyond it as a boost", 6.0, 900.0, 2},
+        {"NaN left", nan, -1.0, 1},
+        {"NaN both", nan, nan, 3},
+        {"unit and midpoint", 1.0e-9, landingOn(midpointExponent(0.49)), 2},
+    };
+    for (const Start& start : starts)
+        for (const float loud : {0.0f, 2.0f})
+            for (const float link : {0.0f, 0.5f})
+            {
+                const std::string label = std::string(start.name) + ", loud " + std::to_string(loud) + ", link "
+                                          + std::to_string(link);
+                const onyr::PowerOfTenPairInterval first =
+                    onyr::powerOfTenPairInterval(simd::d2{step(start.left) / 20.0, step(start.right) / 20.0});
+                ASSERT_EQ(onyr::settledLanes(first) & start.unsettled, 0) << label << ": the start settles";
+                std::vector<float> left(40, 0.0f), right(40, 0.0f);
+                for (size_t k = 3; k < 40; k += 5)
+                    left[k] = right[(k + 1) % 40] = loud;
+                OnyrLimiterChain::SimpleLimiterState samples = warmed;
+                samples.gainDbLeft = start.left;
+                samples.gainDbRight = start.right;
+                OnyrLimiterChain::SimpleLimiterState runs = samples;
+                std::vector<float> gainL(40), gainR(40);
+                chain->simpleFullSidechainPassBlock(left.data(), right.data(), 40, 0.7f, 2.0f, attackS, releaseS, link,
+                                                    runs, gainL.data(), gainR.data());
+                for (size_t k = 0; k < 40; ++k)
+                {
+                    const auto g = chain->simpleFullSidechainPass(left[k], right[k], 0.7f, 2.0f, attackS, releaseS,
+                                                                  link, samples);
+                    EXPECT_TRUE(sameBits(g[0], gainL[k]) && sameBits(g[1], gainR[k]))
+                        << label << ", frame " << k << ": " << g[0] << ", " << g[1] << " / " << gainL[k] << ", "
+                        << gainR[k];
+                }
+                expectSameSimpleState(samples, runs, label);
+            }
 }
