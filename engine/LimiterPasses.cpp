@@ -861,18 +861,25 @@ void simplePassBlock(const float* left, const float* right, int count, double th
         // farther from 0 dB than it was: gains within the unit bound stay there while the levels
         // stay quiet.
         const bool shrinking = attack >= 0.0 && attack <= 1.0 && release >= 0.0 && release <= 1.0;
+        // Both levels of frame i, floored, under the quiet bound.
+        const auto quietFrame = [&](int i) noexcept {
+            const d2 x = {static_cast<double>(left[i]), static_cast<double>(right[i])};
+            const d2 m = atLeastFloor(simd::doubleOf(simd::bitsOf(x) & K.magnitude), K.floorLevel);
+            return laneBits(m < settings.quietBelow) == 3;
+        };
+        // A quiet frame's smoothed gains: each moved toward its target of 0 dB.
+        const auto quietStep = [&](d2 g) noexcept {
+            const d2 c = K.zero > g ? settings.release : settings.attack;
+            return c * g + (K.one - c) * K.zero;
+        };
         int k = 0;
         while (k < count)
         {
             while (k < count)
             {
-                const d2 x = {static_cast<double>(left[k]), static_cast<double>(right[k])};
-                d2 m = simd::doubleOf(simd::bitsOf(x) & K.magnitude);
-                m = atLeastFloor(m, K.floorLevel);
-                if (laneBits(m < settings.quietBelow) != 3)
+                if (!quietFrame(k))
                     break;
-                const d2 c = K.zero > gainDb ? settings.release : settings.attack;
-                const d2 next = c * gainDb + (K.one - c) * K.zero;
+                const d2 next = quietStep(gainDb);
                 const int unit = laneBits(simd::doubleOf(simd::bitsOf(next) & K.magnitude) < K.unitBound);
                 if (unit == 3)
                 {
@@ -881,15 +888,9 @@ void simplePassBlock(const float* left, const float* right, int count, double th
                     gainRight[k] = unitRight;
                     ++k;
                     if (shrinking)
-                        for (; k < count; ++k)
+                        for (; k < count && quietFrame(k); ++k)
                         {
-                            const d2 xq = {static_cast<double>(left[k]), static_cast<double>(right[k])};
-                            d2 mq = simd::doubleOf(simd::bitsOf(xq) & K.magnitude);
-                            mq = atLeastFloor(mq, K.floorLevel);
-                            if (laneBits(mq < settings.quietBelow) != 3)
-                                break;
-                            const d2 cq = K.zero > gainDb ? settings.release : settings.attack;
-                            gainDb = cq * gainDb + (K.one - cq) * K.zero;
+                            gainDb = quietStep(gainDb);
                             gainLeft[k] = unitLeft;
                             gainRight[k] = unitRight;
                         }
