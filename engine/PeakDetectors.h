@@ -210,106 +210,6 @@ SIMD_WIDE __attribute__((always_inline)) inline i8 firstLanes(int lanes) noexcep
     return index < simd::f8{n, n, n, n, n, n, n, n};
 }
 
-/** windowRunScalar eight samples at a time, the last fewer through masked loads and stores (the
-    lanes left out load as +0, which no maximum takes over the values before it): the same bits in
-    current and maximum. carried holds the running maximum in every lane, before and after. */
-SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* current, const float* __restrict magnitude,
-                                                                    float* __restrict maximum, int rows,
-                                                                    simd::f8& carried) noexcept
-{
-    using simd::f8;
-    const f8 zero = {};
-    for (int t = 0; t < rows; t += 8)
-    {
-        const bool whole = rows - t >= 8;
-        const i8 mask = whole ? i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(rows - t);
-        f8 v, older;
-        // The older block's maxima are read before this block's magnitudes cover them.
-        if (whole)
-        {
-            simd::loadLanes(v, magnitude + t);
-            simd::loadLanes(older, current + t + 1);
-        }
-        else
-        {
-            v = maskLoad(magnitude + t, mask);
-            older = maskLoad(current + t + 1, mask);
-        }
-        f8 a = v == v ? v : zero;
-        if (whole)
-            simd::storeLanes(current + t, a);
-        else
-            maskStore(current + t, mask, a);
-        prefixMaxima(a);
-        const f8 running = maxLanes(carried, a);
-        const f8 m = maxLanes(older, running);
-        if (whole)
-            simd::storeLanes(maximum + t, m);
-        else
-            maskStore(maximum + t, mask, m);
-        // Lane 7 is the last sample's running maximum (the lanes after it took +0).
-        carried = __builtin_shufflevector(running, running, 7, 7, 7, 7, 7, 7, 7, 7);
-    }
-}
-
-/** suffixMaximaScalar eight positions at a time from the block's end: the same bits. The first
-    positions, fewer than eight, are scanned with the eight after them, which are already their
-    own maxima to the block's end and so give theirs back unchanged; a block shorter than eight is
-    read and written with masks. */
-SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaLanes(float* history, int window) noexcept
-{
-    using simd::f8;
-    if (window < 8)
-    {
-        if (window < 2)
-            return;
-        const i8 mask = firstLanes(window);
-        f8 p = maskLoad(history, mask);
-        suffixMaxima(p);
-        maskStore(history, mask, p);
-        return;
-    }
-    f8 carried;
-    int k = window - 8;
-    {
-        simd::loadLanes(carried, history + k);
-        suffixMaxima(carried);
-        simd::storeLanes(history + k, carried);
-        carried = __builtin_shufflevector(carried, carried, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
-    for (k -= 8; k >= 0; k -= 8)
-    {
-        f8 p;
-        simd::loadLanes(p, history + k);
-        suffixMaxima(p);
-        p = maxLanes(p, carried);
-        simd::storeLanes(history + k, p);
-        carried = __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
-    if (k > -8)
-    {
-        f8 p;
-        simd::loadLanes(p, history);
-        suffixMaxima(p);
-        simd::storeLanes(history, p);
-    }
-}
-
-/** windowRunScalar in the 256-bit form: the same bits in current, maximum and the result. */
-SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
-                                     int rows, float run) noexcept
-{
-    simd::f8 carried = {run, run, run, run, run, run, run, run};
-    windowRunLanes(current, magnitude, maximum, rows, carried);
-    return carried[0];
-}
-
-/** suffixMaximaScalar in the 256-bit form: the same bits. */
-SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
-{
-    suffixMaximaLanes(history, window);
-}
-
 /** prefixMaxima and suffixMaxima on four frames of two lanes (frame f in lanes 2f and 2f + 1):
     each lane of a frame with the same lane of the frames before it, or after it. */
 SIMD_WIDE __attribute__((always_inline)) inline void prefixMaximaOfPairs(simd::f8& p) noexcept
@@ -324,111 +224,195 @@ SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaOfPairs(simd::f
     p = maxLanes(p, __builtin_shufflevector(p, p, 4, 5, 4, 5, 4, 5, 6, 7));
 }
 
-/** WindowMaxBank<2>::pushRun in the 256-bit form, four frames of both lanes to a register (the
-    last fewer through masked loads and stores): rows is the bank's history (frame k at
-    rows + 2k), c its count and run its running maxima (both read and written), magnitude and
-    maximum samples frames of two lanes. The same bits as pushRun in the rows, the running
+/** The scans, and the first and last frame of a register broadcast to all its frames, for one
+    lane (eight frames to a register) or two (four frames, lane j of frame f in lane 2f + j). */
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline void prefixScan(simd::f8& p) noexcept
+{
+    if constexpr (Lanes == 1)
+        prefixMaxima(p);
+    else
+        prefixMaximaOfPairs(p);
+}
+
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline void suffixScan(simd::f8& p) noexcept
+{
+    if constexpr (Lanes == 1)
+        suffixMaxima(p);
+    else
+        suffixMaximaOfPairs(p);
+}
+
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 firstFrame(const simd::f8& p) noexcept
+{
+    if constexpr (Lanes == 1)
+        return __builtin_shufflevector(p, p, 0, 0, 0, 0, 0, 0, 0, 0);
+    else
+        return __builtin_shufflevector(p, p, 0, 1, 0, 1, 0, 1, 0, 1);
+}
+
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 lastFrame(const simd::f8& p) noexcept
+{
+    if constexpr (Lanes == 1)
+        return __builtin_shufflevector(p, p, 7, 7, 7, 7, 7, 7, 7, 7);
+    else
+        return __builtin_shufflevector(p, p, 6, 7, 6, 7, 6, 7, 6, 7);
+}
+
+/** windowRunScalar over rows frames of Lanes lanes (frame t at current + Lanes * t, and so for
+    magnitude and maximum), 8 / Lanes frames to a register, the last fewer through masked loads
+    and stores (the lanes left out load as +0, which no maximum takes over the values before it):
+    the same bits in current and maximum. carried holds each lane's running maximum in every
+    frame, before and after. */
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline void windowRunLanes(float* current, const float* __restrict magnitude,
+                                                                    float* __restrict maximum, int rows,
+                                                                    simd::f8& carried) noexcept
+{
+    using simd::f8;
+    constexpr int frames = 8 / Lanes;
+    const f8 zero = {};
+    for (int t = 0; t < rows; t += frames)
+    {
+        const bool whole = rows - t >= frames;
+        const i8 mask = whole ? i8{-1, -1, -1, -1, -1, -1, -1, -1} : firstLanes(Lanes * (rows - t));
+        const int at = Lanes * t;
+        f8 v, older;
+        // The older block's maxima are read before this block's magnitudes cover them.
+        if (whole)
+        {
+            simd::loadLanes(v, magnitude + at);
+            simd::loadLanes(older, current + at + Lanes);
+        }
+        else
+        {
+            v = maskLoad(magnitude + at, mask);
+            older = maskLoad(current + at + Lanes, mask);
+        }
+        f8 a = v == v ? v : zero;
+        if (whole)
+            simd::storeLanes(current + at, a);
+        else
+            maskStore(current + at, mask, a);
+        prefixScan<Lanes>(a);
+        const f8 running = maxLanes(carried, a);
+        const f8 m = maxLanes(older, running);
+        if (whole)
+            simd::storeLanes(maximum + at, m);
+        else
+            maskStore(maximum + at, mask, m);
+        // The last frame is the last sample's running maxima (the frames after it took +0).
+        carried = lastFrame<Lanes>(running);
+    }
+}
+
+/** suffixMaximaScalar for each of Lanes lanes (frame k at history + Lanes * k), 8 / Lanes frames at
+    a time from the block's end: the same bits. The first frames, fewer than a register's, are
+    scanned with those after them, which are already their own maxima to the block's end and so
+    give theirs back unchanged; a block shorter than a register is read and written with masks. */
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline void suffixMaximaLanes(float* history, int window) noexcept
+{
+    using simd::f8;
+    constexpr int frames = 8 / Lanes;
+    if (window < frames)
+    {
+        if (window < 2)
+            return;
+        const i8 mask = firstLanes(Lanes * window);
+        f8 p = maskLoad(history, mask);
+        suffixScan<Lanes>(p);
+        maskStore(history, mask, p);
+        return;
+    }
+    f8 carried;
+    int k = window - frames;
+    {
+        simd::loadLanes(carried, history + Lanes * k);
+        suffixScan<Lanes>(carried);
+        simd::storeLanes(history + Lanes * k, carried);
+        carried = firstFrame<Lanes>(carried);
+    }
+    for (k -= frames; k >= 0; k -= frames)
+    {
+        f8 p;
+        simd::loadLanes(p, history + Lanes * k);
+        suffixScan<Lanes>(p);
+        p = maxLanes(p, carried);
+        simd::storeLanes(history + Lanes * k, p);
+        carried = firstFrame<Lanes>(p);
+    }
+    if (k > -frames)
+    {
+        f8 p;
+        simd::loadLanes(p, history);
+        suffixScan<Lanes>(p);
+        simd::storeLanes(history, p);
+    }
+}
+
+/** windowRunScalar in the 256-bit form: the same bits in current, maximum and the result. */
+SIMD_WIDE inline float windowRunWide(float* current, const float* __restrict magnitude, float* __restrict maximum,
+                                     int rows, float run) noexcept
+{
+    simd::f8 carried = {run, run, run, run, run, run, run, run};
+    windowRunLanes<1>(current, magnitude, maximum, rows, carried);
+    return carried[0];
+}
+
+/** suffixMaximaScalar in the 256-bit form: the same bits. */
+SIMD_WIDE inline void suffixMaximaWide(float* history, int window) noexcept
+{
+    suffixMaximaLanes<1>(history, window);
+}
+
+/** WindowMaxBank<Lanes>::pushRun in the 256-bit form: rows is the bank's history (frame k at
+    rows + Lanes * k), c its count and run its running maxima (both read and written), magnitude
+    and maximum samples frames of Lanes lanes. The same bits as pushRun in the rows, the running
     maxima and every maximum. */
-SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, int window, int& c, float* run,
+template <int Lanes>
+SIMD_WIDE __attribute__((always_inline)) inline void pushRunLanes(float* rows, int window, int& c, float* run,
                                                                   const float* __restrict magnitude,
                                                                   float* __restrict maximum, int samples) noexcept
 {
-    using simd::f8;
-    const f8 zero = {};
-    const i8 all = {-1, -1, -1, -1, -1, -1, -1, -1};
     int position = c;
-    f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
+    simd::f8 carried;
+    for (int j = 0; j < 8; ++j)
+        carried[j] = run[j % Lanes];
     for (int s = 0; s < samples;)
     {
         // The frames up to the end of the current block (at least one), then the block closes.
         const int size = std::max(std::min(samples - s, window - position), 1);
-        float* current = rows + 2 * position;
-        const float* in = magnitude + 2 * s;
-        float* out = maximum + 2 * s;
-        for (int t = 0; t < size; t += 4)
-        {
-            const bool whole = size - t >= 4;
-            const i8 mask = whole ? all : firstLanes(2 * (size - t));
-            f8 v, older;
-            // The older block's maxima are read before this block's magnitudes cover them.
-            if (whole)
-            {
-                simd::loadLanes(v, in + 2 * t);
-                simd::loadLanes(older, current + 2 * t + 2);
-            }
-            else
-            {
-                v = maskLoad(in + 2 * t, mask);
-                older = maskLoad(current + 2 * t + 2, mask);
-            }
-            f8 a = v == v ? v : zero;
-            if (whole)
-                simd::storeLanes(current + 2 * t, a);
-            else
-                maskStore(current + 2 * t, mask, a);
-            prefixMaximaOfPairs(a);
-            const f8 running = maxLanes(carried, a);
-            const f8 m = maxLanes(older, running);
-            if (whole)
-                simd::storeLanes(out + 2 * t, m);
-            else
-                maskStore(out + 2 * t, mask, m);
-            // The last frame is the last sample's running maxima (the frames after it took +0).
-            carried = __builtin_shufflevector(running, running, 6, 7, 6, 7, 6, 7, 6, 7);
-        }
+        windowRunLanes<Lanes>(rows + Lanes * position, magnitude + Lanes * s, maximum + Lanes * s, size, carried);
         s += size;
         position += size;
         if (position < window)
             continue;
-        // The block is full: its maxima from each frame to its end, as in suffixMaximaLanes.
-        if (window < 4)
-        {
-            if (window >= 2)
-            {
-                const i8 mask = firstLanes(2 * window);
-                f8 p = maskLoad(rows, mask);
-                suffixMaximaOfPairs(p);
-                maskStore(rows, mask, p);
-            }
-        }
-        else
-        {
-            int k = window - 4;
-            f8 later;
-            simd::loadLanes(later, rows + 2 * k);
-            suffixMaximaOfPairs(later);
-            simd::storeLanes(rows + 2 * k, later);
-            later = __builtin_shufflevector(later, later, 0, 1, 0, 1, 0, 1, 0, 1);
-            for (k -= 4; k >= 0; k -= 4)
-            {
-                f8 p;
-                simd::loadLanes(p, rows + 2 * k);
-                suffixMaximaOfPairs(p);
-                p = maxLanes(p, later);
-                simd::storeLanes(rows + 2 * k, p);
-                later = __builtin_shufflevector(p, p, 0, 1, 0, 1, 0, 1, 0, 1);
-            }
-            if (k > -4)
-            {
-                f8 p;
-                simd::loadLanes(p, rows);
-                suffixMaximaOfPairs(p);
-                simd::storeLanes(rows, p);
-            }
-        }
-        carried = zero;
+        suffixMaximaLanes<Lanes>(rows, window);
+        carried = simd::f8{};
         position = 0;
     }
     c = position;
-    run[0] = carried[0];
-    run[1] = carried[1];
+    for (int j = 0; j < Lanes; ++j)
+        run[j] = carried[j];
+}
+
+/** WindowMaxBank<2>::pushRun, four frames of both lanes to a register. */
+SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, int window, int& c, float* run,
+                                                                  const float* __restrict magnitude,
+                                                                  float* __restrict maximum, int samples) noexcept
+{
+    pushRunLanes<2>(rows, window, c, run, magnitude, maximum, samples);
 }
 
 /** suffixMaximaScalar on two blocks of the same window in the 256-bit form. */
 SIMD_WIDE __attribute__((noinline)) inline void suffixMaximaPairWide(float* first, float* second, int window) noexcept
 {
-    suffixMaximaLanes(first, window);
-    suffixMaximaLanes(second, window);
+    suffixMaximaLanes<1>(first, window);
+    suffixMaximaLanes<1>(second, window);
 }
 
 /** The one-lane bank's pushRun over samples magnitudes in the 256-bit form, rows being its
@@ -437,24 +421,7 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int win
                                                              const float* __restrict magnitude,
                                                              float* __restrict maximum, int samples) noexcept
 {
-    const simd::f8 zero = {};
-    int position = c;
-    simd::f8 carried = {run, run, run, run, run, run, run, run};
-    for (int s = 0; s < samples;)
-    {
-        // The samples up to the end of the current block (at least one), then the block closes.
-        const int size = std::max(std::min(samples - s, window - position), 1);
-        windowRunLanes(rows + position, magnitude + s, maximum + s, size, carried);
-        s += size;
-        position += size;
-        if (position < window)
-            continue;
-        suffixMaximaLanes(rows, window);
-        carried = zero;
-        position = 0;
-    }
-    c = position;
-    run = carried[0];
+    pushRunLanes<1>(rows, window, c, &run, magnitude, maximum, samples);
 }
 #endif
 
