@@ -304,21 +304,29 @@ void AdaptiveSystem::takeAnalysisRequest(const double* p, EvalHistory& h)
 void AdaptiveSystem::runLanes(const bool runs[3], const float* left, const float* right, int n, int channels,
                               const double* p, const ShadowLane::HcShare& share)
 {
+    SosStage* const stages[3] = {&lanes[kLaneA].sosStage, &lanes[kLaneB].sosStage, &lanes[kLaneC].sosStage};
+    sosSharing.beginBlock(stages, runs);
+    auto laneShare = [&share, this](int lane) {
+        ShadowLane::HcShare s = share;
+        s.sosSharing = &sosSharing;
+        s.lane = lane;
+        return s;
+    };
     if (runs[kLaneA])
     {
-        lanes[kLaneA].process(left, right, n, channels, p, share);
+        lanes[kLaneA].process(left, right, n, channels, p, laneShare(kLaneA));
         if (status.active)
             postPassA(p);
     }
     if (runs[kLaneB])
     {
-        lanes[kLaneB].process(left, right, n, channels, p, share);
+        lanes[kLaneB].process(left, right, n, channels, p, laneShare(kLaneB));
         if (status.laneBRamping)
             postPassB(p);
     }
     if (runs[kLaneC])
     {
-        lanes[kLaneC].process(left, right, n, channels, p, share);
+        lanes[kLaneC].process(left, right, n, channels, p, laneShare(kLaneC));
         if (status.state.load(std::memory_order_acquire) == 3)
             postPassC(p);
     }

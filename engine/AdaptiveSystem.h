@@ -5,6 +5,7 @@
 
 #include "engine/AnalysisSummary.h"
 #include "engine/EvalHistory.h"
+#include "engine/LaneSosSharing.h"
 #include "engine/ShadowLane.h"
 
 #include <atomic>
@@ -95,6 +96,8 @@ public:
     void postPass(const double* params);
 
     ShadowLane lanes[3];
+    /** The lanes' section passes: lanes in the same filter state filter a block once. */
+    LaneSosSharing sosSharing;
     AdaptiveStatus status;
     bool lanesHeld = false;
     double sampleRate = 0.0;

@@ -348,8 +348,12 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             }
             else if (sosEnabled && share.sosCoeffs != nullptr)
             {
-                sosStage.process(wetLeft, wetRight, n, *share.sosCoeffs, sampleRate,
-                                 static_cast<int>(params[ONYR_PARAM_sosOversample]), routing);
+                const int oversample = static_cast<int>(params[ONYR_PARAM_sosOversample]);
+                if (share.sosSharing != nullptr)
+                    share.sosSharing->process(share.lane, sosStage, wetLeft, wetRight, n, *share.sosCoeffs,
+                                              sampleRate, oversample, routing);
+                else
+                    sosStage.process(wetLeft, wetRight, n, *share.sosCoeffs, sampleRate, oversample, routing);
             }
         }
         driveOffset = leveling ? report.driveOffset : 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/EvalHistory.h"
 #include "engine/FirStage.h"
 #include "engine/LaneRmsMeter.h"
+#include "engine/LaneSosSharing.h"
 #include "engine/LimiterCore.h"
 #include "engine/SosStage.h"
 #include "engine/kernels/momentary_loudness_meter.h"
@@ -24,6 +25,7 @@ class ShadowLane
 {
 public:
     static constexpr int kMaxFrames = 8192;
+    static_assert(kMaxFrames <= LaneSosSharing::kMaxFrames, "a lane's block fits the shared section passes");
     static constexpr int kStoredPasses = 4;
     static constexpr int kScratchCapacity = PassScratch::kCapacity;
 
@@ -40,6 +42,10 @@ public:
         RealFFT* tailFft = nullptr;
         /** The engine's hearing-correction stage, which ran this block's input first. */
         const FirStage* firStage = nullptr;
+        /** The lanes' section passes of this block, and this lane's place among them (none: the
+            lane filters on its own). */
+        LaneSosSharing* sosSharing = nullptr;
+        int lane = -1;
     };
 
     struct Report

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace onyr
 {
@@ -13,6 +14,56 @@ void SosStage::reset()
     hc_process_v2_rearm(&kernelState);
     bindKernelState();
     armed = true;
+    ++revision;
+}
+
+namespace
+{
+// The members of a kernel state that carry from one call to the next, each compared and copied
+// as bytes (padding included, so a taken state compares equal to its source).
+template <typename State, typename Visit>
+void forEachFilterMember(State& a, const hc_process_v2_State& b, Visit&& visit)
+{
+    visit(&a.converters, &b.converters, sizeof a.converters);
+    visit(&a.isSetUp, &b.isSetUp, sizeof a.isSetUp);
+    visit(&a.left, &b.left, sizeof a.left);
+    visit(&a.right, &b.right, sizeof a.right);
+    visit(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate);
+    visit(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample);
+}
+} // namespace
+
+bool SosStage::sameFilterStateAs(const SosStage& other) const
+{
+    if (armed != other.armed)
+        return false;
+    const hc_process_v2_State& a = kernelState;
+    const hc_process_v2_State& b = other.kernelState;
+    if (a.isSetUp == 0 && b.isSetUp == 0)
+    {
+        // Neither is set up (a fresh or re-armed stage): the next call installs every converter
+        // and fills every section state before it reads any, so the bytes left from before do
+        // not count; what it does read first is the stored rate and mode.
+        return std::memcmp(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate) == 0
+               && std::memcmp(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample) == 0;
+    }
+    bool same = true;
+    forEachFilterMember(kernelState, other.kernelState,
+                        [&same](const void* a, const void* b, size_t size) {
+                            same = same && std::memcmp(a, b, size) == 0;
+                        });
+    return same;
+}
+
+void SosStage::takeFilterStateOf(const SosStage& other)
+{
+    if (&other == this)
+        return;
+    forEachFilterMember(kernelState, other.kernelState,
+                        [](void* a, const void* b, size_t size) { std::memcpy(a, b, size); });
+    armed = other.armed;
+    bindKernelState();
+    ++revision;
 }
 
 void SosStage::process(float* left, float* right, int n, const onyr_dsp_sos_coeffs& set, double sampleRate,
@@ -22,6 +73,7 @@ void SosStage::process(float* left, float* right, int n, const onyr_dsp_sos_coef
         return;
     if (kernelHandle.state == nullptr)
         bindKernelState();
+    ++revision;
 
     enum class Route
     {

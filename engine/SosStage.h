@@ -6,6 +6,8 @@
 #include "engine/kernels/sos_runtime_filter.h"
 #include "engine/onyr_dsp.h"
 
+#include <cstdint>
+
 namespace onyr
 {
 
@@ -24,6 +26,18 @@ public:
 
     /** Points the kernel handle at this stage's own kernel state. */
     void bindKernelState() { kernelHandle.state = &kernelState; }
+
+    /** Whether this stage's filter state (converters, sections, stored rate and mode, armed) is
+        other's, byte for byte; the working buffers are not state, nor, while neither stage is set
+        up, what the next call sets up afresh. Equal states filter equal calls to equal results. */
+    bool sameFilterStateAs(const SosStage& other) const;
+
+    /** Takes other's filter state byte for byte, as if this stage had made other's calls. */
+    void takeFilterStateOf(const SosStage& other);
+
+    /** Moves on with every change of the filter state (reset, a call that filters, a take), so an
+        owner can tell whether the state is still the one it saw. */
+    uint64_t revision = 0;
 
     hc_process_v2_State kernelState;
     hc_process_v2_Handle kernelHandle{nullptr};

@@ -3,6 +3,7 @@
 
 #include "engine/FirSpectra.h"
 #include "engine/FirStage.h"
+#include "engine/LaneSosSharing.h"
 #include "engine/SosStage.h"
 #include "engine/UniformEngine.h"
 #include "engine/kernels/sos_runtime_filter.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -214,6 +216,112 @@ TEST(SosStage, ResetRestartsFromSilenceAndProcessingAllocatesNothing)
     stage->process(again.data(), againR.data(), 1024, set, 44100.0, 1, onyr::SosRouting{});
     EXPECT_EQ(again, first);
     EXPECT_EQ(againR, firstR);
+}
+
+// The lanes' shared section passes against three stages each filtering on its own: outputs and
+// filter states bit for bit after every block, while lanes fall out of step (routing, input,
+// oversampling, a lane not running, resets, a stage changed after the block began) and come back
+// into it, with the passes taken from an earlier lane counted.
+TEST(LaneSosSharing, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
+{
+    struct Block
+    {
+        int frames;
+        bool runs[3];
+        int resetLanes;     // bit k: lane k's stage reset before the block
+        int midSideLane;    // this lane routes mid/side
+        int otherInputLane; // this lane's input differs in one sample
+        int plainRateLane;  // this lane filters without oversampling
+        int disturbedLane;  // this lane's stage filters another call after the block began
+        int expectShared;
+    };
+    const Block blocks[] = {
+        {512, {true, true, true}, 0, -1, -1, -1, -1, 2},
+        {700, {true, true, true}, 0, -1, -1, -1, -1, 2}, // two chunks
+        {64, {true, true, true}, 0, 1, -1, -1, -1, 1},   // lane 1 routes otherwise, and leaves the state
+        // Lane 1 filters on its own, until the sections' memory of its other block decays below a
+        // bit and its state is the others' again.
+        {512, {true, true, true}, 0, -1, -1, -1, -1, 1},
+        {512, {false, true, true}, 0, -1, -1, -1, -1, 1}, // lane 0 rests and falls behind; 2 takes 1's
+        {100, {true, true, true}, 0, -1, -1, -1, -1, 1},
+        {300, {true, true, true}, 0b101, -1, -1, -1, -1, 1}, // lanes 0 and 2 restart together
+        {300, {true, true, true}, 0, -1, 2, -1, -1, 0},
+        {512, {true, true, true}, 0b111, -1, -1, 1, -1, 1},
+        {1, {true, true, true}, 0b111, -1, -1, -1, -1, 2},
+        {8192, {true, true, true}, 0, -1, -1, -1, -1, 2},
+        {256, {true, true, true}, 0, -1, -1, -1, 2, 1},
+        {256, {true, false, true}, 0b111, -1, -1, -1, -1, 1}, // lane 2 takes lane 0's pass
+    };
+    const auto set = testSet();
+    const double rate = 48000.0;
+    auto sharing = std::make_unique<onyr::LaneSosSharing>();
+    std::vector<std::unique_ptr<onyr::SosStage>> lanes, own;
+    for (int k = 0; k < 3; ++k)
+    {
+        lanes.push_back(std::make_unique<onyr::SosStage>());
+        own.push_back(std::make_unique<onyr::SosStage>());
+        lanes.back()->reset();
+        own.back()->reset();
+    }
+    onyr::SosStage* const stages[3] = {lanes[0].get(), lanes[1].get(), lanes[2].get()};
+
+    uint32_t seed = 10;
+    for (size_t b = 0; b < std::size(blocks); ++b)
+    {
+        SCOPED_TRACE("block " + std::to_string(b));
+        const Block& block = blocks[b];
+        for (int k = 0; k < 3; ++k)
+            if ((block.resetLanes & (1 << k)) != 0)
+            {
+                lanes[(size_t) k]->reset();
+                own[(size_t) k]->reset();
+            }
+        const auto left = floats(block.frames, seed++, 0.7);
+        const auto right = floats(block.frames, seed++, 0.7);
+        const uint64_t sharedBefore = sharing->sharedPasses();
+        sharing->beginBlock(stages, block.runs);
+        if (block.disturbedLane >= 0)
+            for (auto* stage : {lanes[(size_t) block.disturbedLane].get(), own[(size_t) block.disturbedLane].get()})
+            {
+                auto l = floats(32, 99u, 0.5), r = floats(32, 98u, 0.5);
+                stage->process(l.data(), r.data(), 32, set, rate, 1, onyr::SosRouting{});
+            }
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!block.runs[k])
+                continue;
+            auto l = left, r = right;
+            if (k == block.otherInputLane)
+                r[(size_t) block.frames / 2] += 0.25f;
+            const onyr::SosRouting routing{k == block.midSideLane, false, 0.0f, 0.0f};
+            const int oversample = k == block.plainRateLane ? 0 : 1;
+            auto ownL = l, ownR = r;
+            sharing->process(k, *lanes[(size_t) k], l.data(), r.data(), block.frames, set, rate, oversample, routing);
+            own[(size_t) k]->process(ownL.data(), ownR.data(), block.frames, set, rate, oversample, routing);
+            EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0) << "lane " << k;
+            EXPECT_EQ(std::memcmp(r.data(), ownR.data(), sizeof(float) * r.size()), 0) << "lane " << k;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(lanes[(size_t) k]->sameFilterStateAs(*own[(size_t) k])) << "lane " << k;
+        EXPECT_EQ(sharing->sharedPasses() - sharedBefore, (uint64_t) block.expectShared);
+    }
+
+    // A stage the block did not begin with, or a lane outside the three, filters on its own.
+    auto stray = std::make_unique<onyr::SosStage>(), strayOwn = std::make_unique<onyr::SosStage>();
+    stray->reset();
+    strayOwn->reset();
+    const bool all[3] = {true, true, true};
+    sharing->beginBlock(stages, all);
+    auto l = floats(128, 1u, 0.5), r = floats(128, 2u, 0.5);
+    auto ownL = l, ownR = r;
+    const uint64_t before = sharing->sharedPasses();
+    sharing->process(1, *stray, l.data(), r.data(), 128, set, rate, 1, onyr::SosRouting{});
+    sharing->process(5, *stray, l.data(), r.data(), 128, set, rate, 1, onyr::SosRouting{});
+    strayOwn->process(ownL.data(), ownR.data(), 128, set, rate, 1, onyr::SosRouting{});
+    strayOwn->process(ownL.data(), ownR.data(), 128, set, rate, 1, onyr::SosRouting{});
+    EXPECT_EQ(sharing->sharedPasses(), before);
+    EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0);
+    EXPECT_TRUE(stray->sameFilterStateAs(*strayOwn));
 }
 
 namespace
