@@ -24,8 +24,8 @@ inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float target) no
     f.level = target + c * (f.level - target);
 }
 
-/** Lane by lane: a ratio that is not finite or below zero becomes +0 (within [0, max] is
-    exactly finite and not below zero, -0 included). */
+/** Lane by lane: a ratio that is not finite or below zero becomes +0 (the values within
+    [0, max], -0 among them, are exactly those that are finite and not below zero). */
 __attribute__((always_inline)) inline simd::f4 sanitisedRatios(simd::f4 x) noexcept
 {
     const simd::f4 big = simd::splat(std::numeric_limits<float>::max());
@@ -94,7 +94,8 @@ struct FollowLanes
         return level;
     }
 
-    /** The link of four frames of each channel's ratios, where it comes before the followers. */
+    /** The link of a register of frames of each channel's ratios, where it comes before the
+        followers. */
     template <typename V>
     __attribute__((always_inline)) static void linkRows(const V& linkLanes, const V& r0, const V& r1, V& t0,
                                                         V& t1) noexcept
@@ -110,7 +111,7 @@ struct FollowLanes
         }
     }
 
-    /** Frames i to i + 3. */
+    /** Four frames from the peak rows on. */
     __attribute__((always_inline)) void four(const float* p0, const float* p1, float* gainLeft,
                                              float* gainRight) noexcept
     {
@@ -207,7 +208,7 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::f8 levelGains8(const simd:
     return (e <= big) & (e > one) ? one / e : one;
 }
 
-/** Frames i to i + 7 of FollowLanes, each channel's rows eight frames to a 256-bit register. */
+/** Eight frames of FollowLanes from the peak rows on, each channel's eight in one 256-bit register. */
 template <bool LowPassOn, bool Linked>
 SIMD_WIDE __attribute__((always_inline)) inline void followEight(FollowLanes<LowPassOn, Linked>& f, const float* p0,
                                                                  const float* p1, float* gainLeft,
