@@ -4,7 +4,8 @@
 // hold filters and window rows. The runs take every length from 1 to 17 frames and longer ones
 // whose ends fall on each place of a register of frames, over the four low-pass and link forms,
 // the lane and live forms, warm-up, forced hold, look-ahead changes, a channel of non-finite and
-// huge values beside a clean one, and thresholds that make every ratio NaN or negative.
+// huge values beside a clean one, mono input, and thresholds that make every ratio NaN or
+// negative.
 
 #include "ChainFixture.h"
 
@@ -47,6 +48,8 @@ struct FormCase
     std::vector<PassRun> runs;
     /** The channel (0 or 1) that gets NaN, infinities, huge values, denormals and -0 (-1: none). */
     int hostileChannel;
+    /** No right channel (its magnitudes 0). */
+    bool mono = false;
 };
 
 void PrintTo(const FormCase& c, std::ostream* os)
@@ -55,6 +58,8 @@ void PrintTo(const FormCase& c, std::ostream* os)
         << (c.lowPassOn ? " low-pass" : "") << " threshold " << c.threshold;
     if (c.hostileChannel >= 0)
         *os << " hostile channel " << c.hostileChannel;
+    if (c.mono)
+        *os << " mono";
 }
 
 std::vector<PassRun> everyLength(int lookahead)
@@ -89,6 +94,8 @@ std::vector<FormCase> formCases()
                 for (const int hostile : {0, 1})
                     cases.push_back({"hostile channel", shadow, lowPassOn, link, 0.5f, 0, everyLength(30), hostile});
             }
+        for (const bool lowPassOn : {false, true})
+            cases.push_back({"mono", shadow, lowPassOn, 0.8f, 0.5f, 0, everyLength(48), 0, true});
         cases.push_back({"zero threshold", shadow, true, 0.5f, 0.0f, 0, everyLength(48), 1});
         cases.push_back({"negative threshold", shadow, false, 0.7f, -0.5f, 0, everyLength(48), -1});
     }
@@ -194,7 +201,7 @@ TEST_P(OnyrPassForms, MatchOneCallPerSampleBitForBit)
         const PassRun& r = fc.runs[k];
         const float a = attackMs[k % 3], rel = releaseMs[k % 3];
         const float* left = in[0].data() + start;
-        const float* right = in[1].data() + start;
+        const float* right = fc.mono ? nullptr : in[1].data() + start;
         auto& ob = block.onyr1;
         block.fullSidechainPassBlock(left, right, inputGain, r.size, fc.threshold, fc.link, a, rel, r.lookahead,
                                      ob.ring, ob.writeIndex, ob.followers.data(), ob.ratios.data(), ob.warmup,
@@ -203,7 +210,7 @@ TEST_P(OnyrPassForms, MatchOneCallPerSampleBitForBit)
         auto& os = single.onyr1;
         for (int i = 0; i < r.size; ++i)
         {
-            const std::array<float, 2> x{left[i] * inputGain, right[i] * inputGain};
+            const std::array<float, 2> x{left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f};
             const auto g = single.fullSidechainPass(x, fc.threshold, fc.link, a, rel, r.lookahead, os.ring,
                                                     os.writeIndex, os.followers.data(), os.ratios.data(), os.warmup,
                                                     fc.lowPassOn, r.forceHold, os.holdMax.data(), os.lowPass.data(),
@@ -234,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnyrPassForms, testing::Combine(testing::ValuesI
                                              + std::to_string((int) (c.link * 10.0f));
                              if (c.hostileChannel >= 0)
                                  n += " ch" + std::to_string(c.hostileChannel);
+                             if (c.mono)
+                                 n += " mono";
                              for (auto& ch : n)
                                  if (!std::isalnum((unsigned char) ch))
                                      ch = '_';
