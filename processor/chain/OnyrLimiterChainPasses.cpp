@@ -24,80 +24,279 @@ inline void moveFollower(OnyrLimiterChain::EnvelopeFollower& f, float target) no
     f.level = target + c * (f.level - target);
 }
 
-/** Over a row in place: a ratio that is not finite or below zero becomes +0 (four at a time). */
-inline void sanitiseRatioRow(float* r, int n) noexcept
+/** Lane by lane: a ratio that is not finite or below zero becomes +0 (the values within
+    [0, max], -0 among them, are exactly those that are finite and not below zero). */
+__attribute__((always_inline)) inline simd::f4 sanitisedRatios(simd::f4 x) noexcept
 {
-    using simd::f4;
-    const f4 big = simd::splat(std::numeric_limits<float>::max());
-    const f4 zero = simd::splat(0.0f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const f4 x = simd::load(r + i);
-        simd::store(r + i, (x <= big) & (x >= -big) & (x >= zero) ? x : zero);
-    }
-    for (; i < n; ++i)
-        r[i] = (!std::isfinite(r[i]) || r[i] < 0.0f) ? 0.0f : r[i];
+    const simd::f4 big = simd::splat(std::numeric_limits<float>::max());
+    const simd::f4 zero = {};
+    return (x <= big) & (x >= zero) ? x : zero;
 }
 
-/** Over a row of follower levels in place: the gain 1 / e of a finite level above 1, else 1. */
-inline void levelGainRow(float* e, int n) noexcept
+/** Lane by lane: the gain 1 / e of a finite follower level above 1, else 1. */
+__attribute__((always_inline)) inline simd::f4 levelGains(simd::f4 e) noexcept
 {
-    using simd::f4;
-    const f4 big = simd::splat(std::numeric_limits<float>::max());
-    const f4 one = simd::splat(1.0f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const f4 x = simd::load(e + i);
-        simd::store(e + i, (x <= big) & (x > one) ? one / x : one);
-    }
-    for (; i < n; ++i)
-        e[i] = (std::isfinite(e[i]) && e[i] > 1.0f) ? 1.0f / e[i] : 1.0f;
+    const simd::f4 big = simd::splat(std::numeric_limits<float>::max());
+    const simd::f4 one = simd::splat(1.0f);
+    return (e <= big) & (e > one) ? one / e : one;
 }
 
-/** The ratio rows' low-pass (optional), channel link (optional) and followers, the two channels
-    of a frame side by side in lanes 0 and 1, each lane in the order of the per-sample pass: a
-    lane whose low-pass output is not finite clears that channel's section alone and gives 0.
-    Writes the follower levels and leaves each channel's last ratio in ratios. */
+/** The ratios (peaks times the inverse threshold, sanitised), their low-pass (optional), the
+    channel link (optional), the followers and the gains of the follower levels, from rows of
+    peaks to rows of gains. The followers (and the low-pass) run frame by frame with the two
+    channels of a frame side by side in lanes 0 and 1, each lane in the order of the per-sample
+    pass: a lane whose low-pass output is not finite clears that channel's section alone and
+    gives 0. Whatever does not carry from one frame to the next (the ratios, a link without the
+    low-pass, the gains) is formed a register of frames of one channel at a time. */
 template <bool LowPassOn, bool Linked>
-inline void followPair(const float* r0, const float* r1, int n, float link,
-                       OnyrLimiterChain::EnvelopeFollower* followers, OnyrLimiterChain::LowPass* lowPass,
-                       float* ratios, float* g0, float* g1) noexcept
+struct FollowLanes
 {
-    using simd::f4;
-    const f4 zero = {};
-    const f4 links = simd::splat(link);
-    const f4 attack = {followers[0].attack, followers[1].attack, 0.0f, 0.0f};
-    const f4 release = {followers[0].release, followers[1].release, 0.0f, 0.0f};
-    f4 level = {followers[0].level, followers[1].level, 0.0f, 0.0f};
+    using f4 = simd::f4;
+
+    f4 scale, links, attack, release, level;
     onyr::SmoothingPair filter;
-    if constexpr (LowPassOn)
-        filter = onyr::SmoothingPair(lowPass);
-    f4 r = zero;
-    for (int i = 0; i < n; ++i)
+    /** Each channel's last ratio (after the low-pass) in lanes 0 and 1. */
+    f4 lastRatio{};
+
+    __attribute__((always_inline)) FollowLanes(float inverseThreshold, float link,
+                                               const OnyrLimiterChain::EnvelopeFollower* followers,
+                                               const OnyrLimiterChain::LowPass* lowPass) noexcept
+        : scale(simd::splat(inverseThreshold)), links(simd::splat(link)),
+          // Lanes 2 and 3 repeat the channels' coefficients: what they compute is never kept.
+          attack{followers[0].attack, followers[1].attack, followers[0].attack, followers[1].attack},
+          release{followers[0].release, followers[1].release, followers[0].release, followers[1].release},
+          level{followers[0].level, followers[1].level, 0.0f, 0.0f}
     {
-        r = f4{r0[i], r1[i], 0.0f, 0.0f};
         if constexpr (LowPassOn)
-            r = filter.run(r);
-        f4 t = r;
-        if constexpr (Linked)
+            filter = onyr::SmoothingPair(lowPass);
+    }
+
+    __attribute__((always_inline)) f4 linkPair(f4 r) const noexcept
+    {
+        const f4 other = links * __builtin_shufflevector(r, r, 1, 0, 3, 2);
+        return r < other ? other : r;
+    }
+
+    /** One frame from its pair of sanitised ratios (already linked where there is no low-pass);
+        the follower levels. */
+    __attribute__((always_inline)) f4 frame(f4 t) noexcept
+    {
+        if constexpr (LowPassOn)
         {
-            const f4 other = links * __builtin_shufflevector(r, r, 1, 0, 3, 2);
-            t = r < other ? other : r;
+            const f4 r = filter.run(t);
+            lastRatio = r;
+            t = r;
+            if constexpr (Linked)
+                t = linkPair(r);
         }
         const f4 coefficient = level < t ? attack : release;
         level = t + coefficient * (level - t);
-        g0[i] = level[0];
-        g1[i] = level[1];
+        return level;
     }
-    if constexpr (LowPassOn)
-        filter.storeTo(lowPass);
-    for (int ch = 0; ch < 2; ++ch)
+
+    /** The link of a register of frames of each channel's ratios, where it comes before the
+        followers. */
+    template <typename V>
+    __attribute__((always_inline)) static void linkRows(const V& linkLanes, const V& r0, const V& r1, V& t0,
+                                                        V& t1) noexcept
     {
-        followers[ch].level = level[ch];
-        ratios[ch] = r[ch];
+        t0 = r0;
+        t1 = r1;
+        if constexpr (Linked && !LowPassOn)
+        {
+            const V other0 = linkLanes * r1;
+            const V other1 = linkLanes * r0;
+            t0 = r0 < other0 ? other0 : r0;
+            t1 = r1 < other1 ? other1 : r1;
+        }
     }
+
+    /** Four frames from the peak rows on. */
+    __attribute__((always_inline)) void four(const float* p0, const float* p1, float* gainLeft,
+                                             float* gainRight) noexcept
+    {
+        const f4 r0 = sanitisedRatios(simd::load(p0) * scale);
+        const f4 r1 = sanitisedRatios(simd::load(p1) * scale);
+        f4 t0, t1;
+        linkRows(links, r0, r1, t0, t1);
+        if constexpr (!LowPassOn)
+            lastRatio = __builtin_shufflevector(r0, r1, 3, 7, 3, 7);
+        // Frame k's pair in lanes 0 and 1.
+        const f4 early = __builtin_shufflevector(t0, t1, 0, 4, 1, 5);
+        const f4 late = __builtin_shufflevector(t0, t1, 2, 6, 3, 7);
+        const f4 l0 = frame(early);
+        const f4 l1 = frame(__builtin_shufflevector(early, early, 2, 3, 2, 3));
+        const f4 l2 = frame(late);
+        const f4 l3 = frame(__builtin_shufflevector(late, late, 2, 3, 2, 3));
+        const f4 first = __builtin_shufflevector(l0, l1, 0, 1, 4, 5);
+        const f4 second = __builtin_shufflevector(l2, l3, 0, 1, 4, 5);
+        simd::store(gainLeft, levelGains(__builtin_shufflevector(first, second, 0, 2, 4, 6)));
+        simd::store(gainRight, levelGains(__builtin_shufflevector(first, second, 1, 3, 5, 7)));
+    }
+
+    /** One frame of peaks alone. */
+    __attribute__((always_inline)) void one(float p0, float p1, float& gainLeft, float& gainRight) noexcept
+    {
+        f4 r = sanitisedRatios(f4{p0, p1, 0.0f, 0.0f} * scale);
+        if constexpr (!LowPassOn)
+        {
+            lastRatio = r;
+            if constexpr (Linked)
+                r = linkPair(r);
+        }
+        const f4 g = levelGains(frame(r));
+        gainLeft = g[0];
+        gainRight = g[1];
+    }
+
+    __attribute__((always_inline)) void finish(OnyrLimiterChain::EnvelopeFollower* followers,
+                                               OnyrLimiterChain::LowPass* lowPass, float* ratios) const noexcept
+    {
+        if constexpr (LowPassOn)
+            filter.storeTo(lowPass);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            followers[ch].level = level[ch];
+            ratios[ch] = lastRatio[ch];
+        }
+    }
+};
+
+/** The rows through FollowLanes, four frames at a time, in a function of its own for 128-bit
+    machines. */
+template <bool LowPassOn, bool Linked>
+__attribute__((noinline)) void followRowsNarrow(const float* p0, const float* p1, int n, float inverseThreshold,
+                                                float link, OnyrLimiterChain::EnvelopeFollower* followers,
+                                                OnyrLimiterChain::LowPass* lowPass, float* ratios, float* gainLeft,
+                                                float* gainRight) noexcept
+{
+    FollowLanes<LowPassOn, Linked> f(inverseThreshold, link, followers, lowPass);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        f.four(p0 + i, p1 + i, gainLeft + i, gainRight + i);
+    for (; i < n; ++i)
+        f.one(p0[i], p1[i], gainLeft[i], gainRight[i]);
+    f.finish(followers, lowPass, ratios);
+}
+
+/** |x[i] * gain| over a row (x == nullptr: +0). */
+__attribute__((always_inline)) inline void magnitudeRow(const float* x, float gain, int n, float* out) noexcept
+{
+    if (x == nullptr)
+    {
+        std::fill(out, out + n, 0.0f);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = std::fabs(x[i] * gain);
+}
+
+#if SIMD_HAS_WIDE_FORMS
+/** sanitisedRatios and levelGains on eight lanes. */
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 sanitisedRatios8(const simd::f8& x) noexcept
+{
+    const simd::f8 zero = {};
+    const simd::f8 big = zero + std::numeric_limits<float>::max();
+    return (x <= big) & (x >= zero) ? x : zero;
+}
+
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 levelGains8(const simd::f8& e) noexcept
+{
+    const simd::f8 zero = {};
+    const simd::f8 big = zero + std::numeric_limits<float>::max();
+    const simd::f8 one = zero + 1.0f;
+    return (e <= big) & (e > one) ? one / e : one;
+}
+
+/** Eight frames of FollowLanes from the peak rows on, each channel's eight in one 256-bit register. */
+template <bool LowPassOn, bool Linked>
+SIMD_WIDE __attribute__((always_inline)) inline void followEight(FollowLanes<LowPassOn, Linked>& f, const float* p0,
+                                                                 const float* p1, float* gainLeft,
+                                                                 float* gainRight) noexcept
+{
+    using simd::f4;
+    using simd::f8;
+    const f8 zero = {};
+    f8 a0, a1;
+    simd::loadLanes(a0, p0);
+    simd::loadLanes(a1, p1);
+    const f8 scale = zero + f.scale[0];
+    const f8 r0 = sanitisedRatios8(a0 * scale);
+    const f8 r1 = sanitisedRatios8(a1 * scale);
+    f8 t0, t1;
+    FollowLanes<LowPassOn, Linked>::linkRows(zero + f.links[0], r0, r1, t0, t1);
+    if constexpr (!LowPassOn)
+        f.lastRatio = __builtin_shufflevector(r0, r1, 7, 15, 7, 15);
+    // Pairs of frames 0 1 | 4 5 and 2 3 | 6 7, two to each 128-bit half.
+    const f8 early = __builtin_shufflevector(t0, t1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const f8 late = __builtin_shufflevector(t0, t1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const f4 e01 = __builtin_shufflevector(early, early, 0, 1, 2, 3);
+    const f4 e45 = __builtin_shufflevector(early, early, 4, 5, 6, 7);
+    const f4 l23 = __builtin_shufflevector(late, late, 0, 1, 2, 3);
+    const f4 l67 = __builtin_shufflevector(late, late, 4, 5, 6, 7);
+    const f4 v0 = f.frame(e01);
+    const f4 v1 = f.frame(__builtin_shufflevector(e01, e01, 2, 3, 2, 3));
+    const f4 v2 = f.frame(l23);
+    const f4 v3 = f.frame(__builtin_shufflevector(l23, l23, 2, 3, 2, 3));
+    const f4 v4 = f.frame(e45);
+    const f4 v5 = f.frame(__builtin_shufflevector(e45, e45, 2, 3, 2, 3));
+    const f4 v6 = f.frame(l67);
+    const f4 v7 = f.frame(__builtin_shufflevector(l67, l67, 2, 3, 2, 3));
+    // The levels of frames 0 1 | 4 5 and 2 3 | 6 7, then each channel's eight.
+    const f8 x = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 1, 4, 5),
+                                         __builtin_shufflevector(v4, v5, 0, 1, 4, 5), 0, 1, 2, 3, 4, 5, 6, 7);
+    const f8 y = __builtin_shufflevector(__builtin_shufflevector(v2, v3, 0, 1, 4, 5),
+                                         __builtin_shufflevector(v6, v7, 0, 1, 4, 5), 0, 1, 2, 3, 4, 5, 6, 7);
+    simd::storeLanes(gainLeft, levelGains8(__builtin_shufflevector(x, y, 0, 2, 8, 10, 4, 6, 12, 14)));
+    simd::storeLanes(gainRight, levelGains8(__builtin_shufflevector(x, y, 1, 3, 9, 11, 5, 7, 13, 15)));
+}
+
+/** followRowsNarrow for 256-bit machines: eight frames at a time, then four, then one (three-
+    operand forms, no fused multiply-add). */
+template <bool LowPassOn, bool Linked>
+SIMD_WIDE __attribute__((noinline)) void followRowsWide(const float* p0, const float* p1, int n,
+                                                        float inverseThreshold, float link,
+                                                        OnyrLimiterChain::EnvelopeFollower* followers,
+                                                        OnyrLimiterChain::LowPass* lowPass, float* ratios,
+                                                        float* gainLeft, float* gainRight) noexcept
+{
+    FollowLanes<LowPassOn, Linked> f(inverseThreshold, link, followers, lowPass);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        followEight(f, p0 + i, p1 + i, gainLeft + i, gainRight + i);
+    for (; i + 4 <= n; i += 4)
+        f.four(p0 + i, p1 + i, gainLeft + i, gainRight + i);
+    for (; i < n; ++i)
+        f.one(p0[i], p1[i], gainLeft[i], gainRight[i]);
+    f.finish(followers, lowPass, ratios);
+}
+
+SIMD_WIDE __attribute__((noinline)) void magnitudeRowWide(const float* x, float gain, int n, float* out) noexcept
+{
+    magnitudeRow(x, gain, n, out);
+}
+#endif
+
+/** The rows through FollowLanes for the pass's low-pass and link settings, in the machine's form. */
+inline void followRows(bool wide, bool lowPassOn, bool linked, const float* p0, const float* p1, int n,
+                       float inverseThreshold, float link, OnyrLimiterChain::EnvelopeFollower* followers,
+                       OnyrLimiterChain::LowPass* lowPass, float* ratios, float* gainLeft, float* gainRight) noexcept
+{
+    using Form = void (*)(const float*, const float*, int, float, float, OnyrLimiterChain::EnvelopeFollower*,
+                          OnyrLimiterChain::LowPass*, float*, float*, float*) noexcept;
+    // Indexed by low-pass * 2 + linked.
+    static constexpr Form narrow[4] = {followRowsNarrow<false, false>, followRowsNarrow<false, true>,
+                                       followRowsNarrow<true, false>, followRowsNarrow<true, true>};
+    Form form = narrow[(lowPassOn ? 2 : 0) + (linked ? 1 : 0)];
+#if SIMD_HAS_WIDE_FORMS
+    static constexpr Form wideForms[4] = {followRowsWide<false, false>, followRowsWide<false, true>,
+                                          followRowsWide<true, false>, followRowsWide<true, true>};
+    if (wide)
+        form = wideForms[(lowPassOn ? 2 : 0) + (linked ? 1 : 0)];
+#else
+    (void) wide;
+#endif
+    form(p0, p1, n, inverseThreshold, link, followers, lowPass, ratios, gainLeft, gainRight);
 }
 
 inline int windowFor(int lookahead, int L) noexcept
@@ -240,6 +439,7 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
     const float inverseThreshold = 1.0f / threshold;
     const int L = ring.getNumSamples();
     const int window = windowFor(lookahead, L);
+    [[maybe_unused]] const bool wide = simd::kWideRegisters && widePassFormAllowed;
     for (int done = 0; done < count;)
     {
         const int n = std::min(capacity, count - done);
@@ -255,11 +455,12 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
             float* mag = passBlockWork.getWritePointer(ch);
             float* peak = passBlockWork.getWritePointer(2 + ch);
             const float* src = ch == 0 ? left + done : (right != nullptr ? right + done : nullptr);
-            if (src != nullptr)
-                for (int i = 0; i < n; ++i)
-                    mag[i] = std::fabs(src[i] * inputGain);
+#if SIMD_HAS_WIDE_FORMS
+            if (wide)
+                magnitudeRowWide(src, inputGain, n, mag);
             else
-                std::fill(mag, mag + n, 0.0f);
+#endif
+                magnitudeRow(src, inputGain, n, mag);
 
             if (L < 1 || ch >= ring.getNumChannels())
             {
@@ -296,35 +497,14 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
                 }
             }
 
-            // Ratios in place of the peaks.
             holdMax[ch].processMagnitudes(mag, peak, holdCount);
-            for (int i = 0; i < n; ++i)
-                peak[i] = peak[i] * inverseThreshold;
-            sanitiseRatioRow(peak, n);
         }
         if (!shadow && !forceHold)
             warmup += holdCount;
 
         setFollowerTimes(followers, attackMs, releaseMs, sampleRate, c);
-        const float* r0 = passBlockWork.getReadPointer(2);
-        const float* r1 = passBlockWork.getReadPointer(3);
-        float* g0 = gainLeft + done;
-        float* g1 = gainRight + done;
-        const bool linked = link > 0.0f;
-        if (lowPassOn)
-        {
-            if (linked)
-                followPair<true, true>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
-            else
-                followPair<true, false>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
-        }
-        else if (linked)
-            followPair<false, true>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
-        else
-            followPair<false, false>(r0, r1, n, link, followers, lowPass, ratios, g0, g1);
-        // The gains of the levels, a pass of their own.
-        levelGainRow(g0, n);
-        levelGainRow(g1, n);
+        followRows(wide, lowPassOn, link > 0.0f, passBlockWork.getReadPointer(2), passBlockWork.getReadPointer(3), n,
+                   inverseThreshold, link, followers, lowPass, ratios, gainLeft + done, gainRight + done);
         done += n;
     }
 }
