@@ -5,7 +5,6 @@
 
 #include "engine/AnalysisSummary.h"
 #include "engine/EvalHistory.h"
-#include "engine/LaneSosSharing.h"
 #include "engine/ShadowLane.h"
 
 #include <atomic>

@@ -349,11 +349,15 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             else if (sosEnabled && share.sosCoeffs != nullptr)
             {
                 const int oversample = static_cast<int>(params[ONYR_PARAM_sosOversample]);
-                if (share.sosSharing != nullptr)
-                    share.sosSharing->process(share.lane, sosStage, wetLeft, wetRight, n, *share.sosCoeffs,
-                                              sampleRate, oversample, routing);
-                else
+                const auto filter = [&] {
                     sosStage.process(wetLeft, wetRight, n, *share.sosCoeffs, sampleRate, oversample, routing);
+                };
+                if (share.sosSharing != nullptr)
+                    share.sosSharing->process(share.lane, sosStage, wetLeft, wetRight, n,
+                                              SosStage::Call{share.sosCoeffs, sampleRate, oversample, routing},
+                                              filter);
+                else
+                    filter();
             }
         }
         driveOffset = leveling ? report.driveOffset : 0.0f;

@@ -9,7 +9,7 @@
 #include "engine/EvalHistory.h"
 #include "engine/FirStage.h"
 #include "engine/LaneRmsMeter.h"
-#include "engine/LaneSosSharing.h"
+#include "engine/LaneSectionSharing.h"
 #include "engine/LimiterCore.h"
 #include "engine/SosStage.h"
 #include "engine/kernels/momentary_loudness_meter.h"
@@ -20,6 +20,9 @@
 
 namespace onyr
 {
+
+/** The engine lanes' shared section passes. */
+using LaneSosSharing = LaneSectionSharing<SosStage, SosStage::Call>;
 
 class ShadowLane
 {

@@ -1,8 +1,8 @@
 #include "engine/SosStage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace onyr
 {
@@ -17,50 +17,25 @@ void SosStage::reset()
     ++revision;
 }
 
-namespace
+bool SosStage::Call::sameAs(const Call& other) const
 {
-// The members of a kernel state that carry from one call to the next, each compared and copied
-// as bytes (padding included, so a taken state compares equal to its source).
-template <typename State, typename Visit>
-void forEachFilterMember(State& a, const hc_process_v2_State& b, Visit&& visit)
-{
-    visit(&a.converters, &b.converters, sizeof a.converters);
-    visit(&a.isSetUp, &b.isSetUp, sizeof a.isSetUp);
-    visit(&a.left, &b.left, sizeof a.left);
-    visit(&a.right, &b.right, sizeof a.right);
-    visit(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate);
-    visit(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample);
+    return set == other.set && std::bit_cast<uint64_t>(sampleRate) == std::bit_cast<uint64_t>(other.sampleRate)
+           && oversample == other.oversample && routing.midSide == other.routing.midSide
+           && routing.angleMode == other.routing.angleMode
+           && std::bit_cast<uint32_t>(routing.angle) == std::bit_cast<uint32_t>(other.routing.angle)
+           && std::bit_cast<uint32_t>(routing.blend) == std::bit_cast<uint32_t>(other.routing.blend);
 }
-} // namespace
 
 bool SosStage::sameFilterStateAs(const SosStage& other) const
 {
-    if (armed != other.armed)
-        return false;
-    const hc_process_v2_State& a = kernelState;
-    const hc_process_v2_State& b = other.kernelState;
-    if (a.isSetUp == 0 && b.isSetUp == 0)
-    {
-        // Neither is set up (a fresh or re-armed stage): the next call installs every converter
-        // and fills every section state before it reads any, so the bytes left from before do
-        // not count; what it does read first is the stored rate and mode.
-        return std::memcmp(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate) == 0
-               && std::memcmp(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample) == 0;
-    }
-    bool same = true;
-    forEachFilterMember(kernelState, other.kernelState,
-                        [&same](const void* a, const void* b, size_t size) {
-                            same = same && std::memcmp(a, b, size) == 0;
-                        });
-    return same;
+    return armed == other.armed && hc_process_v2_same_state(&kernelState, &other.kernelState) != 0;
 }
 
 void SosStage::takeFilterStateOf(const SosStage& other)
 {
     if (&other == this)
         return;
-    forEachFilterMember(kernelState, other.kernelState,
-                        [](void* a, const void* b, size_t size) { std::memcpy(a, b, size); });
+    hc_process_v2_copy_state(&kernelState, &other.kernelState);
     armed = other.armed;
     bindKernelState();
     ++revision;

@@ -37,13 +37,28 @@ public:
 
     /** Moves on with every change of the filter state (reset, a call that filters, a take), so an
         owner can tell whether the state is still the one it saw. */
-    uint64_t revision = 0;
+    uint64_t filterRevision() const { return revision; }
+
+    /** The arguments of a process call but the samples. */
+    struct Call
+    {
+        const onyr_dsp_sos_coeffs* set = nullptr;
+        double sampleRate = 0.0;
+        int oversample = 0;
+        SosRouting routing;
+
+        /** The same arguments, bit for bit (the same coefficient set object). */
+        bool sameAs(const Call& other) const;
+    };
 
     hc_process_v2_State kernelState;
     hc_process_v2_Handle kernelHandle{nullptr};
     double input[2 * chunkFrames];
     double output[2 * chunkFrames];
     bool armed = false;
+
+private:
+    uint64_t revision = 0;
 };
 
 } // namespace onyr

@@ -134,6 +134,7 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
     sosHandle.state = sosState.get();
     hc_process_v2_rearm(sosState.get());
     sosStateInitialised.store(true);
+    ++sectionRevision;
     sosIn.assign(2 * kSosChunk, 0.0);
     sosOut.assign(2 * kSosChunk, 0.0);
     leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
@@ -170,6 +171,7 @@ ConvolutionProcessor::~ConvolutionProcessor()
     rightConvolver.active = nullptr;
     if (sosStateInitialised.exchange(false))
         hc_process_v2_terminate(sosState.get());
+    ++sectionRevision;
 
     handOver.dropPending();
     delete installed;
@@ -245,6 +247,7 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
         hc_process_v2_terminate(sosState.get());
     hc_process_v2_rearm(sosState.get());
     sosStateInitialised.store(true);
+    ++sectionRevision;
 
     if (managerPtr != nullptr)
     {
@@ -430,6 +433,7 @@ void ConvolutionProcessor::applyPendingIR()
             hc_process_v2_terminate(sosState.get());
         hc_process_v2_rearm(sosState.get());
         sosStateInitialised.store(true);
+        ++sectionRevision;
 
         leftConvolver.active = record->left.convolution.get();
         leftConvolver.blockSize = record->left.blockSize;
@@ -515,6 +519,29 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
     filterBlock(buffer, *snapshot);
 }
 
+bool ConvolutionProcessor::SectionCall::sameAs(const SectionCall& other) const
+{
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(leftB, other.leftB) && same(leftA, other.leftA) && same(rightB, other.rightB)
+           && same(rightA, other.rightA) && same(sampleRate, other.sampleRate) && same(oversample, other.oversample)
+           && formKind == other.formKind && same(cosTheta, other.cosTheta) && same(sinTheta, other.sinTheta)
+           && same(sideGain, other.sideGain);
+}
+
+bool ConvolutionProcessor::sameFilterStateAs(const ConvolutionProcessor& other) const noexcept
+{
+    return sosState != nullptr && other.sosState != nullptr
+           && hc_process_v2_same_state(sosState.get(), other.sosState.get()) != 0;
+}
+
+void ConvolutionProcessor::takeFilterStateOf(const ConvolutionProcessor& other) noexcept
+{
+    if (&other == this || sosState == nullptr || other.sosState == nullptr)
+        return;
+    hc_process_v2_copy_state(sosState.get(), other.sosState.get());
+    ++sectionRevision;
+}
+
 void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -534,24 +561,44 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         float* l = buffer.getWritePointer(0);
         float* r = buffer.getWritePointer(1);
         const double oversample = s.sosOversample.load();
-        for (int start = 0; start < n; start += kSosChunk)
-        {
-            const int m = std::min(kSosChunk, n - start);
-            for (int i = 0; i < m; ++i)
-                encode(form, l[start + i], r[start + i], sosIn[(size_t) i], sosIn[(size_t) (m + i)]);
-            const int inSize[2] = {m, 2};
-            int outSize[2] = {0, 0};
-            hc_process_v2(&sosHandle, sosIn.data(), inSize, sosLeftB.data(), sosLeftA.data(), sosRightB.data(),
-                          sosRightA.data(), sosOut.data(), sampleRate, oversample, outSize);
-            const int k = std::min(m, outSize[0]);
-            for (int i = 0; i < k; ++i)
+        const auto filter = [&] {
+            ++sectionRevision;
+            for (int start = 0; start < n; start += kSosChunk)
             {
-                double a, b;
-                decode(form, sosOut[(size_t) i], sosOut[(size_t) (outSize[0] + i)], a, b);
-                l[start + i] = (float) a;
-                r[start + i] = (float) b;
+                const int m = std::min(kSosChunk, n - start);
+                for (int i = 0; i < m; ++i)
+                    encode(form, l[start + i], r[start + i], sosIn[(size_t) i], sosIn[(size_t) (m + i)]);
+                const int inSize[2] = {m, 2};
+                int outSize[2] = {0, 0};
+                hc_process_v2(&sosHandle, sosIn.data(), inSize, sosLeftB.data(), sosLeftA.data(), sosRightB.data(),
+                              sosRightA.data(), sosOut.data(), sampleRate, oversample, outSize);
+                const int k = std::min(m, outSize[0]);
+                for (int i = 0; i < k; ++i)
+                {
+                    double a, b;
+                    decode(form, sosOut[(size_t) i], sosOut[(size_t) (outSize[0] + i)], a, b);
+                    l[start + i] = (float) a;
+                    r[start + i] = (float) b;
+                }
             }
+        };
+        if (sectionSharing == nullptr)
+        {
+            filter();
+            return;
         }
+        SectionCall call;
+        call.leftB = sosLeftB;
+        call.leftA = sosLeftA;
+        call.rightB = sosRightB;
+        call.rightA = sosRightA;
+        call.sampleRate = sampleRate;
+        call.oversample = oversample;
+        call.formKind = form.kind;
+        call.cosTheta = form.cosTheta;
+        call.sinTheta = form.sinTheta;
+        call.sideGain = form.sideGain;
+        sectionSharing->process(sectionLane, *this, l, r, n, call, filter);
         return;
     }
 

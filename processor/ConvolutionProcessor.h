@@ -10,6 +10,7 @@
 #include "processor/HearingCorrectionDesign.h"
 #include "processor/UniformConvolution.h"
 
+#include "engine/LaneSectionSharing.h"
 #include "engine/kernels/sos_runtime_filter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,6 +61,36 @@ public:
      *  so the output stays the same bit for bit. Null for none. Set with the audio thread
      *  stopped; the twin must stay alive while this processor filters. */
     void setTwin(const ConvolutionProcessor* twin) noexcept { twinCorrection = twin; }
+
+    /** The arguments of a block's section pass but the samples: the coefficients, rates and the
+     *  stereo form. */
+    struct SectionCall
+    {
+        std::array<double, 93> leftB{}, leftA{}, rightB{}, rightA{};
+        double sampleRate = 0.0, oversample = 0.0;
+        int formKind = 0;
+        double cosTheta = 0.0, sinTheta = 0.0, sideGain = 1.0;
+
+        /** The same arguments, bit for bit. */
+        bool sameAs(const SectionCall& other) const;
+    };
+    /** The shadow lanes' corrections, sharing section passes where their states and calls agree. */
+    using SectionSharing = onyr::LaneSectionSharing<ConvolutionProcessor, SectionCall>;
+
+    /** Filters its section passes through sharing, as lane lane of it; null: on its own. Set with
+     *  the audio thread stopped; sharing must stay alive while this processor filters. */
+    void setSectionSharing(SectionSharing* sharing, int lane) noexcept
+    {
+        sectionSharing = sharing;
+        sectionLane = lane;
+    }
+
+    /** For SectionSharing: moves on with every change of the section filter state. */
+    uint64_t filterRevision() const noexcept { return sectionRevision; }
+    /** For SectionSharing: the same section filter state, byte for byte. */
+    bool sameFilterStateAs(const ConvolutionProcessor& other) const noexcept;
+    /** For SectionSharing: takes other's section filter state byte for byte. */
+    void takeFilterStateOf(const ConvolutionProcessor& other) noexcept;
 
     /** The FIR convolution of a channel (0 left or mid, 1 right or side) the audio path runs now;
      *  null without one. Audio thread, or with it stopped. */
@@ -187,6 +218,9 @@ private:
     hc_process_v2_Handle sosHandle {};
     std::atomic<bool> sosStateInitialised {false};
     std::vector<double> sosIn, sosOut;
+    uint64_t sectionRevision = 0;
+    SectionSharing* sectionSharing = nullptr;
+    int sectionLane = -1;
     std::vector<float> midSide;
     ConvolutionParameterSnapshot blockSnapshot;
     ConvolutionParameterSnapshot followerSnapshot;

@@ -580,6 +580,9 @@ private:
     juce::AudioBuffer<float> preChainCopy;
     int preChainCopyChannels = 0; // capacity prepared for the dry copy
     int preChainCopySamples = 0;
+    /** The lanes' corrections share their section passes through this (see runShadowLanes). */
+    std::unique_ptr<ConvolutionProcessor::SectionSharing> laneSectionSharing =
+        std::make_unique<ConvolutionProcessor::SectionSharing>();
     std::array<std::unique_ptr<OnyrLimiterShadowProcessor>, 3> shadowLanes;
     ShadowLifecycleCallbacks shadowLifecycle;
     bool tearingDownLifecycle = false;

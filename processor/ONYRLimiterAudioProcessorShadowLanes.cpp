@@ -89,6 +89,10 @@ void ONYRLimiterAudioProcessor::setShadowLifecycleTargets(OnyrLimiterShadowProce
     for (auto* lane : lanes)
         if (lane != nullptr)
             lane->setCorrectionTwin(convolutionProcessor.get());
+    // Lanes in the same section filter state filter a block once between them.
+    for (int i = 0; i < 3; ++i)
+        if (lanes[(size_t) i] != nullptr)
+            lanes[(size_t) i]->setCorrectionSharing(laneSectionSharing.get(), i);
     ShadowLifecycleCallbacks callbacks;
     callbacks.prepare = [lanes](double rate, int block) {
         for (auto* lane : lanes)
@@ -140,7 +144,10 @@ void ONYRLimiterAudioProcessor::clearShadowLifecycleCallbacks()
     shadowLifecycle = ShadowLifecycleCallbacks{};
     for (auto& lane : shadowLanes)
         if (lane != nullptr)
+        {
             lane->setCorrectionTwin(nullptr);
+            lane->setCorrectionSharing(nullptr, -1);
+        }
 }
 
 // ---- Resets and settling --------------------------------------------------------------------
@@ -653,6 +660,18 @@ void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& w
         return;
     juce::MidiBuffer noMidi;
     const bool armed = lanesArmed.load();
+    if (laneSectionSharing != nullptr)
+    {
+        ConvolutionProcessor* corrections[3] = {};
+        bool runs[3] = {};
+        for (int i = 0; i < 3; ++i)
+            if (auto* lane = shadowLanes[(size_t) i].get())
+            {
+                corrections[i] = lane->getCorrection();
+                runs[i] = laneRuns[(size_t) i];
+            }
+        laneSectionSharing->beginBlock(corrections, runs);
+    }
     for (int i = 0; i < 3; ++i)
     {
         auto* lane = shadowLanes[(size_t) i].get();

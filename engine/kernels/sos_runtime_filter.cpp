@@ -476,6 +476,45 @@ void crossfeed_process_terminate(sosprocv2_ConverterBank* converters)
     sosprocv2_converter_bank_terminate(converters);
 }
 
+} // extern "C"
+
+namespace
+{
+// The members of a state block that carry from one call to the next, each compared and copied as
+// bytes (padding included, so a copied state compares equal to its source).
+template <typename State, typename Visit>
+void forEachFilterMember(State& a, const hc_process_v2_State& b, Visit&& visit)
+{
+    visit(&a.converters, &b.converters, sizeof a.converters);
+    visit(&a.isSetUp, &b.isSetUp, sizeof a.isSetUp);
+    visit(&a.left, &b.left, sizeof a.left);
+    visit(&a.right, &b.right, sizeof a.right);
+    visit(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate);
+    visit(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample);
+}
+} // namespace
+
+extern "C" {
+
+int hc_process_v2_same_state(const hc_process_v2_State* a, const hc_process_v2_State* b)
+{
+    if (a->isSetUp == 0 && b->isSetUp == 0)
+        return std::memcmp(&a->previousSampleRate, &b->previousSampleRate, sizeof a->previousSampleRate) == 0
+               && std::memcmp(&a->previousOversample, &b->previousOversample, sizeof a->previousOversample) == 0;
+    bool same = true;
+    forEachFilterMember(*a, *b, [&same](const void* x, const void* y, size_t size) {
+        same = same && std::memcmp(x, y, size) == 0;
+    });
+    return same ? 1 : 0;
+}
+
+void hc_process_v2_copy_state(hc_process_v2_State* to, const hc_process_v2_State* from)
+{
+    if (to == from)
+        return;
+    forEachFilterMember(*to, *from, [](void* x, const void* y, size_t size) { std::memcpy(x, y, size); });
+}
+
 void hc_process_v2_rearm(hc_process_v2_State* state)
 {
     sosprocv2_ConverterBank* bank = &state->converters;

@@ -89,6 +89,16 @@ void crossfeed_process_terminate(sosprocv2_ConverterBank* converters);
  * from silence. */
 void hc_process_v2_rearm(hc_process_v2_State* state);
 
+/* Whether two state blocks hold the same filter state byte for byte: converters, sections,
+ * set-up flag, stored rate and oversampling value (padding included), the working buffers aside.
+ * While neither block is set up only the stored rate and oversampling value count: the next call
+ * installs every converter and fills every section state before it reads any. Equal states filter
+ * equal calls to equal results. Returns 1 or 0. */
+int hc_process_v2_same_state(const hc_process_v2_State* a, const hc_process_v2_State* b);
+
+/* Copies the filter state of from into to, byte for byte (the working buffers aside). */
+void hc_process_v2_copy_state(hc_process_v2_State* to, const hc_process_v2_State* from);
+
 #ifdef __cplusplus
 }
 #endif

@@ -165,8 +165,17 @@ public:
             correction->setTwin(twin);
     }
 
+    /** The lanes' shared section passes, with this lane's place among them (see
+     *  ConvolutionProcessor::setSectionSharing). Null for none; set with the audio thread stopped. */
+    void setCorrectionSharing(ConvolutionProcessor::SectionSharing* sharing, int lane) noexcept
+    {
+        if (correction != nullptr)
+            correction->setSectionSharing(sharing, lane);
+    }
+
     /** The lane's own correction stage (null when its tree could not be built). */
     const ConvolutionProcessor* getCorrection() const noexcept { return correction.get(); }
+    ConvolutionProcessor* getCorrection() noexcept { return correction.get(); }
 
     // ---- State the processor and tests read ----------------------------------------------------
     OnyrLimiterChain chain{true};

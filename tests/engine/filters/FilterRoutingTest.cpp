@@ -3,7 +3,7 @@
 
 #include "engine/FirSpectra.h"
 #include "engine/FirStage.h"
-#include "engine/LaneSosSharing.h"
+#include "engine/ShadowLane.h"
 #include "engine/SosStage.h"
 #include "engine/UniformEngine.h"
 #include "engine/kernels/sos_runtime_filter.h"
@@ -296,7 +296,10 @@ TEST(LaneSosSharing, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
             const onyr::SosRouting routing{k == block.midSideLane, false, 0.0f, 0.0f};
             const int oversample = k == block.plainRateLane ? 0 : 1;
             auto ownL = l, ownR = r;
-            sharing->process(k, *lanes[(size_t) k], l.data(), r.data(), block.frames, set, rate, oversample, routing);
+            onyr::SosStage& stage = *lanes[(size_t) k];
+            sharing->process(k, stage, l.data(), r.data(), block.frames,
+                             onyr::SosStage::Call{&set, rate, oversample, routing},
+                             [&] { stage.process(l.data(), r.data(), block.frames, set, rate, oversample, routing); });
             own[(size_t) k]->process(ownL.data(), ownR.data(), block.frames, set, rate, oversample, routing);
             EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0) << "lane " << k;
             EXPECT_EQ(std::memcmp(r.data(), ownR.data(), sizeof(float) * r.size()), 0) << "lane " << k;
@@ -315,8 +318,10 @@ TEST(LaneSosSharing, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
     auto l = floats(128, 1u, 0.5), r = floats(128, 2u, 0.5);
     auto ownL = l, ownR = r;
     const uint64_t before = sharing->sharedPasses();
-    sharing->process(1, *stray, l.data(), r.data(), 128, set, rate, 1, onyr::SosRouting{});
-    sharing->process(5, *stray, l.data(), r.data(), 128, set, rate, 1, onyr::SosRouting{});
+    const onyr::SosStage::Call call{&set, rate, 1, onyr::SosRouting{}};
+    const auto filter = [&] { stray->process(l.data(), r.data(), 128, set, rate, 1, onyr::SosRouting{}); };
+    sharing->process(1, *stray, l.data(), r.data(), 128, call, filter);
+    sharing->process(5, *stray, l.data(), r.data(), 128, call, filter);
     strayOwn->process(ownL.data(), ownR.data(), 128, set, rate, 1, onyr::SosRouting{});
     strayOwn->process(ownL.data(), ownR.data(), 128, set, rate, 1, onyr::SosRouting{});
     EXPECT_EQ(sharing->sharedPasses(), before);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -348,5 +349,150 @@ const ProcessorCase processorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessorTwin, ::testing::ValuesIn(processorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// Three lane corrections sharing their section passes against three filtering alone, each set
+// following its own main correction: the same bits in every block, while a lane rests, sees other
+// input, takes a redesign, meets a non-finite sample or a block of other length; and passes really
+// are shared where the lanes agree.
+struct SharingCase
+{
+    const char* name;
+    int block;
+    int stereoMode;
+    int restFrom, restTo;  // lane 1 rests in these blocks
+    int otherInputAt;      // lane 2's input differs in this block
+    int redesignAt;        // a setting changes before this block
+    int nonFiniteAt;
+    int blocks;
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaneSectionPasses : public ::testing::TestWithParam<SharingCase>
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    CorrectionTestProcessor owner;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree = ConvolutionValueTreeState::create(owner);
+};
+
+/** A main correction feeding three lane corrections, as the processor's lanes are fed. */
+struct LaneSet
+{
+    explicit LaneSet(juce::AudioProcessorValueTreeState& tree, int block) : main(tree)
+    {
+        main.initializeParameterManager();
+        for (int i = 0; i < 3; ++i)
+        {
+            lanes[(size_t) i] = std::make_unique<ConvolutionProcessor>(tree);
+            main.snapshotOutputs[i].store(&rings[(size_t) i]);
+            lanes[(size_t) i]->snapshotInput.store(&rings[(size_t) i]);
+        }
+        main.prepareToPlay(48000, block);
+        for (auto& lane : lanes)
+            lane->prepareToPlay(48000, block);
+    }
+    bool ready() const
+    {
+        if (!designsReady(main))
+            return false;
+        for (const auto& lane : lanes)
+            if (!designsReady(*lane))
+                return false;
+        return true;
+    }
+
+    ConvolutionProcessor main;
+    std::array<ConvolutionSnapshotRing, 3> rings;
+    std::array<std::unique_ptr<ConvolutionProcessor>, 3> lanes;
+};
+
+TEST_P(LaneSectionPasses, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
+{
+    const auto& c = GetParam();
+    setParameter(*tree, "useSOSFilters", 1);
+    setParameter(*tree, "sosOversample", 1);
+    setParameter(*tree, "stereoMode", (float) c.stereoMode);
+    LaneSet shared(*tree, c.block), alone(*tree, c.block);
+    auto sharing = std::make_unique<ConvolutionProcessor::SectionSharing>();
+    for (int i = 0; i < 3; ++i)
+        shared.lanes[(size_t) i]->setSectionSharing(sharing.get(), i);
+    ConvolutionProcessor* const stages[3] = {shared.lanes[0].get(), shared.lanes[1].get(), shared.lanes[2].get()};
+
+    const int n = c.block;
+    std::vector<std::vector<float>> signal;
+    for (int ch = 0; ch < 2; ++ch)
+        signal.push_back(floats(tessaly::test::noise(n * c.blocks, 31 + (uint32_t) ch, 0.3)));
+    juce::AudioBuffer<float> m(2, n), m2(2, n);
+    std::array<juce::AudioBuffer<float>, 3> own, ref;
+    for (int i = 0; i < 3; ++i)
+    {
+        own[(size_t) i].setSize(2, n);
+        ref[(size_t) i].setSize(2, n);
+    }
+    bool installed = false;
+    for (int b = 0; b < c.blocks; ++b)
+    {
+        SCOPED_TRACE("block " + std::to_string(b));
+        if (b == c.redesignAt)
+            setParameter(*tree, "globCorrUp", 0.8f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m.copyFrom(ch, 0, signal[(size_t) ch].data() + (size_t) b * n, n);
+            if (b == c.nonFiniteAt)
+                m.setSample(ch, n / 3, std::numeric_limits<float>::infinity());
+            m2.copyFrom(ch, 0, m, ch, 0, n);
+            for (int i = 0; i < 3; ++i)
+            {
+                own[(size_t) i].copyFrom(ch, 0, m, ch, 0, n);
+                if (i == 2 && b == c.otherInputAt)
+                    own[(size_t) i].setSample(ch, n / 2, 0.5f);
+                ref[(size_t) i].copyFrom(ch, 0, own[(size_t) i], ch, 0, n);
+            }
+        }
+        bool runs[3] = {true, !(b >= c.restFrom && b < c.restTo), true};
+        {
+            tessaly::test::AllocationScope scope;
+            shared.main.processBlock(m);
+            alone.main.processBlock(m2);
+            sharing->beginBlock(stages, runs);
+            for (int i = 0; i < 3; ++i)
+                if (runs[i])
+                {
+                    shared.lanes[(size_t) i]->processBlock(own[(size_t) i]);
+                    alone.lanes[(size_t) i]->processBlock(ref[(size_t) i]);
+                }
+            EXPECT_EQ(scope.count(), 0u);
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE(sameBits(own[(size_t) i].getReadPointer(ch), ref[(size_t) i].getReadPointer(ch), n))
+                    << "lane " << i << " channel " << ch;
+        installed = installed || shared.lanes[0]->isSosInstalled();
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(shared.ready() && alone.ready()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(installed);
+    // Lanes 1 and 2 take lane 0's pass once the sections are installed, until they fall out of
+    // step (a real correction's sections remember for long).
+    EXPECT_GT(sharing->sharedPasses(), (uint64_t) c.blocks / 2);
+}
+
+const SharingCase sharingCases[] = {
+    {"LeftAndRight", 512, 2, 8, 11, 14, -1, -1, 30},
+    {"MidSideRedesigned", 512, 0, -1, -1, 9, 16, 22, 34},
+    {"LongBlocks", 1300, 2, 5, 7, -1, 10, -1, 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaneSectionPasses, ::testing::ValuesIn(sharingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
