@@ -256,12 +256,18 @@ void PrintTo(const ProcessorCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ProcessorTwin : public ::testing::TestWithParam<ProcessorCase>
+/** A table-driven test over corrections on one correction tree. */
+template <typename Case>
+class CorrectionTreeTest : public ::testing::TestWithParam<Case>
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
     CorrectionTestProcessor owner;
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree = ConvolutionValueTreeState::create(owner);
+};
+
+class ProcessorTwin : public CorrectionTreeTest<ProcessorCase>
+{
 };
 
 // Waits until every design submitted to p waits for its audio thread or is installed.
@@ -375,12 +381,8 @@ void PrintTo(const SharingCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class LaneSectionPasses : public ::testing::TestWithParam<SharingCase>
+class LaneSectionPasses : public CorrectionTreeTest<SharingCase>
 {
-protected:
-    juce::ScopedJuceInitialiser_GUI juce;
-    CorrectionTestProcessor owner;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> tree = ConvolutionValueTreeState::create(owner);
 };
 
 /** A main correction feeding three lane corrections, as the processor's lanes are fed. */
