@@ -756,14 +756,24 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int n = std::min(chunk, numSamples - start);
         const float* g1Left = gain0.data();
         const float* g1Right = gain1.data();
+        // The chunk's delayed samples: read in the line itself where they lie in one run there.
+        const float* delayedLeft = delayed0.data();
+        const float* delayedRight = delayed1.data();
 
         // 1. - 4. Pass 1 and the delayed samples of kind k's line (with pass 2, also its input).
         if (runReads)
         {
             g1Left = gainsLeft + start;
             g1Right = gainsRight + start;
-            readRuns(line0, readPosition, delayed0.data(), n);
-            readRuns(line1, readPosition, delayed1.data(), n);
+            const bool oneRun = readPosition + n <= L;
+            if (oneRun && line0 != nullptr)
+                delayedLeft = line0 + readPosition;
+            else
+                readRuns(line0, readPosition, delayed0.data(), n);
+            if (oneRun && line1 != nullptr)
+                delayedRight = line1 + readPosition;
+            else
+                readRuns(line1, readPosition, delayed1.data(), n);
             if (pass2)
             {
                 if (tone)
@@ -850,7 +860,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                     advanceDelayLines(targets);
             }
 
-        // 5. Pass 2 (its gains in place of its input), and the gains of both passes.
+        // 5. Pass 2 (its gains in place of its input), and the gains of both passes. Without
+        // pass 2 the meter is pass 1's gains, read where they are unless a later stage scales it.
+        const float* meterLeft = meter0.data();
+        const float* meterRight = meter1.data();
         if (pass2)
         {
             if (v.kind2 == kindSimple)
@@ -871,17 +884,22 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                 meter1[(size_t) s] = g1Right[s] * pass1[(size_t) s];
             }
         }
-        else
+        else if (leveling || safetyOn)
         {
             std::copy(g1Left, g1Left + n, meter0.begin());
             std::copy(g1Right, g1Right + n, meter1.begin());
+        }
+        else
+        {
+            meterLeft = g1Left;
+            meterRight = g1Right;
         }
 
         // 6. Output before the output stages; 7. the post-limiter copy.
         for (int s = 0; s < n; ++s)
         {
-            out0[(size_t) s] = outputTrim * (v.inputGain * delayed0[(size_t) s] * meter0[(size_t) s] * v.driveGain);
-            out1[(size_t) s] = outputTrim * (v.inputGain * delayed1[(size_t) s] * meter1[(size_t) s] * v.driveGain);
+            out0[(size_t) s] = outputTrim * (v.inputGain * delayedLeft[s] * meterLeft[s] * v.driveGain);
+            out1[(size_t) s] = outputTrim * (v.inputGain * delayedRight[s] * meterRight[s] * v.driveGain);
         }
         const int stored = std::clamp(storedLength - start, 0, n);
         if (stored > 0)
@@ -942,7 +960,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int metered = std::clamp(meterCount - start, 0, n);
         for (int c = 0; c < (metered > 0 ? meterChannels : 0); ++c)
         {
-            const float* from = c == 0 ? meter0.data() : meter1.data();
+            const float* from = c == 0 ? meterLeft : meterRight;
             std::copy(from, from + metered, meterOut[c] + start);
         }
         for (int c = 0; c < channels; ++c)
