@@ -495,6 +495,9 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
          0.0f, 1.5f, true},
         {"non-finite input, Onyr, second generation on the dry copy", 0.0f, false, true, 1.0f, true, 1, 1, true, 2,
          0.0f, 1.5f, true},
+        {"multiband alone", 0.0f, true, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, false},
+        {"Onyr with leveling only", 0.0f, false, false, 1.0f, true, 0, 2, false, 2, 0.0f, 1.5f, false},
+        {"non-finite input, Onyr alone", 0.0f, false, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, true},
     };
     const std::vector<std::vector<int>> patterns{{512}, {63, 64, 65, 1, 130}, {1000, 7}, {37, 536, 537, 2}};
     for (const auto& tc : cases)
