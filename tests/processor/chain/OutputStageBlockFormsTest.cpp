@@ -552,6 +552,33 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
     }
 }
 
+// The chunks read their delayed samples in the delay line itself where a chunk's run does not
+// reach the line's end, and copy them out in two runs where it does. One sample followed by 23
+// chunks of 64 moves the line's positions on by its length plus one, so the chunks start at
+// every position of the line in turn, among them those whose run ends exactly at its end and
+// one sample past it; the output and meter must be those of blocks of one sample.
+TEST(LimiterChainStageBlocks, ChunksStartingAtEveryLinePositionMatchBlocksOfOneSample)
+{
+    struct Case
+    {
+        const char* name;
+        bool tone;
+    };
+    for (const Case& tc : {Case{"Onyr pass 1", false}, Case{"multiband pass 1", true}})
+    {
+        LimiterChainParameters p;
+        p.tone = tc.tone ? 1.0f : 0.0f;
+        p.drive = 6.0f;
+        const auto in = loudMaterial(96000);
+        const std::vector<Phase> phases{{96000, p, false}};
+        std::vector<int> sizes(24, 64);
+        sizes[0] = 1;
+        expectSameRun(runPhases(phases, in, {1}), runPhases(phases, in, sizes), tc.name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // The output stages of the chain against their frame forms applied as the chain applied them
 // sample by sample: a twin chain with the output stages off (and 0 dB output gain) gives each
 // sample's output before them (its post-limiter copy) and its pass gains (its meter), and its own
