@@ -262,8 +262,10 @@ public:
         double sumSquares = 0.0;
     };
     /** Takes n samples of one channel into the figures, sample after sample: the sum grows in
-        the samples' order, one rounding per term as the per-sample loop has it. */
-    static void accumulateLaneDifference(const float* work, const float* lane, int n, LaneDifference& d) noexcept;
+        the samples' order, one rounding per term as the per-sample loop has it. With
+        wideRegisters on a machine that has them, in the 256-bit form (the same results). */
+    static void accumulateLaneDifference(const float* work, const float* lane, int n, LaneDifference& d,
+                                         bool wideRegisters) noexcept;
 
     std::atomic<int> adaptiveLaneState{0}; // 0 "BASELINE", 1 "RAMP", 2 "HOLD"
     std::atomic<int> adaptiveAnalysisPhase{0};

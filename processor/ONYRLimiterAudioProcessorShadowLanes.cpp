@@ -653,15 +653,19 @@ void ONYRLimiterAudioProcessor::evaluateLaneC(const LaneResult& r, const Multiba
         raiseTo(adaptiveDriveDb, adaptiveDriveDisplayDb, r.driveDb);
 }
 
-void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, const float* lane, int n,
-                                                         LaneDifference& d) noexcept
+namespace
 {
-    // Four samples at a time: the differences, magnitudes and squares lane by lane, each with the
-    // rounding of its scalar operation; the three maxima per lane (a maximum does not depend on
-    // the order it is taken in, and a NaN is never taken), and the squares added to the one sum
-    // in the samples' order.
+// Four samples at a time: the differences, magnitudes and squares lane by lane, each with the
+// rounding of its scalar operation; the three maxima per lane (a maximum does not depend on the
+// order it is taken in, and a NaN is never taken), and the squares added to the one sum in the
+// samples' order. Wide: the four squares in one 256-bit row (the same conversions and products).
+template <bool Wide>
+__attribute__((always_inline)) inline void laneDifferenceRun(const float* work, const float* lane, int n,
+                                                             ONYRLimiterAudioProcessor::LaneDifference& d) noexcept
+{
     using simd::f4;
     using simd::d2;
+    typedef double d4 __attribute__((vector_size(32)));
     typedef int32_t bits4 __attribute__((vector_size(16)));
     const auto magnitude = [](f4 v) noexcept {
         bits4 b;
@@ -685,14 +689,26 @@ void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, cons
         maxDifference = larger(maxDifference, magnitude(difference));
         workPeak = larger(workPeak, magnitude(w));
         lanePeak = larger(lanePeak, magnitude(l));
-        const d2 low = __builtin_convertvector(__builtin_shufflevector(difference, difference, 0, 1), d2);
-        const d2 high = __builtin_convertvector(__builtin_shufflevector(difference, difference, 2, 3), d2);
-        const d2 lowSquares = low * low;
-        const d2 highSquares = high * high;
-        sum += lowSquares[0];
-        sum += lowSquares[1];
-        sum += highSquares[0];
-        sum += highSquares[1];
+        if constexpr (Wide)
+        {
+            const d4 wide = __builtin_convertvector(difference, d4);
+            const d4 squares = wide * wide;
+            sum += squares[0];
+            sum += squares[1];
+            sum += squares[2];
+            sum += squares[3];
+        }
+        else
+        {
+            const d2 low = __builtin_convertvector(__builtin_shufflevector(difference, difference, 0, 1), d2);
+            const d2 high = __builtin_convertvector(__builtin_shufflevector(difference, difference, 2, 3), d2);
+            const d2 lowSquares = low * low;
+            const d2 highSquares = high * high;
+            sum += lowSquares[0];
+            sum += lowSquares[1];
+            sum += highSquares[0];
+            sum += highSquares[1];
+        }
     }
     float largest[3] = {d.maxDifference, d.workPeak, d.lanePeak};
     for (int j = 0; j < 4; ++j)
@@ -713,6 +729,29 @@ void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, cons
     d.workPeak = largest[1];
     d.lanePeak = largest[2];
     d.sumSquares = sum;
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void laneDifferenceRunWide(const float* work, const float* lane, int n,
+                                     ONYRLimiterAudioProcessor::LaneDifference& d) noexcept
+{
+    laneDifferenceRun<true>(work, lane, n, d);
+}
+#endif
+} // namespace
+
+void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, const float* lane, int n,
+                                                         LaneDifference& d, bool wideRegisters) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (wideRegisters && simd::kWideRegisters)
+    {
+        laneDifferenceRunWide(work, lane, n, d);
+        return;
+    }
+#endif
+    (void) wideRegisters;
+    laneDifferenceRun<false>(work, lane, n, d);
 }
 
 void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& work,
@@ -748,7 +787,8 @@ void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& w
     const int length = std::min(work.getNumSamples(), laneBlock.getNumSamples());
     LaneDifference difference;
     for (int c = 0; c < channels; ++c)
-        accumulateLaneDifference(work.getReadPointer(c), laneBlock.getReadPointer(c), length, difference);
+        accumulateLaneDifference(work.getReadPointer(c), laneBlock.getReadPointer(c), length, difference,
+                                 simd::kWideRegisters);
     const float maxDifference = difference.maxDifference, workPeak = difference.workPeak,
                 lanePeak = difference.lanePeak;
     const double sumSquares = difference.sumSquares;

@@ -121,12 +121,17 @@ TEST(LaneComparisonForms, FourAtATimeMatchesTheSampleLoopBitForBit)
             // At every offset into the rows, so that the four-sample steps meet every alignment.
             for (int offset = 0; offset < 4 && offset <= c.length; ++offset)
             {
-                Difference expected = start, got = start;
+                Difference expected = start;
                 sampleBySample(work.data() + offset, lane.data() + offset, c.length - offset, expected);
-                ONYRLimiterAudioProcessor::accumulateLaneDifference(work.data() + offset, lane.data() + offset,
-                                                                    c.length - offset, got);
-                expectSame(got, expected, std::string(c.name) + ", offset " + std::to_string(offset) +
-                                              (start.sumSquares != 0.0 ? ", carried" : ""));
+                for (const bool wide : {false, true}) // the 128-bit form, and the 256-bit one where there is one
+                {
+                    Difference got = start;
+                    ONYRLimiterAudioProcessor::accumulateLaneDifference(work.data() + offset, lane.data() + offset,
+                                                                        c.length - offset, got, wide);
+                    expectSame(got, expected, std::string(c.name) + ", offset " + std::to_string(offset) +
+                                                  (start.sumSquares != 0.0 ? ", carried" : "") +
+                                                  (wide ? ", wide" : ""));
+                }
             }
         }
 }
@@ -138,13 +143,15 @@ TEST(LaneComparisonForms, TwoChannelsTakenInTurnMatchOneLoopOverBoth)
     std::vector<float> lane[2] = {std::vector<float>(333), std::vector<float>(333)};
     fill(work[0], lane[0], Hostility::none, 77);
     fill(work[1], lane[1], Hostility::nanInLane, 78);
-    Difference expected, got;
+    Difference expected, got, gotWide;
     for (int c = 0; c < 2; ++c)
     {
         sampleBySample(work[c].data(), lane[c].data(), 333, expected);
-        ONYRLimiterAudioProcessor::accumulateLaneDifference(work[c].data(), lane[c].data(), 333, got);
+        ONYRLimiterAudioProcessor::accumulateLaneDifference(work[c].data(), lane[c].data(), 333, got, false);
+        ONYRLimiterAudioProcessor::accumulateLaneDifference(work[c].data(), lane[c].data(), 333, gotWide, true);
     }
     expectSame(got, expected, "two channels");
+    expectSame(gotWide, expected, "two channels, wide");
     EXPECT_GT(got.maxDifference, 0.0f);
     EXPECT_TRUE(std::isnan(got.sumSquares)); // a NaN difference reaches the sum, as before
 }
