@@ -173,6 +173,40 @@ void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity
     buffer.setSize(channels, length, false, true, true);
     buffer.clear();
 }
+
+// The chunk rows below are the chain's own; the restricted pointers tell the compiler that no
+// row is another, so that each loop runs four samples at a time, each sample's products in the
+// order written.
+
+/** out[s] = x[s] * gain * g[s]. */
+inline void scaledRow(float* __restrict out, const float* __restrict x, float gain, const float* __restrict g,
+                      int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = x[s] * gain * g[s];
+}
+
+/** out[s] = 0 * g[s] (a missing channel's row). */
+inline void zeroTimesRow(float* __restrict out, const float* __restrict g, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = 0.0f * g[s];
+}
+
+/** row[s] = drive * g[s] * row[s], in place. */
+inline void driveScaledRow(float* __restrict row, float drive, const float* __restrict g, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        row[s] = drive * g[s] * row[s];
+}
+
+/** out[s] = trim * (inputGain * delayed[s] * meter[s] * drive). */
+inline void outputRow(float* __restrict out, float trim, float inputGain, const float* __restrict delayed,
+                      const float* __restrict meter, float drive, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = trim * (inputGain * delayed[s] * meter[s] * drive);
+}
 } // namespace
 
 void OnyrLimiterChain::BiquadFilter::design(float w) noexcept
@@ -777,21 +811,19 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             if (pass2)
             {
                 if (tone)
-                    for (int s = 0; s < n; ++s)
-                    {
-                        const int i = start + s;
-                        pass0[(size_t) s] = in[0][i] * v.inputGain * g1Left[s];
-                        pass1[(size_t) s] = (channels > 1 ? in[1][i] * v.inputGain : 0.0f) * g1Right[s];
-                    }
+                {
+                    scaledRow(pass0.data(), in[0] + start, v.inputGain, g1Left, n);
+                    if (channels > 1)
+                        scaledRow(pass1.data(), in[1] + start, v.inputGain, g1Right, n);
+                    else
+                        zeroTimesRow(pass1.data(), g1Right, n);
+                }
                 else
                 {
                     readRuns(line2, readPosition, pass0.data(), n);
                     readRuns(line3, readPosition, pass1.data(), n);
-                    for (int s = 0; s < n; ++s)
-                    {
-                        pass0[(size_t) s] = v.driveGain * g1Left[s] * pass0[(size_t) s];
-                        pass1[(size_t) s] = v.driveGain * g1Right[s] * pass1[(size_t) s];
-                    }
+                    driveScaledRow(pass0.data(), v.driveGain, g1Left, n);
+                    driveScaledRow(pass1.data(), v.driveGain, g1Right, n);
                 }
             }
             readPosition = onyr::detail::forRingRuns(L, readPosition, n, [](int, int, int) {});
@@ -896,11 +928,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         }
 
         // 6. Output before the output stages; 7. the post-limiter copy.
-        for (int s = 0; s < n; ++s)
-        {
-            out0[(size_t) s] = outputTrim * (v.inputGain * delayedLeft[s] * meterLeft[s] * v.driveGain);
-            out1[(size_t) s] = outputTrim * (v.inputGain * delayedRight[s] * meterRight[s] * v.driveGain);
-        }
+        outputRow(out0.data(), outputTrim, v.inputGain, delayedLeft, meterLeft, v.driveGain, n);
+        outputRow(out1.data(), outputTrim, v.inputGain, delayedRight, meterRight, v.driveGain, n);
         const int stored = std::clamp(storedLength - start, 0, n);
         if (stored > 0)
         {

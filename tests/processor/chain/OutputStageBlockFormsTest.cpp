@@ -498,6 +498,7 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
         {"multiband alone", 0.0f, true, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, false},
         {"Onyr with leveling only", 0.0f, false, false, 1.0f, true, 0, 2, false, 2, 0.0f, 1.5f, false},
         {"non-finite input, Onyr alone", 0.0f, false, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, true},
+        {"mono, multiband, Simple pass 2", 0.0f, true, true, 1.0f, false, 0, 2, false, 1, 0.0f, 1.5f, false},
     };
     const std::vector<std::vector<int>> patterns{{512}, {63, 64, 65, 1, 130}, {1000, 7}, {37, 536, 537, 2}};
     for (const auto& tc : cases)
