@@ -200,6 +200,13 @@ inline void driveScaledRow(float* __restrict row, float drive, const float* __re
         row[s] = drive * g[s] * row[s];
 }
 
+/** to[s] = gain * from[s]. */
+inline void gainRow(float* __restrict to, float gain, const float* __restrict from, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        to[s] = gain * from[s];
+}
+
 /** out[s] = trim * (inputGain * delayed[s] * meter[s] * drive). */
 inline void outputRow(float* __restrict out, float trim, float inputGain, const float* __restrict delayed,
                       const float* __restrict meter, float drive, int n) noexcept
@@ -569,23 +576,22 @@ void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const flo
 {
     // Channel d of a line ends up with input channel d, or else d - 2 (a sample writes c and
     // c + 2 in rising c, so the later writer wins); channels with neither are left alone.
+    // The channels are separate rows, so each run of the ring is found once and every channel
+    // copied into it.
     for (int k = 0; k < t.count; ++k)
     {
         const int length = t.length[(size_t) k];
         const int start = std::clamp(*t.writeIndex[(size_t) k], 0, length - 1);
         const int lineChannels = t.lineChannels[(size_t) k];
         float* const* out = t.channels[(size_t) k];
-        for (int d = 0; d < lineChannels; ++d)
-        {
-            const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
-            if (source < 0)
-                continue;
-            const float* x = in[source];
-            float* ring = out[d];
-            onyr::detail::forRingRuns(length, start, n, [&](int at, int from, int size) {
-                std::copy(x + from, x + from + size, ring + at);
-            });
-        }
+        onyr::detail::forRingRuns(length, start, n, [&](int at, int from, int size) {
+            for (int d = 0; d < lineChannels; ++d)
+            {
+                const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
+                if (source >= 0)
+                    std::copy(in[source] + from, in[source] + from + size, out[d] + at);
+            }
+        });
         *t.writeIndex[(size_t) k] = (start + n) % length;
     }
 }
@@ -993,12 +999,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             std::copy(from, from + metered, meterOut[c] + start);
         }
         for (int c = 0; c < channels; ++c)
-        {
-            const float* from = c == 0 ? out0.data() : out1.data();
-            float* to = outChannels[c] + start;
-            for (int s = 0; s < n; ++s)
-                to[s] = v.outputGain * from[s];
-        }
+            gainRow(outChannels[c] + start, v.outputGain, c == 0 ? out0.data() : out1.data(), n);
     }
     return true;
 }
