@@ -485,38 +485,48 @@ void ConvolutionProcessor::serviceDesignPipeline()
 
 void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
 {
-    const ConvolutionParameterSnapshot* snapshot = nullptr;
     if (auto* ring = snapshotInput.load(std::memory_order_acquire))
     {
         applyPendingIR();
-        bool got = false;
-        while (ring->pop(followerSnapshot))
-            got = true;
-        if (!got)
+        // Every waiting snapshot is taken and the newest used, read in its slot rather than
+        // copied out: the producer writes no slot from the read index on, and the index moves
+        // past the taken snapshots only once this block is done with the newest.
+        const uint64_t read = ring->readIndex.load(std::memory_order_relaxed);
+        const uint64_t written = ring->writeIndex.load(std::memory_order_acquire);
+        if (read == written)
             return;
+        struct Taken
+        {
+            ConvolutionSnapshotRing& ring;
+            uint64_t next;
+            ~Taken() { ring.readIndex.store(next, std::memory_order_release); }
+        } const taken{*ring, written};
+        const ConvolutionParameterSnapshot& newest = ring->slots[(written + 7) & 7];
         const bool own = redesignRequested.exchange(false, std::memory_order_acq_rel);
-        if (own || followerSnapshot.redesignRequested.load() != 0)
-            submitIRComputeTask(followerSnapshot);
-        snapshot = &followerSnapshot;
-    }
-    else
-    {
-        const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
-        applyPendingIR();
-        buildBlockSnapshot(blockSnapshot);
-        blockSnapshot.redesignRequested.store(due ? 1 : 0);
-        for (auto& out : snapshotOutputs)
-            if (auto* ring = out.load(std::memory_order_acquire))
-                ring->push(blockSnapshot);
-        if (due)
-            submitIRComputeTask(blockSnapshot);
-        snapshot = &blockSnapshot;
+        if (own || newest.redesignRequested.load() != 0)
+            submitIRComputeTask(newest);
+        filterWhenEnabled(buffer, newest);
+        return;
     }
 
-    updateEnabled(snapshot->hearingCorrectionEnabled.load() != 0);
+    const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+    applyPendingIR();
+    buildBlockSnapshot(blockSnapshot);
+    blockSnapshot.redesignRequested.store(due ? 1 : 0);
+    for (auto& out : snapshotOutputs)
+        if (auto* ring = out.load(std::memory_order_acquire))
+            ring->push(blockSnapshot);
+    if (due)
+        submitIRComputeTask(blockSnapshot);
+    filterWhenEnabled(buffer, blockSnapshot);
+}
+
+void ConvolutionProcessor::filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
+{
+    updateEnabled(s.hearingCorrectionEnabled.load() != 0);
     if (!enabled.load())
         return;
-    filterBlock(buffer, *snapshot);
+    filterBlock(buffer, s);
 }
 
 bool ConvolutionProcessor::SectionCall::sameAs(const SectionCall& other) const

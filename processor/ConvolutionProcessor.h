@@ -172,6 +172,8 @@ private:
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+    /** Follows the snapshot's enabled switch, then filters the block if it is on. */
+    void filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
 
     juce::AudioProcessorValueTreeState& tree;
     std::unique_ptr<ConvolutionParameterManager> manager;
@@ -223,7 +225,6 @@ private:
     int sectionLane = -1;
     std::vector<float> midSide;
     ConvolutionParameterSnapshot blockSnapshot;
-    ConvolutionParameterSnapshot followerSnapshot;
 
     std::atomic<int> designLatency {0};
     std::atomic<int> convolverLatency {0};

@@ -693,10 +693,12 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     // The working signal: the device input, or one of the two players (the input is discarded).
     workBuffer.setSize(channels, n, false, false, true);
     const bool fromPlayer = onboardingPlayerActive.load() || demoPlayerActive.load();
+    workBufferInputPeak = -1.0f;
     if (!fromPlayer)
     {
         for (int ch = 0; ch < channels; ++ch)
             workBuffer.copyFrom(ch, 0, buffer, ch, 0, n);
+        workBufferInputPeak = blockInputPeak;
     }
     else
     {

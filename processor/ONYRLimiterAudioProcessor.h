@@ -252,6 +252,20 @@ public:
         std::atomic<int> sampleCount{0};
         void reset(bool leveling) noexcept;
     };
+    /** The running figures of lane A against the audible output: the largest |work - lane|,
+        |work| and |lane| (NaN never wins) and the sum of the squared differences in double. */
+    struct LaneDifference
+    {
+        float maxDifference = 0.0f;
+        float workPeak = 0.0f;
+        float lanePeak = 0.0f;
+        double sumSquares = 0.0;
+    };
+    /** Takes n samples of one channel into the figures, sample after sample: the sum grows in
+        the samples' order, one rounding per term as the per-sample loop has it. With
+        wideRegisters on a machine that has them, in the 256-bit form (the same results). */
+    static void accumulateLaneDifference(const float* work, const float* lane, int n, LaneDifference& d,
+                                         bool wideRegisters) noexcept;
 
     std::atomic<int> adaptiveLaneState{0}; // 0 "BASELINE", 1 "RAMP", 2 "HOLD"
     std::atomic<int> adaptiveAnalysisPhase{0};
@@ -535,6 +549,9 @@ private:
     std::unique_ptr<OnyrPortEngine> portEngine;
 
     juce::AudioBuffer<float> workBuffer;
+    /** The block's largest channel magnitude of workBuffer as it came in, when workBuffer is the
+        device input unchanged (its magnitude then is the input peak already taken); else -1. */
+    float workBufferInputPeak = -1.0f;
     /** The block's effective parameters, overwritten whole by each block (audio thread only). */
     MultibandParameterSnapshot blockSnapshot;
     juce::AudioBuffer<float> bypassRing;

@@ -6,10 +6,13 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "processor/AdaptiveEvalDerivationCalculator.h"
+#include "engine/kernels/simd_lanes.h"
 #include "engine/onyr_dsp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -439,8 +442,12 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
         for (int c = 0; c < channels; ++c)
             copy.copyFrom(c, 0, work, c, 0, n);
     }
+    // Lane A's copy is the work buffer as it came in: when that is the device input, its peak
+    // was taken with the input's, channel by channel over the same samples.
     laneAInputPeak = 0.0f;
-    if (laneRuns[0])
+    if (laneRuns[0] && &work == &workBuffer && workBufferInputPeak >= 0.0f)
+        laneAInputPeak = workBufferInputPeak;
+    else if (laneRuns[0])
         for (int c = 0; c < channels; ++c)
             laneAInputPeak = std::max(laneAInputPeak, laneCopies[0].getMagnitude(c, 0, n));
 
@@ -653,6 +660,107 @@ void ONYRLimiterAudioProcessor::evaluateLaneC(const LaneResult& r, const Multiba
         raiseTo(adaptiveDriveDb, adaptiveDriveDisplayDb, r.driveDb);
 }
 
+namespace
+{
+// Four samples at a time: the differences, magnitudes and squares lane by lane, each with the
+// rounding of its scalar operation; the three maxima per lane (a maximum does not depend on the
+// order it is taken in, and a NaN is never taken), and the squares added to the one sum in the
+// samples' order. Wide: the four squares in one 256-bit row (the same conversions and products).
+template <bool Wide>
+__attribute__((always_inline)) inline void laneDifferenceRun(const float* work, const float* lane, int n,
+                                                             ONYRLimiterAudioProcessor::LaneDifference& d) noexcept
+{
+    using simd::f4;
+    using simd::d2;
+    typedef double d4 __attribute__((vector_size(32)));
+    typedef int32_t bits4 __attribute__((vector_size(16)));
+    const auto magnitude = [](f4 v) noexcept {
+        bits4 b;
+        std::memcpy(&b, &v, sizeof b);
+        b &= 0x7fffffff;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    };
+    // std::max(best, x) lane by lane: x only where best < x.
+    const auto larger = [](f4 best, f4 x) noexcept { return best < x ? x : best; };
+    f4 maxDifference = simd::splat(d.maxDifference);
+    f4 workPeak = simd::splat(d.workPeak);
+    f4 lanePeak = simd::splat(d.lanePeak);
+    double sum = d.sumSquares;
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        const f4 w = simd::load(work + k);
+        const f4 l = simd::load(lane + k);
+        const f4 difference = w - l;
+        maxDifference = larger(maxDifference, magnitude(difference));
+        workPeak = larger(workPeak, magnitude(w));
+        lanePeak = larger(lanePeak, magnitude(l));
+        if constexpr (Wide)
+        {
+            const d4 wide = __builtin_convertvector(difference, d4);
+            const d4 squares = wide * wide;
+            sum += squares[0];
+            sum += squares[1];
+            sum += squares[2];
+            sum += squares[3];
+        }
+        else
+        {
+            const d2 low = __builtin_convertvector(__builtin_shufflevector(difference, difference, 0, 1), d2);
+            const d2 high = __builtin_convertvector(__builtin_shufflevector(difference, difference, 2, 3), d2);
+            const d2 lowSquares = low * low;
+            const d2 highSquares = high * high;
+            sum += lowSquares[0];
+            sum += lowSquares[1];
+            sum += highSquares[0];
+            sum += highSquares[1];
+        }
+    }
+    float largest[3] = {d.maxDifference, d.workPeak, d.lanePeak};
+    for (int j = 0; j < 4; ++j)
+    {
+        largest[0] = std::max(largest[0], maxDifference[j]);
+        largest[1] = std::max(largest[1], workPeak[j]);
+        largest[2] = std::max(largest[2], lanePeak[j]);
+    }
+    for (; k < n; ++k)
+    {
+        const float difference = work[k] - lane[k];
+        largest[0] = std::max(largest[0], std::abs(difference));
+        largest[1] = std::max(largest[1], std::abs(work[k]));
+        largest[2] = std::max(largest[2], std::abs(lane[k]));
+        sum += static_cast<double>(difference) * difference;
+    }
+    d.maxDifference = largest[0];
+    d.workPeak = largest[1];
+    d.lanePeak = largest[2];
+    d.sumSquares = sum;
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void laneDifferenceRunWide(const float* work, const float* lane, int n,
+                                     ONYRLimiterAudioProcessor::LaneDifference& d) noexcept
+{
+    laneDifferenceRun<true>(work, lane, n, d);
+}
+#endif
+} // namespace
+
+void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, const float* lane, int n,
+                                                         LaneDifference& d, bool wideRegisters) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (wideRegisters && simd::kWideRegisters)
+    {
+        laneDifferenceRunWide(work, lane, n, d);
+        return;
+    }
+#endif
+    (void) wideRegisters;
+    laneDifferenceRun<false>(work, lane, n, d);
+}
+
 void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& work,
                                                const MultibandParameterSnapshot& s)
 {
@@ -696,21 +804,13 @@ void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& w
     const bool valid = laneA != nullptr && laneA->snapshotReceived.load();
     const int channels = std::min(work.getNumChannels(), laneBlock.getNumChannels());
     const int length = std::min(work.getNumSamples(), laneBlock.getNumSamples());
-    float maxDifference = 0.0f, workPeak = 0.0f, lanePeak = 0.0f;
-    double sumSquares = 0.0;
+    LaneDifference difference;
     for (int c = 0; c < channels; ++c)
-    {
-        const float* w = work.getReadPointer(c);
-        const float* l = laneBlock.getReadPointer(c);
-        for (int k = 0; k < length; ++k)
-        {
-            const float d = w[k] - l[k];
-            maxDifference = std::max(maxDifference, std::abs(d));
-            workPeak = std::max(workPeak, std::abs(w[k]));
-            lanePeak = std::max(lanePeak, std::abs(l[k]));
-            sumSquares += static_cast<double>(d) * d;
-        }
-    }
+        accumulateLaneDifference(work.getReadPointer(c), laneBlock.getReadPointer(c), length, difference,
+                                 simd::kWideRegisters);
+    const float maxDifference = difference.maxDifference, workPeak = difference.workPeak,
+                lanePeak = difference.lanePeak;
+    const double sumSquares = difference.sumSquares;
     const int count = channels * length;
     laneComparison.levelingOn.store(s.inputLevelingEnabled.load());
     laneComparison.laneValid.store(valid);

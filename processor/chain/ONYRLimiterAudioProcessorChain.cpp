@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 void ONYRLimiterAudioProcessor::createShadowLanes()
 {
@@ -144,16 +145,32 @@ int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float
                                                    const float* outR, const float* gainL, const float* gainR, int n)
 {
     const int64_t first = visualisationSampleCounter.fetch_add(n, std::memory_order_acq_rel);
-    const auto levels = [=](int i, auto& e) {
-        e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i];
-        e.gainLeft = gainL != nullptr ? gainL[i] : 1.0f;
-        e.gainRight = gainR != nullptr ? gainR[i] : 1.0f;
+    // Both gain rows present (the metered chain) or absent decided once for the block, so that
+    // no entry tests them.
+    const auto push = [&](auto gains) {
+        const auto levels = [=](int i, auto& e) {
+            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i];
+            if constexpr (decltype(gains)::value)
+            {
+                e.gainLeft = gainL[i];
+                e.gainRight = gainR[i];
+            }
+            else
+            {
+                e.gainLeft = gainL != nullptr ? gainL[i] : 1.0f;
+                e.gainRight = gainR != nullptr ? gainR[i] : 1.0f;
+            }
+        };
+        levelFeed.pushBlock(n, levels);
+        levelIndexFeed.pushBlock(n, [=](int i, LevelIndexFeedEntry& e) {
+            levels(i, e);
+            e.sampleIndex = first + i;
+        });
     };
-    levelFeed.pushBlock(n, levels);
-    levelIndexFeed.pushBlock(n, [=](int i, LevelIndexFeedEntry& e) {
-        levels(i, e);
-        e.sampleIndex = first + i;
-    });
+    if (gainL != nullptr && gainR != nullptr)
+        push(std::true_type{});
+    else
+        push(std::false_type{});
     return first;
 }
 
@@ -188,26 +205,33 @@ void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<f
 
     const int64_t firstIndex = pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n);
     const float readoutA = readouts[0], readoutB = readouts[1], readoutC = readouts[2];
-    adaptiveStateFeed.pushBlock(n, [=](int i, AdaptiveStateFeedEntry& e) {
+    const auto entry = [=](int64_t index, int32_t events, AdaptiveStateFeedEntry& e) {
         e.publishedDrive = drive;
         e.readoutA = readoutA;
         e.readoutB = readoutB;
         e.readoutC = readoutC;
         e.stateCode = stateCode;
-        e.sampleIndex = firstIndex + i;
+        e.sampleIndex = index;
         e.liveGain = laneA;
         e.laneAGainB = laneAMomentary;
         e.laneBGainA = laneB;
         e.laneBGainB = laneBMomentary;
         e.laneCGainA = laneC;
         e.laneCGainB = laneCMomentary;
-        e.resultPulse = i == 0 ? pulse : 0; // events go into the block's first frame only
+        e.resultPulse = events;
         e.status = status;
         e.derivationCode = derivation;
         e.running = running;
         e.laneBWarming = warming;
         e.laneBRamping = ramping;
-    });
+    };
+    // Events go into the block's first frame only; the frames after it carry none.
+    adaptiveStateFeed.pushBlock(1, [&](int, AdaptiveStateFeedEntry& e) { entry(firstIndex, pulse, e); });
+    if (n > 1)
+    {
+        const int64_t secondIndex = firstIndex + 1;
+        adaptiveStateFeed.pushBlock(n - 1, [&](int i, AdaptiveStateFeedEntry& e) { entry(secondIndex + i, 0, e); });
+    }
     pushDisplayFrames(output);
 }
 

@@ -173,6 +173,47 @@ void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity
     buffer.setSize(channels, length, false, true, true);
     buffer.clear();
 }
+
+// The chunk rows below are the chain's own; the restricted pointers tell the compiler that no
+// row is another, so that each loop runs four samples at a time, each sample's products in the
+// order written.
+
+/** out[s] = x[s] * gain * g[s]. */
+inline void scaledRow(float* __restrict out, const float* __restrict x, float gain, const float* __restrict g,
+                      int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = x[s] * gain * g[s];
+}
+
+/** out[s] = 0 * g[s] (a missing channel's row). */
+inline void zeroTimesRow(float* __restrict out, const float* __restrict g, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = 0.0f * g[s];
+}
+
+/** row[s] = drive * g[s] * row[s], in place. */
+inline void driveScaledRow(float* __restrict row, float drive, const float* __restrict g, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        row[s] = drive * g[s] * row[s];
+}
+
+/** to[s] = gain * from[s]. */
+inline void gainRow(float* __restrict to, float gain, const float* __restrict from, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        to[s] = gain * from[s];
+}
+
+/** out[s] = trim * (inputGain * delayed[s] * meter[s] * drive). */
+inline void outputRow(float* __restrict out, float trim, float inputGain, const float* __restrict delayed,
+                      const float* __restrict meter, float drive, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        out[s] = trim * (inputGain * delayed[s] * meter[s] * drive);
+}
 } // namespace
 
 void OnyrLimiterChain::BiquadFilter::design(float w) noexcept
@@ -535,23 +576,22 @@ void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const flo
 {
     // Channel d of a line ends up with input channel d, or else d - 2 (a sample writes c and
     // c + 2 in rising c, so the later writer wins); channels with neither are left alone.
+    // The channels are separate rows, so each run of the ring is found once and every channel
+    // copied into it.
     for (int k = 0; k < t.count; ++k)
     {
         const int length = t.length[(size_t) k];
         const int start = std::clamp(*t.writeIndex[(size_t) k], 0, length - 1);
         const int lineChannels = t.lineChannels[(size_t) k];
         float* const* out = t.channels[(size_t) k];
-        for (int d = 0; d < lineChannels; ++d)
-        {
-            const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
-            if (source < 0)
-                continue;
-            const float* x = in[source];
-            float* ring = out[d];
-            onyr::detail::forRingRuns(length, start, n, [&](int at, int from, int size) {
-                std::copy(x + from, x + from + size, ring + at);
-            });
-        }
+        onyr::detail::forRingRuns(length, start, n, [&](int at, int from, int size) {
+            for (int d = 0; d < lineChannels; ++d)
+            {
+                const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
+                if (source >= 0)
+                    std::copy(in[source] + from, in[source] + from + size, out[d] + at);
+            }
+        });
         *t.writeIndex[(size_t) k] = (start + n) % length;
     }
 }
@@ -756,32 +796,40 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int n = std::min(chunk, numSamples - start);
         const float* g1Left = gain0.data();
         const float* g1Right = gain1.data();
+        // The chunk's delayed samples: read in the line itself where they lie in one run there.
+        const float* delayedLeft = delayed0.data();
+        const float* delayedRight = delayed1.data();
 
         // 1. - 4. Pass 1 and the delayed samples of kind k's line (with pass 2, also its input).
         if (runReads)
         {
             g1Left = gainsLeft + start;
             g1Right = gainsRight + start;
-            readRuns(line0, readPosition, delayed0.data(), n);
-            readRuns(line1, readPosition, delayed1.data(), n);
+            const bool oneRun = readPosition + n <= L;
+            if (oneRun && line0 != nullptr)
+                delayedLeft = line0 + readPosition;
+            else
+                readRuns(line0, readPosition, delayed0.data(), n);
+            if (oneRun && line1 != nullptr)
+                delayedRight = line1 + readPosition;
+            else
+                readRuns(line1, readPosition, delayed1.data(), n);
             if (pass2)
             {
                 if (tone)
-                    for (int s = 0; s < n; ++s)
-                    {
-                        const int i = start + s;
-                        pass0[(size_t) s] = in[0][i] * v.inputGain * g1Left[s];
-                        pass1[(size_t) s] = (channels > 1 ? in[1][i] * v.inputGain : 0.0f) * g1Right[s];
-                    }
+                {
+                    scaledRow(pass0.data(), in[0] + start, v.inputGain, g1Left, n);
+                    if (channels > 1)
+                        scaledRow(pass1.data(), in[1] + start, v.inputGain, g1Right, n);
+                    else
+                        zeroTimesRow(pass1.data(), g1Right, n);
+                }
                 else
                 {
                     readRuns(line2, readPosition, pass0.data(), n);
                     readRuns(line3, readPosition, pass1.data(), n);
-                    for (int s = 0; s < n; ++s)
-                    {
-                        pass0[(size_t) s] = v.driveGain * g1Left[s] * pass0[(size_t) s];
-                        pass1[(size_t) s] = v.driveGain * g1Right[s] * pass1[(size_t) s];
-                    }
+                    driveScaledRow(pass0.data(), v.driveGain, g1Left, n);
+                    driveScaledRow(pass1.data(), v.driveGain, g1Right, n);
                 }
             }
             readPosition = onyr::detail::forRingRuns(L, readPosition, n, [](int, int, int) {});
@@ -850,7 +898,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                     advanceDelayLines(targets);
             }
 
-        // 5. Pass 2 (its gains in place of its input), and the gains of both passes.
+        // 5. Pass 2 (its gains in place of its input), and the gains of both passes. Without
+        // pass 2 the meter is pass 1's gains, read where they are unless a later stage scales it.
+        const float* meterLeft = meter0.data();
+        const float* meterRight = meter1.data();
         if (pass2)
         {
             if (v.kind2 == kindSimple)
@@ -871,18 +922,20 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                 meter1[(size_t) s] = g1Right[s] * pass1[(size_t) s];
             }
         }
-        else
+        else if (leveling || safetyOn)
         {
             std::copy(g1Left, g1Left + n, meter0.begin());
             std::copy(g1Right, g1Right + n, meter1.begin());
         }
+        else
+        {
+            meterLeft = g1Left;
+            meterRight = g1Right;
+        }
 
         // 6. Output before the output stages; 7. the post-limiter copy.
-        for (int s = 0; s < n; ++s)
-        {
-            out0[(size_t) s] = outputTrim * (v.inputGain * delayed0[(size_t) s] * meter0[(size_t) s] * v.driveGain);
-            out1[(size_t) s] = outputTrim * (v.inputGain * delayed1[(size_t) s] * meter1[(size_t) s] * v.driveGain);
-        }
+        outputRow(out0.data(), outputTrim, v.inputGain, delayedLeft, meterLeft, v.driveGain, n);
+        outputRow(out1.data(), outputTrim, v.inputGain, delayedRight, meterRight, v.driveGain, n);
         const int stored = std::clamp(storedLength - start, 0, n);
         if (stored > 0)
         {
@@ -942,16 +995,11 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int metered = std::clamp(meterCount - start, 0, n);
         for (int c = 0; c < (metered > 0 ? meterChannels : 0); ++c)
         {
-            const float* from = c == 0 ? meter0.data() : meter1.data();
+            const float* from = c == 0 ? meterLeft : meterRight;
             std::copy(from, from + metered, meterOut[c] + start);
         }
         for (int c = 0; c < channels; ++c)
-        {
-            const float* from = c == 0 ? out0.data() : out1.data();
-            float* to = outChannels[c] + start;
-            for (int s = 0; s < n; ++s)
-                to[s] = v.outputGain * from[s];
-        }
+            gainRow(outChannels[c] + start, v.outputGain, c == 0 ? out0.data() : out1.data(), n);
     }
     return true;
 }

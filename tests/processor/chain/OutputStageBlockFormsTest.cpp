@@ -495,6 +495,10 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
          0.0f, 1.5f, true},
         {"non-finite input, Onyr, second generation on the dry copy", 0.0f, false, true, 1.0f, true, 1, 1, true, 2,
          0.0f, 1.5f, true},
+        {"multiband alone", 0.0f, true, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, false},
+        {"Onyr with leveling only", 0.0f, false, false, 1.0f, true, 0, 2, false, 2, 0.0f, 1.5f, false},
+        {"non-finite input, Onyr alone", 0.0f, false, false, 1.0f, false, 0, 2, false, 2, 0.0f, 1.5f, true},
+        {"mono, multiband, Simple pass 2", 0.0f, true, true, 1.0f, false, 0, 2, false, 1, 0.0f, 1.5f, false},
     };
     const std::vector<std::vector<int>> patterns{{512}, {63, 64, 65, 1, 130}, {1000, 7}, {37, 536, 537, 2}};
     for (const auto& tc : cases)
@@ -546,6 +550,33 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+// The chunks read their delayed samples in the delay line itself where a chunk's run does not
+// reach the line's end, and copy them out in two runs where it does. One sample followed by 23
+// chunks of 64 moves the line's positions on by its length plus one, so the chunks start at
+// every position of the line in turn, among them those whose run ends exactly at its end and
+// one sample past it; the output and meter must be those of blocks of one sample.
+TEST(LimiterChainStageBlocks, ChunksStartingAtEveryLinePositionMatchBlocksOfOneSample)
+{
+    struct Case
+    {
+        const char* name;
+        bool tone;
+    };
+    for (const Case& tc : {Case{"Onyr pass 1", false}, Case{"multiband pass 1", true}})
+    {
+        LimiterChainParameters p;
+        p.tone = tc.tone ? 1.0f : 0.0f;
+        p.drive = 6.0f;
+        const auto in = loudMaterial(96000);
+        const std::vector<Phase> phases{{96000, p, false}};
+        std::vector<int> sizes(24, 64);
+        sizes[0] = 1;
+        expectSameRun(runPhases(phases, in, {1}), runPhases(phases, in, sizes), tc.name);
+        if (HasFatalFailure())
+            return;
     }
 }
 

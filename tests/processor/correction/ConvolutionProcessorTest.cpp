@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -380,6 +382,71 @@ TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
     // The follower only designs when its ring brings a request.
     EXPECT_GE(follower.submittedGeneration(), 1u);
     (void) run;
+}
+
+// A follower takes every snapshot waiting in its ring at each block and follows the newest: its
+// switch and its redesign request. Its ring is empty afterwards, so a change pushed between
+// blocks is seen at the next one; a block with nothing waiting changes nothing; a full ring
+// (seven waiting, the eighth push refused) gives the seventh and takes pushes again afterwards.
+TEST_F(HearingCorrectionFixture, FollowerFollowsTheNewestWaitingSnapshotAndEmptiesItsRing)
+{
+    ConvolutionProcessor follower(*tree);
+    ConvolutionSnapshotRing ring;
+    follower.snapshotInput.store(&ring);
+    follower.prepareToPlay(48000, 128);
+
+    struct Push
+    {
+        int enabled, redesign;
+    };
+    struct Step
+    {
+        const char* name;
+        std::vector<Push> pushes;
+        bool enabledAfter, designs;
+    };
+    const Step steps[] = {
+        {"nothing waiting at the start", {}, true, false},
+        // The preparation asks for a design of the follower's own: its first taken block makes it.
+        {"one snapshot switching off", {{0, 0}}, false, true},
+        {"a change pushed between blocks", {{1, 0}}, true, false},
+        {"the newest of three, off and asking for a design", {{1, 0}, {1, 0}, {0, 1}}, false, true},
+        {"nothing waiting keeps the switch", {}, false, false},
+        {"the newest of two, on", {{0, 0}, {1, 0}}, true, false},
+        {"a full ring", {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 0}}, false, true},
+        {"pushes taken again after a full ring", {{1, 0}}, true, false},
+    };
+    const auto noise = tessaly::test::noise(128, 17);
+    for (const auto& step : steps)
+    {
+        int accepted = 0;
+        for (const auto& push : step.pushes)
+        {
+            ConvolutionParameterSnapshot s;
+            s.hearingCorrectionEnabled.store(push.enabled);
+            s.redesignRequested.store(push.redesign);
+            accepted += ring.push(s) ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, std::min<int>((int) step.pushes.size(), 7)) << step.name;
+
+        juce::AudioBuffer<float> buffer(2, 128);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 128; ++i)
+                buffer.setSample(c, i, (float) noise[(size_t) i] * (c == 0 ? 1.0f : -0.5f));
+        const juce::AudioBuffer<float> input(buffer);
+        const uint64_t designsBefore = follower.submittedGeneration();
+        follower.processBlock(buffer);
+
+        EXPECT_EQ(ring.readIndex.load(), ring.writeIndex.load()) << step.name << ": the ring is left empty";
+        EXPECT_EQ(follower.isEnabled(), step.enabledAfter) << step.name;
+        EXPECT_EQ(follower.submittedGeneration() - designsBefore, step.designs ? 1u : 0u) << step.name;
+        if (step.pushes.empty() || !step.enabledAfter)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    ASSERT_EQ(buffer.getSample(c, i), input.getSample(c, i)) << step.name << ": passed unchanged";
+        }
+    }
 }
 
 TEST_F(HearingCorrectionFixture, UnusableSettingsKeepTheInstalledDesign)
