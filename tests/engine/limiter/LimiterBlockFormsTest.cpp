@@ -3,6 +3,7 @@
 // hostile samples and call sizes that do not line up with the internal chunks.
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST(LimiterBlockForms, MaxFilterBlocksMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << "length " << c.length << " hold " << c.hold << " window " << c.window);
             auto single = std::make_unique<MaxFilter>();
             auto block = std::make_unique<MaxFilter>();
@@ -148,7 +149,7 @@ TEST(LimiterBlockForms, OnyrPassBlocksMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
                                             << c.link << " look-ahead " << c.lookahead << "/" << c.laterLookahead);
             auto single = std::make_unique<OnyrSlot>();

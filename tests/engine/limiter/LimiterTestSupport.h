@@ -1,19 +1,14 @@
 #pragma once
 // Shared helpers of the limiter tests: the default parameter array, block gains computed the
-// way the engine computes them, loud and quiet test material, a flush-to-zero scope, and a scope
-// that holds the kernels to their 128-bit forms.
+// way the engine computes them, loud and quiet test material, and a flush-to-zero scope.
 
 #include "engine/BlockGains.h"
 #include "engine/LimiterCore.h"
 #include "engine/onyr_param_table.h"
-#include "engine/kernels/simd_lanes.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__SSE__)
@@ -188,23 +183,5 @@ inline float peakOf(const std::vector<float>& x, size_t from = 0)
         m = std::max(m, std::fabs(x[i]));
     return m;
 }
-
-/** The kernels' 128-bit forms held in force for its lifetime when asked (otherwise the forms this
-    machine picks), named in every failure inside it: a case loop run under both compares each
-    block form of either width with the sample forms. */
-class FormsInForce
-{
-public:
-    explicit FormsInForce(bool narrow)
-        : trace(__FILE__, __LINE__, narrow ? "128-bit forms" : "the forms this machine picks")
-    {
-        if (narrow)
-            guard.emplace();
-    }
-
-private:
-    ::testing::ScopedTrace trace;
-    std::optional<simd::ScopedNarrowForms> guard;
-};
 
 } // namespace limitertest

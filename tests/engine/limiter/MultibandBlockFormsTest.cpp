@@ -7,6 +7,7 @@
 #include "engine/MultibandCrossover.h"
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(MultibandBlockForms, CrossoverBlocksMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << "rate " << c.rate << " hostile at " << c.hostileAt);
             const auto lr = stereoProgramme(n, 5u, c.hostileAt);
             Crossover single;
@@ -170,7 +171,7 @@ TEST(MultibandBlockForms, BandInputBlocksMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << "kind " << c.kind << " balance " << c.toneBalance << " drive "
                                             << c.driveGain << " fresh " << c.freshCache);
             const auto lr = stereoProgramme(n, 21u + static_cast<uint32_t>(c.kind), c.hostileAt);

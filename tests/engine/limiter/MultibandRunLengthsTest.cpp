@@ -7,6 +7,7 @@
 #include "engine/MultibandCrossover.h"
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(MultibandRunLengths, CrossoverBlocksMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << nameOf(c.signal) << " hostile at " << c.hostileAt);
             const auto lr = programme(c.signal, n, c.hostileAt);
             Crossover single;
@@ -205,7 +206,7 @@ TEST(MultibandRunLengths, SettledBandInputsAndReconstructionMatchSampleBySample)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << nameOf(c.signal) << " hostile at " << c.hostileAt << " method " << c.method);
             const auto lr = programme(c.signal, n, c.hostileAt);
             MultibandCache singleCache;

@@ -5,6 +5,7 @@
 // smoothing filter that overflows and is cleared in one channel only, filters out of step.
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(OnyrPairForms, MaxFilterPairsMatchTwoFiltersRunAlone)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(c.name);
             auto pair = std::make_unique<MaxFilter[]>(2);
             auto alone = std::make_unique<MaxFilter[]>(2);
@@ -264,7 +265,7 @@ TEST(OnyrPairForms, OnyrPassBlocksMatchSampleBySampleWithChannelsApart)
     for (const bool narrow : {false, true})
         for (const Case& c : cases)
         {
-            const limitertest::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(narrow);
             SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
                                             << c.link << " threshold " << c.threshold << " look-ahead " << c.lookahead
                                             << "/" << c.laterLookahead << " holds " << c.leftHold << "/" << c.rightHold);
