@@ -163,7 +163,7 @@ void sumFrames(double* sums, const Run& run, int k) noexcept
 void addRingRun(double* sums, const float* const (&in)[4], float* const (&ring)[4], int count, bool wide) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    wide = wide && simd::kWideRegisters;
+    wide = wide && simd::wideFormsOn();
 #else
     wide = false;
 #endif

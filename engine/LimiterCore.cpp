@@ -275,39 +275,6 @@ inline float cachedCeilingDb(float ceiling, float& key, float& cached, bool& val
     return cached;
 }
 
-/** The lanes of a comparison of four floats whose sign bits are set (lane 0 in bit 0). */
-inline int laneBits4(simd::f4 mask) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_movmskps(mask);
-#else
-    typedef int s4 __attribute__((vector_size(16)));
-    s4 m;
-    std::memcpy(&m, &mask, sizeof m);
-    return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) | (m[3] != 0 ? 8 : 0);
-#endif
-}
-
-/** std::min(a, b) lane by lane: b where b < a, else a (so a where either is NaN). */
-inline simd::f4 minLanes(simd::f4 a, simd::f4 b) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_minps(b, a);
-#else
-    return b < a ? b : a;
-#endif
-}
-
-/** std::max(a, b) lane by lane: b where a < b, else a (so a where either is NaN). */
-inline simd::f4 maxLanes(simd::f4 a, simd::f4 b) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_maxps(b, a);
-#else
-    return a < b ? b : a;
-#endif
-}
-
 /** Two floats in the low lanes, zeros above. */
 inline simd::f4 lowPair(const float* p) noexcept
 {
@@ -1026,15 +993,6 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
     const f4 quietBelow = simd::splat(lv.quietBelow);
     const f4 infinity = simd::splat(std::numeric_limits<float>::infinity());
     typedef int s4 __attribute__((vector_size(16)));
-    const s4 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    auto magnitude = [&](f4 x) noexcept {
-        s4 b;
-        std::memcpy(&b, &x, sizeof b);
-        b &= magnitudeBits;
-        f4 r;
-        std::memcpy(&r, &b, sizeof r);
-        return r;
-    };
     const LevellerStep step{lv.peakSmoother, lv.release, lv.quietBelow, ceilingDb};
     // Lanes: followerB of channels 0 and 1, then followerA of channels 0 and 1.
     f4 followers = {lv.followerB[0], lv.followerB[1], lv.followerA[0], lv.followerA[1]};
@@ -1058,7 +1016,7 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
         // The followers and their ratio for the run (they read the incoming levels only).
         float ratio[kRun][2];
         auto follow = [&](f4 frame, float* out) noexcept {
-            const f4 in = magnitude(frame);
+            const f4 in = simd::absLanes(frame);
             followers = followerNew * in + followerOld * followers;
             f4 p = in / (in + tiny);
             p = p / (p + tiny);
@@ -1102,10 +1060,7 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
                 const int key = std::bit_cast<int>(r);
                 s4 kept;
                 std::memcpy(&kept, keys, sizeof kept);
-                const s4 same = kept == s4{key, key, key, key};
-                f4 sameLanes;
-                std::memcpy(&sameLanes, &same, sizeof sameLanes);
-                const int match = laneBits4(sameLanes) & valid;
+                const int match = simd::laneBits(kept == s4{key, key, key, key}) & valid;
                 if (match != 0)
                 {
                     target[f][ch] = gains[__builtin_ctz(static_cast<unsigned>(match))];
@@ -1143,14 +1098,14 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
                 for (; f < 4; ++f)
                 {
                     lg = levelNew * lowPair(target[i + f]) + levelOld * lg;
-                    lg = magnitude(lg) < infinity ? lg : one;
+                    lg = simd::absLanes(lg) < infinity ? lg : one;
                     const f4 out = frames[f] * lg;
-                    const f4 level = maxLanes(magnitude(out) + tiny, tiny);
-                    if ((laneBits4(level < quietBelow) & 3) != 3)
+                    const f4 level = simd::maxLanes(simd::absLanes(out) + tiny, tiny);
+                    if ((simd::laneBits(level < quietBelow) & 3) != 3)
                         break;
                     // Under the knee the ceiling gain is exactly 1 (10^0).
-                    cg = minLanes(ceilingNew * one + ceilingOld * cg, one);
-                    const f4 share = minLanes(cg, one);
+                    cg = simd::minLanes(ceilingNew * one + ceilingOld * cg, one);
+                    const f4 share = simd::minLanes(cg, one);
                     const f4 shares = frames[f] * __builtin_shufflevector(share, share, 0, 1, 0, 1);
                     frames[f] = __builtin_shufflevector(out * cg, shares, 0, 1, 6, 7);
                 }
@@ -1170,16 +1125,16 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
             {
                 const int j = done + i;
                 f4 lg = levelNew * lowPair(target[i]) + levelOld * levelGain;
-                lg = magnitude(lg) < infinity ? lg : one;
+                lg = simd::absLanes(lg) < infinity ? lg : one;
                 const f4 out = f4{y0[j], y1[j], 0.0f, 0.0f} * lg;
-                const f4 level = maxLanes(magnitude(out) + tiny, tiny);
-                if ((laneBits4(level < quietBelow) & 3) == 3)
+                const f4 level = simd::maxLanes(simd::absLanes(out) + tiny, tiny);
+                if ((simd::laneBits(level < quietBelow) & 3) == 3)
                 {
-                    const f4 cg = minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
+                    const f4 cg = simd::minLanes(ceilingNew * one + ceilingOld * ceilingGain, one);
                     levelGain = lg;
                     ceilingGain = cg;
                     const f4 result = out * cg;
-                    const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * minLanes(cg, one);
+                    const f4 share = f4{v0[j], v1[j], 0.0f, 0.0f} * simd::minLanes(cg, one);
                     y0[j] = result[0];
                     y1[j] = result[1];
                     v0[j] = share[0];

@@ -459,7 +459,7 @@ __attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank,
                                                          float (*maximum)[2], int samples) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         // Four frames to a 256-bit register, the running maxima and the closing pass as scans.
         if (samples > 0)
@@ -641,7 +641,7 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
                    float* gainRight) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         onyrPassRowsWide(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter,
                          gainLeft, gainRight);
@@ -1388,7 +1388,7 @@ void onyrLanesBlock(const float (*band)[8], const float (*bandThreshold)[4], int
                     OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         onyrLanesRowsWide(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
                           out);

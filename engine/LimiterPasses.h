@@ -333,15 +333,8 @@ inline float floatPowerOfTen(double x) noexcept
     return static_cast<float>(std::pow(10.0, x));
 }
 
-/** The sign bits of a pair of comparison lanes (lane 0 in bit 0): one instruction on x86-64. */
-inline int laneBits(simd::i2 mask) noexcept
-{
-#if defined(__SSE2__)
-    return __builtin_ia32_movmskpd(simd::doubleOf(mask));
-#else
-    return (mask[0] != 0 ? 1 : 0) | (mask[1] != 0 ? 2 : 0);
-#endif
-}
+/** The sign bits of a comparison's lanes (lane 0 in bit 0), for the passes of engine and chain. */
+using simd::laneBits;
 
 /** The constants of floatPowerOfTenPair, each in both lanes. */
 struct PowerOfTenPairConstants

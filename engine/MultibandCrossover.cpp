@@ -478,7 +478,7 @@ void Crossover::splitBlock(const float (*lr)[2], int count, float (*bands)[8]) n
 {
 #if SIMD_HAS_WIDE_FORMS
     // The wide form keeps no rows of its own, so it takes the whole call in one run.
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         if (count > 0)
             splitRunWide(*this, lr, count, bands);
@@ -835,7 +835,7 @@ void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, c
     for (int b = 0; b < 4; ++b)
         scale[b] = cache.thresholdBase[b] * 0.98f * cache.toneMultiplier[b];
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         bandThresholdsWide(scale, bands + i, count - i, threshold + i);
     else
 #endif
@@ -1252,7 +1252,7 @@ void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2]
     cache.lastMethod = method;
 
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         reconstructSettledWide(cache.weight, lr, result, count, freqPower, method, gainLeft, gainRight, outLeft,
                                outRight);

@@ -430,7 +430,7 @@ SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int win
 inline void suffixMaximaOf(float* history, int window) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (window >= 8 && simd::kWideRegisters)
+    if (window >= 8 && simd::wideFormsOn())
     {
         suffixMaximaWide(history, window);
         return;
@@ -577,7 +577,7 @@ struct WindowMaxBank
             float run = prefix[0];
 #if SIMD_HAS_WIDE_FORMS
             // (A few samples, as a filter fed one at a time pushes, stay inline.)
-            if (samples >= 8 && simd::kWideRegisters)
+            if (samples >= 8 && simd::wideFormsOn())
             {
                 detail::pushRunWide(rows, window, c, run, magnitude, maximum, samples);
                 prefix[0] = run;
@@ -936,7 +936,7 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
         int t = 0;
 #if SIMD_HAS_WIDE_FORMS
         if constexpr (Stride == 2)
-            if (samples >= 4 && simd::kWideRegisters)
+            if (samples >= 4 && simd::wideFormsOn())
                 t = detail::maxFilterPairFramesWide(current0, current1, in, out, samples, run, count, value,
                                                     holdLength);
 #endif
@@ -966,7 +966,7 @@ __attribute__((always_inline)) inline void processMaxFilterPair(MaxFilter& first
             // pass, the row after carried in a register), the two filters' passes in one loop, or
             // one after the other as scans in 256-bit registers.
 #if SIMD_HAS_WIDE_FORMS
-            if (simd::kWideRegisters)
+            if (simd::wideFormsOn())
             {
                 detail::suffixMaximaPairWide(&history0[0][0], &history1[0][0], window);
                 run = zero;

@@ -309,7 +309,7 @@ void RealFFT::forward(const float* input, float* real, float* imag)
         return;
     }
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         forwardWide(*this, input, real, imag);
         return;
@@ -326,7 +326,7 @@ void RealFFT::inverse(const float* real, const float* imag, float* output)
         return;
     }
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         inverseWide(*this, real, imag, output);
         return;

@@ -267,7 +267,7 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
         const SegmentWalk walk{first, delayLine, end, step, response, entrySize, bins, segments};
         int done = 0;
 #if SIMD_HAS_WIDE_FORMS
-        if (simd::kWideRegisters)
+        if (simd::wideFormsOn())
             done = sumGroupsWide(walk, olderReal, olderImag, frameReal, frameImag, current);
 #endif
         done = sumGroupsNarrow(walk, olderReal, olderImag, frameReal, frameImag, current, done);

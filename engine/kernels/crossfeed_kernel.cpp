@@ -314,7 +314,7 @@ void scaleRun(const double* x, int n, double g, double* y)
 {
     int i = 0;
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         i = scaleRunWide<Finite>(x, n, g, y);
 #endif
     for (; i < n; ++i)
@@ -325,7 +325,7 @@ void filterRowsAny(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains&
                    double* directL, double* directR)
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         filterRowsWide(direct, cross, g, X, rows, directL, directR);
         return;
@@ -372,7 +372,7 @@ extern "C" void crossfeed_widen(const float* x, int n, double* y)
 {
     int i = 0;
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         i = widenWide(x, n, y);
 #endif
     for (; i < n; ++i)
@@ -383,7 +383,7 @@ extern "C" void crossfeed_narrow(const double* x, int n, float* y)
 {
     int i = 0;
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         i = narrowWide(x, n, y);
 #endif
     for (; i < n; ++i)

@@ -209,7 +209,7 @@ void filterAndIntegrateAny(ldmom_Filter* f, const double* left, const double* ri
                            double* runningSum)
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         filterAndIntegrateWide(f, left, right, count, w, runningSum);
         return;
@@ -495,7 +495,7 @@ int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const f
 #if SIMD_HAS_WIDE_FORMS
     loudness_momentary_State* a = handles[0]->state;
     loudness_momentary_State* b = handles[1]->state;
-    if (!simd::kWideRegisters || n <= 0 || a == b || !usableRate(sampleRates[0]) || !usableRate(sampleRates[1]))
+    if (!simd::wideFormsOn() || n <= 0 || a == b || !usableRate(sampleRates[0]) || !usableRate(sampleRates[1]))
         return 0;
     for (int start = 0; start < n; start += LDMOM_MAX_FRAMES)
     {

@@ -569,7 +569,7 @@ void rowOutputs(const Row& row, const double* u, int n, double* y)
     const double* c = row.coefficient;
     int k = 0;
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         k = rowOutputsWide(row, u, n, y);
 #endif
     for (; k + 8 <= n; k += 8)
@@ -637,7 +637,7 @@ void rowDots(const Row& row, const double* u, int n, double* d)
     const int unrolled = row.taps - row.taps % 4;
     int k = 0;
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         k = rowDotsWide(row, u, n, d);
 #endif
     if (row.sparse())
@@ -766,7 +766,7 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
             std::memcpy(u, history, sizeof(double) * static_cast<size_t>(T - 1));
             int i = 0;
 #if SIMD_HAS_WIDE_FORMS
-            if (simd::kWideRegisters)
+            if (simd::wideFormsOn())
                 i = finiteCopyWide(x + start, m, u + T - 1);
 #endif
             for (; i < m; ++i)
@@ -779,7 +779,7 @@ void interpolate(sosprocv2_Interpolator* obj, const double* input, const int inp
                 double* out = y + L * (start + from);
                 int k = 0;
 #if SIMD_HAS_WIDE_FORMS
-                if (simd::kWideRegisters)
+                if (simd::wideFormsOn())
                     k = interleavePhasesWide(z, L, frames, out);
 #endif
                 for (; k < frames; ++k)
@@ -870,7 +870,7 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
             const int completed = (phase + m) / L;
             int g = whole;
 #if SIMD_HAS_WIDE_FORMS
-            if (simd::kWideRegisters)
+            if (simd::wideFormsOn())
                 g = gatherPhasesWide(xs, L, phase, whole, completed, at);
 #endif
             for (; g < completed; ++g)
@@ -909,7 +909,7 @@ void decimate(sosprocv2_Decimator* obj, const double* input, const int inputSize
                 double* out = y + written - g;
                 int k = g;
 #if SIMD_HAS_WIDE_FORMS
-                if (simd::kWideRegisters)
+                if (simd::wideFormsOn())
                     k = groupSumsWide(dots, L, g, full, out);
 #endif
                 if (L == 4)

@@ -16,4 +16,21 @@ bool detectWideRegisters() noexcept
 } // namespace
 
 const bool kWideRegisters = detectWideRegisters();
+
+namespace detail
+{
+static_assert(std::atomic<bool>::is_always_lock_free, "the audio thread reads the switch without a lock");
+// Defined after kWideRegisters, so that it starts from the detected value.
+std::atomic<bool> wideForms{kWideRegisters};
+} // namespace detail
+
+ScopedNarrowForms::ScopedNarrowForms() noexcept
+    : before(detail::wideForms.exchange(false, std::memory_order_relaxed))
+{
+}
+
+ScopedNarrowForms::~ScopedNarrowForms()
+{
+    detail::wideForms.store(before, std::memory_order_relaxed);
+}
 } // namespace simd

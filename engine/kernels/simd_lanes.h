@@ -4,10 +4,12 @@
 // of the scalar operation, so a loop that keeps each lane's order of operations gives the scalar
 // loop's result bit for bit.
 
+#include <atomic>
 #include <cstring>
+#include <type_traits>
 
 /** SIMD_WIDE marks a kernel's form for 256-bit registers where the compiler can build one
-    (SIMD_HAS_WIDE_FORMS); call it only when kWideRegisters holds. Fused multiply-add stays off
+    (SIMD_HAS_WIDE_FORMS); call it only when wideFormsOn() holds. Fused multiply-add stays off
     there, so its roundings are those of the 128-bit and scalar forms. */
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define SIMD_HAS_WIDE_FORMS 1
@@ -19,9 +21,39 @@
 
 namespace simd
 {
-/** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere), for the kernels'
-    wide forms. Read once at start-up, so that no audio thread meets a guarded initialisation. */
+/** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere): where the kernels'
+    wide forms may run (they choose by wideFormsOn(), which starts from it). Read once at start-up,
+    so that no audio thread meets a guarded initialisation. */
 extern const bool kWideRegisters;
+
+namespace detail
+{
+extern std::atomic<bool> wideForms;
+}
+
+/** Whether the kernels take their 256-bit forms: kWideRegisters, unless a ScopedNarrowForms holds
+    the 128-bit forms in force. Every kernel that has a wide form asks this when it chooses; on the
+    audio thread that is one relaxed load, which neither locks nor waits. */
+inline bool wideFormsOn() noexcept
+{
+    return detail::wideForms.load(std::memory_order_relaxed);
+}
+
+/** While one lives, every kernel takes its 128-bit form on any machine, so that tests can set the
+    two forms against each other; the one before comes back when it ends. Make one only while no
+    audio runs: a kernel's state is the same under either form, but a stream should be rendered
+    by one. */
+class ScopedNarrowForms
+{
+public:
+    ScopedNarrowForms() noexcept;
+    ~ScopedNarrowForms();
+    ScopedNarrowForms(const ScopedNarrowForms&) = delete;
+    ScopedNarrowForms& operator=(const ScopedNarrowForms&) = delete;
+
+private:
+    bool before;
+};
 
 typedef double d2 __attribute__((vector_size(16)));
 typedef float f4 __attribute__((vector_size(16)));
@@ -85,6 +117,80 @@ inline d2 doubleOf(i2 b) noexcept
 {
     d2 v;
     std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+/** The sign bit of each lane of a comparison's result (lane 0 in bit 0), for two doubles or four
+    floats: one instruction on x86-64. M is any 16-byte vector of two or four lanes (the result
+    types of comparisons differ from i2 and from one another, so one template takes them all). */
+template <typename M>
+inline int laneBits(M mask) noexcept
+{
+    static_assert(sizeof(M) == 16, "one 128-bit register");
+    constexpr int lanes = static_cast<int>(sizeof(M) / sizeof(mask[0]));
+    static_assert(lanes == 2 || lanes == 4, "two doubles' or four floats' lanes");
+#if defined(__SSE2__)
+    if constexpr (lanes == 2)
+    {
+        d2 v;
+        std::memcpy(&v, &mask, sizeof v);
+        return __builtin_ia32_movmskpd(v);
+    }
+    else
+    {
+        f4 v;
+        std::memcpy(&v, &mask, sizeof v);
+        return __builtin_ia32_movmskps(v);
+    }
+#else
+    typedef long long s2 __attribute__((vector_size(16)));
+    typedef int s4 __attribute__((vector_size(16)));
+    typedef std::conditional_t<lanes == 2, s2, s4> Signed;
+    Signed m;
+    std::memcpy(&m, &mask, sizeof m);
+    int bits = 0;
+    for (int k = 0; k < lanes; ++k)
+        bits |= (m[k] < 0 ? 1 : 0) << k;
+    return bits;
+#endif
+}
+
+/** Whether every lane of a comparison's result is set. */
+template <typename M>
+inline bool allLanes(M mask) noexcept
+{
+    constexpr int lanes = static_cast<int>(sizeof(M) / sizeof(mask[0]));
+    return laneBits(mask) == (1 << lanes) - 1;
+}
+
+/** std::min(a, b) lane by lane: b where b < a, else a (so a where either is NaN). */
+inline f4 minLanes(f4 a, f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_minps(b, a);
+#else
+    return b < a ? b : a;
+#endif
+}
+
+/** std::max(a, b) lane by lane: b where a < b, else a (so a where either is NaN). */
+inline f4 maxLanes(f4 a, f4 b) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_maxps(b, a);
+#else
+    return a < b ? b : a;
+#endif
+}
+
+/** std::fabs lane by lane: the sign bits cleared. */
+inline f4 absLanes(f4 v) noexcept
+{
+    typedef int s4 __attribute__((vector_size(16)));
+    s4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    std::memcpy(&v, &bits, sizeof v);
     return v;
 }
 

@@ -261,7 +261,7 @@ SOS_WIDE bool samplesFiniteWide(const double* x, int count)
 bool blockFinite(const double* x, int count)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
         return samplesFiniteWide(x, count);
 #endif
     return samplesFinite(x, count);
@@ -283,7 +283,7 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
 
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (simd::kWideRegisters)
+    if (simd::wideFormsOn())
     {
         for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
             runSectionsWide<4, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);

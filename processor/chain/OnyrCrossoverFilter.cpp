@@ -345,7 +345,7 @@ void OnyrCrossoverFilter::processRows(const float* left, const float* right, flo
 {
     serveRequests();
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters && wideFormsAllowed)
+    if (simd::wideFormsOn())
     {
         splitRowsWide(lanes, left, right, gain, count, rows);
         return;

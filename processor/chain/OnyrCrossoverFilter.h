@@ -77,10 +77,6 @@ public:
     /** The coefficients of every edge section (their memory lives in the lanes). */
     const std::array<CrossoverPoint, 3>& getEdges() const noexcept { return edges; }
 
-    /** Whether the run forms of the crossover and of the chain's four-band pass may take their
-        256-bit forms on a machine that has them; tests clear it to run the 128-bit forms there. */
-    static inline bool wideFormsAllowed = true;
-
     std::atomic<bool> coefficientUpdatePending{false};
     std::atomic<bool> resetPending{false};
 

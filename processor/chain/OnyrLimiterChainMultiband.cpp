@@ -237,7 +237,7 @@ inline void splitThresholdRows(const float (*band)[64], const float* tone, float
                                float (*mag)[64]) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed)
+    if (simd::wideFormsOn())
     {
         splitThresholdLanesWide(band, tone, base, n, theta, mag);
         return;
@@ -1164,7 +1164,7 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
         float* outRight = gainRight + done;
         const float* weights = method == 1 ? reconstructionWeights.data() : nullptr;
 #if SIMD_HAS_WIDE_FORMS
-        if (simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed)
+        if (simd::wideFormsOn())
             onyrRowStagesWide(row, theta, n, lowPassOn, link, onyr1.followers.data(), onyr1.lowPass.data(),
                               onyr1.ratios.data(), weights, outLeft, outRight);
         else

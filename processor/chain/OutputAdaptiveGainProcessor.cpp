@@ -17,29 +17,6 @@ inline bool sameBits(float a, float b) noexcept
 }
 
 using simd::f4;
-typedef int32_t i4 __attribute__((vector_size(16)));
-
-/** std::fabs lane by lane (the sign bit cleared). */
-inline f4 absOf(f4 v) noexcept
-{
-    i4 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= 0x7fffffff;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-/** Whether every lane of a comparison's result is set. */
-inline bool allLanes(i4 mask) noexcept
-{
-#if defined(__SSE__)
-    f4 v;
-    std::memcpy(&v, &mask, sizeof v);
-    return __builtin_ia32_movmskps(v) == 15;
-#else
-    return mask[0] && mask[1] && mask[2] && mask[3];
-#endif
-}
 } // namespace
 
 namespace OnyrSoftKnee
@@ -105,7 +82,7 @@ void Ceiling::gains(const float* y, float* out, int n, float c) noexcept
         {
             f4 t = simd::load(y + i) + tiny;
             t = t < tiny ? tiny : t;
-            if (allLanes(t < below))
+            if (simd::allLanes(t < below))
                 simd::store(out + i, one);
             else
                 for (int k = i; k < i + 4; ++k)
@@ -266,17 +243,17 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
             for (; i + 4 <= n; i += 4)
             {
                 const f4 va = simd::load(a + i);
-                const f4 ka = absOf(va) / (simd::squareRoot(va * va) + tiny);
+                const f4 ka = simd::absLanes(va) / (simd::squareRoot(va * va) + tiny);
                 f4 kb = ka;
                 if constexpr (!same)
                 {
                     const f4 vb = simd::load(b + i);
-                    kb = absOf(vb) / (simd::squareRoot(vb * vb) + tiny);
+                    kb = simd::absLanes(vb) / (simd::squareRoot(vb * vb) + tiny);
                 }
                 simd::store(term + i, (ka / (kb + tiny) - one) * crestV + one);
-                simd::store(refInput[ch] + i, smoothingRest * absOf(va));
+                simd::store(refInput[ch] + i, smoothingRest * simd::absLanes(va));
                 if constexpr (!same)
-                    simd::store(procInput[ch] + i, smoothingRest * absOf(simd::load(b + i)));
+                    simd::store(procInput[ch] + i, smoothingRest * simd::absLanes(simd::load(b + i)));
             }
             for (; i < n; ++i)
             {
@@ -313,7 +290,7 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
                 gc = peak * gc + peakRest * f4{t0, t1, t1, t1};
             }
             y = b * gc;
-            const f4 mag = absOf(y);
+            const f4 mag = simd::absLanes(y);
             m = mag == mag ? mag : zero;
         };
         // Two vectors of frames {k, k + 1} (channels 0 and 1 each) into a row of each channel.
@@ -456,7 +433,7 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
     const bool same = ref0 == proc0 && ref1 == proc1 && sameBits(referenceLevel[0], processedLevel[0])
                       && sameBits(referenceLevel[1], processedLevel[1]);
 #if SIMD_HAS_WIDE_FORMS
-    if (simd::kWideRegisters && wideFormAllowed)
+    if (simd::wideFormsOn())
         same ? levelingStagesSameWide(run) : levelingStagesWide(run);
     else
 #endif

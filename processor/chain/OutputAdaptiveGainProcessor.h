@@ -53,10 +53,6 @@ public:
     void processBlock(const float* ref0, const float* ref1, const float* proc0, const float* proc1, float* out0,
                       float* out1, float* ceiling0, float* ceiling1, int count) noexcept;
 
-    /** Whether processBlock may take its 256-bit form on a machine that has one; tests clear it
-        to run the 128-bit form there. */
-    static inline bool wideFormAllowed = true;
-
     /** Level trackers to 0, gains and ceiling gains to 1. */
     void resetState() noexcept;
 

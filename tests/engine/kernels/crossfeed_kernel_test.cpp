@@ -1,6 +1,7 @@
 #include "engine/kernels/crossfeed_kernel.h"
 
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/KernelForms.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -471,25 +472,27 @@ TEST(CrossfeedKernel, StagingConversionsMatchPlainCastsAtEveryLength)
     const double specials[] = {1.0 / 3.0, -0.0, 1e300, -1e-310, 3.4028235677973366e38,
                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
                                1.0000000596046448, 0.5};
-    for (int n : {0, 1, 3, 4, 5, 8, 13, 512})
-    {
-        std::vector<double> d(n + 1, 7.0);
-        std::vector<float> f(n + 1, 7.0f), back(n + 1, 9.0f);
-        for (int i = 0; i < n; ++i)
-            d[i] = specials[i % 9] * (i % 2 ? 1.0 : -1.0);
-        crossfeed_narrow(d.data(), n, f.data());
-        std::vector<double> wide(n + 1, 5.0);
-        crossfeed_widen(f.data(), n, wide.data());
-        for (int i = 0; i < n; ++i)
+    for (const bool narrow : {false, true})
+        for (int n : {0, 1, 3, 4, 5, 8, 13, 512})
         {
-            const float cast = static_cast<float>(d[i]);
-            ASSERT_EQ(std::memcmp(&f[i], &cast, sizeof cast), 0) << "n " << n << " at " << i;
-            const double widened = static_cast<double>(f[i]);
-            ASSERT_EQ(std::memcmp(&wide[i], &widened, sizeof widened), 0) << "n " << n << " at " << i;
+            const tessaly::test::FormsInForce forms(narrow);
+            std::vector<double> d(n + 1, 7.0);
+            std::vector<float> f(n + 1, 7.0f), back(n + 1, 9.0f);
+            for (int i = 0; i < n; ++i)
+                d[i] = specials[i % 9] * (i % 2 ? 1.0 : -1.0);
+            crossfeed_narrow(d.data(), n, f.data());
+            std::vector<double> wide(n + 1, 5.0);
+            crossfeed_widen(f.data(), n, wide.data());
+            for (int i = 0; i < n; ++i)
+            {
+                const float cast = static_cast<float>(d[i]);
+                ASSERT_EQ(std::memcmp(&f[i], &cast, sizeof cast), 0) << "n " << n << " at " << i;
+                const double widened = static_cast<double>(f[i]);
+                ASSERT_EQ(std::memcmp(&wide[i], &widened, sizeof widened), 0) << "n " << n << " at " << i;
+            }
+            EXPECT_EQ(f[n], 7.0f) << "wrote past " << n;
+            EXPECT_EQ(wide[n], 5.0) << "wrote past " << n;
         }
-        EXPECT_EQ(f[n], 7.0f) << "wrote past " << n;
-        EXPECT_EQ(wide[n], 5.0) << "wrote past " << n;
-    }
 }
 
 TEST(CrossfeedKernel, NonFiniteInputIsTakenAsSilenceWithAndWithoutConversion)
@@ -584,38 +587,40 @@ TEST(CrossfeedKernel, BlockFormsEqualThePlainPerRowForm)
     l[3001] = std::numeric_limits<double>::quiet_NaN();
     r[3517] = -std::numeric_limits<double>::infinity();
     const std::vector<int> calls = {1, 7, 512, 333, 2, 511, 64, 35, 36, 37, 6};
-    for (const Case& c : cases)
-    {
-        Settings s;
-        s.targetRate = c.option;
-        s.approach = c.approach;
-        s.focus = 1.5;
-        s.width = 2.5;
-        s.input = 2;
-        s.output = -1;
-        Crossfeed cf;
-        std::vector<double> kl(frames), kr(frames), in(2 * 512), out(2 * 512);
-        for (int start = 0, k = 0; start < frames; ++k)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            const int m = std::min(calls[k % calls.size()], frames - start);
-            std::copy(l.begin() + start, l.begin() + start + m, in.begin());
-            std::copy(r.begin() + start, r.begin() + start + m, in.begin() + m);
-            ASSERT_EQ(cf.call(in.data(), out.data(), (unsigned) m, c.fs, s), (unsigned) m);
-            std::copy(out.begin(), out.begin() + m, kl.begin() + start);
-            std::copy(out.begin() + m, out.begin() + 2 * m, kr.begin() + start);
-            start += m;
+            const tessaly::test::FormsInForce forms(narrow);
+            Settings s;
+            s.targetRate = c.option;
+            s.approach = c.approach;
+            s.focus = 1.5;
+            s.width = 2.5;
+            s.input = 2;
+            s.output = -1;
+            Crossfeed cf;
+            std::vector<double> kl(frames), kr(frames), in(2 * 512), out(2 * 512);
+            for (int start = 0, k = 0; start < frames; ++k)
+            {
+                const int m = std::min(calls[k % calls.size()], frames - start);
+                std::copy(l.begin() + start, l.begin() + start + m, in.begin());
+                std::copy(r.begin() + start, r.begin() + start + m, in.begin() + m);
+                ASSERT_EQ(cf.call(in.data(), out.data(), (unsigned) m, c.fs, s), (unsigned) m);
+                std::copy(out.begin(), out.begin() + m, kl.begin() + start);
+                std::copy(out.begin() + m, out.begin() + 2 * m, kr.begin() + start);
+                start += m;
+            }
+            std::vector<double> rl, rr;
+            referenceCrossfeed(*cf.state, l, r, c.fs, s, calls, rl, rr);
+            double energy = 0.0;
+            for (int i = 0; i < frames; ++i)
+            {
+                ASSERT_EQ(std::memcmp(&kl[i], &rl[i], sizeof(double)), 0)
+                    << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kl[i] << " against " << rl[i];
+                ASSERT_EQ(std::memcmp(&kr[i], &rr[i], sizeof(double)), 0)
+                    << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kr[i] << " against " << rr[i];
+                energy += kl[i] * kl[i];
+            }
+            EXPECT_GT(energy, 1.0) << "fs " << c.fs;
         }
-        std::vector<double> rl, rr;
-        referenceCrossfeed(*cf.state, l, r, c.fs, s, calls, rl, rr);
-        double energy = 0.0;
-        for (int i = 0; i < frames; ++i)
-        {
-            ASSERT_EQ(std::memcmp(&kl[i], &rl[i], sizeof(double)), 0)
-                << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kl[i] << " against " << rl[i];
-            ASSERT_EQ(std::memcmp(&kr[i], &rr[i], sizeof(double)), 0)
-                << "fs " << c.fs << " option " << c.option << " at " << i << ": " << kr[i] << " against " << rr[i];
-            energy += kl[i] * kl[i];
-        }
-        EXPECT_GT(energy, 1.0) << "fs " << c.fs;
-    }
 }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -395,11 +396,11 @@ struct Runner
             const float* const rights[2] = {right(0), right(1)};
             double readings[2] = {0.0, 0.0};
             ASSERT_EQ(loudness_momentary_pair(handles, lefts, rights, a.rates, a.n, readings),
-                      simd::kWideRegisters ? 1 : 0)
+                      simd::wideFormsOn() ? 1 : 0)
                 << label;
             for (int m = 0; m < 2; ++m)
             {
-                if (!simd::kWideRegisters)
+                if (!simd::wideFormsOn())
                 {
                     // Without 256-bit registers the owners measure one meter after the other.
                     frame[m] -= (uint64_t) a.n;
@@ -454,23 +455,29 @@ TEST(LoudnessPair, MatchesTheOneMeterArithmeticBitForBit)
 {
     for (const Scenario& sc : scenarios())
         for (const bool flush : {false, true})
-        {
-            DenormalMode mode(flush);
-            Runner r;
-            r.monoFirst = sc.monoFirst;
-            for (size_t i = 0; i < sc.actions.size(); ++i)
+            for (const bool narrowForms : {false, true})
             {
-                const std::string label = std::string(sc.name) + (flush ? " (denormals flushed)" : "") + ", step " +
-                                          std::to_string(i);
-                r.run(sc.actions[i], label);
-                if (::testing::Test::HasFatalFailure())
-                    return;
+                // With the 128-bit forms in force the pair refuses, and the owners measure one meter
+                // after the other.
+                std::optional<simd::ScopedNarrowForms> narrow;
+                if (narrowForms)
+                    narrow.emplace();
+                DenormalMode mode(flush);
+                Runner r;
+                r.monoFirst = sc.monoFirst;
+                for (size_t i = 0; i < sc.actions.size(); ++i)
+                {
+                    const std::string label = std::string(sc.name) + (flush ? " (denormals flushed)" : "")
+                                              + (narrowForms ? " (128-bit forms)" : "") + ", step " + std::to_string(i);
+                    r.run(sc.actions[i], label);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                }
+                if (simd::wideFormsOn())
+                {
+                    EXPECT_GT(r.readingsSeen, 0) << sc.name << ": the readings never left silence";
+                }
             }
-            if (simd::kWideRegisters)
-            {
-                EXPECT_GT(r.readingsSeen, 0) << sc.name << ": the readings never left silence";
-            }
-        }
 }
 
 // Where the pair cannot run both meters it reports so and leaves both states as they were.
@@ -484,7 +491,7 @@ TEST(LoudnessPair, RefusesWithoutTouchingTheStates)
     // Warm both up first, so that a change would show.
     {
         loudness_momentary_Handle* const handles[2] = {&a.handle, &b.handle};
-        const int expected = simd::kWideRegisters ? 1 : 0;
+        const int expected = simd::wideFormsOn() ? 1 : 0;
         ASSERT_EQ(expected, loudness_momentary_pair(handles, lefts, lefts, good, 600, readings));
     }
     loudness_momentary_State beforeA, beforeB;

@@ -4,6 +4,7 @@
 
 #include "engine/kernels/sample_rate_converters.h"
 
+#include "tests/support/KernelForms.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -196,118 +197,122 @@ class ConverterForms : public ::testing::TestWithParam<FormCase>
 TEST_P(ConverterForms, BlockStreamsEqualThePerSampleForms)
 {
     const FormCase& fc = GetParam();
-    sosprocv2_Interpolator up;
-    sosprocv2_Decimator down;
-    ASSERT_GT(sosprocv2_install_interpolator(&up, fc.rate), 0);
-    ASSERT_GT(sosprocv2_install_decimator(&down, fc.rate), 0);
-    if (fc.reshapedRows)
+    for (const bool narrow : {false, true})
     {
-        reshapeRows(up, 8);
-        reshapeRows(down, 9);
-    }
-    ReferenceInterpolator refUp;
-    ReferenceDecimator refDown;
-    refUp.start(up);
-    refDown.start(down);
-
-    const int total = 9000;
-    const auto left = awkwardSignal(total, 3);
-    auto right = awkwardSignal(total, 4);
-    if (fc.alikeFrom >= 0)
-        std::copy(left.begin() + fc.alikeFrom, left.end(), right.begin() + fc.alikeFrom);
-    // The decimator runs on noise of its own (not only on band-limited interpolator output), cut
-    // into blocks that are no multiple of the ratio.
-    const auto highNoise = awkwardSignal(4 * total, 5);
-    size_t highPos = 0;
-
-    std::vector<double> in, y, ref, low, refLow;
-    int pos = 0;
-    for (int b = 0; pos < total; ++b)
-    {
-        if (b == 3 && fc.event != Event::none)
+        const tessaly::test::FormsInForce forms(narrow);
+        sosprocv2_Interpolator up;
+        sosprocv2_Decimator down;
+        ASSERT_GT(sosprocv2_install_interpolator(&up, fc.rate), 0);
+        ASSERT_GT(sosprocv2_install_decimator(&down, fc.rate), 0);
+        if (fc.reshapedRows)
         {
-            if (fc.event == Event::reset)
-            {
-                sosprocv2_reset_interpolator(&up);
-                sosprocv2_reset_decimator(&down);
-            }
-            else if (fc.event == Event::release)
-            {
-                up.setupState = SOSPROCV2_CONVERTER_RELEASED;
-                down.setupState = SOSPROCV2_CONVERTER_RELEASED;
-            }
-            else
-            {
-                ASSERT_GT(sosprocv2_install_interpolator(&up, fc.retuneTo), 0);
-                ASSERT_GT(sosprocv2_install_decimator(&down, fc.retuneTo), 0);
-            }
-            refUp.start(up);
-            refDown.start(down);
+            reshapeRows(up, 8);
+            reshapeRows(down, 9);
         }
-        const int n = std::min(fc.blocks[(size_t) b % fc.blocks.size()], total - pos);
-        const int L = up.ratio;
-        in.assign(left.begin() + pos, left.begin() + pos + n);
-        if (fc.channels == 2)
-            in.insert(in.end(), right.begin() + pos, right.begin() + pos + n);
-        y.assign((size_t) (fc.channels * n * L), -7.0);
-        int inSize[2] = {n, fc.channels}, outSize[2] = {0, 0};
-        sosprocv2_SampleRateConverter_s(&up, in.data(), inSize, y.data(), outSize);
-        ASSERT_EQ(outSize[0], n * L);
-        ASSERT_EQ(outSize[1], fc.channels);
+        ReferenceInterpolator refUp;
+        ReferenceDecimator refDown;
+        refUp.start(up);
+        refDown.start(down);
 
-        ref.assign((size_t) (L * n), 0.0);
-        for (int c = 0; c < fc.channels; ++c)
-        {
-            for (int i = 0; i < n; ++i)
-                refUp.push(c, in[(size_t) (c * n + i)], ref.data() + L * i);
-            for (int k = 0; k < L * n; ++k)
-                ASSERT_TRUE(sameBits(y[(size_t) (c * L * n + k)], ref[(size_t) k]))
-                    << "interpolator block " << b << " channel " << c << " output " << k << ": "
-                    << y[(size_t) (c * L * n + k)] << " against " << ref[(size_t) k];
-        }
+        const int total = 9000;
+        const auto left = awkwardSignal(total, 3);
+        auto right = awkwardSignal(total, 4);
+        if (fc.alikeFrom >= 0)
+            std::copy(left.begin() + fc.alikeFrom, left.end(), right.begin() + fc.alikeFrom);
+        // The decimator runs on noise of its own (not only on band-limited interpolator output), cut
+        // into blocks that are no multiple of the ratio.
+        const auto highNoise = awkwardSignal(4 * total, 5);
+        size_t highPos = 0;
 
-        // Every other block the decimator takes the interpolated block, otherwise noise; and
-        // drops up to two samples, so its phase wanders.
-        const int hn = L * n - (b % 3);
-        if (hn <= 0)
+        std::vector<double> in, y, ref, low, refLow;
+        int pos = 0;
+        for (int b = 0; pos < total; ++b)
         {
-            pos += n;
-            continue;
-        }
-        const bool alike = fc.alikeFrom >= 0 && pos >= fc.alikeFrom;
-        std::vector<double> high((size_t) (fc.channels * hn));
-        for (int c = 0; c < fc.channels; ++c)
+            if (b == 3 && fc.event != Event::none)
+            {
+                if (fc.event == Event::reset)
+                {
+                    sosprocv2_reset_interpolator(&up);
+                    sosprocv2_reset_decimator(&down);
+                }
+                else if (fc.event == Event::release)
+                {
+                    up.setupState = SOSPROCV2_CONVERTER_RELEASED;
+                    down.setupState = SOSPROCV2_CONVERTER_RELEASED;
+                }
+                else
+                {
+                    ASSERT_GT(sosprocv2_install_interpolator(&up, fc.retuneTo), 0);
+                    ASSERT_GT(sosprocv2_install_decimator(&down, fc.retuneTo), 0);
+                }
+                refUp.start(up);
+                refDown.start(down);
+            }
+            const int n = std::min(fc.blocks[(size_t) b % fc.blocks.size()], total - pos);
+            const int L = up.ratio;
+            in.assign(left.begin() + pos, left.begin() + pos + n);
+            if (fc.channels == 2)
+                in.insert(in.end(), right.begin() + pos, right.begin() + pos + n);
+            y.assign((size_t) (fc.channels * n * L), -7.0);
+            int inSize[2] = {n, fc.channels}, outSize[2] = {0, 0};
+            sosprocv2_SampleRateConverter_s(&up, in.data(), inSize, y.data(), outSize);
+            ASSERT_EQ(outSize[0], n * L);
+            ASSERT_EQ(outSize[1], fc.channels);
+
+            ref.assign((size_t) (L * n), 0.0);
+            for (int c = 0; c < fc.channels; ++c)
+            {
+                for (int i = 0; i < n; ++i)
+                    refUp.push(c, in[(size_t) (c * n + i)], ref.data() + L * i);
+                for (int k = 0; k < L * n; ++k)
+                    ASSERT_TRUE(sameBits(y[(size_t) (c * L * n + k)], ref[(size_t) k]))
+                        << "interpolator block " << b << " channel " << c << " output " << k << ": "
+                        << y[(size_t) (c * L * n + k)] << " against " << ref[(size_t) k];
+            }
+
+            // Every other block the decimator takes the interpolated block, otherwise noise; and
+            // drops up to two samples, so its phase wanders.
+            const int hn = L * n - (b % 3);
+            if (hn <= 0)
+            {
+                pos += n;
+                continue;
+            }
+            const bool alike = fc.alikeFrom >= 0 && pos >= fc.alikeFrom;
+            std::vector<double> high((size_t) (fc.channels * hn));
+            for (int c = 0; c < fc.channels; ++c)
+                for (int i = 0; i < hn; ++i)
+                    high[(size_t) (c * hn + i)] =
+                        b % 2 == 0 ? y[(size_t) (c * L * n + i)]
+                                   : highNoise[(highPos + (size_t) ((alike ? 0 : c) * hn + i)) % highNoise.size()];
+            highPos += (size_t) (fc.channels * hn);
+            const int expected = (hn + down.phase) / L;
+            low.assign((size_t) (fc.channels * (expected + 1)), -7.0);
+            int dSize[2] = {hn, fc.channels}, dOut[2] = {0, 0};
+            sosprocv2_c_SampleRateConverter(&down, high.data(), dSize, low.data(), dOut);
+            ASSERT_EQ(dOut[0], expected);
+
+            refLow.clear();
             for (int i = 0; i < hn; ++i)
-                high[(size_t) (c * hn + i)] =
-                    b % 2 == 0 ? y[(size_t) (c * L * n + i)]
-                               : highNoise[(highPos + (size_t) ((alike ? 0 : c) * hn + i)) % highNoise.size()];
-        highPos += (size_t) (fc.channels * hn);
-        const int expected = (hn + down.phase) / L;
-        low.assign((size_t) (fc.channels * (expected + 1)), -7.0);
-        int dSize[2] = {hn, fc.channels}, dOut[2] = {0, 0};
-        sosprocv2_c_SampleRateConverter(&down, high.data(), dSize, low.data(), dOut);
-        ASSERT_EQ(dOut[0], expected);
-
-        refLow.clear();
-        for (int i = 0; i < hn; ++i)
-        {
-            double frame[2] = {high[(size_t) i], fc.channels == 2 ? high[(size_t) (hn + i)] : 0.0};
-            double out[2] = {0.0, 0.0};
-            if (refDown.push(frame, fc.channels, out))
             {
-                refLow.push_back(out[0]);
-                refLow.push_back(out[1]);
+                double frame[2] = {high[(size_t) i], fc.channels == 2 ? high[(size_t) (hn + i)] : 0.0};
+                double out[2] = {0.0, 0.0};
+                if (refDown.push(frame, fc.channels, out))
+                {
+                    refLow.push_back(out[0]);
+                    refLow.push_back(out[1]);
+                }
             }
+            ASSERT_EQ(refLow.size(), (size_t) (2 * expected));
+            for (int c = 0; c < fc.channels; ++c)
+                for (int k = 0; k < expected; ++k)
+                    ASSERT_TRUE(sameBits(low[(size_t) (c * expected + k)], refLow[(size_t) (2 * k + c)]))
+                        << "decimator block " << b << " channel " << c << " output " << k << ": "
+                        << low[(size_t) (c * expected + k)] << " against " << refLow[(size_t) (2 * k + c)];
+            for (int c = 0; c < fc.channels; ++c)
+                EXPECT_TRUE(sameBits(down.partialSum[c], refDown.acc[c])) << "partial sum, block " << b;
+            pos += n;
         }
-        ASSERT_EQ(refLow.size(), (size_t) (2 * expected));
-        for (int c = 0; c < fc.channels; ++c)
-            for (int k = 0; k < expected; ++k)
-                ASSERT_TRUE(sameBits(low[(size_t) (c * expected + k)], refLow[(size_t) (2 * k + c)]))
-                    << "decimator block " << b << " channel " << c << " output " << k << ": "
-                    << low[(size_t) (c * expected + k)] << " against " << refLow[(size_t) (2 * k + c)];
-        for (int c = 0; c < fc.channels; ++c)
-            EXPECT_TRUE(sameBits(down.partialSum[c], refDown.acc[c])) << "partial sum, block " << b;
-        pos += n;
     }
 }
 

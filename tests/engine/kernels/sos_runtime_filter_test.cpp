@@ -2,6 +2,7 @@
 
 #include "engine/kernels/geq_band_design.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/KernelForms.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -233,64 +234,66 @@ TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
     const std::vector<std::vector<int>> sequences = {
         {0, 1, 0, 1, 1}, {2, 2, 2}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {511, 511, 511}, {512, 512, 512},
         {0, 1, 2, 6, 7, 8, 9, 511, 512, 9, 1, 512}};
-    for (const CoefficientCase& cc : coefficientCases)
-    {
-        Coefficients c{};
-        randomCascade(21, cc.positive, cc.zeroed, c.leftNum, c.leftDen);
-        randomCascade(22, cc.positive, cc.zeroed, c.rightNum, c.rightDen);
-        long negativeZeros = 0;
-        for (const std::vector<int>& lengths : sequences)
+    for (const bool narrow : {false, true})
+        for (const CoefficientCase& cc : coefficientCases)
         {
-            for (long start : {0L, 128L}) // the stream from its -0 stretch, or from its noise
+            const tessaly::test::FormsInForce forms(narrow);
+            Coefficients c{};
+            randomCascade(21, cc.positive, cc.zeroed, c.leftNum, c.leftDen);
+            randomCascade(22, cc.positive, cc.zeroed, c.rightNum, c.rightDen);
+            long negativeZeros = 0;
+            for (const std::vector<int>& lengths : sequences)
             {
-                const std::string where = std::string(cc.name) + ", block lengths from " + std::to_string(lengths[0]) +
-                                          ", stream from " + std::to_string(start);
-                Owner owner;
-                sosprocv2_SectionState refL{}, refR{};
-                std::uint32_t rngL = 5, rngR = 6;
-                long t = start;
-                for (size_t b = 0; b < lengths.size(); ++b)
+                for (long start : {0L, 128L}) // the stream from its -0 stretch, or from its noise
                 {
-                    const int n = lengths[b];
-                    std::vector<double> block(2 * (size_t) n), result(2 * (size_t) n, -9.0);
-                    for (int i = 0; i < n; ++i)
+                    const std::string where = std::string(cc.name) + ", block lengths from " + std::to_string(lengths[0]) +
+                                              ", stream from " + std::to_string(start);
+                    Owner owner;
+                    sosprocv2_SectionState refL{}, refR{};
+                    std::uint32_t rngL = 5, rngR = 6;
+                    long t = start;
+                    for (size_t b = 0; b < lengths.size(); ++b)
                     {
-                        block[(size_t) i] = edgySample(t + i, rngL);
-                        block[(size_t) (n + i)] = edgySample(t + i, rngR);
-                    }
-                    t += n;
-                    int inSize[2] = {n, 2}, outSize[2] = {-1, -1};
-                    hc_process_v2(&owner.handle, block.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen,
-                                  result.data(), 48000, 0, outSize);
-                    ASSERT_EQ(outSize[0], n);
-                    std::vector<double> l(block.begin(), block.begin() + n), r(block.begin() + n, block.end());
-                    int size[2];
-                    sosprocv2_b_SystemCore_step(&refL, l.data(), n, c.leftNum, c.leftDen, l.data(), size);
-                    sosprocv2_b_SystemCore_step(&refR, r.data(), n, c.rightNum, c.rightDen, r.data(), size);
-                    for (const std::vector<double>* x : {&l, &r})
-                        for (double v : *x)
+                        const int n = lengths[b];
+                        std::vector<double> block(2 * (size_t) n), result(2 * (size_t) n, -9.0);
+                        for (int i = 0; i < n; ++i)
                         {
-                            ASSERT_TRUE(std::isfinite(v)) << where; // no channel silenced
-                            negativeZeros += v == 0.0 && std::signbit(v);
+                            block[(size_t) i] = edgySample(t + i, rngL);
+                            block[(size_t) (n + i)] = edgySample(t + i, rngR);
                         }
-                    const int dl = firstDifference(result.data(), l.data(), n);
-                    const int dr = firstDifference(result.data() + n, r.data(), n);
-                    EXPECT_EQ(dl, -1) << where << ", block " << b << ": " << (dl >= 0 ? result[(size_t) dl] : 0.0)
-                                      << " for " << (dl >= 0 ? l[(size_t) dl] : 0.0);
-                    EXPECT_EQ(dr, -1) << where << ", block " << b << ": " << (dr >= 0 ? result[(size_t) (n + dr)] : 0.0)
-                                      << " for " << (dr >= 0 ? r[(size_t) dr] : 0.0);
-                    EXPECT_TRUE(sameBits(&owner.state->left.states[0][0], &refL.states[0][0], 62)) << where << ", block " << b;
-                    EXPECT_TRUE(sameBits(&owner.state->right.states[0][0], &refR.states[0][0], 62)) << where << ", block " << b;
-                    if (dl >= 0 || dr >= 0)
-                        break;
+                        t += n;
+                        int inSize[2] = {n, 2}, outSize[2] = {-1, -1};
+                        hc_process_v2(&owner.handle, block.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen,
+                                      result.data(), 48000, 0, outSize);
+                        ASSERT_EQ(outSize[0], n);
+                        std::vector<double> l(block.begin(), block.begin() + n), r(block.begin() + n, block.end());
+                        int size[2];
+                        sosprocv2_b_SystemCore_step(&refL, l.data(), n, c.leftNum, c.leftDen, l.data(), size);
+                        sosprocv2_b_SystemCore_step(&refR, r.data(), n, c.rightNum, c.rightDen, r.data(), size);
+                        for (const std::vector<double>* x : {&l, &r})
+                            for (double v : *x)
+                            {
+                                ASSERT_TRUE(std::isfinite(v)) << where; // no channel silenced
+                                negativeZeros += v == 0.0 && std::signbit(v);
+                            }
+                        const int dl = firstDifference(result.data(), l.data(), n);
+                        const int dr = firstDifference(result.data() + n, r.data(), n);
+                        EXPECT_EQ(dl, -1) << where << ", block " << b << ": " << (dl >= 0 ? result[(size_t) dl] : 0.0)
+                                          << " for " << (dl >= 0 ? l[(size_t) dl] : 0.0);
+                        EXPECT_EQ(dr, -1) << where << ", block " << b << ": " << (dr >= 0 ? result[(size_t) (n + dr)] : 0.0)
+                                          << " for " << (dr >= 0 ? r[(size_t) dr] : 0.0);
+                        EXPECT_TRUE(sameBits(&owner.state->left.states[0][0], &refL.states[0][0], 62)) << where << ", block " << b;
+                        EXPECT_TRUE(sameBits(&owner.state->right.states[0][0], &refR.states[0][0], 62)) << where << ", block " << b;
+                        if (dl >= 0 || dr >= 0)
+                            break;
+                    }
                 }
             }
+            if (cc.negativeZerosOut)
+            {
+                EXPECT_GT(negativeZeros, 0) << cc.name; // the signs of zero are put to the test
+            }
         }
-        if (cc.negativeZerosOut)
-        {
-            EXPECT_GT(negativeZeros, 0) << cc.name; // the signs of zero are put to the test
-        }
-    }
 }
 
 TEST(SosRuntimeFilter, UnitySectionsWithOversamplingGiveTheConverterRoundTrip)

@@ -3,6 +3,7 @@
 // hostile samples and call sizes that do not line up with the internal chunks.
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -101,28 +102,30 @@ TEST(LimiterBlockForms, MaxFilterBlocksMatchSampleBySample)
     };
     const Case cases[] = {{1, 1, 1}, {30, 1, 30}, {30, 8, 30}, {64, 48, 64}, {4096, 10, 4096}, {20, 5, 0}, {50, 3, 12}};
     const auto signal = programme(1500, 7u);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "length " << c.length << " hold " << c.hold << " window " << c.window);
-        auto single = std::make_unique<MaxFilter>();
-        auto block = std::make_unique<MaxFilter>();
-        for (MaxFilter* m : {single.get(), block.get()})
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            m->configure(c.length, c.hold);
-            m->window = c.window;
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(testing::Message() << "length " << c.length << " hold " << c.hold << " window " << c.window);
+            auto single = std::make_unique<MaxFilter>();
+            auto block = std::make_unique<MaxFilter>();
+            for (MaxFilter* m : {single.get(), block.get()})
+            {
+                m->configure(c.length, c.hold);
+                m->window = c.window;
+            }
+            int at = 0;
+            for (int size : kCallSizes)
+            {
+                std::vector<float> held(static_cast<size_t>(size));
+                block->processBlock(signal.data() + at, held.data(), size);
+                for (int i = 0; i < size; ++i)
+                    ASSERT_EQ(bits(single->process(signal[static_cast<size_t>(at + i)])), bits(held[static_cast<size_t>(i)]))
+                        << "sample " << at + i;
+                at += size;
+            }
+            expectSameMaxFilter(*single, *block);
         }
-        int at = 0;
-        for (int size : kCallSizes)
-        {
-            std::vector<float> held(static_cast<size_t>(size));
-            block->processBlock(signal.data() + at, held.data(), size);
-            for (int i = 0; i < size; ++i)
-                ASSERT_EQ(bits(single->process(signal[static_cast<size_t>(at + i)])), bits(held[static_cast<size_t>(i)]))
-                    << "sample " << at + i;
-            at += size;
-        }
-        expectSameMaxFilter(*single, *block);
-    }
 }
 
 TEST(LimiterBlockForms, OnyrPassBlocksMatchSampleBySample)
@@ -143,35 +146,37 @@ TEST(LimiterBlockForms, OnyrPassBlocksMatchSampleBySample)
     const auto right = programme(1200, 12u);
     const float gain = 1.7f;
     const float threshold = 0.8f;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
-                                        << c.link << " look-ahead " << c.lookahead << "/" << c.laterLookahead);
-        auto single = std::make_unique<OnyrSlot>();
-        auto block = std::make_unique<OnyrSlot>();
-        prepareSlot(*single);
-        prepareSlot(*block);
-        int at = 0;
-        int call = 0;
-        for (int size : kCallSizes)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            const int lookahead = call++ < 7 ? c.lookahead : c.laterLookahead;
-            std::vector<float> gl(static_cast<size_t>(size));
-            std::vector<float> gr(static_cast<size_t>(size));
-            onyrPassBlock(left.data() + at, right.data() + at, gain, size, threshold, c.link, lookahead, *block,
-                          c.smoothing, c.useMaxFilter, gl.data(), gr.data());
-            for (int i = 0; i < size; ++i)
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
+                                            << c.link << " look-ahead " << c.lookahead << "/" << c.laterLookahead);
+            auto single = std::make_unique<OnyrSlot>();
+            auto block = std::make_unique<OnyrSlot>();
+            prepareSlot(*single);
+            prepareSlot(*block);
+            int at = 0;
+            int call = 0;
+            for (int size : kCallSizes)
             {
-                const auto k = static_cast<size_t>(at + i);
-                const PassResult r = onyrPass(StereoSample{gain * left[k], gain * right[k]}, threshold, c.link,
-                                              lookahead, *single, c.smoothing, c.useMaxFilter);
-                ASSERT_EQ(bits(r.left), bits(gl[static_cast<size_t>(i)])) << "sample " << at + i;
-                ASSERT_EQ(bits(r.right), bits(gr[static_cast<size_t>(i)])) << "sample " << at + i;
+                const int lookahead = call++ < 7 ? c.lookahead : c.laterLookahead;
+                std::vector<float> gl(static_cast<size_t>(size));
+                std::vector<float> gr(static_cast<size_t>(size));
+                onyrPassBlock(left.data() + at, right.data() + at, gain, size, threshold, c.link, lookahead, *block,
+                              c.smoothing, c.useMaxFilter, gl.data(), gr.data());
+                for (int i = 0; i < size; ++i)
+                {
+                    const auto k = static_cast<size_t>(at + i);
+                    const PassResult r = onyrPass(StereoSample{gain * left[k], gain * right[k]}, threshold, c.link,
+                                                  lookahead, *single, c.smoothing, c.useMaxFilter);
+                    ASSERT_EQ(bits(r.left), bits(gl[static_cast<size_t>(i)])) << "sample " << at + i;
+                    ASSERT_EQ(bits(r.right), bits(gr[static_cast<size_t>(i)])) << "sample " << at + i;
+                }
+                at += size;
             }
-            at += size;
+            expectSameSlot(*single, *block);
         }
-        expectSameSlot(*single, *block);
-    }
 }
 
 TEST(LimiterBlockForms, OnyrBandLaneBlocksMatchSampleBySample)

@@ -7,6 +7,7 @@
 #include "engine/MultibandCrossover.h"
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -104,46 +105,48 @@ TEST(MultibandBlockForms, CrossoverBlocksMatchSampleBySample)
         {192000.0, {160.0f, 800.0f, 4000.0f}, -1},
     };
     const int n = totalFrames();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " hostile at " << c.hostileAt);
-        const auto lr = stereoProgramme(n, 5u, c.hostileAt);
-        Crossover single;
-        single.sampleRate = c.rate;
-        std::copy(c.frequency, c.frequency + 3, single.frequency);
-        single.applyCoefficientUpdateNow();
-        Crossover block = single;
-        int at = 0;
-        int clearAt = -1;
-        for (int call = 0; call < static_cast<int>(std::size(kCallSizes)); ++call)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            const int size = kCallSizes[call];
-            if (call == clearAt)
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(testing::Message() << "rate " << c.rate << " hostile at " << c.hostileAt);
+            const auto lr = stereoProgramme(n, 5u, c.hostileAt);
+            Crossover single;
+            single.sampleRate = c.rate;
+            std::copy(c.frequency, c.frequency + 3, single.frequency);
+            single.applyCoefficientUpdateNow();
+            Crossover block = single;
+            int at = 0;
+            int clearAt = -1;
+            for (int call = 0; call < static_cast<int>(std::size(kCallSizes)); ++call)
             {
-                single.clearState();
-                block.clearState();
-            }
-            std::vector<float> bands(8 * static_cast<size_t>(size));
-            block.splitBlock(frames(lr) + at, size, reinterpret_cast<float(*)[8]>(bands.data()));
-            for (int i = 0; i < size; ++i)
-            {
-                float left[4];
-                float right[4];
-                single.split(frames(lr)[at + i][0], frames(lr)[at + i][1], left, right);
-                for (int b = 0; b < 4; ++b)
+                const int size = kCallSizes[call];
+                if (call == clearAt)
                 {
-                    ASSERT_EQ(bits(left[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b)]))
-                        << "sample " << at + i << " band " << b;
-                    ASSERT_EQ(bits(right[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b) + 1]))
-                        << "sample " << at + i << " band " << b;
+                    single.clearState();
+                    block.clearState();
                 }
+                std::vector<float> bands(8 * static_cast<size_t>(size));
+                block.splitBlock(frames(lr) + at, size, reinterpret_cast<float(*)[8]>(bands.data()));
+                for (int i = 0; i < size; ++i)
+                {
+                    float left[4];
+                    float right[4];
+                    single.split(frames(lr)[at + i][0], frames(lr)[at + i][1], left, right);
+                    for (int b = 0; b < 4; ++b)
+                    {
+                        ASSERT_EQ(bits(left[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b)]))
+                            << "sample " << at + i << " band " << b;
+                        ASSERT_EQ(bits(right[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b) + 1]))
+                            << "sample " << at + i << " band " << b;
+                    }
+                }
+                if (c.hostileAt >= at && c.hostileAt < at + size)
+                    clearAt = call + 2;
+                at += size;
             }
-            if (c.hostileAt >= at && c.hostileAt < at + size)
-                clearAt = call + 2;
-            at += size;
+            expectSameCrossover(single, block);
         }
-        expectSameCrossover(single, block);
-    }
 }
 
 TEST(MultibandBlockForms, BandInputBlocksMatchSampleBySample)
@@ -165,68 +168,70 @@ TEST(MultibandBlockForms, BandInputBlocksMatchSampleBySample)
     };
     const auto params = limitertest::defaultParams();
     const int n = totalFrames();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " balance " << c.toneBalance << " drive "
-                                        << c.driveGain << " fresh " << c.freshCache);
-        const auto lr = stereoProgramme(n, 21u + static_cast<uint32_t>(c.kind), c.hostileAt);
-        MultibandCache singleCache;
-        DriveReductionReadout readout;
-        updateMultibandCache(singleCache, readout, 0.6f, c.driveGain, c.toneBalance, c.kind & 3, false, 0.4f,
-                             params.data());
-        if (!c.freshCache)
-            singleCache.state = 3;
-        MultibandCache blockCache = singleCache;
-        Crossover single[4];
-        for (int k = 0; k < 4; ++k)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            single[k].sampleRate = k == 1 ? 32000.0 : 48000.0;
-            single[k].coefficientsDirty = true;
-        }
-        Crossover block[4] = {single[0], single[1], single[2], single[3]};
-        int at = 0;
-        for (int call = 0; call < static_cast<int>(std::size(kCallSizes)); ++call)
-        {
-            const int size = kCallSizes[call];
-            if (call == c.requestCall)
-                for (Crossover* xo : {&single[c.kind & 3], &block[c.kind & 3]})
-                {
-                    xo->frequency[1] = 1000.0f;
-                    xo->coefficientsDirty = true;
-                    xo->resetPending = true;
-                }
-            std::vector<float> bands(8 * static_cast<size_t>(size));
-            std::vector<float> thresholds(4 * static_cast<size_t>(size));
-            prepareMultibandInputsBlock(blockCache, block, frames(lr) + at, size, c.kind,
-                                        reinterpret_cast<float(*)[8]>(bands.data()),
-                                        reinterpret_cast<float(*)[4]>(thresholds.data()));
-            for (int i = 0; i < size; ++i)
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " balance " << c.toneBalance << " drive "
+                                            << c.driveGain << " fresh " << c.freshCache);
+            const auto lr = stereoProgramme(n, 21u + static_cast<uint32_t>(c.kind), c.hostileAt);
+            MultibandCache singleCache;
+            DriveReductionReadout readout;
+            updateMultibandCache(singleCache, readout, 0.6f, c.driveGain, c.toneBalance, c.kind & 3, false, 0.4f,
+                                 params.data());
+            if (!c.freshCache)
+                singleCache.state = 3;
+            MultibandCache blockCache = singleCache;
+            Crossover single[4];
+            for (int k = 0; k < 4; ++k)
             {
-                MBInputs in;
-                prepareMultibandInputs(singleCache, single, in, frames(lr)[at + i], 0.3f, true, c.kind);
-                const auto k = static_cast<size_t>(i);
-                for (int b = 0; b < 4; ++b)
-                {
-                    SCOPED_TRACE(testing::Message() << "sample " << at + i << " band " << b);
-                    const auto bb = static_cast<size_t>(b);
-                    ASSERT_EQ(bits(in.band[b][0]), bits(bands[8 * k + 2 * bb]));
-                    ASSERT_EQ(bits(in.band[b][1]), bits(bands[8 * k + 2 * bb + 1]));
-                    ASSERT_EQ(bits(in.threshold[b]), bits(thresholds[4 * k + bb]));
-                }
+                single[k].sampleRate = k == 1 ? 32000.0 : 48000.0;
+                single[k].coefficientsDirty = true;
             }
-            at += size;
+            Crossover block[4] = {single[0], single[1], single[2], single[3]};
+            int at = 0;
+            for (int call = 0; call < static_cast<int>(std::size(kCallSizes)); ++call)
+            {
+                const int size = kCallSizes[call];
+                if (call == c.requestCall)
+                    for (Crossover* xo : {&single[c.kind & 3], &block[c.kind & 3]})
+                    {
+                        xo->frequency[1] = 1000.0f;
+                        xo->coefficientsDirty = true;
+                        xo->resetPending = true;
+                    }
+                std::vector<float> bands(8 * static_cast<size_t>(size));
+                std::vector<float> thresholds(4 * static_cast<size_t>(size));
+                prepareMultibandInputsBlock(blockCache, block, frames(lr) + at, size, c.kind,
+                                            reinterpret_cast<float(*)[8]>(bands.data()),
+                                            reinterpret_cast<float(*)[4]>(thresholds.data()));
+                for (int i = 0; i < size; ++i)
+                {
+                    MBInputs in;
+                    prepareMultibandInputs(singleCache, single, in, frames(lr)[at + i], 0.3f, true, c.kind);
+                    const auto k = static_cast<size_t>(i);
+                    for (int b = 0; b < 4; ++b)
+                    {
+                        SCOPED_TRACE(testing::Message() << "sample " << at + i << " band " << b);
+                        const auto bb = static_cast<size_t>(b);
+                        ASSERT_EQ(bits(in.band[b][0]), bits(bands[8 * k + 2 * bb]));
+                        ASSERT_EQ(bits(in.band[b][1]), bits(bands[8 * k + 2 * bb + 1]));
+                        ASSERT_EQ(bits(in.threshold[b]), bits(thresholds[4 * k + bb]));
+                    }
+                }
+                at += size;
+            }
+            EXPECT_EQ(singleCache.state, blockCache.state);
+            EXPECT_EQ(singleCache.stateCounter, blockCache.stateCounter);
+            for (int b = 0; b < 4; ++b)
+            {
+                EXPECT_EQ(bits(singleCache.bandThreshold[b]), bits(blockCache.bandThreshold[b])) << "band " << b;
+                EXPECT_EQ(bits(singleCache.bandSample[b][0]), bits(blockCache.bandSample[b][0])) << "band " << b;
+                EXPECT_EQ(bits(singleCache.bandSample[b][1]), bits(blockCache.bandSample[b][1])) << "band " << b;
+            }
+            for (int k = 0; k < 4; ++k)
+                expectSameCrossover(single[k], block[k]);
         }
-        EXPECT_EQ(singleCache.state, blockCache.state);
-        EXPECT_EQ(singleCache.stateCounter, blockCache.stateCounter);
-        for (int b = 0; b < 4; ++b)
-        {
-            EXPECT_EQ(bits(singleCache.bandThreshold[b]), bits(blockCache.bandThreshold[b])) << "band " << b;
-            EXPECT_EQ(bits(singleCache.bandSample[b][0]), bits(blockCache.bandSample[b][0])) << "band " << b;
-            EXPECT_EQ(bits(singleCache.bandSample[b][1]), bits(blockCache.bandSample[b][1])) << "band " << b;
-        }
-        for (int k = 0; k < 4; ++k)
-            expectSameCrossover(single[k], block[k]);
-    }
 }
 
 TEST(MultibandBlockForms, ReconstructionBlocksMatchSampleBySample)

@@ -5,6 +5,7 @@
 // smoothing filter that overflows and is cleared in one channel only, filters out of step.
 
 #include "LimiterTestSupport.h"
+#include "tests/support/KernelForms.h"
 #include "engine/LimiterPasses.h"
 
 #include <gtest/gtest.h>
@@ -106,61 +107,63 @@ TEST(OnyrPairForms, MaxFilterPairsMatchTwoFiltersRunAlone)
     right[302] = 3.0e38f;
     left[700] = -0.0f;
 
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        auto pair = std::make_unique<MaxFilter[]>(2);
-        auto alone = std::make_unique<MaxFilter[]>(2);
-        const Filter settings[2] = {c.first, c.second};
-        for (int f = 0; f < 2; ++f)
-            for (MaxFilter* m : {&pair[f], &alone[f]})
-            {
-                m->configure(settings[f].length, settings[f].hold);
-                if (settings[f].window >= 0)
-                    m->window = settings[f].window;
-            }
-        for (int k = 0; k < c.lead; ++k)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            pair[1].process(right[static_cast<size_t>(kFrames + k)]);
-            alone[1].process(right[static_cast<size_t>(kFrames + k)]);
-        }
-        int at = 0;
-        int call = 0;
-        for (int size : kCallSizes)
-        {
-            if (call++ == kWindowChangeCall && c.laterWindow > 0)
-                for (int f = 0; f < 2; ++f)
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(c.name);
+            auto pair = std::make_unique<MaxFilter[]>(2);
+            auto alone = std::make_unique<MaxFilter[]>(2);
+            const Filter settings[2] = {c.first, c.second};
+            for (int f = 0; f < 2; ++f)
+                for (MaxFilter* m : {&pair[f], &alone[f]})
                 {
-                    pair[f].window = c.laterWindow;
-                    alone[f].window = c.laterWindow;
+                    m->configure(settings[f].length, settings[f].hold);
+                    if (settings[f].window >= 0)
+                        m->window = settings[f].window;
                 }
-            std::vector<float> x(static_cast<size_t>(size * c.stride), 99.0f);
-            std::vector<float> held(x.size(), -1.0f);
-            for (int i = 0; i < size; ++i)
+            for (int k = 0; k < c.lead; ++k)
             {
-                x[static_cast<size_t>(i * c.stride)] = left[static_cast<size_t>(at + i)];
-                x[static_cast<size_t>(i * c.stride + 1)] = right[static_cast<size_t>(at + i)];
+                pair[1].process(right[static_cast<size_t>(kFrames + k)]);
+                alone[1].process(right[static_cast<size_t>(kFrames + k)]);
             }
-            if (c.stride == 2)
-                processMaxFilterPair<2>(pair[0], pair[1], x.data(), held.data(), size);
-            else
-                processMaxFilterPair<8>(pair[0], pair[1], x.data(), held.data(), size);
-            for (int i = 0; i < size; ++i)
+            int at = 0;
+            int call = 0;
+            for (int size : kCallSizes)
             {
-                const auto k = static_cast<size_t>(at + i);
-                ASSERT_EQ(bits(alone[0].process(left[k])), bits(held[static_cast<size_t>(i * c.stride)]))
-                    << "first, sample " << at + i;
-                ASSERT_EQ(bits(alone[1].process(right[k])), bits(held[static_cast<size_t>(i * c.stride + 1)]))
-                    << "second, sample " << at + i;
-                // The places between the pairs are left alone.
-                for (int j = 2; j < c.stride; ++j)
-                    ASSERT_EQ(-1.0f, held[static_cast<size_t>(i * c.stride + j)]);
+                if (call++ == kWindowChangeCall && c.laterWindow > 0)
+                    for (int f = 0; f < 2; ++f)
+                    {
+                        pair[f].window = c.laterWindow;
+                        alone[f].window = c.laterWindow;
+                    }
+                std::vector<float> x(static_cast<size_t>(size * c.stride), 99.0f);
+                std::vector<float> held(x.size(), -1.0f);
+                for (int i = 0; i < size; ++i)
+                {
+                    x[static_cast<size_t>(i * c.stride)] = left[static_cast<size_t>(at + i)];
+                    x[static_cast<size_t>(i * c.stride + 1)] = right[static_cast<size_t>(at + i)];
+                }
+                if (c.stride == 2)
+                    processMaxFilterPair<2>(pair[0], pair[1], x.data(), held.data(), size);
+                else
+                    processMaxFilterPair<8>(pair[0], pair[1], x.data(), held.data(), size);
+                for (int i = 0; i < size; ++i)
+                {
+                    const auto k = static_cast<size_t>(at + i);
+                    ASSERT_EQ(bits(alone[0].process(left[k])), bits(held[static_cast<size_t>(i * c.stride)]))
+                        << "first, sample " << at + i;
+                    ASSERT_EQ(bits(alone[1].process(right[k])), bits(held[static_cast<size_t>(i * c.stride + 1)]))
+                        << "second, sample " << at + i;
+                    // The places between the pairs are left alone.
+                    for (int j = 2; j < c.stride; ++j)
+                        ASSERT_EQ(-1.0f, held[static_cast<size_t>(i * c.stride + j)]);
+                }
+                at += size;
             }
-            at += size;
+            expectSameMaxFilter(alone[0], pair[0], "first");
+            expectSameMaxFilter(alone[1], pair[1], "second");
         }
-        expectSameMaxFilter(alone[0], pair[0], "first");
-        expectSameMaxFilter(alone[1], pair[1], "second");
-    }
 }
 
 namespace
@@ -259,45 +262,47 @@ TEST(OnyrPairForms, OnyrPassBlocksMatchSampleBySampleWithChannelsApart)
     std::vector<float> left, right;
     stereoProgramme(left, right);
     const float gain = 1.7f;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
-                                        << c.link << " threshold " << c.threshold << " look-ahead " << c.lookahead
-                                        << "/" << c.laterLookahead << " holds " << c.leftHold << "/" << c.rightHold);
-        auto single = std::make_unique<OnyrSlot>();
-        auto block = std::make_unique<OnyrSlot>();
-        prepareSlot(*single, c.leftHold, c.rightHold);
-        prepareSlot(*block, c.leftHold, c.rightHold);
-        bool leftCleared = false;
-        int at = 0;
-        int call = 0;
-        for (int size : kCallSizes)
+    for (const bool narrow : {false, true})
+        for (const Case& c : cases)
         {
-            const int lookahead = call++ < kLaterCall ? c.lookahead : c.laterLookahead;
-            std::vector<float> gl(static_cast<size_t>(size));
-            std::vector<float> gr(static_cast<size_t>(size));
-            onyrPassBlock(left.data() + at, right.data() + at, gain, size, c.threshold, c.link, lookahead, *block,
-                          c.smoothing, c.useMaxFilter, gl.data(), gr.data());
-            for (int i = 0; i < size; ++i)
+            const tessaly::test::FormsInForce forms(narrow);
+            SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
+                                            << c.link << " threshold " << c.threshold << " look-ahead " << c.lookahead
+                                            << "/" << c.laterLookahead << " holds " << c.leftHold << "/" << c.rightHold);
+            auto single = std::make_unique<OnyrSlot>();
+            auto block = std::make_unique<OnyrSlot>();
+            prepareSlot(*single, c.leftHold, c.rightHold);
+            prepareSlot(*block, c.leftHold, c.rightHold);
+            bool leftCleared = false;
+            int at = 0;
+            int call = 0;
+            for (int size : kCallSizes)
             {
-                const auto k = static_cast<size_t>(at + i);
-                const PassResult r = onyrPass(StereoSample{gain * left[k], gain * right[k]}, c.threshold, c.link,
-                                              lookahead, *single, c.smoothing, c.useMaxFilter);
-                if (at + i == kBurst)
-                    leftCleared = single->smoothing[0].z1 == 0.0f && single->smoothing[1].z1 != 0.0f;
-                ASSERT_EQ(bits(r.left), bits(gl[static_cast<size_t>(i)])) << "sample " << at + i;
-                ASSERT_EQ(bits(r.right), bits(gr[static_cast<size_t>(i)])) << "sample " << at + i;
+                const int lookahead = call++ < kLaterCall ? c.lookahead : c.laterLookahead;
+                std::vector<float> gl(static_cast<size_t>(size));
+                std::vector<float> gr(static_cast<size_t>(size));
+                onyrPassBlock(left.data() + at, right.data() + at, gain, size, c.threshold, c.link, lookahead, *block,
+                              c.smoothing, c.useMaxFilter, gl.data(), gr.data());
+                for (int i = 0; i < size; ++i)
+                {
+                    const auto k = static_cast<size_t>(at + i);
+                    const PassResult r = onyrPass(StereoSample{gain * left[k], gain * right[k]}, c.threshold, c.link,
+                                                  lookahead, *single, c.smoothing, c.useMaxFilter);
+                    if (at + i == kBurst)
+                        leftCleared = single->smoothing[0].z1 == 0.0f && single->smoothing[1].z1 != 0.0f;
+                    ASSERT_EQ(bits(r.left), bits(gl[static_cast<size_t>(i)])) << "sample " << at + i;
+                    ASSERT_EQ(bits(r.right), bits(gr[static_cast<size_t>(i)])) << "sample " << at + i;
+                }
+                at += size;
             }
-            at += size;
+            expectSameSlot(*single, *block);
+            // The burst reaches the left smoothing filter (and clears it alone) where the detector
+            // divides by the usual threshold and no infinity (the last at 401) is still in the window.
+            if (c.smoothing && c.threshold == 0.8f && (c.useMaxFilter || c.laterLookahead < kBurst - 401))
+            {
+                EXPECT_TRUE(leftCleared);
+            }
         }
-        expectSameSlot(*single, *block);
-        // The burst reaches the left smoothing filter (and clears it alone) where the detector
-        // divides by the usual threshold and no infinity (the last at 401) is still in the window.
-        if (c.smoothing && c.threshold == 0.8f && (c.useMaxFilter || c.laterLookahead < kBurst - 401))
-        {
-            EXPECT_TRUE(leftCleared);
-        }
-    }
 }
 
 TEST(OnyrPairForms, BandLaneBlocksMatchSampleBySampleWithChannelsApart)

@@ -6,6 +6,7 @@
 // 128-bit forms.
 
 #include "ChainFixture.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,10 @@ void withEitherForm(Body body)
     for (const bool wide : {true, false})
     {
         SCOPED_TRACE(wide ? "256-bit forms where the machine has them" : "128-bit forms");
-        OnyrCrossoverFilter::wideFormsAllowed = wide;
+        std::optional<simd::ScopedNarrowForms> narrow;
+        if (!wide)
+            narrow.emplace();
         body();
-        OnyrCrossoverFilter::wideFormsAllowed = true;
         if (::testing::Test::HasFatalFailure())
             return;
     }

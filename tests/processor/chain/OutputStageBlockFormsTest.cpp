@@ -5,6 +5,7 @@
 
 #include "ChainFixture.h"
 #include "engine/LimiterPasses.h"
+#include "engine/kernels/simd_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,9 +220,10 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
     for (const bool wide : {true, false})
     {
         SCOPED_TRACE(wide ? "256-bit form where the machine has one" : "128-bit form");
-        OutputAdaptiveGainProcessor::wideFormAllowed = wide;
+        std::optional<simd::ScopedNarrowForms> narrow;
+        if (!wide)
+            narrow.emplace();
         firstGenerationRunsMatchFrameCalls();
-        OutputAdaptiveGainProcessor::wideFormAllowed = true;
         if (HasFatalFailure())
             return;
     }

@@ -3,6 +3,7 @@
 // where nothing in the arithmetic changed, otherwise within 1e-6 of full scale) with the same
 // latency. Run with TESSALY_WRITE_LISTENING_REFERENCES=1 to write the references again.
 
+#include "engine/kernels/simd_lanes.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ListeningRig.h"
@@ -160,6 +161,18 @@ protected:
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 };
+
+/** The programme through a rig of the setup on the path, as the reference keeps it. */
+Reference renderProgramme(ListeningSetup setup, int path)
+{
+    ListeningRig rig(setup, path);
+    EXPECT_TRUE(rig.settle()) << "the correction designs were not in force before the programme";
+    tessaly::test::pumpFor(20); // the latency reaches the host through the message loop
+    const int latency = rig.processor->getLatencySamples();
+    const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
+    EXPECT_EQ(rig.designGenerations(), rig.installedBeforeProgramme) << "a design was installed during the programme";
+    return referenceOf(out, latency);
+}
 } // namespace
 
 TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
@@ -190,6 +203,35 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
     RecordProperty("bit_exact", 0);
     EXPECT_LE(largestDifference(rendered.samples, stored.samples), kTolerance);
     EXPECT_LE(largestDifference(rendered.rms, stored.rms), kTolerance);
+}
+
+// The programme once more with every kernel held to its 128-bit form (the designs worked out
+// beside the audio included), against the same programme in the forms this machine picks: the
+// same bits and latency, and so the stored reference as well. Where the machine has no 256-bit
+// registers both renders take the 128-bit forms and only the stored reference tells.
+TEST_P(ListeningReference, TheNarrowFormsSoundAsTheWideFormsBitForBit)
+{
+    const auto [setup, path] = GetParam();
+    const std::string name = std::string(tessaly::test::listeningSetupName(setup)) + (path == 1 ? "_engine" : "_chain");
+    SCOPED_TRACE(name);
+
+    const Reference chosen = renderProgramme(setup, path);
+    if (HasFailure())
+        return;
+    Reference narrow;
+    {
+        const simd::ScopedNarrowForms narrowForms;
+        narrow = renderProgramme(setup, path);
+    }
+    EXPECT_EQ(narrow.latency, chosen.latency);
+    EXPECT_EQ(narrow.hash, chosen.hash) << "every 16th sample differs by up to "
+                                        << largestDifference(narrow.samples, chosen.samples);
+    Reference stored;
+    ASSERT_TRUE(read(referenceFile(name), stored)) << referenceFile(name).getFullPathName();
+    if (narrow.hash == stored.hash)
+        return;
+    EXPECT_LE(largestDifference(narrow.samples, stored.samples), kTolerance);
+    EXPECT_LE(largestDifference(narrow.rms, stored.rms), kTolerance);
 }
 
 // The same configurations with the lanes re-armed whenever an analysis ends, through a new
