@@ -807,7 +807,7 @@ void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& w
     LaneDifference difference;
     for (int c = 0; c < channels; ++c)
         accumulateLaneDifference(work.getReadPointer(c), laneBlock.getReadPointer(c), length, difference,
-                                 simd::kWideRegisters);
+                                 simd::wideFormsOn());
     const float maxDifference = difference.maxDifference, workPeak = difference.workPeak,
                 lanePeak = difference.lanePeak;
     const double sumSquares = difference.sumSquares;

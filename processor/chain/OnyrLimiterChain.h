@@ -331,10 +331,6 @@ public:
                                 bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& cache,
                                 float* gainLeft, float* gainRight) noexcept;
 
-    /** Whether fullSidechainPassBlock may take its 256-bit form on a machine that has one; tests
-        clear it to run the 128-bit form there. */
-    static inline bool widePassFormAllowed = true;
-
     /** The block form's working rows (magnitudes and peaks of both channels) and the gains of
         pass 1 taken a block at a time, sized in prepare. */
     juce::AudioBuffer<float> passBlockWork, passBlockGains;

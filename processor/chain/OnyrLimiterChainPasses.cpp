@@ -439,7 +439,7 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
     const float inverseThreshold = 1.0f / threshold;
     const int L = ring.getNumSamples();
     const int window = windowFor(lookahead, L);
-    [[maybe_unused]] const bool wide = simd::kWideRegisters && widePassFormAllowed;
+    [[maybe_unused]] const bool wide = simd::wideFormsOn();
     for (int done = 0; done < count;)
     {
         const int n = std::min(capacity, count - done);

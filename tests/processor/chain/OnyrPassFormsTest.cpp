@@ -9,6 +9,8 @@
 
 #include "ChainFixture.h"
 
+#include "tests/support/KernelForms.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -162,14 +164,12 @@ void expectSameState(OnyrLimiterChain& a, OnyrLimiterChain& b, const std::string
 /** Runs the block form in the 256-bit form where the machine has one (true) or the 128-bit form. */
 class OnyrPassForms : public testing::TestWithParam<std::tuple<FormCase, bool>>
 {
-protected:
-    void TearDown() override { OnyrLimiterChain::widePassFormAllowed = true; }
 };
 
 TEST_P(OnyrPassForms, MatchOneCallPerSampleBitForBit)
 {
     const auto& [fc, wide] = GetParam();
-    OnyrLimiterChain::widePassFormAllowed = wide;
+    const tessaly::test::FormsInForce forms(!wide);
     LimiterChainParameters p;
     p.maxFilterCutoffLimiter1Slot1 = 2500.0f; // a low-pass that moves the ratios noticeably
     OnyrLimiterChain block(fc.shadow), single(fc.shadow);
