@@ -124,6 +124,13 @@ std::vector<Case> cases()
                                  {length, length},
                                  {hold, hold},
                                  shortRunsThenLong()});
+    // Holds at and past 16 bits (counters beyond it take a form of their own), long enough for
+    // them to run out: the steps' plateaus rise to their top once and never pass it.
+    table.push_back({"hold65535", Signal::steps, {20, 20}, {65535, 65535}, {runOf(3), runOf(65536), runOf(70001)}});
+    table.push_back({"hold65536", Signal::steps, {20, 9}, {65536, 65535}, {runOf(65535), runOf(5), runOf(66003)}});
+    table.push_back({"hold70000", Signal::steps, {3, 3}, {70000, 70000},
+                     {runOf(69998), runOf(1), runOf(1), runOf(1), runOf(7), runOf(4000), setupOf(3, 2, 3, 70000),
+                      runOf(71000)}});
     // The two filters on different windows and holds.
     table.push_back({"unequal", Signal::bursts, {20, 7}, {10, 3}, shortRunsThenLong()});
     table.push_back({"unequalSpecial", Signal::special, {5, 64}, {1, 33}, shortRunsThenLong()});
