@@ -50,8 +50,8 @@ __attribute__((always_inline)) inline void holdFrame(const simd::f4& m, simd::f4
         const u8 halves = std::bit_cast<u8>(counter);
         const i4 left = std::bit_cast<i4>(halves > one ? halves - one : halves - halves);
 #endif
-        // The larger of the window maximum and the held value, the held one where they are
-        // equal: the held value after a rise, and after no rise while the hold lasts.
+        // The larger of the window maximum and the held value (the held one where they are
+        // equal): the new held value after a rise, and the old one while a hold lasts.
         const simd::f4 larger = m > held ? m : held;
         counter = rise ? hold : left;
         held = left == zero ? m : larger;
