@@ -1121,7 +1121,7 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
     alignas(16) float mag[8][chunk];
     alignas(16) float row[8][chunk];
     alignas(16) float band[8][chunk];
-    alignas(16) float sequence[4 * chunk], held[4 * chunk];
+    alignas(16) float sequence[2][4 * chunk], held[2][4 * chunk];
     for (int done = 0; done < count;)
     {
         const int n = std::min(chunk, count - done);
@@ -1141,23 +1141,36 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
         }
         if (!useWindow)
         {
+            const bool wideHold = simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed;
+            const auto holdPair = [wideHold](OnyrMaxFilter& first, OnyrMaxFilter& second, const float* a,
+                                             const float* b, float* heldA, float* heldB, int size) {
+#if SIMD_HAS_WIDE_FORMS
+                if (wideHold)
+                    OnyrMaxFilter::processMagnitudesPairWide(first, second, a, b, heldA, heldB, size);
+                else
+#endif
+                    OnyrMaxFilter::processMagnitudesPairNarrow(first, second, a, b, heldA, heldB, size);
+            };
             if (scaled)
-                for (size_t j = 0; j < 8; ++j)
-                    mbOnyr.holdMax[j].processMagnitudes(mag[j], row[j], n);
+                // The two channels of a band side by side.
+                for (size_t j = 0; j < 8; j += 2)
+                    holdPair(mbOnyr.holdMax[j], mbOnyr.holdMax[j + 1], mag[j], mag[j + 1], row[j], row[j + 1], n);
             else
+            {
                 // Without scaled timing the band-channels of one channel share a hold filter, which
                 // takes them band by band, sample by sample: one run of 4n magnitudes in that order
-                // per channel, its held values dealt back to the bands' rows.
+                // per channel (the two channels' runs side by side), its held values dealt back to
+                // the bands' rows.
                 for (size_t c = 0; c < 2; ++c)
-                {
                     for (int s = 0; s < n; ++s)
                         for (size_t b = 0; b < 4; ++b)
-                            sequence[4 * s + (int) b] = mag[2 * b + c][s];
-                    mbOnyr.holdMax[c].processMagnitudes(sequence, held, 4 * n);
+                            sequence[c][4 * s + (int) b] = mag[2 * b + c][s];
+                holdPair(mbOnyr.holdMax[0], mbOnyr.holdMax[1], sequence[0], sequence[1], held[0], held[1], 4 * n);
+                for (size_t c = 0; c < 2; ++c)
                     for (int s = 0; s < n; ++s)
                         for (size_t b = 0; b < 4; ++b)
-                            row[2 * b + c][s] = held[4 * s + (int) b];
-                }
+                            row[2 * b + c][s] = held[c][4 * s + (int) b];
+            }
         }
 
         float* outLeft = gainLeft + done;

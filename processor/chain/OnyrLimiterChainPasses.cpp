@@ -496,9 +496,18 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
                     });
                 }
             }
-
-            holdMax[ch].processMagnitudes(mag, peak, holdCount);
         }
+        // The hold path's samples of both channels side by side.
+#if SIMD_HAS_WIDE_FORMS
+        if (wide)
+            OnyrMaxFilter::processMagnitudesPairWide(holdMax[0], holdMax[1], passBlockWork.getReadPointer(0),
+                                                     passBlockWork.getReadPointer(1), passBlockWork.getWritePointer(2),
+                                                     passBlockWork.getWritePointer(3), holdCount);
+        else
+#endif
+            OnyrMaxFilter::processMagnitudesPairNarrow(holdMax[0], holdMax[1], passBlockWork.getReadPointer(0),
+                                                       passBlockWork.getReadPointer(1), passBlockWork.getWritePointer(2),
+                                                       passBlockWork.getWritePointer(3), holdCount);
         if (!shadow && !forceHold)
             warmup += holdCount;
 

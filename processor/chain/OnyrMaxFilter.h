@@ -39,13 +39,52 @@ public:
         holdCounter = counter;
     }
 
+    /** processMagnitudes of two filters, first over firstMagnitudes into firstOut and second
+        over secondMagnitudes into secondOut (four rows of count values, none the same memory),
+        both holds worked side by side in one register: the same held values and the same states
+        as the two calls one after the other. Filters that are one and the same take the two
+        calls. Picks the 256-bit machines' form where the machine has one. */
+    static void processMagnitudesPair(OnyrMaxFilter& first, OnyrMaxFilter& second, const float* firstMagnitudes,
+                                      const float* secondMagnitudes, float* firstOut, float* secondOut,
+                                      int count) noexcept
+    {
+#if SIMD_HAS_WIDE_FORMS
+        if (simd::kWideRegisters)
+        {
+            processMagnitudesPairWide(first, second, firstMagnitudes, secondMagnitudes, firstOut, secondOut, count);
+            return;
+        }
+#endif
+        processMagnitudesPairNarrow(first, second, firstMagnitudes, secondMagnitudes, firstOut, secondOut, count);
+    }
+
+    /** processMagnitudesPair in 128-bit registers of any machine. */
+    static void processMagnitudesPairNarrow(OnyrMaxFilter& first, OnyrMaxFilter& second,
+                                            const float* firstMagnitudes, const float* secondMagnitudes,
+                                            float* firstOut, float* secondOut, int count) noexcept;
+#if SIMD_HAS_WIDE_FORMS
+    /** processMagnitudesPair for machines with 256-bit registers (call it only when
+        simd::kWideRegisters holds): their encodings, blends and integer maxima. */
+    static void processMagnitudesPairWide(OnyrMaxFilter& first, OnyrMaxFilter& second, const float* firstMagnitudes,
+                                          const float* secondMagnitudes, float* firstOut, float* secondOut,
+                                          int count) noexcept;
+#endif
+
     /** Clears held value, hold counter and queue; length and hold stay. */
     void clear() noexcept;
 
     int getLength() const noexcept { return length; }
     int getHold() const noexcept { return hold; }
+    /** The value held now and the samples left of its hold. */
+    float getHeldValue() const noexcept { return heldValue; }
+    int getHoldCounter() const noexcept { return holdCounter; }
 
 private:
+    /** processMagnitudesPair's body, Wide with the 256-bit machines' hold loop. */
+    template <bool Wide>
+    static void processPair(OnyrMaxFilter& first, OnyrMaxFilter& second, const float* firstMagnitudes,
+                            const float* secondMagnitudes, float* firstOut, float* secondOut, int count) noexcept;
+
     /** One sample of the peak hold: a new maximum is held for `hold` samples, then followed. */
     void holdStep(float m, float& held, int& counter) const noexcept
     {
