@@ -1141,7 +1141,7 @@ void OnyrLimiterChain::multibandOnyrRun(const float* left, const float* right, f
         }
         if (!useWindow)
         {
-            const bool wideHold = simd::kWideRegisters && OnyrCrossoverFilter::wideFormsAllowed;
+            const bool wideHold = simd::wideFormsOn();
             const auto holdPair = [wideHold](OnyrMaxFilter& first, OnyrMaxFilter& second, const float* a,
                                              const float* b, float* heldA, float* heldB, int size) {
 #if SIMD_HAS_WIDE_FORMS

@@ -49,7 +49,7 @@ public:
                                       int count) noexcept
     {
 #if SIMD_HAS_WIDE_FORMS
-        if (simd::kWideRegisters)
+        if (simd::wideFormsOn())
         {
             processMagnitudesPairWide(first, second, firstMagnitudes, secondMagnitudes, firstOut, secondOut, count);
             return;
