@@ -502,8 +502,12 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
             ~Taken() { ring.readIndex.store(next, std::memory_order_release); }
         } const taken{*ring, written};
         const ConvolutionParameterSnapshot& newest = ring->slots[(written + 7) & 7];
-        const bool own = redesignRequested.exchange(false, std::memory_order_acq_rel);
-        if (own || newest.redesignRequested.load() != 0)
+        // A design asked for by any waiting snapshot is made, of the newest settings: skipped
+        // snapshots do not lose their requests.
+        bool requested = redesignRequested.exchange(false, std::memory_order_acq_rel);
+        for (uint64_t i = read; i != written && !requested; i = (i + 1) & 7)
+            requested = ring->slots[i].redesignRequested.load() != 0;
+        if (requested)
             submitIRComputeTask(newest);
         filterWhenEnabled(buffer, newest);
         return;

@@ -415,6 +415,7 @@ TEST_F(HearingCorrectionFixture, FollowerFollowsTheNewestWaitingSnapshotAndEmpti
         {"the newest of two, on", {{0, 0}, {1, 0}}, true, false},
         {"a full ring", {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 0}}, false, true},
         {"pushes taken again after a full ring", {{1, 0}}, true, false},
+        {"an older snapshot asking for a design, the newest not", {{1, 1}, {1, 0}, {1, 0}}, true, true},
     };
     const auto noise = tessaly::test::noise(128, 17);
     for (const auto& step : steps)
