@@ -481,16 +481,19 @@ void crossfeed_process_terminate(sosprocv2_ConverterBank* converters)
 namespace
 {
 // The members of a state block that carry from one call to the next, each compared and copied as
-// bytes (padding included, so a copied state compares equal to its source).
+// bytes (padding included, so a copied state compares equal to its source). The section states
+// come before the converters (about 26 KB, whose histories hold only the last input samples):
+// states that differ, as those of lanes out of step do, mostly differ there, so a comparison ends
+// early.
 template <typename State, typename Visit>
 void forEachFilterMember(State& a, const hc_process_v2_State& b, Visit&& visit)
 {
-    visit(&a.converters, &b.converters, sizeof a.converters);
     visit(&a.isSetUp, &b.isSetUp, sizeof a.isSetUp);
-    visit(&a.left, &b.left, sizeof a.left);
-    visit(&a.right, &b.right, sizeof a.right);
     visit(&a.previousSampleRate, &b.previousSampleRate, sizeof a.previousSampleRate);
     visit(&a.previousOversample, &b.previousOversample, sizeof a.previousOversample);
+    visit(&a.left, &b.left, sizeof a.left);
+    visit(&a.right, &b.right, sizeof a.right);
+    visit(&a.converters, &b.converters, sizeof a.converters);
 }
 } // namespace
 
