@@ -310,6 +310,7 @@ void AdaptiveSystem::runLanes(const bool runs[3], const float* left, const float
         ShadowLane::HcShare s = share;
         s.sosSharing = &sosSharing;
         s.lane = lane;
+        s.deferMeters = true;
         return s;
     };
     if (runs[kLaneA])
@@ -330,6 +331,9 @@ void AdaptiveSystem::runLanes(const bool runs[3], const float* left, const float
         if (status.state.load(std::memory_order_acquire) == 3)
             postPassC(p);
     }
+    // The blocks no evaluation point needed at once: the lanes' meters side by side.
+    ShadowLane* const all[3] = {&lanes[kLaneA], &lanes[kLaneB], &lanes[kLaneC]};
+    ShadowLane::measureWaitingMeters(all, 3);
 }
 
 void AdaptiveSystem::postPassA(const double* p)

@@ -69,6 +69,7 @@ ShadowLane::ShadowLane()
 
 void ShadowLane::construct(const double* values)
 {
+    measureWaitingMeters();
     if (values != nullptr)
         std::memcpy(params, values, sizeof(params));
     parametersPending = false;
@@ -91,12 +92,14 @@ void ShadowLane::construct(const double* values)
 
 void ShadowLane::rearmMeters()
 {
+    measureWaitingMeters();
     inputMeter.prepare(inputMeter.getSampleRate());
     outputMeter.prepare(outputMeter.getSampleRate());
 }
 
 void ShadowLane::prepare(double rate, int block)
 {
+    measureWaitingMeters();
     sampleRate = rate;
     maxBlock = std::clamp(block, 1, kMaxFrames);
 
@@ -245,6 +248,7 @@ void ShadowLane::configureGainStates()
 void ShadowLane::process(const float* left, const float* right, int n, int channels, const double* engineParams,
                          const HcShare& share)
 {
+    measureWaitingMeters();
     if (left == nullptr || engineParams == nullptr || n < 1)
         return;
     n = std::min(n, std::min(maxBlock, kMaxFrames));
@@ -397,8 +401,12 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
 
     if (!leveling)
         return;
-    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMeter, dryLeft, dryRightIn, outputMeter, wetLeft,
-                                                                mono ? wetLeft : wetRight, n);
+    // The block waits for the meters where the caller measures the lanes together; the
+    // evaluation point below, which reads them, measures it first.
+    meterFramesWaiting = n;
+    meterBlockMono = mono;
+    if (!share.deferMeters)
+        measureWaitingMeters();
     configureGainStates();
 
     auto advance = [n](AdaptiveGainState& g) {
@@ -489,8 +497,52 @@ void ShadowLane::recordEvaluation(float rmsIn, float rmsOut, float loudIn, float
     c.completionMode = 0;
 }
 
+void ShadowLane::measureWaitingMeters()
+{
+    if (meterFramesWaiting <= 0)
+        return;
+    LaneDenormalScope denormals; // as in process
+    const bool mono = meterBlockMono;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMeter, dryLeft, mono ? dryLeft : dryRight,
+                                                                outputMeter, wetLeft, mono ? wetLeft : wetRight,
+                                                                meterFramesWaiting);
+    meterFramesWaiting = 0;
+}
+
+void ShadowLane::measureWaitingMeters(ShadowLane* const* lanes, int count)
+{
+    using ONYR_LoudnessMomentary::MomentaryLoudnessMeter;
+    MomentaryLoudnessMeter::Feed feeds[2 * LDMOM_MAX_PAIRS];
+    ShadowLane* together[LDMOM_MAX_PAIRS];
+    int pairs = 0;
+    int frames = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        ShadowLane* lane = lanes[k];
+        if (lane == nullptr || lane->meterFramesWaiting <= 0)
+            continue;
+        if (pairs == LDMOM_MAX_PAIRS || (pairs > 0 && lane->meterFramesWaiting != frames))
+        {
+            lane->measureWaitingMeters();
+            continue;
+        }
+        frames = lane->meterFramesWaiting;
+        const bool mono = lane->meterBlockMono;
+        feeds[2 * pairs] = {&lane->inputMeter, lane->dryLeft, mono ? lane->dryLeft : lane->dryRight};
+        feeds[2 * pairs + 1] = {&lane->outputMeter, lane->wetLeft, mono ? lane->wetLeft : lane->wetRight};
+        together[pairs++] = lane;
+    }
+    if (pairs == 0)
+        return;
+    LaneDenormalScope denormals; // as in process
+    MomentaryLoudnessMeter::processPairs(feeds, pairs, frames);
+    for (int p = 0; p < pairs; ++p)
+        together[p]->meterFramesWaiting = 0;
+}
+
 void ShadowLane::evaluationPoint(int n, float inputPeak, float driveOffset)
 {
+    measureWaitingMeters();
     const float loudIn = inputMeter.getLastReading();
     const float loudOut = outputMeter.getLastReading();
     const float rmsIn = rmsMeter.filled ? rmsMeter.getInputRmsDb() : loudIn;

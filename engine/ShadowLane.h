@@ -49,6 +49,9 @@ public:
             lane filters on its own). */
         LaneSosSharing* sosSharing = nullptr;
         int lane = -1;
+        /** The caller measures the block with the lanes' loudness meters after every lane has
+            run (measureWaitingMeters), where the lane needs no reading before then. */
+        bool deferMeters = false;
     };
 
     struct Report
@@ -90,6 +93,11 @@ public:
 
     /** Re-evaluation request mirrored from the main core. */
     void mirrorReevaluation(int32_t generations);
+
+    /** Measures the blocks that process left waiting for the loudness meters (HcShare::
+        deferMeters), the lanes' meters side by side: every meter ends as the lane's own call
+        would have left it. Null lanes and lanes with nothing waiting are passed over. */
+    static void measureWaitingMeters(ShadowLane* const* lanes, int count);
 
     double sampleRate = 48000.0;
     int maxBlock = 512;
@@ -142,6 +150,12 @@ private:
     void openCaptureIfRoom();
     void startSession(CaptureRole newRole);
     void rearmMeters();
+    /** This lane's waiting block alone; a no-op when nothing waits. Whatever reads, re-arms or
+        feeds the meters, or overwrites the block, calls it first. */
+    void measureWaitingMeters();
+
+    int meterFramesWaiting = 0;
+    bool meterBlockMono = false;
 };
 
 } // namespace onyr

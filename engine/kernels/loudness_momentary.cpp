@@ -331,7 +331,7 @@ SIMD_WIDE __attribute__((always_inline)) inline __m256 finiteOrZero8(__m256 x) n
 
 // Four frames from k on of the four channels (first left, first right, second left, second
 // right), made finite and widened, one frame per register.
-SIMD_WIDE __attribute__((always_inline)) inline void takeFrames(const float* const (&in)[4], int k, d4 (&x)[4]) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline void takeFrames(const float* const* in, int k, d4 (&x)[4]) noexcept
 {
     const __m256 lefts = finiteOrZero8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[0] + k)),
                                                             _mm_loadu_ps(in[2] + k), 1));
@@ -350,7 +350,7 @@ SIMD_WIDE __attribute__((always_inline)) inline void takeFrames(const float* con
     }
 }
 
-SIMD_WIDE __attribute__((always_inline)) inline d4 takeFrame(const float* const (&in)[4], int k) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline d4 takeFrame(const float* const* in, int k) noexcept
 {
     const __m128 x = _mm_setr_ps(in[0][k], in[1][k], in[2][k], in[3][k]);
     return _mm256_cvtps_pd(_mm_and_ps(x, _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps())));
@@ -390,44 +390,64 @@ SIMD_WIDE __attribute__((always_inline)) inline void endPieceWide(loudness_momen
     __builtin_memcpy(&sum, lanes[4], sizeof(d4));
 }
 
-// One chunk (1 .. 512 frames) of two meters with their filters selected: both meters' channels
-// go through the weighting together, while each meter's pieces end where its own would (at its
-// own hop boundaries and the chunk's end), so each channel sees exactly the operations of its
-// own two-lane call, in their order.
-SIMD_WIDE void measurePairWide(loudness_momentary_State* const (&st)[2], ldmom_Filter* const (&f)[2],
-                               const float* const (&in)[4], int count) noexcept
+// One chunk (1 .. 512 frames) of P pairs of meters with their filters selected, pair p in
+// register p (meter 2 p in its lower half, 2 p + 1 in its upper half): all channels go through
+// the weighting together, while each meter's pieces end where its own would (at its own hop
+// boundaries and the chunk's end), so each channel sees exactly the operations of its own
+// two-lane call, in their order. The registers' recursions are independent, so with more than
+// one pair a frame costs little more than with one.
+template <int P>
+SIMD_WIDE void measurePairsWide(loudness_momentary_State* const* st, ldmom_Filter* const* f, const float* const* in,
+                                int count) noexcept
 {
-    WideBiquad first = wideStage(f[0]->stage1, f[1]->stage1, f[0]->states, f[1]->states, 0);
-    WideBiquad second = wideStage(f[0]->stage2, f[1]->stage2, f[0]->states, f[1]->states, 2);
-    const d4 w = {st[0]->windowDivisor, st[0]->windowDivisor, st[1]->windowDivisor, st[1]->windowDivisor};
-    d4 sum = {st[0]->runningSum[0], st[0]->runningSum[1], st[1]->runningSum[0], st[1]->runningSum[1]};
-    int take[2] = {pieceLength(st[0], count), pieceLength(st[1], count)};
-    int end[2] = {take[0], take[1]};
+    constexpr int M = 2 * P;
+    WideBiquad first[P], second[P];
+    d4 w[P], sum[P];
+    for (int p = 0; p < P; ++p)
+    {
+        ldmom_Filter* const a = f[2 * p];
+        ldmom_Filter* const b = f[2 * p + 1];
+        loudness_momentary_State* const x = st[2 * p];
+        loudness_momentary_State* const y = st[2 * p + 1];
+        first[p] = wideStage(a->stage1, b->stage1, a->states, b->states, 0);
+        second[p] = wideStage(a->stage2, b->stage2, a->states, b->states, 2);
+        w[p] = d4{x->windowDivisor, x->windowDivisor, y->windowDivisor, y->windowDivisor};
+        sum[p] = d4{x->runningSum[0], x->runningSum[1], y->runningSum[0], y->runningSum[1]};
+    }
+    int take[M], end[M];
+    for (int m = 0; m < M; ++m)
+        end[m] = take[m] = pieceLength(st[m], count);
     int at = 0;
     while (at < count)
     {
-        const int to = end[0] < end[1] ? end[0] : end[1];
+        int to = end[0];
+        for (int m = 1; m < M; ++m)
+            to = end[m] < to ? end[m] : to;
         int k = at;
         for (; k + 4 <= to; k += 4)
         {
-            d4 x[4];
-            takeFrames(in, k, x);
+            d4 x[P][4];
+            for (int p = 0; p < P; ++p)
+                takeFrames(in + 4 * p, k, x[p]);
             for (int j = 0; j < 4; ++j)
-            {
-                const d4 z = runWide(second, runWide(first, x[j]));
-                sum += z * z / w;
-            }
+                for (int p = 0; p < P; ++p)
+                {
+                    const d4 z = runWide(second[p], runWide(first[p], x[p][j]));
+                    sum[p] += z * z / w[p];
+                }
         }
         for (; k < to; ++k)
-        {
-            const d4 z = runWide(second, runWide(first, takeFrame(in, k)));
-            sum += z * z / w;
-        }
+            for (int p = 0; p < P; ++p)
+            {
+                const d4 z = runWide(second[p], runWide(first[p], takeFrame(in + 4 * p, k)));
+                sum[p] += z * z / w[p];
+            }
         at = to;
-        for (int m = 0; m < 2; ++m)
+        for (int m = 0; m < M; ++m)
             if (end[m] == at)
             {
-                endPieceWide(st[m], f[m], m, take[m], first, second, sum);
+                const int p = m / 2;
+                endPieceWide(st[m], f[m], m % 2, take[m], first[p], second[p], sum[p]);
                 if (at < count)
                 {
                     take[m] = pieceLength(st[m], count - at);
@@ -489,34 +509,62 @@ double loudness_momentary(loudness_momentary_Handle* handle, const double* sampl
     return st->reading;
 }
 
-int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const float* const left[2],
-                            const float* const right[2], const double sampleRates[2], int n, double readings[2])
+int loudness_momentary_pairs(loudness_momentary_Handle* const handles[], const float* const left[],
+                             const float* const right[], const double sampleRates[], int pairs, int n,
+                             double readings[])
 {
 #if SIMD_HAS_WIDE_FORMS
-    loudness_momentary_State* a = handles[0]->state;
-    loudness_momentary_State* b = handles[1]->state;
-    if (!simd::wideFormsOn() || n <= 0 || a == b || !usableRate(sampleRates[0]) || !usableRate(sampleRates[1]))
+    if (!simd::wideFormsOn() || n <= 0 || pairs < 1 || pairs > LDMOM_MAX_PAIRS)
         return 0;
+    const int meters = 2 * pairs;
+    loudness_momentary_State* states[2 * LDMOM_MAX_PAIRS];
+    for (int m = 0; m < meters; ++m)
+    {
+        states[m] = handles[m]->state;
+        if (!usableRate(sampleRates[m]))
+            return 0;
+        for (int e = 0; e < m; ++e)
+            if (states[e] == states[m])
+                return 0;
+    }
     for (int start = 0; start < n; start += LDMOM_MAX_FRAMES)
     {
         const int count = n - start < LDMOM_MAX_FRAMES ? n - start : LDMOM_MAX_FRAMES;
-        loudness_momentary_State* states[2] = {a, b};
-        ldmom_Filter* filters[2] = {beginCall(a, count, sampleRates[0]), beginCall(b, count, sampleRates[1])};
-        const float* const in[4] = {left[0] + start, right[0] + start, left[1] + start, right[1] + start};
-        measurePairWide(states, filters, in, count);
+        ldmom_Filter* filters[2 * LDMOM_MAX_PAIRS];
+        const float* in[4 * LDMOM_MAX_PAIRS];
+        for (int m = 0; m < meters; ++m)
+        {
+            filters[m] = beginCall(states[m], count, sampleRates[m]);
+            in[2 * m] = left[m] + start;
+            in[2 * m + 1] = right[m] + start;
+        }
+        // Register p takes meters 2 p and 2 p + 1: their channels in the order the frames are
+        // gathered in (first left, first right, second left, second right).
+        switch (pairs)
+        {
+        case 1: measurePairsWide<1>(states, filters, in, count); break;
+        default: measurePairsWide<2>(states, filters, in, count); break;
+        }
     }
-    readings[0] = a->reading;
-    readings[1] = b->reading;
+    for (int m = 0; m < meters; ++m)
+        readings[m] = states[m]->reading;
     return 1;
 #else
     (void) handles;
     (void) left;
     (void) right;
     (void) sampleRates;
+    (void) pairs;
     (void) n;
     (void) readings;
     return 0;
 #endif
+}
+
+int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const float* const left[2],
+                            const float* const right[2], const double sampleRates[2], int n, double readings[2])
+{
+    return loudness_momentary_pairs(handles, left, right, sampleRates, 1, n, readings);
 }
 
 void loudness_momentary_terminate(loudness_momentary_State* state)

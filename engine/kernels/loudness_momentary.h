@@ -16,6 +16,9 @@ extern "C" {
 
 #define LDMOM_FILTER_RATES 8
 #define LDMOM_MAX_FRAMES 512
+/* Pairs of meters that loudness_momentary_pairs takes at once (with more, the registers of
+ * their recursions no longer fit). */
+#define LDMOM_MAX_PAIRS 2
 
 /* Set-up states of a filter instance. */
 #define LDMOM_FILTER_NOT_SET_UP 0
@@ -84,6 +87,15 @@ double loudness_momentary(loudness_momentary_Handle* handle, const double* sampl
  * caller then measures them one after another. */
 int loudness_momentary_pair(loudness_momentary_Handle* const handles[2], const float* const left[2],
                             const float* const right[2], const double sampleRates[2], int n, double readings[2]);
+
+/* loudness_momentary_pair for 1 to LDMOM_MAX_PAIRS pairs of meters at once (meters 2 p and
+ * 2 p + 1 form pair p; handles, left, right, sampleRates and readings hold 2 * pairs entries).
+ * Every state ends as, and every reading is what, the pairs measured one after another give.
+ * Returns 0, having changed nothing, where loudness_momentary_pair would refuse any of the pairs
+ * or two meters share a state, and for a pair count out of range. */
+int loudness_momentary_pairs(loudness_momentary_Handle* const handles[], const float* const left[],
+                             const float* const right[], const double sampleRates[], int pairs, int n,
+                             double readings[]);
 
 /* Marks every filter instance terminated and every initialised one released; the window sums
  * and the reading are left as they are. */

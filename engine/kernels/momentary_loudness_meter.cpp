@@ -96,4 +96,44 @@ void MomentaryLoudnessMeter::processPair(MomentaryLoudnessMeter& a, const float*
     a.processSamples(aLeft, aRight, numSamples);
     b.processSamples(bLeft, bRight, numSamples);
 }
+
+void MomentaryLoudnessMeter::processPairs(const Feed* feeds, int pairs, int numSamples)
+{
+    if (feeds == nullptr || pairs < 1)
+        return;
+    bool together = pairs <= LDMOM_MAX_PAIRS && numSamples > 0;
+    for (int m = 0; together && m < 2 * pairs; ++m)
+        together = feeds[m].meter != nullptr && feeds[m].left != nullptr;
+    if (together)
+    {
+        loudness_momentary_Handle* handles[2 * LDMOM_MAX_PAIRS];
+        const float* lefts[2 * LDMOM_MAX_PAIRS];
+        const float* rights[2 * LDMOM_MAX_PAIRS];
+        double rates[2 * LDMOM_MAX_PAIRS];
+        double readings[2 * LDMOM_MAX_PAIRS];
+        for (int m = 0; m < 2 * pairs; ++m)
+        {
+            MomentaryLoudnessMeter& meter = *feeds[m].meter;
+            if (!meter.live)
+                meter.rearm();
+            handles[m] = &meter.handle;
+            lefts[m] = feeds[m].left;
+            rights[m] = feeds[m].right != nullptr ? feeds[m].right : feeds[m].left;
+            rates[m] = meter.sampleRate;
+        }
+        if (loudness_momentary_pairs(handles, lefts, rights, rates, pairs, numSamples, readings) != 0)
+        {
+            for (int m = 0; m < 2 * pairs; ++m)
+                feeds[m].meter->keepReading(readings[m]);
+            return;
+        }
+    }
+    for (int p = 0; p < pairs; ++p)
+    {
+        const Feed& a = feeds[2 * p];
+        const Feed& b = feeds[2 * p + 1];
+        if (a.meter != nullptr && b.meter != nullptr)
+            processPair(*a.meter, a.left, a.right, *b.meter, b.left, b.right, numSamples);
+    }
+}
 } // namespace ONYR_LoudnessMomentary

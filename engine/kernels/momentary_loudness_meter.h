@@ -34,6 +34,20 @@ public:
     static void processPair(MomentaryLoudnessMeter& a, const float* aLeft, const float* aRight,
                             MomentaryLoudnessMeter& b, const float* bLeft, const float* bRight, int numSamples);
 
+    /** One meter's frames for processPairs: a null right pointer measures the left as both. */
+    struct Feed
+    {
+        MomentaryLoudnessMeter* meter = nullptr;
+        const float* left = nullptr;
+        const float* right = nullptr;
+    };
+
+    // processPair for each of `pairs` pairs (feeds 2 p and 2 p + 1 form pair p), up to
+    // LDMOM_MAX_PAIRS of them in one pass where the machine allows (every meter distinct), so
+    // that their recursions overlap; one pair after another otherwise. Each meter ends as its own
+    // processPair call leaves it.
+    static void processPairs(const Feed* feeds, int pairs, int numSamples);
+
     float getLastReading() const { return lastReading; }
     double getSampleRate() const { return sampleRate; }
     bool isLive() const { return live; }

@@ -135,3 +135,135 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
     }
     EXPECT_TRUE(sawReading);
 }
+
+// Three lanes whose meters wait for the caller (HcShare::deferMeters) and are then measured side
+// by side, against three lanes that measure every block at once. Between the lanes' calls the
+// caller starts sessions as the adaptive system does after a lane's pass: a warm-up session that
+// re-arms the meters of a lane whose block is waiting, ramps and analyses from the warm state.
+// Evaluation points, which read the meters, fall in most blocks. Meters, readings, evaluation
+// records and gains must agree bit for bit after every block.
+TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
+{
+    std::vector<double> params(ONYR_PARAM_COUNT, 0.0);
+    for (int i = 0; i < ONYR_PARAM_COUNT; ++i)
+        if (onyr_param_table[i].defaultValue != ONYR_PARAM_NONE)
+            params[(size_t) i] = onyr_param_table[i].defaultValue;
+    params[ONYR_PARAM_inputLevelingEnabled] = 1.0;
+    params[ONYR_PARAM_adaptEvalIntervalMs] = 25.0; // an evaluation point every 1200 frames
+
+    constexpr int kLanes = 3;
+    std::unique_ptr<ShadowLane> waiting[kLanes], atOnce[kLanes];
+    for (auto* set : {&waiting, &atOnce})
+        for (auto& lane : *set)
+        {
+            lane = std::make_unique<ShadowLane>();
+            lane->construct(params.data());
+            lane->prepare(48000.0, 4096);
+            lane->beginShadowAnalysisSession();
+        }
+
+    enum class Between
+    {
+        none,
+        warmUpFirst,     // the first lane's block is waiting: its meters are re-armed after it
+        rampSecond,      // before the second lane runs
+        analyseThird,
+        rearmAllAfter,   // every lane re-armed after its block
+    };
+    struct Block
+    {
+        int n;
+        bool mono;
+        bool bypass;
+        bool secondRests;  // the second lane does not run this block
+        int thirdLength;   // the third lane's own length, 0 for n
+        Between between;
+    };
+    const Block blocks[] = {
+        {512, false, false, false, 0, Between::none},          {512, false, false, false, 0, Between::none},
+        {1000, false, false, false, 0, Between::warmUpFirst},  {512, false, false, false, 0, Between::rampSecond},
+        {513, true, false, false, 0, Between::none},           {4096, false, false, true, 0, Between::analyseThird},
+        {777, false, true, false, 0, Between::none},           {512, false, false, false, 300, Between::none},
+        {2049, false, false, false, 0, Between::rearmAllAfter}, {1, false, false, false, 0, Between::none},
+        {3001, false, false, false, 0, Between::warmUpFirst},  {4096, false, false, false, 0, Between::none},
+        {4096, true, false, false, 0, Between::rampSecond},    {4096, false, false, false, 0, Between::none},
+        {4095, false, false, false, 0, Between::none},         {4096, false, false, false, 0, Between::none},
+    };
+    int64_t frame = 0;
+    int evaluations = 0;
+    int32_t recorded[kLanes] = {0, 0, 0};
+    for (size_t b = 0; b < std::size(blocks); ++b)
+    {
+        const Block& k = blocks[b];
+        std::vector<float> left((size_t) k.n), right((size_t) k.n);
+        for (int i = 0; i < k.n; ++i)
+        {
+            left[(size_t) i] = sampleAt(0, frame + i);
+            right[(size_t) i] = sampleAt(1, frame + i);
+        }
+        frame += k.n;
+        params[ONYR_PARAM_bypass] = k.bypass ? 1.0 : 0.0;
+        for (int set = 0; set < 2; ++set)
+        {
+            auto& lanes = set == 0 ? waiting : atOnce;
+            ShadowLane::HcShare share;
+            share.deferMeters = set == 0;
+            for (int l = 0; l < kLanes; ++l)
+            {
+                if (l == 1 && k.secondRests)
+                    continue;
+                if (l == 1 && k.between == Between::rampSecond)
+                    lanes[1]->beginShadowRampFromWarmState();
+                lanes[l]->parametersPending = true;
+                const int n = l == 2 && k.thirdLength > 0 ? k.thirdLength : k.n;
+                lanes[l]->process(left.data(), right.data(), n, k.mono ? 1 : 2, params.data(), share);
+                if (l == 0 && k.between == Between::warmUpFirst)
+                    lanes[0]->beginShadowWarmupSession();
+                if (l == 1 && k.between == Between::analyseThird)
+                    lanes[2]->beginShadowAnalysisFromWarmState();
+            }
+            if (k.between == Between::rearmAllAfter)
+                for (auto& lane : lanes)
+                    lane->resetAdaptiveGainSystem();
+            if (set == 0)
+            {
+                ShadowLane* all[kLanes] = {lanes[0].get(), lanes[1].get(), lanes[2].get()};
+                ShadowLane::measureWaitingMeters(all, kLanes);
+            }
+        }
+        for (int l = 0; l < kLanes; ++l)
+        {
+            const std::string label = "block " + std::to_string(b) + ", lane " + std::to_string(l);
+            const ShadowLane& w = *waiting[l];
+            const ShadowLane& a = *atOnce[l];
+            for (const auto& [x, y] : {std::pair{&w.inputMeter, &a.inputMeter}, std::pair{&w.outputMeter, &a.outputMeter}})
+            {
+                EXPECT_EQ(bitsOf(y->getLastReading()), bitsOf(x->getLastReading())) << label;
+                ASSERT_EQ(0, std::memcmp(&y->getState(), &x->getState(), sizeof(loudness_momentary_State))) << label;
+            }
+            EXPECT_EQ(bitsOf(a.report.gainA), bitsOf(w.report.gainA)) << label;
+            EXPECT_EQ(bitsOf(a.report.gainB), bitsOf(w.report.gainB)) << label;
+            ASSERT_EQ(a.recordTotal, w.recordTotal) << label;
+            ASSERT_EQ(a.capture.count, w.capture.count) << label;
+            for (int r = 0; r < a.capture.count; ++r)
+            {
+                EXPECT_EQ(bitsOf(a.capture.records[r].loudnessIn), bitsOf(w.capture.records[r].loudnessIn)) << label;
+                EXPECT_EQ(bitsOf(a.capture.records[r].loudnessOut), bitsOf(w.capture.records[r].loudnessOut)) << label;
+            }
+        }
+        for (int l = 0; l < kLanes; ++l)
+        {
+            // A new session starts its count from 0.
+            const int32_t total = atOnce[l]->recordTotal;
+            evaluations += total >= recorded[l] ? total - recorded[l] : total;
+            recorded[l] = total;
+        }
+    }
+    // The comparison means little unless evaluation points read meters that had left silence.
+    EXPECT_GT(evaluations, 5);
+    bool loudRecord = false;
+    for (const auto& lane : atOnce)
+        for (int r = 0; r < lane->capture.count; ++r)
+            loudRecord = loudRecord || (lane->capture.records[r].loudnessIn > -100.0f && lane->capture.records[r].loudnessOut > -100.0f);
+    EXPECT_TRUE(loudRecord);
+}

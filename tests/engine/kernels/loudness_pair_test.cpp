@@ -580,3 +580,144 @@ TEST(LoudnessPair, FloatMetersMeasureInPairsAsOneAfterAnother)
     EXPECT_GT(soloA.getLastReading(), -100.0f);
     EXPECT_GT(soloB.getLastReading(), -100.0f);
 }
+
+// Two pairs measured in one pass (processPairs) against the same pairs measured pair after
+// pair: every meter's reading, liveness and kernel state after every block. The meters run at
+// different rates and hop phases (some are re-armed or released between blocks, so their hops end
+// apart), take mono feeds, non-finite and overflowing samples, and blocks longer than one kernel
+// call; in some blocks two meters share a state, which the one pass refuses.
+TEST(LoudnessPairs, SeveralPairsInOnePassMeasureAsPairAfterPair)
+{
+    using ONYR_LoudnessMomentary::MomentaryLoudnessMeter;
+    constexpr int kMeters = 2 * LDMOM_MAX_PAIRS;
+    for (const bool narrowForms : {false, true})
+    {
+        std::optional<simd::ScopedNarrowForms> narrow;
+        if (narrowForms)
+            narrow.emplace();
+        MomentaryLoudnessMeter together[kMeters], apart[kMeters];
+        const double rates[kMeters] = {48000.0, 44100.0, 96000.0, 12345.5};
+        for (int m = 0; m < kMeters; ++m)
+        {
+            together[m].prepare(rates[m]);
+            apart[m].prepare(rates[m]);
+        }
+        struct Block
+        {
+            int n;
+            int pairs;
+            int rearm;     // meter re-armed (prepared again) before the block, or -1
+            int release;   // meter released before the block, or -1
+            int overflow;  // meter fed samples that overflow its weighting, or -1
+            bool shared;   // pair 1's second meter is pair 0's first
+        };
+        const Block blocks[] = {{512, 2, -1, -1, -1, false}, {1000, 2, 3, -1, -1, false}, {4410, 2, -1, 2, -1, false},
+                                {1, 2, 2, -1, -1, false},    {513, 2, 0, -1, 2, false},   {2047, 1, -1, -1, -1, false},
+                                {777, 2, -1, 1, -1, true},   {9000, 2, 1, -1, -1, false}, {4096, 2, -1, -1, 3, false},
+                                {0, 2, -1, -1, -1, false},   {40000, 2, -1, -1, -1, false}};
+        uint64_t frame = 0;
+        for (size_t b = 0; b < std::size(blocks); ++b)
+        {
+            const Block& k = blocks[b];
+            const std::string label = std::string(narrowForms ? "128-bit forms, " : "") + "block " + std::to_string(b);
+            if (k.rearm >= 0)
+            {
+                together[k.rearm].prepare(rates[k.rearm]);
+                apart[k.rearm].prepare(rates[k.rearm]);
+            }
+            if (k.release >= 0)
+            {
+                together[k.release].release();
+                apart[k.release].release();
+            }
+            std::vector<float> ch[2 * kMeters];
+            for (uint32_t c = 0; c < 2 * kMeters; ++c)
+            {
+                ch[c].resize((size_t) std::max(k.n, 1));
+                for (int i = 0; i < k.n; ++i)
+                    ch[c][(size_t) i] = (int) c / 2 == k.overflow && i % 3 == 0 ? 3.0e38f : sampleAt(c, frame + (uint64_t) i);
+            }
+            frame += (uint64_t) k.n;
+            auto feedsOf = [&](MomentaryLoudnessMeter* meters) {
+                std::vector<MomentaryLoudnessMeter::Feed> feeds((size_t) (2 * k.pairs));
+                for (int m = 0; m < 2 * k.pairs; ++m)
+                {
+                    MomentaryLoudnessMeter* meter = k.shared && m == 3 ? &meters[0] : &meters[m];
+                    // Meter 1 is fed mono (a null right), meter 2 mono by an equal right pointer.
+                    const float* right = m == 1 ? nullptr : m == 2 ? ch[2 * m].data() : ch[2 * m + 1].data();
+                    feeds[(size_t) m] = {meter, ch[2 * m].data(), right};
+                }
+                return feeds;
+            };
+            const auto joint = feedsOf(together);
+            MomentaryLoudnessMeter::processPairs(joint.data(), k.pairs, k.n);
+            const auto single = feedsOf(apart);
+            for (int p = 0; p < k.pairs; ++p)
+                MomentaryLoudnessMeter::processPair(*single[(size_t) (2 * p)].meter, single[(size_t) (2 * p)].left,
+                                                    single[(size_t) (2 * p)].right, *single[(size_t) (2 * p + 1)].meter,
+                                                    single[(size_t) (2 * p + 1)].left, single[(size_t) (2 * p + 1)].right,
+                                                    k.n);
+            for (int m = 0; m < kMeters; ++m)
+            {
+                EXPECT_EQ(bitsOf(apart[m].getLastReading()), bitsOf(together[m].getLastReading())) << label << ", meter " << m;
+                EXPECT_EQ(apart[m].isLive(), together[m].isLive()) << label << ", meter " << m;
+                ASSERT_EQ(0, std::memcmp(&apart[m].getState(), &together[m].getState(), sizeof(loudness_momentary_State)))
+                    << label << ", state of meter " << m;
+            }
+        }
+        for (int m = 0; m < kMeters; ++m)
+            EXPECT_GT(together[m].getLastReading(), -100.0f) << "meter " << m << " never left silence";
+    }
+}
+
+// The one pass refuses, leaving every state as it was, where any pair would be refused, where two
+// meters share a state, and for a pair count out of range.
+TEST(LoudnessPairs, RefuseWithoutTouchingTheStates)
+{
+    if (!simd::wideFormsOn())
+        GTEST_SKIP() << "no 256-bit registers: the pass always refuses";
+    constexpr int kMeters = 2 * LDMOM_MAX_PAIRS;
+    State s[kMeters + 2];
+    std::vector<float> x(600, 0.25f);
+    const float* lefts[kMeters + 2];
+    loudness_momentary_Handle* handles[kMeters + 2];
+    double rates[kMeters + 2];
+    double readings[kMeters + 2];
+    for (int m = 0; m < kMeters + 2; ++m)
+    {
+        lefts[m] = x.data();
+        handles[m] = &s[m].handle;
+        rates[m] = 48000.0;
+    }
+    ASSERT_EQ(1, loudness_momentary_pairs(handles, lefts, lefts, rates, LDMOM_MAX_PAIRS, 600, readings));
+    std::vector<loudness_momentary_State> before(kMeters + 2);
+    for (int m = 0; m < kMeters + 2; ++m)
+        std::memcpy(&before[(size_t) m], s[m].st.get(), sizeof(loudness_momentary_State));
+    struct Case
+    {
+        const char* name;
+        int pairs;
+        int n;
+        int badRate; // meter given a NaN rate, or -1
+        int sameAs;  // meter 3 takes this meter's handle, or -1
+    };
+    const Case cases[] = {{"no pairs", 0, 100, -1, -1},         {"more pairs than the pass takes", LDMOM_MAX_PAIRS + 1, 100, -1, -1},
+                          {"no frames", 2, 0, -1, -1},          {"a bad rate in the last pair", 2, 100, 3, -1},
+                          {"a state in two pairs", 2, 100, -1, 0}, {"a state twice in one pair", 2, 100, -1, 2}};
+    for (const Case& c : cases)
+    {
+        loudness_momentary_Handle* h[kMeters + 2];
+        double r[kMeters + 2];
+        for (int m = 0; m < kMeters + 2; ++m)
+        {
+            h[m] = handles[m];
+            r[m] = m == c.badRate ? std::numeric_limits<double>::quiet_NaN() : 48000.0;
+        }
+        if (c.sameAs >= 0)
+            h[3] = handles[c.sameAs];
+        EXPECT_EQ(0, loudness_momentary_pairs(h, lefts, lefts, r, c.pairs, c.n, readings)) << c.name;
+        for (int m = 0; m < kMeters + 2; ++m)
+            EXPECT_EQ(0, std::memcmp(&before[(size_t) m], s[m].st.get(), sizeof(loudness_momentary_State)))
+                << c.name << ", meter " << m;
+    }
+}
