@@ -1,6 +1,5 @@
 #include "engine/UniformEngine.h"
 
-#include "engine/kernels/simd_lanes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,91 +33,18 @@ void complexMultiplyInto(float* __restrict outReal, float* __restrict outImag, c
     }
 }
 
-// The older-segment sum and the output spectrum of one hop in one pass over the delay line:
-// each group of bins keeps its sums in registers while the segments stream past, so nothing but
-// the spectra is read and each sum is stored once. Every bin's sum starts at +0 and adds the
-// products of segments 1, 2, ... in turn, and the output spectrum adds segment 0's product to
-// it, as complexMultiplyInto does.
-struct SegmentWalk
+// acc += x * h over n complex bins, in the order of complexMultiplyInto: each bin adds its
+// product to its own sum, so the results are the same bit for bit on every machine.
+SPECTRUM_CLONES
+void complexAccumulate(float* __restrict accReal, float* __restrict accImag, const float* __restrict xReal,
+                       const float* __restrict xImag, const float* __restrict hReal, const float* __restrict hImag,
+                       int n)
 {
-    const float* first;  // spectrum of segment 1
-    const float* start;  // spectrum at the ring's start, where the walk wraps
-    const float* end;    // one entry past the ring's end
-    size_t step;         // floats from one segment's spectrum to the next
-    const float* response;
-    size_t entrySize;    // floats per spectrum: real parts, then imaginary parts
-    int bins;
-    int segments;
-};
-
-// Groups of `width` vectors of V (float for single bins) from bin b on; returns the first bin
-// not done.
-template <typename V, int width>
-__attribute__((always_inline)) inline int sumGroups(const SegmentWalk& walk, float* __restrict olderReal,
-                                                    float* __restrict olderImag, float* __restrict frameReal,
-                                                    float* __restrict frameImag, const float* __restrict current,
-                                                    int b)
-{
-    constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(float));
-    constexpr int group = width * lanes;
-    const int bins = walk.bins;
-    for (; b + group <= bins; b += group)
+    for (int b = 0; b < n; ++b)
     {
-        V ar[width], ai[width];
-        for (int q = 0; q < width; ++q)
-            ar[q] = ai[q] = V{};
-        const float* x = walk.first;
-        const float* h = walk.response + walk.entrySize;
-        for (int i = 1; i < walk.segments; ++i)
-        {
-            for (int q = 0; q < width; ++q)
-            {
-                const int k = b + q * lanes;
-                V xr, xi, hr, hi;
-                simd::loadLanes(xr, x + k);
-                simd::loadLanes(xi, x + bins + k);
-                simd::loadLanes(hr, h + k);
-                simd::loadLanes(hi, h + bins + k);
-                ar[q] += xr * hr - xi * hi;
-                ai[q] += xr * hi + xi * hr;
-            }
-            h += walk.entrySize;
-            x += walk.step;
-            if (x >= walk.end)
-                x = walk.start + (x - walk.end);
-        }
-        const float* h0 = walk.response;
-        for (int q = 0; q < width; ++q)
-        {
-            const int k = b + q * lanes;
-            simd::storeLanes(olderReal + k, ar[q]);
-            simd::storeLanes(olderImag + k, ai[q]);
-            V xr, xi, hr, hi;
-            simd::loadLanes(xr, current + k);
-            simd::loadLanes(xi, current + bins + k);
-            simd::loadLanes(hr, h0 + k);
-            simd::loadLanes(hi, h0 + bins + k);
-            const V fr = ar[q] + (xr * hr - xi * hi);
-            const V fi = ai[q] + (xr * hi + xi * hr);
-            simd::storeLanes(frameReal + k, fr);
-            simd::storeLanes(frameImag + k, fi);
-        }
+        accReal[b] = accReal[b] + (xReal[b] * hReal[b] - xImag[b] * hImag[b]);
+        accImag[b] = accImag[b] + (xReal[b] * hImag[b] + xImag[b] * hReal[b]);
     }
-    return b;
-}
-
-#if SIMD_HAS_WIDE_FORMS
-SIMD_WIDE int sumGroupsWide(const SegmentWalk& walk, float* olderReal, float* olderImag,
-                                                 float* frameReal, float* frameImag, const float* current)
-{
-    return sumGroups<simd::f8, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, 0);
-}
-#endif
-
-int sumGroupsNarrow(const SegmentWalk& walk, float* olderReal, float* olderImag, float* frameReal,
-                    float* frameImag, const float* current, int b)
-{
-    return sumGroups<simd::f4, 4>(walk, olderReal, olderImag, frameReal, frameImag, current, b);
 }
 
 // Tags of spectra transformed here: unique within the process.
@@ -261,21 +187,29 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
     {
+        // The older segments' sum, segment after segment over all bins: each bin's sum starts
+        // at +0 and adds the products of segments 1, 2, ... in turn. One segment's input and
+        // response spectra stream past at a time while the sums stay in the first-level cache;
+        // walking every segment for each group of bins would read four streams per segment at
+        // once, far more than the prefetchers follow. The output spectrum adds segment 0's
+        // product to the sum.
+        std::fill(olderReal, olderReal + bins, 0.0f);
+        std::fill(olderImag, olderImag + bins, 0.0f);
         const size_t step = static_cast<size_t>(delayLength / segments) * entrySize;
         const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
-        const float* first = current + step < end ? current + step : delayLine + (current + step - end);
-        const SegmentWalk walk{first, delayLine, end, step, response, entrySize, bins, segments};
-        int done = 0;
-#if SIMD_HAS_WIDE_FORMS
-        if (simd::wideFormsOn())
-            done = sumGroupsWide(walk, olderReal, olderImag, frameReal, frameImag, current);
-#endif
-        done = sumGroupsNarrow(walk, olderReal, olderImag, frameReal, frameImag, current, done);
-        sumGroups<float, 1>(walk, olderReal, olderImag, frameReal, frameImag, current, done);
+        const float* x = current + step < end ? current + step : delayLine + (current + step - end);
+        const float* h = response + entrySize;
+        for (int i = 1; i < segments; ++i)
+        {
+            complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
+            h += entrySize;
+            x += step;
+            if (x >= end)
+                x = delayLine + (x - end);
+        }
     }
-    else
-        complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,
-                            response + bins, bins);
+    complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,
+                        response + bins, bins);
     fft.setSize(fftSize);
     fft.inverse(frameReal, frameImag, outputFrame);
 }
