@@ -54,6 +54,33 @@ float sampleAt(int channel, int64_t frame)
     return static_cast<float>(level * std::sin(2.0 * M_PI * (220.0 + 110.0 * channel) * t + 0.3 * channel));
 }
 
+std::vector<double> defaultParams()
+{
+    std::vector<double> params(ONYR_PARAM_COUNT, 0.0);
+    for (int i = 0; i < ONYR_PARAM_COUNT; ++i)
+        if (onyr_param_table[i].defaultValue != ONYR_PARAM_NONE)
+            params[(size_t) i] = onyr_param_table[i].defaultValue;
+    return params;
+}
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+/** The programme's next n frames from frame on; frame moves past them. */
+Stereo nextBlock(int64_t& frame, int n)
+{
+    Stereo s{std::vector<float>((size_t) n), std::vector<float>((size_t) n)};
+    for (int i = 0; i < n; ++i)
+    {
+        s.left[(size_t) i] = sampleAt(0, frame + i);
+        s.right[(size_t) i] = sampleAt(1, frame + i);
+    }
+    frame += n;
+    return s;
+}
+
 struct Block
 {
     int n;
@@ -66,10 +93,7 @@ struct Block
 
 TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
 {
-    std::vector<double> params(ONYR_PARAM_COUNT, 0.0);
-    for (int i = 0; i < ONYR_PARAM_COUNT; ++i)
-        if (onyr_param_table[i].defaultValue != ONYR_PARAM_NONE)
-            params[(size_t) i] = onyr_param_table[i].defaultValue;
+    std::vector<double> params = defaultParams();
 
     auto lane = std::make_unique<ShadowLane>();
     lane->construct(params.data());
@@ -100,13 +124,9 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
             input->prepare(input->getSampleRate());
             output->prepare(output->getSampleRate());
         }
-        std::vector<float> left((size_t) k.n), right((size_t) k.n);
-        for (int i = 0; i < k.n; ++i)
-        {
-            left[(size_t) i] = sampleAt(0, frame + i);
-            right[(size_t) i] = sampleAt(1, frame + i);
-        }
-        frame += k.n;
+        const Stereo programme = nextBlock(frame, k.n);
+        const std::vector<float>& left = programme.left;
+        const std::vector<float>& right = programme.right;
         params[ONYR_PARAM_inputLevelingEnabled] = k.leveling ? 1.0 : 0.0;
         params[ONYR_PARAM_bypass] = k.bypass ? 1.0 : 0.0;
         lane->parametersPending = true;
@@ -144,10 +164,7 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
 // records and gains must agree bit for bit after every block.
 TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
 {
-    std::vector<double> params(ONYR_PARAM_COUNT, 0.0);
-    for (int i = 0; i < ONYR_PARAM_COUNT; ++i)
-        if (onyr_param_table[i].defaultValue != ONYR_PARAM_NONE)
-            params[(size_t) i] = onyr_param_table[i].defaultValue;
+    std::vector<double> params = defaultParams();
     params[ONYR_PARAM_inputLevelingEnabled] = 1.0;
     params[ONYR_PARAM_adaptEvalIntervalMs] = 25.0; // an evaluation point every 1200 frames
 
@@ -195,13 +212,9 @@ TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
     for (size_t b = 0; b < std::size(blocks); ++b)
     {
         const Block& k = blocks[b];
-        std::vector<float> left((size_t) k.n), right((size_t) k.n);
-        for (int i = 0; i < k.n; ++i)
-        {
-            left[(size_t) i] = sampleAt(0, frame + i);
-            right[(size_t) i] = sampleAt(1, frame + i);
-        }
-        frame += k.n;
+        const Stereo programme = nextBlock(frame, k.n);
+        const std::vector<float>& left = programme.left;
+        const std::vector<float>& right = programme.right;
         params[ONYR_PARAM_bypass] = k.bypass ? 1.0 : 0.0;
         for (int set = 0; set < 2; ++set)
         {
