@@ -497,15 +497,21 @@ void ShadowLane::recordEvaluation(float rmsIn, float rmsOut, float loudIn, float
     c.completionMode = 0;
 }
 
+void ShadowLane::waitingFeeds(ONYR_LoudnessMomentary::MomentaryLoudnessMeter::Feed* feeds)
+{
+    const bool mono = meterBlockMono;
+    feeds[0] = {&inputMeter, dryLeft, mono ? dryLeft : dryRight};
+    feeds[1] = {&outputMeter, wetLeft, mono ? wetLeft : wetRight};
+}
+
 void ShadowLane::measureWaitingMeters()
 {
     if (meterFramesWaiting <= 0)
         return;
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::Feed feeds[2];
+    waitingFeeds(feeds);
     LaneDenormalScope denormals; // as in process
-    const bool mono = meterBlockMono;
-    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMeter, dryLeft, mono ? dryLeft : dryRight,
-                                                                outputMeter, wetLeft, mono ? wetLeft : wetRight,
-                                                                meterFramesWaiting);
+    ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPairs(feeds, 1, meterFramesWaiting);
     meterFramesWaiting = 0;
 }
 
@@ -527,9 +533,7 @@ void ShadowLane::measureWaitingMeters(ShadowLane* const* lanes, int count)
             continue;
         }
         frames = lane->meterFramesWaiting;
-        const bool mono = lane->meterBlockMono;
-        feeds[2 * pairs] = {&lane->inputMeter, lane->dryLeft, mono ? lane->dryLeft : lane->dryRight};
-        feeds[2 * pairs + 1] = {&lane->outputMeter, lane->wetLeft, mono ? lane->wetLeft : lane->wetRight};
+        lane->waitingFeeds(feeds + 2 * pairs);
         together[pairs++] = lane;
     }
     if (pairs == 0)

@@ -153,6 +153,8 @@ private:
     /** This lane's waiting block alone; a no-op when nothing waits. Whatever reads, re-arms or
         feeds the meters, or overwrites the block, calls it first. */
     void measureWaitingMeters();
+    /** The meters' two feeds of the waiting block: input (dry) and output (wet). */
+    void waitingFeeds(ONYR_LoudnessMomentary::MomentaryLoudnessMeter::Feed* feeds);
 
     int meterFramesWaiting = 0;
     bool meterBlockMono = false;

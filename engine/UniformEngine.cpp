@@ -1,6 +1,5 @@
 #include "engine/UniformEngine.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>

@@ -71,63 +71,50 @@ void MomentaryLoudnessMeter::keepReading(double reading)
     lastReading = std::isfinite(reading) ? static_cast<float>(reading) : -100.0f;
 }
 
+bool MomentaryLoudnessMeter::measureTogether(const Feed* feeds, int pairs, int numSamples)
+{
+    bool together = pairs >= 1 && pairs <= LDMOM_MAX_PAIRS && numSamples > 0;
+    for (int m = 0; together && m < 2 * pairs; ++m)
+        together = feeds[m].meter != nullptr && feeds[m].left != nullptr;
+    if (!together)
+        return false;
+    loudness_momentary_Handle* handles[2 * LDMOM_MAX_PAIRS];
+    const float* lefts[2 * LDMOM_MAX_PAIRS];
+    const float* rights[2 * LDMOM_MAX_PAIRS];
+    double rates[2 * LDMOM_MAX_PAIRS];
+    double readings[2 * LDMOM_MAX_PAIRS];
+    for (int m = 0; m < 2 * pairs; ++m)
+    {
+        MomentaryLoudnessMeter& meter = *feeds[m].meter;
+        if (!meter.live)
+            meter.rearm();
+        handles[m] = &meter.handle;
+        lefts[m] = feeds[m].left;
+        rights[m] = feeds[m].right != nullptr ? feeds[m].right : feeds[m].left;
+        rates[m] = meter.sampleRate;
+    }
+    if (loudness_momentary_pairs(handles, lefts, rights, rates, pairs, numSamples, readings) == 0)
+        return false;
+    for (int m = 0; m < 2 * pairs; ++m)
+        feeds[m].meter->keepReading(readings[m]);
+    return true;
+}
+
 void MomentaryLoudnessMeter::processPair(MomentaryLoudnessMeter& a, const float* aLeft, const float* aRight,
                                          MomentaryLoudnessMeter& b, const float* bLeft, const float* bRight,
                                          int numSamples)
 {
-    if (aLeft != nullptr && bLeft != nullptr && numSamples > 0)
-    {
-        if (!a.live)
-            a.rearm();
-        if (!b.live)
-            b.rearm();
-        loudness_momentary_Handle* const handles[2] = {&a.handle, &b.handle};
-        const float* const lefts[2] = {aLeft, bLeft};
-        const float* const rights[2] = {aRight != nullptr ? aRight : aLeft, bRight != nullptr ? bRight : bLeft};
-        const double rates[2] = {a.sampleRate, b.sampleRate};
-        double readings[2];
-        if (loudness_momentary_pair(handles, lefts, rights, rates, numSamples, readings) != 0)
-        {
-            a.keepReading(readings[0]);
-            b.keepReading(readings[1]);
-            return;
-        }
-    }
+    const Feed feeds[2] = {{&a, aLeft, aRight}, {&b, bLeft, bRight}};
+    if (measureTogether(feeds, 1, numSamples))
+        return;
     a.processSamples(aLeft, aRight, numSamples);
     b.processSamples(bLeft, bRight, numSamples);
 }
 
 void MomentaryLoudnessMeter::processPairs(const Feed* feeds, int pairs, int numSamples)
 {
-    if (feeds == nullptr || pairs < 1)
+    if (feeds == nullptr || measureTogether(feeds, pairs, numSamples))
         return;
-    bool together = pairs <= LDMOM_MAX_PAIRS && numSamples > 0;
-    for (int m = 0; together && m < 2 * pairs; ++m)
-        together = feeds[m].meter != nullptr && feeds[m].left != nullptr;
-    if (together)
-    {
-        loudness_momentary_Handle* handles[2 * LDMOM_MAX_PAIRS];
-        const float* lefts[2 * LDMOM_MAX_PAIRS];
-        const float* rights[2 * LDMOM_MAX_PAIRS];
-        double rates[2 * LDMOM_MAX_PAIRS];
-        double readings[2 * LDMOM_MAX_PAIRS];
-        for (int m = 0; m < 2 * pairs; ++m)
-        {
-            MomentaryLoudnessMeter& meter = *feeds[m].meter;
-            if (!meter.live)
-                meter.rearm();
-            handles[m] = &meter.handle;
-            lefts[m] = feeds[m].left;
-            rights[m] = feeds[m].right != nullptr ? feeds[m].right : feeds[m].left;
-            rates[m] = meter.sampleRate;
-        }
-        if (loudness_momentary_pairs(handles, lefts, rights, rates, pairs, numSamples, readings) != 0)
-        {
-            for (int m = 0; m < 2 * pairs; ++m)
-                feeds[m].meter->keepReading(readings[m]);
-            return;
-        }
-    }
     for (int p = 0; p < pairs; ++p)
     {
         const Feed& a = feeds[2 * p];

@@ -57,6 +57,9 @@ public:
 private:
     void rearm();
     void keepReading(double reading);
+    // The pairs' meters in one kernel call (each non-live meter re-armed first); false, with no
+    // meter measured, where the kernel or the feeds do not allow it.
+    static bool measureTogether(const Feed* feeds, int pairs, int numSamples);
 
     loudness_momentary_State state;
     loudness_momentary_Handle handle;
