@@ -333,6 +333,17 @@ void scatterChunk(const double* packed, int count, int available, double* block,
             dst[i] = 0.0;
     }
 }
+// A chunk of both channels decimated at the head of block (available frames a channel,
+// channel-major) moved to count frames a channel, the frames the decimator did not give taken as
+// 0 (available <= count).
+void settleChunk(double* block, int count, int available)
+{
+    const int kept = available < count ? available : count;
+    std::memmove(block + count, block + available, sizeof(double) * static_cast<size_t>(kept));
+    for (int c = 0; c < 2; ++c)
+        for (int i = kept; i < count; ++i)
+            block[static_cast<long>(c) * count + i] = 0.0;
+}
 } // namespace
 
 extern "C" {
@@ -448,16 +459,27 @@ void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int 
         int available = frames;
         if (up != nullptr && down != nullptr)
         {
+            // A block of one chunk is decimated straight into the output, whose layout it then
+            // has (channel-major, count frames a channel) whenever the decimator gives count, if
+            // it cannot give more.
+            const bool direct = count == n && down->ratio >= 1 && (frames + down->ratio - 1) / down->ratio <= count;
+            double* low = direct ? output : st->lowBlock;
             int highSize[2] = {frames, 2};
-            sosprocv2_c_SampleRateConverter(down, work, highSize, st->lowBlock, size);
-            result = st->lowBlock;
+            sosprocv2_c_SampleRateConverter(down, work, highSize, low, size);
+            result = low;
             available = size[0];
             // The decimator's own history holds only finite samples; silence the whole chunk
             // of a channel whose sections failed.
             for (int c = 0; c < 2; ++c)
                 if (silenced[c])
-                    std::memset(st->lowBlock + static_cast<long>(c) * available, 0,
+                    std::memset(low + static_cast<long>(c) * available, 0,
                                 sizeof(double) * static_cast<size_t>(available));
+            if (direct)
+            {
+                if (available != count)
+                    settleChunk(output, count, available);
+                continue;
+            }
         }
         scatterChunk(result, count, available, output, n, offset);
     }

@@ -492,12 +492,15 @@ TEST(SosRuntimeFilter, NonFiniteSamplesAndCoefficientsNeverStayInTheState)
         EXPECT_EQ(outBad.right, outClean.right);
         EXPECT_TRUE(stateFinite(*a.state));
 
-        // A non-finite coefficient silences its channel for that block and leaves the other
-        // channel alone; the state stays finite and later blocks run normally.
+        // A non-finite coefficient silences its channel for that block, converter history and
+        // all, and leaves the other channel alone; the state stays finite and later blocks run
+        // normally.
         Coefficients broken = c;
         broken.leftNum[40] = std::numeric_limits<double>::quiet_NaN();
         Owner d, e;
         const Stereo in = noiseStereo(512, 10);
+        run(d, in, c, 48000, oversample);
+        run(e, in, c, 48000, oversample);
         const Stereo outBroken = run(d, in, broken, 48000, oversample);
         const Stereo outGood = run(e, in, c, 48000, oversample);
         for (double v : outBroken.left)
