@@ -13,15 +13,27 @@ bool detectWideRegisters() noexcept
     return false;
 #endif
 }
+
+bool detectThirtyTwoRegisters() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
 } // namespace
 
 const bool kWideRegisters = detectWideRegisters();
+const bool kThirtyTwoRegisters = kWideRegisters && detectThirtyTwoRegisters();
 
 namespace detail
 {
 static_assert(std::atomic<bool>::is_always_lock_free, "the audio thread reads the switch without a lock");
-// Defined after kWideRegisters, so that it starts from the detected value.
+// Defined after the detected values, so that they start from them.
 std::atomic<bool> wideForms{kWideRegisters};
+std::atomic<bool> thirtyTwoRegisterForms{kThirtyTwoRegisters};
 } // namespace detail
 
 ScopedNarrowForms::ScopedNarrowForms() noexcept
@@ -32,5 +44,15 @@ ScopedNarrowForms::ScopedNarrowForms() noexcept
 ScopedNarrowForms::~ScopedNarrowForms()
 {
     detail::wideForms.store(before, std::memory_order_relaxed);
+}
+
+ScopedSixteenRegisterForms::ScopedSixteenRegisterForms() noexcept
+    : before(detail::thirtyTwoRegisterForms.exchange(false, std::memory_order_relaxed))
+{
+}
+
+ScopedSixteenRegisterForms::~ScopedSixteenRegisterForms()
+{
+    detail::thirtyTwoRegisterForms.store(before, std::memory_order_relaxed);
 }
 } // namespace simd

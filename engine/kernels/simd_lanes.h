@@ -19,6 +19,16 @@
 #define SIMD_WIDE
 #endif
 
+/** SIMD_WIDE32 marks a kernel's form for 256-bit registers that keeps more values in registers
+    than sixteen hold, so it needs the 32 of AVX-512VL; call it only when
+    thirtyTwoRegisterFormsOn() holds. Its file is built without fused multiply-add, which these
+    targets would otherwise allow: the roundings stay those of the other forms. */
+#if SIMD_HAS_WIDE_FORMS
+#define SIMD_WIDE32 __attribute__((target("avx512f,avx512vl")))
+#else
+#define SIMD_WIDE32
+#endif
+
 namespace simd
 {
 /** Whether the machine has 256-bit registers (AVX on x86-64; false elsewhere): where the kernels'
@@ -26,9 +36,14 @@ namespace simd
     so that no audio thread meets a guarded initialisation. */
 extern const bool kWideRegisters;
 
+/** Whether the machine has 32 such registers (AVX-512VL on x86-64; false elsewhere): where the
+    32-register forms may run. */
+extern const bool kThirtyTwoRegisters;
+
 namespace detail
 {
 extern std::atomic<bool> wideForms;
+extern std::atomic<bool> thirtyTwoRegisterForms;
 }
 
 /** Whether the kernels take their 256-bit forms: kWideRegisters, unless a ScopedNarrowForms holds
@@ -37,6 +52,13 @@ extern std::atomic<bool> wideForms;
 inline bool wideFormsOn() noexcept
 {
     return detail::wideForms.load(std::memory_order_relaxed);
+}
+
+/** Whether a kernel with a 32-register form takes it: the wide forms are on, the machine has the
+    registers and no ScopedSixteenRegisterForms holds them off. */
+inline bool thirtyTwoRegisterFormsOn() noexcept
+{
+    return wideFormsOn() && detail::thirtyTwoRegisterForms.load(std::memory_order_relaxed);
 }
 
 /** While one lives, every kernel takes its 128-bit form on any machine, so that tests can set the
@@ -50,6 +72,21 @@ public:
     ~ScopedNarrowForms();
     ScopedNarrowForms(const ScopedNarrowForms&) = delete;
     ScopedNarrowForms& operator=(const ScopedNarrowForms&) = delete;
+
+private:
+    bool before;
+};
+
+/** While one lives, the kernels with a 32-register form take their 256-bit form for sixteen
+    registers instead (where the wide forms are on), so that tests can set those two against each
+    other too. The same rules as for ScopedNarrowForms. */
+class ScopedSixteenRegisterForms
+{
+public:
+    ScopedSixteenRegisterForms() noexcept;
+    ~ScopedSixteenRegisterForms();
+    ScopedSixteenRegisterForms(const ScopedSixteenRegisterForms&) = delete;
+    ScopedSixteenRegisterForms& operator=(const ScopedSixteenRegisterForms&) = delete;
 
 private:
     bool before;

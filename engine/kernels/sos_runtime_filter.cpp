@@ -100,24 +100,25 @@ void runSections(sosprocv2_SectionState* left, sosprocv2_SectionState* right, do
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same cascade on machines with 256-bit registers: lane pair p (register p / 2, half p % 2;
-// lanes: left and right) holds section k + p - Idle of both channels, so 2P - Idle sections are
-// in flight at once, each a sample behind the one before, and every lane does the scalar
-// arithmetic in the scalar order. No fused multiply-add is enabled here, which would round
+// The same cascade on machines with 256-bit registers: the lower half of register q (lanes: left
+// and right) holds section k + q of both channels and its upper half section k + P + q, so
+// 2P - Idle sections are in flight at once, each a sample behind the one before, and every lane
+// does the scalar arithmetic in the scalar order. Each half takes the output of the same half of
+// the register before, so only register 0 shuffles its input (the new samples below, the output
+// of section k + P - 1 above). No fused multiply-add is enabled here, which would round
 // differently. Steps where a section has no sample yet or any more leave its state untouched.
-// With Idle = 1 the lower half of register 0 holds no section (an odd number of sections): its
-// coefficients, input and states are 0, so it only ever computes +0, its output goes nowhere
-// (the first section takes the samples itself) and its state is never stored.
+// With Idle = 1 the upper half of register P - 1 holds no section (an odd number of sections):
+// its coefficients and states start at 0, its output goes nowhere and its state is never stored.
 #define SOS_WIDE __attribute__((target("avx")))
 typedef double d4 __attribute__((vector_size(32)));
 typedef long long m4 __attribute__((vector_size(32)));
 
-/** Lanes: l[e], r[e], l[e + 1], r[e + 1]; the first two 0 for an idle lower half. */
-SOS_WIDE inline d4 packPair(const double* l, const double* r, int e, bool idle)
+/** Lanes: l[e], r[e], l[f], r[f]; the last two 0 for an idle upper half. */
+SOS_WIDE inline d4 packPair(const double* l, const double* r, int e, int f, bool idle)
 {
     if (idle)
-        return d4{0.0, 0.0, l[e + 1], r[e + 1]};
-    return d4{l[e], r[e], l[e + 1], r[e + 1]};
+        return d4{l[e], r[e], 0.0, 0.0};
+    return d4{l[e], r[e], l[f], r[f]};
 }
 
 /** Lanes 2 and 3 of v to l[j] and r[j]. */
@@ -127,13 +128,13 @@ SOS_WIDE inline void storeUpperPair(double* l, double* r, int j, d4 v)
     r[j] = v[3];
 }
 
-/** State j (0: s1, 1: s2) of sections e and e + 1 in the lanes of packPair. */
-SOS_WIDE inline d4 packStates(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, int j, int e,
+/** State j (0: s1, 1: s2) of sections e and f in the lanes of packPair. */
+SOS_WIDE inline d4 packStates(const sosprocv2_SectionState* l, const sosprocv2_SectionState* r, int j, int e, int f,
                               bool idle)
 {
     if (idle)
-        return d4{0.0, 0.0, l->states[e + 1][j], r->states[e + 1][j]};
-    return d4{l->states[e][j], r->states[e][j], l->states[e + 1][j], r->states[e + 1][j]};
+        return d4{l->states[e][j], r->states[e][j], 0.0, 0.0};
+    return d4{l->states[e][j], r->states[e][j], l->states[f][j], r->states[f][j]};
 }
 
 /** The registers of a run of 2P - Idle sections (see runSectionsWide) and one step of it. */
@@ -141,19 +142,21 @@ template <int P, int Idle>
 struct WideRun
 {
     static constexpr int D = 2 * P - Idle; // sections in the run
+    /** The register whose upper half holds the run's last section. */
+    static constexpr int Last = P - 1 - Idle;
     d4 b0[P], b1[P], b2[P], a1[P], a2[P], s1[P], s2[P], out[P];
 
-    /** Step i: section d takes the output section d - 1 gave one step earlier, section 0 takes
-        x (left, right in the lower half; the upper half with Idle = 1), and each section's states
-        move on where Masked is false or where it has a sample at this step. Leaves the last
-        section's output, for sample i - (D - 1), in the upper half of out[P - 1]. */
+    /** Step i: each section takes the output the section before gave one step earlier, section 0
+        takes x (left, right in the lower half), and each section's states move on where Masked is
+        false or where it has a sample at this step. Leaves the last section's output, for sample
+        i - (D - 1), in the upper half of out[Last]. */
     template <bool Masked>
     SOS_WIDE __attribute__((always_inline)) inline void step(d4 x, int i, int count)
     {
         d4 in[P];
-        in[0] = Idle == 1 ? x : __builtin_shuffle(x, out[0], m4{0, 1, 4, 5});
+        in[0] = __builtin_shuffle(x, out[P - 1], m4{0, 1, 4, 5});
         for (int q = 1; q < P; ++q)
-            in[q] = __builtin_shuffle(out[q - 1], out[q], m4{2, 3, 4, 5});
+            in[q] = out[q - 1];
         for (int q = 0; q < P; ++q)
         {
             const d4 y = b0[q] * in[q] + s1[q];
@@ -166,10 +169,10 @@ struct WideRun
             }
             else
             {
-                const int e = 2 * q - Idle; // the lower half's place in the run
-                const long long even = (i - e >= 0 && i - e < count) ? -1 : 0;
-                const long long odd = (i - e - 1 >= 0 && i - e - 1 < count) ? -1 : 0;
-                const m4 runs{even, even, odd, odd};
+                // The halves' places in the run: q and P + q.
+                const long long lower = (i - q >= 0 && i - q < count) ? -1 : 0;
+                const long long upper = (i - P - q >= 0 && i - P - q < count) ? -1 : 0;
+                const m4 runs{lower, lower, upper, upper};
                 s1[q] = runs ? n1 : s1[q];
                 s2[q] = runs ? n2 : s2[q];
             }
@@ -178,32 +181,35 @@ struct WideRun
     }
 };
 
+/** Sections k .. k + 2P - Idle - 1 of both channels in place, in runs of WideRun<P, Idle>; its
+    forms for sixteen and for 32 registers below. */
 template <int P, int Idle>
-SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
-                              int count, const double* numL, const double* denL, const double* numR,
-                              const double* denR, int k)
+SOS_WIDE __attribute__((always_inline)) inline void runSectionsOf(sosprocv2_SectionState* left,
+                                                                  sosprocv2_SectionState* right, double* xl,
+                                                                  double* xr, int count, const double* numL,
+                                                                  const double* denL, const double* numR,
+                                                                  const double* denR, int k)
 {
-    static_assert(Idle == 0 || Idle == 1, "at most one idle lane pair");
+    static_assert(Idle == 0 || Idle == 1, "at most one idle half");
+    static_assert(P >= 2 || Idle == 0, "the last section's output comes from an upper half");
     constexpr int S = SOSPROCV2_SECTIONS;
     using Run = WideRun<P, Idle>;
     constexpr int D = Run::D;
     Run w;
     for (int q = 0; q < P; ++q)
     {
-        const int e = k + 2 * q - Idle;
-        const bool idle = Idle == 1 && q == 0;
-        w.b0[q] = packPair(numL, numR, e, idle);
-        w.b1[q] = packPair(numL + S, numR + S, e, idle);
-        w.b2[q] = packPair(numL + 2 * S, numR + 2 * S, e, idle);
-        w.a1[q] = packPair(denL + S, denR + S, e, idle);
-        w.a2[q] = packPair(denL + 2 * S, denR + 2 * S, e, idle);
-        w.s1[q] = packStates(left, right, 0, e, idle);
-        w.s2[q] = packStates(left, right, 1, e, idle);
+        const int e = k + q, f = k + P + q;
+        const bool idle = Idle == 1 && q == P - 1;
+        w.b0[q] = packPair(numL, numR, e, f, idle);
+        w.b1[q] = packPair(numL + S, numR + S, e, f, idle);
+        w.b2[q] = packPair(numL + 2 * S, numR + 2 * S, e, f, idle);
+        w.a1[q] = packPair(denL + S, denR + S, e, f, idle);
+        w.a2[q] = packPair(denL + 2 * S, denR + 2 * S, e, f, idle);
+        w.s1[q] = packStates(left, right, 0, e, f, idle);
+        w.s2[q] = packStates(left, right, 1, e, f, idle);
         w.out[q] = d4{0.0, 0.0, 0.0, 0.0};
     }
-    auto sample = [xl, xr](int i) SOS_WIDE {
-        return Idle == 1 ? d4{0.0, 0.0, xl[i], xr[i]} : d4{xl[i], xr[i], 0.0, 0.0};
-    };
+    auto sample = [xl, xr](int i) SOS_WIDE { return d4{xl[i], xr[i], 0.0, 0.0}; };
     // Warm-up: the later sections have no sample yet. Then every section runs, and in the drain
     // the earlier ones have none any more (a short block has steps of both kinds).
     const int warm = count < D - 1 ? count : D - 1;
@@ -213,25 +219,42 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
     for (int i = warm; i < count; ++i)
     {
         w.template step<false>(sample(i), i, count);
-        storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
+        storeUpperPair(xl, xr, i - (D - 1), w.out[Run::Last]);
     }
     for (int i = count; i < count + D - 1; ++i)
     {
         w.template step<true>(d4{0.0, 0.0, 0.0, 0.0}, i, count);
         if (i - (D - 1) >= 0)
-            storeUpperPair(xl, xr, i - (D - 1), w.out[P - 1]);
+            storeUpperPair(xl, xr, i - (D - 1), w.out[Run::Last]);
     }
     for (int q = 0; q < P; ++q)
-    {
-        const int e = k + 2 * q - Idle;
-        for (int h = Idle == 1 && q == 0 ? 1 : 0; h < 2; ++h)
+        for (int h = 0; h < (Idle == 1 && q == P - 1 ? 1 : 2); ++h)
         {
-            left->states[e + h][0] = w.s1[q][2 * h];
-            right->states[e + h][0] = w.s1[q][2 * h + 1];
-            left->states[e + h][1] = w.s2[q][2 * h];
-            right->states[e + h][1] = w.s2[q][2 * h + 1];
+            const int e = k + h * P + q;
+            left->states[e][0] = w.s1[q][2 * h];
+            right->states[e][0] = w.s1[q][2 * h + 1];
+            left->states[e][1] = w.s2[q][2 * h];
+            right->states[e][1] = w.s2[q][2 * h + 1];
         }
-    }
+}
+
+template <int P, int Idle>
+SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
+                              int count, const double* numL, const double* denL, const double* numR,
+                              const double* denR, int k)
+{
+    runSectionsOf<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+}
+
+// With 32 registers a run of sixteen sections keeps its states and outputs in registers (its
+// coefficients come from memory): twice the recursions in flight per pass over the samples, and
+// half the passes.
+template <int P, int Idle>
+SIMD_WIDE32 void runSectionsWide32(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl,
+                                   double* xr, int count, const double* numL, const double* denL,
+                                   const double* numR, const double* denR, int k)
+{
+    runSectionsOf<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
 }
 #endif
 
@@ -267,8 +290,8 @@ bool blockFinite(const double* x, int count)
     return samplesFinite(x, count);
 }
 
-// Both channels through their cascades in place, eight (with 256-bit registers) or four sections
-// at a time.
+// Both channels through their cascades in place, sixteen (with 32 256-bit registers), eight (with
+// sixteen) or four sections at a time.
 void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
                   const double* numL, const double* denL, const double* numR, const double* denR)
 {
@@ -283,7 +306,19 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
 
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (simd::wideFormsOn())
+    if (simd::thirtyTwoRegisterFormsOn())
+    {
+        // Sixteen sections a run; the rest (15 of 31) as in the 16-register form below.
+        for (; k + 16 <= SOSPROCV2_SECTIONS; k += 16)
+            runSectionsWide32<8, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+        constexpr int rest = SOSPROCV2_SECTIONS % 16;
+        if constexpr (rest > 0)
+        {
+            runSectionsWide32<(rest + 1) / 2, rest % 2>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+            k += rest;
+        }
+    }
+    else if (simd::wideFormsOn())
     {
         for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
             runSectionsWide<4, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);

@@ -1,10 +1,12 @@
 #include "engine/kernels/geq_band_design.h"
+#include "engine/kernels/simd_lanes.h"
 #include "engine/kernels/sos_runtime_filter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -13,10 +15,18 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
 // One second of stereo audio at 48 kHz through the 31-section cascades in 512-frame chunks, as
-// an owner calls it. range(0): oversampling value (0 = sections at 48 kHz, 1 = at 192 kHz).
+// an owner calls it. range(0): oversampling value (0 = sections at 48 kHz, 1 = at 192 kHz);
+// range(1): the register form (32: the one this machine picks, 16: no 32-register form, 8: the
+// 128-bit form).
 void runSecondOfAudio(benchmark::State& state)
 {
     const double oversample = (double) state.range(0);
+    std::optional<simd::ScopedSixteenRegisterForms> sixteen;
+    std::optional<simd::ScopedNarrowForms> narrow;
+    if (state.range(1) <= 16)
+        sixteen.emplace();
+    if (state.range(1) <= 8)
+        narrow.emplace();
     const double designRate = oversample >= 1.0 ? 192000.0 : kRate;
     double gains[31];
     for (int k = 0; k < 31; ++k)
@@ -47,4 +57,7 @@ void runSecondOfAudio(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(runSecondOfAudio)->ArgName("oversample")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(runSecondOfAudio)
+    ->ArgNames({"oversample", "registers"})
+    ->ArgsProduct({{0, 1}, {32, 16, 8}})
+    ->Unit(benchmark::kMicrosecond);

@@ -224,20 +224,21 @@ TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
         bool negativeZerosOut; // whether some outputs are -0
     };
     // Zeroed sections at the first and last of the cascade and at either side of a group of eight
-    // (after one only zeros run on); a zeroed last section after positive ones gives zeros of
-    // either sign.
+    // or sixteen (after one only zeros run on); a zeroed last section after positive ones gives
+    // zeros of either sign.
     const CoefficientCase coefficientCases[] = {{"random", false, {}, false},
-                                                {"zeroed", false, {0, 7, 8, 23, 24, 30}, false},
+                                                {"zeroed", false, {0, 7, 8, 15, 16, 23, 24, 30}, false},
                                                 {"positive", true, {}, false},
                                                 {"positive, zeros from the 24th", true, {23, 30}, false},
                                                 {"positive, last zeroed", true, {30}, true}};
     const std::vector<std::vector<int>> sequences = {
-        {0, 1, 0, 1, 1}, {2, 2, 2}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {511, 511, 511}, {512, 512, 512},
-        {0, 1, 2, 6, 7, 8, 9, 511, 512, 9, 1, 512}};
-    for (const bool narrow : {false, true})
+        {0, 1, 0, 1, 1}, {2, 2, 2},       {6, 6, 6},       {7, 7, 7},       {8, 8, 8},
+        {9, 9, 9},       {14, 14, 14},    {15, 15, 15},    {16, 16, 16},    {17, 17, 17},
+        {511, 511, 511}, {512, 512, 512}, {0, 1, 2, 6, 7, 8, 9, 15, 16, 511, 512, 9, 1, 14, 17, 512}};
+    for (const auto width : tessaly::test::FormsInForce::everyWidth())
         for (const CoefficientCase& cc : coefficientCases)
         {
-            const tessaly::test::FormsInForce forms(narrow);
+            const tessaly::test::FormsInForce forms(width);
             Coefficients c{};
             randomCascade(21, cc.positive, cc.zeroed, c.leftNum, c.leftDen);
             randomCascade(22, cc.positive, cc.zeroed, c.rightNum, c.rightDen);

@@ -206,10 +206,11 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
 }
 
 // The programme once more with every kernel held to its 128-bit form (the designs worked out
-// beside the audio included), against the same programme in the forms this machine picks: the
-// same bits and latency, and so the stored reference as well. Where the machine has no 256-bit
-// registers both renders take the 128-bit forms and only the stored reference tells.
-TEST_P(ListeningReference, TheNarrowFormsSoundAsTheWideFormsBitForBit)
+// beside the audio included), and where the machine has 32 registers once more with the forms
+// for sixteen, against the same programme in the forms this machine picks: the same bits and
+// latency, and so the stored reference as well. Where the machine has no 256-bit registers both
+// renders take the 128-bit forms and only the stored reference tells.
+TEST_P(ListeningReference, EveryRegisterFormSoundsAsTheChosenFormsBitForBit)
 {
     const auto [setup, path] = GetParam();
     const std::string name = std::string(tessaly::test::listeningSetupName(setup)) + (path == 1 ? "_engine" : "_chain");
@@ -218,6 +219,17 @@ TEST_P(ListeningReference, TheNarrowFormsSoundAsTheWideFormsBitForBit)
     const Reference chosen = renderProgramme(setup, path);
     if (HasFailure())
         return;
+    if (simd::kThirtyTwoRegisters)
+    {
+        Reference sixteen;
+        {
+            const simd::ScopedSixteenRegisterForms sixteenRegisters;
+            sixteen = renderProgramme(setup, path);
+        }
+        EXPECT_EQ(sixteen.latency, chosen.latency);
+        EXPECT_EQ(sixteen.hash, chosen.hash) << "with sixteen registers every 16th sample differs by up to "
+                                             << largestDifference(sixteen.samples, chosen.samples);
+    }
     Reference narrow;
     {
         const simd::ScopedNarrowForms narrowForms;
