@@ -256,6 +256,36 @@ SIMD_WIDE32 void runSectionsWide32(sosprocv2_SectionState* left, sosprocv2_Secti
 {
     runSectionsOf<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
 }
+
+template <bool ThirtyTwo, int P, int Idle>
+inline void runWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
+                    const double* numL, const double* denL, const double* numR, const double* denR, int k)
+{
+    if constexpr (ThirtyTwo)
+        runSectionsWide32<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+    else
+        runSectionsWide<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+}
+
+/** The whole cascade in runs of sixteen sections (with 32 registers) or eight, the rest (15 or 7
+    of 31) in one more run of (rest + 1) / 2 registers, an odd rest with one idle half: even so a
+    step costs half what the 128-bit form's does per section. Returns the sections run. */
+template <bool ThirtyTwo>
+int runWideCascade(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
+                   const double* numL, const double* denL, const double* numR, const double* denR)
+{
+    constexpr int P = ThirtyTwo ? 8 : 4;
+    constexpr int rest = SOSPROCV2_SECTIONS % (2 * P);
+    int k = 0;
+    for (; k + 2 * P <= SOSPROCV2_SECTIONS; k += 2 * P)
+        runWide<ThirtyTwo, P, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+    if constexpr (rest > 0)
+    {
+        runWide<ThirtyTwo, (rest + 1) / 2, rest % 2>(left, right, xl, xr, count, numL, denL, numR, denR, k);
+        k += rest;
+    }
+    return k;
+}
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -307,30 +337,9 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
     int k = 0;
 #if defined(__x86_64__) || defined(__i386__)
     if (simd::thirtyTwoRegisterFormsOn())
-    {
-        // Sixteen sections a run; the rest (15 of 31) as in the 16-register form below.
-        for (; k + 16 <= SOSPROCV2_SECTIONS; k += 16)
-            runSectionsWide32<8, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
-        constexpr int rest = SOSPROCV2_SECTIONS % 16;
-        if constexpr (rest > 0)
-        {
-            runSectionsWide32<(rest + 1) / 2, rest % 2>(left, right, xl, xr, count, numL, denL, numR, denR, k);
-            k += rest;
-        }
-    }
+        k = runWideCascade<true>(left, right, xl, xr, count, numL, denL, numR, denR);
     else if (simd::wideFormsOn())
-    {
-        for (; k + 8 <= SOSPROCV2_SECTIONS; k += 8)
-            runSectionsWide<4, 0>(left, right, xl, xr, count, numL, denL, numR, denR, k);
-        // The rest (7 of 31) in one more run of (rest + 1) / 2 registers, an odd rest with one
-        // idle half: even so a step costs half what the 128-bit form's does per section.
-        constexpr int rest = SOSPROCV2_SECTIONS % 8;
-        if constexpr (rest > 0)
-        {
-            runSectionsWide<(rest + 1) / 2, rest % 2>(left, right, xl, xr, count, numL, denL, numR, denR, k);
-            k += rest;
-        }
-    }
+        k = runWideCascade<false>(left, right, xl, xr, count, numL, denL, numR, denR);
 #endif
     for (; k + 4 <= SOSPROCV2_SECTIONS; k += 4)
         runSections<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);

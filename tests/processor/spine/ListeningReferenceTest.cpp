@@ -205,6 +205,14 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
     EXPECT_LE(largestDifference(rendered.rms, stored.rms), kTolerance);
 }
 
+// The programme rendered while a Forms scope holds other kernel forms in force.
+template <typename Forms>
+Reference renderUnder(ListeningSetup setup, int path)
+{
+    const Forms forms;
+    return renderProgramme(setup, path);
+}
+
 // The programme once more with every kernel held to its 128-bit form (the designs worked out
 // beside the audio included), and where the machine has 32 registers once more with the forms
 // for sixteen, against the same programme in the forms this machine picks: the same bits and
@@ -219,25 +227,15 @@ TEST_P(ListeningReference, EveryRegisterFormSoundsAsTheChosenFormsBitForBit)
     const Reference chosen = renderProgramme(setup, path);
     if (HasFailure())
         return;
+    const auto sameAsChosen = [&](const Reference& other, const char* forms) {
+        EXPECT_EQ(other.latency, chosen.latency) << forms;
+        EXPECT_EQ(other.hash, chosen.hash) << forms << ": every 16th sample differs by up to "
+                                           << largestDifference(other.samples, chosen.samples);
+    };
     if (simd::kThirtyTwoRegisters)
-    {
-        Reference sixteen;
-        {
-            const simd::ScopedSixteenRegisterForms sixteenRegisters;
-            sixteen = renderProgramme(setup, path);
-        }
-        EXPECT_EQ(sixteen.latency, chosen.latency);
-        EXPECT_EQ(sixteen.hash, chosen.hash) << "with sixteen registers every 16th sample differs by up to "
-                                             << largestDifference(sixteen.samples, chosen.samples);
-    }
-    Reference narrow;
-    {
-        const simd::ScopedNarrowForms narrowForms;
-        narrow = renderProgramme(setup, path);
-    }
-    EXPECT_EQ(narrow.latency, chosen.latency);
-    EXPECT_EQ(narrow.hash, chosen.hash) << "every 16th sample differs by up to "
-                                        << largestDifference(narrow.samples, chosen.samples);
+        sameAsChosen(renderUnder<simd::ScopedSixteenRegisterForms>(setup, path), "sixteen registers");
+    const Reference narrow = renderUnder<simd::ScopedNarrowForms>(setup, path);
+    sameAsChosen(narrow, "128-bit forms");
     Reference stored;
     ASSERT_TRUE(read(referenceFile(name), stored)) << referenceFile(name).getFullPathName();
     if (narrow.hash == stored.hash)
