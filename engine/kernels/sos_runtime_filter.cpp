@@ -365,28 +365,21 @@ void gatherChunk(const double* block, int n, int offset, int count, double* pack
     }
 }
 
+// Copies the first count frames of both channels of a packed channel-major chunk of available
+// frames a channel into frames [offset, offset + count) of a channel-major block of n frames,
+// frames past available taken as 0. The packed chunk may also be the head of the block itself
+// (offset 0, available <= count <= n): the right channel moves first, out of the left's way.
 void scatterChunk(const double* packed, int count, int available, double* block, int n, int offset)
 {
-    for (int c = 0; c < 2; ++c)
+    for (int c = 1; c >= 0; --c)
     {
         const double* src = packed + static_cast<long>(c) * available;
         double* dst = block + static_cast<long>(c) * n + offset;
         const int copied = available < count ? available : count;
-        std::memcpy(dst, src, sizeof(double) * static_cast<size_t>(copied));
+        std::memmove(dst, src, sizeof(double) * static_cast<size_t>(copied));
         for (int i = copied; i < count; ++i)
             dst[i] = 0.0;
     }
-}
-// A chunk of both channels decimated at the head of block (available frames a channel,
-// channel-major) moved to count frames a channel, the frames the decimator did not give taken as
-// 0 (available <= count).
-void settleChunk(double* block, int count, int available)
-{
-    const int kept = available < count ? available : count;
-    std::memmove(block + count, block + available, sizeof(double) * static_cast<size_t>(kept));
-    for (int c = 0; c < 2; ++c)
-        for (int i = kept; i < count; ++i)
-            block[static_cast<long>(c) * count + i] = 0.0;
 }
 } // namespace
 
@@ -521,7 +514,7 @@ void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int 
             if (direct)
             {
                 if (available != count)
-                    settleChunk(output, count, available);
+                    scatterChunk(output, count, available, output, n, 0);
                 continue;
             }
         }
