@@ -358,7 +358,8 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
                 };
                 if (share.sosSharing != nullptr)
                     share.sosSharing->process(share.lane, sosStage, wetLeft, wetRight, n,
-                                              SosStage::Call{share.sosCoeffs, sampleRate, oversample, routing},
+                                              SosStage::Call{share.sosCoeffs, sampleRate, oversample, routing,
+                                                             floatingPointMode()},
                                               filter);
                 else
                     filter();

@@ -19,7 +19,8 @@ void SosStage::reset()
 
 bool SosStage::Call::sameAs(const Call& other) const
 {
-    return set == other.set && std::bit_cast<uint64_t>(sampleRate) == std::bit_cast<uint64_t>(other.sampleRate)
+    return set == other.set && floatMode == other.floatMode
+           && std::bit_cast<uint64_t>(sampleRate) == std::bit_cast<uint64_t>(other.sampleRate)
            && oversample == other.oversample && routing.midSide == other.routing.midSide
            && routing.angleMode == other.routing.angleMode
            && std::bit_cast<uint32_t>(routing.angle) == std::bit_cast<uint32_t>(other.routing.angle)

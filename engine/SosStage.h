@@ -46,6 +46,8 @@ public:
         double sampleRate = 0.0;
         int oversample = 0;
         SosRouting routing;
+        /** The floating-point mode the call runs in (floatingPointMode()). */
+        uint64_t floatMode = 0;
 
         /** The same arguments, bit for bit (the same coefficient set object). */
         bool sameAs(const Call& other) const;

@@ -1202,8 +1202,17 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 if (e[ONYR_PARAM_useSOSFilters] != 0.0 && s->filterKind[0] == 1)
                 {
                     if (s->sosMailbox[0].valid)
-                        s->sosStage[0].process(s->mainLeft, s->mainRight, n, s->sosMailbox[0].current, s->sampleRate,
-                                               static_cast<int>(e[ONYR_PARAM_sosOversample]), routing);
+                    {
+                        // The lanes filter the same input with the same sections: they may take
+                        // this pass where their stages stand in this one's state.
+                        const int oversample = static_cast<int>(e[ONYR_PARAM_sosOversample]);
+                        const SosStage::Call call{&s->sosMailbox[0].current, s->sampleRate, oversample, routing,
+                                                  floatingPointMode()};
+                        s->adaptive.sosSharing.donate(s->sosStage[0], s->mainLeft, s->mainRight, n, call, [&] {
+                            s->sosStage[0].process(s->mainLeft, s->mainRight, n, s->sosMailbox[0].current,
+                                                   s->sampleRate, oversample, routing);
+                        });
+                    }
                 }
                 else
                 {

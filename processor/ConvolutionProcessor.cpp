@@ -539,7 +539,7 @@ bool ConvolutionProcessor::SectionCall::sameAs(const SectionCall& other) const
     return same(leftB, other.leftB) && same(leftA, other.leftA) && same(rightB, other.rightB)
            && same(rightA, other.rightA) && same(sampleRate, other.sampleRate) && same(oversample, other.oversample)
            && formKind == other.formKind && same(cosTheta, other.cosTheta) && same(sinTheta, other.sinTheta)
-           && same(sideGain, other.sideGain);
+           && same(sideGain, other.sideGain) && floatMode == other.floatMode;
 }
 
 bool ConvolutionProcessor::sameFilterStateAs(const ConvolutionProcessor& other) const noexcept
@@ -596,7 +596,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
                 }
             }
         };
-        if (sectionSharing == nullptr)
+        if (sectionSharing == nullptr && sectionDonation == nullptr)
         {
             filter();
             return;
@@ -612,7 +612,11 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         call.cosTheta = form.cosTheta;
         call.sinTheta = form.sinTheta;
         call.sideGain = form.sideGain;
-        sectionSharing->process(sectionLane, *this, l, r, n, call, filter);
+        call.floatMode = onyr::floatingPointMode();
+        if (sectionSharing != nullptr)
+            sectionSharing->process(sectionLane, *this, l, r, n, call, filter);
+        else
+            sectionDonation->donate(*this, l, r, n, call, filter);
         return;
     }
 

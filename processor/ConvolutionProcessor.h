@@ -70,6 +70,7 @@ public:
         double sampleRate = 0.0, oversample = 0.0;
         int formKind = 0;
         double cosTheta = 0.0, sinTheta = 0.0, sideGain = 1.0;
+        uint64_t floatMode = 0; // onyr::floatingPointMode() of the pass
 
         /** The same arguments, bit for bit. */
         bool sameAs(const SectionCall& other) const;
@@ -84,6 +85,11 @@ public:
         sectionSharing = sharing;
         sectionLane = lane;
     }
+
+    /** Lends its section passes to the lanes of sharing (SectionSharing::donate), as the
+     *  processor's own correction, which filters the lanes' input first in the block; null: none.
+     *  Set with the audio thread stopped; sharing must stay alive while this processor filters. */
+    void setSectionDonation(SectionSharing* sharing) noexcept { sectionDonation = sharing; }
 
     /** For SectionSharing: moves on with every change of the section filter state. */
     uint64_t filterRevision() const noexcept { return sectionRevision; }
@@ -222,6 +228,7 @@ private:
     std::vector<double> sosIn, sosOut;
     uint64_t sectionRevision = 0;
     SectionSharing* sectionSharing = nullptr;
+    SectionSharing* sectionDonation = nullptr;
     int sectionLane = -1;
     std::vector<float> midSide;
     ConvolutionParameterSnapshot blockSnapshot;

@@ -92,7 +92,10 @@ void ONYRLimiterAudioProcessor::setShadowLifecycleTargets(OnyrLimiterShadowProce
     for (auto* lane : lanes)
         if (lane != nullptr)
             lane->setCorrectionTwin(convolutionProcessor.get());
-    // Lanes in the same section filter state filter a block once between them.
+    // Lanes in the same section filter state filter a block once between them, or take the
+    // processor's own correction's pass where they stand in its state.
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->setSectionDonation(laneSectionSharing.get());
     for (int i = 0; i < 3; ++i)
         if (lanes[(size_t) i] != nullptr)
             lanes[(size_t) i]->setCorrectionSharing(laneSectionSharing.get(), i);

@@ -329,6 +329,122 @@ TEST(LaneSosSharing, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
     EXPECT_TRUE(stray->sameFilterStateAs(*strayOwn));
 }
 
+// The main correction lending its pass to the lanes, against a main stage and three lane stages
+// each filtering on their own: outputs and states bit for bit after every block, while the lanes
+// come to stand in the main stage's state, take its pass, and fall out of step again (a block
+// the main stage does not filter, other input, another call or mode, a stage changed between the
+// main pass and the lanes, resets), with the passes taken from it counted.
+TEST(LaneSosSharing, LanesTakeTheMainPassWhereTheyStandInItsState)
+{
+    struct Block
+    {
+        int frames;
+        bool runs[3];
+        bool donorFilters;  // the main stage filters this block
+        int resetStages;    // bit k: lane k's stage reset before the block, bit 3: the main stage's
+        int otherInputLane; // this lane's input differs in one sample
+        int otherCallLane;  // this lane filters without oversampling
+        int otherModeLane;  // this lane's call records another floating-point mode
+        int disturbed;      // 0..2 this lane's stage, 3 the main stage, filters another call after the main pass
+        int expectDonated;
+    };
+    const Block blocks[] = {
+        // All four start together; the lanes compare after their first passes, then follow.
+        {512, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
+        {512, {true, true, true}, true, 0, -1, -1, -1, -1, 3},
+        {700, {true, true, true}, true, 0, -1, -1, -1, -1, 3}, // two chunks
+        {512, {true, true, false}, true, 0, -1, -1, -1, -1, 2}, // lane 2 rests and falls a pass behind
+        {512, {true, true, true}, true, 0, -1, -1, -1, -1, 2},
+        {64, {true, true, true}, true, 0, 1, -1, -1, -1, 1},   // lane 1's own input leaves the state; 2 still behind
+        {512, {true, true, true}, true, 0, -1, 2, -1, -1, 1},  // lane 2's own call; lane 1 still apart
+        {512, {true, true, true}, true, 0, -1, -1, 0, -1, 1},  // lane 0's own mode; 1 follows again, 2 apart
+        // Lanes 0 and 2 restart with the main stage; lane 1 rests.
+        {256, {true, false, true}, true, 0b1101, -1, -1, -1, -1, 0},
+        {256, {true, false, true}, true, 0, -1, -1, -1, -1, 2},
+        {256, {true, true, true}, true, 0, -1, -1, -1, 3, 0}, // the main stage moves on after its pass
+        {128, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
+        {128, {true, true, true}, true, 0, -1, -1, -1, 1, 2}, // lane 1 moves on before its pass
+        {128, {true, true, true}, true, 0b1000, -1, -1, -1, -1, 0}, // the main stage restarts alone
+        {128, {true, true, true}, false, 0, -1, -1, -1, -1, 0}, // no main pass: the lanes go ahead
+        {128, {true, true, true}, true, 0, -1, -1, -1, -1, 0},
+        {8192, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
+        {8192, {true, true, true}, true, 0, -1, -1, -1, -1, 3},
+        {1, {true, true, true}, true, 0, -1, -1, -1, -1, 3},
+    };
+    const auto set = testSet();
+    const double rate = 48000.0;
+    auto sharing = std::make_unique<onyr::LaneSosSharing>();
+    std::vector<std::unique_ptr<onyr::SosStage>> stages, own; // lanes 0..2, then the main stage
+    for (int k = 0; k < 4; ++k)
+    {
+        stages.push_back(std::make_unique<onyr::SosStage>());
+        own.push_back(std::make_unique<onyr::SosStage>());
+        stages.back()->reset();
+        own.back()->reset();
+    }
+    onyr::SosStage* const laneStages[3] = {stages[0].get(), stages[1].get(), stages[2].get()};
+    onyr::SosStage& donor = *stages[3];
+    const auto call = [&](int oversample, uint64_t mode) {
+        return onyr::SosStage::Call{&set, rate, oversample, onyr::SosRouting{}, mode};
+    };
+    const uint64_t mode = onyr::floatingPointMode();
+
+    uint32_t seed = 40;
+    for (size_t b = 0; b < std::size(blocks); ++b)
+    {
+        SCOPED_TRACE("block " + std::to_string(b));
+        const Block& block = blocks[b];
+        for (int k = 0; k < 4; ++k)
+            if ((block.resetStages & (1 << k)) != 0)
+            {
+                stages[(size_t) k]->reset();
+                own[(size_t) k]->reset();
+            }
+        const auto left = floats(block.frames, seed++, 0.7);
+        const auto right = floats(block.frames, seed++, 0.7);
+        const uint64_t donatedBefore = sharing->donatedPasses();
+        if (block.donorFilters)
+        {
+            auto l = left, r = right, ownL = left, ownR = right;
+            sharing->donate(donor, l.data(), r.data(), block.frames, call(1, mode),
+                            [&] { donor.process(l.data(), r.data(), block.frames, set, rate, 1, onyr::SosRouting{}); });
+            own[3]->process(ownL.data(), ownR.data(), block.frames, set, rate, 1, onyr::SosRouting{});
+            EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0) << "main";
+            EXPECT_EQ(std::memcmp(r.data(), ownR.data(), sizeof(float) * r.size()), 0) << "main";
+        }
+        if (block.disturbed >= 0)
+            for (auto* stage : {stages[(size_t) block.disturbed].get(), own[(size_t) block.disturbed].get()})
+            {
+                auto l = floats(32, 99u, 0.5), r = floats(32, 98u, 0.5);
+                stage->process(l.data(), r.data(), 32, set, rate, 1, onyr::SosRouting{});
+            }
+        sharing->beginBlock(laneStages, block.runs);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!block.runs[k])
+                continue;
+            auto l = left, r = right;
+            if (k == block.otherInputLane)
+                l[(size_t) block.frames / 2] -= 0.25f;
+            const int oversample = k == block.otherCallLane ? 0 : 1;
+            auto ownL = l, ownR = r;
+            onyr::SosStage& stage = *stages[(size_t) k];
+            sharing->process(k, stage, l.data(), r.data(), block.frames,
+                             call(oversample, k == block.otherModeLane ? mode ^ 0x6000u : mode), [&] {
+                                 stage.process(l.data(), r.data(), block.frames, set, rate, oversample,
+                                               onyr::SosRouting{});
+                             });
+            own[(size_t) k]->process(ownL.data(), ownR.data(), block.frames, set, rate, oversample,
+                                     onyr::SosRouting{});
+            EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0) << "lane " << k;
+            EXPECT_EQ(std::memcmp(r.data(), ownR.data(), sizeof(float) * r.size()), 0) << "lane " << k;
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(stages[(size_t) k]->sameFilterStateAs(*own[(size_t) k])) << "stage " << k;
+        EXPECT_EQ(sharing->donatedPasses() - donatedBefore, (uint64_t) block.expectDonated);
+    }
+}
+
 namespace
 {
 // The FIR front end: channel 0 carries left or mid, channel 1 right or side.

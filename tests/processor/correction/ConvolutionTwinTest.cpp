@@ -424,6 +424,7 @@ TEST_P(LaneSectionPasses, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
     setParameter(*tree, "stereoMode", (float) c.stereoMode);
     LaneSet shared(*tree, c.block), alone(*tree, c.block);
     auto sharing = std::make_unique<ConvolutionProcessor::SectionSharing>();
+    shared.main.setSectionDonation(sharing.get());
     for (int i = 0; i < 3; ++i)
         shared.lanes[(size_t) i]->setSectionSharing(sharing.get(), i);
     ConvolutionProcessor* const stages[3] = {shared.lanes[0].get(), shared.lanes[1].get(), shared.lanes[2].get()};
@@ -473,6 +474,8 @@ TEST_P(LaneSectionPasses, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
                 }
             EXPECT_EQ(scope.count(), 0u);
         }
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_TRUE(sameBits(m.getReadPointer(ch), m2.getReadPointer(ch), n)) << "main channel " << ch;
         for (int i = 0; i < 3; ++i)
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_TRUE(sameBits(own[(size_t) i].getReadPointer(ch), ref[(size_t) i].getReadPointer(ch), n))
@@ -484,9 +487,10 @@ TEST_P(LaneSectionPasses, LanesInOneStateFilterOnceWithTheBitsOfTheirOwnPasses)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(installed);
-    // Lanes 1 and 2 take lane 0's pass once the sections are installed, until they fall out of
-    // step (a real correction's sections remember for long).
+    // Once the sections are installed the lanes take the main correction's pass, or lanes 1 and 2
+    // lane 0's, until they fall out of step (a real correction's sections remember for long).
     EXPECT_GT(sharing->sharedPasses(), (uint64_t) c.blocks / 2);
+    EXPECT_GT(sharing->donatedPasses(), (uint64_t) c.blocks);
 }
 
 const SharingCase sharingCases[] = {
