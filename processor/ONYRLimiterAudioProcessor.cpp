@@ -523,17 +523,12 @@ void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& 
     if (loudness)
     {
         outputLoudnessMeter.pushSamples(outL, outR, n);
+        static_assert(kLoudnessReadouts == LoudnessMeterModule::kReadings);
         auto publish = [](const LoudnessMeterModule& m, std::atomic<float>* readouts) {
-            constexpr auto relaxed = std::memory_order_relaxed;
-            auto larger = [](const std::atomic<float>(&pair)[2]) {
-                return std::max(pair[0].load(std::memory_order_relaxed), pair[1].load(std::memory_order_relaxed));
-            };
-            readouts[0].store(larger(m.momentaryLoudness), relaxed);
-            readouts[1].store(larger(m.shortTermLoudness), relaxed);
-            readouts[2].store(larger(m.integratedLoudness), relaxed);
-            readouts[3].store(larger(m.loudnessRange), relaxed);
-            readouts[4].store(m.truePeak[0].load(relaxed), relaxed);
-            readouts[5].store(m.truePeak[1].load(relaxed), relaxed);
+            float values[LoudnessMeterModule::kReadings];
+            m.currentReadings(values);
+            for (int i = 0; i < LoudnessMeterModule::kReadings; ++i)
+                readouts[i].store(values[i], std::memory_order_relaxed);
         };
         publish(inputLoudnessMeter, inputLoudnessReadouts);
         publish(outputLoudnessMeter, outputLoudnessReadouts);

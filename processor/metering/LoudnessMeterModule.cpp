@@ -146,15 +146,39 @@ int32_t LoudnessMeterModule::pendingFloats() const
     return pending < 0 ? pending + ringSize : pending;
 }
 
+void LoudnessMeterModule::currentReadings(float (&out)[kReadings]) const
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    if (resetWriteMark.load(std::memory_order_acquire) >= 0)
+    {
+        const float initial[kReadings] = {-60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f};
+        std::copy(initial, initial + kReadings, out);
+        return;
+    }
+    const auto larger = [](const std::atomic<float>(&pair)[2]) {
+        return std::max(pair[0].load(relaxed), pair[1].load(relaxed));
+    };
+    out[0] = larger(momentaryLoudness);
+    out[1] = larger(shortTermLoudness);
+    out[2] = larger(integratedLoudness);
+    out[3] = larger(loudnessRange);
+    out[4] = truePeak[0].load(relaxed);
+    out[5] = truePeak[1].load(relaxed);
+}
+
 void LoudnessMeterModule::serveResetRequest()
 {
-    const int32_t mark = resetWriteMark.exchange(-1, std::memory_order_acq_rel);
+    const int32_t mark = resetWriteMark.load(std::memory_order_acquire);
     if (mark < 0)
         return;
     if (isInitialised)
         LoudnessMeasurement::configureMeasurement(*stackData, currentSampleRate, true);
     readPosition.store(mark, std::memory_order_release);
+    // Readers see the initial readings until these stand, not the block measured across the
+    // reset. A reset posted meanwhile stays for the next round.
     publishInitialReadings();
+    int32_t served = mark;
+    resetWriteMark.compare_exchange_strong(served, -1, std::memory_order_acq_rel);
 }
 
 void LoudnessMeterModule::measureBlock(int frames)

@@ -41,6 +41,14 @@ public:
         before it measures its next block (integrated loudness and range keep their history). */
     void resetMeasurement();
 
+    static constexpr int kReadings = 6;
+
+    /** The readings in a row: momentary, short-term, integrated, range (the larger member of
+        each pair), true peak left and right. While a reset is pending they are the initial
+        readings, so that a measurement the worker was making when the reset came never shows
+        after it. Any thread; never blocks. */
+    void currentReadings(float (&out)[kReadings]) const;
+
     // Readings (LUFS, LU, dBTP); each pair holds the same value in both members.
     std::atomic<float> momentaryLoudness[2];
     std::atomic<float> shortTermLoudness[2];
@@ -79,7 +87,7 @@ private:
 
     // A metering reset posted by the audio thread: the write position at the time of the
     // request, which the worker adopts as its read position before measuring again; -1 when
-    // no reset is pending.
+    // no reset is pending. It stays posted until the worker has published the initial readings.
     std::atomic<int32_t> resetWriteMark{-1};
     std::atomic<uint64_t> measuredBlocks{0};
 };

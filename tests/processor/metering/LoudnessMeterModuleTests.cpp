@@ -188,6 +188,43 @@ TEST(LoudnessMeterModule, ResetRestartsWindowsButKeepsIntegratedHistory)
     EXPECT_EQ(module.integratedLoudness[0].load(), -100.0f);
 }
 
+// A block the worker was measuring when a reset came stores its readings after the reset; the
+// row of readings stays initial until the worker has served the reset, and follows the stored
+// readings after that.
+TEST(LoudnessMeterModule, ReadingsStayInitialUntilTheWorkerServesAReset)
+{
+    const auto storeMeasured = [](LoudnessMeterModule& m) {
+        for (auto* pair : {&m.momentaryLoudness, &m.shortTermLoudness, &m.integratedLoudness, &m.loudnessRange})
+            for (auto& value : *pair)
+                value.store(-23.0f);
+        m.truePeak[0].store(-4.0f);
+        m.truePeak[1].store(-3.0f);
+    };
+    const std::vector<float> measured{-23.0f, -23.0f, -23.0f, -23.0f, -4.0f, -3.0f};
+    const std::vector<float> initial{-60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f};
+    const auto row = [](const LoudnessMeterModule& m) {
+        float values[LoudnessMeterModule::kReadings];
+        m.currentReadings(values);
+        return std::vector<float>(values, values + LoudnessMeterModule::kReadings);
+    };
+
+    LoudnessMeterModule unserved; // never prepared: no worker serves its reset
+    storeMeasured(unserved);
+    EXPECT_EQ(row(unserved), measured);
+    unserved.resetMeasurement();
+    EXPECT_EQ(row(unserved), initial);
+    storeMeasured(unserved); // the block measured across the reset lands
+    EXPECT_EQ(row(unserved), initial);
+
+    LoudnessMeterModule served;
+    ASSERT_TRUE(served.prepare(48000.0, 512));
+    served.resetMeasurement();
+    EXPECT_TRUE(waitFor([&] {
+        storeMeasured(served);
+        return row(served) == measured;
+    }));
+}
+
 TEST(LoudnessMeterModule, ReleaseThenDestroyAndDestroyUnprepared)
 {
     {
