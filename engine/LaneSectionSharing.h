@@ -81,27 +81,17 @@ public:
             filter();
             return;
         }
-        const size_t bytes = sizeof(float) * static_cast<size_t>(n);
         if (takeDonorPass(lane, stage, left, right, n, call))
             return;
         // While the stage is in the state it had at the block's start, an earlier lane's pass
         // from that same state, with the same call, gives what this pass would.
         if (stage.filterRevision() == revisionAtStart[lane])
             for (int j = 0; j < lane; ++j)
-            {
-                const Pass& earlier = passes[j];
-                if ((sameStateAs[lane] & (1u << j)) == 0 || !earlier.made
-                    || stages[j]->filterRevision() != earlier.revisionAfter || earlier.frames != n
-                    || !earlier.call.sameAs(call) || std::memcmp(earlier.input[0], left, bytes) != 0
-                    || std::memcmp(earlier.input[1], right, bytes) != 0)
-                    continue;
-                std::memcpy(left, earlier.output[0], bytes);
-                std::memcpy(right, earlier.output[1], bytes);
-                stage.takeFilterStateOf(*stages[j]);
-                ++shared;
-                followDonor(lane, stage);
-                return;
-            }
+                if ((sameStateAs[lane] & (1u << j)) != 0 && takePass(passes[j], *stages[j], stage, left, right, n, call))
+                {
+                    followDonor(lane, stage);
+                    return;
+                }
 
         // Later running lanes whose stages are still in their start state, and that state is this
         // stage's now, may take this pass: only then are its samples and output kept.
@@ -197,22 +187,31 @@ private:
         samples are the donor's: its output and resulting state, as that pass would give. */
     bool takeDonorPass(int lane, Stage& stage, float* left, float* right, int n, const Call& call) noexcept
     {
-        const Pass& pass = donorPass;
         Follower& f = followers[lane];
-        if (!donorActive || !pass.made || donorStage == nullptr || !f.valid || f.stage != &stage
+        if (!donorActive || donorStage == nullptr || !f.valid || f.stage != &stage
             || f.laneRevision != stage.filterRevision() || f.donorRevision != donorRevisionBefore
-            || donorStage->filterRevision() != pass.revisionAfter || pass.frames != n || !pass.call.sameAs(call))
+            || !takePass(donorPass, *donorStage, stage, left, right, n, call))
             return false;
+        f.laneRevision = stage.filterRevision();
+        f.donorRevision = donorStage->filterRevision();
+        ++donated;
+        return true;
+    }
+
+    /** For a stage standing where from stood before it made pass: where from has not moved on
+        since and the call and samples are the pass's, the pass's output and from's state, taken
+        in place of filtering. */
+    bool takePass(const Pass& pass, const Stage& from, Stage& stage, float* left, float* right, int n,
+                  const Call& call) noexcept
+    {
         const size_t bytes = sizeof(float) * static_cast<size_t>(n);
-        if (std::memcmp(pass.input[0], left, bytes) != 0 || std::memcmp(pass.input[1], right, bytes) != 0)
+        if (!pass.made || from.filterRevision() != pass.revisionAfter || pass.frames != n || !pass.call.sameAs(call)
+            || std::memcmp(pass.input[0], left, bytes) != 0 || std::memcmp(pass.input[1], right, bytes) != 0)
             return false;
         std::memcpy(left, pass.output[0], bytes);
         std::memcpy(right, pass.output[1], bytes);
-        stage.takeFilterStateOf(*donorStage);
-        f.laneRevision = stage.filterRevision();
-        f.donorRevision = donorStage->filterRevision();
+        stage.takeFilterStateOf(from);
         ++shared;
-        ++donated;
         return true;
     }
 

@@ -40,11 +40,12 @@ LoudnessMeterModule::~LoudnessMeterModule()
 
 void LoudnessMeterModule::publishInitialReadings()
 {
-    storePair(momentaryLoudness, -60.0f, std::memory_order_seq_cst);
-    storePair(shortTermLoudness, -60.0f, std::memory_order_seq_cst);
-    storePair(integratedLoudness, -60.0f, std::memory_order_seq_cst);
-    storePair(loudnessRange, 0.0f, std::memory_order_seq_cst);
-    storePair(truePeak, -100.0f, std::memory_order_seq_cst);
+    storePair(momentaryLoudness, kInitialReadings[0], std::memory_order_seq_cst);
+    storePair(shortTermLoudness, kInitialReadings[1], std::memory_order_seq_cst);
+    storePair(integratedLoudness, kInitialReadings[2], std::memory_order_seq_cst);
+    storePair(loudnessRange, kInitialReadings[3], std::memory_order_seq_cst);
+    truePeak[0].store(kInitialReadings[4], std::memory_order_seq_cst);
+    truePeak[1].store(kInitialReadings[5], std::memory_order_seq_cst);
 }
 
 bool LoudnessMeterModule::prepare(double sampleRate, int blockSize)
@@ -151,8 +152,7 @@ void LoudnessMeterModule::currentReadings(float (&out)[kReadings]) const
     constexpr auto relaxed = std::memory_order_relaxed;
     if (resetWriteMark.load(std::memory_order_acquire) >= 0)
     {
-        const float initial[kReadings] = {-60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f};
-        std::copy(initial, initial + kReadings, out);
+        std::copy(kInitialReadings, kInitialReadings + kReadings, out);
         return;
     }
     const auto larger = [](const std::atomic<float>(&pair)[2]) {

@@ -42,6 +42,8 @@ public:
     void resetMeasurement();
 
     static constexpr int kReadings = 6;
+    /** The readings of a module that has measured nothing since it was prepared or reset. */
+    static constexpr float kInitialReadings[kReadings] = {-60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f};
 
     /** The readings in a row: momentary, short-term, integrated, range (the larger member of
         each pair), true peak left and right. While a reset is pending they are the initial
