@@ -72,12 +72,15 @@ public:
     {
         const uint32_t index = writeIndex.load(std::memory_order_relaxed);
         Entry& entry = entries[index];
-        const uint32_t sequence = entry.sequence.load(std::memory_order_relaxed);
-        entry.sequence.store(sequence | 1u, std::memory_order_relaxed);
+        const uint32_t odd = lapSequence + 1u;
+        entry.sequence.store(odd, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
         fill(entry);
-        entry.sequence.store((sequence | 1u) + 1u, std::memory_order_release);
-        writeIndex.store(static_cast<uint32_t>((index + 1) % Capacity), std::memory_order_release);
+        entry.sequence.store(odd + 1u, std::memory_order_release);
+        const uint32_t next = static_cast<uint32_t>((index + 1) % Capacity);
+        if (next == 0)
+            lapSequence += 2u;
+        writeIndex.store(next, std::memory_order_release);
     }
 
     /** Writes count entries, entry i through fill(i, Entry&), each under the same sequence protocol
@@ -93,15 +96,17 @@ public:
             const size_t room = Capacity - index;
             const int run = static_cast<size_t>(count - i) < room ? count - i : static_cast<int>(room);
             Entry* entry = base + index;
+            const uint32_t odd = lapSequence + 1u;
             for (const int end = i + run; i < end; ++i, ++entry)
             {
-                const uint32_t odd = entry->sequence.load(std::memory_order_relaxed) | 1u;
                 entry->sequence.store(odd, std::memory_order_relaxed);
                 std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
                 fill(i, *entry);
                 entry->sequence.store(odd + 1u, std::memory_order_release);
             }
             index = static_cast<uint32_t>((index + static_cast<size_t>(run)) % Capacity);
+            if (index == 0)
+                lapSequence += 2u;
         }
         writeIndex.store(index, std::memory_order_release);
     }
@@ -112,6 +117,10 @@ public:
 private:
     std::unique_ptr<Entry[]> entries;
     std::atomic<uint32_t> writeIndex{0};
+    // The sequence word every entry from the write index to the ring's end still holds: twice the
+    // laps the writer has completed. The writer is the only one to change the words, so it takes
+    // an entry's word from here rather than loading it from a line that has long left the cache.
+    uint32_t lapSequence = 0;
 };
 
 /** The adaptive-gain timeline ring: the adaptive state feed, with the marks at which its readers'

@@ -11,7 +11,8 @@
 TEST(VisualisationFeed, BlockPushWritesWhatEntryByEntryPushesWould)
 {
     // pushBlock against push over blocks that wrap the ring, fill it exactly, exceed it and are
-    // empty: every entry's sequence word and fields, and the write position after each block.
+    // empty: every entry's sequence word and fields, and the write position after each block. The
+    // sequence word of an entry written k times is 2k.
     using Feed = VisualisationFeed<LevelIndexFeedEntry, 64>;
     auto blocks = std::make_unique<Feed>();
     auto entries = std::make_unique<Feed>();
@@ -26,8 +27,11 @@ TEST(VisualisationFeed, BlockPushWritesWhatEntryByEntryPushesWould)
         e.sampleIndex = n;
     };
     int64_t at = 0;
+    std::vector<uint32_t> writes(Feed::capacity, 0);
     for (const int count : {1, 62, 1, 0, 64, 65, 3, 130, 61, 7})
     {
+        for (int i = 0; i < count; ++i)
+            ++writes[static_cast<size_t>((at + i) % static_cast<int64_t>(Feed::capacity))];
         blocks->pushBlock(count, [&](int i, LevelIndexFeedEntry& e) { fill(at + i, e); });
         for (int i = 0; i < count; ++i)
             entries->push([&](LevelIndexFeedEntry& e) { fill(at + i, e); });
@@ -39,6 +43,7 @@ TEST(VisualisationFeed, BlockPushWritesWhatEntryByEntryPushesWould)
             const auto& a = blocks->at(k);
             const auto& b = entries->at(k);
             ASSERT_EQ(a.sequence.load(), b.sequence.load()) << k;
+            ASSERT_EQ(a.sequence.load(), 2u * writes[k]) << k;
             const float fa[6] = {a.inLeft, a.inRight, a.outLeft, a.outRight, a.gainLeft, a.gainRight};
             const float fb[6] = {b.inLeft, b.inRight, b.outLeft, b.outRight, b.gainLeft, b.gainRight};
             ASSERT_EQ(0, std::memcmp(fa, fb, sizeof fa)) << k;
