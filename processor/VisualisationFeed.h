@@ -70,21 +70,12 @@ public:
     template <typename Fill>
     void push(Fill&& fill)
     {
-        const uint32_t index = writeIndex.load(std::memory_order_relaxed);
-        Entry& entry = entries[index];
-        const uint32_t odd = lapSequence + 1u;
-        entry.sequence.store(odd, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release); // the odd word before any field
-        fill(entry);
-        entry.sequence.store(odd + 1u, std::memory_order_release);
-        const uint32_t next = static_cast<uint32_t>((index + 1) % Capacity);
-        if (next == 0)
-            lapSequence += 2u;
-        writeIndex.store(next, std::memory_order_release);
+        pushBlock(1, [&](int, Entry& entry) { fill(entry); });
     }
 
-    /** Writes count entries, entry i through fill(i, Entry&), each under the same sequence protocol
-        as push, and advances the write index past them once at the end. Audio thread only. */
+    /** Writes count entries, entry i through fill(i, Entry&): each entry's sequence word odd, then
+        its fields, then the word even (release); then advances the write index past them once at
+        the end (release). Audio thread only. */
     template <typename Fill>
     void pushBlock(int count, Fill&& fill)
     {
