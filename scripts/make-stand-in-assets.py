@@ -100,6 +100,9 @@ def read_texts(folder=TEXTS):
     for table, path, name in files:
         for where, key, texts, target in read_text_file(path, name):
             if texts is not None:
+                if key in defined:
+                    raise TextDataError("%s: %s already has its texts at %s; refer to them with @%s"
+                                        % (where, key, defined[key][0], key))
                 defined[key] = (where, texts)
             rows.append((table, where, key, texts, target))
     tables = {}
