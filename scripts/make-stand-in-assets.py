@@ -118,6 +118,17 @@ def read_texts(folder=TEXTS):
     return {table: [(key, texts) for key, (_, texts) in keys.items()] for table, keys in tables.items()}
 
 
+def check_tables(texts, outputs):
+    """Every folder of the data must be a table the generator writes, and every such table must be
+    there."""
+    unknown = sorted(set(texts) - set(outputs))
+    missing = sorted(set(outputs) - set(texts))
+    if unknown or missing:
+        raise TextDataError("scripts/data/texts: %s" % "; ".join(
+            ["%s/ is no table this generator writes" % t for t in unknown]
+            + ["%s/ is missing" % (t or "the language names file") for t in missing]))
+
+
 def language_table(rows, index):
     return {key: texts[index] for key, texts in rows if texts[index] is not None}
 
@@ -358,19 +369,20 @@ SIMPLE_TARGETS = ["simple.button.bypass", "simple.button.hearingTest", "simple.b
                   "simple.button.dspAI", "simple.button.homePresetModern"]
 SIMPLE_SET_TARGETS = [("simple.control.crossfeedMix", 0.5), ("simple.control.adaptDriveMaxDb", 6.0)]
 
-# scriptId, title, titleKey, descriptionKey, step count, required view, autoRestore, action kinds
+# scriptId, titleKey, descriptionKey (their texts are in the main table), step count, required view,
+# autoRestore, action kinds
 WALKTHROUGH_TABLE = [
-    ("walkthrough_quick_start", "Quick Walkthrough", "demo_playlist_quick_title", "demo_playlist_quick_desc",
+    ("walkthrough_quick_start", "demo_playlist_quick_title", "demo_playlist_quick_desc",
      33, "main", True, ["setValue", "trigger", "launchView"]),
-    ("walkthrough_simple_quick_start", "Simple View Complete Guide", "demo_playlist_simple_title",
+    ("walkthrough_simple_quick_start", "demo_playlist_simple_title",
      "demo_playlist_simple_walkthrough_desc", 20, "simple", True, ["setValue", "trigger", "scroll"]),
-    ("walkthrough_essentials_first_open", "Welcome to Essentials", "demo_playlist_essentials_first_open_title",
+    ("walkthrough_essentials_first_open", "demo_playlist_essentials_first_open_title",
      "demo_playlist_essentials_first_open_desc", 4, "main", False, []),
-    ("walkthrough_essentials_quick_start", "Essentials Quick Start", "demo_playlist_essentials_title",
+    ("walkthrough_essentials_quick_start", "demo_playlist_essentials_title",
      "demo_playlist_essentials_desc", 18, "main", False, ["setValue"]),
-    ("walkthrough_navigation_advanced", "Navigation Tour Walkthrough", "demo_playlist_navigation_title",
+    ("walkthrough_navigation_advanced", "demo_playlist_navigation_title",
      "demo_playlist_navigation_desc", 54, "main", True, ["setValue", "trigger", "launchView"]),
-    ("walkthrough_essentials_graduation", "Want more control?", "demo_playlist_essentials_graduation_title",
+    ("walkthrough_essentials_graduation", "demo_playlist_essentials_graduation_title",
      "demo_playlist_essentials_graduation_desc", 2, "main", False, []),
 ]
 
@@ -384,7 +396,7 @@ def walkthrough_step(index, spotlight, action):
 
 
 def walkthrough(row, main_texts):
-    script_id, title, title_key, desc_key, count, view, auto_restore, kinds = row
+    script_id, title_key, desc_key, count, view, auto_restore, kinds = row
     simple = view == "simple"
     essentials = "essentials" in script_id
     spotlights = SIMPLE_TARGETS if simple else (ESSENTIALS_TARGETS if essentials else MAIN_TOUR_TARGETS)
@@ -410,6 +422,7 @@ def walkthrough(row, main_texts):
         steps[0] = {"stepId": "rail", "spotlight": ["button.topBar.navRail"], "waitForUser": True,
                     "durationMs": 6000, "speechPosition": "bottom-strip",
                     "label": "The rail on the left opens every panel of the advanced editor."}
+    title = main_texts[title_key][0]
     description = main_texts[desc_key][0]
     i18n = {}
     for n, code in enumerate(LANGS):
@@ -617,50 +630,29 @@ SVGS = {
 # User manual stand-ins
 # ---------------------------------------------------------------------------------------------
 
-# One small manual per language: (title, [(heading, paragraph), ...]). The manual dialog reads files
-# of this shape from the product folder's data/manual; its search works inside "docs-content".
-MANUALS = {
-    "en": ("Tessaly User Manual", [
-        ("Getting started", "Connect the headphones you listen with every day and set the system volume to a "
-         "comfortable level. Tessaly guides you through a short sound check before the hearing test."),
-        ("Taking the hearing test", "Press the large button whenever you hear a tone, however quiet. The test "
-         "takes about fifteen minutes and can be paused and resumed at any time."),
-        ("Listening with your profile", "After the test your hearing profile shapes all audio: hearing "
-         "correction, crossfeed, leveling and the limiter work together. Use the A/B switch to compare.")]),
-    "ru": ("Руководство пользователя Tessaly", [
-        ("Начало работы", "Подключите наушники, которыми вы пользуетесь каждый день, и установите удобную громкость."),
-        ("Прохождение теста слуха", "Нажимайте большую кнопку каждый раз, когда слышите тон, даже очень тихий."),
-        ("Прослушивание с вашим профилем", "После теста ваш профиль слуха формирует весь звук.")]),
-    "jp": ("Tessaly ユーザーマニュアル", [
-        ("はじめに", "普段お使いのヘッドホンを接続し、音量を快適なレベルに設定してください。"),
-        ("聴力テストを受ける", "どんなに小さくても音が聞こえたら大きなボタンを押してください。"),
-        ("プロファイルで聴く", "テストの後、聴力プロファイルがすべてのオーディオを調整します。")]),
-    "pt": ("Manual do usuário do Tessaly", [
-        ("Primeiros passos", "Conecte os fones de ouvido que você usa todos os dias e ajuste um volume confortável."),
-        ("Fazendo o teste auditivo", "Pressione o botão grande sempre que ouvir um tom, por mais baixo que seja."),
-        ("Ouvindo com o seu perfil", "Depois do teste, o seu perfil auditivo molda todo o áudio.")]),
-    "de": ("Tessaly Benutzerhandbuch", [
-        ("Erste Schritte", "Schließen Sie die Kopfhörer an, die Sie täglich nutzen, und stellen Sie eine angenehme "
-         "Lautstärke ein."),
-        ("Der Hörtest", "Drücken Sie die große Taste, sobald Sie einen Ton hören, auch wenn er sehr leise ist."),
-        ("Hören mit Ihrem Profil", "Nach dem Test formt Ihr Hörprofil den gesamten Klang.")]),
-    "es": ("Manual de usuario de Tessaly", [
-        ("Primeros pasos", "Conecta los auriculares que usas a diario y ajusta un volumen cómodo."),
-        ("Realizar la prueba auditiva", "Pulsa el botón grande cada vez que oigas un tono, por suave que sea."),
-        ("Escuchar con tu perfil", "Después de la prueba, tu perfil auditivo da forma a todo el audio.")]),
-    "fr": ("Manuel d'utilisation de Tessaly", [
-        ("Premiers pas", "Branchez le casque que vous utilisez tous les jours et réglez un volume confortable."),
-        ("Passer le test auditif", "Appuyez sur le grand bouton dès que vous entendez un son, même très faible."),
-        ("Écouter avec votre profil", "Après le test, votre profil auditif façonne tout le son.")]),
-}
-
-
+# One small manual per language; its texts are in the text table "manual". The manual dialog reads
+# files of this shape from the product folder's data/manual; its search works inside "docs-content".
 def manual_page(code, title, sections):
     body = "\n".join("    <h2>%s</h2>\n    <p>%s</p>" % (heading, text) for heading, text in sections)
     return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
             "<style>body { font-family: sans-serif; margin: 0 auto; max-width: 760px; padding: 32px; }</style>\n"
             "</head>\n<body>\n  <nav class=\"docs-nav\">%s</nav>\n  <main class=\"docs-content\">\n"
             "    <h1>%s</h1>\n%s\n  </main>\n</body>\n</html>\n" % (code, title, title, title, body))
+
+
+def manual_pages(rows):
+    """The manual page of each language: the row manual_title, then a heading row and a text row for
+    each section."""
+    keys = [key for key, _ in rows]
+    if (keys[:1] != ["manual_title"] or len(keys) % 2 == 0 or not all(k.endswith("_heading") for k in keys[1::2])
+            or not all(k.endswith("_text") for k in keys[2::2])):
+        raise TextDataError("manual: expected the row manual_title, then a ..._heading and a ..._text row "
+                            "for each section")
+    for i, code in enumerate(LANGS):
+        texts = [row[i] for _, row in rows]
+        if None in texts:
+            raise TextDataError("manual: every language needs every text of its page")
+        yield code, manual_page(code, texts[0], list(zip(texts[1::2], texts[2::2])))
 
 
 def write(path, data):
@@ -682,6 +674,7 @@ def main():
     out = os.path.abspath(args.out)
 
     texts = read_texts()
+    check_tables(texts, [""] + list(LOCALE_TABLES) + list(INC_TABLES) + ["manual"])
     for name, table in locale_tables(texts).items():
         write_json(os.path.join(out, "locales", name), table)
     for table, name in INC_TABLES.items():
@@ -705,9 +698,8 @@ def main():
     for name, text in SVGS.items():
         write(os.path.join(out, "images", name), text)
 
-    for code, (title, sections) in MANUALS.items():
-        write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code),
-              manual_page(code, title, sections))
+    for code, page in manual_pages(texts["manual"]):
+        write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 
     os.makedirs(os.path.join(out, "audio"), exist_ok=True)
     wav(os.path.join(out, "audio", "demo_track.wav"), 0.5, 2, 220.0)
@@ -715,4 +707,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except TextDataError as error:
+        raise SystemExit("make-stand-in-assets.py: %s" % error)
