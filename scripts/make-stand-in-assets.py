@@ -480,19 +480,33 @@ ART_TONES = {
 }
 
 
-def banded_png(width, height, alpha, band_of):
-    """A PNG in a few flat colour bands: band_of(x, y) gives a pixel as bytes. Rows are built
-    from runs, so the script stays quick and the files small."""
+def banded_png(width, height, alpha, band_of, breaks_of=None):
+    """A PNG in a few flat colour bands: band_of(x, y) gives a pixel as bytes. Rows are built from
+    runs, so the files stay small. breaks_of(y), where given, names every x at which the band of
+    row y may change, and the band is read there only: that keeps the big pictures quick."""
     rows = []
     for y in range(height):
+        xs = range(1, width) if breaks_of is None else sorted(set(x for x in breaks_of(y) if 0 < x < width))
         parts, run_start, current = [], 0, band_of(0, y)
-        for x in range(1, width + 1):
-            nxt = band_of(x, y) if x < width else None
+        for x in xs:
+            nxt = band_of(x, y)
             if nxt != current:
                 parts.append(current * (x - run_start))
                 run_start, current = x, nxt
+        parts.append(current * (width - run_start))
         rows.append(b"".join(parts))
     return png_rows(width, height, alpha, rows)
+
+
+def first_where(lo, hi, test):
+    """The first n in [lo, hi) where test(n) holds, for a test that once true stays true (hi if none)."""
+    while lo < hi:
+        mid = (lo + hi) // 2
+        if test(mid):
+            hi = mid
+        else:
+            lo = mid + 1
+    return lo
 
 
 def wave_art(width, height, crest_waves):
@@ -509,14 +523,31 @@ def wave_art(width, height, crest_waves):
         crests.append(height * (0.32 + 0.16 * math.sin(2 * math.pi * crest_waves * u)
                                 + 0.06 * math.sin(2 * math.pi * 3.7 * crest_waves * u + 1.0)))
 
-    def band_of(x, y):
-        crest = crests[x // step]
-        if y < crest:
-            return clear
-        depth = (y - crest) / max(1.0, height - crest)
-        return pixels[min(3, int(depth * 4))]
+    def band(crest, y):  # -1 above the crest, then 0 to 3 going down
+        return -1 if y < crest else min(3, int((y - crest) / max(1.0, height - crest) * 4))
 
-    return banded_png(width, height, True, band_of)
+    # Down each 8 px column the band changes at four rows at most: find them, then build every row
+    # from the columns' current pixels.
+    changes = [[] for _ in range(height)]
+    columns = []
+    for c, crest in enumerate(crests):
+        columns.append(min(step, width - c * step))
+        y, b = 0, band(crest, 0)
+        while b < 3:
+            y = first_where(y + 1, height, lambda n: band(crest, n) > b)
+            if y == height:
+                break
+            b = band(crest, y)
+            changes[y].append(c)
+    current = [band(crest, 0) for crest in crests]
+    chunks = [(clear if b < 0 else pixels[b]) * w for b, w in zip(current, columns)]
+    rows = []
+    for y in range(height):
+        for c in changes[y]:
+            b = band(crests[c], y)
+            chunks[c] = (clear if b < 0 else pixels[b]) * columns[c]
+        rows.append(b"".join(chunks))
+    return png_rows(width, height, True, rows)
 
 
 # The crossfeed picture is a dim backdrop: the same two hues, darker.
@@ -533,7 +564,14 @@ def crossfeed_base(width, height):
              t["magenta_light"]]
     pixels = [bytes(c) for c in tones]
     span = (width + height) / len(pixels)
-    return banded_png(width, height, False, lambda x, y: pixels[min(len(pixels) - 1, int((x + y) // span))])
+
+    def band(x, y):
+        return min(len(pixels) - 1, int((x + y) // span))
+
+    def breaks(y):  # the band grows along a row
+        return [first_where(0, width, lambda x: band(x, y) >= b) for b in range(1, len(pixels))]
+
+    return banded_png(width, height, False, lambda x, y: pixels[band(x, y)], breaks)
 
 
 def crossfeed_accent(width, height):
@@ -541,12 +579,22 @@ def crossfeed_accent(width, height):
     light = [bytes(BACKDROP_TONES["magenta_light"]) + b"\x50", bytes(BACKDROP_TONES["violet_light"]) + b"\x40"]
     clear = b"\x00\x00\x00\x00"
     cx, cy = width * 0.62, height * 0.45
+    shown = (2, 4, 6)
+
+    def ring(x, y):
+        return int(math.hypot(x - cx, y - cy) // 90)
 
     def band_of(x, y):
-        ring = int(math.hypot(x - cx, y - cy) // 90)
-        return light[ring % 2] if ring in (2, 4, 6) else clear
+        r = ring(x, y)
+        return light[r % 2] if r in shown else clear
 
-    return banded_png(width, height, True, band_of)
+    def breaks(y):  # along a row the ring falls up to the centre and grows after it
+        middle = int(cx) + 1
+        edges = range(min(shown), max(shown) + 2)
+        return ([first_where(0, middle, lambda x: ring(x, y) < r) for r in edges]
+                + [first_where(middle, width, lambda x: ring(x, y) >= r) for r in edges] + [middle])
+
+    return banded_png(width, height, True, band_of, breaks)
 
 
 def crossfeed_top(width, height):
@@ -554,15 +602,34 @@ def crossfeed_top(width, height):
     veil = bytes(BACKDROP_TONES["violet_dark"]) + b"\x50"
     glow = bytes(BACKDROP_TONES["violet_light"]) + b"\x24"
     clear = b"\x00\x00\x00\x00"
+    edge = [height * 0.78 + 40 * math.sin(x / 160.0) for x in range(width)]
 
     def band_of(x, y):
-        if y > height * 0.78 + 40 * math.sin(x / 160.0):
+        if y > edge[x]:
             return veil
         if height * 0.08 < y < height * 0.16:
             return glow
         return clear
 
-    return banded_png(width, height, True, band_of)
+    # The veil's edge rises and falls: split the row where it turns, then find where each stretch
+    # crosses the row.
+    turns, rising = [0], None
+    for x in range(1, width):
+        if edge[x] != edge[x - 1]:
+            now = edge[x] > edge[x - 1]
+            if rising is not None and now != rising:
+                turns.append(x - 1)
+            rising = now
+    turns.append(width)
+
+    def breaks(y):
+        out = list(turns)
+        for lo, hi in zip(turns, turns[1:]):
+            below = y > edge[lo]
+            out.append(first_where(lo, hi, lambda x: (y > edge[x]) != below))
+        return out
+
+    return banded_png(width, height, True, band_of, breaks)
 
 
 def svg(width, height, body):
