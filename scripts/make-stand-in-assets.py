@@ -10,12 +10,16 @@ from scripts/data/texts/. Run it again after changing it or the texts; its outpu
 """
 
 import argparse
+import filecmp
+import io
 import json
 import math
 import os
 import random
 import re
 import struct
+import sys
+import tempfile
 import wave
 import zlib
 
@@ -636,7 +640,7 @@ def svg(width, height, body):
     return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %s %s">%s</svg>\n' % (width, height, body))
 
 
-def wav(path, seconds, sample_width, frequency):
+def wav(seconds, sample_width, frequency):
     rate = 44100
     frames = int(rate * seconds)
     rng = random.Random(7)
@@ -646,11 +650,13 @@ def wav(path, seconds, sample_width, frequency):
         for ch in range(2):
             v = 0.25 * math.sin(2 * math.pi * frequency * (1 + 0.5 * ch) * n / rate) + 0.02 * (rng.random() - 0.5)
             data += int(v * limit).to_bytes(sample_width, "little", signed=True)
-    with wave.open(path, "wb") as w:
+    file = io.BytesIO()
+    with wave.open(file, "wb") as w:
         w.setnchannels(2)
         w.setsampwidth(sample_width)
         w.setframerate(rate)
         w.writeframes(bytes(data))
+    return file.getvalue()
 
 
 IMAGES = {
@@ -723,9 +729,15 @@ def manual_pages(rows):
 
 
 def write(path, data):
+    """Writes the file unless it already holds exactly this, so that the build sees no change."""
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    if os.path.isfile(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as f:
+    with open(path, "wb") as f:
         f.write(data)
 
 
@@ -733,19 +745,14 @@ def write_json(path, value):
     write(path, json.dumps(value, ensure_ascii=False, indent=2) + "\n")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", default=os.path.join(ROOT, "resources"))
-    parser.add_argument("--inc-out", default=os.path.join(ROOT, "common"))
-    args = parser.parse_args()
-    out = os.path.abspath(args.out)
-
+def generate(out, inc_out):
+    """Writes every resource into out and the compiled text tables into inc_out."""
     texts = read_texts()
     check_tables(texts, [""] + list(LOCALE_TABLES) + list(INC_TABLES) + ["manual"])
     for name, table in locale_tables(texts).items():
         write_json(os.path.join(out, "locales", name), table)
     for table, name in INC_TABLES.items():
-        write(os.path.join(os.path.abspath(args.inc_out), name), inc_table(table, texts[table]))
+        write(os.path.join(inc_out, name), inc_table(table, texts[table]))
     write_json(os.path.join(out, "data", "protips-index.json"), PROTIPS_INDEX)
     write_json(os.path.join(out, "data", "device_index.json"), device_index())
     write(os.path.join(out, "data", "adjustment_factor_data.csv"), csv_adjustment())
@@ -768,13 +775,65 @@ def main():
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 
-    os.makedirs(os.path.join(out, "audio"), exist_ok=True)
-    wav(os.path.join(out, "audio", "demo_track.wav"), 0.5, 2, 220.0)
-    wav(os.path.join(out, "audio", "sound_check_clip.wav"), 0.25, 3, 440.0)
+    write(os.path.join(out, "audio", "demo_track.wav"), wav(0.5, 2, 220.0))
+    write(os.path.join(out, "audio", "sound_check_clip.wav"), wav(0.25, 3, 440.0))
+
+
+# Files in the output folders that the generator does not write.
+NOT_GENERATED = {"README.md"}
+
+
+def files_under(folder):
+    found = set()
+    for base, _, names in os.walk(folder):
+        found.update(os.path.relpath(os.path.join(base, n), folder) for n in names)
+    return found
+
+
+def differences(written, committed, names):
+    """How the files of committed named in names (paths relative to both folders) differ from
+    those in written."""
+    out = []
+    for name in sorted(names):
+        mine, theirs = os.path.join(written, name), os.path.join(committed, name)
+        path = os.path.relpath(theirs, ROOT)
+        if not os.path.isfile(theirs):
+            out.append("%s is missing" % path)
+        elif not os.path.isfile(mine):
+            out.append("%s is not written by the generator" % path)
+        elif not filecmp.cmp(mine, theirs, shallow=False):
+            out.append("%s differs" % path)
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes resources/ and the compiled text tables.")
+    parser.add_argument("--out", default=os.path.join(ROOT, "resources"), help="the resources folder")
+    parser.add_argument("--inc-out", default=os.path.join(ROOT, "common"),
+                        help="the folder of LocaleStringsTable.inc and TooltipStringsTable.inc")
+    parser.add_argument("--check", action="store_true",
+                        help="write into a temporary folder and list the files of --out and --inc-out that "
+                             "differ from the output, instead of writing there")
+    args = parser.parse_args()
+    out, inc_out = os.path.abspath(args.out), os.path.abspath(args.inc_out)
+    if not args.check:
+        generate(out, inc_out)
+        return 0
+    with tempfile.TemporaryDirectory() as scratch:
+        generate(os.path.join(scratch, "resources"), os.path.join(scratch, "inc"))
+        written = os.path.join(scratch, "resources")
+        found = (differences(written, out, files_under(written) | (files_under(out) - NOT_GENERATED))
+                 + differences(os.path.join(scratch, "inc"), inc_out, INC_TABLES.values()))
+    for line in found:
+        print(line)
+    if found:
+        print("%d files are not the generator's output: run python3 scripts/make-stand-in-assets.py and "
+              "commit the data and the output together." % len(found))
+    return 1 if found else 0
 
 
 if __name__ == "__main__":
     try:
-        main()
+        sys.exit(main())
     except TextDataError as error:
-        raise SystemExit("make-stand-in-assets.py: %s" % error)
+        sys.exit("make-stand-in-assets.py: %s" % error)
