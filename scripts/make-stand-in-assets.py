@@ -6,7 +6,10 @@ small files with the same resource names, formats and image sizes, so that every
 works and every reader can be exercised. The seven-language texts of the locale tables are read
 from scripts/data/texts/. Run it again after changing it or the texts; its output is committed.
 
-    python3 scripts/make-stand-in-assets.py [--out resources]
+    python3 scripts/make-stand-in-assets.py [--out resources] [--inc-out common] [--check]
+
+--check writes into a temporary folder instead and lists every file that differs from the committed
+one (the source-tree test SourceTree.ResourcesAreTheGeneratorsOutput runs it).
 """
 
 import argparse
@@ -35,7 +38,7 @@ TEXTS = os.path.join(ROOT, "scripts", "data", "texts")
 # folder there is one output table; its files are read in name order, their rows in file order,
 # and that order is the order of the keys in the output. A file's first line names the columns;
 # lines starting with "#" are comments. A row is a key and one text for each language, or a key
-# and "@other_key" (the texts of that key's row, which may sit in another table). In a text cell,
+# and "@other_key" alone (the texts of that key's row, which may sit in another table). In a cell,
 # "\t", "\n" and "\\" stand for a tab, a line break and a backslash; an empty cell leaves the key
 # out of that language's table, and "=en" writes the English text there.
 COLUMNS = "# key\t" + "\t".join(LANGS)
@@ -70,7 +73,10 @@ def read_text_file(path, name):
         cells = line.split("\t")
         if not KEY.match(cells[0]):
             raise TextDataError("%s: %r is not a key (letters, digits and underscores)" % (where, cells[0]))
-        if len(cells) == 2 and cells[1].startswith("@"):
+        if len(cells) not in (2, 1 + len(LANGS)):
+            raise TextDataError("%s: %d cells: expected a key and %d texts (or a key and @other_key)"
+                                % (where, len(cells), len(LANGS)))
+        if cells[1].startswith("@") and not any(cells[2:]):
             if not KEY.match(cells[1][1:]):
                 raise TextDataError("%s: %r does not name a key" % (where, cells[1]))
             rows.append((where, cells[0], None, cells[1][1:]))
@@ -155,6 +161,9 @@ def locale_tables(texts):
     for table, (pattern, own) in LOCALE_TABLES.items():
         for i, code in enumerate(LANGS):
             entries = own(code, names[i])
+            clash = [key for key, _ in texts[table] if key in entries]
+            if clash:
+                raise TextDataError("%s: %s is one of the table's own entries" % (table, clash[0]))
             entries.update(language_table(texts[table], i))
             tables[pattern % code] = entries
     return tables

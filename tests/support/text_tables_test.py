@@ -25,7 +25,7 @@ VALID = {
     "languages.tsv": COLUMNS + row("language_name", *SEVEN),
     "main/10-first.tsv": COLUMNS + "# a comment\n" + row("greeting", "Hello", "Привет", "", "=en", "Hallo",
                                                         "Hola", "Salut") + row("tab", "a\\tb\\nc\\\\n", *SEVEN[1:]),
-    "main/20-second.tsv": COLUMNS + row("welcome", "@greeting"),
+    "main/20-second.tsv": COLUMNS + row("welcome", "@greeting") + row("hi", "@greeting", *[""] * 6),
     "hearing/10-only.tsv": COLUMNS + row("greeting", "@greeting"),
 }
 
@@ -48,14 +48,16 @@ class TextTablesTest(unittest.TestCase):
         self.assertEqual(main["greeting"], ["Hello", "Привет", None, "Hello", "Hallo", "Hola", "Salut"])
         self.assertEqual(main["tab"][0], "a\tb\nc\\n")
         self.assertEqual(main["welcome"], main["greeting"])
+        self.assertEqual(main["hi"], main["greeting"])
         self.assertEqual(dict(tables["hearing"])["greeting"], main["greeting"])
-        self.assertEqual([key for key, _ in tables["main"]], ["greeting", "tab", "welcome"])   # file order
+        self.assertEqual([key for key, _ in tables["main"]], ["greeting", "tab", "welcome", "hi"])   # file order
         self.assertNotIn("greeting", generator.language_table(tables["main"], 2))
 
     def test_malformed_data_stops_with_the_file_and_line(self):
         cases = [
             # (file, contents, expected part of the message)
             ("main/30-bad.tsv", COLUMNS + row("short", *SEVEN[:6]), "30-bad.tsv:2: 7 cells"),
+            ("main/30-bad.tsv", COLUMNS + row("short", "@greeting", ""), "30-bad.tsv:2: 3 cells"),
             ("main/30-bad.tsv", COLUMNS + row("long", *SEVEN, "h"), "30-bad.tsv:2: 9 cells"),
             ("main/30-bad.tsv", COLUMNS + row("tab", "@greeting"), "30-bad.tsv:2: tab is already in this table"),
             ("protips/10-tips.tsv", COLUMNS + row("greeting", *SEVEN), "greeting already has its texts"),
@@ -80,7 +82,11 @@ class TextTablesTest(unittest.TestCase):
         with self.assertRaisesRegex(generator.TextDataError, "mian/ is no table.*protips/ is missing"):
             generator.check_tables(tables, ["", "main", "hearing", "protips"])
 
-    def test_a_compiled_table_needs_every_language(self):
+    def test_output_tables_refuse_rows_they_cannot_hold(self):
+        tables = {"": [("language_name", list(SEVEN))], "main": [("_comment", list(SEVEN))],
+                  "hearing": [], "tutorial": [], "protips": []}
+        with self.assertRaisesRegex(generator.TextDataError, "main: _comment is one of the table's own entries"):
+            generator.locale_tables(tables)
         with self.assertRaisesRegex(generator.TextDataError, "every language needs a text"):
             generator.inc_table("locale-strings", [("label", ["A", None, "C", "D", "E", "F", "G"])])
         self.assertIn('TESSALY_TEXT_TABLE(label,\n    "say \\"hi\\"\\n",',
