@@ -39,11 +39,12 @@ TEXTS = os.path.join(ROOT, "scripts", "data", "texts")
 # and that order is the order of the keys in the output. A file's first line names the columns;
 # lines starting with "#" are comments. A row is a key and one text for each language, or a key
 # and "@other_key" alone (the texts of that key's row, which may sit in another table). In a cell,
-# "\t", "\n" and "\\" stand for a tab, a line break and a backslash; an empty cell leaves the key
-# out of that language's table, and "=en" writes the English text there.
+# "\t", "\n" and "\\" stand for a tab, a line break and a backslash, and "\s" for a space, which
+# a text must use where it starts or ends in one (editors trim spaces at line ends); an empty cell
+# leaves the key out of that language's table, and "=en" writes the English text there.
 COLUMNS = "# key\t" + "\t".join(LANGS)
 SAME_AS_ENGLISH = "=en"
-ESCAPES = {"\\": "\\", "t": "\t", "n": "\n"}
+ESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "s": " "}
 KEY = re.compile(r"[A-Za-z0-9_]+\Z")
 
 
@@ -52,9 +53,12 @@ class TextDataError(Exception):
 
 
 def unescape(cell, where):
+    if cell.startswith(" ") or cell.endswith(" "):
+        raise TextDataError("%s: %r: write a space at the start or end of a text as \\s" % (where, cell))
+
     def one(match):
         if match.group(1) not in ESCAPES:
-            raise TextDataError("%s: unknown escape \\%s (write \\t, \\n or \\\\)" % (where, match.group(1)))
+            raise TextDataError("%s: unknown escape \\%s (write \\t, \\n, \\s or \\\\)" % (where, match.group(1)))
         return ESCAPES[match.group(1)]
     return re.sub(r"\\(.?)", one, cell, flags=re.S)
 

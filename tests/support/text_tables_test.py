@@ -23,8 +23,9 @@ SEVEN = ("a", "b", "c", "d", "e", "f", "g")
 # A small valid data folder: file name -> contents.
 VALID = {
     "languages.tsv": COLUMNS + row("language_name", *SEVEN),
-    "main/10-first.tsv": COLUMNS + "# a comment\n" + row("greeting", "Hello", "Привет", "", "=en", "Hallo",
-                                                        "Hola", "Salut") + row("tab", "a\\tb\\nc\\\\n", *SEVEN[1:]),
+    "main/10-first.tsv": (COLUMNS + "# a comment\n"
+                          + row("greeting", "Hello", "Привет", "", "=en", "Hallo", "Hola", "Salut")
+                          + row("tab", "\\sa\\tb\\nc\\\\n\\s", *SEVEN[1:])),
     "main/20-second.tsv": COLUMNS + row("welcome", "@greeting") + row("hi", "@greeting", *[""] * 6),
     "hearing/10-only.tsv": COLUMNS + row("greeting", "@greeting"),
 }
@@ -46,7 +47,7 @@ class TextTablesTest(unittest.TestCase):
             tables = generator.read_texts(folder)
         main = dict(tables["main"])
         self.assertEqual(main["greeting"], ["Hello", "Привет", None, "Hello", "Hallo", "Hola", "Salut"])
-        self.assertEqual(main["tab"][0], "a\tb\nc\\n")
+        self.assertEqual(main["tab"][0], " a\tb\nc\\n ")
         self.assertEqual(main["welcome"], main["greeting"])
         self.assertEqual(main["hi"], main["greeting"])
         self.assertEqual(dict(tables["hearing"])["greeting"], main["greeting"])
@@ -64,6 +65,8 @@ class TextTablesTest(unittest.TestCase):
             ("main/30-bad.tsv", COLUMNS + row("other", "@nothing"), "@nothing names no row with texts"),
             ("main/30-bad.tsv", COLUMNS + row("other", "@welcome"), "@welcome names no row with texts"),
             ("main/30-bad.tsv", COLUMNS + row("other", "a\\x", *SEVEN[1:]), "30-bad.tsv:2: unknown escape \\x"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "a ", *SEVEN[1:]), "30-bad.tsv:2: 'a ': write a space"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "a", " b", *SEVEN[2:]), "' b': write a space"),
             ("main/30-bad.tsv", COLUMNS + row("other", "=en", *SEVEN[1:]), "=en stands in the English column"),
             ("main/30-bad.tsv", COLUMNS + row("other", "", "=en", *SEVEN[2:]), "=en without an English text"),
             ("main/30-bad.tsv", COLUMNS + row("other", *[""] * 7), "other has no text"),
