@@ -115,7 +115,7 @@ TEST_F(LocaleManagerTest, EnglishMergesItsFourTablesWithLaterTablesWinning)
         {"presetsettings_title", "PRESET SETTINGS"},
         {"common_ok", "OK"},
         {"results_title", "CONGRATULATIONS!"},
-        {"error_verification_resent", "Verification code resent"},    // hearing-test table wins
+        {"error_verification_resent", "Verification code resent"},    // from the hearing-test table
         {"demo_wt_simple_carousel_intro_1", "This is the DSP control carousel."},
         {"protip_learn_walkthroughs_action", "Open LEARN"},
         {"_comment", "Pro tips, English"},                              // pro-tips table wins last
