@@ -22,6 +22,86 @@ if(TESSALY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Build speed. ccache is used as the compiler launcher when it is installed (with the settings
+# that let it cache precompiled headers and share results between checkouts of the tree); the
+# test executables link with mold or lld when one is installed. Without them the build is the
+# same, only slower. scripts/build-report tells where the time goes.
+option(TESSALY_USE_CCACHE "Compile through ccache when it is installed" ON)
+if(TESSALY_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(TESSALY_CCACHE_PROGRAM ccache)
+  if(TESSALY_CCACHE_PROGRAM)
+    set(launcher env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 ${TESSALY_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  endif()
+endif()
+
+set(TESSALY_TEST_LINKER_FLAG "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+  foreach(linker mold lld)
+    find_program(TESSALY_LINKER_${linker} ${linker})
+    if(TESSALY_LINKER_${linker})
+      include(CheckLinkerFlag)
+      check_linker_flag(CXX "-fuse-ld=${linker}" TESSALY_HAS_LINKER_${linker})
+      if(TESSALY_HAS_LINKER_${linker})
+        set(TESSALY_TEST_LINKER_FLAG "-fuse-ld=${linker}")
+        break()
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# Test sources compile with light optimisation and no debug information: they call into the
+# libraries, which keep the build type's flags, so the tests still exercise the shipped code.
+set(TESSALY_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O1> -g0)
+
+# One precompiled header set for the test executables and one for the libraries that draw or
+# host audio processors (JUCE's modules, GoogleTest, the standard library). Each is compiled once,
+# in a target of its own, and reused by every target of its kind; the headers' flags must match
+# their users', so each donor takes the same options as the targets that reuse it. juce_dsp stays
+# out: its overloads of jmin and jmax for SIMD registers would join every file's overload sets.
+option(TESSALY_PRECOMPILED_HEADERS "Reuse precompiled JUCE, GoogleTest and standard headers" ON)
+set(TESSALY_PCH_JUCE_HEADERS
+  <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
+  <juce_audio_basics/juce_audio_basics.h> <juce_audio_formats/juce_audio_formats.h>
+  <juce_audio_processors/juce_audio_processors.h> <juce_audio_devices/juce_audio_devices.h>
+  <juce_audio_utils/juce_audio_utils.h> <juce_graphics/juce_graphics.h>
+  <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
+set(TESSALY_PCH_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+  <mutex> <optional> <random> <set> <string> <thread> <unordered_map> <utility> <vector>)
+
+# tessaly_make_pch_donor(<donor> EXECUTABLE|LIBRARY LINKS ... OPTIONS ... HEADERS ...)
+# The donor is of the kind of its users (position-independent code as a library or as an
+# executable), so that its headers' code-generation settings are theirs.
+function(tessaly_make_pch_donor donor kind)
+  cmake_parse_arguments(ARG "" "" "LINKS;OPTIONS;HEADERS" ${ARGN})
+  set(source "${PROJECT_BINARY_DIR}/${donor}.cpp")
+  if(kind STREQUAL "EXECUTABLE")
+    file(WRITE "${source}" "// precompiled headers only\nint main() { return 0; }\n")
+    add_executable(${donor} "${source}")
+  else()
+    file(WRITE "${source}" "// precompiled headers only\n")
+    add_library(${donor} OBJECT "${source}")
+  endif()
+  target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${donor} PRIVATE ${ARG_LINKS})
+  target_compile_options(${donor} PRIVATE ${ARG_OPTIONS})
+  tessaly_warnings(${donor})
+  foreach(header IN LISTS ARG_HEADERS)
+    target_precompile_headers(${donor} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+endfunction()
+
+# tessaly_use_pch(<target> <donor>): the target reuses the donor's precompiled headers.
+function(tessaly_use_pch target donor)
+  if(TESSALY_PRECOMPILED_HEADERS AND TARGET ${donor})
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
 # The area libraries are static and call one another in circles (processor, presets, net,
 # assistant, hearing, engine...). Every executable and module is therefore linked with all of its
 # libraries inside one group, which the linker searches again and again until nothing more
@@ -40,7 +120,7 @@ endif()
 
 # Warnings for our own sources (JUCE's sources are compiled without them).
 function(tessaly_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
 endfunction()
 
 # Collects the .cpp and .c files directly inside each listed folder (relative to the current
@@ -56,10 +136,12 @@ function(tessaly_collect_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# tessaly_add_library(<target> DIRS <folder>... [LINKS <target>...])
+# tessaly_add_library(<target> DIRS <folder>... [LINKS <target>...] [NO_PCH])
 # One static library per area, built from the sources of the listed folders.
+# Libraries above the engine reuse the libraries' precompiled headers; NO_PCH keeps a library to
+# the headers it includes (the kernels, the engine and the common layer, which draw nothing).
 function(tessaly_add_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DIRS;LINKS" ${ARGN})
   tessaly_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     # An area whose first sources are still to come: keep the target so others can link it.
@@ -73,15 +155,34 @@ function(tessaly_add_library target)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   endif()
   tessaly_warnings(${target})
+  if(NOT ARG_NO_PCH)
+    tessaly_use_pch(${target} tessaly_pch_libraries)
+  endif()
+endfunction()
+
+# The compile options, precompiled headers and linker of the test executables and their helpers.
+# NO_PCH: an executable that does not link JUCE (the precompiled set holds JUCE's headers).
+function(tessaly_test_build_settings target)
+  cmake_parse_arguments(ARG "NO_PCH" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE ${TESSALY_TEST_COMPILE_OPTIONS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    if(NOT ARG_NO_PCH)
+      tessaly_use_pch(${target} tessaly_pch_tests)
+    endif()
+    if(TESSALY_TEST_LINKER_FLAG)
+      target_link_options(${target} PRIVATE ${TESSALY_TEST_LINKER_FLAG})
+    endif()
+  endif()
 endfunction()
 
 # tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
-#                   [TEST_PROPERTIES <name> <value>...])
+#                   [TEST_PROPERTIES <name> <value>...] [NO_PCH])
 # One GoogleTest executable from the listed test folders (X protocol errors passing as in an
 # application, see tests/support/XErrorsPass.cpp), registered with CTest; every test it
 # holds carries the executable's name as its label (ctest -L), and the TEST_PROPERTIES.
 function(tessaly_add_tests target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DIRS;LINKS;SOURCES;TEST_PROPERTIES" ${ARGN})
   tessaly_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     return()
@@ -90,5 +191,12 @@ function(tessaly_add_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
+  if(ARG_NO_PCH)
+    tessaly_test_build_settings(${target} NO_PCH)
+  else()
+    tessaly_test_build_settings(${target})
+  endif()
+  # The tests are listed when CTest runs them, not by running every executable while building.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
 endfunction()

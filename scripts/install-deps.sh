@@ -13,7 +13,8 @@ packages=(
   libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
-  libyaml-cpp-dev perl
+  libyaml-cpp-dev perl python3
+  mold  # the test executables link with it when it is installed
 )
 
 sudo_cmd=()

@@ -1,8 +1,8 @@
 // tessaly-snapshot as it is run by hand: every listed view renders at its default size, and a bad
 // name, size or output path ends with a non-zero exit and one clear line.
 
-#include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/RunProgram.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,16 +28,25 @@ protected:
     }
 };
 
-TEST_F(SnapshotTool, EveryListedViewRendersAtItsDefaultSizeInBothThemes)
+// The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
+// side: every view lands in exactly one shard (its place in the list modulo the shard count).
+constexpr int viewShards = 24;
+
+class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemes)
 {
     const auto list = snapshot({"--list"});
     ASSERT_EQ(list.exitCode, 0) << list.output;
     const auto lines = juce::StringArray::fromLines(list.output.trim());
-    ASSERT_GE(lines.size(), 1);
+    ASSERT_GE(lines.size(), viewShards);
     EXPECT_TRUE(lines.contains("master-editor 960x840"));
 
-    for (const auto& line : lines)
+    for (int index = GetParam(); index < lines.size(); index += viewShards)
     {
+        const auto& line = lines[index];
         const auto name = line.upToFirstOccurrenceOf(" ", false, false);
         const auto size = line.fromFirstOccurrenceOf(" ", false, false);
         const int width = size.upToFirstOccurrenceOf("x", false, false).getIntValue();
@@ -56,6 +65,8 @@ TEST_F(SnapshotTool, EveryListedViewRendersAtItsDefaultSizeInBothThemes)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, EveryListedView, ::testing::Range(0, viewShards));
 
 TEST_F(SnapshotTool, TheLandingAndSignInViewsAlsoDrawAtTheirSecondSizes)
 {
