@@ -1,5 +1,6 @@
 #include "player/LocalAudioArtwork.h"
 
+#include "common/media/AudioFormats.h"
 #include "player/MacSecurityScopedBookmarks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,7 +32,7 @@ bool fromId3Tag(const juce::File& file, juce::MemoryBlock& out)
 bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll(formats);
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
         return false;
