@@ -33,10 +33,21 @@ bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
 {
     juce::AudioFormatManager formats;
     AudioFormats::registerAll(formats);
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        return false;
-    return detail::pictureFromMetadata(reader->metadataValues, out);
+    // Every format that reads the file, in their order: JUCE's FLAC and Ogg Vorbis readers open
+    // such files first but report none of their pictures, which FFmpeg's reader does.
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat(i);
+        if (!format->canHandleFile(file))
+            continue;
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            return false;
+        std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.release(), true));
+        if (reader != nullptr && detail::pictureFromMetadata(reader->metadataValues, out))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
