@@ -38,6 +38,18 @@ if(TESSALY_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
+# -DTESSALY_BUILD_CPU_LOG=ON records each compile's and link's CPU seconds (scripts/cpu-time) for
+# scripts/build-report, which then reports CPU time instead of each job's wall time: on a machine
+# busy with other work the two differ.
+option(TESSALY_BUILD_CPU_LOG "Record each build step's CPU seconds for scripts/build-report" OFF)
+if(TESSALY_BUILD_CPU_LOG)
+  set(cpu_time env "TESSALY_CPU_LOG=${PROJECT_BINARY_DIR}/.tessaly_cpu_log" "${PROJECT_SOURCE_DIR}/scripts/cpu-time")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${cpu_time} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    set(CMAKE_${lang}_LINKER_LAUNCHER ${cpu_time})
+  endforeach()
+endif()
+
 set(TESSALY_TEST_LINKER_FLAG "")
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
   foreach(linker mold lld)
