@@ -1,5 +1,8 @@
 #include "player/SystemMediaCentre.h"
 
+#include "common/linux/SessionBus.h"
+#include "player/linux/MprisMediaCentre.h"
+
 #include <algorithm>
 
 namespace
@@ -90,6 +93,11 @@ void SystemMediaCentre::unregisterCommands()
 
 std::shared_ptr<SystemMediaCentre> SystemMediaCentre::getDefault()
 {
-    static const std::shared_ptr<SystemMediaCentre> centre = std::make_shared<UnavailableSystemMediaCentre>();
+    // MPRIS on the desktop's session bus where one answers; without it nothing is published.
+    static const std::shared_ptr<SystemMediaCentre> centre = []() -> std::shared_ptr<SystemMediaCentre> {
+        if (auto bus = SessionBus::shared())
+            return std::make_shared<MprisMediaCentre>(std::move(bus));
+        return std::make_shared<UnavailableSystemMediaCentre>();
+    }();
     return centre;
 }
