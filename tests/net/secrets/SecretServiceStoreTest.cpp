@@ -8,11 +8,13 @@
 #include "common/PathConstants.h"
 #include "common/linux/SessionBus.h"
 #include "net/AppState.h"
+#include "net/AuthTaskDispatcher.h"
 #include "net/ClientDeviceId.h"
 #include "net/FullSyncResult.h"
 #include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/SessionKeychain.h"
+#include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "net/linux/SecretServiceStore.h"
 #include "tests/support/LocalHttpServer.h"
@@ -216,9 +218,12 @@ TEST_F(SecretStore, ASignInAndASyncLeaveTheTokensInNoFile)
     EXPECT_EQ(later.token.get(), access);
     EXPECT_EQ(later.refreshToken.get(), refresh);
     later.stopAutoRefreshTimer();
+    // The token check that the load started ends before the message loop does.
+    auto& auth = *TaskManager::getInstance().auth();
+    EXPECT_TRUE(pumpUntil([&] { return auth.getNumJobs() == 0; }, 15000));
+    pumpFor(50);
     AppState::getInstance().setLoggedIn(false);
     TempSession::setToken({});
-    pumpFor(50);
 
     // The keyring's own file and the session file are there, and neither holds a token.
     EXPECT_TRUE(KeyringEnvironment::home.getChildFile(".local/share/keyrings/login.keyring").existsAsFile());

@@ -199,15 +199,14 @@ TEST_F(MprisPublishing, EachMethodDeliversItsCommandAndADisabledOneNothing)
 {
     registerRecording();
     centre->publishTrack("Song", "Band", true, {}, 120.0);
-    centre->publishState(true, 40.0);
-    ASSERT_TRUE(waitUntil([&] { return playerctlText({"status"}) == "Playing"; }));
-    const auto trackId = playerctlText({"metadata", "mpris:trackid"});
+    centre->publishState(false, 40.0); // paused: the position stays at 40 s
+    ASSERT_TRUE(waitUntil([&] { return playerctlText({"status"}) == "Paused"; }));
 
     struct Case
     {
         std::vector<std::string> arguments;
         int id;
-        double value; // < 0: any
+        double value;
     };
     const std::vector<Case> cases{
         {{"play-pause"}, SystemMediaCentre::togglePlayPause, 0.0},
@@ -217,7 +216,7 @@ TEST_F(MprisPublishing, EachMethodDeliversItsCommandAndADisabledOneNothing)
         {{"previous"}, SystemMediaCentre::previousTrack, 0.0},
         {{"stop"}, SystemMediaCentre::stop, 0.0},
         {{"position", "30"}, SystemMediaCentre::changePlaybackPosition, 30.0}, // SetPosition with the track's id
-        {{"position", "5-"}, SystemMediaCentre::changePlaybackPosition, -1.0}, // Seek back from about 40 s
+        {{"position", "5-"}, SystemMediaCentre::changePlaybackPosition, 35.0}, // Seek back from 40 s
     };
     for (const auto& c : cases)
     {
@@ -227,10 +226,7 @@ TEST_F(MprisPublishing, EachMethodDeliversItsCommandAndADisabledOneNothing)
         ASSERT_TRUE(waitUntil([&] { return received().size() > before; })) << c.arguments.front();
         const auto got = received().back();
         EXPECT_EQ(got.id, c.id) << c.arguments.front();
-        if (c.value >= 0.0)
-            EXPECT_NEAR(got.value, c.value, 1e-6) << c.arguments.front();
-        else
-            EXPECT_NEAR(got.value, 35.0, 1.0) << c.arguments.front();
+        EXPECT_NEAR(got.value, c.value, 1e-3) << c.arguments.front();
     }
 
     // A command shown disabled has its Can... property false, and calling it does nothing.
@@ -255,7 +251,6 @@ TEST_F(MprisPublishing, EachMethodDeliversItsCommandAndADisabledOneNothing)
     ASSERT_TRUE(waitUntil([&] { return property("CanControl").find("boolean false") != std::string::npos; }));
     EXPECT_NE(property("CanPlay").find("boolean false"), std::string::npos);
     EXPECT_NE(property("CanPause").find("boolean false"), std::string::npos);
-    (void) trackId;
 }
 
 TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
@@ -270,9 +265,14 @@ TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
 
     centre->publishTrack("Song", "Band", true, {}, 120.0);
     centre->publishState(true, 0.0);
+    auto from = std::chrono::steady_clock::now();
+    double at = 0.0;
+    const auto whereItPlays = [&] { return at + std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
     ASSERT_TRUE(waitUntil([&] { return playerctlText({"status"}) == "Playing"; }));
-    centre->publishPosition(0.3, 120.0); // where playback is anyway
-    centre->publishPosition(30.0, 120.0); // a jump
+    centre->publishPosition(whereItPlays(), 120.0); // where playback is anyway
+    centre->publishPosition(30.0, 120.0);           // a jump
+    from = std::chrono::steady_clock::now();
+    at = 30.0;
     ASSERT_TRUE(waitUntil([&] { return monitor.log().find("member=Seeked") != std::string::npos; })) << monitor.log();
     const auto log = monitor.log();
     const auto value = log.find("int64 ", log.find("member=Seeked"));
@@ -280,7 +280,7 @@ TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
     EXPECT_NEAR(std::stod(log.substr(value + 6)) / 1e6, 30.0, 0.5);
 
     // Steady playback: a later position where playback would be anyway announces no jump.
-    centre->publishPosition(31.0, 120.0);
+    centre->publishPosition(whereItPlays(), 120.0);
     centre->publishTrack("Other", "Band", true, {}, 120.0); // a new track is no jump either
     ASSERT_TRUE(waitUntil([&] { return playerctlText({"metadata", "title"}) == "Other"; }));
     const auto again = monitor.log();
