@@ -14,6 +14,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrivateServices.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 using namespace tessaly::test;
@@ -131,3 +132,100 @@ TEST(MprisReaderNames, TheApplicationIdIsTheElementAfterThePrefix)
         EXPECT_EQ(MprisNowPlayingSource::applicationIdOf(name), id) << name;
 }
 } // namespace
+
+namespace
+{
+/** A player that answers with every value of the wrong type, and signals that do not fit. */
+constexpr const char* hostileInterface = R"(<node>
+  <interface name="org.mpris.MediaPlayer2.Player">
+    <property name="PlaybackStatus" type="i" access="read"/>
+    <property name="Rate" type="s" access="read"/>
+    <property name="Position" type="s" access="read"/>
+    <property name="Metadata" type="a{sv}" access="read"/>
+  </interface>
+</node>)";
+
+GVariant* hostileProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**, gpointer)
+{
+    const std::string property = name;
+    if (property == "PlaybackStatus")
+        return g_variant_new_int32(7);
+    if (property == "Rate" || property == "Position")
+        return g_variant_new_string("fast");
+    GVariantBuilder metadata;
+    g_variant_builder_init(&metadata, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&metadata, "{sv}", "xesam:title", g_variant_new_int32(42));
+    g_variant_builder_add(&metadata, "{sv}", "xesam:artist", g_variant_new_boolean(TRUE));
+    g_variant_builder_add(&metadata, "{sv}", "xesam:album", g_variant_new_strv(nullptr, 0));
+    g_variant_builder_add(&metadata, "{sv}", "mpris:length", g_variant_new_string("long"));
+    g_variant_builder_add(&metadata, "{sv}", "mpris:artUrl", g_variant_new_string("file:///dev/zero"));
+    return g_variant_builder_end(&metadata);
+}
+} // namespace
+
+TEST_F(MprisReader, APlayerOfWrongTypesIsReadWithoutHarm)
+{
+    ASSERT_NE(bus, nullptr);
+    auto hostileBus = SessionBus::connect(daemon.address);
+    ASSERT_NE(hostileBus, nullptr);
+    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(hostileInterface, nullptr);
+    ASSERT_NE(info, nullptr);
+    static const GDBusInterfaceVTable vtable = {nullptr, &hostileProperty, nullptr, {}};
+    guint registration = 0;
+    ASSERT_TRUE(hostileBus->runAndWait(
+        [&] {
+            registration = g_dbus_connection_register_object(hostileBus->getConnection(), "/org/mpris/MediaPlayer2",
+                                                             info->interfaces[0], &vtable, nullptr, nullptr, nullptr);
+            g_dbus_connection_call(hostileBus->getConnection(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus", "RequestName",
+                                   g_variant_new("(su)", "org.mpris.MediaPlayer2.hostile", 4u), nullptr,
+                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
+        },
+        5000));
+    ASSERT_NE(registration, 0u);
+    ASSERT_TRUE(waitUntil([&] { return daemon.hasOwner("org.mpris.MediaPlayer2.hostile"); }));
+
+    state.startIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return state.getHeld().hasData; })) << "the player is reported, with what could be read";
+    auto held = state.getHeld();
+    EXPECT_EQ(held.bundleId, "hostile");
+    EXPECT_TRUE(held.title.isEmpty());
+    EXPECT_TRUE(held.artist.isEmpty());
+    EXPECT_EQ(held.duration, 0.0);
+    EXPECT_FALSE(held.playing);
+    EXPECT_FALSE(held.artwork.isValid()) << "a device is no picture";
+
+    // Signals that do not fit their members change nothing.
+    const std::pair<const char*, GVariant*> signals[] = {
+        {"Seeked", g_variant_new("(s)", "soon")},
+        {"PropertiesChanged", g_variant_new("(s)", "org.mpris.MediaPlayer2.Player")},
+    };
+    for (const auto& [member, parameters] : signals)
+    {
+        const std::string name = member;
+        auto* values = parameters;
+        hostileBus->runAndWait(
+            [&] {
+                g_dbus_connection_emit_signal(hostileBus->getConnection(), nullptr, "/org/mpris/MediaPlayer2",
+                                              name == "Seeked" ? "org.mpris.MediaPlayer2.Player" : "org.freedesktop.DBus.Properties",
+                                              member, values, nullptr);
+            },
+            5000);
+    }
+    // A fitting Seeked after them arrives after them, so by then they were handled.
+    hostileBus->runAndWait(
+        [&] {
+            g_dbus_connection_emit_signal(hostileBus->getConnection(), nullptr, "/org/mpris/MediaPlayer2",
+                                          "org.mpris.MediaPlayer2.Player", "Seeked", g_variant_new("(x)", (gint64) 5000000), nullptr);
+        },
+        5000);
+    ASSERT_TRUE(waitUntil([&] { return state.getHeld().elapsed == 5.0; }));
+    EXPECT_EQ(state.getHeld().bundleId, "hostile");
+    EXPECT_TRUE(state.getHeld().title.isEmpty());
+
+    // The player goes: cleared.
+    hostileBus->runAndWait([&] { g_dbus_connection_unregister_object(hostileBus->getConnection(), registration); }, 5000);
+    hostileBus.reset();
+    EXPECT_TRUE(waitUntil([&] { return !state.getHeld().hasData; }));
+    g_dbus_node_info_unref(info);
+}
