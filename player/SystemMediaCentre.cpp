@@ -31,7 +31,12 @@ void SystemMediaCentre::publishTrack(const juce::String& title, const juce::Stri
     record.elapsed = 0.0;
     record.rate = playing ? 1.0 : 0.0;
     record.defaultRate = 1.0;
-    record.artwork = artwork; // empty: no picture stays published
+    // Empty: no picture stays published. (An empty block is not copied: JUCE's assignment would
+    // hand memcpy a null pointer.)
+    if (artwork.getSize() > 0)
+        record.artwork = artwork;
+    else
+        record.artwork.reset();
     writeNowPlaying(record);
     writePlaybackState(playing ? PlaybackState::playing : PlaybackState::paused);
 }

@@ -122,6 +122,12 @@ juce::String extensionOf(const juce::MemoryBlock& bytes)
     return ".img";
 }
 
+/** JUCE's comparison hands memcmp the null pointer of an empty block. */
+bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 /** The folder exists, is a real folder (not a link) and is the user's alone. */
 bool makePrivateFolder(const juce::File& folder)
 {
@@ -688,10 +694,10 @@ void MprisMediaCentre::writeNowPlaying(const std::optional<NowPlaying>& next)
         {
             // Another title, artist or picture, or another known length, is another track.
             newTrack = !current || current->title != next->title || current->artist != next->artist
-                       || current->artwork != next->artwork
+                       || !sameBytes(current->artwork, next->artwork)
                        || (current->duration > 0.0 && next->duration > 0.0 && std::abs(current->duration - next->duration) > 0.5);
         }
-        if (!next || newTrack || (current && current->artwork != next->artwork))
+        if (!next || newTrack || (current && !sameBytes(current->artwork, next->artwork)))
         {
             previousArtwork = core->artworkFile;
             core->artworkFile = juce::File();
@@ -713,7 +719,11 @@ void MprisMediaCentre::writeNowPlaying(const std::optional<NowPlaying>& next)
         }
         if (!next)
             core->trackId = noTrack;
-        core->record = next;
+        // Constructed afresh, not assigned: JUCE's assignment of an empty artwork block hands
+        // memcpy a null pointer.
+        core->record.reset();
+        if (next)
+            core->record.emplace(*next);
         core->publishedAtMs = nowMs();
     }
     if (core->bus != nullptr)
