@@ -17,7 +17,6 @@ struct Attempt
     std::mutex lock;
     std::condition_variable arrived;
     bool finished = false;
-    bool abandoned = false; // the caller gave up waiting
     GDBusConnection* connection = nullptr;
     GCancellable* cancellable = g_cancellable_new();
 
@@ -31,6 +30,10 @@ struct Attempt
 
 void finishAttempt(std::shared_ptr<Attempt> attempt, GDBusConnection* connection)
 {
+    // A bus that goes away must not end the process (GIO's shared connection would). Set here, on
+    // the bus thread, before the connection can announce its end there.
+    if (connection != nullptr)
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
     std::lock_guard<std::mutex> guard(attempt->lock);
     attempt->finished = true;
     attempt->connection = connection; // released with the attempt when nobody takes it
@@ -159,7 +162,6 @@ bool SessionBus::open(const std::string& address, int timeoutMs)
     std::unique_lock<std::mutex> guard(attempt->lock);
     if (!attempt->arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return attempt->finished; }))
     {
-        attempt->abandoned = true;
         g_cancellable_cancel(attempt->cancellable);
         return false;
     }
@@ -169,8 +171,6 @@ bool SessionBus::open(const std::string& address, int timeoutMs)
     attempt->connection = nullptr;
     guard.unlock();
 
-    // A bus that goes away must not end the process (GIO's shared connection would).
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
     runAndWait(
         [this] {
             closedHandler = g_signal_connect(connection, "closed",

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 using namespace tessaly::test;
@@ -23,6 +25,41 @@ using Enablement = SystemMediaCentre::CommandEnablement;
 
 namespace
 {
+constexpr const char* childVariable = "TESSALY_MEDIA_CHILD";
+
+/** In a child run: the process's own centre and reader, on the bus the environment names, until
+    that bus goes away. */
+[[noreturn]] void runAsChild()
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    auto centre = SystemMediaCentre::getDefault();
+    const auto source = NowPlayingSource::createDefault();
+    std::printf("%s / %s\n", centre->isAvailable() ? "available" : "unavailable", source->getStatus().toRawUTF8());
+    centre->registerCommands([](int, double) {});
+    SystemMediaCentre::CommandEnablement all;
+    all.play = all.pause = all.togglePlayPause = all.nextTrack = all.previousTrack = all.changePlaybackPosition = all.stop = true;
+    centre->enableCommands(all);
+    centre->publishTrack("From the child", "Band", true, {}, 60.0);
+    std::fflush(stdout);
+    const bool gone = waitUntil([&] { return !centre->isAvailable(); }, 20000);
+    centre->publishTrack("After the bus", "Band", true, {}, 60.0);
+    std::printf("%s / %s\n", gone ? "survived" : "still connected", source->getStatus().toRawUTF8());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+class ChildEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (std::getenv(childVariable) != nullptr)
+            runAsChild();
+    }
+};
+
+[[maybe_unused]] auto* const childEnvironment = ::testing::AddGlobalTestEnvironment(new ChildEnvironment);
+
 /** A few bytes of a PNG file: the centre passes them on as they are. */
 juce::MemoryBlock pictureBytes(int seed)
 {
@@ -458,6 +495,29 @@ TEST_F(MprisPublishing, ADeadBusLeavesTheProgramRunningWithoutACentre)
     centre->enableCommands(everything());
     centre->clear();
     EXPECT_FALSE(centre->registerCommands([](int, double) {}));
+}
+
+TEST(MprisOfTheProcess, TheDefaultCentreUsesTheSessionBusAndOutlivesIt)
+{
+    PrivateSessionBus daemon;
+    ASSERT_TRUE(daemon.isRunning());
+    TemporaryFolder home;
+    auto environment = daemon.environment();
+    environment[childVariable] = "1";
+    environment["HOME"] = home.folder.getFullPathName().toStdString();
+    environment["XDG_CACHE_HOME"] = "";
+    BackgroundProgram child({juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString()},
+                            environment, home.folder.getChildFile("child.log"));
+    const auto title = [&] {
+        return runProgramWith({"playerctl", "-p", "tessaly", "metadata", "title"}, daemon.environment()).output;
+    };
+    ASSERT_TRUE(waitUntil([&] { return title() == "From the child\n"; })) << child.log();
+    EXPECT_NE(child.log().find("available / MPRIS players on the session bus"), std::string::npos) << child.log();
+
+    // The bus ends under the running process: it goes on without a centre, and is not ended.
+    daemon.kill();
+    ASSERT_TRUE(waitUntil([&] { return !child.isRunning(); }, 25000));
+    EXPECT_NE(child.log().find("survived / not available"), std::string::npos) << child.log();
 }
 
 TEST(MprisWithoutABus, NothingIsAvailableAndNothingWaits)
