@@ -9,7 +9,7 @@
 // Message thread only; callbacks hold the host component weakly and do nothing once it is gone.
 
 #include "account/InboxPanel.h"
-#include "migration/MigrationDialog.h"
+#include "migration/dialog/MigrationDialog.h"
 
 #include <memory>
 

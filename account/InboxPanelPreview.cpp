@@ -2,7 +2,7 @@
 
 #include "account/InboxPanel.h"
 #include "common/TemplateConstantsV2.h"
-#include "migration/MigrationDialogPreview.h"
+#include "migration/dialog/MigrationDialogPreview.h"
 #include "migration/MigrationIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
-#include "app/editor/OnboardingView.h"
-#include "hearing/TessalyEditor.h"
+#include "onboarding/OnboardingView.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/AuthTaskDispatcher.h"
 #include "net/TaskManager.h"

@@ -3,7 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 
 namespace
 {

@@ -26,7 +26,7 @@
 #include <functional>
 
 // --- inbox calls (includes) ---
-#include "account/InboxMessage.h"
+#include "net/InboxMessage.h"
 // --- hearing tests, presets, devices and mood slots (includes) ---
 #include "net/DeviceInfo.h"
 #include "net/HearingTestInfo.h"
@@ -45,7 +45,7 @@
 #include <mutex>
 // --- AI calls (includes) ---
 #include "net/AiAdjustmentRecords.h"
-#include "net/AiChatRecords.h"
+#include "common/AiChatRecords.h"
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {

@@ -1,6 +1,6 @@
 #include "onboarding/MobileTopBarAccountComponent.h"
 
-#include "account/InboxRegistry.h"
+#include "account/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"

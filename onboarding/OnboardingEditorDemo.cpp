@@ -11,8 +11,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/SampleDownloadDialog.h"
-#include "hearing/TYCustomConfirmDialog.h"
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"

@@ -2,7 +2,7 @@
 // The onboarding editor as the top-level editor's onboarding view: it fills the view and passes
 // the view's requests on. install() makes it the view the top-level editor creates.
 
-#include "app/editor/OnboardingView.h"
+#include "onboarding/OnboardingView.h"
 #include "onboarding/OnboardingEditor.h"
 
 class OnboardingEditorView : public OnboardingView

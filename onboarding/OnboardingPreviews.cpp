@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingPreviews.h"
 
-#include "hearing/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "onboarding/AudioSettingsHelpPanel.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/ExplorerExplainerPanel.h"

@@ -19,9 +19,9 @@
 // updateLoginStatus, which post themselves there from other threads.
 
 #include "common/LocaleListener.h"
-#include "hearing/SampleDownloadDialog.h"
-#include "hearing/TYCustomConfirmDialog.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "net/AuthTaskDispatcher.h"
 #include "onboarding/OnboardingStateMachine.h"
 #include "ui/theme/ThemeRefreshable.h"

@@ -6,7 +6,7 @@
 // "Instructions" opens a notice with the export steps. Message thread; a language change from
 // another thread is posted there.
 
-#include "assistant/panel/CustomNotificationDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/MessageThreadRelay.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/HorizontalButton.h"

@@ -3,8 +3,8 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/TYDialogCard.h"
-#include "hearing/TYDialogPillButtonLookAndFeel.h"
+#include "ui/dialogs/TYDialogCard.h"
+#include "ui/dialogs/TYDialogPillButtonLookAndFeel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 

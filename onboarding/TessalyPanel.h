@@ -5,7 +5,7 @@
 // the chosen test) to the onboarding editor; the last one carries the test id read from the
 // hearing-test processor. Without a hearing-test processor the panel stays empty. Message thread.
 
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "account/InboxPanel.h"
 #include "common/LocaleListener.h"
-#include "migration/MigrationDialog.h"
+#include "migration/dialog/MigrationDialog.h"
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TYTabBarComponent.h"

@@ -1,6 +1,7 @@
 #include "player/AudioPlayerProcessor.h"
 
 #include "common/JoinThread.h"
+#include "common/media/AudioFormats.h"
 #include "player/PlayerController.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ int AudioPlayerProcessor::readAheadSizeForRate(double fileSampleRate)
 AudioPlayerProcessor::AudioPlayerProcessor(MacSecurityScopedBookmarks& b)
     : AudioProcessorBase(BusesProperties()), bookmarks(b)
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll(formatManager);
     readingThread.startThread(juce::Thread::Priority::normal);
 }
 

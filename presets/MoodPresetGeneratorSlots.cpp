@@ -10,7 +10,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetIdentity.h"
 #include "presets/PresetService.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 
 MoodPresetGenerator::StoredSlot MoodPresetGenerator::storeMoodSlot(int slot, const juce::String& name,
                                                                    const juce::String& xml, PreviousFile lookup)

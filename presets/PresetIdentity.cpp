@@ -1,7 +1,7 @@
 #include "presets/PresetIdentity.h"
 
 #include "presets/PresetService.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "presets/PresetService.h"
 
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 

@@ -3,7 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "presets/OnyrYamlWriter.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "processor/ConvolutionParameterManager.h"
 
 #include "common/JoinThread.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
 #include <cmath>

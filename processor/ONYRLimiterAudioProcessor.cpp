@@ -1,12 +1,12 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "app/MasterEditor.h"
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
-#include "migration/Migrations.h"
+#include "migration/steps/Migrations.h"
 #include "net/TaskManager.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_dsp_state.h"
 
 #include <cmath>

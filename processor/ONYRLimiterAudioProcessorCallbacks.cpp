@@ -4,9 +4,9 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "account/InboxRegistry.h"
+#include "account/inbox/InboxRegistry.h"
 #include "hearing/drive/ProfileDriveResolver.h"
-#include "migration/Migrations.h"
+#include "migration/steps/Migrations.h"
 #include "net/ClientDeviceId.h"
 #include "net/FullSyncResult.h"
 #include "net/NetworkTaskDispatcher.h"

@@ -5,7 +5,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "common/BoundedParse.h"
-#include "engine/host/OnyrPortEngine.h"
-#include "migration/Migrations.h"
+#include "processor/host/OnyrPortEngine.h"
+#include "migration/steps/Migrations.h"
 #include "processor/ProcessorStateBlob.h"
 
 namespace

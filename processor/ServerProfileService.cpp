@@ -2,7 +2,7 @@
 
 #include "common/DetachedThread.h"
 #include "net/TempSession.h"
-#include "processor/AverageProfileRequests.h"
+#include "hearing/profiles/AverageProfileRequests.h"
 
 #include <juce_events/juce_events.h>
 

@@ -47,7 +47,8 @@ begin tests
 end tests
 
 reader_suites=(
-  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables
+  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables, pictures
+  tessaly_media_tests            # FFmpeg's reader on cut, flipped and lying audio files and covers
   tessaly_processor_state_tests  # state blobs
   tessaly_preset_storage_tests   # the preset reader and writer
   tessaly_preset_format_tests    # the other preset formats

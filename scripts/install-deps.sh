@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev ffmpeg
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
   # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound

@@ -27,7 +27,7 @@
 #include "account/signin/SocialSignInCoordinator.h"
 #include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
-#include "hearing/results/StyledText.h"
+#include "ui/widgets/StyledText.h"
 #include "ui/dialogs/TransparentTextEditor.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

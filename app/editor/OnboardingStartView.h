@@ -3,7 +3,7 @@
 // installed: the hero waves, a title and two buttons, one into the hearing test and one into the
 // blackout view. Registers its two buttons as walkthrough targets.
 
-#include "app/editor/OnboardingView.h"
+#include "onboarding/OnboardingView.h"
 #include "common/LocaleListener.h"
 #include "ui/backgrounds/HeroPainter.h"
 

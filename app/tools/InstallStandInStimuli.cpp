@@ -7,8 +7,8 @@
 // they are missing; --high-rates adds the 96 kHz and 192 kHz sets, --replace rewrites installed
 // sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5).
 
-#include "hearing/StandInStimulusSets.h"
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/audio/StandInStimulusSets.h"
+#include "hearing/audio/SampleDownloadService.h"
 
 #include <iostream>
 

@@ -3,7 +3,7 @@
 #include "assistant/chat/ChatQueue.h"
 #include "assistant/panel/ChatContextMenuLookAndFeel.h"
 #include "assistant/panel/ChatPillButtonLookAndFeel.h"
-#include "assistant/panel/CustomNotificationDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "assistant/panel/RoundedRectTextEditorLookAndFeel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleListener.h"

@@ -1,7 +1,7 @@
 #include "assistant/panel/ChatPanelPreview.h"
 
 #include "assistant/panel/AIChatPanel.h"
-#include "assistant/panel/CustomNotificationDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/HorizontalButton.h"

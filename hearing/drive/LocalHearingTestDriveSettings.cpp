@@ -1,9 +1,9 @@
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 
 #include "common/PathConstants.h"
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 #include "common/Md5Digest.h"
 #include "hearing/results/HeardDataCleaning.h"
 #include "hearing/results/HearingForecast.h"
@@ -11,7 +11,7 @@
 #include "net/ClientDeviceId.h"
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 
 #include <algorithm>
 #include <cmath>

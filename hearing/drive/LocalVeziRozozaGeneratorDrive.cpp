@@ -5,7 +5,7 @@
 
 #include "engine/kernels/hearing_correction_design.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/results/HearingReferenceLevels.h"
 #include "processor/HearingCorrectionDesign.h"

@@ -1,8 +1,8 @@
 #include "hearing/drive/ProfileDriveResolver.h"
 
-#include "hearing/AverageProfileDriveStore.h"
+#include "hearing/drive/AverageProfileDriveStore.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 
 #include <cmath>

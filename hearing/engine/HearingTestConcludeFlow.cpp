@@ -1,7 +1,7 @@
 #include "hearing/engine/HearingTestConcludeFlow.h"
 
-#include "hearing/TessalyProcessor.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/engine/TestTwoEngine.h"

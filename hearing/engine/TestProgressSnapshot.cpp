@@ -1,6 +1,6 @@
 #include "hearing/engine/TestProgressSnapshot.h"
 
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/TestParameterAccess.h"
 
 namespace

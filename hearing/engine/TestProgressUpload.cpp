@@ -1,6 +1,6 @@
 #include "hearing/engine/TestProgressUpload.h"
 
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/setup/HearingTestRequest.h"
 

@@ -20,8 +20,8 @@
 
 #include "hearing/engine/TestTwoEngine.h"
 
-#include "hearing/SimpleHearingTestSampler.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/SimpleHearingTestSampler.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/TestTwoData.h"
 
 #include <algorithm>

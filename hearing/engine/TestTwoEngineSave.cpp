@@ -8,7 +8,7 @@
 
 #include "hearing/engine/TestTwoEngine.h"
 
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/engine/OfflineTestProgress.h"
 #include "hearing/engine/TestProgressUpload.h"

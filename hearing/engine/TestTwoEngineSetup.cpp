@@ -3,8 +3,8 @@
 
 #include "hearing/engine/TestTwoEngine.h"
 
-#include "hearing/SimpleHearingTestSampler.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/SimpleHearingTestSampler.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/TestStepCode.h"
 
 #include <algorithm>

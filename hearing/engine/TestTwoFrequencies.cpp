@@ -1,6 +1,6 @@
 #include "hearing/engine/TestTwoFrequencies.h"
 
-#include "hearing/Sounds.h"
+#include "hearing/audio/Sounds.h"
 #include "hearing/engine/TestTwoData.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and whose body lists the saved tests. The panel does nothing with a test itself: every card
 // action leaves it through one of six callbacks with the test's id and the values it needs.
 
-#include "hearing/HomeScrollView.h"
+#include "hearing/home/HomeScrollView.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/IconButtonComponent.h"

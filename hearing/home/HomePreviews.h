@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "hearing/ReportItemCard.h"
+#include "hearing/home/ReportItemCard.h"
 
 namespace HomePreviews
 {

@@ -4,7 +4,7 @@
 // titles are upper-cased in every language; a language change rebuilds the cards.
 
 #include "common/LocaleListener.h"
-#include "hearing/setup/SlideList.h"
+#include "hearing/setupviews/SlideList.h"
 
 class HowItWorksFlowView : public juce::Component, public LocaleListener
 {

@@ -3,7 +3,7 @@
 // results screen that shows the saved test picked on the home list, or nothing.
 
 #include "common/LocaleListener.h"
-#include "hearing/results/ResultsView.h"
+#include "hearing/resultsview/ResultsView.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"

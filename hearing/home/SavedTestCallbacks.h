@@ -3,7 +3,7 @@
 // resume, begin, results and extend. The list view and the saved-tests section both carry them;
 // the section forwards the view's to its own.
 
-#include "hearing/ReportItemCard.h"
+#include "hearing/home/ReportItemCard.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "common/PathConstants.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "hearing/profiles/ProfileDriveEditor.h"
 
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "net/TaskManager.h"
 

@@ -1,6 +1,6 @@
 #include "hearing/profiles/ServerProfileDriveRefresh.h"
 
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "net/TaskManager.h"
 
 #include <juce_events/juce_events.h>

@@ -2,7 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
 #include "hearing/drive/TessalyLocalTestFile.h"

@@ -1,7 +1,7 @@
 // The download of a stimulus set: fetch, store, list, unpack, gather and swap in; and the job that
 // downloads both high-rate sets.
 
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/audio/SampleDownloadService.h"
 
 #include "common/AppConstants.h"
 #include "common/AtomicTextFile.h"

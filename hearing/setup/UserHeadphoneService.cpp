@@ -2,7 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/HearingJsonFile.h"
+#include "common/HearingJsonFile.h"
 
 namespace UserHeadphoneService
 {

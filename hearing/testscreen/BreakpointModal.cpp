@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/TYDialogCard.h"
+#include "ui/dialogs/TYDialogCard.h"
 #include "hearing/testscreen/ButtonCaption.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"

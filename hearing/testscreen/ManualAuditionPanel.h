@@ -11,7 +11,7 @@
 // Threads: everything on the message thread except parameterChanged, which only posts.
 
 #include "common/LocaleListener.h"
-#include "hearing/SettingsComponent.h"
+#include "hearing/testscreen/SettingsComponent.h"
 #include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"

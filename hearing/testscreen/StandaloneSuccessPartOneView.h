@@ -5,8 +5,8 @@
 // conclude runs the shared conclusion and reports the test id (onTestConcluded).
 
 #include "common/LocaleListener.h"
-#include "hearing/TYAppDesLookAndFeel.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "ui/dialogs/TYAppDesLookAndFeel.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"

@@ -1,8 +1,8 @@
 #include "hearing/testscreen/TestScreenPreviews.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/TYCustomConfirmDialog.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
 #include "hearing/testscreen/ManualAuditionPanel.h"

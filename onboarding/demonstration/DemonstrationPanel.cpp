@@ -16,7 +16,7 @@
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "player/AudioPlayerProcessor.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"

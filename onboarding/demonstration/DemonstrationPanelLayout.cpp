@@ -8,7 +8,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "hearing/home/AccordionHeaderButton.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/CompactLayoutProvider.h"

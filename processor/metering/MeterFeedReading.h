@@ -2,7 +2,7 @@
 // Reading one entry of the processor's meter feeds under its sequence word, and the feed types
 // the visualisation threads read.
 
-#include "processor/VisualisationFeed.h"
+#include "common/VisualisationFeed.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/MasterEditor.h"
-#include "app/editor/OnboardingView.h"
+#include "onboarding/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A processor with the engine selected and prepared, for tests of the engine host.
 
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_dsp_state.h"
 #include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -1,7 +1,7 @@
 #include "tests/hearing/StandInStimuli.h"
 
-#include "hearing/StandInStimulusSets.h"
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/audio/StandInStimulusSets.h"
+#include "hearing/audio/SampleDownloadService.h"
 
 namespace hearingtest::stimuli
 {

@@ -5,7 +5,7 @@
 
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "tests/common/TempHome.h"
 
 #include <juce_core/juce_core.h>

@@ -2,9 +2,9 @@
 // sign-in test, against fixture trees and a context of recording hooks.
 
 #include "migration/MigrationFileStore.h"
-#include "migration/Migrations.h"
-#include "migration/ProfileBlobReclean.h"
-#include "migration/SoftColumnPresets.h"
+#include "migration/steps/Migrations.h"
+#include "migration/steps/ProfileBlobReclean.h"
+#include "migration/steps/SoftColumnPresets.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"

@@ -3,10 +3,10 @@
 // of the active full preset into the processor's trees.
 
 #include "migration/MigrationFileStore.h"
-#include "migration/Migrations.h"
+#include "migration/steps/Migrations.h"
 #include "migration/MigrationIds.h"
-#include "migration/ProfileBlobReclean.h"
-#include "migration/SoftColumnPresets.h"
+#include "migration/steps/ProfileBlobReclean.h"
+#include "migration/steps/SoftColumnPresets.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
 #include "net/TempSession.h"

@@ -1,6 +1,6 @@
 // The pure-theory consolidation on a fixture folder of full presets.
 
-#include "migration/VeziRozozaConsolidation.h"
+#include "migration/steps/VeziRozozaConsolidation.h"
 #include "presets/PresetDeletions.h"
 #include "tests/migration/MigrationFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "processor/DisplaySampleRing.h"
+#include "common/DisplaySampleRing.h"
 
 #include <gtest/gtest.h>
 

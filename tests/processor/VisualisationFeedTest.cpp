@@ -1,4 +1,4 @@
-#include "processor/VisualisationFeed.h"
+#include "common/VisualisationFeed.h"
 
 #include <gtest/gtest.h>
 

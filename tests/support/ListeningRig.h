@@ -10,7 +10,7 @@
 // design is in force before the programme starts and the state the programme meets depends only
 // on the number of blocks run: silence through a filter is silence, whenever the filter changed.
 
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_dsp_state.h"
 #include "processor/CorrectionFileImport.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

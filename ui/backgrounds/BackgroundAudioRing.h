@@ -4,6 +4,6 @@
 // by the view that hosts the background. The background is its one reader and keeps its own read
 // index; it never takes a lock and never waits for the audio thread.
 
-#include "processor/DisplaySampleRing.h"
+#include "common/DisplaySampleRing.h"
 
 using BackgroundAudioRing = DisplaySampleRing;

@@ -9,7 +9,7 @@
 // Message thread only; localeChanged re-posts itself when called elsewhere.
 
 #include "common/LocaleListener.h"
-#include "net/AiChatRecords.h"
+#include "common/AiChatRecords.h"
 #include "ui/demo/DemoPlaybackSpeedPopup.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"

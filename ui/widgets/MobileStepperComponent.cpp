@@ -7,7 +7,7 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "presets/PresetStepperDataSource.h"
+#include "ui/widgets/PresetStepperDataSource.h"
 #include "ui/widgets/CssHex.h"
 #include "ui/widgets/MobileStepperPreferences.h"
 

@@ -1,7 +1,7 @@
 #include "ui/widgets/PresetStepperComponent.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "presets/PresetStepperDataSource.h"
+#include "ui/widgets/PresetStepperDataSource.h"
 #include "ui/theme/SvgIcon.h"
 #include "ui/widgets/WidgetColours.h"
 

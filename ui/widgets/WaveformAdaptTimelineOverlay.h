@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
-#include "processor/VisualisationFeed.h"
+#include "common/VisualisationFeed.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"

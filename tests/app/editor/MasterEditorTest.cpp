@@ -8,7 +8,7 @@
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"

@@ -1,4 +1,4 @@
-#include "assistant/panel/CustomNotificationDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
 #include "tests/assistant/panel/PanelTestSupport.h"
 

@@ -3,7 +3,7 @@
 // stage's filter kind follows the design posted last, and neither the audio thread nor the
 // posting side allocates.
 
-#include "engine/host/OnyrDspBridge.h"
+#include "processor/host/OnyrDspBridge.h"
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
 #include "tests/support/AllocationCounter.h"

@@ -1,7 +1,7 @@
 // The processor builds the hearing-correction and crossfeed trees, and the engine bridge binds
 // every one of their parameters to its engine row.
 
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 

@@ -6,7 +6,7 @@
 #include "tests/migration/MigrationFixtures.h"
 
 #include "hearing/drive/TessalyLocalTestFile.h"
-#include "migration/MigrationDialog.h"
+#include "migration/dialog/MigrationDialog.h"
 
 using namespace browsertest;
 

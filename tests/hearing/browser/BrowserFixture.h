@@ -5,8 +5,8 @@
 // server (average profiles, the account's tests); the message loop pumped by the test.
 
 #include "common/LocaleManager.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
-#include "hearing/profiles/HearingProfileBrowserPanel.h"
+#include "net/cloud/ServerProfileDriveStore.h"
+#include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -4,8 +4,8 @@
 
 #include "tests/hearing/browser/BrowserFixture.h"
 
-#include "hearing/profiles/ConvolutionPanel.h"
-#include "hearing/profiles/ProfileControlsPanel.h"
+#include "hearing/browser/ConvolutionPanel.h"
+#include "hearing/browser/ProfileControlsPanel.h"
 #include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoTargetHost.h"
 #include "ui/demo/TargetRegistry.h"

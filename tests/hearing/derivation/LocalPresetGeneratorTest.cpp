@@ -1,9 +1,9 @@
 #include "common/PathConstants.h"
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "net/ClientDeviceId.h"
-#include "presets/ProfileBlobUtils.h"
-#include "presets/UuidUtils.h"
+#include "processor/ProfileBlobUtils.h"
+#include "common/UuidUtils.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
 #include <regex>

@@ -2,7 +2,7 @@
 // Shared helpers of the drive tests: a temporary home with the product folders, raw file writes,
 // local test records and a look at the drive store's entries.
 
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/results/HearingReferenceLevels.h"
 #include "tests/common/TempHome.h"

@@ -1,7 +1,7 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "common/PathConstants.h"
 

@@ -1,6 +1,6 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 
 #include <sys/wait.h>
 #include <thread>

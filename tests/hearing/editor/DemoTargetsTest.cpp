@@ -3,8 +3,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/HearingTestFlowView.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/ResultsPanel.h"

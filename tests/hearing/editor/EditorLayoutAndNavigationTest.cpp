@@ -3,7 +3,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"

@@ -4,9 +4,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/profiles/HearingProfileBrowserPanel.h"
+#include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"

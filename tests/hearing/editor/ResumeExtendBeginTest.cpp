@@ -3,8 +3,8 @@
 // preparations that outlive their entry or the editor, and what Begin does to the test state.
 
 #include "common/LocaleManager.h"
-#include "hearing/HearingTestFlowView.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/engine/ResumeSetupCore.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"

@@ -3,7 +3,7 @@
 // ThreadSanitizer).
 
 #include "common/LocaleManager.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "tests/hearing/AudioRenderThread.h"
 #include "tests/hearing/engine/EngineFixture.h"
 

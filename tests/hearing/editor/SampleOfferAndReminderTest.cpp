@@ -2,11 +2,11 @@
 // failure with Retry, completion, against a local content host), and the volume reminder that the
 // results show once per test view.
 
-#include "assistant/panel/CustomNotificationDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
-#include "hearing/SampleDownloadDialog.h"
-#include "hearing/TessalyEditor.h"
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "hearing/audio/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/StimulusArchive.h"

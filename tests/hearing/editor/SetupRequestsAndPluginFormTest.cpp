@@ -4,11 +4,11 @@
 
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/HearingTestFlowView.h"
-#include "hearing/TessalyEditor.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TYTopBarPanel.h"
-#include "hearing/setup/GettingSetupFlowView.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "ui/demo/TargetRegistry.h"
 

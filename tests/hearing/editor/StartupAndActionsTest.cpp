@@ -1,13 +1,13 @@
 // The editor's start-up offer of missing sample sets and the results action on a saved card.
 
 #include "common/LocaleManager.h"
-#include "hearing/SampleDownloadDialog.h"
-#include "hearing/TessalyEditor.h"
-#include "hearing/HearingTestFlowView.h"
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/ResultsPanel.h"
-#include "hearing/results/ResultsView.h"
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/resultsview/ResultsView.h"
+#include "hearing/audio/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "tests/hearing/HearingTestFiles.h"

@@ -4,9 +4,9 @@
 // a hearing-test processor whose first stimulus load (row 0, 69 stimuli) has run. Helpers write the
 // calibration arrays and state properties the way the setup does, and set a stimulus up.
 
-#include "hearing/TessalyProcessor.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/engine/TestTwoData.h"
 #include "hearing/engine/TestTwoEngine.h"

@@ -4,8 +4,8 @@
 // The heard levels are compared with the listener's thresholds on the test's level scale; every
 // case prints its figures (presentations per test, share within 5 dB, worst errors).
 
-#include "hearing/SimpleHearingTestSampler.h"
-#include "hearing/Sounds.h"
+#include "hearing/audio/SimpleHearingTestSampler.h"
+#include "hearing/audio/Sounds.h"
 #include "hearing/results/HearingReferenceLevels.h"
 #include "hearing/setup/PhonModelService.h"
 #include "tests/hearing/engine/EngineFixture.h"

@@ -7,8 +7,8 @@
 // position (unless saving is turned off), waits for the outcome, and continues as the break
 // overlay's continue does. Part two starts as the end-of-part-one view starts it.
 
-#include "hearing/TessalyProcessor.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/engine/TestStepCode.h"
 #include "hearing/engine/TestTwoData.h"

@@ -1,4 +1,4 @@
-#include "hearing/TessalyProcessor.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
 #include "hearing/home/ResultsPanel.h"

@@ -2,7 +2,7 @@
 // Helpers of the hearing-test home tests: the English tables, a saved-test record and the
 // localised text of a key.
 
-#include "hearing/ReportItemCard.h"
+#include "hearing/home/ReportItemCard.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 
 namespace tessaly::test

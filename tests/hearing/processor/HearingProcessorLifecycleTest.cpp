@@ -3,7 +3,7 @@
 
 #include "app/MasterEditor.h"
 #include "common/LocaleManager.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/engine/TestTwoEngine.h"
 #include "tests/hearing/processor/HearingProcessorFixture.h"
 

@@ -1,9 +1,9 @@
 // The stand-in stimulus sets the installer writes on a fresh machine: the processor loads them
 // without the incomplete-installation report, and installed sets are left alone.
 
-#include "hearing/StandInStimulusSets.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/setup/SampleDownloadService.h"
+#include "hearing/audio/StandInStimulusSets.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/SampleDownloadService.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 

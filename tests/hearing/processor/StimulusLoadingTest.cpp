@@ -2,8 +2,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/Sounds.h"
-#include "hearing/TessalyProcessor.h"
+#include "hearing/audio/Sounds.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/support/MessagePump.h"

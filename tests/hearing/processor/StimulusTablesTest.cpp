@@ -1,7 +1,7 @@
 // The stimulus tables and the level procedure's tables built from the same rows.
 
-#include "hearing/SimpleHearingTestSampler.h"
-#include "hearing/Sounds.h"
+#include "hearing/audio/SimpleHearingTestSampler.h"
+#include "hearing/audio/Sounds.h"
 #include "hearing/engine/TestTwoData.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The hearing-test processor's state blob and the purge between tests.
 
-#include "hearing/StatePersistence.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/audio/StatePersistence.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

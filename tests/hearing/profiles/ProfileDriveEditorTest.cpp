@@ -1,7 +1,7 @@
 // The drive editor: typed values and targets as tables, server commit and reset against the local
 // server, local commit and reset on fixture test files.
 
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/profiles/ProfileDriveEditor.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 

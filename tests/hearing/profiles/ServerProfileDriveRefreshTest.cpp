@@ -1,7 +1,7 @@
 // The server drive refresh: the snapshot of a test list as a table, the cache rewrite, and the
 // derivation passes against the local server with the waits injected.
 
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/profiles/ServerProfileDriveRefresh.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 

@@ -3,8 +3,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/TessalyEditor.h"
-#include "hearing/WarningAlert.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "hearing/dialogs/WarningAlert.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/results/HearingProfileCsv.h"
 #include "tests/hearing/HearingTestFiles.h"

@@ -6,7 +6,7 @@
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/results/HearingProfileCsv.h"
 #include "hearing/results/OfflineResults.h"
-#include "hearing/results/ResultsView.h"
+#include "hearing/resultsview/ResultsView.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 

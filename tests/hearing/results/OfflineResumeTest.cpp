@@ -1,10 +1,10 @@
 // The inline resume of a local test: positions and settings restored from the file, the device
 // context rebuilt, and the checks with their exact texts.
 
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/setup/GettingSetupFlowView.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setup/UserHeadphoneService.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"

@@ -3,7 +3,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/results/ResultsView.h"
+#include "hearing/resultsview/ResultsView.h"
 #include "net/AppState.h"
 #include "tests/hearing/engine/EngineFixture.h"
 

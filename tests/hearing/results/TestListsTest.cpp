@@ -1,7 +1,7 @@
 // The saved-test lists of the hearing-test home: local files, the web service's list, the order,
 // the publication in "Transient" and the one-fetch-at-a-time rule.
 
-#include "hearing/TessalyEditor.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/HearingTestFiles.h"

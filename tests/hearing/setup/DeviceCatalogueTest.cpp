@@ -1,5 +1,5 @@
-#include "hearing/setup/DeviceCataloguePreload.h"
-#include "hearing/setup/GettingSetupFlowView.h"
+#include "hearing/setupviews/DeviceCataloguePreload.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
 
 #include <chrono>

@@ -3,10 +3,10 @@
 // refresh of two views at once.
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/setup/CalibratedSelection.h"
-#include "hearing/setup/CommunityDatabaseSearch.h"
-#include "hearing/setup/DeviceSelectionConfirm.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/setupviews/CalibratedSelection.h"
+#include "hearing/setupviews/CommunityDatabaseSearch.h"
+#include "hearing/setupviews/DeviceSelectionConfirm.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 #include "ui/demo/TargetRegistry.h"
 

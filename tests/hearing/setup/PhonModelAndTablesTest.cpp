@@ -1,6 +1,6 @@
 #include "BinaryData.h"
 #include "common/EmbeddedResource.h"
-#include "hearing/setup/GettingSetupFlowView.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setup/PhonModelService.h"
 
 #include <gtest/gtest.h>

@@ -6,14 +6,14 @@
 // the view's posted steps.
 
 #include "common/LocaleManager.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/TessalyTestParameterIds.h"
-#include "hearing/drive/HearingJsonFile.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
+#include "common/HearingJsonFile.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/engine/TestParameterAccess.h"
 #include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/GettingSetupFlowView.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setup/UserHeadphoneService.h"
 #include "net/AppState.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"

@@ -2,9 +2,9 @@
 // missing text, the callbacks; the clip in the hearing-test processor across shows, hides, presses
 // and the end of the clip, and calls from another thread.
 
-#include "hearing/TessalyProcessor.h"
-#include "hearing/setup/AudioSetupChecklistForm.h"
-#include "hearing/setup/TYSoundCheckPanel.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/setupviews/AudioSetupChecklistForm.h"
+#include "hearing/setupviews/TYSoundCheckPanel.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 
 #include <gtest/gtest.h>

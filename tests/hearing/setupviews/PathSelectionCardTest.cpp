@@ -1,7 +1,7 @@
 // The path card: its bounds in the three arrangements, the express states, its lines, and the
 // language refresh of each card.
 
-#include "hearing/setup/PathSelectionCard.h"
+#include "hearing/setupviews/PathSelectionCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 
 #include <gtest/gtest.h>

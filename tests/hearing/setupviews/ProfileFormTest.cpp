@@ -1,9 +1,9 @@
 // The profile form: its height, the age rule, restoring and saving, the reference-level dialog,
 // the regular and compact layouts, the animation and the language refresh of each form.
 
-#include "hearing/TessalyProcessor.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/setup/ProfileForm.h"
+#include "hearing/setupviews/ProfileForm.h"
 #include "net/AppState.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 

@@ -2,9 +2,9 @@
 // axes, its data sources and what it paints).
 
 #include "common/TemplateConstantsV2.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/setup/CustomSelectionDialog.h"
-#include "hearing/setup/FrequencyResponseCard.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/setupviews/CustomSelectionDialog.h"
+#include "hearing/setupviews/FrequencyResponseCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 

@@ -1,9 +1,9 @@
 // The settings overlay of the test screen: its panel widths, the parameter writes with the
 // stimulus-matrix row, the demonstration targets and what a closed overlay paints.
 
-#include "hearing/SettingsComponent.h"
-#include "hearing/TessalyProcessor.h"
-#include "hearing/TessalyTestParameterIds.h"
+#include "hearing/testscreen/SettingsComponent.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"

@@ -1,8 +1,8 @@
 // The slide list with its cards and the setup step scaffold: placement from each content's
 // "preferredHeight", advancing, paddings and header rows in both modes.
 
-#include "hearing/setup/SlideList.h"
-#include "hearing/setup/TYSetupStepScaffold.h"
+#include "hearing/setupviews/SlideList.h"
+#include "hearing/setupviews/TYSetupStepScaffold.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the banner, the reset, the heights and the result rows.
 
 #include "common/ExternalOpener.h"
-#include "hearing/setup/UnifiedDeviceSearch.h"
+#include "hearing/setupviews/UnifiedDeviceSearch.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 

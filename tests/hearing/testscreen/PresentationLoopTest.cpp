@@ -2,7 +2,7 @@
 // block function, completions through its asynchronous update, Heard answers through the
 // scripted scheduler.
 
-#include "hearing/TYCustomErrorDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Start, pause, save and exit, the break overlay's answers and the step codes the saves store.
 
-#include "hearing/SettingsComponent.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/testscreen/SettingsComponent.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 
 namespace

@@ -4,7 +4,7 @@
 // with a scripted scheduler and clock: delayed calls wait until the test advances the clock.
 
 #include "common/LocaleManager.h"
-#include "hearing/HearingTestFlowView.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/KitTestSupport.h"

@@ -2,8 +2,8 @@
 // processor, and its demonstration targets with the overlay route.
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/SettingsComponent.h"
-#include "hearing/TYCustomErrorDialog.h"
+#include "hearing/testscreen/SettingsComponent.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"

@@ -4,8 +4,8 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
-#include "migration/MigrationDialog.h"
-#include "migration/MigrationDialogPreview.h"
+#include "migration/dialog/MigrationDialog.h"
+#include "migration/dialog/MigrationDialogPreview.h"
 #include "migration/MigrationPreconditions.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DialogContrast.h"

@@ -2,7 +2,7 @@
 #include "tests/net/core/NetTestSupport.h"
 
 #include "net/ClientDeviceId.h"
-#include "net/PresetNetworkService.h"
+#include "net/cloud/PresetNetworkService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/net/cloud/CloudCallFixture.h"
 
-#include "net/CloudCall.h"
+#include "net/cloud/CloudCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "account/InboxMessage.h"
+#include "net/InboxMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "tests/net/cloud_data/MoodSlotFixture.h"
 
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 
 #include <gtest/gtest.h>
 

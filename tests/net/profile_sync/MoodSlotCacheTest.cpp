@@ -2,7 +2,7 @@
 // unusable content and writers on several threads.
 
 #include "common/PathConstants.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "net/ClientDeviceId.h"
 #include "common/AtomicTextFile.h"

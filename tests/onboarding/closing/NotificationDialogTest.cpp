@@ -5,7 +5,7 @@
 
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 

@@ -10,7 +10,7 @@
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 

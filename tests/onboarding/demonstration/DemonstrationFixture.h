@@ -15,7 +15,7 @@
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"

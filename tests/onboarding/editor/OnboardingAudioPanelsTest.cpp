@@ -8,7 +8,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/SoundCheckPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 
 namespace tessaly::test
 {

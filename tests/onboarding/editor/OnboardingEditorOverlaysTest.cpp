@@ -4,12 +4,12 @@
 
 #include "onboarding/OnboardingEditor.h"
 
-#include "account/InboxRegistry.h"
+#include "account/inbox/InboxRegistry.h"
 #include "account/panel/AccountPanelComponent.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/UserHeadphoneDeepLink.h"
-#include "hearing/TYCustomErrorDialog.h"
-#include "hearing/TessalyEditor.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "onboarding/MobileAccountContentView.h"

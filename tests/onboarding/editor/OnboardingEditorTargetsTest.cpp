@@ -6,8 +6,8 @@
 #include "onboarding/OnboardingEditor.h"
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/SampleDownloadDialog.h"
-#include "hearing/TYCustomConfirmDialog.h"
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingEditorView.h"

@@ -5,7 +5,7 @@
 #include "onboarding/SoundCheckPanel.h"
 
 #include "tests/onboarding/panels/PanelTestSupport.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <thread>

@@ -9,7 +9,7 @@
 #include "presets/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetFilenameUtils.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 

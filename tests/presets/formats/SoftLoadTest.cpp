@@ -3,7 +3,7 @@
 // does not load changes nothing and says why.
 
 #include "presets/PresetService.h"
-#include "presets/PresetStepperDataSource.h"
+#include "ui/widgets/PresetStepperDataSource.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 
 #include <thread>

@@ -5,7 +5,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "presets/PresetSyncMapper.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 

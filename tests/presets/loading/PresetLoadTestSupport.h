@@ -3,7 +3,7 @@
 // written into that home, and plain-value access to parameters by identifier.
 
 #include "presets/PresetService.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "tests/processor/state/StateTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // for a preset; temporaries of earlier cut-short writes are removed.
 
 #include "common/PathConstants.h"
-#include "net/PresetSyncJob.h"
+#include "net/cloud/PresetSyncJob.h"
 #include "presets/PresetService.h"
 #include "tests/common/TempHome.h"
 

@@ -1,5 +1,5 @@
 #include "presets/PresetIdentity.h"
-#include "presets/UuidUtils.h"
+#include "common/UuidUtils.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "presets/PresetService.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ServerProfileService.h"

@@ -1,4 +1,4 @@
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionValueTreeState.h"
-#include "presets/ProfileBlobUtils.h"
+#include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
 #include "tests/processor/correction/CorrectionTestProcessor.h"

@@ -1,6 +1,6 @@
 #include "engine/MacroRouter.h"
-#include "engine/host/OnyrDspBridge.h"
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrDspBridge.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"

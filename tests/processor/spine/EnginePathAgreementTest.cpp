@@ -2,7 +2,7 @@
 // across a second preparation.
 
 #include "HostedProcessor.h"
-#include "engine/host/OnyrPortEngine.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "tests/engine/TestEngine.h"
 #include "tests/processor/chain/ChainFixture.h"
 

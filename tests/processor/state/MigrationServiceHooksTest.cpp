@@ -3,7 +3,7 @@
 // and a profile reload takes each slot's drive from the drive store.
 
 #include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/drive/ServerProfileDriveStore.h"
+#include "net/cloud/ServerProfileDriveStore.h"
 #include "migration/MigrationContext.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"

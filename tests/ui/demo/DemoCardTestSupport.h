@@ -7,7 +7,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "ui/demo/DemoAudioPlayerCard.h"
+#include "player/views/DemoAudioPlayerCard.h"
 
 #include <gtest/gtest.h>
 

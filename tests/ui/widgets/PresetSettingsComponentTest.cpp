@@ -9,7 +9,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/widgets/StepperTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
-#include "ui/widgets/PresetSettingsComponent.h"
+#include "presets/views/PresetSettingsComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,108 @@
+#include "hearing/browser/ProfileBrowserPreview.h"
+
+#include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace ProfileBrowserPreview
+{
+namespace
+{
+class Preview : public PreviewBackdrop
+{
+public:
+    Preview(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
+            int width, int height)
+        : PreviewBackdrop(width, height)
+    {
+        writeLibrary();
+        browser = std::make_unique<HearingProfileBrowserPanel>(correctionTree, mainTree, nullptr, nullptr, false);
+        browser->setLibraryFolder(folder.getFile());
+        addAndMakeVisible(*browser);
+        browser->topInset = 0;
+        browser->panelWidth = width;
+        browser->shown = true;
+        browser->slideProgress = 1.0f;
+        browser->setVisible(true);
+        reload();
+    }
+
+    ~Preview() override
+    {
+        browser.reset();
+        folder.getFile().deleteRecursively();
+    }
+
+    /** Selects a row of table 1 as a click does. */
+    void select(const juce::String& name)
+    {
+        const auto& rows = browser->getFilteredProfiles();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name)
+                browser->getTableModel(0).cellClicked(
+                    static_cast<int>(i), 2,
+                    juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, browser.get(), browser.get(), juce::Time::getCurrentTime(), {},
+                                     juce::Time::getCurrentTime(), 1, false));
+    }
+
+    void reload()
+    {
+        browser->loadProfileList();
+        browser->rebuildFilteredList();
+        browser->placeInParent();
+        browser->recaptureFrostIfSettled();
+    }
+
+    HearingProfileBrowserPanel& panel() { return *browser; }
+
+    void resized() override
+    {
+        PreviewBackdrop::resized();
+        if (browser != nullptr)
+        {
+            browser->panelWidth = getWidth();
+            browser->placeInParent();
+        }
+    }
+
+private:
+    void writeLibrary()
+    {
+        const char* rows = "freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n";
+        for (const char* path : {"Factory/Default/Flat.csv", "Factory/Default/Gentle highs.csv",
+                                 "Factory/Presence lift.csv", "Factory/Warm and clear.csv",
+                                 "Server/synced/Clinic test [id=srv-5f2c9a].csv",
+                                 "Server/synced/Home test, March [id=srv-81d0e4].csv",
+                                 "User/Quiet room [id=anon-3b7e].csv", "User/Morning check [id=anon-a41c].csv"})
+        {
+            const auto file = folder.getFile().getChildFile(path);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText(rows);
+        }
+    }
+
+    juce::TemporaryFile folder{"profile-library"};
+    std::unique_ptr<HearingProfileBrowserPanel> browser;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& correctionTree,
+                                        juce::AudioProcessorValueTreeState& mainTree, int width, int height)
+{
+    return std::make_unique<Preview>(correctionTree, mainTree, width, height);
+}
+
+void fillDemo(juce::Component& view, juce::AudioProcessorValueTreeState& mainTree)
+{
+    auto* preview = dynamic_cast<Preview*>(&view);
+    if (preview == nullptr)
+        return;
+    mainTree.state.setProperty("cloud_sync_mode", false, nullptr);
+    // After the browser's own reaction to the change, which it posts and which clears selections.
+    juce::Component::SafePointer<Preview> safe(preview);
+    juce::MessageManager::callAsync([safe] {
+        if (auto* p = safe.getComponent())
+            p->select("Quiet room");
+    });
+}
+} // namespace ProfileBrowserPreview

@@ -1,0 +1,350 @@
+#pragma once
+// The editor of the hearing-test processor: the home of the hearing test and the host of its
+// setup, test and results views.
+//
+//  - Construction and layout (TessalyEditor.cpp, TessalyEditorLayout.cpp): top bar, navigation,
+//    the home strip (information card, saved tests, results) laid out wide in a horizontally
+//    scrolling viewport or compact as an accordion, and the flow panel that replaces the home while
+//    a setup, test or results view runs.
+//  - Navigation (TessalyEditorNavigation.cpp): the view state and its navigation buttons.
+//  - Test lists (TessalyEditorTestLists.cpp): the saved tests as card records from the local test
+//    files and the web service's list, newest first, handed to the list views and published in the
+//    state's "Transient" child (user_tests_json, userTestsCount, userTestsLoaded).
+//  - Rename and delete (TessalyEditorRenameDelete.cpp): a saved test renamed or deleted on the web
+//    service or in its local file, with its profile CSVs.
+//  - Resumes (TessalyEditorResume.cpp) and export (TessalyEditorExport.cpp).
+//
+// Message thread throughout; background work reaches the editor only through posted calls that
+// check a safe pointer to it and its isAlive flag.
+
+#include "common/LocaleListener.h"
+#include "hearing/home/ReportItemCard.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/backgrounds/HeroPainter.h"
+#include "ui/widgets/CompactLayoutProvider.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TessalyProcessor;
+class GettingSetupFlowView;
+class CustomConfirmDialog;
+class ResumeSetupCore;
+class TargetRegistry;
+class TopNavigationPanel;
+class TYTopBarPanel;
+class PanelRouter;
+class HearingTestsPanel;
+class HomeScrollView;
+class ResultsPanel;
+class CombinedFlowPanel;
+class HearingTestFlowView;
+class HowItWorksFlowView;
+class AccordionHeaderButton;
+class TYRoundedPanelBase;
+class HomeViewportLookAndFeel;
+class SampleDownloadDialog;
+class HorizontalButton;
+class MobileTopSafeArea;
+class MobileBottomSafeArea;
+
+class TessalyEditor : public juce::AudioProcessorEditor,
+                      public CompactLayoutProvider,
+                      public juce::Timer,
+                      public LocaleListener,
+                      public juce::AsyncUpdater
+{
+public:
+    /** hostState: the host's main parameter tree; null when the processor creates the editor. */
+    TessalyEditor(TessalyProcessor& processor, juce::AudioProcessorValueTreeState* hostState);
+    ~TessalyEditor() override;
+
+    void visibilityChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void localeChanged() override;
+    /** The answer of the first ancestor that lays out compactly; false when there is none. */
+    bool isCompactMode() const override;
+
+    // ---- navigation --------------------------------------------------------------------------------
+
+    /** Applies viewState to the navigation buttons. */
+    void updateTestViewStateUI();
+    /** Scrolls the wide home to the results section (animated over 500 ms). */
+    void startScrollToResults();
+    /** The horizontal view position that shows the results section at viewport width `width`. */
+    static int resultsScrollTarget(int width);
+    /** The compact accordion's other section opens. */
+    void toggleCompactSection();
+    void handleNavigationToInformation();
+    void handleNavigationToSetup();
+    void handleNavigationToTest();
+    void handleNavigationToResults();
+    /** The take-new-test button: leaves the compact results, or opens a new test flow, or returns home. */
+    void handleTakeNewTest();
+    /** A test without an account: the setup opens in the scoped anonymous mode. */
+    void handleAnonymousTest();
+    /** Closes the flow views and shows the home with a fresh saved-test list (fetched as a
+        background job; the message thread never waits for it). */
+    void completeReturnToHome();
+    /** The audio-settings dialog opens: a running test pauses. */
+    void pauseActiveTest();
+    /** The results view for one test (with its export) or, from the navigation, for the last one. */
+    void handleNavigationToResultsWithTestId(const juce::String& testId);
+    /** The reminder to restore the listening volume, once per test view opened. */
+    void showPostTestVolumeReminderIfNeeded();
+    /** "isTestActive" above one half (or the state property of that name without the parameter). */
+    bool isActiveTestState() const;
+    /** The e-mail address of the anonymous listener's stand-in profile. */
+    static inline const juce::String anonymousProfileEmail{"anonymous@tessaly.invalid"};
+
+    // ---- demonstration routes ------------------------------------------------------------------------
+
+    /** Runs the route of that name ("home"; "setup", "setuplanding"; "test", "hearingtest",
+        "hearingtesttwo", "testtwo"; "results", "result"); any other name does nothing. */
+    void applyDemoRoute(const juce::String& route);
+    /** A script's route name as applyDemoRoute takes it: trimmed, lower case, without "_", "-",
+        spaces, "." and "/". */
+    static juce::String normaliseRouteName(const juce::String& name);
+    /** The routes leave viewState at 2 for setup, test and results; the test state is not reset
+        and no host callback is called. */
+    void showDemoHomeRoute();
+    void showDemoSetupRoute();
+    void showDemoTestRoute();
+    void showDemoResultsRoute();
+
+    // ---- demonstration targets (TessalyEditorDemo.cpp) ------------------------------------------
+
+    /** Registers the editor's targets afresh with the state of this moment: the editor, its three
+        states, the navigation row, the top bar, the home surface, the flow panel, the views and
+        dialogs shown now and the compact buttons. Keeps the registry for views opened later. */
+    void registerDemoTargets(TargetRegistry& registry);
+    /** Applies the route at once on the message thread; from another thread it is posted there
+        (and dropped when the editor is gone by then). */
+    void setDemoRoute(const juce::String& route);
+
+    // ---- saved-test actions ------------------------------------------------------------------------
+
+    /** Shows a saved test's results in the results section ("local_test_file" set for a local test). */
+    void openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename);
+    /** The card's Begin Test: the test's preparation released, "isTestActive" set, a preserved
+        frequency selection dropped, and the test view opened. */
+    void beginPreparedTest(int testId);
+    /** The start-up check: for a signed-in listener the profile, the saved-test list and the
+        offer of missing optional sample sets. The window's title bar is the application shell's. */
+    void runStartupSampleCheck();
+    /** The delayed start-up step: the idle timer half a second later. */
+    void runDelayedStartup();
+    /** The optional sample sets are worth offering: both base sets installed, an optional one
+        missing, and neither Later pressed nor the offer made elsewhere in this run. */
+    static bool sampleOfferDue();
+
+    // ---- test lists ------------------------------------------------------------------------------
+
+    /** The records of every local test file, in folder order (the folder is created when missing). */
+    std::vector<ReportItemCard::Props> getOfflineTestItems();
+    /** Builds, orders, shows and publishes the local list. */
+    void fetchOfflineUserTests();
+    /** The first local test file whose id equals the argument; an empty File when none does. */
+    juce::File findOfflineTestFileById(int id);
+    /** The merged list: local records and, with a token, the web service's list fetched on a
+        thread of its own; only one fetch at a time. Returns at once. */
+    void fetchUserTestsAsync();
+    /** The refresh button: the merged list again (nothing while a rename is being saved). */
+    void handleRefresh()
+    {
+        if (!renameInProgress)
+            fetchUserTestsAsync();
+    }
+    /** The list completion: the local records and the objects of a 2xx array answer, shown and
+        published ("user_tests_json" is the parsed answer, the text null when there was none). */
+    void applyListAnswer(int status, const juce::var& parsed, std::vector<ReportItemCard::Props> local);
+    /** Fetches the account profile into "Transient"."profile_json"; the result is not used. */
+    void fetchAndSaveProfileToVTS();
+    /** The list views the saved tests show in (the visible one and the router's). */
+    std::vector<HomeScrollView*> listViews() const;
+
+    /** Records sorted by sort key, newest first (code-point order of the texts). */
+    static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
+    /** The card record of one element of the web service's list. */
+    static ReportItemCard::Props serverRecord(const juce::var& element);
+
+    // ---- rename and delete -------------------------------------------------------------------------
+
+    /** Renames a saved test locally or on the web service; done(true) on success. A second rename
+        while one runs is refused (done(false) at once). */
+    void handleRenameTest(int testId, const juce::String& newName, const juce::String& profileCsvFilename,
+                          std::function<void(bool)> done);
+    /** Deletes a saved test (the card has asked already) locally or on the web service, with its
+        profile CSVs. */
+    void handleDeleteTest(int testId, const juce::String& profileCsvFilename);
+    /** Deletes the profile CSV a web-service test names, inside the local profile folder only:
+        false when the name is empty, not a plain leaf name or no such regular file is there. */
+    static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);
+    /** Moves the synced profile CSVs tagged with the service id of `profileCsvFilename` to
+        "<title> [id=srv-<id>].csv"; false without a digits-only id or when a move failed (a failed
+        move, or one onto a name that is taken, leaves its file where it was). */
+    static bool renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title);
+    /** The local rename: the test file rewritten under the new name (through a temporary file; the
+        old file stays when the write fails) and its tagged local profile CSV moved. */
+    bool renameLocalTest(int testId, const juce::String& title);
+    /** The local profile folder (shared folder / lib / profile). */
+    static juce::File profileFolder();
+
+    // ---- resumes ---------------------------------------------------------------------------------
+
+    /** A test counts as local while the application is offline or when a local test file (not a
+        folder) has its id; otherwise it is the web service's. */
+    bool isLocalTest(int testId);
+    /** The card's Resume: a local test prepared inline, a web-service test by a ResumeSetupCore. */
+    void resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                         std::function<void()> onReady);
+    /** The card's Extend: a completed web-service test reopened on the service, then prepared like
+        a resume (onStatus "Reopening test...", onReopened, the preparation's texts, onReady). A
+        local test, or any test while offline, gets only onError. */
+    void extendSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                         std::function<void()> onReopened, std::function<void()> onReady,
+                         std::function<void(const juce::String&)> onError);
+    /** Prepares a local test for continuing (blocking while it reads the file and builds the
+        calibration); every status and error text goes to onStatus at once, onReady is posted once
+        after a successful preparation. */
+    void offlinePrepareInlineResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                                    std::function<void()> onReady);
+    /** Creates and starts the core of a web-service test, kept in resumeSetups under the id. */
+    void startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                           std::function<void()> onReady);
+
+    // ---- export ----------------------------------------------------------------------------------
+
+    /** Asks for confirmation, then exports the test's hearing-profile CSV. */
+    void exportTestToOnyr(const juce::String& testId);
+    /** The export folder of the current kind of test, created when missing. */
+    juce::File getCSVDirectory();
+    /** The export after the confirmation, into the folder the confirmation showed. */
+    void continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder);
+    /** A full path, with the user's home folder at its start shown as "~". */
+    static juce::String shownPath(const juce::File& file);
+
+    // ---- members (declaration order is construction order) -----------------------------------------
+
+    std::function<void()> onOpenPlugin;
+    std::function<void()> onSetupStarted;
+    std::function<void()> onTestStarted;
+    std::function<void()> onResultsShown;
+    /** Embedded only: the personalisation (demonstration) step was asked for. */
+    std::function<void()> onContinueWithTest;
+    TargetRegistry* demoTargetRegistry = nullptr;
+    TessalyProcessor& processor;
+    /** Runs inside a plug-in host: no audio-settings text button, the test view never forced compact. */
+    const bool pluginDeliverable;
+    juce::AudioProcessorValueTreeState* hostState;
+    /** The hearing-test processor's own tree (the test state). */
+    juce::AudioProcessorValueTreeState& testState;
+    HeroBackground::Painter heroPainter;
+    std::unique_ptr<TopNavigationPanel> topNavigation;
+    std::unique_ptr<TYTopBarPanel> topBar;
+    std::unique_ptr<PanelRouter> routerPanel;
+    std::unique_ptr<HearingTestsPanel> hearingTestsPanel;
+    std::unique_ptr<ResultsPanel> resultsPanel;
+    std::unique_ptr<CombinedFlowPanel> flowPanel;
+    HearingTestFlowView* activeTestView = nullptr;
+    std::unique_ptr<juce::Viewport> homeViewport;
+    std::unique_ptr<HowItWorksFlowView> howItWorksView;
+    std::unique_ptr<AccordionHeaderButton> howItWorksHeader;
+    std::unique_ptr<TYRoundedPanelBase> informationCard;
+    std::unique_ptr<TYRoundedPanelBase> homeStrip;
+    std::unique_ptr<HomeViewportLookAndFeel> homeViewportLookAndFeel;
+    std::unique_ptr<SampleDownloadDialog> sampleDownloadDialog;
+    std::atomic<bool> isAlive{true};
+    std::atomic<bool> listRefreshInProgress{false};
+    /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
+    std::vector<ReportItemCard::Props> savedTestItems;
+    std::unique_ptr<GettingSetupFlowView> setupHelperView;
+    int selectedNavigationStep = -1;
+    bool newTestFlowOpen = false;
+    /** 1 home, 2 setup (also while the information view shows), 3 test, 4 results. */
+    int viewState = 1;
+    juce::String currentDemoRoute{"home"};
+    bool renameInProgress = false;
+    /** The latest preparation per test id; a running one keeps itself alive when it is replaced. */
+    std::unordered_map<int, std::shared_ptr<ResumeSetupCore>> resumeSetups;
+    bool flowPanelShown = false;
+    std::unique_ptr<juce::Drawable> logoDrawable;
+    std::unique_ptr<juce::Label> legalNoticeLabel;
+    std::unique_ptr<TYCustomErrorDialog> errorDialog;
+    std::unique_ptr<CustomConfirmDialog> confirmDialog;
+    std::unique_ptr<juce::Component> notificationDialog;
+    bool volumeReminderShown = false;
+    bool scrollAnimationPending = false;
+    int scrollAnimationPhase = 0;
+    bool preferCalibratedPath = true;
+    bool pendingExpressPathSelection = false;
+    bool pendingExpressChecklist = false;
+    juce::String pendingUserHeadphoneId;
+    bool embeddedInOnboarding = false;
+    bool compactResultsShown = false;
+    /** Compact home accordion: 0 the information card is open, 1 the test list. */
+    int compactOpenSection = 0;
+    std::unique_ptr<HorizontalButton> compactNavTakeNewTestButton;
+    std::unique_ptr<HorizontalButton> compactNavTestAnonymouslyButton;
+    std::unique_ptr<HorizontalButton> compactNavOpenPluginButton;
+    std::unique_ptr<HorizontalButton> compactNavReturnHomeButton;
+    std::unique_ptr<MobileTopSafeArea> topSafeArea;
+    std::unique_ptr<MobileBottomSafeArea> bottomSafeArea;
+    double scrollAnimationStartMs = 0.0;
+    double scrollStartX = 0.0;
+    double scrollTargetX = 0.0;
+    bool relabelQueued = false;
+    /** The clock of the scroll animation (milliseconds); tests replace it. */
+    std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+private:
+    /** A new flow view's targets, when a registry was given. */
+    template <typename View>
+    void registerViewTargets(View& view)
+    {
+        if (demoTargetRegistry != nullptr)
+            view.registerDemoTargets(*demoTargetRegistry);
+    }
+    void buildChildren();
+    /** The host's one-shot request for the next setup, applied to its new view: a headphone to
+        preselect, else the express checklist, else the express path, else (embedded) the path
+        chosen by preferCalibratedPath. The applied request is cleared. */
+    void applyOneShotSetupRequest(GettingSetupFlowView& view);
+    /** Opens a flow view in the flow panel: the view state, the navigation and the host callback. */
+    void openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
+                      std::unique_ptr<juce::Component> view);
+    void showResultsView(const juce::String& testId, bool withExport);
+    /** The results views' and the test view's way out. */
+    void leaveFlowView();
+    void wireCallbacks();
+    void clearCallbacks();
+    void layoutCompactHome(int m, int contentY, int contentW, int contentH);
+    void layoutWideHome(int m, int contentY, int contentW, int contentH);
+    void layoutLogoAndNotice(bool compact);
+    void relabel();
+    /** Moves a home section to `parent` when it is elsewhere and sets its transparent flag. */
+    void adoptSection(juce::Component& section, juce::Component& parent, bool transparent);
+    /** The cards become the list, and every list view shows it. */
+    void showCards(std::vector<ReportItemCard::Props> records);
+    /** Sets the three "Transient" members of a publication. */
+    void publish(const juce::String& userTestsJson, int count);
+    /** The editor's error dialog over its top-level component. */
+    void showError(const juce::String& message);
+    void showDeletionNotice();
+    /** The flow panel's back button, the take-new-test toggle and the navigation after a change of
+        the list. */
+    void refreshViews();
+    /** The export's error, notice and success dialog over the top-most ancestor. */
+    void showExportDialog(const juce::String& title, const juce::String& message);
+    void showExportFailure(const juce::String& displayName);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(TessalyEditor)
+};

@@ -1,0 +1,66 @@
+// The saved-test actions that open a view: a test's results in the home results section, and the
+// start-up steps.
+
+#include "hearing/editor/TessalyEditor.h"
+
+#include "hearing/dialogs/SampleDownloadDialog.h"
+#include "hearing/home/ResultsPanel.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+
+void TessalyEditor::openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename)
+{
+    // A local test's results are computed from its file; a web-service test's are fetched.
+    const auto localFile = findOfflineTestFileById(testId);
+    if (localFile.existsAsFile())
+        testState.state.setProperty("local_test_file", localFile.getFullPathName(), nullptr);
+    else
+        testState.state.removeProperty("local_test_file", nullptr);
+    resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
+    if (onResultsShown)
+        onResultsShown();
+    if (isCompactMode())
+    {
+        compactResultsShown = true;
+        triggerAsyncUpdate();
+    }
+    else
+        startScrollToResults();
+}
+
+bool TessalyEditor::sampleOfferDue()
+{
+    if (SampleDownloadDialog::hasBeenDismissed || !SampleDownloadDialog::optionalSetsMissing())
+        return false;
+    return !SampleDownloadDialog::hasBeenHandled;
+}
+
+void TessalyEditor::runStartupSampleCheck()
+{
+    if (!AppState::getInstance().isLoggedIn() || TempSession::getToken().isEmpty())
+        return;
+    fetchAndSaveProfileToVTS();
+    fetchUserTestsAsync();
+    if (!sampleOfferDue())
+        return;
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive || SampleDownloadDialog::hasBeenHandled)
+            return;
+        editor->sampleDownloadDialog = SampleDownloadDialog::show(editor, {});
+        if (editor->sampleDownloadDialog != nullptr && editor->demoTargetRegistry != nullptr)
+            editor->sampleDownloadDialog->registerDemoTargets(*editor->demoTargetRegistry);
+    });
+}
+
+void TessalyEditor::runDelayedStartup()
+{
+    if (getParentComponent() == nullptr)
+        return;
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    juce::Timer::callAfterDelay(500, [safe] {
+        if (auto* editor = safe.getComponent(); editor != nullptr && editor->getParentComponent() != nullptr)
+            editor->startTimer(300000);
+    });
+}

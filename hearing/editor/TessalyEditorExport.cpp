@@ -1,0 +1,226 @@
+// Export of a saved test's hearing-profile CSV into the shared profile folder, after a confirmation.
+//
+// A test counts as exported only when its own CSV is there: for a web-service test the exact CSV
+// name, for a local test a CSV carrying the test's own "[id=anon-...]" marker. A local export names
+// the CSV by the anonymous profile id the test file holds, storing a new one in the file (through
+// the update rule) when it has none, so that the file and its CSV name each other.
+
+#include "hearing/editor/TessalyEditor.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
+#include "common/ExternalOpener.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/dialogs/WarningAlert.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/results/HearingProfileCsv.h"
+#include "hearing/results/OfflineResults.h"
+#include "hearing/results/ServerTestRecord.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "net/TempSession.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+
+namespace
+{
+constexpr int recordTimeoutMs = 15000;
+constexpr int confirmExtraHeight = 250; // 450 x 500
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** A synchronous GET of the web service with the token; the parsed body of a 2xx answer. */
+juce::var getJson(const juce::String& path, const juce::String& token, int timeoutMs)
+{
+    const auto answer = HearingTestRequest::exchange(
+        HearingTestRequest::apiUrl(path), "GET",
+        "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n", timeoutMs);
+    if (!answer.connected || answer.status < 200 || answer.status > 299)
+        return {};
+    return BoundedParse::parseJson(answer.body);
+}
+} // namespace
+
+juce::String TessalyEditor::shownPath(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName();
+    return home.isNotEmpty() && path.startsWith(home) ? "~" + path.substring(home.length()) : path;
+}
+
+juce::File TessalyEditor::getCSVDirectory()
+{
+    const auto folder = AnonymousTestMode::isLocalTest(testState.state)
+                            ? PathConstants::OnyrExport::getLocalProfileDirectory()
+                            : PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/account");
+    PathConstants::createFolder(folder);
+    return folder;
+}
+
+void TessalyEditor::exportTestToOnyr(const juce::String& testId)
+{
+    const auto folder = getCSVDirectory();
+    auto* top = getTopLevelComponent();
+    juce::WeakReference<TessalyEditor> weak(this);
+    confirmDialog.reset();
+    confirmDialog = CustomConfirmDialog::show(
+        top != nullptr ? top : this, text("editor_export_title"),
+        text("editor_export_confirm").replace("{path}", shownPath(folder)),
+        [weak, testId, folder](bool confirmed) {
+            auto* editor = weak.get();
+            if (editor == nullptr)
+                return;
+            if (confirmed && editor->getParentComponent() != nullptr)
+                editor->continueExportAfterConfirmation(testId, folder);
+            juce::MessageManager::callAsync([weak] {
+                if (auto* e = weak.get(); e != nullptr && e->getParentComponent() != nullptr)
+                    e->confirmDialog.reset();
+            });
+        },
+        text("editor_export_button"), text("editor_cancel_button"), confirmExtraHeight);
+}
+
+void TessalyEditor::showExportDialog(const juce::String& title, const juce::String& message)
+{
+    errorDialog.reset();
+    auto* top = getTopLevelComponent();
+    errorDialog = TYCustomErrorDialog::show(top != nullptr ? top : this, title, message, {}, -1, -1);
+    if (errorDialog != nullptr)
+    {
+        errorDialog->toFront(true);
+        errorDialog->grabKeyboardFocus();
+    }
+}
+
+void TessalyEditor::showExportFailure(const juce::String& displayName)
+{
+    WarningAlert::getDefault().show(text("editor_export_failed_title"),
+                                    text("editor_export_failed_message").replace("{name}", displayName),
+                                    text("editor_ok_button"));
+}
+
+void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder)
+{
+    if (!PathConstants::createFolder(folder))
+    {
+        showExportDialog(text("editor_export_failed_title"),
+                         text("editor_export_create_directory_failed").replace("{path}", folder.getFullPathName()));
+        return;
+    }
+
+    const auto token = TempSession::getToken();
+    juce::String displayName = "Test_" + testId;
+    juce::String csvName;
+    juce::File localFile;
+    juce::var localRoot;
+
+    // Names.
+    const bool local = AnonymousTestMode::isLocalTest(testState.state);
+    const int localId = testId.getIntValue();
+    if (!local)
+    {
+        const auto card = std::find_if(savedTestItems.begin(), savedTestItems.end(),
+                                       [&testId](const auto& c) { return juce::String(c.id) == testId; });
+        if (card != savedTestItems.end())
+        {
+            displayName = card->name;
+            csvName = ServerTestRecord::lastPathComponent(card->profileCsvFileName);
+        }
+        if ((csvName.isEmpty() || displayName.startsWith("Test_")) && token.isNotEmpty())
+        {
+            const auto record = getJson("api/v1/hearing-test/test/" + testId + "/", token, recordTimeoutMs);
+            if (record.getDynamicObject() != nullptr)
+            {
+                if (const auto name = ServerTestRecord::nameOf(record); name.isNotEmpty())
+                    displayName = name;
+                if (const auto csv = ServerTestRecord::csvFileNameOf(record); csv.isNotEmpty())
+                    csvName = csv;
+            }
+        }
+    }
+    else
+    {
+        if (localId >= 1)
+            localFile = findOfflineTestFileById(localId);
+        const auto statePath = testState.state.getProperty("local_test_file").toString();
+        if (!localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
+            localFile = juce::File(statePath);
+        localRoot = localFile.existsAsFile() ? TessalyLocalTestFile::readRoot(localFile) : juce::var();
+        if (localId >= 1 && localFile.existsAsFile() && localRoot.getDynamicObject() != nullptr)
+        {
+            const auto title = localRoot.getProperty("title", {}).toString();
+            displayName = title.isNotEmpty() ? title : localFile.getFileNameWithoutExtension();
+        }
+    }
+
+    // Exported before: this test's own CSV is there.
+    const auto exportFolder = getCSVDirectory();
+    const bool serverKind = !AnonymousTestMode::isLocalTest(testState.state);
+    const auto serverFileName = csvName.isNotEmpty() ? csvName : HearingProfileCsv::fileNameForm(displayName) + ".csv";
+    const auto storedProfileId = localRoot.getProperty("anon_profile_id", {}).toString();
+    const bool exported = serverKind ? exportFolder.getChildFile(serverFileName).exists()
+                                     : HearingProfileCsv::isAnonymousProfileId(storedProfileId)
+                                           && HearingProfileCsv::folderHoldsProfileOf(exportFolder, storedProfileId);
+    if (exported)
+    {
+        showExportDialog(text("editor_export_notice_title"),
+                         text("editor_already_exported").replace("{name}", displayName));
+        return;
+    }
+
+    // The thresholds.
+    juce::String csvText;
+    if (serverKind)
+    {
+        if (token.isEmpty())
+            return showExportFailure(displayName);
+        const auto clean = getJson("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/", token,
+                                   HearingTestRequest::defaultTimeoutMs);
+        if (!clean.isArray())
+            return showExportFailure(displayName);
+        csvText = HearingProfileCsv::textFromEntries(clean, {false, true});
+    }
+    else
+    {
+        if (localRoot.getDynamicObject() == nullptr)
+            return showExportFailure(displayName);
+        auto entries = localRoot.getProperty("results_clean", {});
+        if (!entries.isArray())
+        {
+            juce::var dbhl;
+            if (!OfflineResults::computeLists(localRoot, entries, dbhl))
+                return showExportFailure(displayName);
+        }
+        if (entries.size() == 0)
+            return showExportFailure(displayName);
+        csvText = HearingProfileCsv::textFromEntries(entries);
+    }
+
+    // The file.
+    juce::String fileName = serverFileName;
+    if (!serverKind)
+    {
+        auto profileId = storedProfileId;
+        if (!HearingProfileCsv::isAnonymousProfileId(profileId))
+        {
+            profileId = HearingProfileCsv::newAnonymousProfileId();
+            if (TessalyLocalTestFile::update(localFile, [&profileId](juce::DynamicObject& root) {
+                    root.setProperty("anon_profile_id", profileId);
+                }) != TessalyLocalTestFile::UpdateStatus::updated)
+                return showExportFailure(displayName);
+        }
+        fileName = HearingProfileCsv::localProfileFileName(displayName, profileId);
+    }
+    const auto target = PathConstants::safeChildFile(exportFolder, fileName);
+    if (!target.has_value() || !PathConstants::createFolder(exportFolder) || !AtomicTextFile::write(*target, csvText))
+        return showExportFailure(displayName);
+
+    ExternalOpener::getDefault().revealFile(*target);
+    showExportDialog(text("editor_success_title"), text("editor_export_success")
+                                                       .replace("{name}", target->getFileNameWithoutExtension())
+                                                       .replace("{path}", shownPath(*target)));
+}

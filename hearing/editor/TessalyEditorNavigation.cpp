@@ -1,0 +1,379 @@
+// The hearing-test editor's view states: home (1), setup (2, also the information view), test (3)
+// and results (4); the flow views that the flow panel hosts, and the way back home.
+
+#include "hearing/editor/TessalyEditor.h"
+
+#include "ui/dialogs/CustomNotificationDialog.h"
+#include "common/LocaleManager.h"
+#include "common/OnboardingDemoTargetIds.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/engine/ResumeSetupCore.h"
+#include "hearing/home/CombinedFlowPanel.h"
+#include "hearing/home/HearingTestsPanel.h"
+#include "hearing/home/HowItWorksFlowView.h"
+#include "hearing/home/ResultsPanel.h"
+#include "hearing/home/TopNavigationPanel.h"
+#include "hearing/resultsview/ResultsView.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
+#include "hearing/setup/ProfileService.h"
+#include "net/AppState.h"
+#include "net/LoginUtilities.h"
+#include "ui/demo/DemoTargetRegistration.h"
+
+#include <utility>
+
+namespace
+{
+void setDim(juce::Component& c, bool dim)
+{
+    c.setEnabled(!dim);
+    const float alpha = dim ? 0.4f : 1.0f;
+    if (c.getAlpha() != alpha)
+        c.setAlpha(alpha);
+}
+
+void resetParameters(TessalyProcessor& processor)
+{
+    processor.purgeSensitiveState();
+    for (auto* parameter : processor.getParameters())
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        parameter->endChangeGesture();
+    }
+}
+
+void setParameter(juce::AudioProcessorValueTreeState& tree, const char* id, float normalised)
+{
+    if (auto* parameter = tree.getParameter(id))
+        parameter->setValueNotifyingHost(normalised);
+}
+} // namespace
+
+void TessalyEditor::updateTestViewStateUI()
+{
+    if (topNavigation == nullptr)
+        return;
+    auto& nav = *topNavigation;
+    nav.setVisible(true);
+
+    const bool homeExtras = viewState == 1 && !embeddedInOnboarding;
+    nav.showOpenPlugin = homeExtras;
+    nav.openPluginButton.setVisible(homeExtras && !nav.compactMode);
+    nav.compactOpenPluginButton.setVisible(homeExtras && nav.compactMode);
+    nav.resized();
+
+    nav.demonstrationButton.setVisible(embeddedInOnboarding && viewState > 1);
+    if (nav.takeNewTestButton.getParentComponent() != nullptr)
+        nav.takeNewTestButton.setToggleState(viewState != 1, juce::dontSendNotification);
+
+    const bool anonymousAllowed = !AppState::getInstance().isOffline()
+                                  && !AnonymousTestMode::isScopedAnonymousTestActive(&testState);
+    nav.testAnonymouslyButton.setVisible(viewState == 1 && anonymousAllowed);
+    nav.informationButton.setVisible(false);
+    nav.setupButton.setVisible(viewState == 2);
+    nav.testButton.setVisible(viewState == 2 || viewState == 3);
+    nav.resultsButton.setVisible(viewState >= 2 && viewState <= 4);
+    if (viewState >= 2 && viewState <= 4)
+    {
+        setDim(nav.testButton, viewState == 2);
+        setDim(nav.resultsButton, viewState != 4);
+        setDim(nav.demonstrationButton, viewState != 4);
+    }
+    nav.resized();
+}
+
+void TessalyEditor::toggleCompactSection()
+{
+    if (!isCompactMode())
+        return;
+    compactOpenSection = compactOpenSection == 0 ? 1 : 0;
+    repaint();
+    triggerAsyncUpdate();
+}
+
+bool TessalyEditor::isActiveTestState() const
+{
+    if (auto* parameter = testState.getParameter("isTestActive"))
+        return parameter->getValue() > 0.5f;
+    return static_cast<bool>(testState.state.getProperty("isTestActive", false));
+}
+
+void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
+                                 std::unique_ptr<juce::Component> view)
+{
+    viewState = state;
+    flowPanelShown = true;
+    updateTestViewStateUI();
+    selectedNavigationStep = step;
+    topNavigation->updateSelection(step);
+    if (hostCallback != nullptr && *hostCallback)
+        (*hostCallback)();
+
+    flowPanel->setFillWhenWide(fill);
+    flowPanel->hideHeader();
+    flowPanel->setTitleText({});
+    flowPanel->setContent(std::move(view));
+    flowPanel->setVisible(true);
+    hearingTestsPanel->setVisible(false);
+    resultsPanel->setVisible(false);
+    refreshViews();
+    repaint();
+    triggerAsyncUpdate();
+}
+
+void TessalyEditor::handleNavigationToInformation()
+{
+    auto view = std::make_unique<HowItWorksFlowView>();
+    if (demoTargetRegistry != nullptr)
+        OnboardingDemoRegistration::registerPanel(*demoTargetRegistry, OnboardingDemoTargetIds::Tessaly::Info::howItWorks,
+                                                  view.get(), "Tessaly how-it-works information view.");
+    openFlowView(2, 1, nullptr, false, std::move(view));
+}
+
+void TessalyEditor::handleNavigationToSetup()
+{
+    resetParameters(processor);
+    auto view = std::make_unique<GettingSetupFlowView>(&testState);
+    view->processor = &processor;
+    view->initialiseQuickSetupFlow();
+    view->onStartTest = [this] { handleNavigationToTest(); };
+    applyOneShotSetupRequest(*view);
+    registerViewTargets(*view);
+    activeTestView = nullptr;
+    openFlowView(2, 2, &onSetupStarted, true, std::move(view));
+}
+
+void TessalyEditor::applyOneShotSetupRequest(GettingSetupFlowView& view)
+{
+    // The first pending request wins; the others stay for a later setup.
+    if (pendingUserHeadphoneId.isNotEmpty())
+    {
+        view.pendingUserHeadphoneUuid = std::exchange(pendingUserHeadphoneId, {});
+        view.pathSelectionCard.setVisible(false);
+        view.resized();
+        if (!view.deviceIndexEntries.isEmpty())
+            view.resolvePendingUserHeadphone();
+    }
+    else if (pendingExpressChecklist)
+    {
+        pendingExpressChecklist = false;
+        view.performExpressPathToChecklist();
+    }
+    else if (pendingExpressPathSelection)
+    {
+        pendingExpressPathSelection = false;
+        // Asked for by the host: a failed creation shows the error dialog and a prepared test starts.
+        view.expressErrorsSilenced = true;
+        view.guidedEntryActive = false;
+        view.pathSelectionCard.setVisible(false);
+        view.handlePathSelection(PathSelectionCard::express);
+    }
+    else if (embeddedInOnboarding)
+    {
+        view.pathSelectionCard.setVisible(false);
+        view.handlePathSelection(preferCalibratedPath ? PathSelectionCard::calibrated : PathSelectionCard::express);
+    }
+}
+
+void TessalyEditor::handleNavigationToTest()
+{
+    newTestFlowOpen = true;
+    if (AppState::getInstance().isOffline())
+    {
+        LoginUtilities login;
+        login.loadTokenData();
+        if (login.cloudSyncMode)
+        {
+            login.cloudSyncMode = false;
+            login.saveCloudSyncModePreference();
+            testState.state.setProperty("cloud_sync_mode", false, nullptr);
+        }
+    }
+    volumeReminderShown = false;
+    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
+    view->onExitRequested = [this] { leaveFlowView(); };
+    view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
+    registerViewTargets(*view);
+    auto* raw = view.get();
+    openFlowView(3, 3, &onTestStarted, false, std::move(view));
+    activeTestView = raw;
+}
+
+void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
+{
+    newTestFlowOpen = true;
+    auto view = std::make_unique<ResultsView>(&testState);
+    view->setFlatPanelStyle(true);
+    view->applyThemeColours();
+    view->onReturnHome = [this] { leaveFlowView(); };
+    if (withExport)
+        view->onExportToOnyr = [this](const juce::String& id) { exportTestToOnyr(id); };
+    if (embeddedInOnboarding)
+    {
+        view->setOnboardingMode(true);
+        view->onContinueToPersonalization = [this] {
+            if (onContinueWithTest)
+                onContinueWithTest();
+        };
+    }
+    registerViewTargets(*view);
+    auto* raw = view.get();
+    activeTestView = nullptr;
+    openFlowView(4, 4, &onResultsShown, true, std::move(view));
+    if (testId.isNotEmpty())
+    {
+        raw->testId = testId;
+        raw->loadTestData();
+    }
+    showPostTestVolumeReminderIfNeeded();
+}
+
+void TessalyEditor::handleNavigationToResultsWithTestId(const juce::String& testId)
+{
+    showResultsView(testId, true);
+}
+
+void TessalyEditor::handleNavigationToResults()
+{
+    showResultsView(testState.state.getProperty("last_test_id", {}).toString(), false);
+}
+
+void TessalyEditor::showPostTestVolumeReminderIfNeeded()
+{
+    // One reminder per test view opened (handleNavigationToTest clears the flag).
+    if (volumeReminderShown)
+        return;
+    volumeReminderShown = true;
+    notificationDialog.reset();
+    auto& locale = LocaleManager::getInstance();
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    notificationDialog = CustomNotificationDialog::show(this, locale.getString("results_volume_reminder_title"),
+                                                        locale.getString("results_volume_reminder_message"), [safe] {
+                                                            if (safe != nullptr)
+                                                                safe->notificationDialog.reset();
+                                                        });
+}
+
+void TessalyEditor::leaveFlowView()
+{
+    newTestFlowOpen = false;
+    if (topNavigation->takeNewTestButton.getParentComponent() != nullptr)
+        topNavigation->takeNewTestButton.setToggleState(false, juce::dontSendNotification);
+    if (isActiveTestState() && activeTestView != nullptr)
+        activeTestView->triggerSaveAndExit();
+    else
+        completeReturnToHome();
+}
+
+void TessalyEditor::handleTakeNewTest()
+{
+    if (compactResultsShown)
+    {
+        compactResultsShown = false;
+        resultsPanel->showEmptyState();
+        repaint();
+        triggerAsyncUpdate();
+    }
+    else if (newTestFlowOpen)
+    {
+        newTestFlowOpen = false;
+        viewState = 1;
+        updateTestViewStateUI();
+        if (isActiveTestState() && activeTestView != nullptr)
+            activeTestView->triggerSaveAndExit();
+        else
+            completeReturnToHome();
+    }
+    else
+    {
+        AnonymousTestMode::setScopedAnonymousTestActive(testState, false);
+        newTestFlowOpen = true;
+        viewState = 2;
+        updateTestViewStateUI();
+        handleNavigationToSetup();
+    }
+}
+
+void TessalyEditor::handleAnonymousTest()
+{
+    AnonymousTestMode::setScopedAnonymousTestActive(testState, true);
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty("full_name", "Anonymous");
+    profile->setProperty("email", anonymousProfileEmail);
+    profile->setProperty("age", 30);
+    profile->setProperty("gender", "do not want to specify");
+    ProfileService::saveProfileToVTS(&testState, juce::var(profile));
+    newTestFlowOpen = true;
+    viewState = 2;
+    updateTestViewStateUI();
+    handleNavigationToSetup();
+}
+
+void TessalyEditor::pauseActiveTest()
+{
+    if (activeTestView == nullptr || !activeTestView->isVisible() || !isActiveTestState())
+        return;
+    // The test view's loop stops presenting once "isTestActive" is clear.
+    if (auto* active = testState.getParameter("isTestActive"))
+        active->setValueNotifyingHost(0.0f);
+    activeTestView->updateProgressDisplay();
+}
+
+void TessalyEditor::completeReturnToHome()
+{
+    if (auto* active = testState.getParameter("isTestActive"))
+        active->setValueNotifyingHost(0.0f);
+    flowPanelShown = false;
+    newTestFlowOpen = false;
+    compactResultsShown = false;
+    viewState = 1;
+    updateTestViewStateUI();
+    selectedNavigationStep = -1;
+    topNavigation->updateSelection(-1);
+
+    flowPanel->setVisible(false);
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        auto* editor = safe.getComponent();
+        if (editor != nullptr && editor->flowPanel != nullptr && !editor->flowPanel->isVisible()
+            && editor->flowPanel->content != nullptr)
+            editor->flowPanel->setContent(nullptr);
+    });
+    hearingTestsPanel->setVisible(true);
+    resultsPanel->setVisible(true);
+    activeTestView = nullptr;
+    resumeSetups.clear();
+
+    resetParameters(processor);
+    AnonymousTestMode::setScopedAnonymousTestActive(testState, false);
+    processor.releaseResources();
+    if (processor.getSampleRate() > 0.0)
+        processor.prepareToPlay(processor.getSampleRate(), processor.getBlockSize());
+    if (auto* frequency = testState.getParameter("frequencySelectionIndex"))
+    {
+        const float d = frequency->getDefaultValue();
+        frequency->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, d + 1.0f / 27.0f));
+        frequency->setValueNotifyingHost(d);
+    }
+    juce::Timer::callAfterDelay(50, [safe] {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || editor->getParentComponent() == nullptr)
+            return;
+        for (const char* id : {"startingFDSampleNum", "currentFDSampleNum"})
+            if (auto* parameter = editor->testState.getParameter(id))
+                parameter->setValueNotifyingHost(parameter->convertTo0to1(1.0f));
+    });
+
+    // The saved-test list is fetched as a background job and applied on the message thread when
+    // it arrives (the message thread never waits on the network here).
+    fetchUserTestsAsync();
+
+    refreshViews();
+    if (!getLocalBounds().isEmpty())
+        resized();
+    repaint();
+    triggerAsyncUpdate();
+}

@@ -1,0 +1,319 @@
+// Renaming and deleting saved tests: in the local test file (with the tagged local profile CSV) or
+// on the web service (with the synced profile CSVs). Web calls run as jobs of the hearing-test
+// dispatcher; their completions are posted back and dropped once the editor is gone (the jobs
+// never read the editor's safe pointer themselves: only the message thread may).
+
+#include "hearing/editor/TessalyEditor.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "common/HearingJsonFile.h"
+#include "hearing/home/CombinedFlowPanel.h"
+#include "hearing/home/TopNavigationPanel.h"
+#include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "hearing/setup/TYTaskDispatcher.h"
+#include "hearing/setup/TYTaskManager.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The service id of a synced CSV name: the digits between "[id=srv-" and the next "]". Anything
+    else (no tag, an empty id, any character but a digit) is no id: the id becomes part of a file
+    name and a glob, so it must not carry separators, ".." or wildcard characters. */
+juce::String serviceIdOf(const juce::String& profileCsvFilename)
+{
+    const int start = profileCsvFilename.indexOf("[id=srv-");
+    if (start < 0)
+        return {};
+    const int from = start + 8;
+    const int end = profileCsvFilename.indexOfChar(from, ']');
+    if (end < 0)
+        return {};
+    const auto id = profileCsvFilename.substring(from, end).trim();
+    if (id.isEmpty() || !id.containsOnly("0123456789"))
+        return {};
+    return id;
+}
+
+/** An anonymous profile id is safe as part of a file name: no separators, no "..", no wildcards. */
+bool isSafeAnonymousId(const juce::String& id)
+{
+    return id.isNotEmpty() && !id.containsAnyOf("/\\*?[]:") && !id.contains("..");
+}
+
+/** The CSVs of a folder (not recursive) whose name without extension contains the tag. */
+juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String& tag)
+{
+    juce::Array<juce::File> found;
+    if (!folder.isDirectory())
+        return found;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+        if (file.getFileNameWithoutExtension().contains(tag))
+            found.add(file);
+    return found;
+}
+
+/** Moves the file to the target unless something is there already (JUCE's move would delete it
+    first): a failed move leaves both where they were. */
+bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
+{
+    if (target == file)
+        return true;
+    return !target.exists() && file.moveFileTo(target);
+}
+
+juce::String bearer(const juce::String& token)
+{
+    return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
+}
+
+juce::URL testUrl(int testId)
+{
+    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + juce::String(testId) + "/");
+}
+} // namespace
+
+juce::File TessalyEditor::profileFolder()
+{
+    return PathConstants::OnyrExport::getLocalProfileDirectory();
+}
+
+bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename)
+{
+    if (profileCsvFilename.isEmpty())
+        return false;
+    if (const auto id = serviceIdOf(profileCsvFilename); id.isNotEmpty())
+    {
+        bool any = false;
+        for (auto& file : taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]"))
+            any = file.deleteFile() || any;
+        return any;
+    }
+    // A name from outside: only a plain leaf name inside the local profile folder is deleted.
+    if (profileCsvFilename.containsAnyOf("/\\") || profileCsvFilename.contains("..")
+        || juce::File::isAbsolutePath(profileCsvFilename))
+        return false;
+    const auto folder = profileFolder();
+    const auto file = folder.getChildFile(profileCsvFilename);
+    if (!file.existsAsFile() || file.getParentDirectory() != folder || file.isSymbolicLink())
+        return false;
+    return file.deleteFile();
+}
+
+void TessalyEditor::showError(const juce::String& message)
+{
+    errorDialog.reset();
+    auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
+    errorDialog = TYCustomErrorDialog::show(top, text("editor_error_title"), message, {}, -1, -1);
+    if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
+    {
+        errorDialog->toFront(true);
+        errorDialog->setAlwaysOnTop(true);
+    }
+}
+
+void TessalyEditor::showDeletionNotice()
+{
+    auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
+    errorDialog = TYCustomErrorDialog::show(top, text("editor_test_deleted_title"), text("editor_test_deleted_message"),
+                                            {}, -1, -1);
+}
+
+void TessalyEditor::refreshViews()
+{
+    if (flowPanel != nullptr)
+    {
+        if (flowPanel->backButton.getParentComponent() != nullptr)
+            flowPanel->backButton.setVisible(false);
+        flowPanel->resized();
+    }
+    if (topNavigation != nullptr && topNavigation->takeNewTestButton.getParentComponent() != nullptr)
+        topNavigation->takeNewTestButton.setToggleState(newTestFlowOpen, juce::dontSendNotification);
+    updateTestViewStateUI();
+}
+
+// ---- rename -------------------------------------------------------------------------------------
+
+void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, const juce::String& profileCsvFilename,
+                                     std::function<void(bool)> done)
+{
+    if (renameInProgress)
+    {
+        if (done)
+            done(false);
+        return;
+    }
+    // The web service and the file name take the same cleaned name.
+    const auto title = HearingProfileBrowserPanel::cleanServerTestName(newName);
+    renameInProgress = true;
+
+    const auto localFile = findOfflineTestFileById(testId);
+    if (AppState::getInstance().isOffline() || localFile.existsAsFile())
+    {
+        const bool ok = renameLocalTest(testId, title);
+        renameInProgress = false;
+        if (ok)
+        {
+            fetchOfflineUserTests();
+            refreshViews();
+        }
+        if (done)
+            done(ok);
+        return;
+    }
+
+    const auto token = TempSession::getToken();
+    if (token.isEmpty())
+    {
+        renameInProgress = false;
+        if (done)
+            done(false);
+        showError(text("editor_not_authenticated"));
+        return;
+    }
+
+    auto* body = new juce::DynamicObject();
+    body->setProperty("name", title);
+    body->setProperty("device_os_id", 1);
+    const auto bodyText = HearingJsonFile::toText(juce::var(body));
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, title, profileCsvFilename, done, token,
+                                                            bodyText] {
+        auto url = testUrl(testId).withPOSTData(bodyText);
+        const auto answer = HearingTestRequest::exchange(
+            url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
+            HearingTestRequest::defaultTimeoutMs);
+        const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
+        juce::MessageManager::callAsync([safe, ok, title, profileCsvFilename, done] {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
+                return;
+            editor->renameInProgress = false;
+            if (done)
+                done(ok);
+            if (editor->getParentComponent() == nullptr)
+                return;
+            if (!ok)
+            {
+                editor->showError(text("editor_unable_to_save"));
+                return;
+            }
+            if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
+                renameSyncedProfileCsvs(profileCsvFilename, title);
+            editor->handleRefresh();
+            editor->refreshViews();
+        });
+    });
+}
+
+bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title)
+{
+    const auto id = serviceIdOf(profileCsvFilename);
+    if (id.isEmpty())
+        return false;
+    const auto tag = "[id=srv-" + id + "]";
+    const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
+    bool ok = true;
+    for (auto& file : taggedCsvs(folder, tag))
+        ok = moveWithoutReplacing(file, folder.getChildFile(title + " " + tag + ".csv")) && ok;
+    return ok;
+}
+
+bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
+{
+    const auto file = findOfflineTestFileById(testId);
+    if (!file.existsAsFile())
+        return false;
+    auto root = BoundedParse::parseJson(file.loadFileAsString());
+    auto* object = root.getDynamicObject();
+    if (object == nullptr)
+        return false;
+    const auto anonId = root.getProperty("anon_profile_id", {}).toString();
+    for (const char* key : {"name", "testName", "title"})
+        object->setProperty(key, title);
+
+    const auto base = title.replaceCharacter(' ', '_').substring(0, 50);
+    auto target = file.getSiblingFile(base + ".json");
+    for (int n = 1; target.existsAsFile() && target != file; ++n)
+        target = file.getSiblingFile(base + "-" + juce::String(n) + ".json");
+    if (target.isDirectory())
+        return false;
+    if (!AtomicTextFile::write(target, HearingJsonFile::toText(root)))
+        return false;
+    if (target != file)
+        file.deleteFile();
+
+    if (isSafeAnonymousId(anonId))
+    {
+        const auto tag = "[id=" + anonId + "]";
+        const auto csvs = taggedCsvs(profileFolder(), tag);
+        if (!csvs.isEmpty())
+            moveWithoutReplacing(csvs.getFirst(), profileFolder().getChildFile(base + " " + tag + ".csv"));
+    }
+    return true;
+}
+
+// ---- delete -------------------------------------------------------------------------------------
+
+void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvFilename)
+{
+    const auto localFile = findOfflineTestFileById(testId);
+    if (localFile.existsAsFile())
+    {
+        // Local cards carry no CSV name: the local profile CSV is the one tagged with the
+        // test file's anonymous profile id.
+        const auto anonId = BoundedParse::parseJson(localFile.loadFileAsString()).getProperty("anon_profile_id", {}).toString();
+        const bool deleted = localFile.deleteFile();
+        deleteProfileCsvFiles(profileCsvFilename);
+        if (deleted && isSafeAnonymousId(anonId))
+            for (auto& csv : taggedCsvs(profileFolder(), "[id=" + anonId + "]"))
+                csv.deleteFile();
+        if (deleted)
+        {
+            handleRefresh();
+            showDeletionNotice();
+        }
+        else
+            showError(text("editor_delete_offline_failed"));
+        return;
+    }
+
+    const auto token = TempSession::getToken();
+    if (token.isEmpty())
+    {
+        showError(text("editor_not_authenticated"));
+        return;
+    }
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
+        const auto answer = HearingTestRequest::exchange(testUrl(testId), "DELETE",
+                                                         bearer(token) + "Accept: application/json\r\n",
+                                                         HearingTestRequest::defaultTimeoutMs);
+        const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
+        const int status = answer.connected ? answer.status : 0;
+        juce::MessageManager::callAsync([safe, ok, status, profileCsvFilename] {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
+                return;
+            if (ok)
+            {
+                deleteProfileCsvFiles(profileCsvFilename);
+                editor->handleRefresh();
+                editor->showDeletionNotice();
+            }
+            else if (status != 0)
+                editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
+            else
+                editor->showError(text("editor_unable_to_connect"));
+        });
+    });
+}

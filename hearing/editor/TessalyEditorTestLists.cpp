@@ -1,0 +1,205 @@
+// The saved-test lists of the hearing-test home: local test files and the web service's list.
+
+#include "hearing/editor/TessalyEditor.h"
+
+#include "common/BoundedParse.h"
+#include "common/HearingJsonFile.h"
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/home/HearingTestsPanel.h"
+#include "hearing/home/HomeTestsPanel.h"
+#include "hearing/home/PanelRouter.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "hearing/setup/ProfileService.h"
+#include "hearing/setup/TYTaskDispatcher.h"
+#include "hearing/setup/TYTaskManager.h"
+#include "net/TempSession.h"
+
+#include <algorithm>
+
+namespace
+{
+bool hasDrive(const juce::var& object)
+{
+    return HearingJsonFile::hasValue(object, "drive_db");
+}
+
+ReportItemCard::Props localRecord(const juce::File& file, const juce::var& root)
+{
+    ReportItemCard::Props p;
+    p.id = static_cast<int>(root.getProperty("id", 0));
+    p.name = file.getFileNameWithoutExtension();
+    p.creationDate = root.getProperty("createdAt", {}).toString();
+    p.sortKey = p.creationDate;
+    p.completed = static_cast<bool>(root.getProperty("is_completed", false));
+    p.offline = true;
+    p.currentStep = static_cast<int>(root.getProperty("current_step", 0));
+    p.hasDrive = hasDrive(root);
+    p.driveDb = p.hasDrive ? static_cast<double>(root.getProperty("drive_db", 0.0)) : 0.0;
+    return p;
+}
+
+/** The user_tests_json object of one local test. */
+juce::var localListObject(const ReportItemCard::Props& p, const juce::var& root)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty("id", p.id);
+    o->setProperty("name", p.name);
+    o->setProperty("created_at", p.creationDate);
+    o->setProperty("is_completed", p.completed);
+    o->setProperty("is_offline", true);
+    o->setProperty("current_step", p.currentStep);
+    if (p.hasDrive)
+        o->setProperty("drive_db", root.getProperty("drive_db", {}));
+    return juce::var(o);
+}
+
+/** Every local test: its record and its root, in folder order. */
+std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
+{
+    std::vector<std::pair<ReportItemCard::Props, juce::var>> tests;
+    auto folder = TessalyLocalTestFile::folder();
+    if (folder.getFullPathName().isEmpty() || !folder.exists())
+        folder.createDirectory();
+    for (const auto& file : TessalyLocalTestFile::listFiles())
+    {
+        const auto root = TessalyLocalTestFile::readRoot(file);
+        if (root.getDynamicObject() != nullptr)
+            tests.emplace_back(localRecord(file, root), root);
+    }
+    return tests;
+}
+} // namespace
+
+void TessalyEditor::sortNewestFirst(std::vector<ReportItemCard::Props>& records)
+{
+    std::sort(records.begin(), records.end(),
+              [](const ReportItemCard::Props& a, const ReportItemCard::Props& b) { return a.sortKey.compare(b.sortKey) > 0; });
+}
+
+ReportItemCard::Props TessalyEditor::serverRecord(const juce::var& element)
+{
+    ReportItemCard::Props p;
+    p.id = static_cast<int>(element.getProperty("id", 0));
+    p.name = element.getProperty("name", {}).toString();
+    if (p.name.isEmpty())
+        p.name = "Untitled Test";
+    p.creationDate = element.getProperty("created_at", {}).toString();
+    p.sortKey = p.creationDate;
+    p.completed = static_cast<bool>(element.getProperty("is_completed", false));
+    p.imported = element.getProperty("source", {}).toString() == "imported";
+    p.currentStep = static_cast<int>(element.getProperty("current_step", 0));
+    p.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
+    p.hasDrive = hasDrive(element);
+    p.driveDb = p.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
+    return p;
+}
+
+std::vector<ReportItemCard::Props> TessalyEditor::getOfflineTestItems()
+{
+    std::vector<ReportItemCard::Props> records;
+    for (auto& [record, root] : readLocalTests())
+        records.push_back(std::move(record));
+    return records;
+}
+
+juce::File TessalyEditor::findOfflineTestFileById(int id)
+{
+    return TessalyLocalTestFile::findById(id);
+}
+
+std::vector<HomeScrollView*> TessalyEditor::listViews() const
+{
+    std::vector<HomeScrollView*> views;
+    if (hearingTestsPanel != nullptr && hearingTestsPanel->scrollView != nullptr)
+        views.push_back(hearingTestsPanel->scrollView.get());
+    if (routerPanel != nullptr)
+        if (auto* home = routerPanel->getHomePanel(); home != nullptr && home->testsPanel != nullptr
+                                                       && home->testsPanel->scrollView != nullptr)
+            views.push_back(home->testsPanel->scrollView.get());
+    return views;
+}
+
+void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
+{
+    sortNewestFirst(records);
+    savedTestItems = std::move(records);
+    for (auto* view : listViews())
+        view->setItems(savedTestItems);
+}
+
+void TessalyEditor::publish(const juce::String& userTestsJson, int count)
+{
+    auto transient = testState.state.getOrCreateChildWithName("Transient", nullptr);
+    transient.setProperty("user_tests_json", userTestsJson, nullptr);
+    transient.setProperty("userTestsCount", count, nullptr);
+    transient.setProperty("userTestsLoaded", juce::Time::currentTimeMillis(), nullptr);
+}
+
+void TessalyEditor::fetchOfflineUserTests()
+{
+    juce::Array<juce::var> published;
+    std::vector<ReportItemCard::Props> records;
+    for (auto& [record, root] : readLocalTests())
+    {
+        published.add(localListObject(record, root));
+        records.push_back(std::move(record));
+    }
+    const int count = static_cast<int>(records.size());
+    showCards(std::move(records));
+    publish(HearingJsonFile::toText(juce::var(published)), count);
+
+    updateTestViewStateUI();
+}
+
+void TessalyEditor::fetchAndSaveProfileToVTS()
+{
+    ProfileService::fetchAndSaveProfileToVTS(&testState, [](bool) {});
+}
+
+void TessalyEditor::fetchUserTestsAsync()
+{
+    if (listRefreshInProgress.exchange(true))
+        return;
+
+    auto local = getOfflineTestItems();
+    const auto token = TempSession::getToken();
+    if (token.isEmpty())
+    {
+        if (!local.empty())
+            showCards(std::move(local));
+        listRefreshInProgress = false;
+        return;
+    }
+
+    // The list job runs on the hearing-test dispatcher; the message thread never waits for it. The
+    // safe pointer is only read back on the message thread (it is not safe to read on another).
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
+    TYTaskManager::getInstance().getDispatcher().queueTask([safe, token, url, local] {
+        const auto answer = HearingTestRequest::exchange(
+            url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
+            HearingTestRequest::defaultTimeoutMs);
+        const int status = answer.connected ? answer.status : 0;
+        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+        juce::MessageManager::callAsync([safe, status, parsed, local]() mutable {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
+                return;
+            editor->applyListAnswer(status, parsed, std::move(local));
+        });
+    });
+}
+
+void TessalyEditor::applyListAnswer(int status, const juce::var& parsed, std::vector<ReportItemCard::Props> records)
+{
+    if (status >= 200 && status <= 299)
+        if (const auto* elements = parsed.getArray())
+            for (const auto& element : *elements)
+                if (element.getDynamicObject() != nullptr)
+                    records.push_back(serverRecord(element));
+    const int count = static_cast<int>(records.size());
+    showCards(std::move(records));
+    publish(HearingJsonFile::toText(parsed), count);
+    listRefreshInProgress = false;
+    refreshViews();
+}

@@ -1,0 +1,115 @@
+#include "hearing/home/HomeScrollView.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/widgets/MobileScrollBarStyle.h"
+
+HomeScrollView::ContentComponent::~ContentComponent()
+{
+    while (!cards.empty())
+        cards.pop_back();
+    items.clear();
+}
+
+void HomeScrollView::ContentComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(TemplateConstantsV2::Button::TRANSPARENT_BG);
+}
+
+HomeScrollView::HomeScrollView() : content(std::make_unique<ContentComponent>(*this))
+{
+    viewport.setViewedComponent(content.get(), false);
+    viewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
+    MobileScrollBarStyle::applyToViewport(viewport);
+    addAndMakeVisible(viewport);
+}
+
+HomeScrollView::~HomeScrollView()
+{
+    clearSavedTestCallbacks();
+    viewport.setViewedComponent(nullptr, false);
+}
+
+void HomeScrollView::connect(ReportItemCard& card, const ReportItemCard::Props& record)
+{
+    auto* view = this;
+    const int id = record.id;
+    const auto name = record.name;
+    const auto csv = record.profileCsvFileName;
+    const int step = record.currentStep;
+    juce::WeakReference<ReportItemCard> weakCard(&card);
+
+    card.onDelete = [view, id, csv] {
+        if (view->onDeleteTest)
+            view->onDeleteTest(id, csv);
+    };
+    card.onRename = [view, id, csv, weakCard](juce::String newName) {
+        if (!view->onRenameTest)
+            return;
+        view->onRenameTest(id, std::move(newName), csv, [weakCard](bool ok) {
+            juce::MessageManager::callAsync([weakCard, ok] {
+                if (auto* target = weakCard.get())
+                    target->applyRenameResult(ok);
+            });
+        });
+    };
+    card.onHeightChanged = [view] { view->layoutCards(view->content->getWidth()); };
+    card.onInlineResume = [view, id, step](int, int, ProgressFn progress, NotifyFn ready) {
+        if (view->onResumeTest)
+            view->onResumeTest(id, step, std::move(progress), std::move(ready));
+    };
+    card.onBeginTest = [view, id](int) {
+        if (view->onBeginTest)
+            view->onBeginTest(id);
+    };
+    card.onViewResults = [view, id, name, csv](int, juce::String, juce::String) {
+        if (view->onOpenResults)
+            view->onOpenResults(id, name, csv);
+    };
+    card.onInlineExtend = [view, id, step](int, int, ProgressFn progress, NotifyFn reopened, NotifyFn ready,
+                                           ProgressFn error) {
+        if (view->onExtendTest)
+            view->onExtendTest(id, step, std::move(progress), std::move(reopened), std::move(ready), std::move(error));
+        else if (error)
+            error({});
+    };
+}
+
+void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records)
+{
+    if (&records != &content->items)
+        content->items = records;
+    while (!content->cards.empty())
+        content->cards.pop_back();
+    content->removeAllChildren();
+
+    for (const auto& record : content->items)
+    {
+        auto card = std::make_unique<ReportItemCard>();
+        card->setProps(record);
+        connect(*card, record);
+        content->addAndMakeVisible(*card);
+        content->cards.push_back(std::move(card));
+    }
+    ++updates;
+    layoutCards(getWidth());
+}
+
+void HomeScrollView::layoutCards(int width)
+{
+    const int cardWidth = width < 125 ? 100 : width - 25;
+    int y = margin;
+    for (auto& card : content->cards)
+    {
+        const int h = card->getCardHeight();
+        card->setBounds(margin, y, cardWidth, h);
+        y += h + cardSpacing;
+    }
+    content->setSize(width, y + margin);
+}
+
+void HomeScrollView::resized()
+{
+    viewport.setBounds(getLocalBounds());
+    if (content != nullptr)
+        layoutCards(viewport.getMaximumVisibleWidth());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The scrolling list of saved-test cards: one ReportItemCard per record in one column inside a
+// vertical-only viewport without visible scroll bars. setItems rebuilds every card and connects
+// its actions to the view's six callbacks, adding the record's id, name, profile CSV file name and
+// step code as they were when the list was built.
+
+#include "hearing/home/ReportItemCard.h"
+#include "hearing/home/SavedTestCallbacks.h"
+#include "ui/dialogs/VerticalOnlyViewport.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class HomeScrollView : public juce::Component, public SavedTestCallbacks
+{
+public:
+    class ContentComponent : public juce::Component
+    {
+    public:
+        explicit ContentComponent(HomeScrollView& ownerView) : owner(&ownerView) {}
+        ~ContentComponent() override;
+        void paint(juce::Graphics& g) override;
+
+        std::vector<ReportItemCard::Props> items;
+        std::vector<std::unique_ptr<ReportItemCard>> cards;
+        HomeScrollView* owner;
+    };
+
+    static constexpr int margin = 10;
+    static constexpr int cardSpacing = 14;
+
+    HomeScrollView();
+    ~HomeScrollView() override;
+
+    /** Replaces the cards with one per record, in the order given, and lays them out at the
+        view's own width. */
+    void setItems(const std::vector<ReportItemCard::Props>& records);
+
+    const std::vector<std::unique_ptr<ReportItemCard>>& getCards() const noexcept { return content->cards; }
+    /** How often setItems ran (the home views refresh on each). */
+    int getUpdateCount() const noexcept { return updates; }
+
+    /** Places the cards at list width `width` (100-wide cards below 125) and sizes the content. */
+    void layoutCards(int width);
+
+    void resized() override;
+
+    std::unique_ptr<ContentComponent> content;
+    VerticalOnlyViewport viewport;
+
+private:
+    void connect(ReportItemCard& card, const ReportItemCard::Props& record);
+
+    int updates = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HomeScrollView)
+};

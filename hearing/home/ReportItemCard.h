@@ -1,0 +1,135 @@
+#pragma once
+// One saved hearing test on the home list: its name, date and status, Resume or Results (and
+// Extend for a complete test concluded halfway), an inline rename with Save and Cancel, and a
+// delete that asks first. Resume and Extend show a progress line on the card and, once the owner
+// reports the test ready, a Begin Test button. Every action leaves the card as a callback; the
+// functions the card hands out hold a weak reference to it and do nothing once it is gone.
+// Message thread only, except the rename answer, which may come from any thread through the
+// completion the list builds (it posts to the card).
+
+#include "common/LocaleListener.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/dialogs/TYOpaqueTextEditor.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/TYRoundedPanelBase.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <functional>
+#include <memory>
+
+class TargetRegistry;
+
+class ReportItemCard : public TYRoundedPanelBase,
+                       public Theme::ThemeRefreshable,
+                       public juce::Button::Listener,
+                       public LocaleListener
+{
+public:
+    struct Props
+    {
+        int id = 0;
+        juce::String name;
+        juce::String creationDate;    // ISO 8601; the card shows it as a date
+        juce::String sortKey;         // the creation date as stored; lists sort by it, newest first
+        bool completed = false;
+        bool offline = false;         // a local test file
+        bool imported = false;        // a web-service test whose source is "imported"
+        int currentStep = 0;          // 100 x frequencySelectionIndex + step code
+        juce::String profileCsvFileName;
+        bool hasDrive = false;
+        double driveDb = 0.0;
+    };
+
+    using ProgressFn = std::function<void(const juce::String&)>;
+    using NotifyFn = std::function<void()>;
+
+    static constexpr int baseHeight = 170;
+    static constexpr int editingExtra = 20;
+    static constexpr int progressExtra = 34;
+    static constexpr int maxNameLength = 20;
+
+    ReportItemCard();
+    explicit ReportItemCard(const Props& props);
+    ~ReportItemCard() override;
+
+    // ---- callbacks, filled by the list ----------------------------------------------------
+    std::function<void()> onDelete;
+    std::function<void(juce::String newName)> onRename;
+    std::function<void()> onHeightChanged;
+    std::function<void(int testId, int stepCode, ProgressFn onProgress, NotifyFn onReady)> onInlineResume;
+    std::function<void(int testId)> onBeginTest;
+    std::function<void(int testId, juce::String name, juce::String profileCsvFileName)> onViewResults;
+    std::function<void(int testId, int stepCode, ProgressFn onProgress, NotifyFn onReopened, NotifyFn onReady,
+                       ProgressFn onError)>
+        onInlineExtend;
+
+    /** Stores the record and derives the texts, the status colour and the buttons from it. */
+    void setProps(const Props& props);
+    const Props& getProps() const noexcept { return props; }
+
+    /** Extend is offered: complete, not local-only, and a step code ending in 04 or 06. */
+    static bool offersExtend(const Props& props);
+    /** The date shown for a creation text: "%d %b %Y" in local time when it parses, else cut. */
+    static juce::String dateText(const juce::String& createdAt);
+    /** 1 to 20 characters, each an ASCII letter, an ASCII digit or a space (the same in every
+        locale); the candidate is trimmed first by the caller. */
+    static bool isValidName(const juce::String& candidate);
+
+    /** 170, +20 while editing, +34 while the progress row shows. */
+    int getCardHeight() const noexcept;
+    bool isEditingName() const noexcept { return isEditing; }
+    bool isShowingProgressRow() const noexcept { return isProgressRowShown; }
+
+    void exitEditMode();
+    void handleSaveEdit();
+    void showError(const juce::String& message);
+    void startInlineResume();
+    void startInlineExtend();
+    /** The list's answer to onRename, on the message thread. */
+    void applyRenameResult(bool ok);
+
+    /** The card, its visible buttons and its open dialogs, under "tessaly.savedTest.<id>". */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    void resized() override;
+    void localeChanged() override;
+    void refreshThemeColours() override;
+    void buttonClicked(juce::Button* button) override;
+
+    juce::Label titleLabel;
+    juce::Label dateLabel;
+    juce::Label statusLabel;
+    std::unique_ptr<HorizontalButton> resumeButton;
+    std::unique_ptr<ToggleIconButtonComponent> renameButton;
+    std::unique_ptr<ToggleIconButtonComponent> deleteButton;
+    std::unique_ptr<HorizontalButton> resultsButton;
+    std::unique_ptr<HorizontalButton> extendButton;
+    TYOpaqueTextEditor nameEditor;
+    TYRoundedPanelBase nameEditorPanel;
+    HorizontalButton saveButton;
+    HorizontalButton cancelButton;
+    juce::Label progressLabel;
+    HorizontalButton beginTestButton;
+    std::unique_ptr<TYCustomConfirmDialog> confirmDialog;
+    std::unique_ptr<TYCustomErrorDialog> errorDialog;
+
+private:
+    void applyButtonRules(bool enable);
+    void heightMayHaveChanged();
+    void relabel();
+    void applyPlaceholder();
+    juce::String statusText() const;
+    ProgressFn progressFunction();
+    NotifyFn readyFunction();
+    juce::Component* dialogParent();
+
+    Props props;
+    bool isEditing = false;
+    bool isProgressRowShown = false;
+    bool relabelQueued = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ReportItemCard)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ReportItemCard)
+};

@@ -1,0 +1,121 @@
+#include "hearing/resultsview/ResultsPreviews.h"
+
+#include "hearing/resultsview/ResultsView.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace ResultsPreviews
+{
+namespace
+{
+/** A listener with a mild high-frequency loss; at 1 kHz the left response was replaced (raw 52)
+    and the right tone was never heard. */
+void fillWithMarks(ResultsView& view)
+{
+    const struct
+    {
+        float hz, left, right;
+    } rows[] = {{250, 12, 10},  {500, 15, 14},  {1000, 22, 30},  {2000, 24, 21},  {3000, 28, 26},
+                {4000, 35, 31}, {6000, 41, 37}, {8000, 47, 44},  {10000, 52, 49}, {12500, 58, 55}};
+    std::vector<DBHLTableComponent::FrequencyData> table;
+    view.dataPoints.clear();
+    for (const auto& r : rows)
+    {
+        ResultsView::TestDataPoint point;
+        point.frequency = r.hz;
+        point.leftDb = point.leftDbhl = r.left;
+        point.rightDb = point.rightDbhl = r.right;
+        point.forecast = r.hz >= 10000.0f;
+        DBHLTableComponent::FrequencyData row;
+        row.frequency = r.hz;
+        row.leftDbhl = r.left;
+        row.rightDbhl = r.right;
+        row.hasLeft = row.hasRight = true;
+        if (r.hz == 1000.0f)
+        {
+            point.leftOutlier = row.leftOutlier = true;
+            point.leftRawDb = row.leftRawDb = 52.0f;
+            point.rightUnheard = row.rightUnheard = true;
+        }
+        view.dataPoints.push_back(point);
+        table.push_back(row);
+    }
+    view.testId = "preview";
+    view.dbhlTable->setData(table);
+    view.updateUIWithTestData();
+}
+
+ResultsView& placeView(PreviewBackdrop& backdrop, juce::AudioProcessorValueTreeState& tree)
+{
+    return backdrop.place(std::make_unique<ResultsView>(&tree));
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createResultsView(juce::AudioProcessorValueTreeState& tree)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    placeView(*preview, tree);
+    return preview;
+}
+
+void fillResultsDemo(juce::Component& view)
+{
+    if (auto* results = static_cast<PreviewBackdrop&>(view).find<ResultsView>())
+        results->loadDemoData();
+}
+
+std::unique_ptr<juce::Component> createResultsWithMarks(juce::AudioProcessorValueTreeState& tree)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    fillWithMarks(placeView(*preview, tree));
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createDBHLTable()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(540, 245);
+    auto& table = preview->place(std::make_unique<DBHLTableComponent>());
+    DBHLTableComponent::FrequencyData at500, at1000, at2000, at4000;
+    at500 = {500, 15, 14, true, true};
+    at1000 = {1000, 22, 30, true, true};
+    at1000.leftOutlier = true;
+    at1000.leftRawDb = 52.0f;
+    at1000.rightUnheard = true;
+    at2000 = {2000, 24, 21, true, true};
+    at4000 = {4000, 35, 31, true, true};
+    table.setData({at500, at1000, at2000, at4000});
+    table.setAverages(24.0f, 24.0f);
+    table.setClassifications("Mild Hearing Loss", "Mild Hearing Loss");
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createScatterChart()
+{
+    auto preview = std::make_unique<PreviewBackdrop>(400, 300);
+    auto& chart = preview->place(std::make_unique<ScatterPlotComponent>());
+    std::vector<ScatterPlotComponent::DataPoint> points;
+    const float hz[] = {250, 500, 1000, 2000, 4000, 6000, 8000, 10000, 12500, 16000};
+    for (size_t i = 0; i < std::size(hz); ++i)
+    {
+        ScatterPlotComponent::DataPoint p;
+        p.frequency = hz[i];
+        p.leftDb = 12.0f + 5.0f * (float)i;
+        p.rightDb = 10.0f + 4.5f * (float)i;
+        p.hasLeft = p.hasRight = true;
+        p.forecast = hz[i] >= 10000.0f;
+        if (hz[i] == 1000.0f)
+        {
+            p.leftOutlier = true;
+            p.leftRawDb = 52.0f;
+            p.rightUnheard = true;
+        }
+        if (hz[i] == 4000.0f)
+        {
+            p.rightOutlier = true;
+            p.rightRawDb = 60.0f;
+        }
+        points.push_back(p);
+    }
+    chart.setDataPoints(points);
+    return preview;
+}
+} // namespace ResultsPreviews

@@ -1,0 +1,254 @@
+#include "hearing/resultsview/ResultsView.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
+#include "common/DetachedThread.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/results/HearingProfileCsv.h"
+#include "hearing/results/ServerTestRecord.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "hearing/setup/HearingTestService.h"
+#include "net/AppState.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+float nan()
+{
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+/** The unheard and outlier flags and the raw values of both ears, shared by chart points and rows. */
+template <typename Record>
+void copyEarFlags(Record& record, const ResultEntries::EarVals& values)
+{
+    record.leftUnheard = values.leftUnheard;
+    record.rightUnheard = values.rightUnheard;
+    record.leftOutlier = values.leftOutlier;
+    record.rightOutlier = values.rightOutlier;
+    record.leftRawDb = values.leftRaw;
+    record.rightRawDb = values.rightRaw;
+}
+
+} // namespace
+
+// ---- loading ------------------------------------------------------------------------------------
+
+void ResultsView::loadTestData()
+{
+    if (testId.isEmpty())
+        return;
+    const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
+                                                   : AppState::getInstance().isOffline();
+    if (local)
+    {
+        fetchTestDataFromOfflineFile();
+        return;
+    }
+
+    juce::Component::SafePointer<ResultsView> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        if (safe != nullptr && safe->getParentComponent() != nullptr)
+            safe->startServerJob();
+    });
+}
+
+void ResultsView::fetchTestDataFromOfflineFile()
+{
+    const auto path = valueTreeState != nullptr ? valueTreeState->state.getProperty("local_test_file").toString()
+                                                  : juce::String();
+    juce::WeakReference<ResultsView> weak(this);
+    DetachedThread::launch([weak, path] {
+        auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
+        juce::MessageManager::callAsync([weak, outcome] {
+            if (auto* view = weak.get())
+                view->completeOfflineResults(*outcome);
+        });
+    });
+}
+
+void ResultsView::startServerJob()
+{
+    const auto id = testId;
+    const auto name = testName;
+    const auto csv = profileCsvFileName;
+    const auto cleanUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-clean/" + id + "/");
+    const auto dbhlUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-dbhl/" + id + "/");
+    const auto recordUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + id + "/");
+    juce::WeakReference<ResultsView> weak(this);
+
+    DetachedThread::launch([=] {
+        const auto get = [](const juce::URL& url) {
+            ServerReply reply;
+            reply.success = HearingTestService::performGet(url, reply.body, reply.status, reply.error,
+                                                           HearingTestRequest::defaultTimeoutMs);
+            return reply;
+        };
+        juce::String recordName, recordCsv;
+        if (name.isEmpty() || csv.isEmpty())
+        {
+            const auto record = get(recordUrl);
+            const auto parsed = record.success ? BoundedParse::parseJson(record.body) : juce::var();
+            if (parsed.getDynamicObject() != nullptr)
+            {
+                recordName = ServerTestRecord::nameOf(parsed);
+                recordCsv = ServerTestRecord::csvFileNameOf(parsed);
+            }
+        }
+        const auto clean = get(cleanUrl);
+        const auto dbhl = get(dbhlUrl);
+        juce::MessageManager::callAsync([weak, clean, dbhl, recordName, recordCsv] {
+            if (auto* view = weak.get())
+                view->completeServerResults(clean, dbhl, recordName, recordCsv);
+        });
+    });
+}
+
+// ---- completions --------------------------------------------------------------------------------
+
+void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
+{
+    if (outcome.errorKey.isNotEmpty())
+    {
+        showError(text(outcome.errorKey.toRawUTF8()).replace("{path}", outcome.path));
+        return;
+    }
+    setCleanPoints(outcome.clean);
+    mergeDbhlValues(outcome.dbhl);
+    if (valueTreeState != nullptr)
+    {
+        auto copy = valueTreeState->copyState();
+        copy.setProperty("results_clean", outcome.resultsCleanJson, nullptr);
+        copy.setProperty("results_dbhl", outcome.resultsDbhlJson, nullptr);
+        valueTreeState->replaceState(copy);
+    }
+    updateUIWithTestData();
+}
+
+void ResultsView::completeServerResults(const ServerReply& clean, const ServerReply& dbhl, const juce::String& recordName,
+                                        const juce::String& recordCsvFileName)
+{
+    if (clean.success)
+    {
+        if (testName.isEmpty() && recordName.isNotEmpty())
+            testName = recordName;
+        if (profileCsvFileName.isEmpty() && recordCsvFileName.isNotEmpty())
+            profileCsvFileName = recordCsvFileName;
+
+        const auto parsed = BoundedParse::parseJson(clean.body);
+        if (parsed.isArray())
+        {
+            setCleanPoints(ResultEntries::earValsFrom(parsed));
+            updateUIWithTestData();
+        }
+        storeInState("results_clean", clean.body);
+
+        // Only a test kept on the web service has a synced profile.
+        const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
+                                                       : AppState::getInstance().isOffline();
+        const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
+        if (!local && ServerTestRecord::isUsableFileName(fileName) && parsed.isArray())
+        {
+            const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
+            if (PathConstants::createFolder(folder))
+                if (const auto target = PathConstants::safeChildFile(folder, fileName))
+                    AtomicTextFile::write(*target, HearingProfileCsv::textFromEntries(parsed));
+        }
+    }
+    else
+    {
+        showError(text("results_error_connection") + clean.error);
+    }
+
+    if (dbhl.success)
+    {
+        const auto parsed = BoundedParse::parseJson(dbhl.body);
+        if (parsed.isArray())
+        {
+            mergeDbhlValues(ResultEntries::earValsFrom(parsed, false));
+            storeInState("results_dbhl", dbhl.body);
+        }
+        updateUIWithTestData();
+    }
+    else if (dbhl.status == 500)
+    {
+        showError(text("results_error_server"));
+    }
+    else
+    {
+        showError(text("results_error_analysis") + dbhl.error);
+    }
+}
+
+// ---- points, rows and the state -------------------------------------------------------------------
+
+void ResultsView::setCleanPoints(const ResultEntries::EarValsMap& clean)
+{
+    dataPoints.clear();
+    for (const auto& [frequency, values] : clean)
+    {
+        TestDataPoint point;
+        point.frequency = frequency;
+        point.leftDb = values.leftPresent ? values.left : nan();
+        point.rightDb = values.rightPresent ? values.right : nan();
+        point.forecast = values.forecast;
+        copyEarFlags(point, values);
+        dataPoints.push_back(point);
+    }
+}
+
+void ResultsView::mergeDbhlValues(const ResultEntries::EarValsMap& dbhl)
+{
+    std::vector<DBHLTableComponent::FrequencyData> rows;
+    for (const auto& [frequency, values] : dbhl)
+    {
+        DBHLTableComponent::FrequencyData row;
+        row.frequency = frequency;
+        row.leftDbhl = values.left;
+        row.rightDbhl = values.right;
+        row.hasLeft = values.leftPresent;
+        row.hasRight = values.rightPresent;
+        copyEarFlags(row, values);
+        rows.push_back(row);
+
+        auto point = std::find_if(dataPoints.begin(), dataPoints.end(),
+                                  [f = frequency](const TestDataPoint& p) { return std::abs(p.frequency - f) < 1.0f; });
+        if (point == dataPoints.end())
+        {
+            TestDataPoint added;
+            added.frequency = frequency;
+            added.leftDbhl = values.leftPresent ? values.left : nan();
+            added.rightDbhl = values.rightPresent ? values.right : nan();
+            dataPoints.push_back(added);
+            continue;
+        }
+        if (values.leftPresent)
+        {
+            point->leftDbhl = values.left;
+            point->leftRawDbhl = values.leftRaw;
+        }
+        if (values.rightPresent)
+        {
+            point->rightDbhl = values.right;
+            point->rightRawDbhl = values.rightRaw;
+        }
+    }
+    dbhlTable->setData(std::move(rows));
+}
+
+void ResultsView::storeInState(const juce::Identifier& name, const juce::var& value)
+{
+    if (valueTreeState == nullptr)
+        return;
+    auto copy = valueTreeState->copyState();
+    copy.setProperty(name, value, nullptr);
+    valueTreeState->replaceState(copy);
+}

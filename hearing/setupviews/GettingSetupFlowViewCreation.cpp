@@ -1,0 +1,213 @@
+// The setup's test creation: a web-service test (after the account profile was updated and read
+// back, or on the express path from the profile written into the state), or a local test file.
+
+#include "hearing/setupviews/GettingSetupFlowView.h"
+
+#include "common/BoundedParse.h"
+#include "common/LocaleManager.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
+#include "common/HearingJsonFile.h"
+#include "hearing/engine/AnonymousTestMode.h"
+#include "hearing/engine/TestParameterAccess.h"
+#include "hearing/setup/DetachedThread.h"
+#include "hearing/setup/HearingTestRequest.h"
+#include "hearing/setup/LocalTestFileCreation.h"
+#include "hearing/setup/ProfileService.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+
+namespace Ids = TessalyTestParameterIds;
+
+namespace
+{
+const juce::String unspecifiedGender = "do not want to specify";
+}
+
+void GettingSetupFlowView::performCreateHearingTest()
+{
+    auto [fullName, email, age, gender] =
+        activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
+    if (fullName.isEmpty() || email.isEmpty())
+    {
+        const auto stored = readStoredProfile(parameters);
+        if (fullName.isEmpty())
+            fullName = stored.getProperty("full_name", {}).toString();
+        if (email.isEmpty())
+            email = stored.getProperty("email", {}).toString();
+    }
+
+    if (expressPathSelected)
+    {
+        if (!guidedEntryActive)
+        {
+            gender = unspecifiedGender;
+            age = 30;
+        }
+        else if (gender.isEmpty())
+        {
+            gender = unspecifiedGender;
+        }
+    }
+
+    if (AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters))
+    {
+        LocalTestFileCreation::Fields fields;
+        fields.name = fullName;
+        fields.email = email;
+        fields.age = age;
+        fields.gender = gender;
+        fields.device = selectedDeviceName;
+        fields.deviceSource = selectedDeviceSource;
+        fields.oneKhzDbVolume = referenceLevel;
+        fields.userHeadphoneUuid = selectedDeviceEntry.uuid;
+        juce::Component::SafePointer<GettingSetupFlowView> view(this);
+        DetachedThread::launch([view, fields, now = clock] {
+            const auto created = LocalTestFileCreation::create(fields, now());
+            juce::MessageManager::callAsync([view, created] {
+                if (auto* owner = view.getComponent())
+                    owner->completeLocalCreation(created.file, created.written, created.id);
+            });
+        });
+        return;
+    }
+
+    if (expressPathSelected)
+    {
+        if (parameters != nullptr)
+        {
+            auto* profile = new juce::DynamicObject();
+            profile->setProperty("full_name", fullName);
+            profile->setProperty("email", email);
+            profile->setProperty("age", age);
+            profile->setProperty("gender", gender);
+            auto transient = parameters->state.getOrCreateChildWithName("Transient", nullptr);
+            transient.setProperty("profile_json", juce::JSON::toString(juce::var(profile)), nullptr);
+        }
+        createHearingTestFromVTSProfile();
+        return;
+    }
+
+    juce::Component::SafePointer<GettingSetupFlowView> view(this);
+    auto* tree = parameters;
+    DetachedThread::launch([view, tree, fullName, email, age, gender] {
+        juce::String error;
+        if (!ProfileService::updateUserProfile(fullName, email, age, gender, error))
+        {
+            juce::MessageManager::callAsync([view, error] {
+                if (auto* owner = view.getComponent())
+                    owner->showError(localised("setup_error_update_profile_failed").replace("{error}", error));
+            });
+            return;
+        }
+        juce::MessageManager::callAsync([view, tree] {
+            if (view == nullptr)
+                return;
+            ProfileService::fetchAndSaveProfileToVTS(tree, [view](bool fetched) {
+                auto* owner = view.getComponent();
+                if (owner == nullptr)
+                    return;
+                if (fetched)
+                    owner->createHearingTestFromVTSProfile();
+                else
+                    owner->showError(localised("setup_error_fetch_profile_failed"));
+            });
+        });
+    });
+}
+
+void GettingSetupFlowView::createHearingTestFromVTSProfile()
+{
+    juce::String fullName, email, gender;
+    int age = 18;
+    if (const auto profile = readStoredProfile(parameters); profile.getDynamicObject() != nullptr)
+    {
+        fullName = HearingJsonFile::hasValue(profile, "full_name") ? profile["full_name"].toString() : juce::String();
+        age = HearingJsonFile::hasValue(profile, "age") ? static_cast<int>(profile["age"]) : 18;
+        gender = HearingJsonFile::hasValue(profile, "gender") ? profile["gender"].toString() : juce::String("male");
+        email = profile.getProperty("email", {}).toString();
+    }
+    gender = gender.toLowerCase();
+
+    const int id = callCreateHearingTestEndpoint(fullName, email, age, gender);
+    if (id < 1)
+    {
+        if (expressPathSelected && !expressErrorsSilenced)
+            pathSelectionCard.setExpressError(localised("setup_error_create_test_retry"));
+        else
+            showError(localised("setup_error_create_test_failed"));
+        return;
+    }
+
+    if (parameters != nullptr)
+    {
+        auto copy = parameters->copyState();
+        copy.setProperty("currentTestId", id, nullptr);
+        copy.setProperty("deviceOsId", 1, nullptr);
+        parameters->replaceState(copy);
+        TestParameterAccess(*parameters).writeNotifying(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
+    }
+    completeCreation();
+}
+
+int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& /*email*/,
+                                                        int age, const juce::String& gender)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("name", fullName);
+    body->setProperty("age", age);
+    body->setProperty("gender", gender.toLowerCase());
+    body->setProperty("device_os_id", 1);
+    const auto url =
+        HearingTestRequest::apiUrl("api/v1/hearing-test/test/").withPOSTData(juce::JSON::toString(juce::var(body)));
+
+    const auto reply = HearingTestRequest::runOnWorker(
+        [url] {
+            HearingTestRequest::Reply result;
+            const auto answer = HearingTestRequest::exchange(url, "POST",
+                                                             HearingTestRequest::putHeaders(TempSession::getToken()),
+                                                             HearingTestRequest::defaultTimeoutMs);
+            result.status = answer.status;
+            result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
+            if (result.success)
+                result.response = answer.body;
+            return result;
+        },
+        HearingTestRequest::defaultTimeoutMs);
+
+    if (!reply.has_value() || !reply->success)
+        return -1;
+    const auto answer = BoundedParse::parseJson(reply->response);
+    if (!HearingJsonFile::hasValue(answer, "id"))
+        return -1;
+    return static_cast<int>(answer["id"]);
+}
+
+void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool written, int localId)
+{
+    if (!written)
+    {
+        showError(localised("setup_error_create_local_file_failed").replace("{path}", file.getFullPathName()));
+        return;
+    }
+    if (parameters != nullptr)
+    {
+        auto copy = parameters->copyState();
+        copy.setProperty("local_test_file", file.getFullPathName(), nullptr);
+        copy.setProperty("currentTestId", localId, nullptr);
+        copy.setProperty("deviceOsId", 1, nullptr);
+        parameters->replaceState(copy);
+        TestParameterAccess(*parameters).writeNotifying(Ids::currentTestId, static_cast<float>(localId));
+    }
+    completeCreation();
+}
+
+void GettingSetupFlowView::completeCreation()
+{
+    testCreated = true;
+    if (activeProfileForm != nullptr)
+        activeProfileForm->setTestCreationStatus(true);
+    if (unifiedSearch != nullptr)
+        unifiedSearch->updateSubmitButtonForTest(testCreated);
+    updateFinalSubmitButtonState();
+    updateCurrentSummary();
+}

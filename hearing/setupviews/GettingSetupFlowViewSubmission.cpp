@@ -1,0 +1,93 @@
+// The setup's submit button: the profile kept on the web service (signed in) or in the offline
+// profile file and the test state (local test), then the test preparation and the start.
+
+#include "hearing/setupviews/GettingSetupFlowView.h"
+
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
+#include "hearing/audio/TessalyTestParameterIds.h"
+#include "common/HearingJsonFile.h"
+#include "hearing/engine/TestParameterAccess.h"
+#include "hearing/setup/DetachedThread.h"
+#include "hearing/setup/HearingTestService.h"
+#include "hearing/setup/ProfileService.h"
+
+namespace Ids = TessalyTestParameterIds;
+
+void GettingSetupFlowView::submitSetup()
+{
+    // Without a form the texts are empty and the age 0.
+    const auto [fullName, email, age, gender] =
+        activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values{{}, {}, 0, {}};
+    if (parameters != nullptr)
+        TestParameterAccess(*parameters).writeNotifying(Ids::isTestActive, 1.0f);
+
+    juce::Component::SafePointer<GettingSetupFlowView> view(this);
+    juce::MessageManager::callAsync([view, fullName, email, age, gender] {
+        if (auto* owner = view.getComponent())
+            owner->continueSubmission(fullName, email, age, gender);
+    });
+}
+
+void GettingSetupFlowView::continueSubmission(const juce::String& fullName, const juce::String& email, int age,
+                                              const juce::String& gender)
+{
+    // A test named by its local test file stays local even once the scoped marker is gone.
+    if (isLocalTest())
+    {
+        auto profile = readStoredProfile(parameters);
+        if (profile.getDynamicObject() == nullptr)
+            profile = juce::var(new juce::DynamicObject());
+        auto* members = profile.getDynamicObject();
+        members->setProperty("full_name", fullName);
+        members->setProperty("email", email);
+        members->setProperty("age", age);
+        members->setProperty("gender", gender);
+
+        const auto data = PathConstants::getProductDirectory().getChildFile("data");
+        PathConstants::createFolder(data);
+        AtomicTextFile::write(data.getChildFile("offline_profile.json"), HearingJsonFile::toText(profile));
+
+        if (parameters != nullptr)
+        {
+            auto& state = parameters->state;
+            state.setProperty("userName", fullName, nullptr);
+            state.setProperty("userEmail", email, nullptr);
+            state.setProperty("userAge", age, nullptr);
+            state.setProperty("userGender", gender, nullptr);
+            ProfileService::saveProfileToVTS(parameters, profile);
+            TestParameterAccess(*parameters).writeValueOnly(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
+        }
+    }
+    else
+    {
+        updateUserProfile(fullName, email, age, gender);
+    }
+
+    // The express test was prepared while the listener went through the checklist: preparing it
+    // again would seed the test a second time once the test screen has started it.
+    if (!expressTestReady)
+        performFinalTestSetup();
+
+    if (onStartTest)
+        onStartTest(); // may destroy this view: nothing may follow
+}
+
+void GettingSetupFlowView::showSummary(const juce::String& text)
+{
+    if (summaryLabel != nullptr)
+        summaryLabel->setText(text);
+}
+
+void GettingSetupFlowView::updateUserProfile(juce::String fullName, juce::String email, int age, juce::String gender)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("full_name", fullName);
+    body->setProperty("email", email);
+    body->setProperty("age", juce::String(age));
+    body->setProperty("gender", gender);
+    DetachedThread::launch([body = juce::var(body)] {
+        juce::String ignored;
+        HearingTestService::putJson("api/v1/profile/", body, ignored);
+    });
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The last step of the quick setup: plays a short stereo music clip at full level through the
+// hearing-test processor's sound-check player, so that the listener can hear both ears before the
+// test. The clip is decoded from the embedded resources when the panel becomes visible and
+// unloaded from the processor when it is hidden, left or destroyed. Everything runs on the message
+// thread: the operations others may call post themselves there when called from another thread.
+
+#include "common/LocaleListener.h"
+#include "hearing/setupviews/TYSetupStepScaffold.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/LabelComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TessalyProcessor;
+class TargetRegistry;
+
+class TYSoundCheckPanel : public TYSetupStepScaffold, public LocaleListener
+{
+public:
+    /** processor may be null (then the play button does nothing). */
+    explicit TYSoundCheckPanel(TessalyProcessor* processor);
+    ~TYSoundCheckPanel() override;
+
+    /** Called by CONTINUE after the clip was stopped and unloaded. */
+    std::function<void()> onContinue;
+    TessalyProcessor* const processor;
+    bool clipLoaded = false;
+    LabelComponent instructionLabel;
+    std::unique_ptr<HorizontalButton> playButton;
+    std::unique_ptr<HorizontalButton> continueButton;
+    LabelComponent statusLabel;
+    juce::Rectangle<int> dividerBounds;
+    bool cleanupInProgress = false;
+    juce::String statusKey{"ty_sound_check_status_initial"};
+
+    /** The name the loaded clip carries. */
+    static constexpr const char* clipName = "music_latte.wav";
+
+    /** False on the message thread; elsewhere posts the operation (run only while the panel
+        exists) and returns true. */
+    bool callOnMessageThread(void (TYSoundCheckPanel::*operation)());
+
+    /** Decodes the embedded clip and hands it to the processor's player, once. */
+    void loadClipIfNeeded();
+    /** The play button: stops a playing clip, else (loading first) starts it from its beginning. */
+    void handlePlayStop();
+    /** Stops the player; the play button shows PLAY AUDIO again. */
+    void stopPlayback();
+    /** Stops and unloads the clip from the processor. */
+    void unloadClip();
+    /** unloadClip, guarded against re-entry. */
+    void cleanupOnExit();
+    void refreshLocalizedText();
+
+    void visibilityChanged() override;
+    void layoutScaffoldContent(juce::Rectangle<int>& area, bool compact) override;
+    void paintScaffoldContent(juce::Graphics& g) override;
+    void refreshThemeColours() override;
+    void localeChanged() override;
+
+    void registerDemoTargets(TargetRegistry& registry);
+
+private:
+    void setStatus(const juce::String& key);
+    void showPlayTexts(bool playing);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYSoundCheckPanel)
+};

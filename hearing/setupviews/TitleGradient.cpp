@@ -1,0 +1,26 @@
+#include "hearing/setupviews/TitleGradient.h"
+
+#include "common/TemplateConstantsV2.h"
+
+TitleGradient::TitleGradient()
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+TitleGradient::~TitleGradient() = default;
+
+void TitleGradient::paint(juce::Graphics& g)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText(font, text, 0.0f, 0.0f, (float)getWidth(), (float)getHeight(), justification, 1);
+    namespace Palette = TemplateConstantsV2::CorePalette;
+    g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK.withAlpha((juce::uint8)230), 0.0f, 0.0f,
+                                           Palette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8)230), (float)getWidth(),
+                                           (float)getHeight(), false));
+    glyphs.draw(g);
+}
+
+void TitleGradient::refreshThemeColours()
+{
+    repaint();
+}

@@ -1,0 +1,25 @@
+#include "onboarding/OnboardingView.h"
+
+#include "app/editor/OnboardingStartView.h"
+
+namespace
+{
+OnboardingView::Factory& installedFactory()
+{
+    static OnboardingView::Factory factory;
+    return factory;
+}
+} // namespace
+
+void OnboardingView::setFactory(Factory factory)
+{
+    installedFactory() = std::move(factory);
+}
+
+std::unique_ptr<OnboardingView> OnboardingView::create(ONYRLimiterAudioProcessor& processor)
+{
+    if (auto& factory = installedFactory())
+        if (auto view = factory(processor))
+            return view;
+    return std::make_unique<OnboardingStartView>();
+}

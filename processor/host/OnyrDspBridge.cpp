@@ -1,0 +1,776 @@
+#include "processor/host/OnyrDspBridge.h"
+
+#include "common/JoinThread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// PiMutex
+
+OnyrDspBridge::PiMutex::PiMutex()
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+OnyrDspBridge::PiMutex::~PiMutex()
+{
+    pthread_mutex_destroy(&mutex);
+}
+
+void OnyrDspBridge::PiMutex::lock()
+{
+    pthread_mutex_lock(&mutex);
+}
+
+bool OnyrDspBridge::PiMutex::tryLock()
+{
+    return pthread_mutex_trylock(&mutex) == 0;
+}
+
+void OnyrDspBridge::PiMutex::unlock()
+{
+    pthread_mutex_unlock(&mutex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioScope, LatestBox
+
+OnyrDspBridge::AudioScope::~AudioScope()
+{
+    if (held && bridge != nullptr)
+        bridge->audioMutex.unlock();
+}
+
+template <typename T>
+OnyrDspBridge::LatestBox<T>::LatestBox() : slots(new T[3])
+{
+    std::memset(static_cast<void*>(slots.get()), 0, sizeof(T) * 3);
+}
+
+template <typename T>
+void OnyrDspBridge::LatestBox<T>::publish()
+{
+    writer = shared.exchange(writer | 4) & 3;
+}
+
+template <typename T>
+bool OnyrDspBridge::LatestBox<T>::take()
+{
+    if ((shared.load(std::memory_order_acquire) & 4) == 0)
+        return false;
+    reader = shared.exchange(reader) & 3;
+    return true;
+}
+
+template struct OnyrDspBridge::LatestBox<OnyrDspBridge::SosJob>;
+template struct OnyrDspBridge::LatestBox<OnyrDspBridge::FirJob>;
+
+// ---------------------------------------------------------------------------------------------
+// InstallThread
+
+OnyrDspBridge::InstallThread::InstallThread(OnyrDspBridge& owner) : juce::Thread("ONYR port install"), bridge(owner)
+{
+}
+
+void OnyrDspBridge::InstallThread::run()
+{
+    while (!threadShouldExit())
+    {
+        bool pending = false;
+        for (auto& stage : bridge.installs)
+            if (stage.installed.load(std::memory_order_acquire) != stage.posted.load(std::memory_order_acquire))
+                pending = true;
+        if (pending)
+        {
+            bridge.installMutex.lock();
+            bridge.drainInstallsLocked();
+            bridge.installMutex.unlock();
+        }
+        wait(bridge.live.load(std::memory_order_acquire) ? 2 : 250);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+OnyrDspBridge::OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
+                             juce::AudioProcessorValueTreeState* hearingCorrectionTree,
+                             juce::AudioProcessorValueTreeState* crossfeedTree,
+                             juce::AudioProcessorValueTreeState* postDspTree)
+    : trees{mainTree, hearingCorrectionTree, crossfeedTree, postDspTree}
+{
+    for (int32_t row = 0; row < ONYR_PARAM_COUNT; ++row)
+    {
+        const auto& info = onyr_param_table[row];
+        auto* tree = trees[static_cast<size_t>(info.tree)];
+        if (tree == nullptr)
+            continue;
+        const juce::String identifier(info.identifier);
+        auto* parameter = tree->getParameter(identifier);
+        if (parameter == nullptr)
+            continue;
+        rowParameters[static_cast<size_t>(row)] = parameter;
+        bindings.push_back(Binding{tree, identifier, row, tree->getRawParameterValue(identifier),
+                                   dynamic_cast<juce::AudioParameterFloat*>(parameter)});
+    }
+    installThread = std::make_unique<InstallThread>(*this);
+    for (const auto& binding : bindings)
+        binding.tree->addParameterListener(binding.identifier, this);
+}
+
+OnyrDspBridge::~OnyrDspBridge()
+{
+    setRouter(nullptr);
+    if (installThread != nullptr)
+        joinThread(*installThread);
+    for (const auto& binding : bindings)
+        binding.tree->removeParameterListener(binding.identifier, this);
+}
+
+int32_t OnyrDspBridge::findRow(const juce::String& identifier)
+{
+    return onyr_param_find(identifier.toRawUTF8());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Producers
+
+bool OnyrDspBridge::enterProducer(Entry entry)
+{
+    bool wait = entry == Entry::alwaysWait;
+    if (!wait)
+    {
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+        wait = manager != nullptr && manager->isThisTheMessageThread();
+    }
+    if (wait)
+    {
+        spinLock.enter();
+        return true;
+    }
+    if (spinLock.tryEnter())
+        return true;
+    resyncRequested.store(true);
+    return false;
+}
+
+double OnyrDspBridge::clampForRow(int32_t row, double value) const
+{
+    const auto& info = onyr_param_table[row];
+    if (info.min != ONYR_PARAM_NONE && info.max != ONYR_PARAM_NONE)
+        return std::clamp(value, info.min, info.max);
+    if (const auto* parameter = rowParameters[static_cast<size_t>(row)])
+    {
+        const auto& range = parameter->getNormalisableRange();
+        return std::clamp(value, static_cast<double>(range.start), static_cast<double>(range.end));
+    }
+    return value;
+}
+
+bool OnyrDspBridge::sendLocked(int32_t index, double value)
+{
+    if (state == nullptr || index < 0 || index >= ONYR_PARAM_COUNT || !onyr::isReady(state))
+        return true;
+    state->inputValues[index].store(value, std::memory_order_relaxed);
+    return onyr::pushEvent(state, ONYR_EVENT_PARAM, index, value);
+}
+
+void OnyrDspBridge::overflowFromWriter()
+{
+    spinLock.exit();
+    if (!overflowed.exchange(true) && overflowCallback)
+        overflowCallback();
+}
+
+bool OnyrDspBridge::sendAllLocked()
+{
+    for (const auto& binding : bindings)
+    {
+        if (binding.rawValue == nullptr)
+            continue;
+        const float raw = binding.value();
+        if (!std::isfinite(raw))
+            continue;
+        if (!sendLocked(binding.index, clampForRow(binding.index, raw)))
+            return false;
+    }
+    return true;
+}
+
+void OnyrDspBridge::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    if (!enabled.load(std::memory_order_acquire))
+        return;
+    const int32_t row = findRow(parameterID);
+    if (row < 0)
+        return;
+    if (!enabled.load(std::memory_order_acquire))
+        return;
+    // A value that is not a number is rejected here; the engine never sees it.
+    if (!std::isfinite(newValue))
+        return;
+    const double value = clampForRow(row, newValue);
+
+    if (!enterProducer(Entry::waitOnMessageThread))
+        return;
+    if (!live.load(std::memory_order_acquire))
+    {
+        resyncPending.store(true);
+    }
+    else if (!overflowed.load(std::memory_order_acquire))
+    {
+        if (!sendLocked(row, value))
+        {
+            overflowFromWriter();
+            return;
+        }
+    }
+    spinLock.exit();
+}
+
+void OnyrDspBridge::resyncAllParameters()
+{
+    if (!enabled.load(std::memory_order_acquire))
+        return;
+    if (!enterProducer(Entry::waitOnMessageThread))
+        return;
+    if (!live.load(std::memory_order_acquire))
+    {
+        resyncPending.store(true);
+    }
+    else if (!overflowed.load(std::memory_order_acquire))
+    {
+        if (!sendAllLocked())
+        {
+            overflowFromWriter();
+            return;
+        }
+    }
+    spinLock.exit();
+}
+
+bool OnyrDspBridge::postCommand(int32_t index, double value)
+{
+    if (!enabled.load(std::memory_order_acquire))
+        return false;
+    if (!enterProducer(Entry::waitOnMessageThread))
+        return false;
+    bool posted = false;
+    if (live.load(std::memory_order_acquire) && !overflowed.load(std::memory_order_acquire) && state != nullptr
+        && onyr::isReady(state))
+    {
+        if (!onyr::pushEvent(state, ONYR_EVENT_COMMAND, index, value))
+        {
+            overflowFromWriter();
+            return false;
+        }
+        posted = true;
+    }
+    spinLock.exit();
+    return posted;
+}
+
+bool OnyrDspBridge::beginAudioBlock()
+{
+    if (!audioMutex.tryLock())
+        return false;
+    if (!live.load(std::memory_order_acquire) || overflowed.load(std::memory_order_acquire))
+    {
+        audioMutex.unlock();
+        return false;
+    }
+    if (resyncRequested.load(std::memory_order_acquire) && spinLock.tryEnter())
+    {
+        resyncRequested.store(false);
+        if (sendAllLocked())
+            spinLock.exit();
+        else
+        {
+            spinLock.exit();
+            overflowed.store(true);
+        }
+    }
+    if (overflowed.load(std::memory_order_acquire))
+    {
+        audioMutex.unlock();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Macro router
+
+void OnyrDspBridge::buildRouterState(onyr_dsp_macro_router& record) const
+{
+    std::memset(&record, 0, sizeof(record));
+    for (auto& slot : record.knobSlots)
+        slot.parameterIndex = -1;
+    for (auto& slot : record.toggleSlots)
+        slot.parameterIndex = -1;
+    if (router == nullptr)
+        return;
+    auto flatten = [](const ParameterRouter::MacroSlot& from, onyr_dsp_macro_slot& to) {
+        to.parameterIndex = from.paramID.isEmpty() ? -1 : findRow(from.paramID);
+        to.enabled = from.enabled ? 1 : 0;
+        const size_t count = std::min<size_t>(from.curve.size(), ONYR_ROUTER_BREAKPOINTS);
+        to.breakpointCount = static_cast<int32_t>(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto& point = from.curve[i];
+            to.breakpoints[i].x = point.x;
+            to.breakpoints[i].y = point.y;
+            to.breakpoints[i].shape = point.shape == 1 ? 1 : 0;
+        }
+    };
+    for (int k = 0; k < ONYR_ROUTER_KNOBS; ++k)
+    {
+        record.bipolar[k] = router->bipolar[static_cast<size_t>(k)] ? 1 : 0;
+        for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+            flatten(router->macroSlots[static_cast<size_t>(k)][static_cast<size_t>(i)],
+                    record.knobSlots[k * ONYR_ROUTER_SLOTS + i]);
+    }
+    for (int t = 0; t < ONYR_ROUTER_TOGGLES; ++t)
+        for (int i = 0; i < ONYR_ROUTER_SLOTS; ++i)
+            flatten(router->toggleSlots[static_cast<size_t>(t)][static_cast<size_t>(i)],
+                    record.toggleSlots[t * ONYR_ROUTER_SLOTS + i]);
+}
+
+void OnyrDspBridge::setRouter(ParameterRouter* newRouter)
+{
+    if (router == newRouter)
+        return;
+    if (router != nullptr)
+        router->removeListener(this);
+    router = newRouter;
+    if (router != nullptr)
+        router->addListener(this);
+}
+
+void OnyrDspBridge::installRouterLocked(const onyr_dsp_macro_router& record)
+{
+    if (state == nullptr || !onyr::isReady(state))
+        return;
+    if (onyr_dsp_set_macro_router(state, &record) == -2)
+    {
+        overflowFromWriter();
+        return;
+    }
+    spinLock.exit();
+}
+
+void OnyrDspBridge::resyncMacroRouter()
+{
+    if (router == nullptr || !enabled.load(std::memory_order_acquire))
+        return;
+    onyr_dsp_macro_router record;
+    buildRouterState(record);
+    enterProducer(Entry::alwaysWait);
+    if (!live.load(std::memory_order_acquire))
+        resyncPending.store(true);
+    else if (!overflowed.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state))
+    {
+        installRouterLocked(record);
+        return;
+    }
+    spinLock.exit();
+}
+
+void OnyrDspBridge::routerStateChanged()
+{
+    resyncMacroRouter();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Latency
+
+bool OnyrDspBridge::latencyBreakdown(onyr_dsp_latency_breakdown& out) const
+{
+    if (!live.load(std::memory_order_acquire) || state == nullptr || !onyr::isReady(state))
+        return false;
+    const double rate = state->sampleRate;
+    const double* e = state->effectiveValues;
+    const double* p = state->currentValues;
+
+    float ms = 0.0f;
+    if (state->control.limiterGate != 0)
+    {
+        switch (static_cast<int>(e[ONYR_PARAM_typeLimiter1Slot1]))
+        {
+        case 1: ms = static_cast<float>(e[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
+        case 2: ms = static_cast<float>(e[ONYR_PARAM_standardLookaheadL1S1]); break;
+        case 3: ms = static_cast<float>(e[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+        default: ms = static_cast<float>(e[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+        }
+    }
+    const float aFloat = ms * static_cast<float>(rate) / 1000.0f + 0.5f;
+    const int32_t a = static_cast<int32_t>(std::clamp(aFloat, -1.0e9f, 1.0e9f));
+    const int32_t b = static_cast<int32_t>(std::ceil(rate * 15.0 / 1000.0));
+    out.limiter_lookahead = std::max(1, std::min(a, b));
+
+    out.hearing_correction = 0;
+    if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
+    {
+        const auto& bank = state->firBank[0];
+        if (state->filterKind[0] == 2)
+        {
+            if (bank.valid && bank.current >= 0 && e[ONYR_PARAM_useSOSFilters] == 0.0
+                && bank.slots[bank.current].designTagA == static_cast<int32_t>(e[ONYR_PARAM_firSize])
+                && bank.slots[bank.current].designTagB == static_cast<int32_t>(e[ONYR_PARAM_stdHq]))
+                out.hearing_correction = bank.slots[bank.current].latency;
+        }
+        else if (state->filterKind[0] == 1)
+        {
+            out.hearing_correction = static_cast<int32_t>(e[ONYR_PARAM_sosOversample]) >= 1
+                                         ? onyr::resamplerLatency(rate)
+                                         : 0;
+        }
+    }
+
+    out.post_dsp = 0;
+    if (state->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0)
+    {
+        const auto& bank = state->firBank[1];
+        if (state->filterKind[1] == 2)
+        {
+            if (bank.valid && bank.current >= 0)
+                out.post_dsp = bank.slots[bank.current].latency;
+        }
+        else if (state->filterKind[1] == 1 && state->sosMailbox[1].valid)
+        {
+            out.post_dsp = static_cast<int32_t>(e[ONYR_PARAM_postdsp_sos_oversample]) >= 1
+                               ? onyr::resamplerLatency(rate)
+                               : 0;
+        }
+    }
+
+    out.crossfeed = 0;
+    if (state->control.crossfeedGate != 0 && p[ONYR_PARAM_cf_enabled] > 0.5)
+    {
+        const int32_t armed = state->crossfeed.armed ? 1 : 0;
+        if (p[ONYR_PARAM_cf_bypass] > 0.5 || armed == 0)
+            out.crossfeed = armed;
+        else if (static_cast<int32_t>(p[ONYR_PARAM_cf_targetSampleRate]) < 1)
+            out.crossfeed = 1;
+        else
+            out.crossfeed = 1 + onyr::resamplerLatency(rate);
+    }
+    out.engine_total = state->hostLatency;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation
+
+void OnyrDspBridge::initialiseLocked()
+{
+    spinLock.enter();
+    live.store(false);
+    resyncPending.store(false);
+    spinLock.exit();
+
+    // What the engine had before, so that rebuilding it with unchanged settings changes nothing:
+    // the values it was last sent and the settling transition it was in.
+    const bool hadState = state != nullptr && onyr::isReady(state);
+    std::vector<double> previous;
+    onyr::CoreRuntimeControl previousRuntime;
+    if (hadState)
+    {
+        previous.resize(ONYR_PARAM_COUNT);
+        for (int32_t row = 0; row < ONYR_PARAM_COUNT; ++row)
+            previous[static_cast<size_t>(row)] = state->inputValues[row].load(std::memory_order_relaxed);
+        previousRuntime = state->limiter.runtime;
+    }
+
+    if (stateStorage == nullptr)
+        stateStorage.reset(new std::byte[sizeof(onyr_dsp_state) + 8]);
+    {
+        auto address = reinterpret_cast<std::uintptr_t>(stateStorage.get());
+        address = (address + 7u) & ~std::uintptr_t{7u};
+        state = reinterpret_cast<onyr_dsp_state*>(address);
+    }
+
+    blockSize = std::max(std::min(maxBlockSize, static_cast<int32_t>(ONYR_DSP_MAX_BLOCK)), 1);
+    scratchLeft.assign(static_cast<size_t>(blockSize), 0.0f);
+    scratchRight.assign(static_cast<size_t>(blockSize), 0.0f);
+    const int engineChannels = numChannels > 1 ? 2 : 1;
+
+    if (state == nullptr || !(sampleRate > 0.0) || sampleRate > 192000.0 || blockSize < 1
+        || blockSize > ONYR_DSP_MAX_BLOCK)
+    {
+        state = nullptr;
+        return;
+    }
+
+    onyr::initialiseState(state, sampleRate, blockSize, engineChannels);
+    onyr::markReady(state);
+    onyr::resetStateStages(state);
+    if (hadState)
+    {
+        auto& runtime = state->limiter.runtime;
+        runtime.maxFilterMode = previousRuntime.maxFilterMode;
+        runtime.modeChangePending = previousRuntime.modeChangePending;
+        runtime.settleCounter = previousRuntime.settleCounter;
+        runtime.settleTarget = previousRuntime.settleTarget;
+    }
+    else
+    {
+        previous.assign(state->currentValues, state->currentValues + ONYR_PARAM_COUNT);
+    }
+
+    // Current values of every binding, the later binding winning a shared row.
+    std::vector<double> values(ONYR_PARAM_COUNT, 0.0);
+    std::vector<uint8_t> marked(ONYR_PARAM_COUNT, 0);
+    for (const auto& binding : bindings)
+    {
+        if (binding.rawValue == nullptr)
+            continue;
+        const float raw = binding.value();
+        if (!std::isfinite(raw))
+            continue;
+        values[static_cast<size_t>(binding.index)] = clampForRow(binding.index, raw);
+        marked[static_cast<size_t>(binding.index)] = 1;
+    }
+    for (int32_t row = 0; row < ONYR_PARAM_COUNT && onyr::isReady(state); ++row)
+    {
+        if (marked[static_cast<size_t>(row)] == 0)
+            continue;
+        // A value the engine already had is loaded as an initial value, not as a change.
+        const double value = values[static_cast<size_t>(row)];
+        const bool unchanged = static_cast<float>(value) == static_cast<float>(previous[static_cast<size_t>(row)]);
+        state->inputValues[row].store(value, std::memory_order_relaxed);
+        onyr::pushEvent(state, unchanged ? ONYR_EVENT_PARAM_INITIAL : ONYR_EVENT_PARAM, row, value);
+    }
+
+    reinstallAfterInitialisation(0);
+    reinstallAfterInitialisation(1);
+
+    if (router != nullptr && onyr::isReady(state))
+    {
+        onyr_dsp_macro_router record;
+        buildRouterState(record);
+        state->routerSlots[state->routerWriter] = record;
+        state->routerWriter = state->routerShared.exchange(state->routerWriter | 4) & 3;
+        onyr::pushEvent(state, ONYR_EVENT_ROUTER, 0, 0.0);
+    }
+
+    overflowed.store(false);
+    resyncRequested.store(false);
+    spinLock.enter();
+    live.store(true);
+    spinLock.exit();
+
+    if (resyncPending.exchange(false))
+    {
+        resyncAllParameters();
+        resyncMacroRouter();
+    }
+
+    if (installThread != nullptr && !installThread->isThreadRunning())
+        installThread->startThread();
+}
+
+void OnyrDspBridge::releaseEngineLocked()
+{
+    spinLock.enter();
+    live.store(false);
+    spinLock.exit();
+    stateStorage.reset();
+    state = nullptr;
+    overflowed.store(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coefficient installs
+
+void OnyrDspBridge::raiseInstalled(std::atomic<int32_t>& installed, int32_t sequence)
+{
+    int32_t current = installed.load(std::memory_order_acquire);
+    while (sequence - current > 0 && !installed.compare_exchange_weak(current, sequence, std::memory_order_acq_rel))
+    {
+    }
+}
+
+void OnyrDspBridge::installSosIntoEngine(onyr_dsp_sos_stage stage, const SosJob& job)
+{
+    if (state != nullptr && onyr::isReady(state))
+        onyr::publishSosSet(state, stage, job.set);
+}
+
+void OnyrDspBridge::setSosCoefficients(onyr_dsp_sos_stage stage, const std::array<double, 93>& b0,
+                                       const std::array<double, 93>& a0, const std::array<double, 93>& b1,
+                                       const std::array<double, 93>& a1, double rate, bool installNow)
+{
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return;
+    auto& stageInstalls = installs[static_cast<size_t>(stage)];
+    const int32_t seq = ++jobSequence;
+    auto& job = stageInstalls.sos.writerSlot();
+    job.sequence = seq;
+    job.installedDirectly = false;
+    job.set.sampleRate = rate;
+    std::copy(b0.begin(), b0.end(), job.set.b0);
+    std::copy(a0.begin(), a0.end(), job.set.a0);
+    std::copy(b1.begin(), b1.end(), job.set.b1);
+    std::copy(a1.begin(), a1.end(), job.set.a1);
+
+    const bool settled = stageInstalls.installed.load(std::memory_order_acquire)
+                         == stageInstalls.posted.load(std::memory_order_acquire);
+    if (settled && audioMutex.tryLock())
+    {
+        if (live.load(std::memory_order_acquire))
+        {
+            installSosIntoEngine(stage, job);
+            job.installedDirectly = true;
+        }
+        audioMutex.unlock();
+    }
+    const bool direct = job.installedDirectly;
+    stageInstalls.sos.publish();
+    stageInstalls.posted.store(seq, std::memory_order_release);
+
+    if (direct)
+        raiseInstalled(stageInstalls.installed, seq);
+    else if (installNow)
+    {
+        installMutex.lock();
+        drainInstallsLocked();
+        installMutex.unlock();
+    }
+}
+
+void OnyrDspBridge::setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left,
+                                          const std::vector<float>& right, double rate, int latency, int designTagA,
+                                          int designTagB, bool installNow)
+{
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return;
+    if (left.empty())
+        return;
+    const std::vector<float>& rightSource = right.empty() ? left : right;
+    const size_t taps = std::clamp<size_t>(std::max(left.size(), rightSource.size()), 1, ONYR_DSP_MAX_FIR_TAPS);
+
+    auto& stageInstalls = installs[static_cast<size_t>(stage)];
+    auto& job = stageInstalls.fir.writerSlot();
+    auto fill = [taps](float* out, const std::vector<float>& in) {
+        const size_t n = std::min(in.size(), taps);
+        std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), out);
+        std::fill(out + n, out + taps, 0.0f);
+    };
+    fill(job.response.left, left);
+    fill(job.response.right, rightSource);
+    job.response.sampleRate = rate;
+    job.response.tapCount = static_cast<int32_t>(taps);
+    job.response.latency = latency;
+    job.response.designTagA = designTagA;
+    job.response.designTagB = designTagB;
+
+    const int32_t seq = ++jobSequence;
+    job.sequence = seq;
+    stageInstalls.fir.publish();
+    stageInstalls.posted.store(seq, std::memory_order_release);
+
+    if (installNow)
+    {
+        installMutex.lock();
+        drainInstallsLocked();
+        installMutex.unlock();
+    }
+}
+
+void OnyrDspBridge::drainInstallsLocked()
+{
+    const bool wasLive = live.load(std::memory_order_acquire);
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        auto& s = installs[static_cast<size_t>(stage)];
+        const int32_t posted = s.posted.load(std::memory_order_acquire);
+        if (s.installed.load(std::memory_order_acquire) == posted)
+            continue;
+        const bool sosFresh = s.sos.take();
+        const bool firFresh = s.fir.take();
+        s.hasSos = s.hasSos || sosFresh;
+        s.hasFir = s.hasFir || firFresh;
+
+        auto installSos = [&] {
+            const auto& job = s.sos.readerSlot();
+            if (wasLive && !job.installedDirectly)
+                installSosIntoEngine(static_cast<onyr_dsp_sos_stage>(stage), job);
+            if (s.firRetry && job.sequence - s.fir.readerSlot().sequence > 0)
+                s.firRetry = false; // a newer set supersedes the FIR still waiting for a slot
+            raiseInstalled(s.installed, job.sequence);
+        };
+        auto installFir = [&] {
+            const auto& job = s.fir.readerSlot();
+            s.firRetry = wasLive && !onyr::setFirResponse(state, static_cast<onyr_dsp_sos_stage>(stage), &job.response);
+            if (!s.firRetry)
+                raiseInstalled(s.installed, job.sequence);
+        };
+        // A FIR job still waiting for a free slot is installed again, unless a newer SOS set
+        // supersedes it.
+        if (s.firRetry && !firFresh && sosFresh && s.sos.readerSlot().sequence - s.fir.readerSlot().sequence > 0)
+            s.firRetry = false;
+        const bool firDue = firFresh || s.firRetry;
+        if (sosFresh && firDue)
+        {
+            if (s.fir.readerSlot().sequence - s.sos.readerSlot().sequence > 0)
+            {
+                installSos();
+                installFir();
+            }
+            else
+            {
+                installFir();
+                installSos();
+            }
+        }
+        else if (sosFresh)
+            installSos();
+        else if (firDue)
+            installFir();
+        else
+            raiseInstalled(s.installed, posted);
+    }
+}
+
+void OnyrDspBridge::reinstallAfterInitialisation(int stage)
+{
+    auto& s = installs[static_cast<size_t>(stage)];
+    s.hasSos = s.sos.take() || s.hasSos;
+    s.hasFir = s.fir.take() || s.hasFir;
+    const auto& sosJob = s.sos.readerSlot();
+    const auto& firJob = s.fir.readerSlot();
+    auto installSos = [&] {
+        if (state != nullptr && onyr::isReady(state))
+            onyr::publishSosSet(state, static_cast<onyr_dsp_sos_stage>(stage), sosJob.set);
+    };
+    auto installFir = [&] { onyr_dsp_set_fir(state, static_cast<onyr_dsp_sos_stage>(stage), &firJob.response); };
+    if (s.hasSos && s.hasFir)
+    {
+        if (sosJob.sequence - firJob.sequence > 0)
+        {
+            installFir();
+            installSos();
+        }
+        else
+        {
+            installSos();
+            installFir();
+        }
+    }
+    else if (s.hasSos)
+        installSos();
+    else if (s.hasFir)
+        installFir();
+    if (s.hasSos)
+        raiseInstalled(s.installed, sosJob.sequence);
+    if (s.hasFir)
+        raiseInstalled(s.installed, firJob.sequence);
+}

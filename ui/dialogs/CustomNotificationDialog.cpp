@@ -1,0 +1,122 @@
+#include "ui/dialogs/CustomNotificationDialog.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/DialogContrast.h"
+#include "ui/dialogs/DialogFrame.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const okKey = "customnotificationdialog_ok";
+}
+
+std::unique_ptr<CustomNotificationDialog> CustomNotificationDialog::show(juce::Component* parent,
+                                                                         const juce::String& title,
+                                                                         const juce::String& message,
+                                                                         std::function<void()> callback,
+                                                                         juce::LookAndFeel* lookAndFeel)
+{
+    if (parent == nullptr)
+        return nullptr;
+    auto dialog = std::make_unique<CustomNotificationDialog>(title, message, lookAndFeel);
+    dialog->closeCallback = std::move(callback);
+    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight);
+    return dialog;
+}
+
+CustomNotificationDialog::CustomNotificationDialog(const juce::String& titleText, const juce::String& messageText,
+                                                   juce::LookAndFeel*)
+    : title(titleText), message(messageText), okButton(LocaleManager::getInstance().getString(okKey))
+{
+    addAndMakeVisible(okButton);
+    okButton.onClick = [this] {
+        if (auto* parent = getParentComponent())
+            parent->removeChildComponent(this);
+        onClose();
+    };
+    setSize(defaultWidth, defaultHeight);
+    LocaleManager::getInstance().addLocaleListener(this);
+    refreshThemeColours();
+}
+
+CustomNotificationDialog::~CustomNotificationDialog()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+}
+
+void CustomNotificationDialog::onClose()
+{
+    auto callback = std::move(closeCallback);
+    closeCallback = nullptr;
+    if (callback)
+        juce::MessageManager::callAsync([callback = std::move(callback)] { callback(); });
+}
+
+void CustomNotificationDialog::setTexts(const juce::String& newTitle, const juce::String& newMessage)
+{
+    title = newTitle;
+    message = newMessage;
+    repaint();
+}
+
+juce::Rectangle<int> CustomNotificationDialog::titleArea() const
+{
+    const int m = isCompact() ? 14 : 20;
+    return {m, m, getWidth() - 2 * m, 30};
+}
+
+juce::Rectangle<int> CustomNotificationDialog::messageArea() const
+{
+    const int x = isCompact() ? 18 : 30;
+    const int y = isCompact() ? 54 : 68;
+    return {x, y, std::max(getWidth() - 2 * x, 60), std::max(40, okButton.getY() - 12 - y)};
+}
+
+void CustomNotificationDialog::paint(juce::Graphics& g)
+{
+    namespace DO = TemplateConstantsV2::DialogOverlay;
+    DialogFrame::paintRoundedSurface(g, getWidth(), getHeight());
+
+    const auto text = DialogContrast::getContrastTextColour(DO::BACKGROUND);
+    g.setColour(text);
+    g.setFont(juce::Font(titleFontHeight(), juce::Font::bold));
+    g.drawText(title, titleArea(), juce::Justification::centred, true);
+
+    juce::AttributedString body;
+    body.append(message, juce::Font(messageFontHeight()), text.withAlpha((juce::uint8)0xD9));
+    body.setJustification(juce::Justification::topLeft);
+    body.setWordWrap(juce::AttributedString::byWord);
+    body.draw(g, messageArea().toFloat());
+}
+
+void CustomNotificationDialog::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int pad = std::max(w / 20, 12);
+    const int bw = std::min(120, w - 4 * pad);
+    const int x = pad + std::max(w - 2 * pad, 0) / 2 - bw / 2;
+    const int y = pad + std::max(h - 2 * pad, 0) - 50;
+    okButton.setBounds(x, y, bw, 40);
+}
+
+void CustomNotificationDialog::refreshThemeColours()
+{
+    okButton.refreshThemeColours();
+    okButton.repaint();
+    repaint();
+}
+
+void CustomNotificationDialog::localeChanged()
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CustomNotificationDialog>(this)] {
+        if (safe == nullptr || safe->getParentComponent() == nullptr)
+            return;
+        const auto text = LocaleManager::getInstance().getString(okKey);
+        safe->okButton.setButtonText(text);
+        safe->okButton.setStateTexts(text, text);
+        safe->okButton.repaint();
+        safe->repaint();
+    });
+}

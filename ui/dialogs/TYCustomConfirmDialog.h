@@ -1,0 +1,63 @@
+#pragma once
+// The hearing-test line's floating yes-or-no card: a title, a message, a cancel (left) and a
+// confirm (right) pill button. Not modal: show adds it to the parent and returns the owner; the
+// answer is posted to the callback after the dialog has left its parent, at most once.
+
+#include "common/LocaleListener.h"
+#include "ui/dialogs/TYDialogPillButtonLookAndFeel.h"
+#include "ui/theme/ThemeRefreshable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TargetRegistry;
+
+class TYCustomConfirmDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+{
+public:
+    /** Shows a new dialog in `parent` (a live component), 450 × 250 unless width and height are
+        both above 0, centred and limited to the parent's size less 32 each way. */
+    static std::unique_ptr<TYCustomConfirmDialog> show(juce::Component* parent, const juce::String& title,
+                                                       const juce::String& message,
+                                                       std::function<void(bool)> onResult,
+                                                       const juce::String& confirmText,
+                                                       const juce::String& cancelText, int width, int height);
+
+    /** The pill look shared by the buttons of every confirm dialog. */
+    static TYDialogPillButtonLookAndFeel& getDialogLookAndFeel();
+
+    ~TYCustomConfirmDialog() override;
+
+    /** Detaches the dialog and posts the answer (true for confirm) to the callback, at most once. */
+    void onResult(bool confirmed);
+
+    /** Registers the dialog as a panel and both buttons as buttons (posted clicks). */
+    void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& confirmButtonId,
+                             const juce::String& cancelButtonId, const juce::String& panelDescription);
+
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+    juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+    /** Relabels the buttons "common_ok" and "common_cancel" (posted), whatever texts show was given. */
+    void localeChanged() override;
+
+private:
+    TYCustomConfirmDialog(const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                          const juce::String& cancelText);
+
+    const juce::String title;
+    const juce::String message;
+    juce::TextButton confirmButton;
+    juce::TextButton cancelButton;
+    std::function<void(bool)> resultCallback;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomConfirmDialog)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomConfirmDialog)
+};
