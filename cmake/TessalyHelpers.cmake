@@ -212,3 +212,16 @@ function(tessaly_add_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
 endfunction()
+
+# tessaly_system_library(<target> <pkg-config module>...)
+# An interface target for system libraries found through pkg-config that carries only their
+# include folders and link libraries: flags such as -pthread and -D_REENTRANT (GLib's, PulseAudio's)
+# would make every source of a user unable to reuse the precompiled headers, and glibc needs
+# neither.
+function(tessaly_system_library target)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(${target}_PKG REQUIRED ${ARGN})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${${target}_PKG_INCLUDE_DIRS})
+  target_link_libraries(${target} INTERFACE ${${target}_PKG_LINK_LIBRARIES})
+endfunction()

@@ -304,7 +304,9 @@ juce::URL AudioPlayerProcessor::getLoadedURL() const
 void AudioPlayerProcessor::setLoadedURL(const juce::URL& url)
 {
     const std::lock_guard<std::mutex> guard(infoLock);
-    loadedURL = url;
+    // Moved in from a copy: JUCE's copy assignment of the URL's empty post data hands memcpy a
+    // null pointer.
+    loadedURL = juce::URL(url);
 }
 
 juce::String AudioPlayerProcessor::getTrackTitle() const

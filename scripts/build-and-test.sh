@@ -60,6 +60,8 @@ reader_suites=(
   tessaly_preset_sync_tests      # preset sync answers and deletion records
   tessaly_drive_derivation_tests # the drive store
   tessaly_inbox_tests            # the inbox answers and its cache
+  tessaly_system_media_tests     # D-Bus calls of other clients, other players' metadata, the sound server
+  tessaly_secret_store_tests     # the keyring's answers
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

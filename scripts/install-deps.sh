@@ -15,6 +15,10 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev ffmpeg
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
+  # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound
+  # server (libpulse); their tests start the real services privately and check them with real clients.
+  libglib2.0-dev libsecret-1-dev libpulse-dev
+  dbus-daemon dbus-bin playerctl mpv mpv-mpris gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   mold  # the test executables link with it when it is installed
 )
 
