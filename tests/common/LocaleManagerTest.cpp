@@ -5,17 +5,13 @@
 #include <juce_events/juce_events.h>
 
 #include "BinaryData.h"
+#include "tests/support/MessagePump.h"
 
 #include <atomic>
 #include <map>
 #include <functional>
 #include <set>
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 class ExplorerExplainerPanelTest : public ::testing::Test
 {
 protected:
@@ -123,4 +123,3 @@ TEST_F(ExplorerExplainerPanelTest, TheChoicesReachTheEditorAndATriggerAfterDelet
     pumpFor(10);
 }
 } // namespace
-} // namespace tessaly::test
