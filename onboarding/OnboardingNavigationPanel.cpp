@@ -8,6 +8,7 @@
 #include "onboarding/StandaloneForm.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ juce::String text(const char* key)
 
 juce::String upper(const char* key)
 {
-    return text(key).toUpperCase();
+    return TextCase::toUpperCase(text(key));
 }
 
 // A question mark in a circle, white, on a 24 x 24 view box.

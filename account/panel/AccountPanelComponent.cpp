@@ -7,6 +7,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "common/TextCase.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -97,7 +98,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     }, false);
 
     // The e-mail updates row: "Off" until a status load answers.
-    styleLabel(emailOptInTitleLabel, text("communication_preferences_email_title").toUpperCase(),
+    styleLabel(emailOptInTitleLabel, TextCase::toUpperCase(text("communication_preferences_email_title")),
                juce::Font(12.0f, juce::Font::bold));
     emailOptInTitleLabel.setMinimumHorizontalScale(0.75f);
     emailOptInTitleLabel.setInterceptsMouseClicks(false, false);
@@ -399,7 +400,7 @@ void AccountPanelComponent::relabel()
     titleLabel.setText(text("accountpanel_title"), juce::dontSendNotification);
     setTextIfChanged(*logoutButton, text("accountpanel_logout"));
     setTextIfChanged(*signInButton, text("loginform_sign_in"));
-    emailOptInTitleLabel.setText(text("communication_preferences_email_title").toUpperCase(), juce::dontSendNotification);
+    emailOptInTitleLabel.setText(TextCase::toUpperCase(text("communication_preferences_email_title")), juce::dontSendNotification);
     const bool wasOn = emailOptInPicker->getComboBox().getSelectedItemIndex() == 0;
     populateEmailOptInItems();
     showEmailChoice(wasOn ? 0 : 1);

@@ -29,6 +29,7 @@
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ void TessalyEditor::buildChildren()
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();
     howItWorksHeader = std::make_unique<AccordionHeaderButton>(AccordionHeaderButton::PanelEdge::Top);
-    howItWorksHeader->titleLabel.setText(text("how_it_works_panel_title").toUpperCase());
+    howItWorksHeader->titleLabel.setText(TextCase::toUpperCase(text("how_it_works_panel_title")));
 
     informationCard = std::make_unique<TYRoundedPanelBase>();
     informationCard->setCornerRadius(20.0f);
@@ -384,7 +385,7 @@ void TessalyEditor::relabel()
     if (hearingTestsPanel->getParentComponent() != nullptr)
         hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
     if (howItWorksHeader->getParentComponent() != nullptr)
-        howItWorksHeader->titleLabel.setText(text("how_it_works_panel_title").toUpperCase());
+        howItWorksHeader->titleLabel.setText(TextCase::toUpperCase(text("how_it_works_panel_title")));
     if (resultsPanel->getParentComponent() != nullptr && resultsPanel->titleLabel.getParentComponent() != nullptr)
         resultsPanel->titleLabel.setText(text("editor_my_results"));
     if (legalNoticeLabel->getParentComponent() != nullptr)
