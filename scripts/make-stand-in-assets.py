@@ -63,6 +63,36 @@ def unescape(cell, where):
     return re.sub(r"\\(.?)", one, cell, flags=re.S)
 
 
+# Japanese is written without spaces, and the program's text layout breaks lines only at spaces: the
+# Japanese texts longer than a label get a hair space (U+200A, drawn without width) wherever a line
+# may break, that is between two Japanese characters unless the second may not begin a line
+# (closing brackets and punctuation, small kana, the long-vowel mark) or the first may not end one
+# (opening brackets). A label of up to 12 characters stays whole, as the layout keeps it on one line.
+LINE_BREAK_HINT = "\u200a"
+NO_LINE_START = set("、。，．・：；？！ー―‐〜～…‥）〕］｝〉》」』】〙〗〟’”ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〻ゝゞヽヾ％")
+NO_LINE_END = set("（〔［｛〈《「『【〘〖〝‘“")
+
+
+def is_japanese(ch):
+    code = ord(ch)
+    return (0x3000 <= code <= 0x30FF or 0x3400 <= code <= 0x4DBF or 0x4E00 <= code <= 0x9FFF
+            or 0xF900 <= code <= 0xFAFF or 0xFF01 <= code <= 0xFF60)
+
+
+def japanese_line_breaks(text):
+    if len(text) <= 12:
+        return text
+    out = []
+    for i, ch in enumerate(text):
+        if i > 0:
+            before = text[i - 1]
+            if (is_japanese(before) and is_japanese(ch) and ch not in NO_LINE_START and before not in NO_LINE_END
+                    and not before.isspace() and not ch.isspace()):
+                out.append(LINE_BREAK_HINT)
+        out.append(ch)
+    return "".join(out)
+
+
 def read_text_file(path, name):
     """The rows of one data file: (where, key, texts or None, referenced key or None)."""
     with open(path, encoding="utf-8") as f:
@@ -98,6 +128,11 @@ def read_text_file(path, name):
                 if texts[0] is None:
                     raise TextDataError("%s: %s without an English text" % (where, SAME_AS_ENGLISH))
                 texts[i] = texts[0]
+            elif text is not None and LINE_BREAK_HINT in text:
+                raise TextDataError("%s: the texts hold no hair spaces (U+200A); the generator adds them" % where)
+        japanese = LANGS.index("jp")
+        if texts[japanese] is not None:
+            texts[japanese] = japanese_line_breaks(texts[japanese])
         rows.append((where, cells[0], texts, None))
     return rows
 

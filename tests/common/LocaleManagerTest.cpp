@@ -333,6 +333,32 @@ TEST_F(LocaleManagerTest, ListenersAreToldOnTheMessageThreadOncePerLoad)
     manager.removeLocaleListener(&a);
 }
 
+TEST_F(LocaleManagerTest, TheLanguageHookRunsInsideEachLoadBeforeAnyListener)
+{
+    LocaleManager manager;
+    RecordingListener listener;
+    manager.addLocaleListener(&listener);
+    juce::StringArray seen;
+    juce::String textSeenByHook;
+    manager.setLanguageHook([&](const juce::String& code) {
+        seen.add(code + ":" + juce::String(listener.calls));
+        textSeenByHook = manager.getString("common_cancel");
+    });
+
+    manager.loadLocale("DE");
+    EXPECT_EQ(seen, juce::StringArray{"de:0"});              // lower-cased, at once, listeners not yet told
+    EXPECT_EQ(textSeenByHook, manager.getString("common_cancel"));
+    manager.loadLocale("ja");                                  // refused: no hook
+    EXPECT_EQ(seen.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return listener.calls == 1; }));
+
+    manager.setLanguageHook({});
+    manager.loadLocale("jp");
+    EXPECT_EQ(seen.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return listener.calls == 2; }));
+    manager.removeLocaleListener(&listener);
+}
+
 TEST_F(LocaleManagerTest, ListenersMayRemoveThemselvesOrOthersDuringTheWalk)
 {
     LocaleManager manager;
