@@ -105,6 +105,8 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeS
     detectOfflineMode();
     buildChildren();
     wireCallbacks();
+    // The size was set before the children existed; a host that keeps it calls no resized().
+    resized();
 
     // After the constructor has returned (the host has attached the editor by then): the
     // test-sample check, then the delayed start-up step.
