@@ -201,7 +201,7 @@ void TessalyEditor::buildChildren()
 
     compactNavTakeNewTestButton = compactButton(text("top_nav_take_new_test"));
     compactNavTestAnonymouslyButton = compactButton(text("top_nav_test_anonymously"));
-    compactNavOpenPluginButton = compactButton("OPEN PLUGIN");
+    compactNavOpenPluginButton = compactButton(text("top_nav_open_plugin"));
     compactNavReturnHomeButton = compactButton(text("top_nav_return_home"));
     for (auto* button : {compactNavTakeNewTestButton.get(), compactNavTestAnonymouslyButton.get(),
                          compactNavOpenPluginButton.get(), compactNavReturnHomeButton.get()})
@@ -392,6 +392,17 @@ void TessalyEditor::relabel()
         resultsPanel->titleLabel.setText(text("editor_my_results"));
     if (legalNoticeLabel->getParentComponent() != nullptr)
         legalNoticeLabel->setText(text("editor_copyright"), juce::dontSendNotification);
+    const std::pair<HorizontalButton*, const char*> compactLabels[] = {
+        {compactNavTakeNewTestButton.get(), "top_nav_take_new_test"},
+        {compactNavTestAnonymouslyButton.get(), "top_nav_test_anonymously"},
+        {compactNavOpenPluginButton.get(), "top_nav_open_plugin"},
+        {compactNavReturnHomeButton.get(), "top_nav_return_home"}};
+    for (const auto& [button, key] : compactLabels)
+        if (button != nullptr)
+        {
+            button->setStateTexts(text(key), text(key));
+            button->setButtonText(text(key));
+        }
     repaint();
 }
 
