@@ -130,11 +130,36 @@ def read_text_file(path, name):
                 texts[i] = texts[0]
             elif text is not None and LINE_BREAK_HINT in text:
                 raise TextDataError("%s: the texts hold no hair spaces (U+200A); the generator adds them" % where)
-        japanese = LANGS.index("jp")
-        if texts[japanese] is not None:
-            texts[japanese] = japanese_line_breaks(texts[japanese])
         rows.append((where, cells[0], texts, None))
     return rows
+
+
+# A text may show the text of another key in the same language, as a button's own words quoted in an
+# instruction: {text:other_key} as it is written, {caps:other_key} in capitals (as a view that
+# writes it in capitals shows it).
+REFERENCE = re.compile(r"\{(text|caps):([A-Za-z0-9_]+)\}")
+
+
+def finish_texts(defined):
+    """Puts the texts of the keys named by {text:...} and {caps:...} into the texts that name them,
+    then the line-break hints into the Japanese ones. defined: {key: (where, texts)}."""
+    def referenced(where, kind, key, i):
+        if key not in defined:
+            raise TextDataError("%s: {%s:%s} names no row with texts" % (where, kind, key))
+        text = defined[key][1][i]
+        if text is None or REFERENCE.search(text):
+            raise TextDataError("%s: {%s:%s} names a text that is missing or names another" % (where, kind, key))
+        return text.upper() if kind == "caps" else text
+
+    expanded = {}
+    for key, (where, texts) in defined.items():
+        expanded[key] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m.group(1), m.group(2), i), t)
+                         for i, t in enumerate(texts)]
+    japanese = LANGS.index("jp")
+    for key, (where, texts) in defined.items():
+        texts[:] = expanded[key]
+        if texts[japanese] is not None:
+            texts[japanese] = japanese_line_breaks(texts[japanese])
 
 
 def read_texts(folder=TEXTS):
@@ -154,6 +179,7 @@ def read_texts(folder=TEXTS):
                                         % (where, key, defined[key][0], key))
                 defined[key] = (where, texts)
             rows.append((table, where, key, texts, target))
+    finish_texts(defined)
     tables = {}
     for table, where, key, texts, target in rows:
         if target is not None:
