@@ -170,7 +170,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
         if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
             self->onCheckForUpdates();
     }, true);
-    styleLabel(versionLabel, juce::String("Version ") + AppConstants::applicationVersion, juce::Font(10.0f, juce::Font::bold));
+    styleLabel(versionLabel, text("update_version_prefix") + AppConstants::applicationVersion, juce::Font(10.0f, juce::Font::bold));
     styleLabel(copyrightLabel, text("editor_copyright"), juce::Font(10.0f, juce::Font::bold));
     styleLabel(vstTrademarkLabel, vstTrademark, juce::Font(10.0f));
     styleLabel(asioTrademarkLabel, asioTrademark, juce::Font(10.0f));
@@ -186,6 +186,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     addChildComponent(*closeButton);
     closeButton->setVisible(!mobileLayout || showCloseInMobileLayout);
 
+    showSignedInSections(isLoggedIn);
     if (!mobileLayout)
         setSize(defaultWidth, defaultHeight);
     applyThemeColours();
@@ -216,9 +217,11 @@ void AccountPanelComponent::refreshInfo()
     accountEmailLabel.setText(line, juce::dontSendNotification);
     accountEmailLabel.setColour(juce::Label::textColourId,
                                 hidden ? TC::CorePalette::PURPLE_MAGENTA : TC::Text::PRIMARY.withAlpha(0.95f));
-    const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown);
+    const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown)
+                               || isLoggedIn != deleteAccountAccordion.isVisible();
     accountEmailLabel.setVisible(show);
     emailNoteShown = show && hidden;
+    showSignedInSections(isLoggedIn);
     if (layoutChanged)
         resized();
 
@@ -230,6 +233,19 @@ void AccountPanelComponent::refreshInfo()
     signInButton->setAlpha(isLoggedIn ? 0.4f : 1.0f);
     logoutButton->repaint();
     signInButton->repaint();
+}
+
+void AccountPanelComponent::showSignedInSections(bool shown)
+{
+    emailOptInTitleLabel.setVisible(shown);
+    emailOptInPicker->setVisible(shown);
+    deleteAccountAccordion.setVisible(shown);
+    if (!shown && deleteAccountExpanded)
+    {
+        deleteAccountExpanded = false;
+        deleteAccountConfirmToggle.setToggleState(false, juce::dontSendNotification);
+        updateDeleteAccountButtonState();
+    }
 }
 
 // ---- the accordion ------------------------------------------------------------------------------------
