@@ -141,25 +141,24 @@ REFERENCE = re.compile(r"\{(text|caps):([A-Za-z0-9_]+)\}")
 
 
 def finish_texts(defined):
-    """Puts the texts of the keys named by {text:...} and {caps:...} into the texts that name them,
-    then the line-break hints into the Japanese ones. defined: {key: (where, texts)}."""
+    """Puts the line-break hints into the Japanese texts, then the texts of the keys named by
+    {text:...} and {caps:...} into the texts that name them (a quoted button keeps its words
+    together). defined: {key: (where, texts)}."""
+    japanese = LANGS.index("jp")
+    hinted = {key: [japanese_line_breaks(t) if i == japanese and t is not None else t for i, t in enumerate(texts)]
+              for key, (where, texts) in defined.items()}
+
     def referenced(where, kind, key, i):
         if key not in defined:
             raise TextDataError("%s: {%s:%s} names no row with texts" % (where, kind, key))
-        text = defined[key][1][i]
+        text = hinted[key][i]
         if text is None or REFERENCE.search(text):
             raise TextDataError("%s: {%s:%s} names a text that is missing or names another" % (where, kind, key))
         return text.upper() if kind == "caps" else text
 
-    expanded = {}
     for key, (where, texts) in defined.items():
-        expanded[key] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m.group(1), m.group(2), i), t)
-                         for i, t in enumerate(texts)]
-    japanese = LANGS.index("jp")
-    for key, (where, texts) in defined.items():
-        texts[:] = expanded[key]
-        if texts[japanese] is not None:
-            texts[japanese] = japanese_line_breaks(texts[japanese])
+        texts[:] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m.group(1), m.group(2), i), t)
+                    for i, t in enumerate(hinted[key])]
 
 
 def read_texts(folder=TEXTS):

@@ -170,7 +170,14 @@ juce::String ReportItemCard::dateText(const juce::String& createdAt)
 {
     const auto time = juce::Time::fromISO8601(createdAt);
     if (time.toMilliseconds() >= 1)
-        return time.formatted("%d %b %Y");
+    {
+        // The language's own date order ("%d %b %Y" in English; the others are numeric, as the
+        // month names of the C library are English).
+        auto format = LocaleManager::getInstance().getString("report_card_date_format");
+        if (!format.containsChar('%'))
+            format = "%d %b %Y";
+        return time.formatted(format);
+    }
     const int t = createdAt.indexOfChar('T');
     if (t > 0)
         return createdAt.substring(0, t);

@@ -50,6 +50,19 @@ TEST_F(ReportItemCardTest, DatesShowInLocalTimeOrCut)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReportItemCard::dateText(c.in), c.out) << c.in;
+
+    // Each language's own order.
+    const auto time = juce::Time::fromISO8601("2026-03-05T10:20:30Z");
+    struct Order
+    {
+        const char* language;
+        const char* format;
+    };
+    for (const auto& o : {Order{"de", "%d.%m.%Y"}, Order{"jp", "%Y/%m/%d"}, Order{"fr", "%d/%m/%Y"}, Order{"en", "%d %b %Y"}})
+    {
+        LocaleManager::getInstance().loadLocale(o.language);
+        EXPECT_EQ(ReportItemCard::dateText("2026-03-05T10:20:30Z"), time.formatted(o.format)) << o.language;
+    }
 }
 
 TEST_F(ReportItemCardTest, HeightFollowsEditingAndProgressRow)
