@@ -133,6 +133,20 @@ TEST_F(StandaloneRun, ALanguageChangeDrawsInThatLanguagesTypeface)
     }
 }
 
+TEST_F(StandaloneRun, WithoutADisplayItSaysSoAndStops)
+{
+    for (const char* display : {"", ":987"})
+    {
+        SCOPED_TRACE(display);
+        const auto run = tessaly::test::runProgram(
+            {"env", juce::String("DISPLAY=") + display, TESSALY_STANDALONE_BINARY});
+        ASSERT_TRUE(run.finished) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(run.output.contains("Tessaly needs a graphical display")) << run.output;
+        EXPECT_FALSE(stateFile().existsAsFile()) << "nothing is started or saved";
+    }
+}
+
 TEST_F(StandaloneRun, TheSystemsQuitRequestSavesTheStateOnce)
 {
     home.set("TESSALY_TEST_CLOSE", "quit");
