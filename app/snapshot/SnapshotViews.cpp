@@ -464,7 +464,8 @@ std::unique_ptr<juce::Component> resultsPanel(Context& context)
 template <bool compact, TessalyEditorPreviews::Show show>
 std::unique_ptr<juce::Component> tessalyEditor(Context& context)
 {
-    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show);
+    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show,
+                                         &context.processor.getMainTree());
 }
 
 void tessalyEditorDemo(juce::Component& view, Context&)
