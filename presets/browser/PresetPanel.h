@@ -172,6 +172,8 @@ public:
     bool loadMetaPreset(const PresetInfo& info);
     void showFactoryResetConfirmation();
     void performFactoryReset();
+    /** The eleven macro parameters in the order the macro and meta loads set them. */
+    static const std::array<const char*, 11>& macroLoadOrder();
 
     // ---- Dialogs, targets ---------------------------------------------------------------------------
     void showSavePresetDialog();

@@ -163,7 +163,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     }
 
     if (macros != nullptr)
-        for (const auto& idText : PresetParameterGroups::MACRO_PRESET_PARAMS)
+        for (const char* idText : macroLoadOrder())
         {
             const juce::String id(idText);
             if (auto* parameter = mainTree.getParameter(id); parameter != nullptr && macros->hasAttribute(id))

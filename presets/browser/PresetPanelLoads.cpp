@@ -53,6 +53,17 @@ juce::XmlElement* firstChildIgnoringCase(const juce::XmlElement& root, const cha
 }
 } // namespace
 
+const std::array<const char*, 11>& PresetPanel::macroLoadOrder()
+{
+    // The bipolar switches come before the knobs: switching one puts its knob at its neutral
+    // place, which would undo a knob loaded before it.
+    static const std::array<const char*, 11> order{"macro_enabled",   "macro_bipolar_0", "macro_bipolar_1",
+                                                   "macro_bipolar_2", "macro_bipolar_3", "macro_knob_0",
+                                                   "macro_knob_1",    "macro_knob_2",    "macro_knob_3",
+                                                   "macro_toggle_1",  "macro_toggle_2"};
+    return order;
+}
+
 void PresetPanel::showLoadError(const juce::String& key, const PresetInfo& info) const
 {
     auto& locale = LocaleManager::getInstance();
@@ -175,9 +186,7 @@ bool PresetPanel::loadMacroPreset(const PresetInfo& info)
     }
 
     if (values != nullptr)
-        for (const char* id : {"macro_enabled", "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
-                               "macro_bipolar_3", "macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3",
-                               "macro_toggle_1", "macro_toggle_2"})
+        for (const char* id : macroLoadOrder())
             if (auto* parameter = mainTree.getParameter(id); parameter != nullptr && values->hasAttribute(id))
                 PresetService::setPlainValueNotifyingHost(*parameter, static_cast<float>(values->getDoubleAttribute(id)));
 
