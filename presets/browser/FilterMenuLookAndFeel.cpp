@@ -1,12 +1,22 @@
 #include "presets/browser/FilterMenuLookAndFeel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "common/TemplateConstantsV2Default.h"
+#include "ui/theme/ThemeContrast.h"
 
 namespace TC = TemplateConstantsV2;
 
 namespace
 {
 constexpr juce::uint8 backgroundAlpha = 242;
+
+/** The menu's panel keeps its dark colours in every theme, while the theme's primary text turns
+    dark in the light one: items take the text that reads on their own fill. */
+juce::Colour textOver(juce::Colour fill)
+{
+    return Theme::contrastColour(fill, TemplateConstantsV2Default::Text::PRIMARY,
+                                 TemplateConstantsV2Default::CorePalette::NEAR_BLACK);
+}
 
 float arrowSizeOf(const juce::Font& font)
 {
@@ -70,6 +80,7 @@ void FilterMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
 
     const juce::Rectangle<float> pill(static_cast<float>(x + 1), static_cast<float>(y),
                                       static_cast<float>(std::max(w - 2, 0)), static_cast<float>(h));
+    const auto ink = textOver(isHighlighted ? TC::Browser::POPUP_HIGHLIGHT : TC::Browser::POPUP_BG);
     g.setColour(isHighlighted ? TC::Browser::POPUP_HIGHLIGHT : TC::Browser::POPUP_BG.withAlpha((juce::uint8) 128));
     g.fillRoundedRectangle(pill, 5.0f);
     if (isActive && isHighlighted)
@@ -89,7 +100,7 @@ void FilterMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
         tick.startNewSubPath(left + 0.2f * s, top + half);
         tick.lineTo(left + half, top + s - 0.2f * s);
         tick.lineTo(left + s - 0.2f * s, top + 0.2f * s);
-        g.setColour(TC::Text::PRIMARY);
+        g.setColour(ink);
         g.strokePath(tick, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
@@ -102,12 +113,12 @@ void FilterMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
         const float centre = static_cast<float>(y + h / 2);
         juce::Path arrow;
         arrow.addTriangle(right - 0.6f * a, centre - 0.5f * a, right, centre, right - 0.6f * a, centre + 0.5f * a);
-        g.setColour(TC::Text::PRIMARY);
+        g.setColour(ink);
         g.fillPath(arrow);
         textArea = textAreaOf(area, isTicked, true);
     }
 
-    g.setColour(TC::Text::PRIMARY);
+    g.setColour(ink);
     g.setFont(font);
     g.drawFittedText(text.toUpperCase(), textArea, juce::Justification::centredLeft, 1, 0.0f);
 

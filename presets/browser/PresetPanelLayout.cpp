@@ -194,7 +194,9 @@ void PresetPanel::layoutNormal()
     if (exportShown)
     {
         exportButton->setBounds(exportX, rowY, exportWidth, rowHeight);
-        exportHintLabel.setBounds(exportX - 40, rowY + rowHeight + 2, exportWidth + 80, 14);
+        // The hint reaches 40 past the button on each side, but never past the panel's frame.
+        const int hintX = exportX - 40;
+        exportHintLabel.setBounds(hintX, rowY + rowHeight + 2, std::min(exportWidth + 80, w - 4 - hintX), 14);
     }
 
     // Button bar.

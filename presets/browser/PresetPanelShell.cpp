@@ -166,7 +166,8 @@ void PresetPanel::setupComponents()
 
     exportHintLabel.setText(locale.getString("presetpanel_export_hint"), juce::dontSendNotification);
     exportHintLabel.setFont(juce::Font(11.0f));
-    exportHintLabel.setJustificationType(juce::Justification::centredLeft);
+    exportHintLabel.setJustificationType(juce::Justification::centred);
+    exportHintLabel.setMinimumHorizontalScale(0.75f);
     addAndMakeVisible(exportHintLabel);
 
     searchLabel.setText(locale.getString("presetpanel_search") + ":", juce::dontSendNotification);

@@ -228,6 +228,25 @@ void PresetPanel::setCompactMode(bool compact)
     restartClockOnTick = false;
     slideProgress = shown ? 1.0f : 0.0f;
     frostCard.releaseCapturedBackground();
+    // The compact layout places only the source toggles, the four actions and two tables; the
+    // rest stays out of sight while it lasts.
+    if (!engineMode)
+    {
+        std::vector<juce::Component*> unplaced{titleBarLabel.get(), titleBarCloseButton.get(),
+                                               titleBarSettingsButton.get(), &titleLabel, closeButton.get(),
+                                               openButton.get(), exportButton.get(), &exportHintLabel,
+                                               subcategoryTable.get(), limiterPass1Table.get(),
+                                               limiterPass2Table.get(), &searchEditor, &searchLabel,
+                                               filterButton.get(), clearSearchButton.get(), &tableTitleLabels[0]};
+        for (auto* child : unplaced)
+            if (child != nullptr)
+                child->setVisible(!compact);
+        if (!compact && chromeHidden)
+        {
+            titleBarLabel->setVisible(false);
+            titleBarCloseButton->setVisible(false);
+        }
+    }
     buildMasterCategoryRows();
     populateSubcategories();
     populatePresets();

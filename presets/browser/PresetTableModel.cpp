@@ -13,9 +13,10 @@ namespace
 void drawCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, const juce::Font& font,
                   juce::Rectangle<int> area)
 {
+    // A long text narrows its letters a little before it loses any of them.
     g.setColour(colour);
     g.setFont(font);
-    g.drawText(text, area, juce::Justification::centredLeft, true);
+    g.drawFittedText(text, area, juce::Justification::centredLeft, 1, 0.8f);
 }
 
 const juce::String& middleDot()

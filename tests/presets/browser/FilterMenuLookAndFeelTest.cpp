@@ -58,6 +58,13 @@ TEST(FilterMenuLook, SeparatorsTicksAndTextAreasFallWhereTheyShould)
         for (int x = 4; x < 20; ++x)
             tickPixels += tickedItem.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
     EXPECT_GT(tickPixels, 5);
+
+    // With the light theme's dark primary text, the marks still read on the menu's dark panel.
+    const auto primary = TC::Text::PRIMARY;
+    TC::Text::PRIMARY = juce::Colour(0xFF101010);
+    const auto lightTheme = drawItem(lookAndFeel, 200, 24, false, true, false, true, {});
+    TC::Text::PRIMARY = primary;
+    EXPECT_TRUE(sameImages(lightTheme, tickedItem));
 }
 
 TEST(FilterMenuLook, HighlightsAndTexts)

@@ -44,7 +44,7 @@ TEST_F(PanelLayout, ANormalPanelAtItsOwnSize)
         {"FACTORY", {p.sourceFactoryButton.get(), Box(500, 44, 80, 30)}},
         {"USER", {p.sourceUserButton.get(), Box(588, 44, 80, 30)}},
         {"EXPORT", {p.exportButton.get(), Box(820, 44, 110, 30)}},
-        {"export hint", {&p.exportHintLabel, Box(780, 76, 190, 14)}},
+        {"export hint", {&p.exportHintLabel, Box(780, 76, 158, 14)}}, // up to the frame
         {"caption", {&p.titleLabel, Box(371, 562, 200, 30)}},
         {"CLOSE", {p.closeButton.get(), Box(850, 562, 80, 30)}},
         {"OPEN", {p.openButton.get(), Box(760, 562, 80, 30)}},
@@ -135,12 +135,22 @@ TEST_F(PanelLayout, ACompactPanel)
         {"preset table", {p.presetTable.get(), Box(122, 38, 266, 222)}},
         {"dialog layer", {&p.dialogLayer, Box(0, 0, 400, 300)}},
     });
+    // What the compact layout does not place is out of sight, and back when it ends.
+    for (juce::Component* child : {static_cast<juce::Component*>(&p.searchEditor), static_cast<juce::Component*>(&p.titleLabel),
+                                   static_cast<juce::Component*>(p.closeButton.get()),
+                                   static_cast<juce::Component*>(p.subcategoryTable.get())})
+        EXPECT_FALSE(child->isVisible());
+    EXPECT_TRUE(p.loadButton->isVisible());
+
     // A hidden button takes no room; the gap after its neighbour stays.
     p.sourceFactoryButton->setVisible(false);
     p.saveButton->setVisible(false);
     p.resized();
     EXPECT_EQ(p.sourceUserButton->getX(), 86);
     EXPECT_EQ(p.resaveButton->getX(), 104);
+    p.setCompactMode(false);
+    EXPECT_TRUE(p.searchEditor.isVisible());
+    EXPECT_TRUE(p.titleBarCloseButton->isVisible());
 }
 
 TEST_F(PanelLayout, TheToolRowFitsItsPiecesToTheWidth)
