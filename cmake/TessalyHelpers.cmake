@@ -22,22 +22,6 @@ if(TESSALY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The area libraries are static and call one another in circles (processor, presets, net,
-# assistant, hearing, engine...). Every executable and module is therefore linked with all of its
-# libraries inside one group, which the linker searches again and again until nothing more
-# resolves: no link depends on the order CMake happens to list the libraries in, or on how many
-# times it repeats them (which differs between build types and sanitizer builds).
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
-  foreach(lang C CXX)
-    foreach(rule LINK_EXECUTABLE CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY)
-      if(DEFINED CMAKE_${lang}_${rule} AND NOT CMAKE_${lang}_${rule} MATCHES "--start-group")
-        string(REPLACE "<LINK_LIBRARIES>" "-Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group"
-          CMAKE_${lang}_${rule} "${CMAKE_${lang}_${rule}}")
-      endif()
-    endforeach()
-  endforeach()
-endif()
-
 # Warnings for our own sources (JUCE's sources are compiled without them).
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -91,4 +75,32 @@ function(tessaly_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass GTest::gtest GTest::gmock GTest::gtest_main)
   tessaly_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
+endfunction()
+
+# tessaly_write_link_graph(<file>): writes, when the build files are generated, every library of the
+# product (the static and object libraries defined outside tests/, bench/ and the third-party builds
+# under cmake/) with its direct link libraries, one line each:
+# "<library>|<type>|<link libraries, comma-separated>". tests/support/CheckLayerLinks.cmake holds
+# it to cmake/Layers.cmake.
+function(tessaly_write_link_graph output)
+  set(pending "${PROJECT_SOURCE_DIR}")
+  set(lines)
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$"
+         OR source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench|cmake)(/|$)")
+        continue()
+      endif()
+      list(APPEND lines "${target}|${type}|$<JOIN:$<TARGET_PROPERTY:${target},LINK_LIBRARIES>,$<COMMA>>")
+    endforeach()
+  endwhile()
+  list(SORT lines)
+  string(JOIN "\n" content ${lines})
+  file(GENERATE OUTPUT "${output}" CONTENT "${content}\n")
 endfunction()

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "net/AppState.h"

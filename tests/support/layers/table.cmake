@@ -1,0 +1,12 @@
+# A two-layer table for the checks' own tests: high may use low, never the other way round.
+macro(tessaly_layer name)
+  cmake_parse_arguments(_layer "NO_GUI" "" "LIBRARIES;FOLDERS;USES" ${ARGN})
+  list(APPEND TESSALY_LAYERS ${name})
+  set(TESSALY_LAYER_${name}_LIBRARIES ${_layer_LIBRARIES})
+  set(TESSALY_LAYER_${name}_FOLDERS ${_layer_FOLDERS})
+  set(TESSALY_LAYER_${name}_USES ${_layer_USES})
+  set(TESSALY_LAYER_${name}_NO_GUI ${_layer_NO_GUI})
+endmacro()
+set(TESSALY_LAYERS)
+tessaly_layer(low LIBRARIES tessaly_low FOLDERS low NO_GUI)
+tessaly_layer(high LIBRARIES tessaly_high tessaly_high_too FOLDERS high USES low)
