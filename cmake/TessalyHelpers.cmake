@@ -22,9 +22,14 @@ if(TESSALY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings for our own sources (JUCE's sources are compiled without them).
+# Warnings for our own sources (JUCE's sources are compiled without them). In the product's own
+# targets, everything defined outside tests/ and bench/, they are errors.
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(NOT source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Collects the .cpp and .c files directly inside each listed folder (relative to the current
