@@ -25,7 +25,7 @@
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
