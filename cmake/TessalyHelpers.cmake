@@ -85,8 +85,9 @@ endfunction()
 # tessaly_write_link_graph(<file>): writes, when the build files are generated, every library of the
 # product (the static and object libraries defined outside tests/, bench/ and the third-party builds
 # under cmake/) with its direct link libraries, one line each:
-# "<library>|<type>|<link libraries, comma-separated>". tests/support/CheckLayerLinks.cmake holds
-# it to cmake/Layers.cmake.
+# "<library>|<type>|<link libraries, comma-separated>|<its archive or objects, comma-separated>".
+# tests/support/CheckLayerLinks.cmake holds it to cmake/Layers.cmake, and
+# tests/support/CheckLayerSymbols.cmake checks that no library uses code it does not link.
 function(tessaly_write_link_graph output)
   set(pending "${PROJECT_SOURCE_DIR}")
   set(lines)
@@ -102,7 +103,12 @@ function(tessaly_write_link_graph output)
          OR source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench|cmake)(/|$)")
         continue()
       endif()
-      list(APPEND lines "${target}|${type}|$<JOIN:$<TARGET_PROPERTY:${target},LINK_LIBRARIES>,$<COMMA>>")
+      if(type STREQUAL "OBJECT_LIBRARY")
+        set(files "$<JOIN:$<TARGET_OBJECTS:${target}>,$<COMMA>>")
+      else()
+        set(files "$<TARGET_FILE:${target}>")
+      endif()
+      list(APPEND lines "${target}|${type}|$<JOIN:$<TARGET_PROPERTY:${target},LINK_LIBRARIES>,$<COMMA>>|${files}")
     endforeach()
   endwhile()
   list(SORT lines)
