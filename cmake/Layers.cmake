@@ -1,9 +1,11 @@
 # The layers of the product, lowest first. Each row names a layer, the library targets it builds,
 # the source folders whose files belong to it (each folder on its own: a sub-folder needs a row
 # entry of its own) and the layers it may use. A layer may use only layers listed above it, so the
-# table itself is acyclic; two CTest checks hold the tree to it:
+# table itself is acyclic; CTest checks hold the tree to it:
 #   SourceTree.LibrariesLinkOnlyDownTheLayers (tests/support/CheckLayerLinks.cmake): every library
 #     links only libraries of its own layer or of the layers it uses, and the links form no cycle;
+#   SourceTree.LibrariesUseOnlyWhatTheyLink (tests/support/CheckLayerSymbols.cmake): no library
+#     refers to code of a product library it does not link;
 #   SourceTree.IncludesFollowTheLayers (tests/support/CheckLayerIncludes.cmake): every
 #     #include "area/..." of the product's sources names a header of its own layer or of one it uses.
 #
