@@ -29,6 +29,11 @@ function(tessaly_warnings target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   if(NOT source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
     target_compile_options(${target} PRIVATE -Werror)
+    # The sanitizers' instrumentation misleads GCC's flow analysis into "may be used uninitialized"
+    # on arrays read only where they were written; in those builds it stays a warning.
+    if(TESSALY_SANITIZE OR TESSALY_TSAN)
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
