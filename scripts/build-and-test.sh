@@ -2,28 +2,58 @@
 # Installs the dependencies, builds everything in Release with warnings on, and runs the test suite.
 # Then builds the suites of the readers of outside input (JSON, XML, state blobs, presets, local
 # stores, web answers) once more with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder
-# of their own, and runs them.
+# of their own, and runs them. At the end it prints the wall time of each phase and the slowest
+# tests (scripts/build-report tells where the build time went).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh
 
 build_dir=${BUILD_DIR:-build}
 asan_dir=${ASAN_BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 
+phases=()
+phase_start=0
+begin() { phase_start=$(date +%s); echo "== $1"; }
+end() { phases+=("$(printf '%-22s %6d s' "$1" $(( $(date +%s) - phase_start )))"); }
+summary() {
+  echo
+  echo "== Phases (wall time)"
+  printf '  %s\n' "${phases[@]}"
+  for junit in "$build_dir/test-results.xml" "$asan_dir/test-results.xml"; do
+    if [ -f "$junit" ]; then
+      echo "== $junit"
+      python3 scripts/build-report --tests "$junit" --top 10 | sed 's/^/  /'
+    fi
+  done
+}
+trap summary EXIT
+
+begin installs
+bash scripts/install-deps.sh
+end installs
+
+begin configure
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+end configure
+
+begin build
 cmake --build "$build_dir" --parallel "$jobs"
+end build
 
 # Some tests open windows; all of them run under a virtual display.
-(cd "$build_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs")
+begin tests
+(cd "$build_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+  ctest --output-on-failure --parallel "$jobs" --output-junit test-results.xml)
+end tests
 
 reader_suites=(
-  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables
+  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables, pictures
+  tessaly_media_tests            # FFmpeg's reader on cut, flipped and lying audio files and covers
   tessaly_processor_state_tests  # state blobs
   tessaly_preset_storage_tests   # the preset reader and writer
   tessaly_preset_format_tests    # the other preset formats
   tessaly_preset_load_tests      # presets applied to the processor
+  tessaly_preset_browser_tests   # the preset browser's scan, graph layouts and loads
   tessaly_correction_tests       # correction files and curve blobs
   tessaly_net_core_tests         # the transport: deadlines, body caps, redirects
   tessaly_cloud_calls_tests      # answers read on the pool threads
@@ -31,10 +61,20 @@ reader_suites=(
   tessaly_preset_sync_tests      # preset sync answers and deletion records
   tessaly_drive_derivation_tests # the drive store
   tessaly_inbox_tests            # the inbox answers and its cache
+  tessaly_system_media_tests     # D-Bus calls of other clients, other players' metadata, the sound server
+  tessaly_secret_store_tests     # the keyring's answers
 )
-cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCHMARKS=OFF
+# The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
+# only the reader suites and what they link.
+begin "sanitizer build"
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCHMARKS=OFF
 cmake --build "$asan_dir" --parallel "$jobs" --target "${reader_suites[@]}"
+end "sanitizer build"
+
 # Each suite's tests carry its name as their label; the suites not built are left out.
+begin "sanitizer tests"
 labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
 (cd "$asan_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$jobs" -L "$labels")
+  ctest --output-on-failure --parallel "$jobs" -L "$labels" --output-junit test-results.xml)
+end "sanitizer tests"

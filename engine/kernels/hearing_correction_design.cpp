@@ -84,10 +84,12 @@ void generate_hearing_correction_v2(
                                 targetRightDb);
 
     // 4.-7. Counts and clearing, linear-phase pair, minimum-phase pair and pair scaling: the
-    // impulse-response design shared with the post-DSP correction, run on the two targets.
-    generate_postdsp_ir_v1(work, targetLeftDb, targetRightDb, phaseMode, firSize, sampleRate, linearPhaseIrLeft,
-                           linearPhaseIrLeftSize, linearPhaseIrRight, linearPhaseIrRightSize, minimumPhaseIrLeft,
-                           minimumPhaseIrLeftSize, minimumPhaseIrRight, minimumPhaseIrRightSize);
+    // impulse-response design shared with the post-DSP correction, run on the two targets. Of the
+    // two minimum-phase passes the pair nearer the targets is kept.
+    genfirpv1_design_impulse_responses(work, targetLeftDb, targetRightDb, phaseMode, firSize, sampleRate,
+                                       linearPhaseIrLeft, linearPhaseIrLeftSize, linearPhaseIrRight,
+                                       linearPhaseIrRightSize, minimumPhaseIrLeft, minimumPhaseIrLeftSize,
+                                       minimumPhaseIrRight, minimumPhaseIrRightSize, 1);
 }
 
 enum hearing_correction_argument_status generate_hearing_correction_v2_check_profile(

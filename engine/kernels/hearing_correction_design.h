@@ -4,7 +4,9 @@
  * Hearing-correction design: from up to two hearing profiles, eight band-family controls and the
  * global correction settings, the target correction of each ear in dB on the response grid
  * (8193 points, k * 2.44140625 Hz) and left/right FIR impulse responses realising them (linear
- * phase, minimum phase or both), each designed pair scaled to a combined energy of 2.
+ * phase, minimum phase or both), each designed pair scaled to a combined energy of 2. Of the two
+ * passes of the minimum-phase design, the pair that lies nearer the targets is kept (the refined
+ * one unless the first pass follows the targets more closely, as it often does for short filters).
  *
  * The kernel validates nothing; generate_hearing_correction_v2_check_profile and
  * generate_hearing_correction_v2_check_settings are the caller-side checks.

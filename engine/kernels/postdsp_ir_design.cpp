@@ -5,6 +5,7 @@
 #include "engine/kernels/pair_energy.h"
 #include "engine/kernels/target_sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -13,13 +14,17 @@ namespace
 {
 constexpr int kMaxTaps = GENFIR_FFT_MAX_LENGTH;
 
-// Work-area layout, in doubles: transform scratch, the sampled spectrum, the pass-1 response and
-// the stages' own scratch.
+// Work-area layout, in doubles: transform scratch, the sampled spectrum, the pass-1 response, the
+// stages' own scratch and the first-pass responses of both ears (kept for the choice of pass).
 constexpr size_t kTransformOffset = 0;
 constexpr size_t kSpectrumOffset = kTransformOffset + GENFIR_FFT_WORKSPACE_DOUBLES;
 constexpr size_t kPassOneOffset = kSpectrumOffset + kMaxTaps;
 constexpr size_t kStageScratchOffset = kPassOneOffset + 2 * (size_t) kMaxTaps;
-constexpr size_t kLayoutEnd = kStageScratchOffset + 6 * (size_t) kMaxTaps;
+constexpr size_t kFirstPassPairOffset = kStageScratchOffset + 6 * (size_t) kMaxTaps;
+constexpr size_t kLayoutEnd = kFirstPassPairOffset + 2 * (size_t) kMaxTaps;
+
+// The band over which the two minimum-phase passes are compared: the response grid's, up to 20 kHz.
+constexpr double kComparedBandTopHz = 20000.0;
 
 static_assert(kLayoutEnd * sizeof(double) <= GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES,
               "post-DSP design work area too small");
@@ -53,13 +58,79 @@ void designLinearPhaseEar(double* work, const double* responseDb, int N, double 
     genfirpv1_linear_phase_ir(work + kTransformOffset, work + kStageScratchOffset, spectrum, N, out, count);
 }
 
-void designMinimumPhaseEar(double* work, const double* responseDb, int N, double sampleRate, double* out, int* count)
+// One ear: first pass, then the refinement pass into out. With firstPass given, the real part of
+// the first-pass response is kept there too.
+void designMinimumPhaseEar(double* work, const double* responseDb, int N, double sampleRate, double* out, int* count,
+                           double* firstPass)
 {
     double* spectrum = work + kSpectrumOffset;
     double* passOne = work + kPassOneOffset;
     genfirpv1_sample_target(responseDb, N, sampleRate, spectrum);
     genfirpv1_min_phase_first_pass(work + kTransformOffset, work + kStageScratchOffset, spectrum, N, passOne);
     genfirpv1_min_phase_refine(work + kTransformOffset, work + kStageScratchOffset, passOne, N, out, count);
+    if (firstPass)
+        for (int n = 0; n < N; ++n)
+            firstPass[n] = passOne[2 * n];
+}
+
+// Lowest and highest difference in dB between the magnitude of ir and the sampled target, over
+// the bins of the compared band.
+struct Spread
+{
+    double lowest = HUGE_VAL;
+    double highest = -HUGE_VAL;
+    double halfWidth() const { return (highest - lowest) / 2.0; }
+};
+
+void widenByEar(double* work, const double* responseDb, const double* ir, int N, double sampleRate, Spread& spread)
+{
+    double* target = work + kSpectrumOffset;
+    double* spectrum = work + kStageScratchOffset; // N complex values
+    genfirpv1_sample_target(responseDb, N, sampleRate, target);
+    genfir_real_transform(work + kTransformOffset, ir, N, 0, spectrum);
+    const int lastBin = std::min(N / 2, (int) std::floor(kComparedBandTopHz * N / sampleRate));
+    for (int k = 0; k <= lastBin; ++k)
+    {
+        const double magnitude = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]);
+        const double deviation = 20.0 * std::log10(std::max(magnitude, 1e-12)) - 20.0 * std::log10(target[k]);
+        spread.lowest = std::min(spread.lowest, deviation);
+        spread.highest = std::max(spread.highest, deviation);
+    }
+}
+
+// How far a pair strays from its targets once one level offset common to both ears is removed
+// (the pair scaling sets that level): half the spread of the deviations of both ears.
+double pairDeviation(double* work, const double* leftResponseDb, const double* rightResponseDb, const double* left,
+                     const double* right, int N, double sampleRate)
+{
+    Spread spread;
+    widenByEar(work, leftResponseDb, left, N, sampleRate, spread);
+    widenByEar(work, rightResponseDb, right, N, sampleRate, spread);
+    return spread.halfWidth();
+}
+
+// The minimum-phase pair, left ear first. The refinement pass windows the first-pass response
+// where a minimum-phase filter has its energy, which can pull a short filter away from steep parts
+// of its target; with keepCloserPass the refined pair stays only when it lies nearer the targets
+// than the first-pass pair, otherwise the first-pass pair is kept.
+void designMinimumPhasePair(double* work, const double* leftResponseDb, const double* rightResponseDb, int N,
+                            double sampleRate, double* left, int* leftCount, double* right, int* rightCount,
+                            bool keepCloserPass)
+{
+    double* firstLeft = keepCloserPass ? work + kFirstPassPairOffset : nullptr;
+    double* firstRight = keepCloserPass ? work + kFirstPassPairOffset + kMaxTaps : nullptr;
+    designMinimumPhaseEar(work, leftResponseDb, N, sampleRate, left, leftCount, firstLeft);
+    designMinimumPhaseEar(work, rightResponseDb, N, sampleRate, right, rightCount, firstRight);
+    if (!keepCloserPass)
+        return;
+
+    const double refined = pairDeviation(work, leftResponseDb, rightResponseDb, left, right, N, sampleRate);
+    const double first = pairDeviation(work, leftResponseDb, rightResponseDb, firstLeft, firstRight, N, sampleRate);
+    if (first < refined)
+    {
+        std::memcpy(left, firstLeft, sizeof(double) * (size_t) N);
+        std::memcpy(right, firstRight, sizeof(double) * (size_t) N);
+    }
 }
 } // namespace
 
@@ -70,6 +141,20 @@ void generate_postdsp_ir_v1(void* postdsp_ir_workspace, const double* leftRespon
                             int* linearPhaseIrLeftSize, double* linearPhaseIrRight, int* linearPhaseIrRightSize,
                             double* minimumPhaseIrLeft, int* minimumPhaseIrLeftSize, double* minimumPhaseIrRight,
                             int* minimumPhaseIrRightSize)
+{
+    genfirpv1_design_impulse_responses(postdsp_ir_workspace, leftResponseDb, rightResponseDb, phaseMode, firSize,
+                                       sampleRate, linearPhaseIrLeft, linearPhaseIrLeftSize, linearPhaseIrRight,
+                                       linearPhaseIrRightSize, minimumPhaseIrLeft, minimumPhaseIrLeftSize,
+                                       minimumPhaseIrRight, minimumPhaseIrRightSize, 0);
+}
+
+void genfirpv1_design_impulse_responses(void* postdsp_ir_workspace, const double* leftResponseDb,
+                                        const double* rightResponseDb, double phaseMode, double firSize,
+                                        double sampleRate, double* linearPhaseIrLeft, int* linearPhaseIrLeftSize,
+                                        double* linearPhaseIrRight, int* linearPhaseIrRightSize,
+                                        double* minimumPhaseIrLeft, int* minimumPhaseIrLeftSize,
+                                        double* minimumPhaseIrRight, int* minimumPhaseIrRightSize,
+                                        int keepCloserMinimumPhasePass)
 {
     const int N = tapCount(firSize);
     const bool complete = postdsp_ir_workspace && leftResponseDb && rightResponseDb && linearPhaseIrLeft
@@ -98,10 +183,9 @@ void generate_postdsp_ir_v1(void* postdsp_ir_workspace, const double* leftRespon
         designLinearPhaseEar(work, rightResponseDb, N, sampleRate, linearPhaseIrRight, linearPhaseIrRightSize);
     }
     if (minimum)
-    {
-        designMinimumPhaseEar(work, leftResponseDb, N, sampleRate, minimumPhaseIrLeft, minimumPhaseIrLeftSize);
-        designMinimumPhaseEar(work, rightResponseDb, N, sampleRate, minimumPhaseIrRight, minimumPhaseIrRightSize);
-    }
+        designMinimumPhasePair(work, leftResponseDb, rightResponseDb, N, sampleRate, minimumPhaseIrLeft,
+                               minimumPhaseIrLeftSize, minimumPhaseIrRight, minimumPhaseIrRightSize,
+                               keepCloserMinimumPhasePass != 0);
 
     if (linear)
         genfirpv1_normalise_pair_energy(linearPhaseIrLeft, *linearPhaseIrLeftSize, linearPhaseIrRight,

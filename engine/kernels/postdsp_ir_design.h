@@ -26,6 +26,19 @@ void generate_postdsp_ir_v1(void* postdsp_ir_workspace, const double* leftRespon
                             double* minimumPhaseIrLeft, int* minimumPhaseIrLeftSize, double* minimumPhaseIrRight,
                             int* minimumPhaseIrRightSize);
 
+/* The design generate_postdsp_ir_v1 runs (same arguments, work area and results), with one choice
+ * more for the minimum-phase pair: when keepCloserMinimumPhasePass is not 0, the refined pair is
+ * kept only when its magnitude lies nearer the two responses than the first-pass pair's (largest
+ * deviation over 0 Hz to 20 kHz after one level offset common to both ears); otherwise the
+ * first-pass pair is taken. generate_postdsp_ir_v1 always keeps the refined pair. */
+void genfirpv1_design_impulse_responses(void* postdsp_ir_workspace, const double* leftResponseDb,
+                                        const double* rightResponseDb, double phaseMode, double firSize,
+                                        double sampleRate, double* linearPhaseIrLeft, int* linearPhaseIrLeftSize,
+                                        double* linearPhaseIrRight, int* linearPhaseIrRightSize,
+                                        double* minimumPhaseIrLeft, int* minimumPhaseIrLeftSize,
+                                        double* minimumPhaseIrRight, int* minimumPhaseIrRightSize,
+                                        int keepCloserMinimumPhasePass);
+
 /* Caller-side argument check of a post-DSP design, in the order the design worker applies it. */
 enum postdsp_ir_argument_status
 {

@@ -3,11 +3,20 @@
 //
 // What the handlers give, with the set-up arming both triggers and holding nothing: in part one
 // the first heard answer keeps its level as the first heard level and lowers the level by 5 dB; a
-// second heard answer in a row (too-high still armed) drops it by 24 dB and forgets what was held;
-// from then on heard answers alternate between keeping a level (and lowering by 5 dB) and keeping
-// the second one, which evaluates the stimulus. In part two the first heard answer drops the level
-// by 24 dB and every later one is evaluated at once. Misses climb by 9 to 18 dB while too-low is
-// armed, then by 3, 4 and 8 dB, up to the level cap; a miss at the cap ends the stimulus unheard.
+// second heard answer in a row (too-high still armed) drops it by 24 dB and forgets what was held.
+// In part two the first heard answer drops the level by 24 dB. Misses climb by 9 to 18 dB while
+// too-low is armed, then by 3, 4 and 8 dB, up to the level cap; a miss at the cap ends the
+// stimulus unheard.
+//
+// After the drop, heard answers before the first miss go on down in 24 dB drops (not below the
+// lowest level), so the level gets below a threshold however far under the start level it lies.
+// From the first miss on, a heard answer counts only when the same level is heard again at once:
+// the first is held as currentHeardDb1 with the count still 0 and the level stays; a miss at the
+// repeat forgets it and the climb goes on as after any miss, so one slip of the Heard button never
+// sets a threshold. A counted answer then does what the procedure does with it: in part one it
+// keeps its level and lowers by 5 dB, and the next heard answer keeps the second level and
+// evaluates the stimulus; in part two it is evaluated at once. At the lowest level the descent
+// ends and the heard answer there waits for its repeat.
 
 #include "hearing/engine/TestTwoEngine.h"
 
@@ -56,6 +65,12 @@ TestTwoEngine::TestTwoEngine(juce::AudioProcessorValueTreeState& tree, NoteHook 
 
 TestTwoEngine::~TestTwoEngine() = default;
 
+bool TestTwoEngine::awaitsRepeat() const
+{
+    return !access.flag(Ids::willTriggerTooLow) && !access.flag(Ids::willTriggerTooHigh)
+           && access.integer(Ids::currentHeardDbCount) == 0 && access.raw(Ids::currentHeardDb1) > 0.0f;
+}
+
 void TestTwoEngine::handleClickedHeardInternal()
 {
     const bool partTwo = access.flag(Ids::isPartTwo);
@@ -63,6 +78,18 @@ void TestTwoEngine::handleClickedHeardInternal()
     const bool tooHigh = access.flag(Ids::willTriggerTooHigh);
     const int held = access.integer(Ids::currentHeardDbCount);
     const float level = access.raw(Ids::currentDb);
+
+    // Past the drop with no level kept: go on down before the first miss, else confirm by a repeat.
+    if (!tooLow && !tooHigh && held == 0 && !awaitsRepeat())
+    {
+        const bool missedSinceDrop = access.integer(Ids::nonHeardStep) > 0 || access.flag(Ids::maxDbReached);
+        if (!missedSinceDrop && level > lowestLevelDb)
+            access.writeNotifying(Ids::currentDb, std::max(level - tooHighDropDb, lowestLevelDb));
+        else
+            access.writeNotifying(Ids::currentHeardDb1, level); // held for the repeat at this level
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
 
     if (tooLow || tooHigh || (!partTwo && held != 1))
     {
@@ -111,6 +138,10 @@ void TestTwoEngine::handleClickedHeardInternal()
 
 void TestTwoEngine::handleNotClickedHeardInternal()
 {
+    // A heard level that is not heard again at its repeat does not count.
+    if (awaitsRepeat())
+        access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+
     if (access.flag(Ids::maxDbReached))
     {
         // The previous presentation was already at the cap: the stimulus ends unheard.

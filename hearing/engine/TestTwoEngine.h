@@ -156,6 +156,8 @@ private:
     float adjustmentFactorOf(int frequency) const;
     /** Appends one entry to user_heard_data: in place when it holds an array, else as a new array. */
     void appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
+    /** Past the drop, a heard level held as currentHeardDb1 (count 0) until its repeat is heard. */
+    bool awaitsRepeat() const;
     /** Raises the break signals when the new position starts a segment of the running part. */
     void raiseBreakAt(int fdSampleNumber);
 

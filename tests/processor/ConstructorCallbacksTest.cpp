@@ -9,6 +9,7 @@
 #include "player/PlayerController.h"
 #include "processor/chain/DriveReductionLookupTable.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 #include <limits>
 #include <memory>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {

@@ -1,6 +1,8 @@
 #pragma once
-// Running the built programs from a test: a child process with a deadline, its output and exit
-// code; the standalone application under a virtual display of its own.
+// Running the built programs from a test: the standalone application under a virtual display of
+// its own.
+
+#include "tests/support/RunProgram.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,30 +10,6 @@
 
 namespace tessaly::test
 {
-struct RunResult
-{
-    bool finished = false;
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
-
-inline RunResult runProgram(const juce::StringArray& command, int timeoutMs = 120000)
-{
-    RunResult result;
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        result.output = "could not start " + command[0];
-        return result;
-    }
-    result.finished = process.waitForProcessToFinish(timeoutMs);
-    if (!result.finished)
-        process.kill();
-    result.output = process.readAllProcessOutput();
-    result.exitCode = static_cast<int>(process.getExitCode());
-    return result;
-}
-
 /** The standalone application on a 1280x800 virtual display of its own; the environment (HOME,
     the test variables) is the test process's. A display number taken by another run at the
     same moment is tried again. */

@@ -2,6 +2,7 @@
 
 #include "engine/kernels/band_families.h"
 #include "engine/kernels/hearing_loss_routines.h"
+#include "engine/kernels/postdsp_ir_design.h"
 #include "engine/kernels/profile_conditioning.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -216,10 +217,8 @@ TEST(HearingCorrectionDesign, SlopingHighFrequencyLossIsFollowedAndCapped)
     const double mpOffset = responseDb(d.mpL, n, 1000, 48000) - targetAt(d.left, 1000);
     EXPECT_LT(worstMagnitudeError(d.lpL, n, d.left, 48000, lpOffset, 50), 0.25);
     EXPECT_LT(worstMagnitudeError(d.lpR, n, d.right, 48000, lpOffset, 50), 0.25);
-    // The minimum-phase refinement weights the response with the Kaiser window unshifted, which
-    // loosens the match below a few hundred hertz; above that it follows the target closely.
-    EXPECT_LT(worstMagnitudeError(d.mpL, n, d.left, 48000, mpOffset, 600), 1.0);
-    EXPECT_LT(worstMagnitudeError(d.mpR, n, d.right, 48000, mpOffset, 600), 1.0);
+    EXPECT_LT(worstMagnitudeError(d.mpL, n, d.left, 48000, mpOffset, 50), 0.25);
+    EXPECT_LT(worstMagnitudeError(d.mpR, n, d.right, 48000, mpOffset, 50), 0.25);
     EXPECT_NEAR(lpOffset, mpOffset, 0.2);
     // Linear phase peaks at N/2; minimum phase near the start.
     const auto lpPeak = std::max_element(d.lpL.begin(), d.lpL.begin() + n,
@@ -228,6 +227,43 @@ TEST(HearingCorrectionDesign, SlopingHighFrequencyLossIsFollowedAndCapped)
     const auto peak = std::max_element(d.mpL.begin(), d.mpL.begin() + n,
                                        [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_LT(peak - d.mpL.begin(), 16);
+}
+
+TEST(HearingCorrectionDesign, MinimumPhaseKeepsThePassNearerTheTargets)
+{
+    // The refined pass alone (as the post-DSP design keeps it) strays from these targets below a
+    // few hundred hertz at 4096 taps; the correction keeps the first pass there. At every length
+    // the kept pair is never further from the targets than the refined pair.
+    for (const double taps : {4096.0, 16384.0})
+    {
+        SCOPED_TRACE(taps);
+        Design d;
+        d.slot1 = profileWithLevels(slopingLoss, notch);
+        d.maxStereoCorr = 1000;
+        d.phaseMode = 2;
+        d.firSize = taps;
+        d.run();
+        const int n = (int) taps;
+
+        std::vector<unsigned char> workspace(GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES);
+        Vec lpL(kCapacity), lpR(kCapacity), refinedL(kCapacity), refinedR(kCapacity);
+        int nLpL = 0, nLpR = 0, nRefinedL = 0, nRefinedR = 0;
+        generate_postdsp_ir_v1(workspace.data(), d.left.data(), d.right.data(), 2, taps, d.sampleRate, lpL.data(),
+                               &nLpL, lpR.data(), &nLpR, refinedL.data(), &nRefinedL, refinedR.data(), &nRefinedR);
+
+        // The largest deviation of either ear after the level offset of the left ear at 1 kHz.
+        auto pairError = [&](const Vec& left, const Vec& right) {
+            const double offset = responseDb(left, n, 1000, d.sampleRate) - targetAt(d.left, 1000);
+            return std::max(worstMagnitudeError(left, n, d.left, d.sampleRate, offset, 50),
+                            worstMagnitudeError(right, n, d.right, d.sampleRate, offset, 50));
+        };
+        const double kept = pairError(d.mpL, d.mpR);
+        const double refined = pairError(refinedL, refinedR);
+        EXPECT_LE(kept, refined + 1e-9);
+        EXPECT_LT(kept, 0.25);
+        if (n == 4096) { EXPECT_GT(refined, 1.0); }
+        EXPECT_NEAR(energy(d.mpL, n) + energy(d.mpR, n), 2.0, 1e-9);
+    }
 }
 
 TEST(HearingCorrectionDesign, OneAndTwoSlotDesigns)

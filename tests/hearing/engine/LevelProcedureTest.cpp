@@ -92,6 +92,43 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          }},
         {"the cap is the safety level when that is lower", {0, 100, 1, 90}, false, 95, "M", {95},
          [](LevelProcedure& t) { EXPECT_TRUE(t.flag(Ids::maxDbReached)); }},
+        {"part two: heard answers after the drop drop on down to the lowest level", {0, 100, 1, 50}, true, 104,
+         "HHHM", {26, 6, 6, 9},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty()) << "a heard answer at the lowest level waits for its repeat";
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "the miss at the repeat forgets it";
+         }},
+        {"part two: a heard answer after a miss counts when it is heard again", {0, 100, 1, 50, 1.5f}, true, 104,
+         "HMMH", {26, 29, 33, 33},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f);
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5);
+             EXPECT_EQ(static_cast<int>(t.raw(Ids::currentFDSampleNum)), 41);
+         }},
+        {"part two: a miss at the repeat goes on climbing", {0, 100, 1, 50}, true, 104, "HMMHMH",
+         {26, 29, 33, 33, 41, 41},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
+         }},
+        {"part one: heard answers after the drop drop on until a miss", {0, 100, 1, 60}, false, 104, "HHHM",
+         {55, 31, 7, 10},
+         [](LevelProcedure& t) { EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0); }},
+        {"part one: the first level after the drop is kept when it is heard again", {0, 100, 1, 40}, false, 104,
+         "HHMHH", {35, 11, 14, 14, 9},
+         [](LevelProcedure& t) {
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 14.0f);
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
+             t.answer("MH");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
+         }},
         {"unheard at the cap with one level held keeps the held level", {0, 100, 1, 40, 2.0f}, false, 104,
          "HMMMMMMMMMM", {35, 38, 42, 50, 58, 66, 74, 82, 90, 98, 100},
          [](LevelProcedure& t) {

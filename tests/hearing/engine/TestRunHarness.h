@@ -1,10 +1,11 @@
 #pragma once
 // A headless run of a hearing test: a synthetic listener answers every presentation, and the
 // harness drives the engine the way the test screen does. One presentation window per step: the
-// listener hears the stimulus (the loaded FD sample's frequency and ear) when the level reaches its
-// threshold, and at the end of the window the harness calls the heard or the not-heard handler. At
-// every break it saves with the step code of the position, waits for the outcome, and continues as
-// the break overlay's continue does. Part two starts as the end-of-part-one view starts it.
+// listener decides whether it hears the stimulus (the loaded FD sample's frequency and ear) at the
+// level, by default when the level reaches its threshold, and at the end of the window the harness
+// calls the heard or the not-heard handler. At every break it saves with the step code of the
+// position (unless saving is turned off), waits for the outcome, and continues as the break
+// overlay's continue does. Part two starts as the end-of-part-one view starts it.
 
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
@@ -27,6 +28,8 @@ class TestRunHarness
 public:
     /** Threshold of the listener in dB (the level scale of currentDb) per frequency and ear. */
     using Threshold = std::function<float(int frequency, bool rightEar)>;
+    /** Whether the listener answers Heard to one presentation at the level (dB, currentDb). */
+    using Listener = std::function<bool(float level, int frequency, bool rightEar)>;
 
     struct Break
     {
@@ -46,9 +49,18 @@ public:
         juce::var heardData; // the state's heard levels when the save was asked for
     };
 
-    TestRunHarness(TessalyProcessor& processorIn, Threshold thresholdIn)
+    /** A listener who hears every level at or above its threshold. */
+    TestRunHarness(TessalyProcessor& processorIn, Threshold threshold)
+        : TestRunHarness(processorIn, Listener([threshold = std::move(threshold)](float level, int frequency,
+                                                                                  bool rightEar) {
+              return level >= threshold(frequency, rightEar);
+          }))
+    {
+    }
+
+    TestRunHarness(TessalyProcessor& processorIn, Listener listenerIn)
         : processor(processorIn), engine(*processorIn.getTestEngine()), access(processorIn.getTree()),
-          threshold(std::move(thresholdIn))
+          listener(std::move(listenerIn))
     {
     }
 
@@ -95,6 +107,8 @@ public:
     std::vector<Break> breaks;
     std::vector<Save> saves;
     int presentations = 0;
+    /** Off: a break is recorded and continued at once, without a save. */
+    bool saveAtBreaks = true;
     /** Called after every save's outcome arrived, before the test continues. */
     std::function<void(const Save&)> onSaved;
 
@@ -109,7 +123,7 @@ private:
         const bool rightEar = label.contains("Right");
         EXPECT_EQ(access.flag(Ids::isRightEar), rightEar) << "FD " << fd << " is " << label;
 
-        if (access.raw(Ids::currentDb) >= threshold(frequency, rightEar))
+        if (listener(access.raw(Ids::currentDb), frequency, rightEar))
         {
             access.writeNotifying(Ids::heardButtonPressed, 1.0f);
             access.writeNotifying(Ids::heardButtonPressed, 0.0f);
@@ -126,7 +140,18 @@ private:
         namespace Ids = TessalyTestParameterIds;
         const int fd = static_cast<int>(access.raw(Ids::currentFDSampleNum));
         breaks.push_back({fd, access.integer(Ids::currentModalType), access.flag(Ids::isRightEar)});
+        if (saveAtBreaks)
+            saveAt(fd);
 
+        // Continue.
+        access.writeNotifying(Ids::showingModal, 0.0f);
+        access.writeNotifying(Ids::currentModalType, 0.0f);
+        access.writeNotifying(Ids::isTransitioning, 0.0f);
+    }
+
+    void saveAt(int fd)
+    {
+        namespace Ids = TessalyTestParameterIds;
         Save save;
         save.stepCode = TestStepCode::fromPosition(fd, access.integer(Ids::frequencySelectionIndex),
                                                    access.flag(Ids::isPartTwo));
@@ -138,16 +163,11 @@ private:
         saves.push_back(save);
         if (onSaved)
             onSaved(save);
-
-        // Continue.
-        access.writeNotifying(Ids::showingModal, 0.0f);
-        access.writeNotifying(Ids::currentModalType, 0.0f);
-        access.writeNotifying(Ids::isTransitioning, 0.0f);
     }
 
     TessalyProcessor& processor;
     TestTwoEngine& engine;
     TestParameterAccess access;
-    Threshold threshold;
+    Listener listener;
 };
 } // namespace enginetest

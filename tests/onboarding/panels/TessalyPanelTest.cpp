@@ -12,10 +12,10 @@
 #include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 /** An editor with the four notifications a full hearing-test editor raises. */
 struct NotifyingEditor
 {
@@ -136,4 +136,3 @@ TEST_F(TessalyPanelTest, TheRelaysReachTheHostWithTheChosenTestAndStopWithThePan
     EXPECT_EQ(heard.size(), 4u);
 }
 } // namespace
-} // namespace tessaly::test

@@ -1,0 +1,202 @@
+// tessaly-snapshot as it is run by hand: every listed view renders at its default size, and a bad
+// name, size or output path ends with a non-zero exit and one clear line.
+
+#include "tests/common/TempHome.h"
+#include "tests/support/RunProgram.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SnapshotTool : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    static tessaly::test::RunResult snapshot(juce::StringArray args)
+    {
+        args.insert(0, TESSALY_SNAPSHOT_BINARY);
+        return tessaly::test::runProgram(args);
+    }
+
+    static juce::Image loadPng(const juce::File& file)
+    {
+        return juce::ImageFileFormat::loadFrom(file);
+    }
+};
+
+// The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
+// side: every view lands in exactly one shard (its place in the list modulo the shard count).
+constexpr int viewShards = 24;
+
+class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemes)
+{
+    const auto list = snapshot({"--list"});
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    const auto lines = juce::StringArray::fromLines(list.output.trim());
+    ASSERT_GE(lines.size(), viewShards);
+    EXPECT_TRUE(lines.contains("master-editor 960x840"));
+
+    for (int index = GetParam(); index < lines.size(); index += viewShards)
+    {
+        const auto& line = lines[index];
+        const auto name = line.upToFirstOccurrenceOf(" ", false, false);
+        const auto size = line.fromFirstOccurrenceOf(" ", false, false);
+        const int width = size.upToFirstOccurrenceOf("x", false, false).getIntValue();
+        const int height = size.fromFirstOccurrenceOf("x", false, false).getIntValue();
+        for (const char* theme : {"dark", "light"})
+        {
+            SCOPED_TRACE(line + ", " + theme);
+            const auto out = home.root.getChildFile(name + "-" + theme + ".png");
+            const auto run = snapshot({"--view", name, "--size", size, "--out", out.getFullPathName(), "--theme",
+                                       theme, "--data", "demo"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            const auto image = loadPng(out);
+            ASSERT_TRUE(image.isValid());
+            EXPECT_EQ(image.getWidth(), width);
+            EXPECT_EQ(image.getHeight(), height);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, EveryListedView, ::testing::Range(0, viewShards));
+
+TEST_F(SnapshotTool, TheLandingAndSignInViewsAlsoDrawAtTheirSecondSizes)
+{
+    // The phone-sized landing pages, the compact error card and the narrow terms card.
+    for (const char* view : {"landing-terms 390x844", "landing-choice 390x844", "landing-signup 390x844",
+                             "landing-login 390x844", "error-dialog 280x180", "terms-dialog 360x640"})
+    {
+        SCOPED_TRACE(view);
+        const juce::String line(view);
+        const auto out = home.root.getChildFile("second.png");
+        const auto run = snapshot({"--view", line.upToFirstOccurrenceOf(" ", false, false), "--size",
+                                   line.fromFirstOccurrenceOf(" ", false, false), "--out", out.getFullPathName()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto image = loadPng(out);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(juce::String(image.getWidth()) + "x" + juce::String(image.getHeight()),
+                  line.fromFirstOccurrenceOf(" ", false, false));
+    }
+}
+
+TEST_F(SnapshotTool, DrawsTheMasterEditorAtTheAskedSize)
+{
+    struct Case
+    {
+        const char* size; // null: the default
+        int width, height;
+    };
+    for (const auto& c : {Case{"960x840", 960, 840}, Case{nullptr, 960, 840}, Case{"400x300", 400, 300}})
+    {
+        SCOPED_TRACE(c.size != nullptr ? c.size : "default");
+        const auto out = home.root.getChildFile("master.png");
+        juce::StringArray args{"--view", "master-editor", "--out", out.getFullPathName()};
+        if (c.size != nullptr)
+            args.addArray({"--size", c.size});
+        const auto run = snapshot(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.isEmpty()) << run.output;
+        const auto image = loadPng(out);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getWidth(), c.width);
+        EXPECT_EQ(image.getHeight(), c.height);
+        EXPECT_EQ(image.getPixelAt(c.width / 2, c.height / 2).getAlpha(), 255);
+    }
+}
+
+TEST_F(SnapshotTool, TheLightThemeRepaintsTheEditorFromTheLightPalette)
+{
+    // The editor's plain background takes the theme's background: dark in the default theme,
+    // light in the light preview theme.
+    double brightness[2] = {};
+    int i = 0;
+    for (const char* theme : {"dark", "light"})
+    {
+        const auto out = home.root.getChildFile(juce::String("themed-") + theme + ".png");
+        const auto run = snapshot({"--view", "master-editor", "--out", out.getFullPathName(), "--theme", theme});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto image = loadPng(out);
+        ASSERT_TRUE(image.isValid());
+        brightness[i++] = image.getPixelAt(5, 5).getPerceivedBrightness();
+    }
+    EXPECT_LT(brightness[0], 0.2);
+    EXPECT_GT(brightness[1], 0.8);
+}
+
+TEST_F(SnapshotTool, EachLanguageDrawsTheHomeInItsOwnTexts)
+{
+    // The same view in two languages: both draw, and the texts (in another script for Japanese)
+    // change the picture; English is the default.
+    juce::Image pictures[3];
+    int i = 0;
+    for (const char* language : std::initializer_list<const char*>{"en", "jp", nullptr})
+    {
+        const auto out = home.root.getChildFile(juce::String("home-") + (language != nullptr ? language : "default") + ".png");
+        juce::StringArray args{"--view", "tessaly-editor", "--out", out.getFullPathName()};
+        if (language != nullptr)
+            args.addArray({"--language", language});
+        const auto run = snapshot(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        pictures[i] = loadPng(out);
+        ASSERT_TRUE(pictures[i++].isValid());
+    }
+    const auto differing = [](const juce::Image& a, const juce::Image& b) {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(differing(pictures[0], pictures[1]), 500);
+    EXPECT_EQ(differing(pictures[0], pictures[2]), 0);
+}
+
+TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
+{
+    const auto folder = home.root.getChildFile("pictures");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const auto good = folder.getChildFile("ok.png").getFullPathName();
+    struct Case
+    {
+        juce::StringArray args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--view", "no-such-view", "--out", good}, "unknown view 'no-such-view'"},
+        {{"--out", good}, "no view given"},
+        {{"--view", "master-editor"}, "no output file given"},
+        {{"--view", "master-editor", "--size", "0x840", "--out", good}, "bad size '0x840'"},
+        {{"--view", "master-editor", "--size", "960", "--out", good}, "bad size '960'"},
+        {{"--view", "master-editor", "--size", "960x-4", "--out", good}, "bad size"},
+        {{"--view", "master-editor", "--size", "99999x10", "--out", good}, "bad size"},
+        {{"--view", "master-editor", "--out", folder.getChildFile("missing/x.png").getFullPathName()}, "does not exist"},
+        {{"--view", "master-editor", "--out", folder.getFullPathName()}, "not a .png"},
+        {{"--view", "master-editor", "--out", folder.getChildFile("x.jpg").getFullPathName()}, "not a .png"},
+        {{"--view", "master-editor", "--out", good, "--theme", "blue"}, "bad theme 'blue'"},
+        {{"--view", "master-editor", "--out", good, "--data", "real"}, "bad data 'real'"},
+        {{"--view", "master-editor", "--out", good, "--language", "ja"}, "bad language 'ja'"},
+        {{"--view", "master-editor", "--out", good, "--language", "DE"}, "bad language 'DE'"},
+        {{"--view", "master-editor", "--out", good, "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--view"}, "--view needs a value"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto run = snapshot(c.args);
+        EXPECT_NE(run.exitCode, 0);
+        const auto lines = juce::StringArray::fromLines(run.output.trimEnd());
+        ASSERT_EQ(lines.size(), 1) << run.output;
+        EXPECT_TRUE(lines[0].startsWith("tessaly-snapshot: ")) << lines[0];
+        EXPECT_TRUE(lines[0].contains(c.says)) << lines[0];
+        EXPECT_FALSE(folder.getChildFile("ok.png").exists());
+    }
+}
+} // namespace

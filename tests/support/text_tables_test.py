@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The text files under scripts/data/texts/ are read strictly: a malformed row stops the generator
+with its file and line, and the escapes and markers come out as the texts they stand for."""
+
+import os
+import runpy
+import tempfile
+import types
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+generator = types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "scripts", "make-stand-in-assets.py"),
+                                                   run_name="make_stand_in_assets"))
+
+COLUMNS = "# key\ten\tru\tjp\tpt\tde\tes\tfr\n"
+
+
+def row(key, *texts):
+    return "\t".join((key,) + texts) + "\n"
+
+
+SEVEN = ("a", "b", "c", "d", "e", "f", "g")
+# A small valid data folder: file name -> contents.
+VALID = {
+    "languages.tsv": COLUMNS + row("language_name", *SEVEN),
+    "main/10-first.tsv": (COLUMNS + "# a comment\n"
+                          + row("greeting", "Hello", "Привет", "", "=en", "Hallo", "Hola", "Salut")
+                          + row("tab", "\\sa\\tb\\nc\\\\n\\s", *SEVEN[1:])),
+    "main/20-second.tsv": COLUMNS + row("welcome", "@greeting") + row("hi", "@greeting", *[""] * 6),
+    "hearing/10-only.tsv": COLUMNS + row("greeting", "@greeting"),
+}
+
+
+def folder_with(files):
+    scratch = tempfile.TemporaryDirectory()
+    for name, text in files.items():
+        path = os.path.join(scratch.name, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return scratch
+
+
+class TextTablesTest(unittest.TestCase):
+    def test_markers_escapes_and_references_give_the_texts(self):
+        with folder_with(VALID) as folder:
+            tables = generator.read_texts(folder)
+        main = dict(tables["main"])
+        self.assertEqual(main["greeting"], ["Hello", "Привет", None, "Hello", "Hallo", "Hola", "Salut"])
+        self.assertEqual(main["tab"][0], " a\tb\nc\\n ")
+        self.assertEqual(main["welcome"], main["greeting"])
+        self.assertEqual(main["hi"], main["greeting"])
+        self.assertEqual(dict(tables["hearing"])["greeting"], main["greeting"])
+        self.assertEqual([key for key, _ in tables["main"]], ["greeting", "tab", "welcome", "hi"])   # file order
+        self.assertNotIn("greeting", generator.language_table(tables["main"], 2))
+
+    def test_malformed_data_stops_with_the_file_and_line(self):
+        cases = [
+            # (file, contents, expected part of the message)
+            ("main/30-bad.tsv", COLUMNS + row("short", *SEVEN[:6]), "30-bad.tsv:2: 7 cells"),
+            ("main/30-bad.tsv", COLUMNS + row("short", "@greeting", ""), "30-bad.tsv:2: 3 cells"),
+            ("main/30-bad.tsv", COLUMNS + row("long", *SEVEN, "h"), "30-bad.tsv:2: 9 cells"),
+            ("main/30-bad.tsv", COLUMNS + row("tab", "@greeting"), "30-bad.tsv:2: tab is already in this table"),
+            ("protips/10-tips.tsv", COLUMNS + row("greeting", *SEVEN), "greeting already has its texts"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "@nothing"), "@nothing names no row with texts"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "@welcome"), "@welcome names no row with texts"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "a\\x", *SEVEN[1:]), "30-bad.tsv:2: unknown escape \\x"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "a ", *SEVEN[1:]), "30-bad.tsv:2: 'a ': write a space"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "a", " b", *SEVEN[2:]), "' b': write a space"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "=en", *SEVEN[1:]), "=en stands in the English column"),
+            ("main/30-bad.tsv", COLUMNS + row("other", "", "=en", *SEVEN[2:]), "=en without an English text"),
+            ("main/30-bad.tsv", COLUMNS + row("other", *[""] * 7), "other has no text"),
+            ("main/30-bad.tsv", COLUMNS + row("bad key", *SEVEN), "'bad key' is not a key"),
+            ("main/30-bad.tsv", row("first", *SEVEN), "30-bad.tsv:1: the first line must be the column line"),
+        ]
+        for name, text, message in cases:
+            with self.subTest(message), folder_with(dict(VALID, **{name: text})) as folder:
+                with self.assertRaises(generator.TextDataError) as caught:
+                    generator.read_texts(folder)
+                self.assertIn(message, str(caught.exception))
+
+    def test_tables_the_generator_does_not_write_stop_it(self):
+        with folder_with(dict(VALID, **{"mian/10-typo.tsv": COLUMNS + row("x", *SEVEN)})) as folder:
+            tables = generator.read_texts(folder)
+        with self.assertRaisesRegex(generator.TextDataError, "mian/ is no table.*protips/ is missing"):
+            generator.check_tables(tables, ["", "main", "hearing", "protips"])
+
+    def test_output_tables_refuse_rows_they_cannot_hold(self):
+        tables = {"": [("language_name", list(SEVEN))], "main": [("_comment", list(SEVEN))],
+                  "hearing": [], "tutorial": [], "protips": []}
+        with self.assertRaisesRegex(generator.TextDataError, "main: _comment is one of the table's own entries"):
+            generator.locale_tables(tables)
+        with self.assertRaisesRegex(generator.TextDataError, "every language needs a text"):
+            generator.inc_table("locale-strings", [("label", ["A", None, "C", "D", "E", "F", "G"])])
+        self.assertIn('TESSALY_TEXT_TABLE(label,\n    "say \\"hi\\"\\n",',
+                      generator.inc_table("locale-strings", [("label", ['say "hi"\n'] * 7)]))
+
+
+if __name__ == "__main__":
+    unittest.main()
