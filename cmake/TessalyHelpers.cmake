@@ -90,12 +90,13 @@ set(TESSALY_PCH_STD_HEADERS
 # executable), so that its headers' code-generation settings are theirs.
 function(tessaly_make_pch_donor donor kind)
   cmake_parse_arguments(ARG "" "" "LINKS;OPTIONS;HEADERS" ${ARGN})
+  # Written only when its text changes, so that configuring again leaves the headers built.
   set(source "${PROJECT_BINARY_DIR}/${donor}.cpp")
   if(kind STREQUAL "EXECUTABLE")
-    file(WRITE "${source}" "// precompiled headers only\nint main() { return 0; }\n")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// precompiled headers only\nint main() { return 0; }\n")
     add_executable(${donor} "${source}")
   else()
-    file(WRITE "${source}" "// precompiled headers only\n")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// precompiled headers only\n")
     add_library(${donor} OBJECT "${source}")
   endif()
   # Build machinery, not product code: the layer table does not list it.
