@@ -3,6 +3,8 @@
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
+#include "app/editor/OnboardingStartView.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "onboarding/OnboardingView.h"
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
@@ -89,6 +91,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applyResizeLimits();
 
     onboardingEditor = OnboardingView::create(owner);
+    if (onboardingEditor == nullptr)
+        onboardingEditor = std::make_unique<OnboardingStartView>();
     addAndMakeVisible(*onboardingEditor);
 
     const bool compactStart = editorModeIs(1);

@@ -15,6 +15,7 @@
 // threads, and parameterChanged. Every posted call and timer holds a safe pointer to the editor.
 
 #include "app/editor/EditorSizing.h"
+#include "onboarding/OnboardingView.h"
 #include "ui/demo/DemoSpeechPanel.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -33,7 +34,6 @@ class DemoOverlayManager;
 class DemoScriptRunner;
 class DemoScriptWatcher;
 class OnboardingLoadingPlaceholder;
-class OnboardingView;
 class ONYRLimiterAudioProcessor;
 class TargetRegistry;
 class TessalyEditor;
@@ -41,6 +41,7 @@ class TYCustomErrorDialog;
 
 class MasterEditor : public juce::AudioProcessorEditor,
                      public CompactLayoutProvider,
+                     public OnboardingViewHost,
                      private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -81,7 +82,7 @@ public:
     void performViewSwitch(ActiveView request);
     /** The requests; from any thread (posted to the message thread off it). */
     void switchToOnboarding();
-    void switchToOnboardingHearingTestHome();
+    void switchToOnboardingHearingTestHome() override;
     void switchToTessaly();
     void switchToSimple();
     void switchToMain();
@@ -132,7 +133,7 @@ public:
     ONYRLimiterAudioProcessor& getProcessor() noexcept { return owner; }
     TYCustomErrorDialog* getSampleLoadErrorDialog() noexcept { return sampleLoadErrorDialog.get(); }
     CustomConfirmDialog* getConfirmDialog() noexcept { return confirmDialog.get(); }
-    AnonymousLandingOverlay* getLandingOverlay() noexcept { return landingOverlay.get(); }
+    AnonymousLandingOverlay* getLandingOverlay() noexcept override { return landingOverlay.get(); }
     OnboardingView* getOnboardingView() noexcept { return onboardingEditor.get(); }
     TessalyEditor* getTessalyEditor() noexcept { return tessalyEditor.get(); }
     BlackoutOverlay* getBlackoutOverlay() noexcept { return blackoutOverlay.get(); }

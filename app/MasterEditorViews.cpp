@@ -4,6 +4,7 @@
 
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
+#include "app/editor/OnboardingStartView.h"
 #include "onboarding/OnboardingView.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
@@ -305,6 +306,8 @@ void MasterEditor::createOnboardingAsync()
             return;
         auto& e = *safe;
         e.onboardingEditor = OnboardingView::create(e.owner);
+        if (e.onboardingEditor == nullptr)
+            e.onboardingEditor = std::make_unique<OnboardingStartView>();
         e.addAndMakeVisible(*e.onboardingEditor);
         e.onboardingEditor->setBounds(e.getLocalBounds());
         if (e.loadingPlaceholder != nullptr)

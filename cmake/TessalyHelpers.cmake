@@ -92,14 +92,17 @@ set(TESSALY_PCH_STD_HEADERS
 # executable), so that its headers' code-generation settings are theirs.
 function(tessaly_make_pch_donor donor kind)
   cmake_parse_arguments(ARG "" "" "LINKS;OPTIONS;HEADERS" ${ARGN})
+  # Written only when its text changes, so that configuring again leaves the headers built.
   set(source "${PROJECT_BINARY_DIR}/${donor}.cpp")
   if(kind STREQUAL "EXECUTABLE")
-    file(WRITE "${source}" "// precompiled headers only\nint main() { return 0; }\n")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// precompiled headers only\nint main() { return 0; }\n")
     add_executable(${donor} "${source}")
   else()
-    file(WRITE "${source}" "// precompiled headers only\n")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// precompiled headers only\n")
     add_library(${donor} OBJECT "${source}")
   endif()
+  # Build machinery, not product code: the layer table does not list it.
+  set_property(TARGET ${donor} PROPERTY TESSALY_BUILD_ONLY TRUE)
   target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${donor} PRIVATE ${ARG_LINKS})
   target_compile_options(${donor} PRIVATE ${ARG_OPTIONS})
@@ -116,25 +119,28 @@ function(tessaly_use_pch target donor)
   endif()
 endfunction()
 
-# The area libraries are static and call one another in circles (processor, presets, net,
-# assistant, hearing, engine...). Every executable and module is therefore linked with all of its
-# libraries inside one group, which the linker searches again and again until nothing more
-# resolves: no link depends on the order CMake happens to list the libraries in, or on how many
-# times it repeats them (which differs between build types and sanitizer builds).
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
-  foreach(lang C CXX)
-    foreach(rule LINK_EXECUTABLE CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY)
-      if(DEFINED CMAKE_${lang}_${rule} AND NOT CMAKE_${lang}_${rule} MATCHES "--start-group")
-        string(REPLACE "<LINK_LIBRARIES>" "-Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group"
-          CMAKE_${lang}_${rule} "${CMAKE_${lang}_${rule}}")
-      endif()
-    endforeach()
-  endforeach()
-endif()
-
-# Warnings for our own sources (JUCE's sources are compiled without them).
+# Warnings for our own sources (JUCE's sources are compiled without them). In the product's own
+# targets, everything defined outside tests/ and bench/, they are errors. GCC's flow-analysis
+# warnings (may be used uninitialized, out-of-bounds and overflowing accesses) depend on how far the
+# optimiser inlines: the sanitizers' instrumentation and the lighter optimisation of Debug and of
+# the sanitizer builds raise them on code that is sound, so there they stay warnings.
+set(TESSALY_FLOW_WARNINGS maybe-uninitialized uninitialized array-bounds stringop-overflow stringop-overread
+  stringop-truncation null-dereference restrict free-nonheap-object use-after-free dangling-pointer)
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(TRANSFORM TESSALY_FLOW_WARNINGS PREPEND "-Wno-error=" OUTPUT_VARIABLE flow)
+    if(TESSALY_SANITIZE OR TESSALY_TSAN OR TESSALY_FUZZ)
+      target_compile_options(${target} PRIVATE ${flow})
+    else()
+      target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Release>>:${flow}>")
+    endif()
+  endif()
 endfunction()
 
 # Collects the .cpp and .c files directly inside each listed folder (relative to the current
@@ -285,4 +291,59 @@ function(tessaly_system_library target)
   add_library(${target} INTERFACE)
   target_include_directories(${target} SYSTEM INTERFACE ${${target}_PKG_INCLUDE_DIRS})
   target_link_libraries(${target} INTERFACE ${${target}_PKG_LINK_LIBRARIES})
+endfunction()
+
+# tessaly_write_link_graph(<file>): writes, when the build files are generated, every library of the
+# product (the static and object libraries defined outside tests/, bench/ and the third-party builds
+# under cmake/) with its direct link libraries, one line each:
+# "<library>|<type>|<link libraries>|<its archive or objects>|<the source folders it compiles>", the
+# lists comma-separated.
+# tests/support/CheckLayerLinks.cmake holds it to cmake/Layers.cmake, and
+# tests/support/CheckLayerSymbols.cmake checks that no library uses code it does not link.
+function(tessaly_write_link_graph output)
+  set(pending "${PROJECT_SOURCE_DIR}")
+  set(lines)
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      get_target_property(build_only ${target} TESSALY_BUILD_ONLY)
+      if(build_only OR NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$"
+         OR source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench|cmake)(/|$)")
+        continue()
+      endif()
+      if(type STREQUAL "OBJECT_LIBRARY")
+        set(files "$<JOIN:$<TARGET_OBJECTS:${target}>,$<COMMA>>")
+      else()
+        set(files "$<TARGET_FILE:${target}>")
+      endif()
+      # The source folders it compiles, relative to the tree (generated sources left out).
+      get_target_property(sources ${target} SOURCES)
+      set(folders)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+          continue()
+        endif()
+        if(NOT IS_ABSOLUTE "${source}")
+          set(source "${source_dir}/${source}")
+        endif()
+        if(source MATCHES "^${PROJECT_BINARY_DIR}/" OR NOT source MATCHES "^${PROJECT_SOURCE_DIR}/")
+          continue()
+        endif()
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+        get_filename_component(folder "${relative}" DIRECTORY)
+        list(APPEND folders "${folder}")
+      endforeach()
+      list(REMOVE_DUPLICATES folders)
+      list(JOIN folders "," folders)
+      list(APPEND lines "${target}|${type}|$<JOIN:$<TARGET_PROPERTY:${target},LINK_LIBRARIES>,$<COMMA>>|${files}|${folders}")
+    endforeach()
+  endwhile()
+  list(SORT lines)
+  string(JOIN "\n" content ${lines})
+  file(GENERATE OUTPUT "${output}" CONTENT "${content}\n")
 endfunction()

@@ -9,33 +9,33 @@ namespace TemplateConstantsV2::Graph
 {
     // Shared: rewritten by the palette step; the light-mode overrides also rewrite all but
     // GRID_LINE, LEFT_CHANNEL, RIGHT_CHANNEL, VECTORSCOPE_POINT.
-    inline juce::Colour PLOT_BACKGROUND      { 0xFF040008u };
-    inline juce::Colour GRID_LINE            { 0xFF535353u }; // GraphPalette::GRID_GRAY
-    inline juce::Colour AXIS_LABEL           = Text::PRIMARY;
-    inline juce::Colour HOVER_HIGHLIGHT      = Text::PRIMARY;
-    inline juce::Colour HOVER_BORDER         = Text::PRIMARY;
-    inline juce::Colour LEFT_CHANNEL         = CorePalette::LEFT_CHANNEL;
-    inline juce::Colour RIGHT_CHANNEL        = CorePalette::RIGHT_CHANNEL;
-    inline juce::Colour ATMOSPHERIC_BASE     { 0xFF040008u };
-    inline juce::Colour FFT_STEREO           { 0xFF5B15B6u };
-    inline juce::Colour FFT_LEFT             { 0xFF9932CCu };
-    inline juce::Colour FFT_RIGHT            { 0xFFDA70D6u };
-    inline juce::Colour FFT_MID              { 0xFFC315FFu };
-    inline juce::Colour FFT_SIDES            { 0xFFF702F6u };
-    inline juce::Colour CURVE_COLOR          { 0xFFC315FFu };
-    inline juce::Colour DRIVE_POINT_0        { 0xFF3A7CEAu };
-    inline juce::Colour DRIVE_POINT_1        { 0xFF5B15B6u };
-    inline juce::Colour DRIVE_POINT_2        { 0xFF9932CCu };
-    inline juce::Colour DRIVE_POINT_3        { 0xFFDA70D6u };
-    inline juce::Colour DRIVE_POINT_4        { 0xFFC315FFu };
-    inline juce::Colour DRIVE_POINT_5        { 0xFF3A7CEAu };
-    inline juce::Colour VECTORSCOPE_POINT    { 0xFF5B15B6u };
-    inline juce::Colour VECTORSCOPE_GRID     { 0xFF555555u };
-    inline juce::Colour POLAR_ACCENT         { 0xFFC315FFu };
-    inline juce::Colour PILL_BUTTON_BORDER   { 0xFF999999u };
-    inline juce::Colour PILL_BUTTON_TEXT_ON  { 0xFFC315FFu };
-    inline juce::Colour PILL_POPUP_BG        { 0xFF000000u };
-    inline juce::Colour PILL_POPUP_HIGHLIGHT { 0xFF999999u };
+    extern juce::Colour PLOT_BACKGROUND;
+    extern juce::Colour GRID_LINE;
+    extern juce::Colour AXIS_LABEL;
+    extern juce::Colour HOVER_HIGHLIGHT;
+    extern juce::Colour HOVER_BORDER;
+    extern juce::Colour LEFT_CHANNEL;
+    extern juce::Colour RIGHT_CHANNEL;
+    extern juce::Colour ATMOSPHERIC_BASE;
+    extern juce::Colour FFT_STEREO;
+    extern juce::Colour FFT_LEFT;
+    extern juce::Colour FFT_RIGHT;
+    extern juce::Colour FFT_MID;
+    extern juce::Colour FFT_SIDES;
+    extern juce::Colour CURVE_COLOR;
+    extern juce::Colour DRIVE_POINT_0;
+    extern juce::Colour DRIVE_POINT_1;
+    extern juce::Colour DRIVE_POINT_2;
+    extern juce::Colour DRIVE_POINT_3;
+    extern juce::Colour DRIVE_POINT_4;
+    extern juce::Colour DRIVE_POINT_5;
+    extern juce::Colour VECTORSCOPE_POINT;
+    extern juce::Colour VECTORSCOPE_GRID;
+    extern juce::Colour POLAR_ACCENT;
+    extern juce::Colour PILL_BUTTON_BORDER;
+    extern juce::Colour PILL_BUTTON_TEXT_ON;
+    extern juce::Colour PILL_POPUP_BG;
+    extern juce::Colour PILL_POPUP_HIGHLIGHT;
 
     // Per-file, never themed.
     const juce::Colour UNITY_LINE_COLOR        { 0x40FFFF00u };
@@ -52,21 +52,21 @@ namespace TemplateConstantsV2::Graph
 namespace TemplateConstantsV2::Meter
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour GRADIENT_PURPLE { 0xFF6A0BF2u };
-    inline juce::Colour GRADIENT_MID    { 0xFF5553A4u };
-    inline juce::Colour GRADIENT_PINK   { 0xFFD00FF2u };
-    inline juce::Colour SECTION_BG      { 0xFF060010u };
-    inline juce::Colour WINDOW_OVERLAY  { 0xFF000000u };
+    extern juce::Colour GRADIENT_PURPLE;
+    extern juce::Colour GRADIENT_MID;
+    extern juce::Colour GRADIENT_PINK;
+    extern juce::Colour SECTION_BG;
+    extern juce::Colour WINDOW_OVERLAY;
 } // namespace TemplateConstantsV2::Meter
 
 namespace TemplateConstantsV2::WindowMeter
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour POLARITY_GRID      { 0xFF555555u };
-    inline juce::Colour POLARITY_LABEL     { 0xFFD3D3D3u };
-    inline juce::Colour POLARITY_INDICATOR { 0xFF5B15B6u };
-    inline juce::Colour BALANCE_GRID       { 0xFF555555u };
-    inline juce::Colour BALANCE_INDICATOR  { 0xFF5B15B6u };
+    extern juce::Colour POLARITY_GRID;
+    extern juce::Colour POLARITY_LABEL;
+    extern juce::Colour POLARITY_INDICATOR;
+    extern juce::Colour BALANCE_GRID;
+    extern juce::Colour BALANCE_INDICATOR;
 
     // Per-file, never themed.
     const juce::Colour INPUT_METER  { 0xFF00AA00u };
@@ -102,57 +102,57 @@ namespace TemplateConstantsV2::MBEGrid
 namespace TemplateConstantsV2::AdaptTimeline
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour TRACE_DRIVE                { 0xFFC315FFu };
-    inline juce::Colour TRACE_VELOCITY             { 0xFF00BFFFu };
-    inline juce::Colour TRACE_GR                   { 0xFFD00FF2u };
-    inline juce::Colour TRACE_CREST                { 0xFFC916EAu };
-    inline juce::Colour TRACE_LUFS                 { 0xFF6BCB77u };
-    inline juce::Colour TRACE_CONTENT              { 0xFFFF8844u };
-    inline juce::Colour TRACE_ALERT                { 0xFFFF6B6Bu };
-    inline juce::Colour TRACE_SHADOW               { 0xFF00E5FFu };
-    inline juce::Colour TRACE_INPUT_LUFS           { 0xFF9611FFu };
-    inline juce::Colour TRACE_OUTPUT_LUFS          { 0xFFDA70D6u };
-    inline juce::Colour TRACE_LANE_A_RMS           { 0xFF5518FFu };
-    inline juce::Colour TRACE_LANE_A_MOM           { 0xFFFF00F4u };
-    inline juce::Colour TRACE_LANE_B_RMS           { 0xFF511CE3u };
-    inline juce::Colour TRACE_LANE_B_MOM           { 0xFFC917E9u };
-    inline juce::Colour TRACE_LANE_C_RMS           { 0xFF00FFFFu };
-    inline juce::Colour TRACE_LANE_C_MOM           { 0xFFFFA500u };
-    inline juce::Colour TRACE_ACCEL_POSITIVE       { 0xFF00FFFFu };
-    inline juce::Colour TRACE_ACCEL_NEGATIVE       { 0xFFFFA500u };
-    inline juce::Colour PHASE_RAMP_BG              { 0x15448AFFu };
-    inline juce::Colour PHASE_HOLD_BG              { 0x1544FF88u };
-    inline juce::Colour PHASE_MONITOR_BG           { 0x15FFCC44u };
-    inline juce::Colour PHASE_BASELINE_BG          { 0x15AA44FFu };
-    inline juce::Colour EVENT_PHASE                { 0xFF448AFFu };
-    inline juce::Colour EVENT_SILENCE              { 0xFF4B5563u };
-    inline juce::Colour EVENT_GAP                  { 0xFFFFD740u };
-    inline juce::Colour EVENT_NEW_CONTENT          { 0xFF69F0AEu };
-    inline juce::Colour EVENT_LABEL_BG             { 0xD9060010u };
-    inline juce::Colour EVENT_LABEL_TEXT           { 0xFFFFFFFFu };
-    inline juce::Colour CEILING_LINE               { 0xAAFF8844u };
-    inline juce::Colour PILL_TAB_BORDER            { 0xFF999999u };
-    inline juce::Colour PAUSED_TEXT                { 0x30FFFFFFu };
-    inline juce::Colour TRACK_FILL                 { 0x66000000u };
-    inline juce::Colour DIAG_TEXT                  { 0xAAFFFFFFu };
-    inline juce::Colour TRACK_LINE                 { 0x38FFFFFFu };
-    inline juce::Colour TRACK_LINE_SUBTLE          { 0x1FFFFFFFu };
-    inline juce::Colour TRACK_FRAME                { 0x73FFFFFFu };
-    inline juce::Colour CONTROL_SLIDER_TRACK       { 0x2EFFFFFFu };
-    inline juce::Colour CONTROL_SLIDER_FILL        { 0xB3C315FFu };
-    inline juce::Colour CONTROL_SLIDER_NEGATIVE    { 0xD95518FFu };
-    inline juce::Colour CONTROL_SLIDER_CENTER_LINE { 0x66FFFFFFu };
-    inline juce::Colour CONTROL_SLIDER_THUMB_OUTER { 0xFFFFFFFFu };
-    inline juce::Colour CONTROL_SLIDER_THUMB_INNER { 0xFFC315FFu };
-    inline juce::Colour CONTROL_EDITOR_BG          { 0xA6000000u };
-    inline juce::Colour CONTROL_EDITOR_TEXT        { 0xFFFFFFFFu };
-    inline juce::Colour CONTROL_EDITOR_OUTLINE     { 0xBFC315FFu };
-    inline juce::Colour CONTENT_POS_BLUE           { 0xFF00BFFFu };
-    inline juce::Colour CONTENT_POS_GREEN          { 0xFF6BCB77u };
-    inline juce::Colour CONTENT_POS_GRAY           { 0xFF4B5563u };
-    inline juce::Colour CONTENT_POS_PURPLE         { 0xFFAA14F0u };
-    inline juce::Colour CONTENT_POS_RED            { 0xFFFF6B6Bu };
-    inline juce::Colour CONTENT_POS_ORANGE         { 0xFFFF8844u };
+    extern juce::Colour TRACE_DRIVE;
+    extern juce::Colour TRACE_VELOCITY;
+    extern juce::Colour TRACE_GR;
+    extern juce::Colour TRACE_CREST;
+    extern juce::Colour TRACE_LUFS;
+    extern juce::Colour TRACE_CONTENT;
+    extern juce::Colour TRACE_ALERT;
+    extern juce::Colour TRACE_SHADOW;
+    extern juce::Colour TRACE_INPUT_LUFS;
+    extern juce::Colour TRACE_OUTPUT_LUFS;
+    extern juce::Colour TRACE_LANE_A_RMS;
+    extern juce::Colour TRACE_LANE_A_MOM;
+    extern juce::Colour TRACE_LANE_B_RMS;
+    extern juce::Colour TRACE_LANE_B_MOM;
+    extern juce::Colour TRACE_LANE_C_RMS;
+    extern juce::Colour TRACE_LANE_C_MOM;
+    extern juce::Colour TRACE_ACCEL_POSITIVE;
+    extern juce::Colour TRACE_ACCEL_NEGATIVE;
+    extern juce::Colour PHASE_RAMP_BG;
+    extern juce::Colour PHASE_HOLD_BG;
+    extern juce::Colour PHASE_MONITOR_BG;
+    extern juce::Colour PHASE_BASELINE_BG;
+    extern juce::Colour EVENT_PHASE;
+    extern juce::Colour EVENT_SILENCE;
+    extern juce::Colour EVENT_GAP;
+    extern juce::Colour EVENT_NEW_CONTENT;
+    extern juce::Colour EVENT_LABEL_BG;
+    extern juce::Colour EVENT_LABEL_TEXT;
+    extern juce::Colour CEILING_LINE;
+    extern juce::Colour PILL_TAB_BORDER;
+    extern juce::Colour PAUSED_TEXT;
+    extern juce::Colour TRACK_FILL;
+    extern juce::Colour DIAG_TEXT;
+    extern juce::Colour TRACK_LINE;
+    extern juce::Colour TRACK_LINE_SUBTLE;
+    extern juce::Colour TRACK_FRAME;
+    extern juce::Colour CONTROL_SLIDER_TRACK;
+    extern juce::Colour CONTROL_SLIDER_FILL;
+    extern juce::Colour CONTROL_SLIDER_NEGATIVE;
+    extern juce::Colour CONTROL_SLIDER_CENTER_LINE;
+    extern juce::Colour CONTROL_SLIDER_THUMB_OUTER;
+    extern juce::Colour CONTROL_SLIDER_THUMB_INNER;
+    extern juce::Colour CONTROL_EDITOR_BG;
+    extern juce::Colour CONTROL_EDITOR_TEXT;
+    extern juce::Colour CONTROL_EDITOR_OUTLINE;
+    extern juce::Colour CONTENT_POS_BLUE;
+    extern juce::Colour CONTENT_POS_GREEN;
+    extern juce::Colour CONTENT_POS_GRAY;
+    extern juce::Colour CONTENT_POS_PURPLE;
+    extern juce::Colour CONTENT_POS_RED;
+    extern juce::Colour CONTENT_POS_ORANGE;
 
     // Per-file, never themed.
     const juce::Colour DIAG_CREST_OK   { 0xFF88FF88u };
@@ -165,21 +165,21 @@ namespace TemplateConstantsV2::AdaptTimeline
 namespace TemplateConstantsV2::Atmospheric
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour BASE            { 0xFF0A0A0Au };
-    inline juce::Colour RADIAL_LARGE    { 0xFF650074u };
-    inline juce::Colour RADIAL_MEDIUM_1 { 0xFF3D0246u };
-    inline juce::Colour RADIAL_MEDIUM_2 { 0xFF5D0366u };
-    inline juce::Colour RADIAL_SMALL    { 0xFF8B00FFu };
-    inline juce::Colour RADIAL_ROAM     { 0xFF4A0E5Cu };
-    inline juce::Colour RADIAL_UPPER_1  { 0xFF7B2CBFu };
-    inline juce::Colour RADIAL_UPPER_2  { 0xFF9D4EDDu };
-    inline juce::Colour DODGE_PRIMARY   { 0xFFF702F6u };
-    inline juce::Colour DODGE_SECONDARY { 0xFFC315FFu };
-    inline juce::Colour OVERLAY_GRAD_1  { 0xFF9611FFu };
-    inline juce::Colour OVERLAY_GRAD_2  { 0xFFC315FFu };
-    inline juce::Colour WAVY_SET_0      { 0xFF9611FFu };
-    inline juce::Colour WAVY_SET_1      { 0xFFC315FFu };
-    inline juce::Colour WAVY_SET_2      { 0xFF6B1AE5u };
+    extern juce::Colour BASE;
+    extern juce::Colour RADIAL_LARGE;
+    extern juce::Colour RADIAL_MEDIUM_1;
+    extern juce::Colour RADIAL_MEDIUM_2;
+    extern juce::Colour RADIAL_SMALL;
+    extern juce::Colour RADIAL_ROAM;
+    extern juce::Colour RADIAL_UPPER_1;
+    extern juce::Colour RADIAL_UPPER_2;
+    extern juce::Colour DODGE_PRIMARY;
+    extern juce::Colour DODGE_SECONDARY;
+    extern juce::Colour OVERLAY_GRAD_1;
+    extern juce::Colour OVERLAY_GRAD_2;
+    extern juce::Colour WAVY_SET_0;
+    extern juce::Colour WAVY_SET_1;
+    extern juce::Colour WAVY_SET_2;
 
     // Per-file, never themed.
     const juce::Colour DARK_OVERLAY = BlackAlpha::A25;

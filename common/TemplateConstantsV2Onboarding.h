@@ -39,26 +39,26 @@ namespace TemplateConstantsV2::AIChat
 namespace TemplateConstantsV2::Onboarding
 {
     // Shared: rewritten by the theme manager's onboarding ramp.
-    inline juce::Colour TEXT_PRIMARY     = Text::PRIMARY;
-    inline juce::Colour TEXT_PRIMARY_90  = Text::PRIMARY.withAlpha ((juce::uint8) 0xE6);
-    inline juce::Colour TEXT_PRIMARY_85  = Text::PRIMARY.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour TEXT_PRIMARY_80  = Text::PRIMARY.withAlpha ((juce::uint8) 0xCC);
-    inline juce::Colour TEXT_PRIMARY_70  = Text::PRIMARY.withAlpha ((juce::uint8) 0xB2);
-    inline juce::Colour TEXT_PRIMARY_60  = Text::PRIMARY.withAlpha ((juce::uint8) 0x99);
-    inline juce::Colour TEXT_PRIMARY_50  = Text::PRIMARY.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour TEXT_PRIMARY_30  = Text::PRIMARY.withAlpha ((juce::uint8) 0x4C);
-    inline juce::Colour ACCENT_1         = CorePalette::GRADIENT_PINK_START;
-    inline juce::Colour ACCENT_2         = CorePalette::GRADIENT_PINK_END;
-    inline juce::Colour WHITE_OVERLAY_05 { 0x0DFFFFFFu }; // WhiteAlpha::A05
-    inline juce::Colour WHITE_OVERLAY_08 { 0x15FFFFFFu }; // WhiteAlpha::A08
-    inline juce::Colour WHITE_OVERLAY_12 { 0x20FFFFFFu }; // WhiteAlpha::A12
-    inline juce::Colour WHITE_OVERLAY_15 { 0x25FFFFFFu }; // WhiteAlpha::A15
-    inline juce::Colour WHITE_OVERLAY_19 { 0x30FFFFFFu }; // WhiteAlpha::A19
-    inline juce::Colour WHITE_OVERLAY_25 { 0x40FFFFFFu }; // WhiteAlpha::A25
-    inline juce::Colour WHITE_OVERLAY_37 { 0x60FFFFFFu }; // WhiteAlpha::A37
-    inline juce::Colour WHITE_OVERLAY_50 { 0x80FFFFFFu }; // WhiteAlpha::A50
-    inline juce::Colour SCROLLBAR_THUMB  = CorePalette::GRADIENT_PINK_START.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour CLOSE_X_COLOR    = Text::PRIMARY.withAlpha ((juce::uint8) 0xB2);
+    extern juce::Colour TEXT_PRIMARY;
+    extern juce::Colour TEXT_PRIMARY_90;
+    extern juce::Colour TEXT_PRIMARY_85;
+    extern juce::Colour TEXT_PRIMARY_80;
+    extern juce::Colour TEXT_PRIMARY_70;
+    extern juce::Colour TEXT_PRIMARY_60;
+    extern juce::Colour TEXT_PRIMARY_50;
+    extern juce::Colour TEXT_PRIMARY_30;
+    extern juce::Colour ACCENT_1;
+    extern juce::Colour ACCENT_2;
+    extern juce::Colour WHITE_OVERLAY_05;
+    extern juce::Colour WHITE_OVERLAY_08;
+    extern juce::Colour WHITE_OVERLAY_12;
+    extern juce::Colour WHITE_OVERLAY_15;
+    extern juce::Colour WHITE_OVERLAY_19;
+    extern juce::Colour WHITE_OVERLAY_25;
+    extern juce::Colour WHITE_OVERLAY_37;
+    extern juce::Colour WHITE_OVERLAY_50;
+    extern juce::Colour SCROLLBAR_THUMB;
+    extern juce::Colour CLOSE_X_COLOR;
 
     // Per-file, never themed.
     const juce::Colour STATUS_GREEN        { 0xFF00CC66u };
@@ -125,34 +125,34 @@ namespace TemplateConstantsV2::TYDialog
 namespace TemplateConstantsV2::Onboarding::TYFlow
 {
     // Shared: rewritten by the theme manager's onboarding ramp.
-    inline juce::Colour PANEL_BG               { 0xFF000000u };
-    inline juce::Colour BORDER_GRAD_1          = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour BORDER_GRAD_2          = CorePalette::PURPLE_MAGENTA;
-    inline juce::Colour BORDER_GRAD_3          = CorePalette::ACCENT_PINK_LIGHT;
-    inline juce::Colour DISMISS_OUTLINE_HOVER  = Text::PRIMARY;
-    inline juce::Colour DISMISS_OUTLINE_NORMAL { 0x55FFFFFFu }; // WhiteAlpha::A33
-    inline juce::Colour INPUT_BG               = CorePalette::DARK_BG_RAISED;
-    inline juce::Colour INPUT_TEXT             = Text::PRIMARY;
-    inline juce::Colour INPUT_OUTLINE          = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour INPUT_OUTLINE_FOCUSED  = CorePalette::PURPLE_MAGENTA;
-    inline juce::Colour LOCKED_TEXT            = Onboarding::TEXT_PRIMARY_80;
-    inline juce::Colour RESULT_HOVER_BG        { 0x1AFFFFFFu }; // WhiteAlpha::A10
-    inline juce::Colour TABLE_ROW_ALT_1        { 0x0FFFFFFFu }; // WhiteAlpha::A06
-    inline juce::Colour TABLE_ROW_ALT_2        { 0x05FFFFFFu }; // WhiteAlpha::A02
-    inline juce::Colour TABLE_ROW_SELECTED     { 0x2EFFFFFFu };
-    inline juce::Colour ALPHABET_BAR_TEXT      { 0xD9FFFFFFu }; // WhiteAlpha::A85
-    inline juce::Colour CARD_GRADIENT_BORDER   = CorePalette::PURPLE_MEDIUM;
-    inline juce::Colour ICON_CIRCLE_OUTLINE    = Onboarding::TEXT_PRIMARY_30;
-    inline juce::Colour AXIS_LABEL             = Onboarding::TEXT_PRIMARY_80;
-    inline juce::Colour PLACEHOLDER_TEXT       { 0xCCD3D3D3u };
-    inline juce::Colour FORM_PLACEHOLDER       { 0xCCFFFFFFu };
-    inline juce::Colour FORM_FIELD_BG          = Onboarding::WHITE_OVERLAY_12;
-    inline juce::Colour CIRCLE_BG              = CorePalette::NEAR_BLACK;
-    inline juce::Colour BUTTON_BG              { 0x1AFFFFFFu }; // WhiteAlpha::A10
-    inline juce::Colour TRACK_BG               { 0x25FFFFFFu }; // WhiteAlpha::A15
-    inline juce::Colour GRID_MARKER            { 0x40FFFFFFu }; // WhiteAlpha::A25
-    inline juce::Colour LEGEND_TEXT            { 0xAAFFFFFFu }; // WhiteAlpha::A67
-    inline juce::Colour MARKER_WHITE           = Text::PRIMARY.withAlpha ((juce::uint8) 0x66);
+    extern juce::Colour PANEL_BG;
+    extern juce::Colour BORDER_GRAD_1;
+    extern juce::Colour BORDER_GRAD_2;
+    extern juce::Colour BORDER_GRAD_3;
+    extern juce::Colour DISMISS_OUTLINE_HOVER;
+    extern juce::Colour DISMISS_OUTLINE_NORMAL;
+    extern juce::Colour INPUT_BG;
+    extern juce::Colour INPUT_TEXT;
+    extern juce::Colour INPUT_OUTLINE;
+    extern juce::Colour INPUT_OUTLINE_FOCUSED;
+    extern juce::Colour LOCKED_TEXT;
+    extern juce::Colour RESULT_HOVER_BG;
+    extern juce::Colour TABLE_ROW_ALT_1;
+    extern juce::Colour TABLE_ROW_ALT_2;
+    extern juce::Colour TABLE_ROW_SELECTED;
+    extern juce::Colour ALPHABET_BAR_TEXT;
+    extern juce::Colour CARD_GRADIENT_BORDER;
+    extern juce::Colour ICON_CIRCLE_OUTLINE;
+    extern juce::Colour AXIS_LABEL;
+    extern juce::Colour PLACEHOLDER_TEXT;
+    extern juce::Colour FORM_PLACEHOLDER;
+    extern juce::Colour FORM_FIELD_BG;
+    extern juce::Colour CIRCLE_BG;
+    extern juce::Colour BUTTON_BG;
+    extern juce::Colour TRACK_BG;
+    extern juce::Colour GRID_MARKER;
+    extern juce::Colour LEGEND_TEXT;
+    extern juce::Colour MARKER_WHITE;
 
     // Per-file, never themed.
     const juce::Colour GRID_LINE            { 0x4C555555u };
@@ -176,10 +176,10 @@ namespace TemplateConstantsV2::Onboarding::TYFlow
 namespace TemplateConstantsV2::TYDataViz
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour BUTTON_TEXT_ON  { 0xFFC315FFu };
-    inline juce::Colour ICON_GRAD_END   { 0xFFC917E9u };
-    inline juce::Colour TABLE_BG        { 0x0DFFFFFFu };
-    inline juce::Colour TABLE_SEPARATOR { 0x33FFFFFFu };
+    extern juce::Colour BUTTON_TEXT_ON;
+    extern juce::Colour ICON_GRAD_END;
+    extern juce::Colour TABLE_BG;
+    extern juce::Colour TABLE_SEPARATOR;
 
     // Per-file, never themed.
     const juce::Colour POPUP_HIGHLIGHT_BG   { 0xFFA6DBFFu };

@@ -4,14 +4,17 @@
 // colours, the white and black alpha ramps and the chart palette.
 //
 // Two storage kinds:
-//  - themed colours are inline variables, one object for the whole program. They start with the
-//    default theme's values and the theme manager rewrites them on the message thread whenever
-//    the theme changes; views read them when they paint.
+//  - themed colours are declared here (extern) and defined once, with their start-up values, in
+//    TemplateConstantsV2Colours.cpp: one object for the whole program, and a change of a start-up
+//    value rebuilds that file alone. They start with the default theme's values and the theme
+//    manager rewrites them on the message thread whenever the theme changes; views read them
+//    when they paint. No static initialiser outside that file reads one.
 //  - fixed colours are namespace-scope constants, one copy per source file, and never change.
-//    A fixed colour that is defined from a themed one keeps the default theme's value, so it is
-//    written from TemplateConstantsV2Default or as the resulting value.
-// Every colour is initialised from a literal or from a colour declared before it in the same
-// header, so the start-up values never depend on the order of static initialisation between files.
+//    A fixed colour is never defined from a themed one: it is written from
+//    TemplateConstantsV2Default or as the resulting value.
+// Every themed colour is initialised from a literal or from a colour defined before it in
+// TemplateConstantsV2Colours.cpp, and every fixed one from a literal or a fixed colour, so the
+// start-up values never depend on the order of static initialisation between files.
 // Nothing but the theme manager writes a themed colour after start-up.
 
 #include "common/TemplateConstantsV2Default.h"
@@ -21,37 +24,37 @@ namespace TemplateConstantsV2::CorePalette
     // Shared: rewritten by the palette step; the light-mode overrides also rewrite all but
     // LEFT_CHANNEL, RIGHT_CHANNEL, WAVEFORM_PURPLE, WAVEFORM_PINK, MATERIAL_GREEN, ACTIVE_ORANGE,
     // WARNING_RED, SUCCESS_GREEN, CLIPPING_RED.
-    inline juce::Colour DARK_BG             { 0xFF0A0A0Au };
-    inline juce::Colour DARK_BG_RAISED      { 0xFF1A1A1Au };
-    inline juce::Colour DARK_PURPLE_BLACK   { 0xFF0C0213u };
-    inline juce::Colour DARK_NAVY           { 0xFF1A1A2Eu };
-    inline juce::Colour ACCENT_PURPLE       { 0xFF511CE3u };
-    inline juce::Colour ACCENT_PINK         { 0xFFC315FFu };
-    inline juce::Colour ACCENT_PINK_LIGHT   { 0xFFC916EAu };
-    inline juce::Colour PURPLE_MAGENTA      { 0xFFAA14F0u };
-    inline juce::Colour PURPLE_MEDIUM       { 0xFFA310BDu };
-    inline juce::Colour PURPLE_VARIANT      { 0xFF5C1CE3u };
-    inline juce::Colour ACCENT_PINK_WARM    { 0xFFC917E9u };
-    inline juce::Colour NEAR_BLACK          { 0xFF060010u };
-    inline juce::Colour DARK_CONTROL        { 0xFF222222u };
-    inline juce::Colour DARK_ELEMENT        { 0xFF2A2A2Au };
-    inline juce::Colour DARK_CONTROL_ACTIVE { 0xFF333333u };
-    inline juce::Colour ACCENT_PINK_BRIGHT  { 0xFFE519FFu };
-    inline juce::Colour HOVER_PURPLE        { 0xFF7030E8u };
-    inline juce::Colour HOVER_PINK          { 0xFFD835FFu };
-    inline juce::Colour LEFT_CHANNEL        { 0xFF5518FFu };
-    inline juce::Colour RIGHT_CHANNEL       { 0xFFFF00F4u };
-    inline juce::Colour WAVEFORM_PURPLE     { 0xFF6A0BF2u };
-    inline juce::Colour WAVEFORM_PINK       { 0xFFD00FF2u };
-    inline juce::Colour MATERIAL_GREEN      { 0xFF4CAF50u };
-    inline juce::Colour TRACK_GRAY          { 0xFF999999u };
-    inline juce::Colour ACTIVE_ORANGE       { 0xFFFFA500u };
-    inline juce::Colour WARNING_RED         { 0xFFFF0000u };
-    inline juce::Colour SUCCESS_GREEN       { 0xFF008000u };
-    inline juce::Colour CLIPPING_RED        { 0xFFD9204Cu };
-    inline juce::Colour DARK_PURPLE_PILL    { 0xFF241031u };
-    inline juce::Colour GRADIENT_PINK_START { 0xD9C315FFu };
-    inline juce::Colour GRADIENT_PINK_END   { 0xBFE519FFu };
+    extern juce::Colour DARK_BG;
+    extern juce::Colour DARK_BG_RAISED;
+    extern juce::Colour DARK_PURPLE_BLACK;
+    extern juce::Colour DARK_NAVY;
+    extern juce::Colour ACCENT_PURPLE;
+    extern juce::Colour ACCENT_PINK;
+    extern juce::Colour ACCENT_PINK_LIGHT;
+    extern juce::Colour PURPLE_MAGENTA;
+    extern juce::Colour PURPLE_MEDIUM;
+    extern juce::Colour PURPLE_VARIANT;
+    extern juce::Colour ACCENT_PINK_WARM;
+    extern juce::Colour NEAR_BLACK;
+    extern juce::Colour DARK_CONTROL;
+    extern juce::Colour DARK_ELEMENT;
+    extern juce::Colour DARK_CONTROL_ACTIVE;
+    extern juce::Colour ACCENT_PINK_BRIGHT;
+    extern juce::Colour HOVER_PURPLE;
+    extern juce::Colour HOVER_PINK;
+    extern juce::Colour LEFT_CHANNEL;
+    extern juce::Colour RIGHT_CHANNEL;
+    extern juce::Colour WAVEFORM_PURPLE;
+    extern juce::Colour WAVEFORM_PINK;
+    extern juce::Colour MATERIAL_GREEN;
+    extern juce::Colour TRACK_GRAY;
+    extern juce::Colour ACTIVE_ORANGE;
+    extern juce::Colour WARNING_RED;
+    extern juce::Colour SUCCESS_GREEN;
+    extern juce::Colour CLIPPING_RED;
+    extern juce::Colour DARK_PURPLE_PILL;
+    extern juce::Colour GRADIENT_PINK_START;
+    extern juce::Colour GRADIENT_PINK_END;
 
     // Per-file, never themed.
     const juce::Colour EAR_LEFT  { 0xFFC401FFu };
@@ -61,10 +64,10 @@ namespace TemplateConstantsV2::CorePalette
 namespace TemplateConstantsV2::MasterTint
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour BACKGROUND_COLOR_1 { 0xFF4E198Eu };
-    inline juce::Colour BACKGROUND_COLOR_2 { 0xFF3F1E4Fu };
-    inline juce::Colour BORDER_ACCENT_1    { 0xFF7F39D0u };
-    inline juce::Colour BORDER_ACCENT_2    { 0xFF6B1AE5u };
+    extern juce::Colour BACKGROUND_COLOR_1;
+    extern juce::Colour BACKGROUND_COLOR_2;
+    extern juce::Colour BORDER_ACCENT_1;
+    extern juce::Colour BORDER_ACCENT_2;
 
     // Per-file, never themed.
     const juce::Colour BORDER_NEUTRAL_1 { 0xFFDCDCDCu };
@@ -118,10 +121,10 @@ namespace TemplateConstantsV2::BlackAlpha
 namespace TemplateConstantsV2::Text
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour PRIMARY   { 0xFFFFFFFFu };
-    inline juce::Colour SECONDARY { 0xFFD3D3D3u };
-    inline juce::Colour HINT      { 0x99FFFFFFu };
-    inline juce::Colour LABEL     { 0xFFE0E0E0u };
+    extern juce::Colour PRIMARY;
+    extern juce::Colour SECONDARY;
+    extern juce::Colour HINT;
+    extern juce::Colour LABEL;
 
     // Per-file, never themed.
     const juce::Colour ACCENT              { 0xFFFFA500u };
@@ -139,15 +142,15 @@ namespace TemplateConstantsV2::Status
 {
     // Shared: rewritten by the palette step; the light-mode overrides also rewrite all but WARNING,
     // DANGER, SUCCESS, AUTH_OK, WARNING_ORANGE, NOTICE_YELLOW.
-    inline juce::Colour ACTIVE         { 0xFFC315FFu };
-    inline juce::Colour INFO           { 0xFF511CE3u };
-    inline juce::Colour ATTENTION      { 0xFFC315FFu };
-    inline juce::Colour WARNING        { 0xFFFFA500u };
-    inline juce::Colour DANGER         { 0xFFFF0000u };
-    inline juce::Colour SUCCESS        { 0xFF008000u };
-    inline juce::Colour AUTH_OK        { 0xFF4CAF50u };
-    inline juce::Colour WARNING_ORANGE { 0xFFFF9800u };
-    inline juce::Colour NOTICE_YELLOW  { 0xFFFFB84Du };
+    extern juce::Colour ACTIVE;
+    extern juce::Colour INFO;
+    extern juce::Colour ATTENTION;
+    extern juce::Colour WARNING;
+    extern juce::Colour DANGER;
+    extern juce::Colour SUCCESS;
+    extern juce::Colour AUTH_OK;
+    extern juce::Colour WARNING_ORANGE;
+    extern juce::Colour NOTICE_YELLOW;
 
     // Per-file, never themed.
     const juce::Colour PROFILE_OK       { 0xFF00FF00u };
@@ -164,15 +167,15 @@ namespace TemplateConstantsV2::GraphPalette
     // Shared: rewritten by the palette step; the light-mode overrides also rewrite all but
     // DEEP_PURPLE, DARK_ORCHID, ORCHID, HOT_PINK, BRIGHT_PURPLE, DARK_MAGENTA, ENDPOINT_BLUE,
     // BORDER_GRAY.
-    inline juce::Colour DEEP_PURPLE   { 0xFF5B15B6u };
-    inline juce::Colour DARK_ORCHID   { 0xFF9932CCu };
-    inline juce::Colour ORCHID        { 0xFFDA70D6u };
-    inline juce::Colour HOT_PINK      { 0xFFF702F6u };
-    inline juce::Colour BRIGHT_PURPLE { 0xFF9611FFu };
-    inline juce::Colour DARK_MAGENTA  { 0xFF650074u };
-    inline juce::Colour ENDPOINT_BLUE { 0xFF3A7CEAu };
-    inline juce::Colour PLOT_DARK     { 0xFF040008u };
-    inline juce::Colour BORDER_GRAY   { 0xFF666666u };
+    extern juce::Colour DEEP_PURPLE;
+    extern juce::Colour DARK_ORCHID;
+    extern juce::Colour ORCHID;
+    extern juce::Colour HOT_PINK;
+    extern juce::Colour BRIGHT_PURPLE;
+    extern juce::Colour DARK_MAGENTA;
+    extern juce::Colour ENDPOINT_BLUE;
+    extern juce::Colour PLOT_DARK;
+    extern juce::Colour BORDER_GRAY;
 
     // Per-file, never themed.
     const juce::Colour GRID_GRAY        { 0xFF535353u };

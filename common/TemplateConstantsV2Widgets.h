@@ -13,35 +13,35 @@ namespace TemplateConstantsV2::RoundedPanel
     // MOBILE_BACKING_ENABLED.
     // Panels draw their mobile backing only while this is set; the theme manager sets it from
     // the theme's sunlight-backing seed flag.
-    inline bool MOBILE_BACKING_ENABLED = false;
-    inline juce::Colour DEFAULT_BACKGROUND                 = CorePalette::DARK_BG;
-    inline juce::Colour BG_GRADIENT_1                      = MasterTint::BACKGROUND_COLOR_1.withAlpha ((juce::uint8) 0x57);
-    inline juce::Colour BG_GRADIENT_2                      = MasterTint::BACKGROUND_COLOR_2.withAlpha ((juce::uint8) 0x7A);
-    inline juce::Colour BORDER_GRADIENT_1                  = MasterTint::BORDER_ACCENT_1.withAlpha ((juce::uint8) 0x85);
-    inline juce::Colour BORDER_GRADIENT_2                  { 0x99DCDCDCu }; // MasterTint::BORDER_NEUTRAL_1 at alpha 0x99
-    inline juce::Colour BORDER_GRADIENT_3                  { 0xB2747474u }; // MasterTint::BORDER_NEUTRAL_2 at alpha 0xB2
-    inline juce::Colour BORDER_GRADIENT_4                  = MasterTint::BORDER_ACCENT_2.withAlpha ((juce::uint8) 0xF5);
-    inline juce::Colour BACK_PANEL                         = CorePalette::DARK_BG;
-    inline juce::Colour BACK_PANEL_RADIAL_1                = CorePalette::DARK_BG_RAISED;
-    inline juce::Colour BACK_PANEL_RADIAL_2                = CorePalette::DARK_BG;
-    inline juce::Colour FILL_1                             = CorePalette::DARK_BG_RAISED;
-    inline juce::Colour FILL_2                             = CorePalette::DARK_BG;
-    inline juce::Colour HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1 = BG_GRADIENT_1;
-    inline juce::Colour HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2 = BG_GRADIENT_2;
-    inline juce::Colour NESTED_CARD_FILL_1                 { 0xFF1A1A1Au };
-    inline juce::Colour NESTED_CARD_FILL_2                 { 0xFF0A0A0Au };
-    inline juce::Colour INSET_SECTION_FILL_1               { 0x14FFFFFFu };
-    inline juce::Colour INSET_SECTION_FILL_2               { 0x0DFFFFFFu };
-    inline juce::Colour MOBILE_BACKING_BASE_FILL_1         = BG_GRADIENT_1.withAlpha ((juce::uint8) 0xAD);
-    inline juce::Colour MOBILE_BACKING_BASE_FILL_2         = BG_GRADIENT_2.withAlpha ((juce::uint8) 0xAD);
-    inline juce::Colour MOBILE_BACKING_BASE_BORDER         { 0x57FFFFFFu };
-    inline juce::Colour MOBILE_BACKING_STACKED_FILL_1      = BG_GRADIENT_1.withAlpha ((juce::uint8) 0xB8);
-    inline juce::Colour MOBILE_BACKING_STACKED_FILL_2      = BG_GRADIENT_2.withAlpha ((juce::uint8) 0xB8);
-    inline juce::Colour MOBILE_BACKING_STACKED_BORDER      { 0x7AFFFFFFu };
-    inline juce::Colour MOBILE_BACKING_FILL                = MOBILE_BACKING_BASE_FILL_1;
-    inline juce::Colour MOBILE_BACKING_GLOW_1              = MOBILE_BACKING_BASE_FILL_1;
-    inline juce::Colour MOBILE_BACKING_GLOW_2              = MOBILE_BACKING_BASE_FILL_2;
-    inline juce::Colour MOBILE_BACKING_BORDER              = MOBILE_BACKING_BASE_BORDER;
+    extern bool MOBILE_BACKING_ENABLED;
+    extern juce::Colour DEFAULT_BACKGROUND;
+    extern juce::Colour BG_GRADIENT_1;
+    extern juce::Colour BG_GRADIENT_2;
+    extern juce::Colour BORDER_GRADIENT_1;
+    extern juce::Colour BORDER_GRADIENT_2;
+    extern juce::Colour BORDER_GRADIENT_3;
+    extern juce::Colour BORDER_GRADIENT_4;
+    extern juce::Colour BACK_PANEL;
+    extern juce::Colour BACK_PANEL_RADIAL_1;
+    extern juce::Colour BACK_PANEL_RADIAL_2;
+    extern juce::Colour FILL_1;
+    extern juce::Colour FILL_2;
+    extern juce::Colour HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1;
+    extern juce::Colour HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2;
+    extern juce::Colour NESTED_CARD_FILL_1;
+    extern juce::Colour NESTED_CARD_FILL_2;
+    extern juce::Colour INSET_SECTION_FILL_1;
+    extern juce::Colour INSET_SECTION_FILL_2;
+    extern juce::Colour MOBILE_BACKING_BASE_FILL_1;
+    extern juce::Colour MOBILE_BACKING_BASE_FILL_2;
+    extern juce::Colour MOBILE_BACKING_BASE_BORDER;
+    extern juce::Colour MOBILE_BACKING_STACKED_FILL_1;
+    extern juce::Colour MOBILE_BACKING_STACKED_FILL_2;
+    extern juce::Colour MOBILE_BACKING_STACKED_BORDER;
+    extern juce::Colour MOBILE_BACKING_FILL;
+    extern juce::Colour MOBILE_BACKING_GLOW_1;
+    extern juce::Colour MOBILE_BACKING_GLOW_2;
+    extern juce::Colour MOBILE_BACKING_BORDER;
 
     // Per-file, never themed.
     const juce::Colour DEFAULT_BORDER { 0xFF555555u };
@@ -58,44 +58,44 @@ namespace TemplateConstantsV2::FrostedGlass
 namespace TemplateConstantsV2::StylizedTable
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour DEFAULT_BG      { 0x1A0C0213u };
-    inline juce::Colour LIGHT_ACCENT    { 0xB3C315FFu };
-    inline juce::Colour DARK_ACCENT     { 0x4DC315FFu };
-    inline juce::Colour BORDER_START    { 0xFF511CE3u };
-    inline juce::Colour BORDER_END      { 0xFFC315FFu };
-    inline juce::Colour TEXT            { 0xFFFFFFFFu };
-    inline juce::Colour SCROLLBAR_THUMB { 0xFFC315FFu };
+    extern juce::Colour DEFAULT_BG;
+    extern juce::Colour LIGHT_ACCENT;
+    extern juce::Colour DARK_ACCENT;
+    extern juce::Colour BORDER_START;
+    extern juce::Colour BORDER_END;
+    extern juce::Colour TEXT;
+    extern juce::Colour SCROLLBAR_THUMB;
 } // namespace TemplateConstantsV2::StylizedTable
 
 namespace TemplateConstantsV2::Button
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour DARK_FILL           = CorePalette::DARK_PURPLE_BLACK;
-    inline juce::Colour PINK_GRADIENT_1     = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour PINK_GRADIENT_2     = CorePalette::ACCENT_PINK_BRIGHT.withAlpha ((juce::uint8) 0xBF);
-    inline juce::Colour HOVER_FILL_1        = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xBF);
-    inline juce::Colour HOVER_FILL_2        = CorePalette::ACCENT_PINK_BRIGHT.withAlpha ((juce::uint8) 0xA6);
-    inline juce::Colour NESTED_HOVER_FILL_1 = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour NESTED_HOVER_FILL_2 = CorePalette::ACCENT_PINK_BRIGHT.withAlpha ((juce::uint8) 0x66);
-    inline juce::Colour BORDER_NORMAL_1     = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour BORDER_NORMAL_2     = CorePalette::ACCENT_PINK;
-    inline juce::Colour BORDER_ACTIVE_1     = CorePalette::PURPLE_MEDIUM;
-    inline juce::Colour BORDER_ACTIVE_2     = CorePalette::PURPLE_VARIANT;
-    inline juce::Colour BORDER_HOVER_1      = CorePalette::HOVER_PURPLE;
-    inline juce::Colour BORDER_HOVER_2      = CorePalette::HOVER_PINK;
-    inline juce::Colour TEXT_NORMAL         = Text::PRIMARY;
-    inline juce::Colour TEXT_PINK           = CorePalette::ACCENT_PINK;
-    inline juce::Colour ICON_COLOR          = Text::PRIMARY;
-    inline juce::Colour CIRCULAR_ACTIVE_1   = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xE6);
-    inline juce::Colour CIRCULAR_ACTIVE_2   = CorePalette::ACCENT_PINK_WARM.withAlpha ((juce::uint8) 0xE6);
-    inline juce::Colour CIRCULAR_HOVER_1    = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0x66);
-    inline juce::Colour CIRCULAR_HOVER_2    = CorePalette::ACCENT_PINK_WARM.withAlpha ((juce::uint8) 0x66);
-    inline juce::Colour DARK_FILL_DIM       = CorePalette::DARK_PURPLE_BLACK.withAlpha ((juce::uint8) 0xCC);
-    inline juce::Colour GLASS_OFF_TEXT      { 0xD9FFFFFFu };
-    inline juce::Colour GLASS_HOVER_TEXT    { 0xFFFFFFFFu };
-    inline juce::Colour GLASS_ACTIVE_FILL_1 = CorePalette::WAVEFORM_PINK.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour GLASS_ACTIVE_FILL_2 = CorePalette::WAVEFORM_PURPLE.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour GLASS_ACTIVE_TEXT   { 0xFFFFFFFFu };
+    extern juce::Colour DARK_FILL;
+    extern juce::Colour PINK_GRADIENT_1;
+    extern juce::Colour PINK_GRADIENT_2;
+    extern juce::Colour HOVER_FILL_1;
+    extern juce::Colour HOVER_FILL_2;
+    extern juce::Colour NESTED_HOVER_FILL_1;
+    extern juce::Colour NESTED_HOVER_FILL_2;
+    extern juce::Colour BORDER_NORMAL_1;
+    extern juce::Colour BORDER_NORMAL_2;
+    extern juce::Colour BORDER_ACTIVE_1;
+    extern juce::Colour BORDER_ACTIVE_2;
+    extern juce::Colour BORDER_HOVER_1;
+    extern juce::Colour BORDER_HOVER_2;
+    extern juce::Colour TEXT_NORMAL;
+    extern juce::Colour TEXT_PINK;
+    extern juce::Colour ICON_COLOR;
+    extern juce::Colour CIRCULAR_ACTIVE_1;
+    extern juce::Colour CIRCULAR_ACTIVE_2;
+    extern juce::Colour CIRCULAR_HOVER_1;
+    extern juce::Colour CIRCULAR_HOVER_2;
+    extern juce::Colour DARK_FILL_DIM;
+    extern juce::Colour GLASS_OFF_TEXT;
+    extern juce::Colour GLASS_HOVER_TEXT;
+    extern juce::Colour GLASS_ACTIVE_FILL_1;
+    extern juce::Colour GLASS_ACTIVE_FILL_2;
+    extern juce::Colour GLASS_ACTIVE_TEXT;
 
     // Per-file, never themed.
     const juce::Colour WHITE_CIRCLE_BORDER   = TemplateConstantsV2Default::Text::PRIMARY.withAlpha ((juce::uint8) 0x59);
@@ -111,20 +111,20 @@ namespace TemplateConstantsV2::Button
 namespace TemplateConstantsV2::Slider
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour TRACK_BACKGROUND        = CorePalette::TRACK_GRAY.withAlpha ((juce::uint8) 0x4C);
-    inline juce::Colour BIPOLAR_CENTER_LINE     { 0x66FFFFFFu };
-    inline juce::Colour BIPOLAR_NEGATIVE_FILL_1 = CorePalette::LEFT_CHANNEL.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour BIPOLAR_NEGATIVE_FILL_2 = CorePalette::LEFT_CHANNEL.withAlpha ((juce::uint8) 0x8C);
-    inline juce::Colour VALUE_TEXT              { 0xFFFFFFFFu };
-    inline juce::Colour VALUE_BACKGROUND        { 0x00000000u };
-    inline juce::Colour LABEL_COLOR             { 0xFFE0E0E0u };
-    inline juce::Colour BACKGROUND_COLOR        { 0xFF1A1A1Au };
-    inline juce::Colour EDITOR_TEXT             { 0xFFFFFFFFu };
-    inline juce::Colour EDITOR_BACKGROUND       { 0x00000000u };
-    inline juce::Colour EDITOR_OUTLINE          { 0x00000000u };
-    inline juce::Colour MINI_TRACK_BG           = CorePalette::DARK_ELEMENT;
-    inline juce::Colour MINI_FILL               = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xB2);
-    inline juce::Colour MINI_THUMB_INNER        = CorePalette::ACCENT_PINK;
+    extern juce::Colour TRACK_BACKGROUND;
+    extern juce::Colour BIPOLAR_CENTER_LINE;
+    extern juce::Colour BIPOLAR_NEGATIVE_FILL_1;
+    extern juce::Colour BIPOLAR_NEGATIVE_FILL_2;
+    extern juce::Colour VALUE_TEXT;
+    extern juce::Colour VALUE_BACKGROUND;
+    extern juce::Colour LABEL_COLOR;
+    extern juce::Colour BACKGROUND_COLOR;
+    extern juce::Colour EDITOR_TEXT;
+    extern juce::Colour EDITOR_BACKGROUND;
+    extern juce::Colour EDITOR_OUTLINE;
+    extern juce::Colour MINI_TRACK_BG;
+    extern juce::Colour MINI_FILL;
+    extern juce::Colour MINI_THUMB_INNER;
 
     // Per-file, never themed.
     const juce::Colour DEBUG_FILL         { 0x33FF0000u };
@@ -136,11 +136,11 @@ namespace TemplateConstantsV2::Slider
 namespace TemplateConstantsV2::RotaryKnob
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour ARC_FILL          = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour ARC_FILL_NEGATIVE = CorePalette::LEFT_CHANNEL.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour TICK_MARKER       = CorePalette::NEAR_BLACK;
-    inline juce::Colour VALUE_TEXT        = Text::PRIMARY;
-    inline juce::Colour LABEL_TEXT        = Text::PRIMARY;
+    extern juce::Colour ARC_FILL;
+    extern juce::Colour ARC_FILL_NEGATIVE;
+    extern juce::Colour TICK_MARKER;
+    extern juce::Colour VALUE_TEXT;
+    extern juce::Colour LABEL_TEXT;
 
     // Per-file, never themed.
     const juce::Colour ARC_TRACK        = TemplateConstantsV2Default::CorePalette::TRACK_GRAY.withAlpha ((juce::uint8) 0x4C);
@@ -153,41 +153,41 @@ namespace TemplateConstantsV2::RotaryKnob
 namespace TemplateConstantsV2::Dropdown
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour POPUP_BG            = CorePalette::NEAR_BLACK;
-    inline juce::Colour ITEM_BG             = CorePalette::NEAR_BLACK.withAlpha ((juce::uint8) 0x8C);
-    inline juce::Colour ITEM_HIGHLIGHT      = CorePalette::ACCENT_PINK;
-    inline juce::Colour SEPARATOR_DARK      { 0x33000000u }; // Text::SEPARATOR_DARK
-    inline juce::Colour SEPARATOR_LIGHT     { 0x66FFFFFFu }; // Text::SEPARATOR_LIGHT
-    inline juce::Colour TEXT                = Text::PRIMARY;
-    inline juce::Colour TEXT_DISABLED_ALPHA { 0x80FFFFFFu }; // Text::DISABLED
-    inline juce::Colour ARROW               = Text::PRIMARY;
-    inline juce::Colour COMBO_BG            { 0x00000000u }; // Text::COMBOBOX_BACKGROUND
-    inline juce::Colour COMBO_OUTLINE       { 0x00000000u }; // Text::COMBOBOX_BACKGROUND
-    inline juce::Colour COMBO_BUTTON        { 0x00000000u }; // Text::COMBOBOX_BACKGROUND
-    inline juce::Colour POPUP_MENU_BG       { 0xFF1E2B45u };
-    inline juce::Colour TRANSPARENT_FILL    = CorePalette::DARK_PURPLE_PILL.withAlpha ((juce::uint8) 0x66);
-    inline juce::Colour TRANSPARENT_OUTLINE = Text::PRIMARY.withAlpha ((juce::uint8) 0x4C);
-    inline juce::Colour LABEL_COLOR         = Text::LABEL;
+    extern juce::Colour POPUP_BG;
+    extern juce::Colour ITEM_BG;
+    extern juce::Colour ITEM_HIGHLIGHT;
+    extern juce::Colour SEPARATOR_DARK;
+    extern juce::Colour SEPARATOR_LIGHT;
+    extern juce::Colour TEXT;
+    extern juce::Colour TEXT_DISABLED_ALPHA;
+    extern juce::Colour ARROW;
+    extern juce::Colour COMBO_BG;
+    extern juce::Colour COMBO_OUTLINE;
+    extern juce::Colour COMBO_BUTTON;
+    extern juce::Colour POPUP_MENU_BG;
+    extern juce::Colour TRANSPARENT_FILL;
+    extern juce::Colour TRANSPARENT_OUTLINE;
+    extern juce::Colour LABEL_COLOR;
 } // namespace TemplateConstantsV2::Dropdown
 
 namespace TemplateConstantsV2::DialogOverlay
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour BACKGROUND    { 0xFF000000u };
-    inline juce::Colour BORDER_1      = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour BORDER_2      = CorePalette::PURPLE_MAGENTA;
-    inline juce::Colour BORDER_3      = CorePalette::ACCENT_PINK_LIGHT;
-    inline juce::Colour RADIAL_CENTER = CorePalette::PURPLE_MAGENTA.withAlpha ((juce::uint8) 0x30);
-    inline juce::Colour RADIAL_EDGE   = CorePalette::PURPLE_MAGENTA.withAlpha ((juce::uint8) 0x00);
-    inline juce::Colour PILL_FILL     = CorePalette::DARK_PURPLE_BLACK;
-    inline juce::Colour PILL_BORDER_1 = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour PILL_BORDER_2 = CorePalette::ACCENT_PINK_LIGHT;
-    inline juce::Colour FIELD_BG      = CorePalette::DARK_BG_RAISED;
-    inline juce::Colour FIELD_OUTLINE = CorePalette::ACCENT_PURPLE;
-    inline juce::Colour FIELD_FOCUSED = CorePalette::ACCENT_PINK_LIGHT;
-    inline juce::Colour PILL_FIELD_BG = CorePalette::DARK_PURPLE_PILL;
-    inline juce::Colour POPUP_BG      = CorePalette::NEAR_BLACK;
-    inline juce::Colour COMBO_FILL    = CorePalette::DARK_PURPLE_BLACK;
+    extern juce::Colour BACKGROUND;
+    extern juce::Colour BORDER_1;
+    extern juce::Colour BORDER_2;
+    extern juce::Colour BORDER_3;
+    extern juce::Colour RADIAL_CENTER;
+    extern juce::Colour RADIAL_EDGE;
+    extern juce::Colour PILL_FILL;
+    extern juce::Colour PILL_BORDER_1;
+    extern juce::Colour PILL_BORDER_2;
+    extern juce::Colour FIELD_BG;
+    extern juce::Colour FIELD_OUTLINE;
+    extern juce::Colour FIELD_FOCUSED;
+    extern juce::Colour PILL_FIELD_BG;
+    extern juce::Colour POPUP_BG;
+    extern juce::Colour COMBO_FILL;
 
     // Per-file, never themed.
     const juce::Colour POPUP_SEPARATOR      = TemplateConstantsV2Default::Text::PRIMARY.withAlpha ((juce::uint8) 0x33);
@@ -208,10 +208,10 @@ namespace TemplateConstantsV2::DialogOverlay
 namespace TemplateConstantsV2::Auth
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour PILL_EDITOR_BG       = CorePalette::DARK_PURPLE_PILL;
-    inline juce::Colour PILL_EDITOR_BG_ALPHA = CorePalette::DARK_PURPLE_PILL.withAlpha ((juce::uint8) 0xCC);
-    inline juce::Colour PILL_EDITOR_OUTLINE  = Text::PRIMARY.withAlpha ((juce::uint8) 0xB2);
-    inline juce::Colour PILL_EDITOR_FOCUSED  = Text::PRIMARY.withAlpha ((juce::uint8) 0xF2);
+    extern juce::Colour PILL_EDITOR_BG;
+    extern juce::Colour PILL_EDITOR_BG_ALPHA;
+    extern juce::Colour PILL_EDITOR_OUTLINE;
+    extern juce::Colour PILL_EDITOR_FOCUSED;
 
     // Per-file, never themed.
     const juce::Colour DIVIDER                = TemplateConstantsV2Default::Text::PRIMARY.withAlpha ((juce::uint8) 0x26);
@@ -228,16 +228,16 @@ namespace TemplateConstantsV2::Auth
 namespace TemplateConstantsV2::EssentialsNotice
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour SCRIM  { 0x73000000u };
-    inline juce::Colour ACCENT { 0xFFC315FFu };
+    extern juce::Colour SCRIM;
+    extern juce::Colour ACCENT;
 } // namespace TemplateConstantsV2::EssentialsNotice
 
 namespace TemplateConstantsV2::ColorPanel
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour SCROLLBAR_THUMB = CorePalette::ACCENT_PINK;
-    inline juce::Colour SCROLLBAR_TRACK = Text::PRIMARY.withAlpha ((juce::uint8) 0x14);
-    inline juce::Colour SCROLLBAR_BG    { 0x00000000u };
+    extern juce::Colour SCROLLBAR_THUMB;
+    extern juce::Colour SCROLLBAR_TRACK;
+    extern juce::Colour SCROLLBAR_BG;
 } // namespace TemplateConstantsV2::ColorPanel
 
 namespace TemplateConstantsV2::DemoOverlay
@@ -271,22 +271,22 @@ namespace TemplateConstantsV2::DeviceOverlay
 namespace TemplateConstantsV2::Browser
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour SEARCH_BG              { 0xFF1E1E1Eu };
-    inline juce::Colour SEARCH_OUTLINE         { 0xFF4E198Eu };
-    inline juce::Colour SEARCH_FOCUSED_OUTLINE { 0xBFC315FFu };
-    inline juce::Colour ROW_CATEGORY_BG        { 0xFF2A1A3Au };
-    inline juce::Colour ROW_CATEGORY_BORDER    { 0xFF4A3A6Au };
-    inline juce::Colour ROW_SELECTED           { 0xFF6A4A8Au };
-    inline juce::Colour ROW_EVEN               { 0xFF1A0A2Au };
-    inline juce::Colour ROW_ODD                { 0xFF2A1A3Au };
-    inline juce::Colour ROW_SELECTED_ALT       { 0x804E198Eu };
-    inline juce::Colour ROW_EVEN_ALT           { 0x33000000u };
-    inline juce::Colour ROW_ODD_ALT            { 0x66000000u };
-    inline juce::Colour TEXT_PRODUCT           { 0xFFC315FFu };
-    inline juce::Colour TEXT_CATEGORY          { 0xFFAA88DDu };
-    inline juce::Colour TEXT_PRESET            { 0xFFEEEEFFu };
-    inline juce::Colour TEXT_SOURCE_FACTORY    { 0xFFAA88DDu };
-    inline juce::Colour TEXT_SOURCE_USER       { 0xFF88DDAAu };
+    extern juce::Colour SEARCH_BG;
+    extern juce::Colour SEARCH_OUTLINE;
+    extern juce::Colour SEARCH_FOCUSED_OUTLINE;
+    extern juce::Colour ROW_CATEGORY_BG;
+    extern juce::Colour ROW_CATEGORY_BORDER;
+    extern juce::Colour ROW_SELECTED;
+    extern juce::Colour ROW_EVEN;
+    extern juce::Colour ROW_ODD;
+    extern juce::Colour ROW_SELECTED_ALT;
+    extern juce::Colour ROW_EVEN_ALT;
+    extern juce::Colour ROW_ODD_ALT;
+    extern juce::Colour TEXT_PRODUCT;
+    extern juce::Colour TEXT_CATEGORY;
+    extern juce::Colour TEXT_PRESET;
+    extern juce::Colour TEXT_SOURCE_FACTORY;
+    extern juce::Colour TEXT_SOURCE_USER;
 
     // Per-file, never themed.
     const juce::Colour TABLE_BG           { 0x99000000u };
@@ -302,42 +302,42 @@ namespace TemplateConstantsV2::Browser
 namespace TemplateConstantsV2::BrowserOverlay
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour OVERLAY_BACKGROUND     { 0x40000000u };
-    inline juce::Colour PANEL_FILL             { 0xFF0C0213u };
-    inline juce::Colour TABLE_PANEL_BACKGROUND { 0x99000000u };
-    inline juce::Colour TABLE_PANEL_BORDER     { 0xFF650074u };
-    inline juce::Colour ROW_SELECTED           { 0xFF6A4A8Au };
-    inline juce::Colour ROW_EVEN               { 0xFF1A0A2Au };
-    inline juce::Colour ROW_ODD                { 0xFF2A1A3Au };
-    inline juce::Colour ROW_SELECTED_ALT       { 0x804E198Eu };
-    inline juce::Colour ROW_EVEN_ALT           { 0x33000000u };
-    inline juce::Colour ROW_ODD_ALT            { 0x66000000u };
+    extern juce::Colour OVERLAY_BACKGROUND;
+    extern juce::Colour PANEL_FILL;
+    extern juce::Colour TABLE_PANEL_BACKGROUND;
+    extern juce::Colour TABLE_PANEL_BORDER;
+    extern juce::Colour ROW_SELECTED;
+    extern juce::Colour ROW_EVEN;
+    extern juce::Colour ROW_ODD;
+    extern juce::Colour ROW_SELECTED_ALT;
+    extern juce::Colour ROW_EVEN_ALT;
+    extern juce::Colour ROW_ODD_ALT;
 } // namespace TemplateConstantsV2::BrowserOverlay
 
 namespace TemplateConstantsV2::AudioBrowser
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour PANEL_BG          { 0xE00A0A0Au };
-    inline juce::Colour PANEL_BG_SOLID    { 0xFF0D0815u };
-    inline juce::Colour WHITE_12          { 0x20FFFFFFu }; // WhiteAlpha::A12
-    inline juce::Colour WHITE_15          { 0x25FFFFFFu }; // WhiteAlpha::A15
-    inline juce::Colour WHITE_19          { 0x30FFFFFFu }; // WhiteAlpha::A19
-    inline juce::Colour WHITE_25          { 0x40FFFFFFu }; // WhiteAlpha::A25
-    inline juce::Colour HOVER_OVERLAY     { 0x90000000u }; // BlackAlpha::A56
-    inline juce::Colour ACCENT_GRADIENT_1 = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xD9);
-    inline juce::Colour ACCENT_GRADIENT_2 { 0xBFE519FFu };
+    extern juce::Colour PANEL_BG;
+    extern juce::Colour PANEL_BG_SOLID;
+    extern juce::Colour WHITE_12;
+    extern juce::Colour WHITE_15;
+    extern juce::Colour WHITE_19;
+    extern juce::Colour WHITE_25;
+    extern juce::Colour HOVER_OVERLAY;
+    extern juce::Colour ACCENT_GRADIENT_1;
+    extern juce::Colour ACCENT_GRADIENT_2;
 } // namespace TemplateConstantsV2::AudioBrowser
 
 namespace TemplateConstantsV2::SyncUI
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour PANEL_BG            { 0xFF0D0815u };
-    inline juce::Colour DARK_PURPLE         { 0xFF1A0D2Eu };
-    inline juce::Colour PROGRESS_FILL       { 0xD9C315FFu };
-    inline juce::Colour ROW_ODD             { 0x08FFFFFFu };
-    inline juce::Colour ROW_CATEGORY_HEADER { 0xFF150A24u };
-    inline juce::Colour SERVER_ACCENT       { 0xFFC315FFu };
-    inline juce::Colour PRODUCT_HEADER_TEXT { 0xD9C315FFu };
+    extern juce::Colour PANEL_BG;
+    extern juce::Colour DARK_PURPLE;
+    extern juce::Colour PROGRESS_FILL;
+    extern juce::Colour ROW_ODD;
+    extern juce::Colour ROW_CATEGORY_HEADER;
+    extern juce::Colour SERVER_ACCENT;
+    extern juce::Colour PRODUCT_HEADER_TEXT;
 
     // Per-file, never themed.
     const juce::Colour SCROLLBAR_THUMB   = TemplateConstantsV2Default::CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0x80);
@@ -351,12 +351,12 @@ namespace TemplateConstantsV2::SyncUI
 namespace TemplateConstantsV2::MacroUI
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour MENU_BG              { 0xFF060010u };
-    inline juce::Colour MENU_BG_ALT          { 0xFF0A0015u };
-    inline juce::Colour TITLE_EDITOR_BG      { 0xCC241031u };
-    inline juce::Colour TITLE_EDITOR_OUTLINE { 0x4DFFFFFFu };
-    inline juce::Colour COMBO_BG             { 0xFF1A0A2Eu };
-    inline juce::Colour COMBO_OUTLINE        { 0xFF511CE3u };
+    extern juce::Colour MENU_BG;
+    extern juce::Colour MENU_BG_ALT;
+    extern juce::Colour TITLE_EDITOR_BG;
+    extern juce::Colour TITLE_EDITOR_OUTLINE;
+    extern juce::Colour COMBO_BG;
+    extern juce::Colour COMBO_OUTLINE;
 
     // Per-file, never themed.
     const juce::Colour ROW_SELECTED    { 0xFF3A1A5Eu };
@@ -377,23 +377,23 @@ namespace TemplateConstantsV2::MacroUI
 namespace TemplateConstantsV2::MacroVisualization
 {
     // Shared: rewritten by the theme manager's palette step.
-    inline juce::Colour PANEL_BORDER   { 0xFF2A2A44u };
-    inline juce::Colour GLOW_PRIMARY   { 0xFFAA14F0u };
-    inline juce::Colour GLOW_SECONDARY { 0xFF5518FFu };
+    extern juce::Colour PANEL_BORDER;
+    extern juce::Colour GLOW_PRIMARY;
+    extern juce::Colour GLOW_SECONDARY;
 } // namespace TemplateConstantsV2::MacroVisualization
 
 namespace TemplateConstantsV2::AudioPlayer
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour FROSTED_TINT                 { 0x44000000u };
-    inline juce::Colour NOW_PLAYING_TEXT_PRIMARY     { 0xF2FFFFFFu };
-    inline juce::Colour NOW_PLAYING_TEXT_SECONDARY   { 0xA6FFFFFFu };
-    inline juce::Colour NOW_PLAYING_THUMBNAIL_FILL   { 0x20FFFFFFu };
-    inline juce::Colour NOW_PLAYING_THUMBNAIL_BORDER { 0x60FFFFFFu };
-    inline juce::Colour NOW_PLAYING_THUMBNAIL_ICON   { 0x80FFFFFFu };
-    inline juce::Colour TRACK_PROGRESS_BACKGROUND    { 0x30FFFFFFu };
-    inline juce::Colour TRACK_PROGRESS_FILL_1        { 0xD9C315FFu };
-    inline juce::Colour TRACK_PROGRESS_FILL_2        { 0xBFE519FFu };
+    extern juce::Colour FROSTED_TINT;
+    extern juce::Colour NOW_PLAYING_TEXT_PRIMARY;
+    extern juce::Colour NOW_PLAYING_TEXT_SECONDARY;
+    extern juce::Colour NOW_PLAYING_THUMBNAIL_FILL;
+    extern juce::Colour NOW_PLAYING_THUMBNAIL_BORDER;
+    extern juce::Colour NOW_PLAYING_THUMBNAIL_ICON;
+    extern juce::Colour TRACK_PROGRESS_BACKGROUND;
+    extern juce::Colour TRACK_PROGRESS_FILL_1;
+    extern juce::Colour TRACK_PROGRESS_FILL_2;
 } // namespace TemplateConstantsV2::AudioPlayer
 
 // The transport keeps the default palette after a theme change, while AudioPlayer and Mobile follow
@@ -424,52 +424,52 @@ namespace TemplateConstantsV2::Transport
 namespace TemplateConstantsV2::Mobile
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour TRANSPORT_ICON            { 0xFFFFFFFFu };
-    inline juce::Colour TRANSPORT_ICON_DIM        { 0x99FFFFFFu };
-    inline juce::Colour TRANSPORT_BG_CIRCLE       { 0x40FFFFFFu };
-    inline juce::Colour TRANSPORT_BG_LIGHT        { 0x30FFFFFFu };
-    inline juce::Colour TRANSPORT_BG_FAINT        { 0x21FFFFFFu };
-    inline juce::Colour REPEAT_ACTIVE_BG          = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0x99);
-    inline juce::Colour REPEAT_ACTIVE_FILL        = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xB2);
-    inline juce::Colour REPEAT_ACTIVE_FILL_BRIGHT = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0xCC);
+    extern juce::Colour TRANSPORT_ICON;
+    extern juce::Colour TRANSPORT_ICON_DIM;
+    extern juce::Colour TRANSPORT_BG_CIRCLE;
+    extern juce::Colour TRANSPORT_BG_LIGHT;
+    extern juce::Colour TRANSPORT_BG_FAINT;
+    extern juce::Colour REPEAT_ACTIVE_BG;
+    extern juce::Colour REPEAT_ACTIVE_FILL;
+    extern juce::Colour REPEAT_ACTIVE_FILL_BRIGHT;
 } // namespace TemplateConstantsV2::Mobile
 
 namespace TemplateConstantsV2::MobileUI
 {
     // Shared: rewritten by the palette step and by the light-mode overrides.
-    inline juce::Colour POPUP_BG                              = CorePalette::NEAR_BLACK.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour POPUP_BG_SOLID                        = CorePalette::NEAR_BLACK;
-    inline juce::Colour POPUP_ITEM_BG                         = CorePalette::NEAR_BLACK.withAlpha ((juce::uint8) 0x8C);
-    inline juce::Colour POPUP_ITEM_BG_95                      = CorePalette::DARK_PURPLE_BLACK.withAlpha ((juce::uint8) 0xF2);
-    inline juce::Colour OVERLAY_DIM                           { 0x40000000u };
-    inline juce::Colour OVERLAY_BACKDROP                      { 0xDD000000u };
-    inline juce::Colour TEXT_LIGHT_GRAY                       { 0xFFEDECEDu };
-    inline juce::Colour TEXT_WHITE_70                         = Text::PRIMARY.withAlpha ((juce::uint8) 0xB2);
-    inline juce::Colour TEXT_WHITE_60                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x99);
-    inline juce::Colour TEXT_WHITE_50                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x80);
-    inline juce::Colour TEXT_WHITE_45                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x73);
-    inline juce::Colour TEXT_WHITE_40                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x66);
-    inline juce::Colour TEXT_WHITE_30                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x4C);
-    inline juce::Colour TEXT_WHITE_15                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x26);
-    inline juce::Colour TEXT_WHITE_10                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x1A);
-    inline juce::Colour TEXT_WHITE_08                         = Text::PRIMARY.withAlpha ((juce::uint8) 0x14);
-    inline juce::Colour SUBTLE_OVERLAY                        { 0x30FFFFFFu }; // WhiteAlpha::A19
-    inline juce::Colour SUB_CARD_FILL                         { 0x0AFFFFFFu }; // WhiteAlpha::A04
-    inline juce::Colour SUB_CARD_BORDER                       { 0x1AFFFFFFu }; // WhiteAlpha::A10
-    inline juce::Colour MATRIX_PANEL_BG                       { 0x2E000000u }; // BlackAlpha::A18
-    inline juce::Colour STEPPER_BUTTON_PRESS_FILL             { 0x20FFFFFFu }; // WhiteAlpha::A12
-    inline juce::Colour STEPPER_BUTTON_HOVER_FILL             { 0x0FFFFFFFu }; // WhiteAlpha::A06
-    inline juce::Colour STEPPER_BUTTON_BORDER                 = Text::PRIMARY.withAlpha ((juce::uint8) 0x2E);
-    inline juce::Colour STEPPER_BUTTON_BORDER_ACTIVE          { 0x4DFFFFFFu }; // WhiteAlpha::A30
-    inline juce::Colour STEPPER_BUTTON_SUNLIGHT_BORDER        = Text::PRIMARY.withAlpha ((juce::uint8) 0x85);
-    inline juce::Colour STEPPER_BUTTON_SUNLIGHT_BORDER_ACTIVE = Text::PRIMARY.withAlpha ((juce::uint8) 0xBD);
-    inline juce::Colour DEVICE_CARD_SURFACE_WASH              { 0x0EFFFFFFu };
-    inline juce::Colour DEVICE_CARD_OVERLAY                   { 0x2E000000u };
-    inline juce::Colour DEVICE_ACCENT_PINK_FAINT              = CorePalette::ACCENT_PINK.withAlpha ((juce::uint8) 0x12);
-    inline juce::Colour PINK_GRAD_1                           = CorePalette::GRADIENT_PINK_START;
-    inline juce::Colour PINK_GRAD_2                           = CorePalette::GRADIENT_PINK_END;
-    inline juce::Colour GLOW_PURPLE_MAGENTA                   = CorePalette::PURPLE_MAGENTA;
-    inline juce::Colour GLOW_LEFT_CHANNEL                     = CorePalette::LEFT_CHANNEL;
+    extern juce::Colour POPUP_BG;
+    extern juce::Colour POPUP_BG_SOLID;
+    extern juce::Colour POPUP_ITEM_BG;
+    extern juce::Colour POPUP_ITEM_BG_95;
+    extern juce::Colour OVERLAY_DIM;
+    extern juce::Colour OVERLAY_BACKDROP;
+    extern juce::Colour TEXT_LIGHT_GRAY;
+    extern juce::Colour TEXT_WHITE_70;
+    extern juce::Colour TEXT_WHITE_60;
+    extern juce::Colour TEXT_WHITE_50;
+    extern juce::Colour TEXT_WHITE_45;
+    extern juce::Colour TEXT_WHITE_40;
+    extern juce::Colour TEXT_WHITE_30;
+    extern juce::Colour TEXT_WHITE_15;
+    extern juce::Colour TEXT_WHITE_10;
+    extern juce::Colour TEXT_WHITE_08;
+    extern juce::Colour SUBTLE_OVERLAY;
+    extern juce::Colour SUB_CARD_FILL;
+    extern juce::Colour SUB_CARD_BORDER;
+    extern juce::Colour MATRIX_PANEL_BG;
+    extern juce::Colour STEPPER_BUTTON_PRESS_FILL;
+    extern juce::Colour STEPPER_BUTTON_HOVER_FILL;
+    extern juce::Colour STEPPER_BUTTON_BORDER;
+    extern juce::Colour STEPPER_BUTTON_BORDER_ACTIVE;
+    extern juce::Colour STEPPER_BUTTON_SUNLIGHT_BORDER;
+    extern juce::Colour STEPPER_BUTTON_SUNLIGHT_BORDER_ACTIVE;
+    extern juce::Colour DEVICE_CARD_SURFACE_WASH;
+    extern juce::Colour DEVICE_CARD_OVERLAY;
+    extern juce::Colour DEVICE_ACCENT_PINK_FAINT;
+    extern juce::Colour PINK_GRAD_1;
+    extern juce::Colour PINK_GRAD_2;
+    extern juce::Colour GLOW_PURPLE_MAGENTA;
+    extern juce::Colour GLOW_LEFT_CHANNEL;
 
     // Per-file, never themed.
     const juce::Colour TAB_BAR_BG_TOP       { 0xFF1A0B2Eu };

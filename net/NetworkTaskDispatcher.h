@@ -25,8 +25,6 @@
 
 #include <functional>
 
-// --- inbox calls (includes) ---
-#include "net/InboxMessage.h"
 // --- hearing tests, presets, devices and mood slots (includes) ---
 #include "net/DeviceInfo.h"
 #include "net/HearingTestInfo.h"
@@ -46,6 +44,14 @@
 // --- AI calls (includes) ---
 #include "net/AiAdjustmentRecords.h"
 #include "common/AiChatRecords.h"
+
+// The inbox calls' records (net/InboxMessage.h), for the callers of those calls only.
+namespace Inbox
+{
+struct FetchResult;
+struct Reply;
+struct ReplyResult;
+} // namespace Inbox
 
 class NetworkTaskDispatcher : public TaskDispatcher
 {

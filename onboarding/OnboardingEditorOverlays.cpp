@@ -7,7 +7,6 @@
 #include "account/InboxLauncher.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/panel/AccountPanelComponent.h"
-#include "app/MasterEditor.h"
 #include "common/LocaleManager.h"
 #include "common/UserHeadphoneDeepLink.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -15,6 +14,7 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "onboarding/MessageThreadRelay.h"
+#include "onboarding/OnboardingView.h"
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
@@ -135,7 +135,7 @@ void OnboardingEditor::setupAccountPanelOverlay()
     accountPanel->onLogout = [safe] {
         if (safe == nullptr || safe->getParentComponent() == nullptr)
             return;
-        if (auto* master = dynamic_cast<MasterEditor*>(safe->getParentComponent()))
+        if (auto* master = dynamic_cast<OnboardingViewHost*>(safe->getParentComponent()))
             if (auto* landing = master->getLandingOverlay())
                 landing->signOut();
         auto& panel = *safe->accountPanel;
@@ -265,14 +265,15 @@ void OnboardingEditor::showColorPanelOverlay()
 
 void OnboardingEditor::openLandingLogin()
 {
-    auto* master = dynamic_cast<MasterEditor*>(getParentComponent());
+    auto* parent = getParentComponent();
+    auto* master = dynamic_cast<OnboardingViewHost*>(parent);
     if (master == nullptr)
         return;
     auto* landing = master->getLandingOverlay();
     if (landing == nullptr)
         return;
     landing->setView(AnonymousLandingOverlay::View::LogIn);
-    landing->setBounds(master->getLocalBounds());
+    landing->setBounds(parent->getLocalBounds());
     landing->setVisible(true);
     landing->toFront(true);
 }
@@ -293,7 +294,7 @@ void OnboardingEditor::handleUserHeadphoneDeepLink(const juce::String& uuid)
     if (hearing != nullptr)
         hearing->pendingUserHeadphoneId = uuid;
     showHearingTestHome();
-    if (auto* master = dynamic_cast<MasterEditor*>(getParentComponent()))
+    if (auto* master = dynamic_cast<OnboardingViewHost*>(getParentComponent()))
         master->switchToOnboardingHearingTestHome();
     if (hearing == nullptr)
         return;

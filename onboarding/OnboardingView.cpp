@@ -1,7 +1,5 @@
 #include "onboarding/OnboardingView.h"
 
-#include "app/editor/OnboardingStartView.h"
-
 namespace
 {
 OnboardingView::Factory& installedFactory()
@@ -19,7 +17,6 @@ void OnboardingView::setFactory(Factory factory)
 std::unique_ptr<OnboardingView> OnboardingView::create(ONYRLimiterAudioProcessor& processor)
 {
     if (auto& factory = installedFactory())
-        if (auto view = factory(processor))
-            return view;
-    return std::make_unique<OnboardingStartView>();
+        return factory(processor);
+    return nullptr;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// What the top-level editor needs of its onboarding view, and where that view comes from. The
-// onboarding library installs a factory of its editor with setFactory; until one is installed
-// the editor shows OnboardingStartView, a plain start page with the ways into the hearing test
-// and the blackout view.
+// What the top-level editor needs of its onboarding view, where that view comes from, and what the
+// view may ask of the editor it sits in. The onboarding library installs a factory of its editor
+// with setFactory; until one is installed create answers null and the editor shows its plain start
+// page (the ways into the hearing test and the blackout view) instead.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
+class AnonymousLandingOverlay;
 class ONYRLimiterAudioProcessor;
 class TargetRegistry;
 
@@ -28,6 +29,18 @@ public:
 
     /** Replaces the process's factory; an empty one brings back the start page. Message thread. */
     static void setFactory(Factory factory);
-    /** A new onboarding view from the installed factory, else a start page. */
+    /** A new onboarding view from the installed factory; null without one (or when it makes none). */
     static std::unique_ptr<OnboardingView> create(ONYRLimiterAudioProcessor& processor);
+};
+
+/** The top-level editor as the onboarding view sees it, when it is the view's parent. */
+class OnboardingViewHost
+{
+public:
+    virtual ~OnboardingViewHost() = default;
+
+    /** The landing page over the editor (sign-in, sign-up, anonymous start); null when none. */
+    virtual AnonymousLandingOverlay* getLandingOverlay() noexcept = 0;
+    /** Switches to the onboarding view showing the hearing-test home. */
+    virtual void switchToOnboardingHearingTestHome() = 0;
 };

@@ -15,11 +15,6 @@
 
 namespace
 {
-juce::String text(const char* key)
-{
-    return LocaleManager::getInstance().getString(key);
-}
-
 juce::Colour primaryAt(juce::uint8 alpha)
 {
     return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);

@@ -24,9 +24,8 @@ const char* wordAt(const std::array<const char*, N>& words, int32_t value)
     return value >= 0 && static_cast<size_t>(value) < N ? words[static_cast<size_t>(value)] : "";
 }
 
-/** The index of the word among the first count words; -1 when it is none of them. */
-template <size_t N>
-int indexOf(const std::array<const char*, N>& words, const std::string* word, size_t count = N)
+/** The index of the word among the first count of the words; -1 when it is none of them. */
+int indexAmong(const char* const* words, size_t count, const std::string* word)
 {
     if (word == nullptr)
         return -1;
@@ -34,6 +33,14 @@ int indexOf(const std::array<const char*, N>& words, const std::string* word, si
         if (*word == words[i])
             return static_cast<int>(i);
     return -1;
+}
+
+// The search takes the words as a pointer and a count: instances of a template over the array's
+// size have one body, which GCC folds into one and then reads as indexing the wrong array.
+template <size_t N>
+int indexOf(const std::array<const char*, N>& words, const std::string* word, size_t count = N)
+{
+    return indexAmong(words.data(), std::min(count, N), word);
 }
 
 void appendAttribute(std::string& out, const char* name, const std::string& value)

@@ -1,13 +1,16 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "app/MasterEditor.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "migration/MigrationRegistry.h"
+#include "player/AudioPlayerProcessor.h"
+#include "player/NowPlayingInfo.h"
+#include "player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
-#include "migration/steps/Migrations.h"
-#include "net/TaskManager.h"
+#include "processor/ProcessorServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,17 +73,35 @@ private:
     MultibandParameterSnapshot snapshot;
 };
 
+class ONYRLimiterAudioProcessor::PlayerLink : public PlayerController::Listener
+{
+public:
+    explicit PlayerLink(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
+
+    void onTrackChanged(int, const PlayerController::Track* track) override { processor.trackChanged(track != nullptr); }
+
+private:
+    ONYRLimiterAudioProcessor& processor;
+};
+
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor() : ONYRLimiterAudioProcessor(Parts{}) {}
 
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     : AudioProcessorBase(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      nowPlayingInfo(std::make_unique<NowPlayingInfo>()),
+      migrationRegistry(std::make_unique<Migration::Registry>()),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
     resetLoudnessReadouts();
     // The network and account dispatchers live while any processor lives.
-    TaskManager::getInstance().addRef();
+    const auto& services = ProcessorServices::installed();
+    if (services.retain)
+    {
+        services.retain();
+        releaseServices = services.release;
+    }
 
     crossfeedTree = CrossfeedValueTreeState::create(*this);
     if (crossfeedTree != nullptr)
@@ -104,7 +125,8 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     if (parts.onboardingPlayer)
         onboardingPlayer = std::make_unique<AudioPlayerProcessor>();
     PlayerController::getInstance().claimAudioProcessor(musicPlayer.get(), musicPlayer.get(), false);
-    PlayerController::getInstance().addListener(this);
+    playerLink = std::make_unique<PlayerLink>(*this);
+    PlayerController::getInstance().addListener(playerLink.get());
 
     postDspTree = std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS",
                                                                        createPostDspLayout());
@@ -149,7 +171,43 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         };
     }
 
-    portEngine = std::make_unique<OnyrPortEngine>(*this);
+    portEngine = std::make_unique<OnyrPortEngine>(OnyrPortEngine::ProcessorLink{
+        .mainTree = parameters,
+        .correctionTree = convolutionTree.get(),
+        .crossfeedTree = crossfeedTree.get(),
+        .postDspTree = postDspTree.get(),
+        .router = parameterRouter.get(),
+        .convolution = convolutionProcessor.get(),
+        .postDsp = postDspProcessor.get(),
+        .coreEngineSelected = coreEngineSelected,
+        .onboardingDemoGainActive = onboardingDemoGainActive,
+        .crossfeedSimplePinActive = crossfeedSimplePinActive,
+        .bypassOnOfflineRender = bypassOnOfflineRender,
+        .designSuspend = designSuspend,
+        .engineBlockSize = engineBlockSize,
+        .engineBlockStartMs = engineBlockStartMs,
+        .adaptivePendingPulse = adaptivePendingPulse,
+        .adaptiveReadouts = adaptiveReadouts,
+        .adaptiveStateFeed = adaptiveStateFeed,
+        .adaptiveDriveDb = adaptiveDriveDb,
+        .adaptiveDriveDisplayDb = adaptiveDriveDisplayDb,
+        .adaptiveScoreDb = adaptiveScoreDb,
+        .adaptiveCycleActive = adaptiveCycleActive,
+        .adaptiveHoldLatch = adaptiveHoldLatch,
+        .laneBWarm = laneBWarm,
+        .laneBRamping = laneBRamping,
+        .lookaheadLatency = lookaheadLatency,
+        .correctionLatency = correctionLatency,
+        .postEqLatency = postEqLatency,
+        .crossfeedLatency = crossfeedLatency,
+        .engineHostLatency = engineHostLatency,
+        .isNonRealtime = [this] { return isNonRealtime(); },
+        .reportOverflow = [this] { triggerAsyncUpdate(); },
+        .adaptiveStateCode = [this] { return adaptiveStateCode(); },
+        .pushLevelFrames = [this](const float* inL, const float* inR, const float* outL, const float* outR,
+                                  const float* gainL, const float* gainR,
+                                  int n) { return pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n); },
+        .requestLatency = [this](int total) { requestLatency(total); }});
 
     if (!parameterRouter->hasAnyAssignments())
     {
@@ -196,16 +254,8 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
 
     // Stored-data migrations run at once, then the inbox starts on their registry.
     installConstructorCallbacks();
-    Migration::Context context;
-    fillMigrationContext(context);
-    Migration::registerAllMigrations(migrationRegistry, context);
-    Migration::refreshAndRunAutomatic(migrationRegistry);
-
-    Inbox::Registry::Config inboxConfig;
-    inboxConfig.product = "Tessaly";
-    inboxConfig.appVersion = "0.9.26";
-    inboxConfig.deviceClass = "desktop";
-    inboxRegistry = std::make_unique<Inbox::Registry>(migrationRegistry, std::move(inboxConfig));
+    if (services.start)
+        services.start(*this);
 
     startAdaptiveEvalCaptureWorker();
     markForcedStateDefaultsCurrent();
@@ -250,8 +300,8 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     }
     removeStateListeners();
     cancelPendingUpdate();
-    nowPlayingInfo.onUpdate = nullptr;
-    PlayerController::getInstance().removeListener(this);
+    nowPlayingInfo->onUpdate = nullptr;
+    PlayerController::getInstance().removeListener(playerLink.get());
     PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
@@ -268,12 +318,20 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
         postDspProcessor->macroModifiers.store(nullptr);
     if (crossfeedProcessor != nullptr)
         crossfeedProcessor->macroModifiers.store(nullptr);
-    TaskManager::getInstance().release();
+    if (releaseServices)
+        releaseServices();
 }
 
 juce::AudioProcessorEditor* ONYRLimiterAudioProcessor::createEditor()
 {
-    return new MasterEditor(*this);
+    if (const auto& factory = ProcessorServices::installed().createEditor)
+        return factory(*this);
+    return nullptr;
+}
+
+void ONYRLimiterAudioProcessor::adoptInboxRegistry(MadeElsewhere<Inbox::Registry> registry)
+{
+    inboxRegistry = std::move(registry);
 }
 
 const juce::StringArray& ONYRLimiterAudioProcessor::unlistenedParameterIDs()

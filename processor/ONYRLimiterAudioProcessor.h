@@ -24,13 +24,7 @@
 #include "engine/AdaptiveGainState.h"
 #include "engine/AnalysisSummary.h"
 #include "engine/kernels/momentary_loudness_meter.h"
-#include "account/inbox/InboxRegistry.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "migration/MigrationContext.h"
-#include "migration/MigrationRegistry.h"
-#include "player/AudioPlayerProcessor.h"
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "common/MadeElsewhere.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -43,13 +37,24 @@
 #include <mutex>
 #include <vector>
 
+class AudioPlayerProcessor;
+class NowPlayingInfo;
 class OnyrPortEngine;
+class TessalyProcessor;
+namespace Migration
+{
+struct Context;
+struct Registry;
+} // namespace Migration
+namespace Inbox
+{
+class Registry;
+}
 
 class ONYRLimiterAudioProcessor : public AudioProcessorBase,
                                   public juce::AudioProcessorValueTreeState::Listener,
                                   public juce::ValueTree::Listener,
                                   public juce::AsyncUpdater,
-                                  public PlayerController::Listener,
                                   public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -96,7 +101,6 @@ public:
     void handleAsyncUpdate() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void onTrackChanged(int index, const PlayerController::Track* track) override;
     void parameterValueChanged(int, float) override {}
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
@@ -152,8 +156,11 @@ public:
     TessalyProcessor* getTessalyProcessor() { return tessalyProcessor.get(); }
     AudioPlayerProcessor* getMusicPlayer() { return musicPlayer.get(); }
     AudioPlayerProcessor* getOnboardingPlayer() { return onboardingPlayer.get(); }
-    Migration::Registry& getMigrationRegistry() { return migrationRegistry; }
+    Migration::Registry& getMigrationRegistry() { return *migrationRegistry; }
     Inbox::Registry* getInboxRegistry() { return inboxRegistry.get(); }
+    /** Takes ownership of the inbox registry that the services started on this processor's
+        migration registry (ProcessorServices::start); it goes before the migration registry. */
+    void adoptInboxRegistry(MadeElsewhere<Inbox::Registry> registry);
     std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
 
     // ---- Product-state history (message thread) ----
@@ -345,12 +352,12 @@ public:
     std::function<bool(const juce::String& messageId)> onOpenInboxRequested;
     /** Opens a part of the program by panel name, such as "panel.learn". */
     std::function<void(const juce::String& panelName)> onOpenPanelRequested;
-    /** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
-    juce::String currentPresetUuid() const;
-    /** Fills the hooks through which the stored-data migrations reach the processor. */
+    /** Fills the hooks through which the stored-data migrations reach the processor (through
+        ProcessorServices; without the services the context stays as it is). */
     void fillMigrationContext(Migration::Context& context);
     /** The follow-up of a successful full sync on the message thread: the sync stamp, the data
-     *  change message, the automatic migrations and an inbox refresh. */
+     *  change message, then (through ProcessorServices::refresh) the automatic migrations and an
+     *  inbox refresh. */
     void finishSuccessfulFullSync();
 
     // Requests served at the start of the next block.
@@ -500,23 +507,32 @@ public:
         return driveReductionTables;
     }
     /** The reader of another application's now-playing information. */
-    NowPlayingInfo& getNowPlayingInfo() { return nowPlayingInfo; }
+    NowPlayingInfo& getNowPlayingInfo() { return *nowPlayingInfo; }
     const juce::String& getNowPlayingTitle() const { return nowPlayingTitle; }
     const juce::String& getNowPlayingArtist() const { return nowPlayingArtist; }
 
 private:
     /** Another application started a new title or artist: leveling measures afresh. */
-    void followNowPlaying(const NowPlayingInfo::Metadata& metadata);
+    void followNowPlaying(const juce::String& title, const juce::String& artist);
     /** Replaces one table's points by the working snapshot's six and rebuilds its cubic. */
     void rebuildDriveReductionTable(int index);
 
-    NowPlayingInfo nowPlayingInfo;
+    std::unique_ptr<NowPlayingInfo> nowPlayingInfo;
     juce::String nowPlayingTitle;
     juce::String nowPlayingArtist;
     std::array<DriveReductionLookupTable, driveTableCount> driveReductionTables;
 
 private:
     class SelfTestChainAdapter;
+    /** The processor's listener on the music player's controller (PlayerController::Listener):
+        a new track of the built-in player re-arms leveling (onTrackChanged). */
+    class PlayerLink;
+    friend class PlayerLink;
+    std::unique_ptr<PlayerLink> playerLink;
+    /** The release of the task-pool reference taken at construction (empty when none was). */
+    std::function<void()> releaseServices;
+    /** The built-in player moved to a track (none: track is false). */
+    void trackChanged(bool track);
 
     /** One host block of at most the prepared capacity. */
     void processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
@@ -552,9 +568,9 @@ private:
     void finishBlock(juce::AudioBuffer<float>& buffer, bool timing);
 
     // The migration registry outlives the inbox registry that listens to it.
-    Migration::Registry migrationRegistry;
+    std::unique_ptr<Migration::Registry> migrationRegistry;
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
-    std::unique_ptr<Inbox::Registry> inboxRegistry;
+    MadeElsewhere<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedTree;

@@ -1,17 +1,13 @@
-// The callbacks the constructor installs into the stage processors, the parameter update manager
-// and the stored-data migrations' context. Each captures the processor by pointer; the ones owned
-// by members die with the processor, the migration hooks run only on the message thread.
+// The callbacks the constructor installs into the stage processors and the parameter update
+// manager. Each captures the processor by pointer; the ones owned by members die with the
+// processor. The stored-data migrations' context is filled by the services above the processor
+// (ProcessorServices::fillMigrationContext).
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "account/inbox/InboxRegistry.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "migration/steps/Migrations.h"
-#include "net/ClientDeviceId.h"
-#include "net/FullSyncResult.h"
-#include "net/NetworkTaskDispatcher.h"
-#include "net/TaskManager.h"
-#include "presets/PresetService.h"
+#include "player/NowPlayingInfo.h"
+#include "player/PlayerController.h"
+#include "processor/ProcessorServices.h"
 
 namespace
 {
@@ -41,12 +37,17 @@ void ONYRLimiterAudioProcessor::installConstructorCallbacks()
         convolutionProcessor->onProfilesReloaded = [this] {
             if (convolutionTree == nullptr)
                 return;
-            ProfileDriveResolver::applyToSlot(parameters, *convolutionTree, 0);
-            ProfileDriveResolver::applyToSlot(parameters, *convolutionTree, 1);
+            if (const auto& applyProfileDrive = ProcessorServices::installed().applyProfileDrive)
+            {
+                applyProfileDrive(*this, 0);
+                applyProfileDrive(*this, 1);
+            }
         };
         convolutionProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
     }
-    nowPlayingInfo.onUpdate = [this](const NowPlayingInfo::Metadata& metadata) { followNowPlaying(metadata); };
+    nowPlayingInfo->onUpdate = [this](const NowPlayingInfo::Metadata& metadata) {
+        followNowPlaying(metadata.title, metadata.artist);
+    };
     if (postDspProcessor != nullptr)
         postDspProcessor->onLatencyChanged = [this] { latencyFollowUp(); };
 
@@ -93,13 +94,13 @@ void ONYRLimiterAudioProcessor::rebuildDriveReductionTable(int index)
     table.calculateSplineCoefficients();
 }
 
-void ONYRLimiterAudioProcessor::followNowPlaying(const NowPlayingInfo::Metadata& metadata)
+void ONYRLimiterAudioProcessor::followNowPlaying(const juce::String& newTitle, const juce::String& newArtist)
 {
     // The built-in player's own tracks re-arm leveling through onTrackChanged.
     if (PlayerController::getInstance().isPlayerEnabled())
         return;
-    const auto title = metadata.title.trim();
-    const auto artist = metadata.artist.trim();
+    const auto title = newTitle.trim();
+    const auto artist = newArtist.trim();
     if (title.isEmpty() && artist.isEmpty())
         return;
     if (title == nowPlayingTitle && artist == nowPlayingArtist)
@@ -114,91 +115,14 @@ void ONYRLimiterAudioProcessor::followNowPlaying(const NowPlayingInfo::Metadata&
 
 void ONYRLimiterAudioProcessor::fillMigrationContext(Migration::Context& context)
 {
-    context.product = "Tessaly";
-    context.desktop = true;
-    context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
-    context.requestSignIn = [this] {
-        if (onSignInRequested)
-            onSignInRequested();
-    };
-    context.runSync = [this](std::function<void(bool)> completion) {
-        // Posted, so that the callback never runs inside the caller, and dropped once the
-        // processor has gone.
-        const auto answerLater = [alive = aliveFlag](std::function<void(bool)> callback, bool succeeded) {
-            if (callback)
-                juce::MessageManager::callAsync([alive, callback = std::move(callback), succeeded] {
-                    if (alive->load(std::memory_order_acquire))
-                        callback(succeeded);
-                });
-        };
-        const bool syncOn = static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true));
-        if (!syncOn)
-        {
-            // With cloud sync off there is nothing to do, which counts as success.
-            answerLater(std::move(completion), true);
-            return;
-        }
-        auto* network = TaskManager::getInstance().network();
-        if (network == nullptr)
-        {
-            answerLater(std::move(completion), false);
-            return;
-        }
-        network->performFullSync(
-            [this, alive = aliveFlag, completion = std::move(completion)](const FullSyncResult& result) {
-                const bool succeeded = result.success;
-                juce::MessageManager::callAsync([this, alive, completion, succeeded] {
-                    if (!alive->load(std::memory_order_acquire))
-                        return;
-                    if (succeeded)
-                        finishSuccessfulFullSync();
-                    if (completion)
-                        completion(succeeded);
-                });
-            },
-            {});
-    };
-    context.requestSync = [sync = context.runSync] { sync({}); };
-    context.presetsChanged = [this] { dataChangedBroadcaster.sendChangeMessage(); };
-    context.reportCompletion = [](const std::string& migrationId, int migrated, int copies) {
-        auto* network = TaskManager::getInstance().network();
-        if (network == nullptr)
-            return;
-        auto body = std::make_unique<juce::DynamicObject>();
-        body->setProperty("device_id", ClientDeviceId::getOrCreate());
-        body->setProperty("items_migrated", migrated);
-        body->setProperty("items_copied", copies);
-        const auto path = "api/v1/inbox/migrations/"
-                          + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
-        network->postInboxSimple(path, juce::JSON::toString(juce::var(body.release()), true), {});
-    };
-    context.activePresetUuid = [this] { return currentPresetUuid(); };
-    context.reloadPresetFile = [this](const juce::File& file) {
-        if (file.getFullPathName().isEmpty() || !file.existsAsFile())
-            return;
-        beginSettlingTransition();
-        PresetService::loadQuozFullPreset(file, parameters, convolutionTree.get(), *this, crossfeedTree.get());
-    };
+    if (const auto& fill = ProcessorServices::installed().fillMigrationContext)
+        fill(*this, context);
 }
 
 void ONYRLimiterAudioProcessor::finishSuccessfulFullSync()
 {
     parameters.state.setProperty("profile_sync_last_success_ms", juce::Time::currentTimeMillis(), nullptr);
     dataChangedBroadcaster.sendChangeMessage();
-    Migration::refreshAndRunAutomatic(migrationRegistry);
-    if (inboxRegistry != nullptr)
-        inboxRegistry->refresh(false);
-}
-
-juce::String ONYRLimiterAudioProcessor::currentPresetUuid() const
-{
-    const auto path = parameters.state.getProperty("currentPresetFilePath").toString();
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
-        return {};
-    const juce::File file(path);
-    if (!file.existsAsFile())
-        return {};
-    if (auto xml = PresetService::parsePresetFile(file))
-        return xml->getStringAttribute("preset_uuid");
-    return {};
+    if (const auto& refresh = ProcessorServices::installed().refresh)
+        refresh(*this);
 }

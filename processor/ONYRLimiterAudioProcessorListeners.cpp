@@ -5,6 +5,8 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include "player/AudioPlayerProcessor.h"
+#include "player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 
 namespace
@@ -341,9 +343,9 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
     }
 }
 
-void ONYRLimiterAudioProcessor::onTrackChanged(int, const PlayerController::Track* track)
+void ONYRLimiterAudioProcessor::trackChanged(bool track)
 {
-    if (track == nullptr || musicPlayer == nullptr
+    if (!track || musicPlayer == nullptr
         || !PlayerController::getInstance().isAudioProcessorOwner(musicPlayer.get()))
         return;
     if (currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f)

@@ -6,7 +6,7 @@
 
 #include "common/BoundedParse.h"
 #include "processor/host/OnyrPortEngine.h"
-#include "migration/steps/Migrations.h"
+#include "processor/ProcessorServices.h"
 #include "processor/ProcessorStateBlob.h"
 
 namespace
@@ -145,9 +145,8 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         juce::MessageManager::callAsync([this, alive] {
             if (!alive->load())
                 return;
-            Migration::refreshAndRunAutomatic(migrationRegistry);
-            if (inboxRegistry != nullptr)
-                inboxRegistry->refresh(false);
+            if (const auto& refresh = ProcessorServices::installed().refresh)
+                refresh(*this);
         });
     }
 

@@ -1,77 +1,89 @@
 #include "processor/ServerProfileService.h"
 
-#include "common/DetachedThread.h"
-#include "net/TempSession.h"
-#include "hearing/profiles/AverageProfileRequests.h"
-
 #include <juce_events/juce_events.h>
+
+#include <mutex>
 
 namespace
 {
-/** Posts the delivery to the message thread; dropped without a message manager or once the
-    loop has been told to quit. */
-void deliver(std::function<void()> delivery)
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
-        return;
-    juce::MessageManager::callAsync(std::move(delivery));
-}
-
-/** Runs the request on a thread of its own; a thread that cannot be started fails the request
-    as an unreachable service would. */
-template <typename Result>
-void launch(std::function<Result(const juce::String& token)> request, std::function<void(const Result&)> onResult)
-{
-    auto job = [request, onResult] {
-        const auto result = request(TempSession::getToken()); // read once per request
-        deliver([onResult, result] { onResult(result); });
-    };
-    if (!DetachedThread::launch(job))
-    {
-        Result failed;
-        failed.error = "Network connect failed";
-        deliver([onResult, failed] { onResult(failed); });
-    }
-}
-
-class WebProfileService final : public ServerProfileService
+/** Stands in for the built-in service until one is installed: every request fails as an
+    unreachable service would, delivered on the message thread (dropped without a message manager
+    or once the loop has been told to quit). */
+class UnreachableProfileService final : public ServerProfileService
 {
 public:
     void getProfileListAsync(ListCallback callback) override
     {
-        launch<AverageProfileRequests::ListResult>(
-            [](const juce::String& token) { return AverageProfileRequests::fetchList(token); },
-            [callback](const AverageProfileRequests::ListResult& r) {
-                if (callback)
-                    callback(r.ok, r.entries, r.error);
-            });
+        deliver([callback] {
+            if (callback)
+                callback(false, {}, "Network connect failed");
+        });
     }
 
-    void getProfileAsync(const juce::String& profileId, Callback callback) override
+    void getProfileAsync(const juce::String&, Callback callback) override
     {
-        launch<AverageProfileRequests::ProfileResult>(
-            [profileId](const juce::String& token) { return AverageProfileRequests::fetchProfile(token, profileId); },
-            [callback](const AverageProfileRequests::ProfileResult& r) {
-                if (callback)
-                    callback(r.ok, r.profile, r.error);
-            });
+        deliver([callback] {
+            if (callback)
+                callback(false, {}, "Network connect failed");
+        });
+    }
+
+private:
+    static void deliver(std::function<void()> delivery)
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+            return;
+        juce::MessageManager::callAsync(std::move(delivery));
     }
 };
 
-std::shared_ptr<ServerProfileService>& current()
+std::function<std::shared_ptr<ServerProfileService>()>& builtInMaker()
 {
-    static std::shared_ptr<ServerProfileService> instance = std::make_shared<WebProfileService>();
+    static std::function<std::shared_ptr<ServerProfileService>()> maker;
+    return maker;
+}
+
+std::shared_ptr<ServerProfileService> makeBuiltIn()
+{
+    if (auto& maker = builtInMaker())
+        if (auto service = maker())
+            return service;
+    return std::make_shared<UnreachableProfileService>();
+}
+
+struct Current
+{
+    std::shared_ptr<ServerProfileService> service;
+    bool builtIn = true; // service is (or is to be) the built-in one
+};
+
+Current& current()
+{
+    static Current instance;
     return instance;
 }
 } // namespace
 
 ServerProfileService& ServerProfileService::getInstance()
 {
-    return *current();
+    auto& now = current();
+    if (now.service == nullptr)
+        now.service = makeBuiltIn();
+    return *now.service;
 }
 
 void ServerProfileService::setInstance(std::shared_ptr<ServerProfileService> service)
 {
-    current() = service != nullptr ? std::move(service) : std::make_shared<WebProfileService>();
+    auto& now = current();
+    now.builtIn = service == nullptr;
+    now.service = service != nullptr ? std::move(service) : makeBuiltIn();
+}
+
+void ServerProfileService::setBuiltIn(std::function<std::shared_ptr<ServerProfileService>()> maker)
+{
+    builtInMaker() = std::move(maker);
+    auto& now = current();
+    if (now.builtIn)
+        now.service = nullptr; // made on the next getInstance
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The average hearing profiles of the web service: the catalogue of profiles on offer and the
 // curve of one profile by its reference. Callers talk to the current instance; the built-in one
-// sends the requests (AverageProfileRequests) on a thread of their own, and tests put a fake in
-// its place.
+// sends the requests (hearing/profiles/AverageProfileRequests) on a thread of their own, and tests
+// put a fake in its place. The built-in one is installed by the services above the processor
+// (setBuiltIn); until then every request fails as an unreachable service would.
 //
 // Every answer that carries a positive drive records it in AverageProfileDriveStore under the
 // profile's reference, so the drive resolver can apply it to a slot holding that profile.
@@ -43,4 +44,7 @@ public:
     static ServerProfileService& getInstance();
     /** Replaces the instance (null restores the built-in one); message thread. */
     static void setInstance(std::shared_ptr<ServerProfileService> service);
+    /** Installs how the built-in instance is made; the current instance follows when it is the
+        built-in one. Called once at start-up. */
+    static void setBuiltIn(std::function<std::shared_ptr<ServerProfileService>()> maker);
 };

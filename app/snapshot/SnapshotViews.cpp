@@ -15,6 +15,7 @@
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/home/HomePreviews.h"
 #include "hearing/browser/ProfileBrowserPreview.h"

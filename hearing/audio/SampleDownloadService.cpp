@@ -1,5 +1,7 @@
 #include "hearing/audio/SampleDownloadService.h"
 
+#include "common/AppConstants.h"
+#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 
 #include <cstdlib>
@@ -47,4 +49,9 @@ bool SampleDownloadService::setIsComplete(const juce::File& folder, int setRate)
         return folder.getNumberOfChildFiles(juce::File::findFiles, pattern) == 200;
     }
     return folder.getChildFile("lfdsample1_1000.wav").existsAsFile();
+}
+
+bool SampleDownloadService::writeVersionFile(const juce::File& folder)
+{
+    return AtomicTextFile::write(folder.getChildFile("samples_version.txt"), AppConstants::applicationVersion);
 }

@@ -1,9 +1,7 @@
 #include "hearing/audio/TessalyProcessor.h"
 
 #include "hearing/audio/SharedVisualization.h"
-#include "hearing/editor/TessalyEditor.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestTwoEngine.h"
 
 namespace
 {
@@ -75,9 +73,8 @@ TessalyProcessor::TessalyProcessor()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             parameterChanged(ranged->paramID, ranged->convertFrom0to1(ranged->getValue()));
 
-    testEngine = std::make_unique<TestTwoEngine>(
-        parameters, [this](int fdSampleNumber) { queueNoteOn(fdSampleNumber); },
-        [this](int fdSampleNumber) { queueNoteOff(fdSampleNumber); }, &sampler);
+    if (const auto& make = testEngineMaker().make)
+        testEngine = make(*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         completionWatcher = std::make_unique<CompletionWatcher>(*this);
@@ -110,7 +107,31 @@ TessalyProcessor::~TessalyProcessor()
 
 juce::AudioProcessorEditor* TessalyProcessor::createEditor()
 {
-    return new TessalyEditor(*this, nullptr);
+    if (const auto& factory = editorFactory())
+        return factory(*this);
+    return nullptr;
+}
+
+TessalyProcessor::TestEngineMaker& TessalyProcessor::testEngineMaker()
+{
+    static TestEngineMaker maker;
+    return maker;
+}
+
+TessalyProcessor::EditorFactory& TessalyProcessor::editorFactory()
+{
+    static EditorFactory factory;
+    return factory;
+}
+
+void TessalyProcessor::setTestEngineMaker(TestEngineMaker maker)
+{
+    testEngineMaker() = std::move(maker);
+}
+
+void TessalyProcessor::setEditorFactory(EditorFactory factory)
+{
+    editorFactory() = std::move(factory);
 }
 
 void TessalyProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)

@@ -28,6 +28,7 @@
 // completionNotified and sets playing.
 
 #include "common/AudioProcessorBase.h"
+#include "common/MadeElsewhere.h"
 #include "hearing/audio/SimpleHearingTestSampler.h"
 #include "hearing/audio/TessalyAudioPlayer.h"
 
@@ -54,6 +55,8 @@ public:
     /** Renders the queued note commands, the sound-check clip and the spectrogram feed into the
         buffer (its incoming audio is discarded) and counts the presentation window. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The editor from the factory the hearing-test views install (setEditorFactory); null
+        without one. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     /** The blob holds only the approved state properties (and the device pair when
@@ -104,6 +107,19 @@ public:
     std::shared_ptr<const std::atomic<bool>> getLiveness() const { return alive; }
     TestTwoEngine* getTestEngine() { return testEngine.get(); }
 
+    /** The level procedure lives with the hearing-test services above this library, which
+        install how it is made (once, at start-up): make builds the procedure of a new processor
+        (after its parameters and sampler), setupInitialTestState prepares it once the stimuli of a
+        test that is not resuming are loaded. Without a maker a processor has no procedure. */
+    struct TestEngineMaker
+    {
+        std::function<MadeElsewhere<TestTwoEngine>(TessalyProcessor&)> make;
+        std::function<void(TestTwoEngine&)> setupInitialTestState;
+    };
+    static void setTestEngineMaker(TestEngineMaker maker);
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(TessalyProcessor&)>;
+    static void setEditorFactory(EditorFactory factory);
+
     // ---- members, in the order the test line knows them ---------------------------------------
     /** Called with the new rate at the end of every prepareToPlay; installed by the test screen. */
     std::function<void(double)> onPrepareToPlay;
@@ -131,7 +147,7 @@ public:
 
     /** Called with the new frequencySelectionIndex; posts a stimulus reload. */
     std::function<void(int)> onFrequencySelectionChanged;
-    std::unique_ptr<TestTwoEngine> testEngine;
+    MadeElsewhere<TestTwoEngine> testEngine;
     juce::MidiBuffer pendingMidi;
     juce::SpinLock pendingMidiLock;
     TessalyAudioPlayer soundCheckPlayer;
@@ -151,6 +167,8 @@ public:
     void* completionOwner = nullptr;
 
 private:
+    static TestEngineMaker& testEngineMaker();
+    static EditorFactory& editorFactory();
     class CompletionWatcher;
 
     /** Stores the plain value into the mirror of the id; false when the id has no mirror. */

@@ -14,7 +14,6 @@
 #include "hearing/audio/Sounds.h"
 #include "hearing/audio/StimulusFileNames.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestTwoEngine.h"
 #include "hearing/audio/SampleDownloadService.h"
 
 #include <cmath>
@@ -106,7 +105,8 @@ void TessalyProcessor::loadTestSamples()
     loadedSampleCount.store(count);
     // A saved test being resumed keeps the position it was saved at.
     if (testEngine != nullptr && !(normalised(parameters, Ids::isResuming) > 0.5f))
-        testEngine->setupInitialTestState();
+        if (const auto& setup = testEngineMaker().setupInitialTestState)
+            setup(*testEngine);
 }
 
 bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& displayName,

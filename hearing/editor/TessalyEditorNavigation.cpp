@@ -44,12 +44,6 @@ void resetParameters(TessalyProcessor& processor)
         parameter->endChangeGesture();
     }
 }
-
-void setParameter(juce::AudioProcessorValueTreeState& tree, const char* id, float normalised)
-{
-    if (auto* parameter = tree.getParameter(id))
-        parameter->setValueNotifyingHost(normalised);
-}
 } // namespace
 
 void TessalyEditor::updateTestViewStateUI()

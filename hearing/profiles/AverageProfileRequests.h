@@ -15,6 +15,8 @@
 
 #include "processor/ServerProfileService.h"
 
+#include <memory>
+
 namespace AverageProfileRequests
 {
     constexpr int timeoutMs = 5000;
@@ -46,4 +48,9 @@ namespace AverageProfileRequests
     /** The answer bodies as the requests read them (drives recorded as a side effect). */
     ListResult parseList(const juce::String& body);
     ProfileResult parseProfile(const juce::String& body, const juce::String& refId);
+
+    /** The built-in ServerProfileService: each request runs on a thread of its own with the
+        current session token (read once per request) and is delivered on the message thread; a
+        thread that cannot be started fails the request as an unreachable service would. */
+    std::shared_ptr<ServerProfileService> makeWebService();
 }

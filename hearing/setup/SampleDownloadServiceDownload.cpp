@@ -4,7 +4,6 @@
 #include "hearing/audio/SampleDownloadService.h"
 
 #include "common/AppConstants.h"
-#include "common/AtomicTextFile.h"
 #include "common/DetachedThread.h"
 #include "net/WebRequest.h"
 
@@ -121,11 +120,6 @@ bool SampleDownloadService::extractTarGz(const juce::File& archive, const juce::
     return runTar({"tar", "-x", "-z", "--no-same-owner", "--no-same-permissions", "-f", archive.getFullPathName(),
                    "-C", destination.getFullPathName()},
                   nullptr);
-}
-
-bool SampleDownloadService::writeVersionFile(const juce::File& folder)
-{
-    return AtomicTextFile::write(folder.getChildFile("samples_version.txt"), AppConstants::applicationVersion);
 }
 
 void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const ProgressCallback& onProgress,

@@ -4,7 +4,6 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -12,11 +11,6 @@
 
 namespace
 {
-juce::String localised(const char* key)
-{
-    return LocaleManager::getInstance().getString(key);
-}
-
 const char* const closeIconSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
     "<path d=\"M6 6 L18 18 M18 6 L6 18\" stroke=\"#FFFFFF\" stroke-width=\"2\" stroke-linecap=\"round\" fill=\"none\"/>"

@@ -118,7 +118,7 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
         Ids::profileHeadphone, &headphoneEditor,
         [](ProfileForm& form) -> juce::var { return form.headphoneEditor.getText().trim(); },
         [](ProfileForm& form, const juce::var& value) {
-            form.headphoneEditor.setText(value.toString(), juce::sendNotificationSync);
+            form.headphoneEditor.setText(value.toString(), true);
         },
         "Headphone or earbuds field in Tessaly setup profile form.");
     const auto interfaceField = plainField(&ProfileForm::interfaceEditor);
@@ -182,7 +182,7 @@ void UnifiedDeviceSearch::registerDemoTargets(TargetRegistry& registry)
         [safe]() -> juce::var { return safe != nullptr ? juce::var(leadingInteger(safe->levelEditor.getText())) : juce::var(); },
         [safe](const juce::var& value) {
             if (safe != nullptr)
-                safe->levelEditor.setText(juce::String(juce::jlimit(0, 999, (int)value)), juce::sendNotificationSync);
+                safe->levelEditor.setText(juce::String(juce::jlimit(0, 999, (int)value)), true);
         },
         "Reference 1 kHz volume input within Tessaly unified device search.", "state");
     if (submitButton != nullptr)

@@ -2,6 +2,7 @@
 // (one small POST each), and replies to the maker. They raise no network events of their own.
 
 #include "net/cloud/CloudCall.h"
+#include "net/InboxMessage.h"
 #include "net/NetworkTaskDispatcher.h"
 
 #include "common/BoundedParse.h"

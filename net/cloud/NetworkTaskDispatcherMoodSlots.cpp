@@ -9,7 +9,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"

@@ -3,6 +3,7 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "account/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/UuidUtils.h"

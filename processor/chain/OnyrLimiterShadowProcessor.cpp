@@ -2,8 +2,8 @@
 
 #include "engine/LaneRmsMeter.h"
 #include "engine/PeakDetectors.h"
-#include "net/TaskManager.h"
 #include "processor/ConvolutionValueTreeState.h"
+#include "processor/ProcessorServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +163,12 @@ OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
     applyConstructionSettings(momentaryEvaluator);
     claimCaptureSlot();
     setIdleResult();
-    TaskManager::getInstance().addRef();
+    const auto& services = ProcessorServices::installed();
+    if (services.retain)
+    {
+        services.retain();
+        releaseServices = services.release;
+    }
     correctionTree = ConvolutionValueTreeState::create(*this);
     if (correctionTree != nullptr)
     {
@@ -174,7 +179,8 @@ OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
 
 OnyrLimiterShadowProcessor::~OnyrLimiterShadowProcessor()
 {
-    TaskManager::getInstance().release();
+    if (releaseServices)
+        releaseServices();
     inputMomentaryMeter.release();
     outputMomentaryMeter.release();
     correction.reset();

@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class OnyrLimiterShadowProcessor : public AudioProcessorBase, public juce::AudioProcessorValueTreeState::Listener
@@ -257,6 +258,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState> correctionTree;
     std::unique_ptr<ConvolutionProcessor> correction;
     ConvolutionSnapshotRing correctionRing;
+    /** The release of the task-pool reference taken at construction (empty when none was). */
+    std::function<void()> releaseServices;
 
     std::array<MultibandParameterSnapshot, 8> ring;
     std::atomic<uint64_t> ringWrite{0}, ringRead{0};

@@ -1,6 +1,9 @@
 #include "processor/host/OnyrPortEngine.h"
 
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ConvolutionProcessor.h"
+#include "processor/MultibandParameterSnapshot.h"
+#include "processor/ParameterRouter.h"
+#include "processor/PostDSPEQProcessor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,15 +47,15 @@ void runInChunks(OnyrDspBridge& bridge, juce::AudioBuffer<float>& buffer, Engine
 
 } // namespace
 
-OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
-    : processor(owner),
-      bridge(&owner.getMainTree(), owner.getConvolutionTree(), owner.getCrossfeedTree(), owner.getPostDSPTree())
+OnyrPortEngine::OnyrPortEngine(ProcessorLink owner)
+    : processor(std::move(owner)),
+      bridge(&processor.mainTree, processor.correctionTree, processor.crossfeedTree, processor.postDspTree)
 {
     bridge.overflowCallback = [this] { notifyOverflow(); };
-    bridge.setRouter(owner.getParameterRouter());
+    bridge.setRouter(processor.router);
 
     auto offline = [this] { return processor.isNonRealtime(); };
-    if (auto* convolution = processor.getConvolutionProcessor())
+    if (auto* convolution = processor.convolution)
     {
         convolution->onSosDesign = [this, offline](const std::array<double, 93>& b0, const std::array<double, 93>& a0,
                                                    const std::array<double, 93>& b1, const std::array<double, 93>& a1,
@@ -65,7 +68,7 @@ OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
                                          offline());
         };
     }
-    if (auto* postDsp = processor.getPostDSPEQProcessor())
+    if (auto* postDsp = processor.postDsp)
     {
         postDsp->onSosDesigned = [this, offline](const std::array<double, 93>& b0, const std::array<double, 93>& a0,
                                                  const std::array<double, 93>& b1, const std::array<double, 93>& a1,
@@ -82,12 +85,12 @@ OnyrPortEngine::OnyrPortEngine(ONYRLimiterAudioProcessor& owner)
 OnyrPortEngine::~OnyrPortEngine()
 {
     bridge.setRouter(nullptr);
-    if (auto* convolution = processor.getConvolutionProcessor())
+    if (auto* convolution = processor.convolution)
     {
         convolution->onSosDesign = nullptr;
         convolution->onFirDesign = nullptr;
     }
-    if (auto* postDsp = processor.getPostDSPEQProcessor())
+    if (auto* postDsp = processor.postDsp)
     {
         postDsp->onSosDesigned = nullptr;
         postDsp->onFirDesigned = nullptr;
@@ -98,7 +101,7 @@ void OnyrPortEngine::notifyOverflow()
 {
     if (overflowNotified.exchange(true))
         return;
-    processor.triggerAsyncUpdate();
+    processor.reportOverflow();
 }
 
 bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::AudioBuffer<float>& workBuffer,
@@ -136,9 +139,9 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
 
     if (!bypassed && processor.designSuspend.load(std::memory_order_acquire) == 0)
     {
-        if (auto* convolution = processor.getConvolutionProcessor())
+        if (auto* convolution = processor.convolution)
             convolution->serviceDesignPipeline();
-        if (auto* postDsp = processor.getPostDSPEQProcessor())
+        if (auto* postDsp = processor.postDsp)
             postDsp->serviceDesignPipeline();
     }
 

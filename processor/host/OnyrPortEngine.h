@@ -1,20 +1,82 @@
 #pragma once
 // Binds the DSP engine to the processor: owns the bridge, connects the correction processors'
-// design callbacks to the engine's installs and runs the engine over each block in chunks.
+// design callbacks to the engine's installs and runs the engine over each block in chunks. It sees
+// the processor only through ProcessorLink.
 
+#include "common/VisualisationFeed.h"
 #include "processor/host/OnyrDspBridge.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
-class ONYRLimiterAudioProcessor;
+class ConvolutionProcessor;
+class ParameterRouter;
+class PostDSPEQProcessor;
 struct MultibandParameterSnapshot;
 
 class OnyrPortEngine
 {
 public:
-    explicit OnyrPortEngine(ONYRLimiterAudioProcessor& owner);
+    /** What the engine host reads and writes of the processor that owns it, by reference (each
+        outlives the host): the trees, router and design stages it drives, the flags it copies into
+        the engine's block control, the readouts it publishes after each block and the few calls
+        it makes into the processor. */
+    struct ProcessorLink
+    {
+        juce::AudioProcessorValueTreeState& mainTree;
+        juce::AudioProcessorValueTreeState* correctionTree;
+        juce::AudioProcessorValueTreeState* crossfeedTree;
+        juce::AudioProcessorValueTreeState* postDspTree;
+        ParameterRouter* router;
+        ConvolutionProcessor* convolution;
+        PostDSPEQProcessor* postDsp;
+
+        // Flags copied into the engine's block control.
+        const std::atomic<int>& coreEngineSelected;
+        const std::atomic<bool>& onboardingDemoGainActive;
+        const std::atomic<bool>& crossfeedSimplePinActive;
+        const std::atomic<bool>& bypassOnOfflineRender;
+        const std::atomic<uint8_t>& designSuspend;
+
+        // Processing-time measurement, the adaptive state and the visualisation feed.
+        std::atomic<int32_t>& engineBlockSize;
+        std::atomic<double>& engineBlockStartMs;
+        std::atomic<uint8_t>& adaptivePendingPulse;
+        std::atomic<float> (&adaptiveReadouts)[3];
+        AdaptiveStateFeed& adaptiveStateFeed;
+        std::atomic<float>& adaptiveDriveDb;
+        std::atomic<float>& adaptiveDriveDisplayDb;
+        std::atomic<float>& adaptiveScoreDb;
+        std::atomic<bool>& adaptiveCycleActive;
+        std::atomic<bool>& adaptiveHoldLatch;
+        std::atomic<bool>& laneBWarm;
+        std::atomic<bool>& laneBRamping;
+
+        // Latency.
+        int& lookaheadLatency;
+        int& correctionLatency;
+        int& postEqLatency;
+        int& crossfeedLatency;
+        std::atomic<int>& engineHostLatency;
+
+        /** The processor renders offline (juce::AudioProcessor::isNonRealtime). */
+        std::function<bool()> isNonRealtime;
+        /** Hands a ring overflow to the processor's asynchronous update. */
+        std::function<void()> reportOverflow;
+        /** The feeds' code of the adaptive state's name. */
+        std::function<float()> adaptiveStateCode;
+        /** One frame per sample into both level feeds; returns the sample index of the first. */
+        std::function<int64_t(const float* inL, const float* inR, const float* outL, const float* outR,
+                              const float* gainL, const float* gainR, int n)>
+            pushLevelFrames;
+        /** The latency the running path delays its output by. */
+        std::function<void(int total)> requestLatency;
+    };
+
+    explicit OnyrPortEngine(ProcessorLink owner);
     ~OnyrPortEngine();
 
     OnyrPortEngine(const OnyrPortEngine&) = delete;
@@ -31,7 +93,7 @@ public:
     /** Reports a ring overflow to the processor once per overflow. */
     void notifyOverflow();
 
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorLink processor;
     OnyrDspBridge bridge;
     juce::AudioBuffer<float> inputCopy;
     juce::AudioBuffer<float> outputCopy;

@@ -1,9 +1,23 @@
 #include "ui/widgets/PresetStepperDataSource.h"
 
-#include "presets/PresetService.h"
+namespace
+{
+PresetStepperDataSource::Loader& installedLoader()
+{
+    static PresetStepperDataSource::Loader loader;
+    return loader;
+}
+} // namespace
 
 juce::String PresetStepperDataSource::loadPresetSoft(const juce::File& presetFile,
                                                      juce::AudioProcessorValueTreeState& mainTree)
 {
-    return PresetService::loadFullStatePresetSoft(presetFile, mainTree);
+    if (const auto& loader = installedLoader())
+        return loader(presetFile, mainTree);
+    return "No preset loader is installed";
+}
+
+void PresetStepperDataSource::setLoader(Loader loader)
+{
+    installedLoader() = std::move(loader);
 }

@@ -2,13 +2,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// What the quick preset steppers load their entries through.
+#include <functional>
+
+// What the quick preset steppers load their entries through. The loading itself belongs to the
+// preset layer, which installs it at start-up (setLoader; app/registration/PresetStepperLoading.cpp
+// installs PresetService::loadFullStatePresetSoft).
 class PresetStepperDataSource
 {
 public:
     PresetStepperDataSource() = delete;
 
-    // Soft-loads a full-state preset into the main tree: PresetService::loadFullStatePresetSoft.
-    // Returns an empty text on success, else why the file did not load (nothing changed then).
+    using Loader = std::function<juce::String(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree)>;
+
+    // Soft-loads a full-state preset into the main tree through the installed loader.
+    // Returns an empty text on success, else why the file did not load (nothing changed then);
+    // without a loader nothing loads.
     static juce::String loadPresetSoft(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree);
+
+    // Replaces the loader; message thread, once at start-up.
+    static void setLoader(Loader loader);
 };

@@ -1,5 +1,6 @@
 #include "tests/net/cloud/CloudCallFixture.h"
 
+#include "net/InboxMessage.h"
 #include "net/NetworkTaskDispatcher.h"
 
 #include <gtest/gtest.h>

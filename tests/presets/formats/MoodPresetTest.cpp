@@ -6,7 +6,7 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "presets/MobileStateXml.h"
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetFilenameUtils.h"
 #include "common/UuidUtils.h"

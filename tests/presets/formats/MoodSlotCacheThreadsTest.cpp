@@ -3,7 +3,7 @@
 // entries. Run under ThreadSanitizer as well.
 
 #include "presets/MobileStateXml.h"
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 
 #include "common/DefaultPresetSlots.h"
 #include "common/PathConstants.h"

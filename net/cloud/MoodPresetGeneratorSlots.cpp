@@ -1,7 +1,7 @@
 // Storing one mood slot's preset file: the local mood save, and the local stage of the cloud
 // mood-slot save.
 
-#include "presets/MoodPresetGenerator.h"
+#include "net/cloud/MoodPresetGenerator.h"
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"

@@ -1,0 +1,27 @@
+// The editors the processors offer, installed during static initialisation of this object
+// (tessaly_editor_factories): the top-level editor MasterEditor for the main processor and the
+// hearing-test editor for the hearing-test processor. Both deliverables link it, and so does every
+// test that asks a processor for its editor.
+
+#include "app/MasterEditor.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "processor/ProcessorServices.h"
+
+namespace
+{
+
+struct Registration
+{
+    Registration()
+    {
+        ProcessorServices::installed().createEditor = [](ONYRLimiterAudioProcessor& processor)
+            -> juce::AudioProcessorEditor* { return new MasterEditor(processor); };
+        TessalyProcessor::setEditorFactory(
+            [](TessalyProcessor& processor) -> juce::AudioProcessorEditor* { return new TessalyEditor(processor, nullptr); });
+    }
+};
+
+const Registration registration;
+
+} // namespace

@@ -1,0 +1,23 @@
+// The preset steppers of the widget kit load their entries through the preset layer: installed
+// during static initialisation of this object (tessaly_preset_stepper_loading), which both
+// deliverables and the steppers' tests link.
+
+#include "presets/PresetService.h"
+#include "ui/widgets/PresetStepperDataSource.h"
+
+namespace
+{
+
+struct Registration
+{
+    Registration()
+    {
+        PresetStepperDataSource::setLoader([](const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree) {
+            return PresetService::loadFullStatePresetSoft(presetFile, mainTree);
+        });
+    }
+};
+
+const Registration registration;
+
+} // namespace

@@ -1,0 +1,174 @@
+// The services every processor of the product gets from the layers above the processor core,
+// installed during static initialisation of this object (tessaly_processor_services): the task
+// pools held while a processor lives, the stored-data migrations and the inbox started by the main
+// processor's constructor, the migrations' hooks into the processor, the drive of a reloaded
+// correction profile, the built-in average-profile service and the hearing test's level procedure.
+// Both deliverables link it, and so does every test that relies on one of these.
+
+#include "account/inbox/InboxRegistry.h"
+#include "hearing/audio/TessalyProcessor.h"
+#include "hearing/drive/ProfileDriveResolver.h"
+#include "hearing/engine/TestTwoEngine.h"
+#include "hearing/profiles/AverageProfileRequests.h"
+#include "migration/MigrationContext.h"
+#include "migration/steps/Migrations.h"
+#include "net/ClientDeviceId.h"
+#include "net/FullSyncResult.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
+#include "presets/PresetService.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorServices.h"
+
+namespace
+{
+
+/** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
+juce::String currentPresetUuid(ONYRLimiterAudioProcessor& processor)
+{
+    const auto path = processor.getMainTree().state.getProperty("currentPresetFilePath").toString();
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+    const juce::File file(path);
+    if (!file.existsAsFile())
+        return {};
+    if (auto xml = PresetService::parsePresetFile(file))
+        return xml->getStringAttribute("preset_uuid");
+    return {};
+}
+
+/** The hooks through which the stored-data migrations reach the processor. Each captures the
+    processor by pointer; they run only on the message thread while the migrations run. */
+void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& context)
+{
+    auto* processor = &owner;
+    context.product = "Tessaly";
+    context.desktop = true;
+    context.isSignedIn = [] { return Migration::isSignedInFromToken(); };
+    context.requestSignIn = [processor] {
+        if (processor->onSignInRequested)
+            processor->onSignInRequested();
+    };
+    context.runSync = [processor](std::function<void(bool)> completion) {
+        // Posted, so that the callback never runs inside the caller, and dropped once the
+        // processor has gone.
+        const auto answerLater = [alive = processor->getAliveFlag()](std::function<void(bool)> callback,
+                                                                     bool succeeded) {
+            if (callback)
+                juce::MessageManager::callAsync([alive, callback = std::move(callback), succeeded] {
+                    if (alive->load(std::memory_order_acquire))
+                        callback(succeeded);
+                });
+        };
+        const bool syncOn = static_cast<bool>(processor->getMainTree().state.getProperty("cloud_sync_mode", true));
+        if (!syncOn)
+        {
+            // With cloud sync off there is nothing to do, which counts as success.
+            answerLater(std::move(completion), true);
+            return;
+        }
+        auto* network = TaskManager::getInstance().network();
+        if (network == nullptr)
+        {
+            answerLater(std::move(completion), false);
+            return;
+        }
+        network->performFullSync(
+            [processor, alive = processor->getAliveFlag(), completion = std::move(completion)](const FullSyncResult& result) {
+                const bool succeeded = result.success;
+                juce::MessageManager::callAsync([processor, alive, completion, succeeded] {
+                    if (!alive->load(std::memory_order_acquire))
+                        return;
+                    if (succeeded)
+                        processor->finishSuccessfulFullSync();
+                    if (completion)
+                        completion(succeeded);
+                });
+            },
+            {});
+    };
+    context.requestSync = [sync = context.runSync] { sync({}); };
+    context.presetsChanged = [processor] { processor->dataChangedBroadcaster.sendChangeMessage(); };
+    context.reportCompletion = [](const std::string& migrationId, int migrated, int copies) {
+        auto* network = TaskManager::getInstance().network();
+        if (network == nullptr)
+            return;
+        auto body = std::make_unique<juce::DynamicObject>();
+        body->setProperty("device_id", ClientDeviceId::getOrCreate());
+        body->setProperty("items_migrated", migrated);
+        body->setProperty("items_copied", copies);
+        const auto path = "api/v1/inbox/migrations/"
+                          + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
+        network->postInboxSimple(path, juce::JSON::toString(juce::var(body.release()), true), {});
+    };
+    context.activePresetUuid = [processor] { return currentPresetUuid(*processor); };
+    context.reloadPresetFile = [processor](const juce::File& file) {
+        if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+            return;
+        processor->beginSettlingTransition();
+        PresetService::loadQuozFullPreset(file, processor->getMainTree(), processor->getConvolutionTree(), *processor,
+                                          processor->getCrossfeedTree());
+    };
+}
+
+/** The end of the main processor's construction: the migrations run at once, then the inbox starts
+    on their registry. */
+void start(ONYRLimiterAudioProcessor& processor)
+{
+    auto& registry = processor.getMigrationRegistry();
+    Migration::Context context;
+    processor.fillMigrationContext(context);
+    Migration::registerAllMigrations(registry, context);
+    Migration::refreshAndRunAutomatic(registry);
+
+    Inbox::Registry::Config inboxConfig;
+    inboxConfig.product = "Tessaly";
+    inboxConfig.appVersion = "0.9.26";
+    inboxConfig.deviceClass = "desktop";
+    processor.adoptInboxRegistry(handOver(std::make_unique<Inbox::Registry>(registry, std::move(inboxConfig))));
+}
+
+/** A loaded state: the automatic migrations run again and the inbox refreshes. */
+void refresh(ONYRLimiterAudioProcessor& processor)
+{
+    Migration::refreshAndRunAutomatic(processor.getMigrationRegistry());
+    if (auto* inbox = processor.getInboxRegistry())
+        inbox->refresh(false);
+}
+
+void applyProfileDrive(ONYRLimiterAudioProcessor& processor, int slot)
+{
+    if (auto* correction = processor.getConvolutionTree())
+        ProfileDriveResolver::applyToSlot(processor.getMainTree(), *correction, slot);
+}
+
+MadeElsewhere<TestTwoEngine> makeTestEngine(TessalyProcessor& owner)
+{
+    auto* processor = &owner;
+    return handOver(std::make_unique<TestTwoEngine>(
+        processor->parameters, [processor](int fdSampleNumber) { processor->queueNoteOn(fdSampleNumber); },
+        [processor](int fdSampleNumber) { processor->queueNoteOff(fdSampleNumber); }, &processor->sampler));
+}
+
+struct Registration
+{
+    Registration()
+    {
+        auto& services = ProcessorServices::installed();
+        // The network and account dispatchers live while any processor lives.
+        services.retain = [] { TaskManager::getInstance().addRef(); };
+        services.release = [] { TaskManager::getInstance().release(); };
+        services.start = start;
+        services.refresh = refresh;
+        services.fillMigrationContext = fillMigrationContext;
+        services.applyProfileDrive = applyProfileDrive;
+
+        ServerProfileService::setBuiltIn([] { return AverageProfileRequests::makeWebService(); });
+        TessalyProcessor::setTestEngineMaker(
+            {makeTestEngine, [](TestTwoEngine& engine) { engine.setupInitialTestState(); }});
+    }
+};
+
+const Registration registration;
+
+} // namespace

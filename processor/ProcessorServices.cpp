@@ -1,0 +1,7 @@
+#include "processor/ProcessorServices.h"
+
+ProcessorServices& ProcessorServices::installed()
+{
+    static ProcessorServices services;
+    return services;
+}

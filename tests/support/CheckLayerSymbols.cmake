@@ -1,0 +1,83 @@
+# Fails when a library of the product refers to code defined only in a product library outside
+# what it links (directly or through its links): a dependency the link graph does not show,
+# which would pull a higher layer in without anyone seeing it. Reads the archives and objects the
+# build made with nm; weak definitions (inline functions, template instances) do not count as
+# anyone's code.
+# Run by CTest: cmake -DGRAPH=<build>/tessaly_link_graph.txt [-DNM=nm] -P this.
+cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
+if(NOT NM)
+  set(NM nm)
+endif()
+
+file(STRINGS "${GRAPH}" lines)
+set(libraries)
+foreach(line IN LISTS lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 library)
+  list(GET fields 2 deps)
+  list(GET fields 3 files)
+  string(REPLACE "," ";" deps "${deps}")
+  string(REPLACE "," ";" files "${files}")
+  list(APPEND libraries ${library})
+  set(deps_of_${library} ${deps})
+  set(files_of_${library} ${files})
+endforeach()
+
+# What each library reaches through its links.
+foreach(library IN LISTS libraries)
+  set(reach ${library})
+  set(queue ${deps_of_${library}})
+  while(queue)
+    list(POP_FRONT queue dep)
+    if(dep IN_LIST libraries AND NOT dep IN_LIST reach)
+      list(APPEND reach ${dep})
+      list(APPEND queue ${deps_of_${dep}})
+    endif()
+  endwhile()
+  set(reach_of_${library} ${reach})
+endforeach()
+
+function(symbols out files kind)
+  execute_process(COMMAND ${NM} -g ${kind} --format=posix ${files}
+    OUTPUT_VARIABLE text ERROR_QUIET RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} could not read ${files}")
+  endif()
+  string(REGEX REPLACE ";" "\\\\;" text "${text}")
+  string(REGEX REPLACE "\n" ";" text "${text}")
+  set(${out} ${text} PARENT_SCOPE)
+endfunction()
+
+# Who defines each strong symbol.
+foreach(library IN LISTS libraries)
+  symbols(defined "${files_of_${library}}" --defined-only)
+  foreach(entry IN LISTS defined)
+    if(entry MATCHES "^([A-Za-z0-9_.]+) [TDBRG] ")
+      set(defined_${CMAKE_MATCH_1} ${library})
+    endif()
+  endforeach()
+endforeach()
+
+set(problems)
+foreach(library IN LISTS libraries)
+  symbols(undefined "${files_of_${library}}" --undefined-only)
+  set(reported)
+  foreach(entry IN LISTS undefined)
+    if(NOT entry MATCHES "^([A-Za-z0-9_.]+) U")
+      continue()
+    endif()
+    set(owner "${defined_${CMAKE_MATCH_1}}")
+    if(owner AND NOT owner IN_LIST reach_of_${library} AND NOT owner IN_LIST reported)
+      list(APPEND reported ${owner})
+      list(APPEND problems "${library} uses ${CMAKE_MATCH_1} of ${owner}, which it does not link")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Libraries that use code they do not link:\n  ${text}")
+endif()
+list(LENGTH libraries count)
+message(STATUS "${count} libraries use only code they link")

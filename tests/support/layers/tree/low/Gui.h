@@ -1,0 +1,2 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
