@@ -9,8 +9,9 @@
 #include "ui/demo/DemoScriptRunner.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test::editor
-{
+using namespace tessaly::test;
+using namespace tessaly::test::editor;
+
 namespace
 {
 using View = MasterEditor::ActiveView;
@@ -123,4 +124,3 @@ TEST_F(WalkthroughTargetsTest, TheBlackoutAndThePlainStartPageOfferNone)
     EXPECT_TRUE(plain.getSpeechPanel()->getWalkthroughEntries().empty());
 }
 } // namespace
-} // namespace tessaly::test::editor
