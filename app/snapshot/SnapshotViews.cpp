@@ -25,6 +25,7 @@
 #include "hearing/testscreen/HearingTestFlowViewPreview.h"
 #include "hearing/dialogs/SampleDownloadDialogPreview.h"
 #include "migration/dialog/MigrationDialogPreview.h"
+#include "mobile/sync/SyncPanelPreviews.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -491,6 +492,17 @@ void presetPanelDemo(juce::Component& view, Context&)
 {
     PresetPanelPreviews::fillDemo(view);
 }
+
+/** The sync screen, floating from 600 px of width and compact below. */
+std::unique_ptr<juce::Component> syncPanel(Context& context)
+{
+    return SyncPanelPreviews::createPanel(context.processor.getMainTree());
+}
+
+void syncPanelDemo(juce::Component& view, Context&)
+{
+    SyncPanelPreviews::fillDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -643,6 +655,7 @@ const std::vector<View>& views()
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
+        {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
