@@ -25,6 +25,7 @@
 #include "hearing/testscreen/HearingTestFlowViewPreview.h"
 #include "hearing/dialogs/SampleDownloadDialogPreview.h"
 #include "migration/dialog/MigrationDialogPreview.h"
+#include "mobile/devices/DevicesPreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
@@ -503,6 +504,16 @@ void syncPanelDemo(juce::Component& view, Context&)
 {
     SyncPanelPreviews::fillDemo(view);
 }
+
+std::unique_ptr<juce::Component> devicesView(Context& context)
+{
+    return DevicesPreviews::createDevicesView(context.processor.getMainTree());
+}
+
+void devicesDemo(juce::Component& view, Context&)
+{
+    DevicesPreviews::fillDevicesDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -656,6 +667,8 @@ const std::vector<View>& views()
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
         {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
+        {"devices",          390, 700,     devicesView,                                     devicesDemo},
+        {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
