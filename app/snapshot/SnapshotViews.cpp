@@ -27,6 +27,7 @@
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "mobile/devices/DevicesPreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
+#include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -667,6 +668,7 @@ const std::vector<View>& views()
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
         {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
+        {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
