@@ -26,6 +26,7 @@
 #include "hearing/dialogs/SampleDownloadDialogPreview.h"
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "mobile/devices/DevicesPreviews.h"
+#include "mobile/library/LibraryPreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
@@ -669,6 +670,7 @@ const std::vector<View>& views()
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
         {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
         {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
+        {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
