@@ -12,6 +12,16 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
+/** The result text's font: monospaced where its face has the language's script (Latin and
+    Cyrillic), else the language's own face, which draws Japanese where the monospaced one shows
+    boxes. */
+juce::Font detailsFont()
+{
+    if (LocaleManager::getInstance().getCurrentLanguage().equalsIgnoreCase("jp"))
+        return juce::Font(14.0f);
+    return juce::Font(juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain);
+}
+
 juce::Colour primaryAt(juce::uint8 alpha)
 {
     return Colours::Text::PRIMARY.withAlpha(alpha);
@@ -137,7 +147,7 @@ SyncResultPanel::SyncResultPanel()
     detailsEditor.setReadOnly(true);
     detailsEditor.setScrollbarsShown(true);
     detailsEditor.setColour(juce::ScrollBar::thumbColourId, Colours::SyncUI::SCROLLBAR_THUMB);
-    detailsEditor.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain));
+    detailsEditor.setFont(detailsFont());
     addAndMakeVisible(detailsEditor);
     detailsEditor.setText(text("syncpanel_results_waiting"), juce::dontSendNotification);
 
@@ -211,6 +221,7 @@ void SyncResultPanel::setResult(const SyncResult& result)
     lastResult = result;
     if (getParentComponent() == nullptr)
         return;
+    detailsEditor.setFont(detailsFont());
     detailsEditor.setText(formatResult(result), juce::sendNotification);
 }
 
