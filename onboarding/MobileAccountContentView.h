@@ -1,15 +1,14 @@
 #pragma once
 // The body of the phone-style account views: two pages, the account page (the shared
-// AccountPanelComponent in its one-column layout) and a settings page (the interface language
-// and the way to the colour-theme editor),
-// each in its own vertical scroll view, one shown at a time. The account top bar above switches
-// the pages through the owner. Message thread.
+// AccountPanelComponent in its one-column layout) and the settings page (MobileSettingsPanel:
+// language, migrations, inbox and the way to the colour-theme editor), each in its own vertical
+// scroll view, one shown at a time. The account top bar above switches the pages through the
+// owner. Message thread.
 
 #include "account/panel/AccountPanelComponent.h"
 #include "common/LocaleListener.h"
+#include "settings/MobileSettingsPanel.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
-#include "ui/widgets/HorizontalButton.h"
-#include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <functional>
@@ -26,22 +25,6 @@ public:
         settings = 1
     };
 
-    /** The settings page: the interface language, and the colour theme, which the owner opens
-        (onColourThemeRequested). */
-    class SettingsPage : public juce::Component
-    {
-    public:
-        SettingsPage();
-        ~SettingsPage() override;
-        void resized() override;
-        void paint(juce::Graphics& g) override;
-        void relabel();
-        std::function<void()> onColourThemeRequested;
-        RoundedDropDownContainer languageChooser;
-        juce::StringArray languageCodes;
-        std::unique_ptr<HorizontalButton> colourThemeButton;
-    };
-
     MobileAccountContentView(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
     ~MobileAccountContentView() override;
 
@@ -56,7 +39,7 @@ public:
     void refreshAccountData();
 
     AccountPanelComponent* getAccountPanel() const noexcept { return accountPage.get(); }
-    SettingsPage* getSettingsPanel() const noexcept { return settingsPage.get(); }
+    MobileSettingsPanel* getSettingsPanel() const noexcept { return settingsPage.get(); }
 
     void visibilityChanged() override;
     void resized() override;
@@ -68,7 +51,7 @@ private:
     int currentPage = account;
     VerticalOnlyViewport accountViewport, settingsViewport;
     std::unique_ptr<AccountPanelComponent> accountPage;
-    std::unique_ptr<SettingsPage> settingsPage;
+    std::unique_ptr<MobileSettingsPanel> settingsPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileAccountContentView)
 };

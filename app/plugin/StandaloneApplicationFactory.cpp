@@ -3,6 +3,8 @@
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
 #include "onboarding/OnboardingEditorView.h"
+#include "onboarding/StandaloneWindowLink.h"
+#include "settings/standalone/SystemOutputVolumeSection.h"
 
 namespace
 {
@@ -12,6 +14,11 @@ public:
     void initialise(const juce::String& commandLine) override
     {
         OnboardingEditorView::install();
+        // The output-volume blocks exist only here; they read the device of the main window.
+        SystemOutputVolumeSection::installFactory([]() -> juce::AudioDeviceManager* {
+            auto* link = StandaloneWindowLink::get();
+            return link != nullptr ? &link->getAudioDeviceManager() : nullptr;
+        });
         CustomStandaloneFilterApp::initialise(commandLine);
     }
 };

@@ -26,6 +26,10 @@
 #include "hearing/testscreen/HearingTestFlowViewPreview.h"
 #include "hearing/dialogs/SampleDownloadDialogPreview.h"
 #include "migration/dialog/MigrationDialogPreview.h"
+#include "mobile/devices/DevicesPreviews.h"
+#include "mobile/library/LibraryPreviews.h"
+#include "mobile/sync/SyncPanelPreviews.h"
+#include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -492,6 +496,27 @@ void presetPanelDemo(juce::Component& view, Context&)
 {
     PresetPanelPreviews::fillDemo(view);
 }
+
+/** The sync screen, floating from 600 px of width and compact below. */
+std::unique_ptr<juce::Component> syncPanel(Context& context)
+{
+    return SyncPanelPreviews::createPanel(context.processor.getMainTree());
+}
+
+void syncPanelDemo(juce::Component& view, Context&)
+{
+    SyncPanelPreviews::fillDemo(view);
+}
+
+std::unique_ptr<juce::Component> devicesView(Context& context)
+{
+    return DevicesPreviews::createDevicesView(context.processor.getMainTree());
+}
+
+void devicesDemo(juce::Component& view, Context&)
+{
+    DevicesPreviews::fillDevicesDemo(view);
+}
 } // namespace
 
 const std::vector<View>& views()
@@ -644,6 +669,11 @@ const std::vector<View>& views()
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
+        {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
+        {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
+        {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
+        {"devices",          390, 700,     devicesView,                                     devicesDemo},
+        {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},

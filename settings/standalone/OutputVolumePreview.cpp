@@ -1,0 +1,40 @@
+#include "settings/standalone/OutputVolumePreview.h"
+
+#include "settings/standalone/SystemOutputVolumeSection.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+
+namespace OutputVolumePreview
+{
+namespace
+{
+class Host : public juce::Component
+{
+public:
+    explicit Host(juce::AudioProcessorValueTreeState& tree) : mainTree(tree), backdrop(tree, true) { addAndMakeVisible(backdrop); }
+    void resized() override
+    {
+        backdrop.setBounds(getLocalBounds());
+        if (getWidth() <= 0 || getHeight() <= 0)
+            return;
+        const auto wanted = getWidth() >= getHeight() ? OutputVolumeOptions::Orientation::horizontal
+                                                      : OutputVolumeOptions::Orientation::vertical;
+        if (section == nullptr || section->getOptions().orientation != wanted)
+        {
+            auto options = wanted == OutputVolumeOptions::Orientation::vertical ? OutputVolumeOptions::playerPopup()
+                                                                                : OutputVolumeOptions::settingsDrawer();
+            section = std::make_unique<SystemOutputVolumeSection>(mainTree, options, nullptr);
+            addAndMakeVisible(*section);
+        }
+        section->setBounds(getLocalBounds());
+    }
+    juce::AudioProcessorValueTreeState& mainTree;
+    DynamicBackgroundContainer backdrop; // what the block sits on in its hosts
+    std::unique_ptr<SystemOutputVolumeSection> section;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& mainTree)
+{
+    return std::make_unique<Host>(mainTree);
+}
+} // namespace OutputVolumePreview
