@@ -4,7 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
 // ---- settings page ----------------------------------------------------------------------------------------

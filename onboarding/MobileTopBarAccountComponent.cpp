@@ -3,7 +3,7 @@
 #include "account/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "onboarding/StandaloneForm.h"
 

@@ -11,7 +11,7 @@
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "onboarding/ExplorerExplainerPanel.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingCompactTopBar.h"

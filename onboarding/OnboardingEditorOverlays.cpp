@@ -14,7 +14,7 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "onboarding/MobileAccountContentView.h"
 #include "onboarding/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"

@@ -9,7 +9,7 @@
 #include "net/LoginUtilities.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/WidgetColours.h"

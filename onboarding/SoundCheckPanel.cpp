@@ -2,7 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "player/views/DemoAudioPlayerCard.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/CompactLayoutProvider.h"

@@ -6,7 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "onboarding/MessageThreadRelay.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "onboarding/PlatformDownloadButtons.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "common/TextCase.h"
