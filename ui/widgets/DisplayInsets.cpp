@@ -18,6 +18,7 @@ Insets fromDesktop()
         if (display.isMain)
         {
             insets.hasMainDisplay = true;
+            insets.totalArea = display.totalArea;
             insets.safeArea = display.safeAreaInsets;
             insets.keyboard = display.keyboardInsets;
             break;

@@ -11,6 +11,7 @@ namespace DisplayInsets
 struct Insets
 {
     bool hasMainDisplay = false;
+    juce::Rectangle<int> totalArea; // the main display's area on the desktop
     juce::BorderSize<int> safeArea;
     juce::BorderSize<int> keyboard;
 };
