@@ -1,8 +1,9 @@
 // The standalone deliverable's application object, which JUCE's standalone entry point starts.
-// Its onboarding view is the onboarding editor.
+// Its onboarding view is the onboarding editor; its volume strips reach the system mixer.
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
 #include "onboarding/OnboardingEditorView.h"
+#include "player/standalone/StandaloneOutputVolume.h"
 
 namespace
 {
@@ -12,6 +13,7 @@ public:
     void initialise(const juce::String& commandLine) override
     {
         OnboardingEditorView::install();
+        StandaloneOutputVolume::installFactory();
         CustomStandaloneFilterApp::initialise(commandLine);
     }
 };
