@@ -2,6 +2,7 @@
 
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/MobileDspLearnPanel.h"
+#include "mobile/chrome/MobileDspModulesPanel.h"
 #include "mobile/chrome/MobileHeroPanel.h"
 #include "mobile/chrome/MobileTabBarComponent.h"
 #include "mobile/sound/MobileDspSheetHost.h"
@@ -155,6 +156,24 @@ void fillHeroDemo(juce::Component& view)
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view))
         if (auto* hero = backdrop->find<MobileHeroPanel>())
             hero->setActiveDeviceName("Living room", false);
+}
+
+std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeState& mainTree,
+                                                  juce::AudioProcessorValueTreeState* correctionTree,
+                                                  juce::AudioProcessorValueTreeState* crossfeedTree,
+                                                  juce::AudioProcessorValueTreeState* eqTree)
+{
+    using M = MobileDspModulesPanel;
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 28 + 86 * 5);
+    auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(mainTree));
+    rows.buildRow(M::HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
+    rows.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, "hearingCorrectionEnabled");
+    rows.buildRow(M::AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &mainTree, "inputLevelingEnabled");
+    rows.buildRow(M::Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, "cf_enabled");
+    rows.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", eqTree, "postdsp_enabled");
+    rows.refreshLocaleStrings();
+    backdrop->resized();
+    return backdrop;
 }
 
 std::unique_ptr<juce::Component> createLearnCard()

@@ -26,6 +26,11 @@ void fillSheetDemo(juce::Component& view);
 std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& mainTree,
                                             juce::AudioProcessorValueTreeState* correctionTree);
 void fillHeroDemo(juce::Component& view);
+/** "mobile-module-rows", 360 by 458: the five module rows bound to the processor's switches. */
+std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeState& mainTree,
+                                                  juce::AudioProcessorValueTreeState* correctionTree,
+                                                  juce::AudioProcessorValueTreeState* crossfeedTree,
+                                                  juce::AudioProcessorValueTreeState* eqTree);
 /** "mobile-learn-card", 360 by 124: the LEARN card. */
 std::unique_ptr<juce::Component> createLearnCard();
 } // namespace MobileChromePreviews

@@ -712,6 +712,14 @@ const std::vector<View>& views()
                                                                                        context.processor.getConvolutionTree());
                                            },
                                            [](juce::Component& view, Context&) { MobileChromePreviews::fillHeroDemo(view); }},
+        {"mobile-module-rows", 360, 458,   [](Context& context) {
+                                               auto& processor = context.processor;
+                                               return MobileChromePreviews::createModuleRows(processor.getMainTree(),
+                                                                                             processor.getConvolutionTree(),
+                                                                                             processor.getCrossfeedTree(),
+                                                                                             processor.getPostDSPTree());
+                                           },
+                                           nullptr},
         {"mobile-learn-card", 360, 124,    [](Context&) { return MobileChromePreviews::createLearnCard(); }, nullptr},
     };
     static const bool backgroundsAdded = [] {

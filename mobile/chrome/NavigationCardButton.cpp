@@ -102,7 +102,9 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
 
     const auto titleColour = Text::PRIMARY.withAlpha((juce::uint8) (model.muted ? 0xCC : 0xFF));
     const auto subtitleColour = Text::PRIMARY.withAlpha((juce::uint8) (model.muted ? 0x70 : 0x9E));
-    const int reserve = toggleVisible ? metrics.toggleSize + metrics.toggleGap : 0;
+    // The chevron zone is kept clear as well: the toggle sits 28 px further left in chevron mode.
+    const int chevronZone = chevron && displayMode != Centred && displayMode != Rail ? 28 : 0;
+    const int reserve = (toggleVisible ? metrics.toggleSize + metrics.toggleGap : 0) + chevronZone;
     const int iw = getWidth(), ih = getHeight();
     lastTitleArea = {};
     lastSubtitleArea = {};
@@ -157,7 +159,7 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
     const int subtitleHeight = rest - gap;
     if (subtitleHeight <= 4)
         return;
-    const int subtitleWidth = std::max(0, iw - 2 * metrics.paddingX - (metrics.toggleCentredVertically ? reserve : 0));
+    const int subtitleWidth = std::max(0, iw - 2 * metrics.paddingX - (metrics.toggleCentredVertically ? reserve : chevronZone));
     const juce::Rectangle<int> subtitleArea(metrics.paddingX, titleArea.getBottom() + gap, subtitleWidth, subtitleHeight);
     const int lines = std::max(metrics.subtitleLines, expandedLook ? 3 : 1);
     g.setColour(subtitleColour);

@@ -94,7 +94,7 @@ public:
     void setDisplayMode(DisplayMode mode);
     /** Calls onPowerToggled with the new state; nothing when the toggle shows it already. */
     void setPowerToggleState(bool on, juce::NotificationType notification = juce::dontSendNotification);
-    bool getPowerToggleState() const { return powerToggle->getToggleState(); }
+    bool getPowerState() const { return powerToggle->getToggleState(); }
     void setPowerToggleVisible(bool visible);
     void setHoverExpandEnabled(bool enabled);
     void setChevronMode(bool enabled);

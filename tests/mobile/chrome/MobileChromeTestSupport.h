@@ -19,7 +19,9 @@ struct ChromeTree
                { std::make_unique<juce::AudioParameterChoice>(juce::ParameterID { "editor_mode", 1 }, "Editor Mode",
                                                               juce::StringArray { "Advanced", "Simple", "Essentials" }, 0),
                  std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "cf_enabled", 1 }, "Crossfeed", false),
-                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "postDSPEQEnabled", 1 }, "EQ", false) })
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "postdsp_enabled", 1 }, "EQ", false),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "hearingCorrectionEnabled", 1 }, "Correction", false),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "inputLevelingEnabled", 1 }, "Drive", false) })
     {
         LocaleManager::getInstance().loadLocale("en");
     }
