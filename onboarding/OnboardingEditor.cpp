@@ -13,8 +13,8 @@
 #include "migration/dialog/MigrationDialog.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "onboarding/MobileAccountContentView.h"
-#include "onboarding/MobileTopBarAccountComponent.h"
+#include "mobile/chrome/MobileAccountContentView.h"
+#include "mobile/chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
@@ -29,6 +29,8 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MobileBottomSafeArea.h"
+#include "ui/widgets/MobileTopSafeArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +58,7 @@ void hideIfShowing(juce::Component* component)
 
 // ---- layout ------------------------------------------------------------------------------------
 
-OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool compactMode)
+OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool compactMode, int topSafeHeight, int bottomSafeHeight)
 {
     Layout layout;
     layout.wide = !compactMode && W >= wideMinWidth && H >= wideMinHeight;
@@ -89,10 +91,23 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
         return layout;
     }
 
-    // Compact: the safe-area strips of a phone are not part of this desktop build, so the top bar
-    // starts at the top and the tab bar sits on the bottom edge.
+    // Compact: in compact mode the safe-area strips take the top and the bottom edge first.
     int y = 0;
     int h = H;
+    const int t = compactMode && topSafeHeight > 0 ? topSafeHeight + 15 : 0;
+    if (t >= 1)
+    {
+        layout.topSafe = { 0, 0, W, std::min(H, t) };
+        y += layout.topSafe.getHeight();
+        h -= layout.topSafe.getHeight();
+    }
+    const int b = compactMode ? bottomSafeHeight : 0;
+    if (b >= 1)
+    {
+        const int taken = std::min(std::max(h, 0), b);
+        layout.bottomSafe = { 0, y + h - taken, W, taken };
+        h -= taken;
+    }
     layout.topBar = { 0, y, W, std::min(h, 50) };
     y += layout.topBar.getHeight();
     h -= layout.topBar.getHeight();
@@ -104,8 +119,9 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     const juce::Rectangle<int> inset { 15, y + 5, std::max(W - 30, 0), std::max(h - 10, 0) };
     layout.marketingTab = inset;
     stackAccount(inset);
-    layout.footer = { W - footerWidth - 12, H - 20, footerWidth, 20 };
-    layout.drawer = { 0, 0, std::min(W, 360), H };
+    layout.footer = { W - footerWidth - 12, H - b - 20, footerWidth, 20 };
+    const int drawerTop = t;
+    layout.drawer = { 0, drawerTop, std::min(W, 360), H - drawerTop - b };
     layout.audioSettings = { 25, y + 15, std::max(W - 50, 0), std::max(h - 30, 0) };
     return layout;
 }
@@ -156,6 +172,12 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     compactTopBar->onMenu = [this] { toggleDrawer(); };
     compactTopBar->onBack = [this] { stateMachine.goToPreviousPhase(); };
     addAndMakeVisible(*compactTopBar);
+
+    // The compact layout's safe-area strips; the layout shows them in compact mode only.
+    topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
+    addChildComponent(*topSafeArea);
+    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, nullptr);
+    addChildComponent(*bottomSafeArea);
 
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
@@ -794,7 +816,8 @@ void OnboardingEditor::resized()
     // The size is set early in the construction; the layout waits for the last child.
     if (getWidth() <= 0 || getHeight() <= 0 || accountOverlay == nullptr)
         return;
-    const auto layout = computeLayout(getWidth(), getHeight(), isCompactMode());
+    const auto layout = computeLayout(getWidth(), getHeight(), isCompactMode(), (int) topSafeArea->getEffectiveHeight(),
+                                      (int) bottomSafeArea->getEffectiveHeight());
 
     const auto placePhasePanels = [&] {
         for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) soundCheckPanel.get(),
@@ -806,6 +829,10 @@ void OnboardingEditor::resized()
             demonstrationPanel->setBounds(layout.content);
     };
 
+    topSafeArea->setVisible(!layout.topSafe.isEmpty());
+    topSafeArea->setBounds(layout.topSafe);
+    bottomSafeArea->setVisible(!layout.bottomSafe.isEmpty());
+    bottomSafeArea->setBounds(layout.bottomSafe);
     if (layout.wide)
     {
         compactTopBar->setVisible(false);

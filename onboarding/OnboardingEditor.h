@@ -41,6 +41,8 @@ class TYCustomConfirmDialog;
 class TYCustomNotificationDialog;
 class SampleDownloadDialog;
 class MobileTopBarAccountComponent;
+class MobileTopSafeArea;
+class MobileBottomSafeArea;
 class MobileAccountContentView;
 class InboxPanel;
 class MigrationDialog;
@@ -72,8 +74,11 @@ public:
         juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
         juce::Rectangle<int> topBar, tabBar, drawer;
         juce::Rectangle<int> audioSettings; // the compact layout's audio-settings sheet
+        juce::Rectangle<int> topSafe, bottomSafe; // the compact layout's safe-area strips (empty: none)
     };
-    static Layout computeLayout(int width, int height, bool compactMode);
+    /** topSafeHeight and bottomSafeHeight: the safe-area strips' effective heights, used only in
+        compact mode (the top strip takes 15 more); 0 leaves a strip out. */
+    static Layout computeLayout(int width, int height, bool compactMode, int topSafeHeight = 0, int bottomSafeHeight = 0);
     /** The account popup of the wide layout, centred. */
     static juce::Rectangle<int> accountPopupBounds(int width, int height);
     /** A product overlay inside a parent of width by height, slid in by progress (0 to 1). */
@@ -135,6 +140,8 @@ public:
 
     std::unique_ptr<OnboardingNavigationPanel> navigationPanel;
     std::unique_ptr<OnboardingCompactTopBar> compactTopBar;
+    std::unique_ptr<MobileTopSafeArea> topSafeArea;
+    std::unique_ptr<MobileBottomSafeArea> bottomSafeArea;
     std::unique_ptr<DrawerBackdrop> drawerBackdrop;
     std::unique_ptr<CompactAudioSettingsPanel> audioSettingsPanel;
     std::unique_ptr<PathwaySelectorPanel> pathwaySelector;

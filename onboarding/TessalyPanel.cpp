@@ -7,6 +7,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/widgets/MobileTopSafeArea.h"
 
 TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor(processor)
 {
@@ -29,6 +30,9 @@ TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor
         editor->topBar->audioControlsHidden = true;
         editor->topBar->resized();
     }
+    // The onboarding view shows the output volume in its own top strip.
+    if (editor->topSafeArea != nullptr)
+        editor->topSafeArea->setVolumeStripSuppressed(true);
     editor->updateTestViewStateUI();
     addAndMakeVisible(*editor);
 }

@@ -1,10 +1,11 @@
 // The standalone deliverable's application object, which JUCE's standalone entry point starts.
-// Its onboarding view is the onboarding editor.
+// Its onboarding view is the onboarding editor; its volume strips reach the system mixer.
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
 #include "onboarding/OnboardingEditorView.h"
 #include "onboarding/StandaloneWindowLink.h"
 #include "settings/standalone/SystemOutputVolumeSection.h"
+#include "player/standalone/StandaloneOutputVolume.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ public:
             auto* link = StandaloneWindowLink::get();
             return link != nullptr ? &link->getAudioDeviceManager() : nullptr;
         });
+        StandaloneOutputVolume::installFactory();
         CustomStandaloneFilterApp::initialise(commandLine);
     }
 };

@@ -12,6 +12,7 @@
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
+#include "app/snapshot/MobileChromePreviews.h"
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
@@ -724,6 +725,33 @@ const std::vector<View>& views()
         // The running test's screen inside the 960x840 editor, and under a compact editor.
         {"test-screen",      920, 656,     testScreen<false>,                                testScreenDemo},
         {"test-screen-compact", 390, 760,  testScreen<true>,                                 testScreenDemo},
+        // The phone-style chrome.
+        {"mobile-top-safe",  390, 59,      [](Context&) { return MobileChromePreviews::createTopSafe(); },
+                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillTopSafeDemo(view); }},
+        {"mobile-bottom-safe", 390, 34,    [](Context& context) { return MobileChromePreviews::createBottomSafe(context.processor.getMainTree()); },
+                                           nullptr},
+        {"mobile-tab-bar",   360, 60,      [](Context&) { return MobileChromePreviews::createTabBar(); }, nullptr},
+        {"mobile-carousel",  390, 600,     [](Context& context) {
+                                               return MobileChromePreviews::createCarousel(context.processor.getMainTree(),
+                                                                                           context.processor.getConvolutionTree());
+                                           },
+                                           nullptr},
+        {"mobile-sheet",     390, 700,     [](Context&) { return MobileChromePreviews::createSheet(); },
+                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillSheetDemo(view); }},
+        {"mobile-hero",      360, 64,      [](Context& context) {
+                                               return MobileChromePreviews::createHero(context.processor.getMainTree(),
+                                                                                       context.processor.getConvolutionTree());
+                                           },
+                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillHeroDemo(view); }},
+        {"mobile-module-rows", 360, 458,   [](Context& context) {
+                                               auto& processor = context.processor;
+                                               return MobileChromePreviews::createModuleRows(processor.getMainTree(),
+                                                                                             processor.getConvolutionTree(),
+                                                                                             processor.getCrossfeedTree(),
+                                                                                             processor.getPostDSPTree());
+                                           },
+                                           nullptr},
+        {"mobile-learn-card", 360, 124,    [](Context&) { return MobileChromePreviews::createLearnCard(); }, nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

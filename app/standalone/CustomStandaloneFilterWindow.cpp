@@ -31,6 +31,10 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     installedLink = std::make_unique<StandaloneWindowLink::Scoped>(*this);
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
+    if (const auto& makeOutputVolume = OutputVolumeHook::factory())
+        outputVolume = makeOutputVolume([holder = pluginHolder.get()] { return holder->deviceManager.getAudioDeviceSetup().outputDeviceName; });
+    if (outputVolume != nullptr)
+        installedOutputVolume = std::make_unique<OutputVolumeHook::Scoped>(*outputVolume);
 
     // The window draws its own title bar, so the Options button has a place to live in: with the
     // system's title bar the button would have no height and its menu could never be opened.
@@ -69,6 +73,8 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     deleteEditor();
+    installedOutputVolume.reset(); // before the device manager it reads goes
+    outputVolume.reset();
     pluginHolder.reset();
 
     installedLink.reset();

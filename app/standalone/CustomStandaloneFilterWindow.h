@@ -8,6 +8,7 @@
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleListener.h"
+#include "common/OutputVolumeHook.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "onboarding/StandaloneWindowLink.h"
@@ -94,4 +95,7 @@ private:
     std::shared_ptr<CustomStandaloneFilterWindow*> alive;
     /** This window as the onboarding views' link, from before the editor is built until the end. */
     std::unique_ptr<StandaloneWindowLink::Scoped> installedLink;
+    /** The system output volume for the views' volume strips, from the holder's device manager on. */
+    std::unique_ptr<OutputVolumeHook> outputVolume;
+    std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Views take language changes (and a few other notifications) on any thread. Off
 // the message thread the call is posted there and the caller returns; the posted call runs only
-// while the panel still exists and (unless told otherwise) still has a parent.
+// while the view still exists and (unless told otherwise) still has a parent.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -79,7 +79,8 @@ TEST_F(OnboardingAudioPanelsTest, TheNavigationColumnOpensTheAudioSettingsOverTh
     request();
     pumpFor(20);
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(sheet.getBounds(), juce::Rectangle<int>(25, 65, 340, 614));
+    // below the 59-high top safe strip and the top bar, above the tab bar and the 34-high bottom strip
+    EXPECT_EQ(sheet.getBounds(), juce::Rectangle<int>(25, 124, 340, 521));
     EXPECT_EQ(editor->getIndexOfChildComponent(&sheet), editor->getNumChildComponents() - 1) << "in front";
     EXPECT_TRUE(sheet.muteInputToggle.getToggleState());
     EXPECT_TRUE(window.muteRequests.empty()) << "showing the sheet mutes nothing";

@@ -12,8 +12,8 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
-#include "onboarding/MobileAccountContentView.h"
-#include "onboarding/MobileTopBarAccountComponent.h"
+#include "mobile/chrome/MobileAccountContentView.h"
+#include "mobile/chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -74,7 +74,7 @@ TEST_F(OnboardingEditorOverlaysTest, TheCompactAccountTabShowsTheBarOverTheAccou
 
     editor->selectTessalyProductTab(TYTabBarComponent::Account);
     pumpFor(10);
-    const auto layout = OnboardingEditor::computeLayout(390, 760, true);
+    const auto layout = OnboardingEditor::computeLayout(390, 760, true, 44, 34); // with the safe-area strips
     ASSERT_TRUE(editor->accountTopBar->isVisible());
     ASSERT_TRUE(editor->accountContentView->isVisible());
     EXPECT_EQ(editor->accountTopBar->getBounds(), layout.accountBar);

@@ -173,7 +173,7 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
         // Where the shown targets sit, relative to the editor.
         const auto at = [&](const juce::String& id) { return fresh.getBounds(id, editor.get()); };
         EXPECT_EQ(at(Ids::editor), editor->getLocalBounds()) << c.name;
-        const auto layout = OnboardingEditor::computeLayout(c.width, c.height, c.compact);
+        const auto layout = OnboardingEditor::computeLayout(c.width, c.height, c.compact, 44, 34); // the safe-area strips' heights
         if (c.compact)
         {
             for (const auto& id : {Ids::compactTopBar, Ids::Compact::back, Ids::Compact::hamburger})

@@ -302,6 +302,31 @@ TEST_F(OnboardingEditorTest, LayoutNumbers)
     EXPECT_FALSE(editor->drawerBackdrop->isVisible());
 }
 
+TEST(OnboardingEditorSafeAreas, CompactModeReservesTheSafeAreaStrips)
+{
+    struct Case
+    {
+        bool compactMode;
+        int top, bottom;
+        juce::Rectangle<int> topSafe, bottomSafe, topBar, tabBar, drawer;
+    };
+    const Case cases[] {
+        { true, 44, 34, { 0, 0, 390, 59 }, { 0, 726, 390, 34 }, { 0, 59, 390, 50 }, { 0, 660, 390, 66 }, { 0, 59, 360, 667 } },
+        { true, 47, 34, { 0, 0, 390, 62 }, { 0, 726, 390, 34 }, { 0, 62, 390, 50 }, { 0, 660, 390, 66 }, { 0, 62, 360, 664 } },
+        // compact only by size: no strips
+        { false, 44, 34, {}, {}, { 0, 0, 390, 50 }, { 0, 694, 390, 66 }, { 0, 0, 360, 760 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = OnboardingEditor::computeLayout(390, 760, c.compactMode, c.top, c.bottom);
+        EXPECT_EQ(layout.topSafe, c.topSafe) << c.compactMode << " " << c.top;
+        EXPECT_EQ(layout.bottomSafe, c.bottomSafe) << c.compactMode << " " << c.top;
+        EXPECT_EQ(layout.topBar, c.topBar) << c.compactMode << " " << c.top;
+        EXPECT_EQ(layout.tabBar, c.tabBar) << c.compactMode << " " << c.top;
+        EXPECT_EQ(layout.drawer, c.drawer) << c.compactMode << " " << c.top;
+    }
+}
+
 TEST_F(OnboardingEditorTest, WithoutTheOnboardingPlayerThePhaseStillChangesAndTheFlagsAreWritten)
 {
     // The plug-in's processor always has its players; this editor is given a processor whose

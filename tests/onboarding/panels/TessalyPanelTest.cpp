@@ -11,6 +11,8 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/widgets/MobileTopSafeArea.h"
+#include "common/OutputVolumeHook.h"
 
 namespace
 {
@@ -108,6 +110,28 @@ TEST_F(TessalyPanelTest, TheEditorFillsThePanelAndTheFlagsFollowACompactParent)
     TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
     panel.registerDemoTargets(registry);
     EXPECT_TRUE(registry.getTargetIds().contains(OnboardingDemoTargetIds::Onboarding::tessalyPanel));
+}
+
+/** An output volume that answers without a mixer. */
+struct SilentVolume : OutputVolumeHook
+{
+    juce::String currentOutputDeviceName() override { return "Out"; }
+    void setTargetDeviceName(const juce::String&) override {}
+    State queryState() override { return { true, 0.5f, false }; }
+    void setVolume(float) override {}
+};
+
+TEST_F(TessalyPanelTest, TheHostedEditorsVolumeStripIsSuppressed)
+{
+    SilentVolume volume;
+    OutputVolumeHook::Scoped hook { volume };
+    TessalyPanel panel(*processor);
+    ASSERT_NE(panel.getEditor(), nullptr);
+    auto* strip = panel.getEditor()->topSafeArea.get();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->getVolumeSlider(), nullptr) << "the standalone form, with a bar";
+    EXPECT_TRUE(strip->isVolumeStripSuppressed()) << "the onboarding view shows the volume itself";
+    EXPECT_FALSE(strip->isTimerRunning());
 }
 
 TEST_F(TessalyPanelTest, TheRelaysReachTheHostWithTheChosenTestAndStopWithThePanel)

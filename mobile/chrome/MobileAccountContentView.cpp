@@ -1,4 +1,4 @@
-#include "onboarding/MobileAccountContentView.h"
+#include "mobile/chrome/MobileAccountContentView.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"

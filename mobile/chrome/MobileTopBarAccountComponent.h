@@ -1,7 +1,7 @@
 #pragma once
-// The strip at the top of the phone-style account views: an account pill and a settings pill that
-// switch between the two pages of the account content, and an inbox bell at the right with a
-// round unread badge. Each control calls a callback the owner sets; the owner tells the bar which
+// The strip at the top of the phone-style account views: an optional back arrow, an account pill
+// and a settings pill that switch between the two pages of the account content, and an inbox bell
+// at the right with a round unread badge. Each control calls a callback the owner sets; the owner tells the bar which
 // page is active and how many inbox items are unread. Message thread; a language change from
 // another thread is posted there.
 
@@ -19,15 +19,27 @@ namespace Inbox
 class Registry;
 }
 
-class MobileTopBarAccountComponent : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+class TargetRegistry;
+
+class MobileTopBarAccountComponent : public juce::Component,
+                                     public Theme::ThemeRefreshable,
+                                     public juce::ChangeListener,
+                                     public LocaleListener
 {
 public:
     MobileTopBarAccountComponent();
     ~MobileTopBarAccountComponent() override;
 
+    std::function<void()> onBackClicked;
     std::function<void()> onAccountClicked;
     std::function<void()> onSettingsClicked;
     std::function<void()> onInboxClicked;
+
+    /** Whether the back arrow takes room at the left and is offered as a target. */
+    void setShowBackButton(bool show);
+    bool isBackButtonShown() const noexcept { return showBack; }
+    /** The back targets (with the back option), the two pills and the bell; repeatable. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     /** 0 the account pill, 1 the settings pill; other values change nothing. */
     void setActiveSubView(int view);
@@ -50,7 +62,9 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
+    std::unique_ptr<ToggleIconButtonComponent> backButton;
     std::unique_ptr<HorizontalButton> accountPill, settingsPill;
     std::unique_ptr<ToggleIconButtonComponent> inboxBell;
 
@@ -60,6 +74,7 @@ private:
 
     Inbox::Registry* followedInbox = nullptr;
     int inboxListenerId = -1;
+    bool showBack = false;
     int activeSubView = 0;
     int unreadCount = 0;
     bool attention = false;

@@ -1,8 +1,11 @@
-#include "onboarding/MobileTopBarAccountComponent.h"
+#include "mobile/chrome/MobileTopBarAccountComponent.h"
 
 #include "account/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
+#include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <cmath>
@@ -14,6 +17,9 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
+const char* const backSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M20 11H7.8l5.6-5.6L12 4l-8 8 8 8 1.4-1.4L7.8 13H20z"/></svg>)";
+
 const char* const bellSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M12 22a2 2 0 0 0 2-2h-4a2 2 0 0 0 2 2zm6-6v-5c0-3.1-1.6-5.6-4.5-6.3V4a1.5 1.5 0 0 0-3 0v.7C7.6 5.4 6 7.9 6 11v5l-2 2v1h16v-1z"/></svg>)";
 } // namespace
@@ -21,7 +27,18 @@ const char* const bellSvg =
 MobileTopBarAccountComponent::MobileTopBarAccountComponent()
 {
     LocaleManager::getInstance().addLocaleListener(this);
+    Theme::ThemeManager::getInstance().addChangeListener(this);
     const auto safe = juce::Component::SafePointer<MobileTopBarAccountComponent>(this);
+
+    backButton = std::make_unique<ToggleIconButtonComponent>();
+    backButton->setIconFromSvg(backSvg);
+    backButton->setClickingTogglesState(false);
+    backButton->setTooltip("Back");
+    backButton->onClick = [safe] {
+        if (auto* bar = safe.getComponent(); bar != nullptr && bar->onBackClicked)
+            bar->onBackClicked();
+    };
+    addChildComponent(*backButton); // shown with the back option
     const auto pill = [&](std::unique_ptr<HorizontalButton>& button, std::function<void()> MobileTopBarAccountComponent::*callback) {
         button = std::make_unique<HorizontalButton>(juce::String());
         button->setFontSize(14.0f);
@@ -52,13 +69,55 @@ MobileTopBarAccountComponent::MobileTopBarAccountComponent()
 MobileTopBarAccountComponent::~MobileTopBarAccountComponent()
 {
     followInbox(nullptr);
+    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     inboxBell->onClick = nullptr;
     settingsPill->onClick = nullptr;
     accountPill->onClick = nullptr;
+    backButton->onClick = nullptr;
     inboxBell.reset();
     settingsPill.reset();
     accountPill.reset();
+    backButton.reset();
+}
+
+void MobileTopBarAccountComponent::setShowBackButton(bool show)
+{
+    if (show == showBack)
+        return;
+    showBack = show;
+    backButton->setVisible(show);
+    resized();
+    repaint();
+}
+
+void MobileTopBarAccountComponent::registerDemoTargets(TargetRegistry& registry)
+{
+    using DemoTargetRegistration::callbackAction;
+    if (showBack)
+    {
+        MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::topBarBack, backButton.get(),
+                                               callbackAction(*this, &MobileTopBarAccountComponent::onBackClicked),
+                                               "Close the mobile account drawer.");
+        MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::accountDrawerBack, backButton.get(),
+                                               callbackAction(*this, &MobileTopBarAccountComponent::onBackClicked),
+                                               "Close the mobile account drawer from the account drawer top bar.");
+    }
+    MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::account, accountPill.get(),
+                                           callbackAction(*this, &MobileTopBarAccountComponent::onAccountClicked),
+                                           "Open the mobile account panel.");
+    MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::settings, settingsPill.get(),
+                                           callbackAction(*this, &MobileTopBarAccountComponent::onSettingsClicked),
+                                           "Open settings from the mobile account top bar.");
+    MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::mobileInboxBell, inboxBell.get(),
+                                           callbackAction(*this, &MobileTopBarAccountComponent::onInboxClicked),
+                                           "Open the Inbox from the bell in the mobile account top bar.");
+}
+
+void MobileTopBarAccountComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &Theme::ThemeManager::getInstance())
+        refreshThemeColours();
 }
 
 void MobileTopBarAccountComponent::setActiveSubView(int view)
@@ -105,7 +164,20 @@ void MobileTopBarAccountComponent::resized()
 {
     const int centre = getHeight() / 2;
     int available = juce::jmax(0, getWidth() - 6);
-    const int x = 3;
+    int x = 3;
+    if (showBack)
+    {
+        const int backWidth = juce::jmin(36, available);
+        backButton->setBounds(3, centre - 18, backWidth, 36);
+        available -= backWidth;
+        const int gap = juce::jmin(4, available);
+        available -= gap;
+        x += backWidth + gap;
+    }
+    else
+    {
+        backButton->setBounds({});
+    }
     const int bellWidth = juce::jmin(36, available);
     inboxBell->setBounds(x + available - bellWidth, centre - 18, bellWidth, 36);
     available -= bellWidth;
@@ -137,6 +209,7 @@ void MobileTopBarAccountComponent::refreshThemeColours()
 {
     accountPill->refreshThemeColours();
     settingsPill->refreshThemeColours();
+    backButton->refreshThemeColours();
     inboxBell->refreshThemeColours();
     repaint();
 }

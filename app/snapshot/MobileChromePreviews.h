@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The phone-style chrome on the theme's background, for off-screen pictures (tessaly-snapshot).
+    The bound ones take the processor's trees, which must outlive them. */
+namespace MobileChromePreviews
+{
+/** "mobile-top-safe", 390 by 59: the top strip; with demo data a fake output device at 60 %. */
+std::unique_ptr<juce::Component> createTopSafe();
+void fillTopSafeDemo(juce::Component& view);
+/** "mobile-bottom-safe", 390 by 34: the bottom strip with the editor-mode selector. */
+std::unique_ptr<juce::Component> createBottomSafe(juce::AudioProcessorValueTreeState& mainTree);
+/** "mobile-tab-bar", 360 by 60: the four tabs, Sound selected. */
+std::unique_ptr<juce::Component> createTabBar();
+/** "mobile-carousel", 390 by 600: three pages (hero and LEARN card first), the dots below. */
+std::unique_ptr<juce::Component> createCarousel(juce::AudioProcessorValueTreeState& mainTree,
+                                                juce::AudioProcessorValueTreeState* correctionTree);
+/** "mobile-sheet", 390 by 700: the bottom sheet at rest; with demo data a guest in it. */
+std::unique_ptr<juce::Component> createSheet();
+void fillSheetDemo(juce::Component& view);
+/** "mobile-hero", 360 by 64: the two slots' profiles; with demo data a remote device. */
+std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& mainTree,
+                                            juce::AudioProcessorValueTreeState* correctionTree);
+void fillHeroDemo(juce::Component& view);
+/** "mobile-module-rows", 360 by 458: the five module rows bound to the processor's switches. */
+std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeState& mainTree,
+                                                  juce::AudioProcessorValueTreeState* correctionTree,
+                                                  juce::AudioProcessorValueTreeState* crossfeedTree,
+                                                  juce::AudioProcessorValueTreeState* eqTree);
+/** "mobile-learn-card", 360 by 124: the LEARN card. */
+std::unique_ptr<juce::Component> createLearnCard();
+} // namespace MobileChromePreviews

@@ -1,0 +1,26 @@
+#include "player/standalone/StandaloneOutputVolume.h"
+
+#include "player/standalone/SystemVolumeControl.h"
+
+void StandaloneOutputVolume::setTargetDeviceName(const juce::String& name)
+{
+    SystemVolumeControl::setTargetDeviceName(name);
+}
+
+OutputVolumeHook::State StandaloneOutputVolume::queryState()
+{
+    const auto state = SystemVolumeControl::queryState();
+    return { state.volumeSettable, state.volume, state.muted };
+}
+
+void StandaloneOutputVolume::setVolume(float volume)
+{
+    SystemVolumeControl::setVolume(volume);
+}
+
+void StandaloneOutputVolume::installFactory()
+{
+    OutputVolumeHook::factory() = [](std::function<juce::String()> outputDeviceName) -> std::unique_ptr<OutputVolumeHook> {
+        return std::make_unique<StandaloneOutputVolume>(std::move(outputDeviceName));
+    };
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The chrome tests' frame: a small parameter tree with the main tree's "editor_mode" and module
+// switches, English texts, and fixed display insets.
+
+#include "common/LocaleManager.h"
+#include "tests/support/BareAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace tessaly::test
+{
+/** A processor whose tree holds the parameters the chrome reads. */
+struct ChromeTree
+{
+    ChromeTree()
+        : tree(processor, nullptr, "PARAMS",
+               { std::make_unique<juce::AudioParameterChoice>(juce::ParameterID { "editor_mode", 1 }, "Editor Mode",
+                                                              juce::StringArray { "Advanced", "Simple", "Essentials" }, 0),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "cf_enabled", 1 }, "Crossfeed", false),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "postdsp_enabled", 1 }, "EQ", false),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "hearingCorrectionEnabled", 1 }, "Correction", false),
+                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "inputLevelingEnabled", 1 }, "Drive", false) })
+    {
+        LocaleManager::getInstance().loadLocale("en");
+    }
+
+    float value(const char* id) const { return tree.getRawParameterValue(id)->load(); }
+    void set(const char* id, float plainValue)
+    {
+        auto* parameter = tree.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    }
+
+    BareAudioProcessor processor;
+    juce::AudioProcessorValueTreeState tree;
+};
+} // namespace tessaly::test
