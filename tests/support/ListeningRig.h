@@ -137,8 +137,11 @@ public:
     static constexpr double kRate = 48000.0;
     static constexpr int kBlock = 512;
 
-    ListeningRig(ListeningSetup chosen, int coreEngine, unsigned without = withAll)
-        : setup(chosen), path(coreEngine), processor(std::make_unique<ONYRLimiterAudioProcessor>())
+    /** Prepared at the given rate and block size (48 kHz and 512 frames unless told). */
+    ListeningRig(ListeningSetup chosen, int coreEngine, unsigned without = withAll, double sampleRate = kRate,
+                 int blockSize = kBlock)
+        : setup(chosen), path(coreEngine), rate(sampleRate), block(blockSize),
+          processor(std::make_unique<ONYRLimiterAudioProcessor>())
     {
         auto& state = processor->getMainTree().state;
         state.setProperty("core_engine", coreEngine, nullptr);
@@ -174,8 +177,8 @@ public:
             set(post, "postdsp_fir_size", 2.0f); // 16384 taps
             importHeadphoneCorrection();
         }
-        processor->setRateAndBufferSizeDetails(kRate, kBlock);
-        processor->prepareToPlay(kRate, kBlock);
+        processor->setRateAndBufferSizeDetails(rate, block);
+        processor->prepareToPlay(rate, block);
     }
 
     ~ListeningRig() { processor->releaseResources(); }
@@ -191,7 +194,7 @@ public:
         before the end. */
     bool settle(int blocks = 400, double timeoutSeconds = 120.0)
     {
-        juce::AudioBuffer<float> silence(2, kBlock);
+        juce::AudioBuffer<float> silence(2, block);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
         int paced = 0;
         for (int b = 0; b < blocks; ++b)
@@ -294,15 +297,15 @@ public:
             processor->adaptiveAnalysisRequested.store(true);
     }
 
-    /** Renders the programme from the settled state, in blocks of kBlock. */
+    /** Renders the programme from the settled state, in blocks of the prepared size. */
     std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& programme)
     {
         const int frames = static_cast<int>(programme[0].size());
         std::vector<std::vector<float>> out(2, std::vector<float>(static_cast<size_t>(frames)));
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        for (int start = 0; start < frames; start += kBlock)
+        juce::AudioBuffer<float> buffer(2, block);
+        for (int start = 0; start < frames; start += block)
         {
-            const int n = std::min(kBlock, frames - start);
+            const int n = std::min(block, frames - start);
             buffer.setSize(2, n, false, false, true);
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom(c, 0, programme[static_cast<size_t>(c)].data() + start, n);
@@ -346,6 +349,8 @@ public:
 
     const ListeningSetup setup;
     const int path;
+    const double rate;
+    const int block;
     std::unique_ptr<ONYRLimiterAudioProcessor> processor;
     juce::MidiBuffer midi;
     std::pair<uint64_t, int> installedBeforeProgramme{0, 0};
