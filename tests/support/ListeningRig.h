@@ -234,20 +234,23 @@ public:
         return false;
     }
 
-    /** True when the designs the configuration uses are installed where its path runs them. */
+    /** True when the designs the trees ask for (correction and post-DSP EQ, each on or off, FIR
+        or sections) are installed where the path runs them. */
     bool designsInForce() const
     {
         auto* convolution = processor->getConvolutionProcessor();
         auto* post = processor->getPostDSPEQProcessor();
-        const bool everything = setup != ListeningSetup::defaults;
-        const bool sections = setup == ListeningSetup::everythingSections;
         const bool correctionOn = value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f;
-        const bool postOn = everything && value(processor->getPostDSPTree(), "postdsp_enabled") > 0.5f;
+        const bool correctionSections = value(processor->getConvolutionTree(), "useSOSFilters") > 0.5f;
+        const bool postOn = value(processor->getPostDSPTree(), "postdsp_enabled") > 0.5f && post != nullptr
+                            && post->isCorrectionLoaded();
+        const bool postSections = value(processor->getPostDSPTree(), "postdsp_use_sos_filters") > 0.5f;
         if (correctionOn
             && (convolution == nullptr || convolution->installedGeneration() == 0
-                || convolution->installedGeneration() != convolution->submittedGeneration()))
+                || convolution->installedGeneration() != convolution->submittedGeneration()
+                || convolution->isSosInstalled() != correctionSections))
             return false;
-        if (postOn && (post == nullptr || !post->isDesignApplied()))
+        if (postOn && (!post->isDesignApplied() || post->isSosActive() != postSections))
             return false;
         if (path != 1)
             return true;
@@ -258,12 +261,12 @@ public:
             if (stage.installed.load() != stage.posted.load())
                 return false;
         const auto* s = engine->bridge.state;
-        auto inForce = [&](int stage) {
+        auto inForce = [&](int stage, bool sections) {
             if (sections)
                 return s->filterKind[stage] == 1 && s->sosMailbox[stage].valid;
             return s->filterKind[stage] == 2 && s->firBank[stage].valid && s->firBank[stage].pending.load() < 0;
         };
-        return (!correctionOn || inForce(0)) && (!postOn || inForce(1));
+        return (!correctionOn || inForce(0, correctionSections)) && (!postOn || inForce(1, postSections));
     }
 
     /** The design generations in force: equal before and after a render when nothing was
