@@ -458,6 +458,7 @@ void PostDSPEQProcessor::applyPendingIR()
             fadingFrom = installed;
         else
             retire(installed);
+        fadeSlot = sosSlot;
         installed = nullptr;
         designInForce.store(false);
         sosActive.store(false);
@@ -498,6 +499,9 @@ void PostDSPEQProcessor::applyPendingIR()
     else if (onFirDesigned)
         onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
     installed = payload;
+    // Sections faded out of keep the state they stand in: the other slot after new sections, the
+    // same after a FIR pair.
+    fadeSlot = payload->isSos != 0 ? sosSlot ^ 1 : sosSlot;
     sosActive.store(payload->isSos != 0);
     designInForce.store(true);
     if (continuous)
@@ -593,7 +597,7 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
             runDesign(installed, sosSlot, left, right, channels, m);
             if (fading)
             {
-                runDesign(fadingFrom, sosSlot ^ 1, fadeBuffer.getWritePointer(0),
+                runDesign(fadingFrom, fadeSlot, fadeBuffer.getWritePointer(0),
                           channels >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, channels, m);
                 for (int ch = 0; ch < channels; ++ch)
                     fade.mixChannel(wetBuffer.getWritePointer(ch), fadeBuffer.getReadPointer(ch), m);

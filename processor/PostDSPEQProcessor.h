@@ -166,10 +166,12 @@ private:
     IRPayload* fadingFrom = nullptr;
     onyr::StageCrossfade fade;
     bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
-    // Section states: the design in force runs on sosStates[sosSlot], one fading out on the other.
+    // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
+    // sosStates[fadeSlot].
     std::unique_ptr<hc_process_v2_State> sosStates[2];
     hc_process_v2_Handle sosHandles[2] {};
     int sosSlot = 0;
+    int fadeSlot = 1; // the state of sections faded out of
     std::atomic<bool> forgetRequested {false}; // the design in force no longer fits the curve
     std::atomic<bool> designInForce {false};
     int latencyOf(const IRPayload* payload) const;
