@@ -1288,6 +1288,10 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             if (insertion == 1 && s->control.crossfeedGate != 0)
                 s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
 
+            // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ
+            // adds leaves above full scale.
+            const bool postDspOn = s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0;
+            s->limiter.runtime.safetyLast = postDspOn;
             if (limiterBypass)
             {
                 s->limiter.processLookaheadBypass(s->mainLeft, s->mainRight, n, e, s->gains);
@@ -1303,7 +1307,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             if (insertion != 1 && s->control.crossfeedGate != 0)
                 s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
 
-            if (s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0)
+            if (postDspOn)
             {
                 std::memcpy(s->wetLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
                 std::memcpy(s->wetRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
@@ -1370,6 +1374,9 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                     }
                 }
             }
+
+            if (postDspOn && !limiterBypass)
+                s->limiter.applySafety(s->mainLeft, s->mainRight, n, e, s->gains, s->gainLeft, s->gainRight);
 
             s->adaptive.takeAnalysisRequest(e, s->history);
         }

@@ -83,6 +83,8 @@ public:
 
     PostDSPEQParameterManager& getManager() { return manager; }
     bool isCorrectionLoaded() const { return correctionLoaded.load(); }
+    /** The stage is switched on (it runs in the block). */
+    bool isProcessingEnabled() const { return processingEnabled.load(); }
     bool isDesignApplied() const { return designApplied.load(); }
     /** The design in force is a section set. */
     bool isSosActive() const { return sosActive.load(); }
