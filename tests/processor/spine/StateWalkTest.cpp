@@ -4,7 +4,8 @@
 // 44.1 to 192 kHz with several block sizes. In every state reached, once the designs are in force
 // and every fade has ended: a bypassed state gives the input delayed by the reported latency, bit
 // for bit; a neutral one (no filtering stage on) gives the delayed input times one gain, within
-// 1e-6; a filtering one puts an impulse's peak at the reported latency.
+// 1e-6; a filtering one puts an impulse's peak at the reported latency. And where both paths apply
+// the post-DSP EQ alone, they apply the same response.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
@@ -350,6 +351,67 @@ TEST_P(ScriptedWalk, EveryStateOfTheScriptsIsAlignedWithTheLatencyItReports)
             EXPECT_TRUE(found.empty()) << found;
         }
     }
+}
+
+// The post-DSP EQ alone (the limiter bypassed, nothing else filtering) on both paths, FIR of
+// either phase and sections with and without oversampling, at several rates and block sizes:
+// the same impulse response, with the same latency.
+TEST(PostDspAgreement, TheChainAndTheEngineApplyTheSameResponse)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    Walker engine(1), chain(0);
+    struct Form
+    {
+        const char* name;
+        int post;
+        float linearPhase, oversample;
+    };
+    const Form forms[] = {{"FIR, minimum phase", 1, 0.0f, 1.0f},
+                          {"FIR, linear phase", 1, 1.0f, 1.0f},
+                          {"sections, oversampled", 2, 0.0f, 1.0f},
+                          {"sections at the rate", 2, 0.0f, 0.0f}};
+    int compared = 0;
+    for (const auto& form : forms)
+        for (const int rate : {0, 1, 3, 5})
+            for (const int block : {0, 3})
+            {
+                Switches state;
+                state.correction = 0;
+                state.crossfeed = false;
+                state.limiterBypass = true;
+                state.post = form.post;
+                state.rate = rate;
+                state.block = block;
+                SCOPED_TRACE(std::string(form.name) + ", " + state.describe());
+                std::vector<Signal> outputs;
+                std::vector<int> latencies;
+                for (Walker* walker : {&engine, &chain})
+                {
+                    auto* post = walker->rig.processor->getPostDSPTree();
+                    walker->rig.set(post, "postdsp_fir_linear_phase", form.linearPhase);
+                    walker->rig.set(post, "postdsp_sos_oversample", form.oversample);
+                    walker->apply(state);
+                    ASSERT_TRUE(walker->settle()) << "the designs did not arrive";
+                    latencies.push_back(walker->rig.processor->getLatencySamples());
+                    const int frames = latencies.back() + 8192;
+                    Signal in(2, std::vector<float>(static_cast<size_t>(frames), 0.0f));
+                    in[0][0] = in[1][0] = 0.25f;
+                    outputs.push_back(walker->run(in));
+                }
+                ASSERT_EQ(latencies[0], latencies[1]);
+                float peak = 0.0f, largest = 0.0f;
+                for (size_t c = 0; c < 2; ++c)
+                    for (size_t i = 0; i < outputs[0][c].size(); ++i)
+                    {
+                        peak = std::max(peak, std::fabs(outputs[0][c][i]));
+                        largest = std::max(largest, std::fabs(outputs[0][c][i] - outputs[1][c][i]));
+                    }
+                EXPECT_GT(peak, 0.05f);
+                EXPECT_LE(largest, 1.0e-5f * peak);
+                ++compared;
+            }
+    EXPECT_EQ(compared, 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScriptedWalk, ::testing::Values(1, 0),
