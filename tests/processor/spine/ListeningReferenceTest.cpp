@@ -247,8 +247,8 @@ TEST_P(ListeningReference, EveryRegisterFormSoundsAsTheChosenFormsBitForBit)
 
 // The same configurations with the lanes re-armed whenever an analysis ends, through a new
 // hearing-correction design (and, everything on, a new post-DSP design) taking over: no block
-// allocates, and every output stays finite without a runaway gain.
-TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTakeOver)
+// allocates or frees, and every output stays finite without a runaway gain.
+TEST_P(ListeningReference, NoBlockAllocatesOrFreesWhileTheLanesAnalyseAndNewDesignsTakeOver)
 {
     const auto [setup, path] = GetParam();
     ListeningRig rig(setup, path);
@@ -257,7 +257,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
     const int frames = static_cast<int>(programme[0].size());
     juce::AudioBuffer<float> buffer(2, ListeningRig::kBlock);
     const auto before = rig.designGenerations();
-    size_t allocations = 0;
+    size_t allocations = 0, frees = 0;
     float largest = 0.0f;
     int largestAt = -1;
     int blocksAfterInstall = -1;
@@ -276,6 +276,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
             tessaly::test::AllocationScope scope;
             rig.process(buffer);
             allocations += scope.count();
+            frees += scope.frees();
         }
         rig.keepLanesAnalysing();
         for (int c = 0; c < 2; ++c)
@@ -297,6 +298,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
     }
     EXPECT_GE(blocksAfterInstall, 0) << "the new designs did not take over within the programme";
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(frees, 0u);
     EXPECT_LT(largest, 4.0f) << "at block " << largestAt; // finite, and no runaway gain
 }
 
