@@ -17,8 +17,9 @@
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
-// percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second and its wall and
-// thread microseconds go there as CSV (to see when the long blocks come). Times of single blocks
+// percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and
+// thread microseconds and the steady clock's reading at its start go there as CSV (to see when the
+// long blocks come, and to find them in a profile recorded with perf record -k CLOCK_MONOTONIC). Times of single blocks
 // vary with the machine's load; the work of each block is steady and can be counted with
 // callgrind as for ListeningCounted plus
 // --dump-after='tessaly::test::ListeningRig::process(juce::AudioBuffer<float>&)' (one profile per
@@ -177,9 +178,10 @@ void ListeningLongestBlock(benchmark::State& state)
     const double budgetUs = 1.0e6 * block / rate;
     Programme programme(rate, block);
     const int blocks = static_cast<int>(60.0 * rate / block);
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, started;
     wall.reserve(static_cast<size_t>(blocks));
     cpu.reserve(static_cast<size_t>(blocks));
+    started.reserve(static_cast<size_t>(blocks));
     const bool everything = state.range(0) != 0;
     for (auto _ : state)
         for (int b = 0; b < blocks; ++b)
@@ -194,6 +196,7 @@ void ListeningLongestBlock(benchmark::State& state)
             rig->process(block);
             cpu.push_back(1.0e6 * (threadSeconds() - startCpu));
             wall.push_back(1.0e6 * (wallSeconds() - startWall));
+            started.push_back(startWall);
             rig->keepLanesAnalysing();
             benchmark::DoNotOptimize(block.getReadPointer(0));
         }
@@ -218,9 +221,10 @@ void ListeningLongestBlock(benchmark::State& state)
     if (const char* csv = std::getenv("LISTENING_BLOCK_CSV"); csv != nullptr && *csv != 0)
         if (std::FILE* f = std::fopen(csv, "w"))
         {
-            std::fprintf(f, "second,wall_us,cpu_us\n");
+            std::fprintf(f, "second,wall_us,cpu_us,started_s\n");
             for (size_t b = 0; b < wall.size(); ++b)
-                std::fprintf(f, "%.4f,%.1f,%.1f\n", static_cast<double>(b) * secondsPerBlock, wall[b], cpu[b]);
+                std::fprintf(f, "%.4f,%.1f,%.1f,%.6f\n", static_cast<double>(b) * secondsPerBlock, wall[b], cpu[b],
+                             started[b]);
             std::fclose(f);
         }
 }
