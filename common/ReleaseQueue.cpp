@@ -2,39 +2,51 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <pthread.h>
 #include <thread>
 #include <vector>
 
 namespace
 {
-/** The live queues and the thread that empties them. Started with the first queue, both live
-    until the process ends (never destroyed, so a queue that outlives the statics still finds
-    them). */
+/** The live queues and the thread that empties them. The thread starts with the first queue and
+    is stopped and joined when the last one goes, so no thread of this code outlives its users (a
+    plug-in's code can be unloaded once its processors are gone). */
 class Releaser
 {
 public:
     static Releaser& instance()
     {
-        static Releaser* releaser = new Releaser;
-        return *releaser;
+        static Releaser releaser;
+        return releaser;
     }
 
     void add(ReleaseQueue* queue)
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         queues.push_back(queue);
-        if (!started)
+        if (!worker.joinable())
         {
-            std::thread([this] { run(); }).detach();
-            started = true;
+            stopping = false;
+            worker = std::thread([this] { run(); });
         }
     }
 
     void remove(ReleaseQueue* queue)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        queues.erase(std::remove(queues.begin(), queues.end(), queue), queues.end());
+        std::thread finished;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            queues.erase(std::remove(queues.begin(), queues.end(), queue), queues.end());
+            if (queues.empty() && worker.joinable())
+            {
+                stopping = true;
+                finished = std::move(worker);
+            }
+        }
+        wake.notify_all();
+        if (finished.joinable())
+            finished.join();
     }
 
     int drainAll()
@@ -51,6 +63,19 @@ public:
 private:
     Releaser() = default;
 
+    ~Releaser()
+    {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+            finished = std::move(worker);
+        }
+        wake.notify_all();
+        if (finished.joinable())
+            finished.join();
+    }
+
     void run()
     {
 #if defined(__linux__)
@@ -58,18 +83,20 @@ private:
 #elif defined(__APPLE__)
         pthread_setname_np("Tessaly release");
 #endif
-        for (;;)
+        std::unique_lock<std::mutex> guard(lock);
+        while (!stopping)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::lock_guard<std::mutex> guard(lock);
+            wake.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping; });
             for (auto* q : queues)
                 released.fetch_add(static_cast<uint64_t>(q->drain()), std::memory_order_relaxed);
         }
     }
 
     std::mutex lock; // the list; held while a queue is drained, so no queue goes meanwhile
+    std::condition_variable wake;
     std::vector<ReleaseQueue*> queues;
-    bool started = false;
+    std::thread worker;
+    bool stopping = false;
 };
 } // namespace
 

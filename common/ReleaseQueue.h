@@ -4,7 +4,8 @@
 // release queue instead, a fixed ring it only moves references into, without allocating, locking
 // or waiting. One process-wide releasing thread ("Tessaly release") empties every live queue a
 // few times a second, so whatever the reference kept alive is freed on that thread; a queue's
-// destructor empties it on the destroying thread.
+// destructor empties it on the destroying thread. The thread runs while any queue lives: it starts
+// with the first and is joined when the last one goes.
 //
 // Threads: push() belongs to one thread at a time (the owner's audio thread); drain() to any
 // other, never to two at once (the releasing thread and the destructor take a lock for it).
@@ -21,9 +22,9 @@ class ReleaseQueue
 public:
     static constexpr int capacity = 64;
 
-    /** Registers the queue with the releasing thread (started on the first queue). */
+    /** Registers the queue with the releasing thread (started with the first live queue). */
     ReleaseQueue();
-    /** Unregisters it and frees what it still holds. */
+    /** Unregisters it and frees what it still holds; the last queue to go joins the thread. */
     ~ReleaseQueue();
 
     ReleaseQueue(const ReleaseQueue&) = delete;

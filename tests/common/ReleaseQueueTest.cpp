@@ -39,20 +39,26 @@ bool waitFor(const std::atomic<bool>& flag)
 
 TEST(ReleaseQueue, TheLastReferenceLetGoOnOneThreadIsFreedOnTheReleasingThread)
 {
-    ReleaseQueue queue;
-    Watched watched;
-    std::thread::id pusher;
-    std::thread audio([&] {
-        pusher = std::this_thread::get_id();
-        auto last = std::move(watched.buffer);
-        EXPECT_TRUE(queue.push(last));
-        EXPECT_EQ(last, nullptr); // taken over
-    });
-    audio.join();
-    ASSERT_TRUE(waitFor(*watched.freed));
-    EXPECT_NE(watched.freedOn->load(), pusher);
-    EXPECT_NE(watched.freedOn->load(), std::this_thread::get_id());
-    EXPECT_GT(ReleaseQueue::releasedByThread(), 0u);
+    // Twice: the releasing thread is joined when the first round's queue goes and must start
+    // again with the next one.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ReleaseQueue queue;
+        Watched watched;
+        std::thread::id pusher;
+        std::thread audio([&] {
+            pusher = std::this_thread::get_id();
+            auto last = std::move(watched.buffer);
+            EXPECT_TRUE(queue.push(last));
+            EXPECT_EQ(last, nullptr); // taken over
+        });
+        audio.join();
+        ASSERT_TRUE(waitFor(*watched.freed));
+        EXPECT_NE(watched.freedOn->load(), pusher);
+        EXPECT_NE(watched.freedOn->load(), std::this_thread::get_id());
+        EXPECT_GT(ReleaseQueue::releasedByThread(), 0u);
+    }
 }
 
 TEST(ReleaseQueue, AFullQueueRefusesAndLeavesTheReferenceAndItsOwnerFreesTheRest)

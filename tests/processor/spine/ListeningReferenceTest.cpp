@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -359,6 +360,8 @@ TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhateverThePostDspEqAdds)
         const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
         size_t at = 0;
         const float largest = largestOf(out, at);
+        std::printf("%s, %s, post-DSP gain %.0f dB: sample peak %.6f\n", tessaly::test::listeningSetupName(setup),
+                    path == 1 ? "engine" : "chain", boost.gainDb, largest);
         EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at;
         EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
     }

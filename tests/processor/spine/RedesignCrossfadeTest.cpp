@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -141,6 +142,8 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
     const float steadyBefore = largestSecondDifference(out, changedAt - 2 * tenth, changedAt);
     const float steadyAfter = largestSecondDifference(out, frame - 2 * tenth, frame);
     const float around = largestSecondDifference(out, changedAt, frame);
+    std::printf("%s: largest second difference %.4f around the switch, steady %.4f before and %.4f after\n", c.name,
+                around, steadyBefore, steadyAfter);
     EXPECT_LE(around, 1.05f * std::max(steadyBefore, steadyAfter))
         << "steady " << steadyBefore << " before and " << steadyAfter << " after; installed about frame "
         << installedAt - changedAt << " after the change";

@@ -372,6 +372,7 @@ TEST(PostDspAgreement, TheChainAndTheEngineApplyTheSameResponse)
                           {"sections, oversampled", 2, 0.0f, 1.0f},
                           {"sections at the rate", 2, 0.0f, 0.0f}};
     int compared = 0;
+    float worstShare = 0.0f;
     for (const auto& form : forms)
         for (const int rate : {0, 1, 3, 5})
             for (const int block : {0, 3})
@@ -409,9 +410,11 @@ TEST(PostDspAgreement, TheChainAndTheEngineApplyTheSameResponse)
                     }
                 EXPECT_GT(peak, 0.05f);
                 EXPECT_LE(largest, 1.0e-5f * peak);
+                worstShare = std::max(worstShare, largest / peak);
                 ++compared;
             }
     EXPECT_EQ(compared, 32);
+    std::printf("%d states compared, largest difference %.3g of the response's peak\n", compared, worstShare);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScriptedWalk, ::testing::Values(1, 0),
