@@ -317,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
 // programme, its kicks driven above full scale, leaves above full scale on either path. With the
 // post-DSP EQ on, the safety limiter runs after the EQ: whatever the EQ lifts (a bass shelf and a
 // presence peak of 6 dB, or its own gain of 6 dB), no sample leaves above full scale either.
+namespace
+{
 class LimiterCeiling : public ListeningReference
 {
 };
@@ -333,6 +335,7 @@ float largestOf(const Signal& out, size_t& at)
             }
     return largest;
 }
+} // namespace
 
 TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhateverThePostDspEqAdds)
 {

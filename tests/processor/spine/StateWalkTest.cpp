@@ -300,6 +300,8 @@ TEST_P(StateWalk, EveryStateReachedIsAlignedWithTheLatencyItReports)
                 path == 1 ? "engine" : "chain", kSteps, bypassed, neutral, filtered);
 }
 
+namespace
+{
 /** Walks that once went wrong, as switch changes from the walk's first state. */
 struct Script
 {
@@ -331,6 +333,7 @@ protected:
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 };
+} // namespace
 
 TEST_P(ScriptedWalk, EveryStateOfTheScriptsIsAlignedWithTheLatencyItReports)
 {
