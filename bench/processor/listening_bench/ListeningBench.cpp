@@ -17,7 +17,8 @@
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
-// percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and
+// percentile; the longest as a fraction of the budget once more in the second after each redesign
+// ("redesign_") and in every other block ("steady_"). With LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and
 // thread microseconds and the steady clock's reading at its start go there as CSV (to see when the
 // long blocks come, and to find them in a profile recorded with perf record -k CLOCK_MONOTONIC). Times of single blocks
 // vary with the machine's load; the work of each block is steady and can be counted with
@@ -215,6 +216,25 @@ void ListeningLongestBlock(benchmark::State& state)
     state.counters["longest_cpu_at_s"] = static_cast<double>(longestCpuAt - cpu.begin()) * secondsPerBlock;
     state.counters["longest_budget"] = longestWall / budgetUs;
     state.counters["longest_cpu_budget"] = longestCpu / budgetUs;
+    // The same split in the second after each redesign and in the steady state around them.
+    const int window = static_cast<int>(rate / block);
+    auto afterRedesign = [&](size_t b) {
+        const auto at = static_cast<int>(b);
+        return (at >= blocks / 3 && at < blocks / 3 + window)
+               || (everything && at >= 2 * blocks / 3 && at < 2 * blocks / 3 + window);
+    };
+    double steadyCpu = 0.0, redesignCpu = 0.0, steadyWall = 0.0, redesignWall = 0.0;
+    for (size_t b = 0; b < cpu.size(); ++b)
+    {
+        auto& longestCpuHere = afterRedesign(b) ? redesignCpu : steadyCpu;
+        auto& longestWallHere = afterRedesign(b) ? redesignWall : steadyWall;
+        longestCpuHere = std::max(longestCpuHere, cpu[b]);
+        longestWallHere = std::max(longestWallHere, wall[b]);
+    }
+    state.counters["steady_cpu_budget"] = steadyCpu / budgetUs;
+    state.counters["redesign_cpu_budget"] = redesignCpu / budgetUs;
+    state.counters["steady_budget"] = steadyWall / budgetUs;
+    state.counters["redesign_budget"] = redesignWall / budgetUs;
     state.counters["median_us"] = percentile(wall, 0.5);
     state.counters["p99_us"] = percentile(wall, 0.99);
     state.counters["p99_cpu_us"] = percentile(cpu, 0.99);
