@@ -25,7 +25,8 @@ endif()
 # Build speed. ccache is used as the compiler launcher when it is installed (with the settings
 # that let it cache precompiled headers and share results between checkouts of the tree); the
 # test executables link with mold or lld when one is installed. Without them the build is the
-# same, only slower. scripts/build-report tells where the time goes.
+# same, only slower (-DTESSALY_USE_CCACHE=OFF -DTESSALY_FAST_LINKER=OFF builds as on a machine
+# that has neither). scripts/build-report tells where the time goes.
 option(TESSALY_USE_CCACHE "Compile through ccache when it is installed" ON)
 if(TESSALY_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TESSALY_CCACHE_PROGRAM ccache)
@@ -50,8 +51,9 @@ if(TESSALY_BUILD_CPU_LOG)
   endforeach()
 endif()
 
+option(TESSALY_FAST_LINKER "Link the test executables with mold or lld when one is installed" ON)
 set(TESSALY_TEST_LINKER_FLAG "")
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+if(TESSALY_FAST_LINKER AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
   foreach(linker mold lld)
     find_program(TESSALY_LINKER_${linker} ${linker})
     if(TESSALY_LINKER_${linker})
