@@ -51,6 +51,7 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     sampleRate = sampleRateIn;
     current = previous = pending = nullptr;
     hold = 0;
+    switchAtOnce = false;
     activeBank = 0;
     fading[0] = fading[1] = false;
     switchCount = 0;
@@ -163,7 +164,7 @@ void FirStage::beginBlock()
         {
             configureChannel(channels[activeBank][channel], current, channel);
             Fade& fade = fades[channel];
-            if (fade.length > 0)
+            if (fade.length > 0 && !switchAtOnce)
             {
                 fade.gain = 1.0f;
                 fade.endGain = 0.0f;
@@ -180,6 +181,7 @@ void FirStage::beginBlock()
                 fading[channel] = false;
             }
         }
+        switchAtOnce = false;
     }
     if (hold > 0)
         --hold;

@@ -46,6 +46,17 @@ public:
         switch waits one further block. */
     void handOver(const FirSpectra* response, bool hold);
 
+    /** The next switch takes the new response at once, without the stage's own fade (the owner
+        fades from another stage). */
+    bool switchAtOnce = false;
+
+    /** The response the next block runs: the pending one when it switches in there, else the
+        current one (null: the fallback filter). */
+    const FirSpectra* upcoming() const
+    {
+        return pending != nullptr && !fading[0] && !fading[1] && hold == 0 ? pending : current;
+    }
+
     void beginBlock();
 
     /** One channel through one response, or through the fallback filter when there is none. */

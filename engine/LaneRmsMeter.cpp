@@ -22,16 +22,29 @@ void LaneRmsMeter::prepare(double rate)
 
 void LaneRmsMeter::clear()
 {
-    std::memset(rings, 0, sizeof(rings));
     for (double& s : sums)
         s = 0.0;
     writeIndex = 0;
     filled = false;
+    clearedUpTo = 0;
+}
+
+void LaneRmsMeter::clearAhead(int32_t to) noexcept
+{
+    // Everything from the last cleared entry up to the end of this run (the writes go in order
+    // from the start, so that is this run and nothing later).
+    if (to <= clearedUpTo)
+        return;
+    for (auto& ring : rings)
+        std::memset(ring + clearedUpTo, 0, sizeof(float) * static_cast<size_t>(to - clearedUpTo));
+    clearedUpTo = to;
 }
 
 void LaneRmsMeter::update(float inLeft, float inRight, float outLeft, float outRight) noexcept
 {
     const float in[4] = {inLeft, inRight, outLeft, outRight};
+    if (writeIndex >= 0 && writeIndex < kMaxWindow)
+        clearAhead(writeIndex + 1);
     for (int r = 0; r < 4; ++r)
     {
         // A non-finite sample would poison the running sum for good: it counts as silence.
@@ -203,6 +216,7 @@ void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float
         }
         const float* const in[4] = {inLeft + i, inRight + i, outLeft + i, outRight + i};
         float* const ring[4] = {rings[0] + w, rings[1] + w, rings[2] + w, rings[3] + w};
+        clearAhead(w + count);
         addRingRun(sums, in, ring, count, wide);
         i += count;
         w += count;

@@ -19,7 +19,9 @@ public:
 
     /** Window = clamp(round(0.3 × rate), 1, 57601) frames; clears the rings and sums. */
     void prepare(double sampleRate);
-    /** Clears the rings, sums and write index; the window is kept. */
+    /** Clears the rings, sums and write index; the window is kept. The rings are cleared as the
+        first lap reaches them (each entry just before it is first written again), so a clear
+        costs a block no more than the frames it takes. */
     void clear();
     /** Takes one frame of input and output samples. */
     void update(float inLeft, float inRight, float outLeft, float outRight) noexcept;
@@ -39,9 +41,14 @@ public:
     int32_t window = 1;
     int32_t writeIndex = 0;
     bool filled = false;
+    /** The entries of every ring from here on still hold what they held before the last clear
+        (they count as zero). */
+    int32_t clearedUpTo = kMaxWindow;
 
 private:
     float channelDb(int ring) const noexcept;
+    /** Clears the entries before to of every ring that the last clear has not reached yet. */
+    void clearAhead(int32_t to) noexcept;
 };
 
 } // namespace onyr

@@ -1519,7 +1519,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const bool outputStage = P[ONYR_PARAM_outputLevelingEnabled] != 0.0;
     const bool softForm = static_cast<int>(P[ONYR_PARAM_softSafetyAlgorithm]) == 1;
     const bool dryReference = static_cast<int>(P[ONYR_PARAM_softSafetyReferenceMode]) == 1;
-    const bool safetyOn = P[ONYR_PARAM_safety_enabled] != 0.0;
+    const bool safetyOn = P[ONYR_PARAM_safety_enabled] != 0.0 && !runtime.safetyLast;
     const int simpleWindowLength = std::min(I + 1, kLookaheadRing);
     const LookaheadLine& outLine = line;
 
@@ -1814,6 +1814,40 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
             if (gainRight != nullptr)
                 std::copy(vChunk[1], vChunk[1] + count, gainRight + start);
         }
+    }
+}
+
+void LimiterCore::applySafety(float* left, float* right, int n, const double* P, const BlockGains& gains,
+                             float* gainLeft, float* gainRight) noexcept
+{
+    if (n <= 0 || left == nullptr || right == nullptr || P == nullptr || P[ONYR_PARAM_safety_enabled] == 0.0)
+        return;
+    const float safetyKnee = static_cast<float>(P[ONYR_PARAM_safety_knee]);
+    const float safetyAttack = static_cast<float>(P[ONYR_PARAM_safety_attack] / 1000.0);
+    const float safetyRelease = static_cast<float>(P[ONYR_PARAM_safety_release] / 1000.0);
+    const float link = gains.channelLink;
+    constexpr int kChunk = 64;
+    for (int start = 0; start < n; start += kChunk)
+    {
+        const int count = std::min(kChunk, n - start);
+        float gChunk[2][kChunk];
+        if (runtime.fastMath)
+            simplePassBlock<true>(left + start, right + start, count, 0.0, safetyKnee, safetyAttack, safetyRelease,
+                                  link, simpleState[2], sampleRate, gChunk[0], gChunk[1]);
+        else
+            simplePassBlock<false>(left + start, right + start, count, 0.0, safetyKnee, safetyAttack, safetyRelease,
+                                   link, simpleState[2], sampleRate, gChunk[0], gChunk[1]);
+        for (int k = 0; k < count; ++k)
+        {
+            left[start + k] *= gChunk[0][k];
+            right[start + k] *= gChunk[1][k];
+        }
+        if (gainLeft != nullptr)
+            for (int k = 0; k < count; ++k)
+                gainLeft[start + k] *= gChunk[0][k];
+        if (gainRight != nullptr)
+            for (int k = 0; k < count; ++k)
+                gainRight[start + k] *= gChunk[1][k];
     }
 }
 

@@ -29,6 +29,8 @@ struct CoreRuntimeControl
     int32_t resetGeneration = 0;
     bool forceSimplePass = false;
     bool fastMath = false;
+    /** The safety limiter runs after the stages that follow the core (applySafety), not in it. */
+    bool safetyLast = false;
 };
 
 /** The raw stereo input ring that pass 1's gain is applied to, read back by its look-ahead delay. */
@@ -132,6 +134,11 @@ public:
     /** The same, in the form that runtime.fastMath selects. */
     void processNormalImpl(float* left, float* right, const float* dryLeft, const float* dryRight, int n,
                            const double* params, const BlockGains& gains, float* gainLeft, float* gainRight);
+    /** The safety limiter over n frames in place, where it runs last (runtime.safetyLast): on its
+        own state, as it runs in the core, at full scale. The gain rows, when given, take its gains
+        too. Nothing while safety_enabled is off. */
+    void applySafety(float* left, float* right, int n, const double* params, const BlockGains& gains,
+                     float* gainLeft, float* gainRight) noexcept;
     /** The limiter bypassed: the input delayed by pass 1's look-ahead exactly as processNormalImpl
         delays it, times the output gain. The look-ahead line stays fed, so the latency holds across
         the switch and the passes resume on continuous audio. */

@@ -14,7 +14,8 @@ void MaxFilter::clearState() noexcept
     writeIndex = 0;
     holdCounter = 0;
     heldValue = 0.0f;
-    std::memset(input, 0, sizeof(input));
+    // Only the ring's part is ever written, and it is never read before it is written again.
+    std::memset(input, 0, sizeof(float) * static_cast<size_t>(std::clamp(ringLength, 0, kMaxFilterCapacity)));
 }
 
 void MaxFilter::configure(int length, int hold) noexcept

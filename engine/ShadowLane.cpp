@@ -341,7 +341,8 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             routing.angleMode = params[ONYR_PARAM_msMode] > 0.5;
             routing.angle = static_cast<float>(params[ONYR_PARAM_msAngle]);
             routing.blend = static_cast<float>(params[ONYR_PARAM_msBlend]);
-            if (params[ONYR_PARAM_useSOSFilters] == 0.0 || share.filterKind != 1)
+            // As the engine's own correction: the kind of design in force decides.
+            if (share.filterKind != 1)
             {
                 if (share.headFft != nullptr && share.tailFft != nullptr)
                 {

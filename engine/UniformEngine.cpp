@@ -158,8 +158,7 @@ void UniformEngine::clear()
     std::memset(frameImag, 0, sizeof(float) * bins);
     std::memset(olderReal, 0, sizeof(float) * bins);
     std::memset(olderImag, 0, sizeof(float) * bins);
-    const size_t used = std::min(static_cast<size_t>(delayLength) * 2 * bins, static_cast<size_t>(delayCapacity));
-    std::memset(delayLine, 0, sizeof(float) * used);
+    freshHops = 0;
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
     lastFrameValid = false;
@@ -191,14 +190,17 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
         // response spectra stream past at a time while the sums stay in the first-level cache;
         // walking every segment for each group of bins would read four streams per segment at
         // once, far more than the prefetchers follow. The output spectrum adds segment 0's
-        // product to the sum.
+        // product to the sum. Segments whose input lies before the last clear meet silence and
+        // add +0 to every sum, which changes none (no sum is ever -0): they are left out.
         std::fill(olderReal, olderReal + bins, 0.0f);
         std::fill(olderImag, olderImag + bins, 0.0f);
-        const size_t step = static_cast<size_t>(delayLength / segments) * entrySize;
+        const int spacing = delayLength / segments;
+        const size_t step = static_cast<size_t>(spacing) * entrySize;
         const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
         const float* x = current + step < end ? current + step : delayLine + (current + step - end);
         const float* h = response + entrySize;
-        for (int i = 1; i < segments; ++i)
+        const int reached = std::min(segments, freshHops / spacing + 1);
+        for (int i = 1; i < reached; ++i)
         {
             complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
             h += entrySize;
@@ -229,6 +231,7 @@ void UniformEngine::finishHop()
         overlap[j] = outputFrame[b + j];
     delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
     fill = 0;
+    freshHops = std::min(freshHops + 1, delayLength);
 }
 
 bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)

@@ -33,7 +33,9 @@ struct UniformEngine
         clears the engine. A segment count of 0 means no response. */
     void configure(int hopSize, int segmentCount, const float* responseSpectra);
 
-    /** Clears frames, overlap, positions and the used part of the delay line. */
+    /** Clears frames, overlap and positions; the delay line counts as silence from here on (its
+        entries are read again only once a hop has written them), so a clear costs no more than
+        the frames. */
     void clear();
 
     /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. A
@@ -65,6 +67,9 @@ struct UniformEngine
     int32_t delayLength = 0;
     int32_t delayIndex = 0;
     int32_t fill = 0;
+    /** Hops finished since the last clear, up to the delay line's length: the entries of those
+        ages hold spectra, the older ones count as silence. */
+    int32_t freshHops = 0;
     float inputFrame[RealFFT::maxSize];
     float frameReal[maxBins];
     float frameImag[maxBins];

@@ -488,15 +488,8 @@ void reclaimFirSlots(onyr_dsp_state* s, int stage)
 void handOverFir(onyr_dsp_state* s, int stage, int slot)
 {
     auto& bank = s->firBank[stage];
-    if (stage == ONYR_DSP_STAGE_HEARING_CORRECTION)
-    {
-        s->firStage[stage].handOver(&bank.slots[slot], true);
-        s->firStage[stage].reset();
-    }
-    else
-    {
-        s->firStage[stage].handOver(&bank.slots[slot], false);
-    }
+    // The response in force keeps its history: the new one fades in from what it plays.
+    s->firStage[stage].handOver(&bank.slots[slot], stage == ONYR_DSP_STAGE_HEARING_CORRECTION);
     bank.valid = true;
     bank.repost = false;
     ++bank.handOverCount;
@@ -526,10 +519,32 @@ int32_t takeFir(onyr_dsp_state* s, int stage)
     return static_cast<int32_t>(bank.slots[old].installStamp);
 }
 
+/** What a filter stage runs now: 1 sections, 2 the FIR stage (for the hearing correction also
+    without a response: its fallback filter), 0 nothing (the post-DSP stage unfiltered). */
+int32_t runningKind(const onyr_dsp_state* s, int stage)
+{
+    if (s->filterKind[stage] == 1 && s->sosMailbox[stage].valid)
+        return 1;
+    if (stage == ONYR_DSP_STAGE_HEARING_CORRECTION)
+        return s->filterKind[stage] == 1 ? 0 : 2;
+    return s->filterKind[stage] == 2 && s->firBank[stage].valid ? 2 : 0;
+}
+
 void takeInstalls(onyr_dsp_state* s, int stage)
 {
     auto& box = s->sosMailbox[stage];
     auto& bank = s->firBank[stage];
+    auto& fade = s->stageFade[stage];
+    // A fade still running in a stage that filtered its last call finishes before the next
+    // design is taken; in a stage that did not, it ends at once.
+    const bool ran = s->stageRan[stage];
+    s->stageRan[stage] = false;
+    if (fade.active())
+    {
+        if (ran)
+            return;
+        fade.finish();
+    }
     if (box.rearm)
     {
         box.valid = true;
@@ -540,12 +555,23 @@ void takeInstalls(onyr_dsp_state* s, int stage)
         bank.repost = false;
         handOverFir(s, stage, bank.current);
     }
+    // What the stage ran until now fades out while a new design fades in: sections on a copy of
+    // their state, the FIR stage with the response it has, or the unfiltered signal.
+    const int32_t kindBefore = runningKind(s, stage);
+    const bool arriving = (box.shared.load(std::memory_order_acquire) & 4) != 0
+                          || bank.pending.load(std::memory_order_acquire) >= 0;
+    if (arriving && kindBefore == 1 && ran)
+    {
+        s->fadeSosSet[stage] = box.current;
+        s->fadeSos[stage].takeFilterStateOf(s->sosStage[stage]);
+    }
     // The filter kind follows the newest design by install stamp, whatever order the two
     // hand-overs become visible in: a set or response posted while the other kind's newer
     // design was already waiting never takes over.
     const int32_t sosStamp = takeSos(s, stage);
     const int32_t firStamp = takeFir(s, stage);
     const int32_t newest = std::max(sosStamp, firStamp);
+    bool sectionsIn = false, firIn = false;
     if (newest > s->kindStamp[stage])
     {
         s->kindStamp[stage] = newest;
@@ -553,13 +579,24 @@ void takeInstalls(onyr_dsp_state* s, int stage)
         {
             box.valid = true;
             s->filterKind[stage] = 1;
+            sectionsIn = true;
         }
         else
         {
             s->filterKind[stage] = 2;
             box.valid = false;
+            firIn = true;
         }
     }
+    // A FIR response over FIR fades in the FIR stage itself; anything else fades here, and a FIR
+    // response over anything else takes over the FIR stage at once.
+    if ((sectionsIn || (firIn && kindBefore != 2)) && ran)
+    {
+        s->fadeKind[stage] = kindBefore;
+        fade.start();
+    }
+    if (firIn && kindBefore != 2)
+        s->firStage[stage].switchAtOnce = true;
 }
 
 void restartBypassTransition(onyr_dsp_state* s)
@@ -584,6 +621,7 @@ void applyResetLadder(onyr_dsp_state* s, int level, bool keepSafety, const doubl
         s->dirty = true;
         s->sosStage[ONYR_DSP_STAGE_POST_DSP].reset();
         s->firStage[ONYR_DSP_STAGE_POST_DSP].reset();
+        s->stageFade[ONYR_DSP_STAGE_POST_DSP].finish();
     }
     if (level >= 3)
     {
@@ -602,6 +640,9 @@ void applyResetLadder(onyr_dsp_state* s, int level, bool keepSafety, const doubl
                 box.rearm = true;
             }
             s->sosStage[stage].reset();
+            s->fadeSos[stage].reset();
+            s->stageFade[stage].finish();
+            s->stageRan[stage] = false;
             s->firStage[stage].prepare(s->maxBlock, s->sampleRate);
             auto& bank = s->firBank[stage];
             if (bank.current >= 0)
@@ -823,10 +864,11 @@ int32_t resamplerLatency(double sampleRate)
     return 0;
 }
 
-int32_t hostLatency(const onyr_dsp_state* s, const double* v)
+LatencyParts latencyParts(const onyr_dsp_state* s, const double* v)
 {
+    LatencyParts parts;
     if (s == nullptr || v == nullptr)
-        return 0;
+        return parts;
     const double rate = s->sampleRate;
     float ms = 0.0f;
     if (s->control.limiterGate != 0)
@@ -843,55 +885,45 @@ int32_t hostLatency(const onyr_dsp_state* s, const double* v)
     const float lrFloat = ms * static_cast<float>(rate) / 1000.0f + 0.5f;
     const int32_t lr = std::isfinite(lrFloat) ? static_cast<int32_t>(std::clamp(lrFloat, -1.0e9f, 1.0e9f)) : 1;
     const int32_t lmaxInt = std::max(static_cast<int32_t>(lmax), 1);
-    const int32_t lookahead = std::clamp(lr, 1, lmaxInt);
+    parts.lookahead = std::clamp(lr, 1, lmaxInt);
 
-    int32_t hc = 0;
+    // Each filter stage's latency is that of what it runs in the next call: the sections in force
+    // (their converters), the FIR stage's response, or nothing.
+    auto stageLatency = [&](int stage, int oversampleRow) -> int32_t {
+        switch (runningKind(s, stage))
+        {
+        case 1: return static_cast<int32_t>(v[oversampleRow]) >= 1 ? resamplerLatency(rate) : 0;
+        case 2:
+        {
+            const FirSpectra* response = s->firStage[stage].upcoming();
+            return response != nullptr ? response->latency : 0;
+        }
+        default: return 0;
+        }
+    };
     if (v[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
-    {
-        const auto& bank = s->firBank[0];
-        if (s->filterKind[0] == 2)
-        {
-            if (bank.valid && bank.current >= 0 && v[ONYR_PARAM_useSOSFilters] == 0.0
-                && bank.slots[bank.current].designTagA == static_cast<int32_t>(v[ONYR_PARAM_firSize])
-                && bank.slots[bank.current].designTagB == static_cast<int32_t>(v[ONYR_PARAM_stdHq]))
-                hc = bank.slots[bank.current].latency;
-        }
-        else if (s->filterKind[0] == 1)
-        {
-            hc = static_cast<int32_t>(v[ONYR_PARAM_sosOversample]) >= 1 ? resamplerLatency(rate) : 0;
-        }
-    }
-
-    int32_t post = 0;
+        parts.hearingCorrection = stageLatency(ONYR_DSP_STAGE_HEARING_CORRECTION, ONYR_PARAM_sosOversample);
     if (s->control.postDspGate != 0 && v[ONYR_PARAM_postdsp_enabled] != 0.0)
-    {
-        const auto& bank = s->firBank[1];
-        if (s->filterKind[1] == 2)
-        {
-            if (bank.valid && bank.current >= 0)
-                post = bank.slots[bank.current].latency;
-        }
-        else if (s->filterKind[1] == 1)
-        {
-            if (s->sosMailbox[1].valid && static_cast<int32_t>(v[ONYR_PARAM_postdsp_sos_oversample]) >= 1)
-                post = resamplerLatency(rate);
-        }
-    }
+        parts.postDsp = stageLatency(ONYR_DSP_STAGE_POST_DSP, ONYR_PARAM_postdsp_sos_oversample);
 
-    int32_t crossfeed = 0;
     const double* c = s->currentValues;
     if (s->control.crossfeedGate != 0 && static_cast<float>(c[ONYR_PARAM_cf_enabled]) > 0.5f)
     {
         if (!s->crossfeed.armed)
-            crossfeed = 0;
+            parts.crossfeed = 0;
         else if (c[ONYR_PARAM_cf_bypass] > 0.5)
-            crossfeed = 1;
+            parts.crossfeed = 1;
         else if (static_cast<int32_t>(c[ONYR_PARAM_cf_targetSampleRate]) >= 1)
-            crossfeed = 1 + resamplerLatency(rate);
+            parts.crossfeed = 1 + resamplerLatency(rate);
         else
-            crossfeed = 1;
+            parts.crossfeed = 1;
     }
-    return hc + post + crossfeed + lookahead;
+    return parts;
+}
+
+int32_t hostLatency(const onyr_dsp_state* s, const double* v)
+{
+    return latencyParts(s, v).total();
 }
 
 bool isReady(const onyr_dsp_state* state)
@@ -948,7 +980,13 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
         bank.takenMask = 0;
     }
     for (int stage = 0; stage < 2; ++stage)
+    {
         s->firStage[stage].prepare(s->maxBlock, sampleRate);
+        s->stageFade[stage].prepare(StageCrossfade::framesAt(sampleRate));
+        s->fadeKind[stage] = 0;
+        s->stageRan[stage] = false;
+        s->fadeSos[stage].reset();
+    }
 
     s->router.clear();
     for (int k = 0; k < ONYR_ROUTER_KNOBS; ++k)
@@ -988,6 +1026,8 @@ void resetStateStages(onyr_dsp_state* s)
     {
         s->sosStage[stage].reset();
         s->firStage[stage].reset();
+        s->fadeSos[stage].reset();
+        s->stageFade[stage].finish();
     }
     s->limiter.init(s->sampleRate, s->maxBlock, s->currentValues);
     s->adaptive.prepare(s->sampleRate, s->maxBlock);
@@ -1199,13 +1239,24 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 routing.angleMode = e[ONYR_PARAM_msMode] > 0.5;
                 routing.angle = static_cast<float>(e[ONYR_PARAM_msAngle]);
                 routing.blend = static_cast<float>(e[ONYR_PARAM_msBlend]);
-                if (e[ONYR_PARAM_useSOSFilters] != 0.0 && s->filterKind[0] == 1)
+                // The kind of design in force decides, not the setting: until a design of the
+                // other kind arrives, the one in force plays on.
+                const int oversample = static_cast<int>(e[ONYR_PARAM_sosOversample]);
+                auto& fade = s->stageFade[0];
+                const bool fading = fade.active();
+                float* oldLeft = s->fadeScratch[0];
+                float* oldRight = s->fadeScratch[1];
+                if (fading)
+                {
+                    std::memcpy(oldLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(oldRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
+                }
+                if (s->filterKind[0] == 1)
                 {
                     if (s->sosMailbox[0].valid)
                     {
                         // The lanes filter the same input with the same sections: they may take
                         // this pass where their stages stand in this one's state.
-                        const int oversample = static_cast<int>(e[ONYR_PARAM_sosOversample]);
                         const SosStage::Call call{&s->sosMailbox[0].current, s->sampleRate, oversample, routing,
                                                   floatingPointMode()};
                         s->adaptive.sosSharing.donate(s->sosStage[0], s->mainLeft, s->mainRight, n, call, [&] {
@@ -1218,6 +1269,18 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 {
                     hcFirProcess(s->firStage[0], s->fft[0], s->fft[1], s->mainLeft, s->mainRight, n, routing);
                 }
+                if (fading)
+                {
+                    if (s->fadeKind[0] == 1)
+                        s->fadeSos[0].process(oldLeft, oldRight, n, s->fadeSosSet[0], s->sampleRate, oversample,
+                                              routing);
+                    else if (s->fadeKind[0] == 2)
+                        hcFirProcess(s->firStage[0], s->fft[0], s->fft[1], oldLeft, oldRight, n, routing);
+                    fade.mixChannel(s->mainLeft, oldLeft, n);
+                    fade.mixChannel(s->mainRight, oldRight, n);
+                    fade.advance(n);
+                }
+                s->stageRan[0] = true;
             }
 
             const int insertion = static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_insertion_point]));
@@ -1225,6 +1288,10 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             if (insertion == 1 && s->control.crossfeedGate != 0)
                 s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
 
+            // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ
+            // adds leaves above full scale.
+            const bool postDspOn = s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0;
+            s->limiter.runtime.safetyLast = postDspOn;
             if (limiterBypass)
             {
                 s->limiter.processLookaheadBypass(s->mainLeft, s->mainRight, n, e, s->gains);
@@ -1240,22 +1307,48 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             if (insertion != 1 && s->control.crossfeedGate != 0)
                 s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
 
-            if (s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0)
+            if (postDspOn)
             {
                 std::memcpy(s->wetLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
                 std::memcpy(s->wetRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
+                const int oversample = static_cast<int>(e[ONYR_PARAM_postdsp_sos_oversample]);
+                auto& fade = s->stageFade[1];
+                const bool fading = fade.active();
+                float* oldLeft = s->fadeScratch[0];
+                float* oldRight = s->fadeScratch[1];
+                if (fading)
+                {
+                    std::memcpy(oldLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(oldRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
+                }
+                auto& fir = s->firStage[1];
                 if (s->filterKind[1] == 1 && s->sosMailbox[1].valid)
                 {
                     s->sosStage[1].process(s->wetLeft, s->wetRight, n, s->sosMailbox[1].current, s->sampleRate,
-                                           static_cast<int>(e[ONYR_PARAM_postdsp_sos_oversample]), SosRouting{});
+                                           oversample, SosRouting{});
                 }
                 else if (s->filterKind[1] == 2 && s->firBank[1].valid)
                 {
-                    auto& fir = s->firStage[1];
                     fir.beginBlock();
                     fir.processChannel(0, s->wetLeft, s->wetLeft, n, s->fft[0], s->fft[1]);
                     fir.processChannel(1, s->wetRight, s->wetRight, n, s->fft[0], s->fft[1]);
                 }
+                if (fading)
+                {
+                    if (s->fadeKind[1] == 1)
+                        s->fadeSos[1].process(oldLeft, oldRight, n, s->fadeSosSet[1], s->sampleRate, oversample,
+                                              SosRouting{});
+                    else if (s->fadeKind[1] == 2)
+                    {
+                        fir.beginBlock();
+                        fir.processChannel(0, oldLeft, oldLeft, n, s->fft[0], s->fft[1]);
+                        fir.processChannel(1, oldRight, oldRight, n, s->fft[0], s->fft[1]);
+                    }
+                    fade.mixChannel(s->wetLeft, oldLeft, n);
+                    fade.mixChannel(s->wetRight, oldRight, n);
+                    fade.advance(n);
+                }
+                s->stageRan[1] = true;
                 const float gainDb = static_cast<float>(e[ONYR_PARAM_postdsp_gain_db]);
                 if (std::fabs(gainDb) > 0.01f)
                 {
@@ -1281,6 +1374,9 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                     }
                 }
             }
+
+            if (postDspOn && !limiterBypass)
+                s->limiter.applySafety(s->mainLeft, s->mainRight, n, e, s->gains, s->gainLeft, s->gainRight);
 
             s->adaptive.takeAnalysisRequest(e, s->history);
         }

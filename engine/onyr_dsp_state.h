@@ -10,6 +10,7 @@
 #include "engine/MacroRouter.h"
 #include "engine/RealFFT.h"
 #include "engine/SosStage.h"
+#include "engine/StageCrossfade.h"
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_param_table.h"
 
@@ -96,6 +97,16 @@ struct onyr_dsp_state
     onyr::FirStage firStage[2];
     int32_t filterKind[2];
     int32_t kindStamp[2]; // install stamp of the design each stage's filter kind follows
+
+    // The design each filter stage fades out of while a new one fades in (a new section set, or
+    // a change between sections and FIR): what it ran (0 the unfiltered signal, 1 sections, 2 the
+    // FIR stage as it stands), the section set and a state of its own for faded-out sections.
+    onyr::StageCrossfade stageFade[2];
+    int32_t fadeKind[2];
+    onyr_dsp_sos_coeffs fadeSosSet[2];
+    onyr::SosStage fadeSos[2];
+    bool stageRan[2]; // the stage filtered in the last call
+    float fadeScratch[2][ONYR_DSP_MAX_BLOCK];
     onyr::RealFFT fft[3];
     std::atomic<int32_t> installCounter;
 
@@ -137,7 +148,18 @@ struct onyr_dsp_state
 namespace onyr
 {
 
-/** The engine's total latency in samples for the given values. */
+/** The engine's latency by stage for the given values: each stage's is that of what it runs. */
+struct LatencyParts
+{
+    int32_t lookahead = 0;
+    int32_t hearingCorrection = 0;
+    int32_t postDsp = 0;
+    int32_t crossfeed = 0;
+    int32_t total() const { return lookahead + hearingCorrection + postDsp + crossfeed; }
+};
+LatencyParts latencyParts(const onyr_dsp_state* state, const double* values);
+
+/** The engine's total latency in samples for the given values (latencyParts summed). */
 int32_t hostLatency(const onyr_dsp_state* state, const double* values);
 
 /** The resampler latency of the SOS and crossfeed kernels at a rate. */

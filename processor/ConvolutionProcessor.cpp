@@ -11,11 +11,7 @@ namespace
 {
 constexpr int kSosChunk = 512;
 
-struct StereoForm
-{
-    int kind = 0; // 0 as it is, 1 rotated mid/side, 2 plain mid/side
-    double cosTheta = 0, sinTheta = 0, sideGain = 1;
-};
+using StereoForm = ConvolutionProcessor::StereoForm;
 
 StereoForm stereoFormOf(const ConvolutionParameterSnapshot& s)
 {
@@ -135,11 +131,17 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
     hc_process_v2_rearm(sosState.get());
     sosStateInitialised.store(true);
     ++sectionRevision;
+    fadeSosState = std::make_unique<hc_process_v2_State>();
+    std::memset(fadeSosState.get(), 0, sizeof(hc_process_v2_State));
+    fadeSosHandle.state = fadeSosState.get();
+    hc_process_v2_rearm(fadeSosState.get());
     sosIn.assign(2 * kSosChunk, 0.0);
     sosOut.assign(2 * kSosChunk, 0.0);
-    leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
-    rightConvolver.scratch.assign((size_t) blockSize, 0.0f);
+    for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
+        c->scratch.assign((size_t) blockSize, 0.0f);
     midSide.assign(2 * (size_t) blockSize, 0.0f);
+    fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
+    fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
 
     manager = std::make_unique<ConvolutionParameterManager>();
     managerPtr = manager.get();
@@ -167,14 +169,16 @@ ConvolutionProcessor::~ConvolutionProcessor()
     manager.reset();
     managerPtr = nullptr;
 
-    leftConvolver.active = nullptr;
-    rightConvolver.active = nullptr;
+    leftConvolver.active = rightConvolver.active = nullptr;
+    fadeLeft.active = fadeRight.active = nullptr;
     if (sosStateInitialised.exchange(false))
         hc_process_v2_terminate(sosState.get());
+    hc_process_v2_terminate(fadeSosState.get());
     ++sectionRevision;
 
     handOver.dropPending();
     delete installed;
+    delete fadingFrom;
     handOver.freeRetired();
 }
 
@@ -223,6 +227,7 @@ void ConvolutionProcessor::updateEnabled(bool nowEnabled)
 void ConvolutionProcessor::prepareToPlay(double rate, int block)
 {
     sampleRate = rate;
+    preparedRate.store(rate);
     blockSize = std::max(block, 1);
     for (auto& ring : snapshotOutputs)
         if (auto* r = ring.load())
@@ -230,23 +235,28 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
     if (auto* r = snapshotInput.load())
         r->clear();
 
-    // The audio thread is stopped here: the installed FIR pair and a waiting design can go.
-    leftConvolver.active = nullptr;
-    rightConvolver.active = nullptr;
-    delete installed;
-    installed = nullptr;
-    handOver.dropPending();
-    leftConvolver.scratch.assign((size_t) blockSize, 0.0f);
-    rightConvolver.scratch.assign((size_t) blockSize, 0.0f);
-    leftConvolver.blockSize = rightConvolver.blockSize = 0;
+    // The audio thread is stopped here, or this is its own deep reset: nothing is freed. The
+    // design in force stays applied with its history cleared until the design for this rate
+    // arrives; a fade ends at its target (the design it faded out of is given back at the next
+    // service); a design still waiting for another rate is given back when it is taken.
+    for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
+    {
+        c->scratch.assign((size_t) blockSize, 0.0f);
+        if (c->active != nullptr)
+            c->active->reset();
+    }
     midSide.assign(2 * (size_t) blockSize, 0.0f);
-    convolverLatency.store(0);
+    fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
+    fade.prepare(onyr::StageCrossfade::framesAt(rate));
+    fadeKind = kindNone;
+    ranSinceService = false;
 
-    sosActive = false;
     if (sosStateInitialised.load())
         hc_process_v2_terminate(sosState.get());
     hc_process_v2_rearm(sosState.get());
     sosStateInitialised.store(true);
+    hc_process_v2_terminate(fadeSosState.get());
+    hc_process_v2_rearm(fadeSosState.get());
     ++sectionRevision;
 
     if (managerPtr != nullptr)
@@ -315,6 +325,8 @@ void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
             return;
     }
     record->generation = generation;
+    record->sampleRate = rate;
+    record->sosOversample = snapshot.sosOversample.load();
     publish(std::move(record));
 }
 
@@ -399,36 +411,86 @@ void ConvolutionProcessor::retire(PendingIR* record)
 
 void ConvolutionProcessor::applyPendingIR()
 {
+    // A fade in progress finishes before the next design is taken; one that no block moved on
+    // since the last service (the stage did not filter) ends here at once. The record the last
+    // install displaced is given back once no fade reads it.
+    const bool continuous = ranSinceService;
+    ranSinceService = false;
+    if (fade.active())
+    {
+        if (continuous)
+            return;
+        fade.finish();
+    }
+    fadeKind = kindNone;
+    fadeLeft.active = fadeRight.active = nullptr;
+    if (fadingFrom != nullptr)
+    {
+        retire(fadingFrom);
+        fadingFrom = nullptr;
+    }
+
     PendingIR* record = handOver.take();
     if (record == nullptr)
         return;
-    if (record->generation == 0)
+    if (record->generation == 0 || record->sampleRate != sampleRate)
     {
-        retire(record);
+        retire(record); // stale: made before a new prepare, for another rate
         return;
     }
+    const int previousLatency = getLatencySamples();
+
+    // What the stage played in its last block fades out while the new design fades in: the design
+    // in force (its FIR pair, or its sections on a copy of their state), or the unfiltered signal.
+    const int previousKind = designKind.load(std::memory_order_relaxed);
+    if (continuous)
+    {
+        fadeKind = previousKind;
+        if (previousKind == kindFir)
+        {
+            fadeLeft.active = leftConvolver.active;
+            fadeLeft.blockSize = leftConvolver.blockSize;
+            fadeRight.active = rightConvolver.active;
+            fadeRight.blockSize = rightConvolver.blockSize;
+        }
+        else if (previousKind == kindSections)
+        {
+            fadeLeftB = sosLeftB;
+            fadeLeftA = sosLeftA;
+            fadeRightB = sosRightB;
+            fadeRightA = sosRightA;
+            fadeOversample = designOversample.load(std::memory_order_relaxed);
+            hc_process_v2_copy_state(fadeSosState.get(), sosState.get());
+        }
+        fade.start();
+    }
+    fadingFrom = installed; // given back at the next service after the fade
+    installed = nullptr;
+
     const auto& r = record->result;
-    const int previous = reportedLatency.load();
     if (r.mode == 1)
     {
         sosLeftB = r.sosLeftB;
         sosLeftA = r.sosLeftA;
         sosRightB = r.sosRightB;
         sosRightA = r.sosRightA;
-        sosActive = true;
-        sosInstalled.store(true);
+        designOversample.store(record->sosOversample);
+        // New sections continue from the state the sections in force stand in, or from silence.
+        if (previousKind != kindSections)
+        {
+            hc_process_v2_terminate(sosState.get());
+            hc_process_v2_rearm(sosState.get());
+            ++sectionRevision;
+        }
+        leftConvolver.active = rightConvolver.active = nullptr;
+        designKind.store(kindSections);
         if (onSosDesign)
             onSosDesign(sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate);
-        designLatency.store(std::max(r.latency, 0));
-        convolverLatency.store(0);
-        reportedLatency.store(designLatency.load());
         installedGenerationValue.store(record->generation);
         retire(record);
     }
     else
     {
-        sosInstalled.store(false);
-        sosActive = false;
         if (sosStateInitialised.load())
             hc_process_v2_terminate(sosState.get());
         hc_process_v2_rearm(sosState.get());
@@ -439,26 +501,17 @@ void ConvolutionProcessor::applyPendingIR()
         leftConvolver.blockSize = record->left.blockSize;
         rightConvolver.active = record->right.convolution.get();
         rightConvolver.blockSize = record->right.blockSize;
-        PendingIR* old = installed;
         installed = record;
-        retire(old);
+        designLatency.store(std::max(r.latency, 0));
+        designKind.store(kindFir);
 
         const int firSize = managerPtr != nullptr ? managerPtr->snapshot.firSize.load() : -1;
         const int stdHq = managerPtr != nullptr ? managerPtr->snapshot.stdHq.load() : -1;
         if (onFirDesign)
             onFirDesign(r.irLeft, r.irRight, r.irSampleRate, r.latency, firSize, stdHq);
-        designLatency.store(std::max(r.latency, 0));
-        convolverLatency.store(std::max({record->left.latency, record->right.latency, 0}));
-        if (managerPtr != nullptr)
-        {
-            cachedLatency.store(designLatency.load());
-            cachedFirSize.store(firSize);
-            cachedStdHq.store(stdHq);
-        }
-        reportedLatency.store(designLatency.load() + convolverLatency.load());
         installedGenerationValue.store(record->generation);
     }
-    if (reportedLatency.load() != previous && onLatencyChanged)
+    if (getLatencySamples() != previousLatency && onLatencyChanged)
         onLatencyChanged();
 }
 
@@ -556,6 +609,35 @@ void ConvolutionProcessor::takeFilterStateOf(const ConvolutionProcessor& other) 
     ++sectionRevision;
 }
 
+namespace
+{
+/** One section pass over n frames of a stereo pair in place, in the stereo form. */
+void sectionPass(hc_process_v2_Handle& handle, const std::array<double, 93>& leftB, const std::array<double, 93>& leftA,
+                 const std::array<double, 93>& rightB, const std::array<double, 93>& rightA, double rate,
+                 double oversample, const StereoForm& form, std::vector<double>& in, std::vector<double>& out, float* l,
+                 float* r, int n)
+{
+    for (int start = 0; start < n; start += kSosChunk)
+    {
+        const int m = std::min(kSosChunk, n - start);
+        for (int i = 0; i < m; ++i)
+            encode(form, l[start + i], r[start + i], in[(size_t) i], in[(size_t) (m + i)]);
+        const int inSize[2] = {m, 2};
+        int outSize[2] = {0, 0};
+        hc_process_v2(&handle, in.data(), inSize, leftB.data(), leftA.data(), rightB.data(), rightA.data(), out.data(),
+                      rate, oversample, outSize);
+        const int k = std::min(m, outSize[0]);
+        for (int i = 0; i < k; ++i)
+        {
+            double a, b;
+            decode(form, out[(size_t) i], out[(size_t) (outSize[0] + i)], a, b);
+            l[start + i] = (float) a;
+            r[start + i] = (float) b;
+        }
+    }
+}
+} // namespace
+
 void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -564,37 +646,50 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
     if (!buffer.hasBeenCleared())
         for (int ch = 2; ch < channels; ++ch)
             buffer.clear(ch, 0, n);
+    if (n <= 0 || channels < 1)
+        return;
+    ranSinceService = true;
     const StereoForm form = stereoFormOf(s);
+    float* l = buffer.getWritePointer(0);
+    float* r = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
+    if (!fade.active())
+    {
+        filterCurrent(l, r, n, form);
+        return;
+    }
+    // While a new design fades in, the one faded out of runs on a copy of the same input.
+    const int chunk = std::max(1, (int) fadeScratch.size() / 2);
+    float* oldLeft = fadeScratch.data();
+    float* oldRight = fadeScratch.data() + chunk;
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int m = std::min(chunk, n - start);
+        std::memcpy(oldLeft, l + start, sizeof(float) * (size_t) m);
+        if (r != nullptr)
+            std::memcpy(oldRight, r + start, sizeof(float) * (size_t) m);
+        filterCurrent(l + start, r != nullptr ? r + start : nullptr, m, form);
+        filterFading(oldLeft, r != nullptr ? oldRight : nullptr, m, form);
+        fade.mixChannel(l + start, oldLeft, m);
+        if (r != nullptr)
+            fade.mixChannel(r + start, oldRight, m);
+        fade.advance(m);
+    }
+}
+
+void ConvolutionProcessor::filterCurrent(float* l, float* r, int n, const StereoForm& form)
+{
     const ChannelConvolver* twinLeft = twinCorrection != nullptr ? &twinCorrection->leftConvolver : nullptr;
     const ChannelConvolver* twinRight = twinCorrection != nullptr ? &twinCorrection->rightConvolver : nullptr;
 
-    if (s.useSOSFilters.load() != 0 && sosInstalled.load())
+    if (designKind.load(std::memory_order_relaxed) == kindSections)
     {
-        if (!sosActive || n <= 0 || channels < 2)
+        if (r == nullptr)
             return;
-        float* l = buffer.getWritePointer(0);
-        float* r = buffer.getWritePointer(1);
-        const double oversample = s.sosOversample.load();
+        const double oversample = designOversample.load(std::memory_order_relaxed);
         const auto filter = [&] {
             ++sectionRevision;
-            for (int start = 0; start < n; start += kSosChunk)
-            {
-                const int m = std::min(kSosChunk, n - start);
-                for (int i = 0; i < m; ++i)
-                    encode(form, l[start + i], r[start + i], sosIn[(size_t) i], sosIn[(size_t) (m + i)]);
-                const int inSize[2] = {m, 2};
-                int outSize[2] = {0, 0};
-                hc_process_v2(&sosHandle, sosIn.data(), inSize, sosLeftB.data(), sosLeftA.data(), sosRightB.data(),
-                              sosRightA.data(), sosOut.data(), sampleRate, oversample, outSize);
-                const int k = std::min(m, outSize[0]);
-                for (int i = 0; i < k; ++i)
-                {
-                    double a, b;
-                    decode(form, sosOut[(size_t) i], sosOut[(size_t) (outSize[0] + i)], a, b);
-                    l[start + i] = (float) a;
-                    r[start + i] = (float) b;
-                }
-            }
+            sectionPass(sosHandle, sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate, oversample, form, sosIn, sosOut,
+                        l, r, n);
         };
         if (sectionSharing == nullptr && sectionDonation == nullptr)
         {
@@ -620,10 +715,8 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         return;
     }
 
-    if (channels >= 2 && form.kind != 0)
+    if (r != nullptr && form.kind != 0)
     {
-        float* l = buffer.getWritePointer(0);
-        float* r = buffer.getWritePointer(1);
         const int chunk = std::max(1, (int) midSide.size() / 2);
         float* mid = midSide.data();
         float* side = midSide.data() + chunk;
@@ -649,28 +742,66 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         }
         return;
     }
-    if (channels >= 1)
-        leftConvolver.process(buffer.getReadPointer(0), buffer.getWritePointer(0), n, twinLeft);
-    if (channels >= 2)
-        rightConvolver.process(buffer.getReadPointer(1), buffer.getWritePointer(1), n, twinRight);
+    leftConvolver.process(l, l, n, twinLeft);
+    if (r != nullptr)
+        rightConvolver.process(r, r, n, twinRight);
+}
+
+void ConvolutionProcessor::filterFading(float* l, float* r, int n, const StereoForm& form)
+{
+    if (fadeKind == kindSections)
+    {
+        if (r != nullptr)
+            sectionPass(fadeSosHandle, fadeLeftB, fadeLeftA, fadeRightB, fadeRightA, sampleRate, fadeOversample, form,
+                        sosIn, sosOut, l, r, n);
+        return;
+    }
+    if (fadeKind != kindFir)
+        return; // faded out of the unfiltered signal
+    if (r != nullptr && form.kind != 0)
+    {
+        const int chunk = std::max(1, (int) midSide.size() / 2);
+        float* mid = midSide.data();
+        float* side = midSide.data() + chunk;
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int m = std::min(chunk, n - start);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                encode(form, l[start + i], r[start + i], a, b);
+                mid[i] = (float) a;
+                side[i] = (float) b;
+            }
+            fadeLeft.process(mid, mid, m, nullptr);
+            fadeRight.process(side, side, m, nullptr);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                decode(form, mid[i], side[i], a, b);
+                l[start + i] = (float) a;
+                r[start + i] = (float) b;
+            }
+        }
+        return;
+    }
+    fadeLeft.process(l, l, n, nullptr);
+    if (r != nullptr)
+        fadeRight.process(r, r, n, nullptr);
 }
 
 int ConvolutionProcessor::getLatencySamples() const
 {
     if (!enabled.load())
         return 0;
-    if (managerPtr == nullptr)
-        return reportedLatency.load();
-    int design = 0;
-    const auto& s = managerPtr->snapshot;
-    if (sosInstalled.load())
-        design = HearingCorrectionDesign::sosSrcLatencySamples(s.sosOversample.load(), std::round(sampleRate));
-    else if (s.useSOSFilters.load() != 0 || s.firSize.load() != cachedFirSize.load()
-             || s.stdHq.load() != cachedStdHq.load())
-        design = -1;
-    else
-        design = cachedLatency.load();
-    return std::max(design, 0) + std::max(convolverLatency.load(), 0);
+    switch (designKind.load())
+    {
+        case kindFir: return std::max(designLatency.load(), 0);
+        case kindSections:
+            return HearingCorrectionDesign::sosSrcLatencySamples(designOversample.load(),
+                                                                  std::round(preparedRate.load()));
+        default: return 0;
+    }
 }
 
 void ConvolutionProcessor::reloadProfilesFromVTS(bool markRedesign)

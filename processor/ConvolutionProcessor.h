@@ -2,7 +2,9 @@
 // The hearing-correction processor: mirrors its tree into a snapshot, designs the correction
 // (FIR pair or second-order sections) on a large-stack worker whenever the settings or the
 // hearing profiles change, hands each finished design to the audio thread and the engine without
-// locking or allocating there, and filters blocks of the in-processor chain.
+// locking or allocating there, and filters blocks of the in-processor chain. A new design of
+// either kind takes over with a short crossfade from the one in force (both run for its length);
+// the design in force stays applied across a new prepare until the one for the new rate arrives.
 
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionSnapshotRing.h"
@@ -11,6 +13,7 @@
 #include "processor/UniformConvolution.h"
 
 #include "engine/LaneSectionSharing.h"
+#include "engine/StageCrossfade.h"
 #include "engine/kernels/sos_runtime_filter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -91,6 +94,13 @@ public:
      *  Set with the audio thread stopped; sharing must stay alive while this processor filters. */
     void setSectionDonation(SectionSharing* sharing) noexcept { sectionDonation = sharing; }
 
+    /** How the two channels are filtered: as they are, or as mid and side. */
+    struct StereoForm
+    {
+        int kind = 0; // 0 as it is, 1 rotated mid/side, 2 plain mid/side
+        double cosTheta = 0, sinTheta = 0, sideGain = 1;
+    };
+
     /** For SectionSharing: moves on with every change of the section filter state. */
     uint64_t filterRevision() const noexcept { return sectionRevision; }
     /** For SectionSharing: the same section filter state, byte for byte. */
@@ -105,6 +115,8 @@ public:
         return channel == 0 ? leftConvolver.active : channel == 1 ? rightConvolver.active : nullptr;
     }
 
+    /** The latency of the design the stage applies, at the prepared rate (0 while it is off or
+        has no design in force). Any thread. */
     int getLatencySamples() const;
     void reloadProfilesFromVTS(bool markRedesign);
 
@@ -120,7 +132,8 @@ public:
     void removeResponseCallback(const void* owner);
 
     ConvolutionParameterManager* getManager() const { return managerPtr; }
-    bool isSosInstalled() const { return sosInstalled.load(); }
+    /** The design in force is a section set. */
+    bool isSosInstalled() const { return designKind.load() == kindSections; }
     bool isEnabled() const { return enabled.load(); }
     /** Generation of the design the audio path runs now (0 before the first install). */
     uint64_t installedGeneration() const { return installedGenerationValue.load(); }
@@ -156,6 +169,8 @@ private:
     {
         HearingCorrectionFilterResult result;
         uint64_t generation = 0;
+        double sampleRate = 0.0; // the rate it was designed for
+        int sosOversample = 0;   // section designs: the oversampling they were designed for
         FirEngine left, right;
     };
 
@@ -178,6 +193,10 @@ private:
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+    /** The design in force over n frames in place (right null: one channel). */
+    void filterCurrent(float* left, float* right, int n, const StereoForm& form);
+    /** The design faded out of over n frames in place. */
+    void filterFading(float* left, float* right, int n, const StereoForm& form);
     /** Follows the snapshot's enabled switch, then filters the block if it is on. */
     void filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
 
@@ -202,7 +221,13 @@ private:
     pthread_t workerThread {};
     bool workerStarted = false;
     DesignHandOver<PendingIR, 16> handOver; // finished designs in, used records back for freeing
-    PendingIR* installed = nullptr;         // audio thread only
+    // The design in force (audio thread, and prepare with the audio stopped): its kind, its FIR
+    // record (the convolutions belong to it), and the record it displaced, given back once the
+    // fade out of it has ended (at the next service when no fade ran).
+    static constexpr int kindNone = 0, kindFir = 1, kindSections = 2;
+    std::atomic<int> designKind {kindNone};
+    PendingIR* installed = nullptr;
+    PendingIR* fadingFrom = nullptr;
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;
@@ -220,8 +245,6 @@ private:
     ChannelConvolver leftConvolver, rightConvolver;
     const ConvolutionProcessor* twinCorrection = nullptr;
     std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
-    bool sosActive = false;
-    std::atomic<bool> sosInstalled {false};
     std::unique_ptr<hc_process_v2_State> sosState;
     hc_process_v2_Handle sosHandle {};
     std::atomic<bool> sosStateInitialised {false};
@@ -233,8 +256,19 @@ private:
     std::vector<float> midSide;
     ConvolutionParameterSnapshot blockSnapshot;
 
-    std::atomic<int> designLatency {0};
-    std::atomic<int> convolverLatency {0};
-    std::atomic<int> reportedLatency {0};
-    std::atomic<int> cachedLatency {-1}, cachedFirSize {-1}, cachedStdHq {-1};
+    // The design faded out of while a new one fades in: its kind (none: the unfiltered signal),
+    // its FIR pair or its sections on a state of their own.
+    onyr::StageCrossfade fade;
+    bool ranSinceService = false; // the stage filtered a block since the last service
+    int fadeKind = kindNone;
+    ChannelConvolver fadeLeft, fadeRight;
+    std::array<double, 93> fadeLeftB {}, fadeLeftA {}, fadeRightB {}, fadeRightA {};
+    int fadeOversample = 0;
+    std::unique_ptr<hc_process_v2_State> fadeSosState;
+    hc_process_v2_Handle fadeSosHandle {};
+    std::vector<float> fadeScratch; // two channels of blockSize frames
+
+    std::atomic<int> designLatency {0};    // FIR design in force
+    std::atomic<int> designOversample {0}; // section design in force
+    std::atomic<double> preparedRate {48000.0};
 };

@@ -38,8 +38,6 @@ struct FreeDeleter
     void operator()(void* p) const { std::free(p); }
 };
 
-// The crossfade to a new FIR design: 50 ms, as juce::dsp::Convolution crossfades to a new response.
-constexpr double kFadeSeconds = 0.05;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -51,15 +49,18 @@ PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeI
 {
     if (ownedManager != nullptr)
         ownedManager->initializeFromVTS(tree);
-    sosState = std::make_unique<hc_process_v2_State>();
-    std::memset(sosState.get(), 0, sizeof(hc_process_v2_State));
-    sosHandle.state = sosState.get();
-    hc_process_v2_rearm(sosState.get());
-    sosStateInitialised.store(true);
+    for (int k = 0; k < 2; ++k)
+    {
+        sosStates[k] = std::make_unique<hc_process_v2_State>();
+        std::memset(sosStates[k].get(), 0, sizeof(hc_process_v2_State));
+        sosHandles[k].state = sosStates[k].get();
+        hc_process_v2_rearm(sosStates[k].get());
+    }
     sosIn.assign(2 * kSosChunk, 0.0);
     sosOut.assign(2 * kSosChunk, 0.0);
-    prepareConvolvers();
     wetBuffer.setSize(2, 512);
+    fadeBuffer.setSize(2, 512);
+    fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
 
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
         if (tree.getParameter(id) != nullptr)
@@ -84,12 +85,10 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     handOver.freeRetired();
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
         tree.removeParameterListener(id, this);
-    leftConvolver.drop();
-    rightConvolver.drop();
     delete fadingFrom;
     delete installed;
-    if (sosStateInitialised.exchange(false))
-        hc_process_v2_terminate(sosState.get());
+    for (auto& state : sosStates)
+        hc_process_v2_terminate(state.get());
 }
 
 void PostDSPEQProcessor::wakeWorker()
@@ -115,6 +114,9 @@ void PostDSPEQProcessor::parameterChanged(const juce::String& id, float value)
 
 void PostDSPEQProcessor::prepareToPlay(double rate, int block)
 {
+    // The audio thread is stopped here, or this is its own deep reset: nothing is freed, a fade
+    // ends at its target (the design it faded out of is given back at the next service), and the
+    // design in force stays applied. A design made for another rate is made again for this one.
     if (ownedManager != nullptr)
     {
         ownedManager->stopRequested.store(false);
@@ -123,14 +125,15 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
     }
     sampleRate = rate;
     blockSize = std::max(block, 1);
-    prepareConvolvers();
     wetBuffer.setSize(2, blockSize, false, false, true);
-    sosCoefficientsLoaded.store(false);
-    if (sosStateInitialised.load())
-        hc_process_v2_terminate(sosState.get());
-    hc_process_v2_rearm(sosState.get());
-    sosStateInitialised.store(true);
-    sosResetRequested.store(false);
+    fadeBuffer.setSize(2, blockSize, false, false, true);
+    fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
+    ranSinceService = false;
+    resetHistories();
+    latencySamples.store(latencyOf(installed));
+    if (installed != nullptr && installed->sampleRate != (sampleRate > 0.0 ? sampleRate : 48000.0)
+        && correctionLoaded.load())
+        redesignRequested.store(true, std::memory_order_release);
     // The first seven values follow the manager; the design parameters wait for a request.
     snapshot.enabled.store(manager.enabled.load());
     snapshot.gainDb.store(manager.gainDb.load());
@@ -142,24 +145,33 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
     processingEnabled.store(snapshot.enabled.load() != 0);
 }
 
-void PostDSPEQProcessor::prepareConvolvers()
+void PostDSPEQProcessor::resetHistories()
 {
-    // The audio thread is stopped: a fade ends here, the installed design stays in force.
-    const int fade = (int) std::lround(kFadeSeconds * (sampleRate > 0.0 ? sampleRate : 48000.0));
-    for (auto* c : {&leftConvolver, &rightConvolver})
+    for (auto* p : {installed, fadingFrom})
+        if (p != nullptr && p->isSos == 0)
+            for (auto* c : {p->leftConvolution.get(), p->rightConvolution.get()})
+                if (c != nullptr)
+                    c->reset();
+    for (auto& state : sosStates)
     {
-        c->prepare(blockSize, fade);
-        c->reset();
+        hc_process_v2_terminate(state.get());
+        hc_process_v2_rearm(state.get());
     }
-    delete fadingFrom;
-    fadingFrom = nullptr;
-    firRanSinceService = false;
 }
 
 void PostDSPEQProcessor::releaseResources()
 {
-    leftConvolver.reset();
-    rightConvolver.reset();
+    fade.finish();
+    resetHistories();
+}
+
+int PostDSPEQProcessor::latencyOf(const IRPayload* payload) const
+{
+    if (payload == nullptr)
+        return 0;
+    if (payload->isSos != 0)
+        return sosSrcLatencySamples(payload->sosOversample, sampleRate);
+    return std::max(payload->latency, 0);
 }
 
 // ------------------------------------------------------------------------------ design requests
@@ -382,7 +394,9 @@ bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<
 
     payload->isSos = 1;
     payload->requestId = task.requestId;
+    payload->sampleRate = task.sampleRate;
     payload->sosSampleRate = designRate;
+    payload->sosOversample = task.sosOversample;
     payload->latency = sosSrcLatencySamples(task.sosOversample, task.sampleRate);
     std::vector<float> f, l, r, fr;
     computeSosFrequencyResponse(payload->sosLeftB, payload->sosLeftA, designRate, f, l);
@@ -422,19 +436,36 @@ void PostDSPEQProcessor::applyPendingIR()
 {
     // A fade in progress finishes before the next design is taken; one that no block moved on
     // since the last service (the stage did not filter) ends here at once.
-    const bool continuous = firRanSinceService;
-    firRanSinceService = false;
-    if (leftConvolver.isFading() || rightConvolver.isFading())
+    const bool continuous = ranSinceService;
+    ranSinceService = false;
+    if (fade.active())
     {
         if (continuous)
             return;
-        leftConvolver.endFade();
-        rightConvolver.endFade();
+        fade.finish();
     }
     if (fadingFrom != nullptr)
     {
         retire(fadingFrom); // the slot the take that displaced it made room for
         fadingFrom = nullptr;
+    }
+
+    // The design in force no longer belongs to the curve: the stage fades out to the unfiltered
+    // signal (at once when it did not filter), and plays unfiltered until the next design.
+    if (forgetRequested.exchange(false) && installed != nullptr)
+    {
+        if (continuous)
+            fadingFrom = installed;
+        else
+            retire(installed);
+        fadeSlot = sosSlot;
+        installed = nullptr;
+        designInForce.store(false);
+        sosActive.store(false);
+        fade.start();
+        if (latencySamples.exchange(0) != 0 && onLatencyChanged)
+            onLatencyChanged();
+        return;
     }
 
     IRPayload* payload = handOver.take();
@@ -446,35 +477,41 @@ void PostDSPEQProcessor::applyPendingIR()
         return;
     }
 
+    // The new design fades in from what the stage played in its last block: the design in force
+    // when it filtered that block, the unfiltered signal otherwise. A section set continues from
+    // the state the sections in force stand in (a copy of it: they run on for the fade), or from
+    // silence after a FIR pair.
+    IRPayload* previous = installed;
     if (payload->isSos != 0)
     {
-        sosCoefficients[0] = payload->sosLeftB;
-        sosCoefficients[1] = payload->sosLeftA;
-        sosCoefficients[2] = payload->sosRightB;
-        sosCoefficients[3] = payload->sosRightA;
-        sosCoefficientsLoaded.store(true);
-        sosActive.store(true);
+        const int next = sosSlot ^ 1;
+        if (previous != nullptr && previous->isSos != 0)
+            hc_process_v2_copy_state(sosStates[next].get(), sosStates[sosSlot].get());
+        else
+        {
+            hc_process_v2_terminate(sosStates[next].get());
+            hc_process_v2_rearm(sosStates[next].get());
+        }
+        sosSlot = next;
         if (onSosDesigned)
-            onSosDesigned(sosCoefficients[0], sosCoefficients[1], sosCoefficients[2], sosCoefficients[3], sampleRate);
+            onSosDesigned(payload->sosLeftB, payload->sosLeftA, payload->sosRightB, payload->sosRightA, sampleRate);
     }
+    else if (onFirDesigned)
+        onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
+    installed = payload;
+    // Sections faded out of keep the state they stand in: the other slot after new sections, the
+    // same after a FIR pair.
+    fadeSlot = payload->isSos != 0 ? sosSlot ^ 1 : sosSlot;
+    sosActive.store(payload->isSos != 0);
+    designInForce.store(true);
+    if (continuous)
+        fadingFrom = previous; // kept alive until the fade has ended
     else
-    {
-        sosActive.store(false);
-        sosCoefficientsLoaded.store(false);
-        sosResetRequested.store(true);
-        // The new pair fades in from what the stage played in its last block: the pair in use
-        // when it filtered that block, the unfiltered signal otherwise.
-        leftConvolver.fadeTo(payload->leftConvolution.get(), !continuous);
-        rightConvolver.fadeTo(payload->rightConvolution.get(), !continuous);
-        fadingFrom = installed; // kept alive until the fade has ended
-        installed = payload;
-        if (onFirDesigned)
-            onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
-    }
-    const int previousLatency = latencySamples.exchange(payload->latency);
+        retire(previous);
+    fade.start();
+
+    const int previousLatency = latencySamples.exchange(latencyOf(payload));
     const bool wasApplied = designApplied.exchange(true);
-    if (payload != installed)
-        retire(payload);
     if (!wasApplied)
     {
         notifyResponseUpdatedAsync();
@@ -483,6 +520,43 @@ void PostDSPEQProcessor::applyPendingIR()
     }
     else if (previousLatency != latencySamples.load() && onLatencyChanged)
         onLatencyChanged();
+}
+
+void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels,
+                                   int n)
+{
+    if (payload == nullptr || n <= 0)
+        return;
+    if (payload->isSos != 0)
+    {
+        if (channels != 2)
+            return;
+        for (int s0 = 0; s0 < n; s0 += kSosChunk)
+        {
+            const int k = std::min(kSosChunk, n - s0);
+            for (int i = 0; i < k; ++i)
+            {
+                sosIn[(size_t) i] = left[s0 + i];
+                sosIn[(size_t) (k + i)] = right[s0 + i];
+            }
+            const int inSize[2] = {k, 2};
+            int outSize[2] = {0, 0};
+            hc_process_v2(&sosHandles[slot], sosIn.data(), inSize, payload->sosLeftB.data(), payload->sosLeftA.data(),
+                          payload->sosRightB.data(), payload->sosRightA.data(), sosOut.data(), sampleRate,
+                          payload->sosOversample, outSize);
+            const int got = std::min(k, outSize[0]);
+            for (int i = 0; i < got; ++i)
+            {
+                left[s0 + i] = (float) sosOut[(size_t) i];
+                right[s0 + i] = (float) sosOut[(size_t) (outSize[0] + i)];
+            }
+        }
+        return;
+    }
+    if (payload->leftConvolution != nullptr)
+        payload->leftConvolution->process(left, left, n);
+    if (channels >= 2 && payload->rightConvolution != nullptr)
+        payload->rightConvolution->process(right, right, n);
 }
 
 void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
@@ -501,17 +575,12 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    if (sosResetRequested.exchange(false))
-    {
-        if (sosStateInitialised.load())
-            hc_process_v2_terminate(sosState.get());
-        hc_process_v2_rearm(sosState.get());
-        sosStateInitialised.store(true);
-    }
+    ranSinceService = true;
     const float gainDb = snapshot.gainDb.load();
     const float mix = std::clamp(snapshot.wetDry.load() * 0.01f, 0.0f, 1.0f);
-    const bool filter = correctionLoaded.load() && designApplied.load();
-    const int chunk = std::max(1, wetBuffer.getNumSamples());
+    const bool loaded = correctionLoaded.load();
+    const bool filter = loaded && (installed != nullptr || fade.active());
+    const int chunk = std::max(1, std::min(wetBuffer.getNumSamples(), fadeBuffer.getNumSamples()));
     for (int start = 0; start < n; start += chunk)
     {
         const int m = std::min(chunk, n - start);
@@ -519,35 +588,33 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
             wetBuffer.copyFrom(ch, 0, buffer, ch, start, m);
         if (filter)
         {
-            if (sosActive.load() && sosCoefficientsLoaded.load() && channels == 2)
+            float* left = wetBuffer.getWritePointer(0);
+            float* right = channels >= 2 ? wetBuffer.getWritePointer(1) : nullptr;
+            const bool fading = fade.active();
+            if (fading)
+                for (int ch = 0; ch < channels; ++ch)
+                    fadeBuffer.copyFrom(ch, 0, buffer, ch, start, m);
+            runDesign(installed, sosSlot, left, right, channels, m);
+            if (fading)
             {
-                for (int s0 = 0; s0 < m; s0 += kSosChunk)
-                {
-                    const int k = std::min(kSosChunk, m - s0);
-                    for (int i = 0; i < k; ++i)
-                    {
-                        sosIn[(size_t) i] = wetBuffer.getSample(0, s0 + i);
-                        sosIn[(size_t) (k + i)] = wetBuffer.getSample(1, s0 + i);
-                    }
-                    const int inSize[2] = {k, 2};
-                    int outSize[2] = {0, 0};
-                    hc_process_v2(&sosHandle, sosIn.data(), inSize, sosCoefficients[0].data(),
-                                  sosCoefficients[1].data(), sosCoefficients[2].data(), sosCoefficients[3].data(),
-                                  sosOut.data(), sampleRate, snapshot.sosOversample.load(), outSize);
-                    const int got = std::min(k, outSize[0]);
-                    for (int i = 0; i < got; ++i)
-                    {
-                        wetBuffer.setSample(0, s0 + i, (float) sosOut[(size_t) i]);
-                        wetBuffer.setSample(1, s0 + i, (float) sosOut[(size_t) (outSize[0] + i)]);
-                    }
-                }
+                runDesign(fadingFrom, fadeSlot, fadeBuffer.getWritePointer(0),
+                          channels >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, channels, m);
+                for (int ch = 0; ch < channels; ++ch)
+                    fade.mixChannel(wetBuffer.getWritePointer(ch), fadeBuffer.getReadPointer(ch), m);
+                fade.advance(m);
             }
-            else if (!sosActive.load())
+            // A chunk that is not finite becomes silence, and every design forgets its history.
+            bool finite = true;
+            for (int ch = 0; ch < channels && finite; ++ch)
             {
-                leftConvolver.process(wetBuffer.getWritePointer(0), m);
-                if (channels >= 2)
-                    rightConvolver.process(wetBuffer.getWritePointer(1), m);
-                firRanSinceService = true;
+                const float* w = wetBuffer.getReadPointer(ch);
+                for (int i = 0; i < m && finite; ++i)
+                    finite = std::isfinite(w[i]);
+            }
+            if (!finite)
+            {
+                wetBuffer.clear(0, m);
+                resetHistories();
             }
         }
         if (std::fabs(gainDb) > 0.01f)
@@ -633,15 +700,19 @@ void PostDSPEQProcessor::reloadCorrectionFromVTS(bool requestDesign)
         designApplied.store(false);
         emptyViewData();
         notifyResponseUpdatedAsync();
+        // The design in force plays on until the new curve's design takes over from it; without
+        // a design request the stage plays unfiltered until one is asked for.
         if (requestDesign)
             redesignRequested.store(true, std::memory_order_release);
+        else
+            forgetRequested.store(true);
         return;
     }
     correctionLoaded.store(false);
     designApplied.store(false);
     latestRequestId.store(++requestCounter);
     handOver.dropPending();
-    sosActive.store(false);
+    forgetRequested.store(true);
     emptyViewData();
     {
         std::lock_guard<std::mutex> lock(curveMutex);
@@ -661,9 +732,7 @@ void PostDSPEQProcessor::clearCorrection()
         curvePayload.reset();
     }
     emptyViewData();
-    sosActive.store(false);
-    sosCoefficientsLoaded.store(false);
-    sosResetRequested.store(true); // the audio thread re-arms the section state before it filters again
+    forgetRequested.store(true); // the audio thread lets the design in force go
     tree.state.removeProperty(CorrectionCurveBlob::propertyName, nullptr);
 }
 
@@ -745,7 +814,7 @@ void PostDSPEQProcessor::notifyResponseUpdatedAsync()
 
 int PostDSPEQProcessor::getReportedLatencySamples() const
 {
-    if (processingEnabled.load() && correctionLoaded.load() && designApplied.load())
+    if (processingEnabled.load() && correctionLoaded.load() && designInForce.load())
         return std::max(0, latencySamples.load());
     return 0;
 }

@@ -3,16 +3,19 @@
 // stored in its tree), designs it in the background into a FIR pair or second-order sections,
 // hands each finished design to the audio thread without locking or allocating there, and runs
 // the stage (filter, gain, wet/dry) for the in-processor chain. A FIR pair runs on the engine's
-// uniformly partitioned convolver (cut on the design worker) and crossfades to each new design.
+// uniformly partitioned convolver (cut on the design worker); a section set runs the run-time
+// section kernel on a state of its own. Each new design, of either kind, takes over with a short
+// crossfade from the one in force (both run for its length), and the design in force stays
+// applied across a new prepare until the design for the new rate arrives.
 
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
-#include "processor/CrossfadingConvolver.h"
 #include "processor/DesignHandOver.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
 #include "processor/UniformConvolution.h"
 
+#include "engine/StageCrossfade.h"
 #include "engine/kernels/sos_runtime_filter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,7 +71,8 @@ public:
     bool getFilterResponses(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r) const;
     void notifyResponseUpdatedAsync();
 
-    /** The stage's latency for the processor's report: 0 unless enabled, loaded and designed. */
+    /** The stage's latency for the processor's report: that of the design the stage applies (0
+        while it is off, has no curve or no design in force). */
     int getReportedLatencySamples() const;
     static int sosSrcLatencySamples(int oversample, double sampleRate);
 
@@ -79,8 +83,12 @@ public:
 
     PostDSPEQParameterManager& getManager() { return manager; }
     bool isCorrectionLoaded() const { return correctionLoaded.load(); }
+    /** The stage is switched on (it runs in the block). */
+    bool isProcessingEnabled() const { return processingEnabled.load(); }
     bool isDesignApplied() const { return designApplied.load(); }
+    /** The design in force is a section set. */
     bool isSosActive() const { return sosActive.load(); }
+    /** The latency of the design in force at the prepared rate (0 without one). */
     int getLatencySamples() const { return latencySamples.load(); }
     int64_t getLatestRequestId() const { return latestRequestId.load(); }
     /** Designs the worker finished (installed or not). */
@@ -117,11 +125,12 @@ private:
         int isSos = 0;
         std::unique_ptr<UniformConvolution> leftConvolution, rightConvolution; // FIR designs, cut on the worker
         std::vector<float> irLeft, irRight;
-        double sampleRate = 0.0;
+        double sampleRate = 0.0; // the rate the design was made for
         std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
         double sosSampleRate = 0.0;
+        int sosOversample = 0; // the oversampling the section set was designed for
         int64_t requestId = 0;
-        int latency = 0;
+        int latency = 0; // FIR designs; a section set's follows the rate it runs at
     };
 
     void workerLoop();
@@ -152,13 +161,24 @@ private:
     std::vector<float> irLeft, irRight;
     float irSampleRate = 0.0f;
 
-    // The FIR pair on the audio thread: the installed design's convolutions, and while a new one
-    // fades in, the design it fades out of (given back once the fade has ended).
-    CrossfadingConvolver leftConvolver, rightConvolver;
-    IRPayload* installed = nullptr;  // audio thread (and prepare, with audio stopped)
-    IRPayload* fadingFrom = nullptr; // audio thread (and prepare, with audio stopped)
-    bool firRanSinceService = false; // audio thread: the FIR pair filtered a block since the last service
-    void prepareConvolvers();
+    // The design in force on the audio thread (null: none, the stage is unfiltered) and, while a
+    // new one fades in, the design it fades out of (null: the unfiltered signal), given back once
+    // the fade has ended. Audio thread, and prepare with the audio stopped.
+    IRPayload* installed = nullptr;
+    IRPayload* fadingFrom = nullptr;
+    onyr::StageCrossfade fade;
+    bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
+    // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
+    // sosStates[fadeSlot].
+    std::unique_ptr<hc_process_v2_State> sosStates[2];
+    hc_process_v2_Handle sosHandles[2] {};
+    int sosSlot = 0;
+    int fadeSlot = 1; // the state of sections faded out of
+    std::atomic<bool> forgetRequested {false}; // the design in force no longer fits the curve
+    std::atomic<bool> designInForce {false};
+    int latencyOf(const IRPayload* payload) const;
+    void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n);
+    void resetHistories();
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter {0}, latestRequestId {0};
@@ -181,13 +201,9 @@ private:
     mutable std::mutex failureMutex;
     juce::String lastFailure;
 
-    std::array<double, 93> sosCoefficients[4] {};
-    std::atomic<bool> sosCoefficientsLoaded {false};
-    std::unique_ptr<hc_process_v2_State> sosState;
-    hc_process_v2_Handle sosHandle {};
-    std::atomic<bool> sosActive {false}, sosStateInitialised {false}, sosResetRequested {false};
+    std::atomic<bool> sosActive {false};
     std::vector<double> sosIn, sosOut;
-    juce::AudioBuffer<float> wetBuffer;
+    juce::AudioBuffer<float> wetBuffer, fadeBuffer;
 
     std::atomic<int> latencySamples {0};
 

@@ -25,22 +25,26 @@ const SimpleHearingTestSampler::SamplePtr& SimpleHearingTestSampler::sampleForAu
                                                                                   bool& busy) noexcept
 {
     busy = false;
-    SamplePtr taken;
+    // The record this thread lets go of may be the last reference to its buffer: it goes to the
+    // release queue, so it is never freed here. Without room there (the releasing thread has
+    // fallen far behind) the record held stays held, as while the store is busy.
+    const juce::ScopedTryLock lock(samplesLock);
+    if (!lock.isLocked() || !releaseQueue.hasRoom())
     {
-        const juce::ScopedTryLock lock(samplesLock);
-        if (!lock.isLocked())
-        {
-            if (audioHeldNote == fdSampleNumber)
-                return audioHeld;
-            busy = true;
-            return noSample;
-        }
-        const auto found = samples.find(fdSampleNumber);
-        if (found != samples.end())
-            taken = found->second;
+        if (audioHeldNote == fdSampleNumber)
+            return audioHeld;
+        busy = true;
+        return noSample;
     }
-    // The record let go here is released outside the lock.
-    audioHeld.swap(taken);
+    const auto found = samples.find(fdSampleNumber);
+    const SampleData* stored = found != samples.end() ? found->second.get() : nullptr;
+    if (stored != audioHeld.get())
+    {
+        SamplePtr previous = std::move(audioHeld);
+        if (stored != nullptr)
+            audioHeld = found->second;
+        releaseQueue.push(previous);
+    }
     audioHeldNote = fdSampleNumber;
     return audioHeld;
 }

@@ -10,7 +10,10 @@
 // Threads: the message thread stores, clears and reads; the audio thread takes one snapshot per
 // block while a note sounds, with a try-lock (sampleForAudio), so it never waits. samplesLock
 // (recursive, priority-inheriting) is held only for the map operation itself, never while a file
-// is read or a buffer rendered.
+// is read or a buffer rendered. A record the audio thread lets go of goes to its release queue,
+// so no buffer is ever freed on the audio thread.
+
+#include "common/ReleaseQueue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -113,5 +116,6 @@ private:
     SamplePtr audioHeld; // audio thread only: the record it last took, under audioHeldNote
     int audioHeldNote = -1;
     const SamplePtr noSample;
+    ReleaseQueue releaseQueue; // the records the audio thread lets go of
     juce::CriticalSection samplesLock; // recursive and priority-inheriting on this platform
 };

@@ -13,10 +13,11 @@
 //  - message thread: construction, destruction, stimulus loading, setSampleLoadErrorCallback,
 //    handleAsyncUpdate, the state functions and every posted reload or error delivery;
 //  - audio-setup thread: prepareToPlay, releaseResources;
-//  - audio thread: processBlock only. It takes pendingMidiLock (a spin lock) once per block and
-//    the sampler's samplesLock once per block while a voice sounds, and nothing else: it never
-//    allocates and never posts a message (a completed presentation window is picked up on the
-//    message thread, see handleAsyncUpdate);
+//  - audio thread: processBlock only. It tries pendingMidiLock (a spin lock) once per block (the
+//    queued notes wait for the next block while it is busy) and the sampler's samplesLock once per
+//    block while a voice sounds, and takes nothing else: it never waits, never allocates or frees
+//    (the records it lets go of go to the sampler's release queue) and never posts a message (a
+//    completed presentation window is picked up on the message thread, see handleAsyncUpdate);
 //  - parameterChanged runs on whichever thread sets a test parameter; it writes only atomics, the
 //    sampler's read position and the pending note queue, and posts messages.
 //

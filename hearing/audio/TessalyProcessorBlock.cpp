@@ -49,12 +49,15 @@ void TessalyProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
 
     // The block's own events and the queued ones, in sample-position order; a queued event comes
     // after the block's events at the same position. Queued events outside the block are dropped.
+    // The queue is only tried: while the message thread is adding to it, its events wait for the
+    // next block and this one takes its own alone.
     {
-        const juce::SpinLock::ScopedLockType lock(pendingMidiLock);
+        const juce::SpinLock::ScopedTryLockType lock(pendingMidiLock);
+        const bool queue = lock.isLocked();
         auto own = midi.cbegin();
         const auto ownEnd = midi.cend();
-        auto queued = pendingMidi.cbegin();
-        const auto queuedEnd = pendingMidi.cend();
+        auto queued = queue ? pendingMidi.cbegin() : ownEnd; // none while the queue is busy
+        const auto queuedEnd = queue ? pendingMidi.cend() : ownEnd;
         const auto skipOutside = [&] {
             while (queued != queuedEnd
                    && ((*queued).samplePosition < 0 || (*queued).samplePosition >= numSamples))
@@ -75,7 +78,8 @@ void TessalyProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
                 skipOutside();
             }
         }
-        pendingMidi.clear();
+        if (queue)
+            pendingMidi.clear();
     }
 
     renderVoice(buffer, numSamples);

@@ -114,6 +114,10 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         requestLatency(lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency);
     }
 
+    // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ adds leaves
+    // above full scale.
+    const bool postDspOn = !selfTestRender && postDspProcessor != nullptr && postDspProcessor->isProcessingEnabled();
+    limiterChain.safetyLast = postDspOn;
     bool completed = true;
     if (params.limiter_bypass >= 0.5f)
         limiterChain.processLimiterBypass(buffer, values);
@@ -129,6 +133,8 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (!selfTestRender && postDspProcessor != nullptr)
         postDspProcessor->processStage(buffer);
+    if (postDspOn && params.limiter_bypass < 0.5f)
+        limiterChain.applySafety(buffer, params);
 
     if (!selfTestRender)
     {

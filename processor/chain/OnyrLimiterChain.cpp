@@ -658,7 +658,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     const bool pass2 = p.enabledSimpleLimiter2Slot1 >= 0.5f;
     const bool leveling = p.outputLevelingEnabled >= 0.5f;
     const bool mvp2 = (int) p.softSafetyAlgorithm == 1;
-    const bool safetyOn = p.safety_enabled >= 0.5f;
+    // With the safety limiter running last (applySafety), the core leaves it out.
+    const bool safetyOn = p.safety_enabled >= 0.5f && !safetyLast;
     const float link = p.ch_link;
     const PassSlot slot1 = passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate);
     const PassSlot slot2 = passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate);
@@ -1002,4 +1003,43 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
             gainRow(outChannels[c] + start, v.outputGain, c == 0 ? out0.data() : out1.data(), n);
     }
     return true;
+}
+
+void OnyrLimiterChain::applySafety(juce::AudioBuffer<float>& buffer, const LimiterChainParameters& p) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    if (p.safety_enabled < 0.5f || channels < 1 || numSamples < 1)
+        return;
+    float* left = buffer.getWritePointer(0);
+    float* right = channels > 1 ? buffer.getWritePointer(1) : left;
+    const int meterChannels = gainReductionMeter.getNumChannels();
+    const int metered = std::min(gainReductionMeter.getNumSamples(), numSamples);
+    constexpr int chunk = 64;
+    std::array<float, chunk> gainLeft{}, gainRight{};
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min(chunk, numSamples - start);
+        simpleFullSidechainPassBlock(left + start, right + start, n, 1.0f, p.safety_knee, p.safety_attack / 1000.0f,
+                                     p.safety_release / 1000.0f, p.ch_link, safety, gainLeft.data(), gainRight.data());
+        for (int s = 0; s < n; ++s)
+        {
+            left[start + s] *= gainLeft[(size_t) s];
+            if (right != left)
+                right[start + s] *= gainRight[(size_t) s];
+        }
+        for (int c = 2; c < channels; ++c)
+        {
+            float* other = buffer.getWritePointer(c);
+            for (int s = 0; s < n; ++s)
+                other[start + s] *= gainLeft[(size_t) s];
+        }
+        for (int c = 0; c < std::min(meterChannels, 2); ++c)
+        {
+            float* meter = gainReductionMeter.getWritePointer(c);
+            const auto& g = c == 0 ? gainLeft : gainRight;
+            for (int s = 0; s < std::clamp(metered - start, 0, n); ++s)
+                meter[start + s] *= g[(size_t) s];
+        }
+    }
 }

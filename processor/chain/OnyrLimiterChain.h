@@ -307,6 +307,15 @@ public:
     bool processSamples(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& preChain,
                         const LimiterChainParameters& params, const BlockValues& values) noexcept;
 
+    /** The safety limiter over the output in place, where it runs last (safetyLast): on its own
+        state, as processSamples runs it, at full scale; the meter takes its gains too. Nothing while
+        safety_enabled is off. */
+    void applySafety(juce::AudioBuffer<float>& buffer, const LimiterChainParameters& params) noexcept;
+
+    /** Set by the owner for the block: the safety limiter runs after the stages that follow the
+        chain (applySafety) rather than in processSamples. */
+    bool safetyLast = false;
+
     /** "limiter_bypass": the input delayed by pass 1's look-ahead exactly as processSamples delays
         it, times the output gain; meter 1. The delay lines stay fed, so the latency holds across
         the switch and the limiter resumes on continuous audio. */

@@ -395,73 +395,12 @@ bool OnyrDspBridge::latencyBreakdown(onyr_dsp_latency_breakdown& out) const
 {
     if (!live.load(std::memory_order_acquire) || state == nullptr || !onyr::isReady(state))
         return false;
-    const double rate = state->sampleRate;
-    const double* e = state->effectiveValues;
-    const double* p = state->currentValues;
-
-    float ms = 0.0f;
-    if (state->control.limiterGate != 0)
-    {
-        switch (static_cast<int>(e[ONYR_PARAM_typeLimiter1Slot1]))
-        {
-        case 1: ms = static_cast<float>(e[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
-        case 2: ms = static_cast<float>(e[ONYR_PARAM_standardLookaheadL1S1]); break;
-        case 3: ms = static_cast<float>(e[ONYR_PARAM_enhancedLookaheadL1S1]); break;
-        default: ms = static_cast<float>(e[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
-        }
-    }
-    const float aFloat = ms * static_cast<float>(rate) / 1000.0f + 0.5f;
-    const int32_t a = static_cast<int32_t>(std::clamp(aFloat, -1.0e9f, 1.0e9f));
-    const int32_t b = static_cast<int32_t>(std::ceil(rate * 15.0 / 1000.0));
-    out.limiter_lookahead = std::max(1, std::min(a, b));
-
-    out.hearing_correction = 0;
-    if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
-    {
-        const auto& bank = state->firBank[0];
-        if (state->filterKind[0] == 2)
-        {
-            if (bank.valid && bank.current >= 0 && e[ONYR_PARAM_useSOSFilters] == 0.0
-                && bank.slots[bank.current].designTagA == static_cast<int32_t>(e[ONYR_PARAM_firSize])
-                && bank.slots[bank.current].designTagB == static_cast<int32_t>(e[ONYR_PARAM_stdHq]))
-                out.hearing_correction = bank.slots[bank.current].latency;
-        }
-        else if (state->filterKind[0] == 1)
-        {
-            out.hearing_correction = static_cast<int32_t>(e[ONYR_PARAM_sosOversample]) >= 1
-                                         ? onyr::resamplerLatency(rate)
-                                         : 0;
-        }
-    }
-
-    out.post_dsp = 0;
-    if (state->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0)
-    {
-        const auto& bank = state->firBank[1];
-        if (state->filterKind[1] == 2)
-        {
-            if (bank.valid && bank.current >= 0)
-                out.post_dsp = bank.slots[bank.current].latency;
-        }
-        else if (state->filterKind[1] == 1 && state->sosMailbox[1].valid)
-        {
-            out.post_dsp = static_cast<int32_t>(e[ONYR_PARAM_postdsp_sos_oversample]) >= 1
-                               ? onyr::resamplerLatency(rate)
-                               : 0;
-        }
-    }
-
-    out.crossfeed = 0;
-    if (state->control.crossfeedGate != 0 && p[ONYR_PARAM_cf_enabled] > 0.5)
-    {
-        const int32_t armed = state->crossfeed.armed ? 1 : 0;
-        if (p[ONYR_PARAM_cf_bypass] > 0.5 || armed == 0)
-            out.crossfeed = armed;
-        else if (static_cast<int32_t>(p[ONYR_PARAM_cf_targetSampleRate]) < 1)
-            out.crossfeed = 1;
-        else
-            out.crossfeed = 1 + onyr::resamplerLatency(rate);
-    }
+    // The engine's own terms, the ones its host latency sums.
+    const auto parts = onyr::latencyParts(state, state->effectiveValues);
+    out.limiter_lookahead = parts.lookahead;
+    out.hearing_correction = parts.hearingCorrection;
+    out.post_dsp = parts.postDsp;
+    out.crossfeed = parts.crossfeed;
     out.engine_total = state->hostLatency;
     return true;
 }

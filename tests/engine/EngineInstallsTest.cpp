@@ -42,15 +42,25 @@ TEST(EngineInstalls, OnlyTheNewestPostedResponseStaysPending)
     engine.drain();
     EXPECT_EQ(engine.state->filterKind[0], 2);
     EXPECT_EQ(bank.current, pending);
+    EXPECT_EQ(engine.state->hostLatency, 33); // the correction switches one call after the hand-over
+    engine.drain();
     EXPECT_EQ(engine.state->hostLatency, 33 + 104);
     EXPECT_EQ(bank.handOverCount, 1);
 
-    // A response designed for another FIR size does not count towards the latency.
+    // The latency is that of the response the stage runs, whatever FIR size it was designed for:
+    // the new one waits for the 50 ms fade in of the last to end, then switches in.
+    auto drainFade = [&] {
+        for (int call = 0; call < 40; ++call)
+            engine.drain();
+    };
     onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_HEARING_CORRECTION, response(256, 500, 4, 1).get());
     engine.drain();
-    EXPECT_EQ(engine.state->hostLatency, 33);
-    // The superseded current slot returns to the free mask once the stage lets go of it.
-    engine.drain();
+    EXPECT_EQ(engine.state->hostLatency, 33 + 104);
+    drainFade();
+    EXPECT_EQ(engine.state->hostLatency, 33 + 500);
+    // The superseded current slot returns to the free mask once the stage lets go of it: after
+    // the fade from it.
+    drainFade();
     EXPECT_EQ(std::bitset<4>(bank.freeMask.load()).count(), 3u);
 }
 

@@ -12,12 +12,28 @@
 namespace
 {
 thread_local std::size_t allocationCount = 0;
+thread_local std::size_t freeCount = 0;
 thread_local bool armed = false;
 
 inline void noteAllocation() noexcept
 {
     if (armed)
         ++allocationCount;
+}
+
+inline void noteFree(const void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++freeCount;
+}
+
+// With free counted, operator delete is counted once, by free.
+inline void release(void* p) noexcept
+{
+#if !TESSALY_COUNT_MALLOC
+    noteFree(p);
+#endif
+    std::free(p);
 }
 
 // With malloc counted, operator new is counted once, by malloc.
@@ -66,6 +82,14 @@ void* realloc(void* p, std::size_t size)
     noteAllocation();
     return __libc_realloc(p, size);
 }
+
+void __libc_free(void*);
+
+void free(void* p)
+{
+    noteFree(p);
+    __libc_free(p);
+}
 }
 #endif
 
@@ -85,18 +109,18 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow(size, alignment); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow(size, alignment); }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 namespace tessaly::test
 {
-AllocationScope::AllocationScope() : startCount(allocationCount), wasArmed(armed)
+AllocationScope::AllocationScope() : startCount(allocationCount), startFrees(freeCount), wasArmed(armed)
 {
     armed = true;
 }
@@ -109,6 +133,11 @@ AllocationScope::~AllocationScope()
 std::size_t AllocationScope::count() const
 {
     return allocationCount - startCount;
+}
+
+std::size_t AllocationScope::frees() const
+{
+    return freeCount - startFrees;
 }
 
 bool countsMallocCalls()

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // Counts heap allocations (operator new in every form and, outside sanitizer builds, malloc,
-// calloc and realloc) made by the calling thread while a scope is alive. Link the object
+// calloc and realloc) and frees (operator delete in every form and, outside sanitizer builds,
+// free) made by the calling thread while a scope is alive. Link the object
 // library tessaly_alloc_counter into a test executable to enable it.
 namespace tessaly::test
 {
@@ -18,12 +19,15 @@ public:
 
     // Allocations made on this thread since the scope began.
     std::size_t count() const;
+    // Blocks freed on this thread since the scope began.
+    std::size_t frees() const;
 
 private:
     std::size_t startCount;
+    std::size_t startFrees;
     bool wasArmed;
 };
 
-// True when malloc-family calls are counted as well as operator new.
+// True when malloc-family calls (free among them) are counted as well as operator new and delete.
 bool countsMallocCalls();
 } // namespace tessaly::test

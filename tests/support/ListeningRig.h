@@ -137,8 +137,11 @@ public:
     static constexpr double kRate = 48000.0;
     static constexpr int kBlock = 512;
 
-    ListeningRig(ListeningSetup chosen, int coreEngine, unsigned without = withAll)
-        : setup(chosen), path(coreEngine), processor(std::make_unique<ONYRLimiterAudioProcessor>())
+    /** Prepared at the given rate and block size (48 kHz and 512 frames unless told). */
+    ListeningRig(ListeningSetup chosen, int coreEngine, unsigned without = withAll, double sampleRate = kRate,
+                 int blockSize = kBlock)
+        : setup(chosen), path(coreEngine), rate(sampleRate), block(blockSize),
+          processor(std::make_unique<ONYRLimiterAudioProcessor>())
     {
         auto& state = processor->getMainTree().state;
         state.setProperty("core_engine", coreEngine, nullptr);
@@ -174,8 +177,8 @@ public:
             set(post, "postdsp_fir_size", 2.0f); // 16384 taps
             importHeadphoneCorrection();
         }
-        processor->setRateAndBufferSizeDetails(kRate, kBlock);
-        processor->prepareToPlay(kRate, kBlock);
+        processor->setRateAndBufferSizeDetails(rate, block);
+        processor->prepareToPlay(rate, block);
     }
 
     ~ListeningRig() { processor->releaseResources(); }
@@ -191,7 +194,7 @@ public:
         before the end. */
     bool settle(int blocks = 400, double timeoutSeconds = 120.0)
     {
-        juce::AudioBuffer<float> silence(2, kBlock);
+        juce::AudioBuffer<float> silence(2, block);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
         int paced = 0;
         for (int b = 0; b < blocks; ++b)
@@ -231,20 +234,23 @@ public:
         return false;
     }
 
-    /** True when the designs the configuration uses are installed where its path runs them. */
+    /** True when the designs the trees ask for (correction and post-DSP EQ, each on or off, FIR
+        or sections) are installed where the path runs them. */
     bool designsInForce() const
     {
         auto* convolution = processor->getConvolutionProcessor();
         auto* post = processor->getPostDSPEQProcessor();
-        const bool everything = setup != ListeningSetup::defaults;
-        const bool sections = setup == ListeningSetup::everythingSections;
         const bool correctionOn = value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f;
-        const bool postOn = everything && value(processor->getPostDSPTree(), "postdsp_enabled") > 0.5f;
+        const bool correctionSections = value(processor->getConvolutionTree(), "useSOSFilters") > 0.5f;
+        const bool postOn = value(processor->getPostDSPTree(), "postdsp_enabled") > 0.5f && post != nullptr
+                            && post->isCorrectionLoaded();
+        const bool postSections = value(processor->getPostDSPTree(), "postdsp_use_sos_filters") > 0.5f;
         if (correctionOn
             && (convolution == nullptr || convolution->installedGeneration() == 0
-                || convolution->installedGeneration() != convolution->submittedGeneration()))
+                || convolution->installedGeneration() != convolution->submittedGeneration()
+                || convolution->isSosInstalled() != correctionSections))
             return false;
-        if (postOn && (post == nullptr || !post->isDesignApplied()))
+        if (postOn && (!post->isDesignApplied() || post->isSosActive() != postSections))
             return false;
         if (path != 1)
             return true;
@@ -255,12 +261,12 @@ public:
             if (stage.installed.load() != stage.posted.load())
                 return false;
         const auto* s = engine->bridge.state;
-        auto inForce = [&](int stage) {
+        auto inForce = [&](int stage, bool sections) {
             if (sections)
                 return s->filterKind[stage] == 1 && s->sosMailbox[stage].valid;
             return s->filterKind[stage] == 2 && s->firBank[stage].valid && s->firBank[stage].pending.load() < 0;
         };
-        return (!correctionOn || inForce(0)) && (!postOn || inForce(1));
+        return (!correctionOn || inForce(0, correctionSections)) && (!postOn || inForce(1, postSections));
     }
 
     /** The design generations in force: equal before and after a render when nothing was
@@ -294,15 +300,15 @@ public:
             processor->adaptiveAnalysisRequested.store(true);
     }
 
-    /** Renders the programme from the settled state, in blocks of kBlock. */
+    /** Renders the programme from the settled state, in blocks of the prepared size. */
     std::vector<std::vector<float>> render(const std::vector<std::vector<float>>& programme)
     {
         const int frames = static_cast<int>(programme[0].size());
         std::vector<std::vector<float>> out(2, std::vector<float>(static_cast<size_t>(frames)));
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        for (int start = 0; start < frames; start += kBlock)
+        juce::AudioBuffer<float> buffer(2, block);
+        for (int start = 0; start < frames; start += block)
         {
-            const int n = std::min(kBlock, frames - start);
+            const int n = std::min(block, frames - start);
             buffer.setSize(2, n, false, false, true);
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom(c, 0, programme[static_cast<size_t>(c)].data() + start, n);
@@ -346,6 +352,8 @@ public:
 
     const ListeningSetup setup;
     const int path;
+    const double rate;
+    const int block;
     std::unique_ptr<ONYRLimiterAudioProcessor> processor;
     juce::MidiBuffer midi;
     std::pair<uint64_t, int> installedBeforeProgramme{0, 0};

@@ -1,4 +1,5 @@
-// The whole processor as a listener uses it, at 48 kHz stereo in 512-frame blocks, on both paths
+// The whole processor as a listener uses it, stereo at 48 kHz in 512-frame blocks and at 44.1 kHz
+// in 64-frame blocks, on both paths
 // ("core_engine" 1 engine, 0 in-processor chain) and in three configurations: 0 the default
 // listening one (hearing correction from a profile, crossfeed, the default limiter, adaptive
 // drive), 1 everything on with FIR correction stages, 2 the same with second-order sections.
@@ -16,8 +17,10 @@
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
-// percentile. With LISTENING_BLOCK_CSV set to a file name, every block's second and its wall and
-// thread microseconds go there as CSV (to see when the long blocks come). Times of single blocks
+// percentile; the longest as a fraction of the budget once more in the second after each redesign
+// ("redesign_") and in every other block ("steady_"). With LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and
+// thread microseconds and the steady clock's reading at its start go there as CSV (to see when the
+// long blocks come, and to find them in a profile recorded with perf record -k CLOCK_MONOTONIC). Times of single blocks
 // vary with the machine's load; the work of each block is steady and can be counted with
 // callgrind as for ListeningCounted plus
 // --dump-after='tessaly::test::ListeningRig::process(juce::AudioBuffer<float>&)' (one profile per
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using tessaly::test::ListeningRig;
@@ -42,9 +46,6 @@ using tessaly::test::ListeningSetup;
 
 namespace
 {
-constexpr double kRate = ListeningRig::kRate;
-constexpr int kBlock = ListeningRig::kBlock;
-constexpr double kBudgetUs = 1.0e6 * kBlock / kRate;
 
 double threadSeconds()
 {
@@ -58,24 +59,40 @@ double wallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-/** Ten seconds of the listening programme, played in a loop. */
+/** The benchmark's rate and block size (its third and fourth arguments). */
+double rateOf(const benchmark::State& state)
+{
+    return static_cast<double>(state.range(2));
+}
+
+int blockOf(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(3));
+}
+
+/** Ten seconds of the listening programme at the rate, played in a loop in blocks. */
 class Programme
 {
 public:
-    Programme() : signal(tessaly::test::listeningProgramme(10 * static_cast<int>(kRate))), buffer(2, kBlock) {}
+    Programme(double rate, int blockSize)
+        : signal(tessaly::test::listeningProgramme(10 * static_cast<int>(rate), rate)), buffer(2, blockSize),
+          block(blockSize)
+    {
+    }
 
     juce::AudioBuffer<float>& next()
     {
         const int frames = static_cast<int>(signal[0].size());
         for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, signal[static_cast<size_t>(c)].data() + offset, kBlock);
-        offset = (offset + kBlock) % (frames - frames % kBlock);
+            buffer.copyFrom(c, 0, signal[static_cast<size_t>(c)].data() + offset, block);
+        offset = (offset + block) % (frames - frames % block);
         return buffer;
     }
 
 private:
     std::vector<std::vector<float>> signal;
     juce::AudioBuffer<float> buffer;
+    int block;
     int offset = 0;
 };
 
@@ -88,8 +105,10 @@ struct Session
 std::unique_ptr<ListeningRig> settledRig(benchmark::State& state, unsigned without = tessaly::test::withAll)
 {
     auto rig = std::make_unique<ListeningRig>(static_cast<ListeningSetup>(state.range(0)),
-                                              static_cast<int>(state.range(1)), without);
-    if (!rig->settle())
+                                              static_cast<int>(state.range(1)), without, rateOf(state), blockOf(state));
+    // As many blocks of silence as 400 of 512 frames take, at least 400.
+    const int blocks = std::max(400, static_cast<int>(400.0 * 512.0 / blockOf(state)));
+    if (!rig->settle(blocks))
         state.SkipWithError("the correction designs did not arrive");
     return rig;
 }
@@ -98,7 +117,7 @@ void Listening(benchmark::State& state)
 {
     Session session;
     auto rig = settledRig(state);
-    Programme programme;
+    Programme programme(rateOf(state), blockOf(state));
     double cpu = 0.0;
     for (auto _ : state)
     {
@@ -109,7 +128,7 @@ void Listening(benchmark::State& state)
         rig->keepLanesAnalysing();
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
-    const double audio = static_cast<double>(state.iterations()) * kBlock / kRate;
+    const double audio = static_cast<double>(state.iterations()) * blockOf(state) / rateOf(state);
     state.counters["realtime_factor"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
     state.counters["cpu_realtime_factor"] = cpu > 0.0 ? audio / cpu : 0.0;
 }
@@ -131,7 +150,7 @@ void ListeningStageShares(benchmark::State& state)
     unsigned without = withAll;
     for (const auto& removal : removals)
         rigs.push_back(settledRig(state, without |= removal.second));
-    std::vector<Programme> programmes(rigs.size());
+    std::vector<Programme> programmes(rigs.size(), Programme(rateOf(state), blockOf(state)));
     std::vector<double> seconds(rigs.size(), 0.0);
     for (auto _ : state)
         for (size_t k = 0; k < rigs.size(); ++k)
@@ -147,18 +166,23 @@ void ListeningStageShares(benchmark::State& state)
     for (size_t k = 0; k < removals.size(); ++k)
         state.counters[std::string("share_") + removals[k].first] = (seconds[k] - seconds[k + 1]) / whole;
     state.counters["share_rest"] = seconds.back() / whole;
-    state.counters["whole_cpu_realtime_factor"] = static_cast<double>(state.iterations()) * kBlock / kRate / whole;
+    state.counters["whole_cpu_realtime_factor"] =
+        static_cast<double>(state.iterations()) * blockOf(state) / rateOf(state) / whole;
 }
 
 void ListeningLongestBlock(benchmark::State& state)
 {
     Session session;
     auto rig = settledRig(state);
-    Programme programme;
-    const int blocks = static_cast<int>(60.0 * kRate / kBlock);
-    std::vector<double> wall, cpu;
+    const double rate = rateOf(state);
+    const int block = blockOf(state);
+    const double budgetUs = 1.0e6 * block / rate;
+    Programme programme(rate, block);
+    const int blocks = static_cast<int>(60.0 * rate / block);
+    std::vector<double> wall, cpu, started;
     wall.reserve(static_cast<size_t>(blocks));
     cpu.reserve(static_cast<size_t>(blocks));
+    started.reserve(static_cast<size_t>(blocks));
     const bool everything = state.range(0) != 0;
     for (auto _ : state)
         for (int b = 0; b < blocks; ++b)
@@ -173,6 +197,7 @@ void ListeningLongestBlock(benchmark::State& state)
             rig->process(block);
             cpu.push_back(1.0e6 * (threadSeconds() - startCpu));
             wall.push_back(1.0e6 * (wallSeconds() - startWall));
+            started.push_back(startWall);
             rig->keepLanesAnalysing();
             benchmark::DoNotOptimize(block.getReadPointer(0));
         }
@@ -184,32 +209,53 @@ void ListeningLongestBlock(benchmark::State& state)
     const auto longestCpuAt = std::max_element(cpu.begin(), cpu.end());
     const double longestWall = *longestWallAt;
     const double longestCpu = *longestCpuAt;
-    const double secondsPerBlock = kBlock / kRate;
+    const double secondsPerBlock = block / rate;
     state.counters["longest_us"] = longestWall;
     state.counters["longest_cpu_us"] = longestCpu;
     state.counters["longest_at_s"] = static_cast<double>(longestWallAt - wall.begin()) * secondsPerBlock;
     state.counters["longest_cpu_at_s"] = static_cast<double>(longestCpuAt - cpu.begin()) * secondsPerBlock;
-    state.counters["longest_budget"] = longestWall / kBudgetUs;
-    state.counters["longest_cpu_budget"] = longestCpu / kBudgetUs;
+    state.counters["longest_budget"] = longestWall / budgetUs;
+    state.counters["longest_cpu_budget"] = longestCpu / budgetUs;
+    // The same split in the second after each redesign and in the steady state around them.
+    const int window = static_cast<int>(rate / block);
+    auto afterRedesign = [&](size_t b) {
+        const auto at = static_cast<int>(b);
+        return (at >= blocks / 3 && at < blocks / 3 + window)
+               || (everything && at >= 2 * blocks / 3 && at < 2 * blocks / 3 + window);
+    };
+    double steadyCpu = 0.0, redesignCpu = 0.0, steadyWall = 0.0, redesignWall = 0.0;
+    for (size_t b = 0; b < cpu.size(); ++b)
+    {
+        auto& longestCpuHere = afterRedesign(b) ? redesignCpu : steadyCpu;
+        auto& longestWallHere = afterRedesign(b) ? redesignWall : steadyWall;
+        longestCpuHere = std::max(longestCpuHere, cpu[b]);
+        longestWallHere = std::max(longestWallHere, wall[b]);
+    }
+    state.counters["steady_cpu_budget"] = steadyCpu / budgetUs;
+    state.counters["redesign_cpu_budget"] = redesignCpu / budgetUs;
+    state.counters["steady_budget"] = steadyWall / budgetUs;
+    state.counters["redesign_budget"] = redesignWall / budgetUs;
     state.counters["median_us"] = percentile(wall, 0.5);
     state.counters["p99_us"] = percentile(wall, 0.99);
     state.counters["p99_cpu_us"] = percentile(cpu, 0.99);
     if (const char* csv = std::getenv("LISTENING_BLOCK_CSV"); csv != nullptr && *csv != 0)
         if (std::FILE* f = std::fopen(csv, "w"))
         {
-            std::fprintf(f, "second,wall_us,cpu_us\n");
+            std::fprintf(f, "second,wall_us,cpu_us,started_s\n");
             for (size_t b = 0; b < wall.size(); ++b)
-                std::fprintf(f, "%.4f,%.1f,%.1f\n", static_cast<double>(b) * secondsPerBlock, wall[b], cpu[b]);
+                std::fprintf(f, "%.4f,%.1f,%.1f,%.6f\n", static_cast<double>(b) * secondsPerBlock, wall[b], cpu[b],
+                             started[b]);
             std::fclose(f);
         }
 }
 
 void configurations(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"setup", "core_engine"});
-    for (int setup = 0; setup < 3; ++setup)
-        for (int path : {1, 0})
-            b->Args({setup, path});
+    b->ArgNames({"setup", "core_engine", "rate", "block"});
+    for (const auto& [rate, block] : {std::pair{48000, 512}, std::pair{44100, 64}})
+        for (int setup = 0; setup < 3; ++setup)
+            for (int path : {1, 0})
+                b->Args({setup, path, rate, block});
 }
 } // namespace
 

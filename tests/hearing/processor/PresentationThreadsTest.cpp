@@ -1,14 +1,17 @@
-// The audio thread's promises: no allocation, no lock but the two short ones, and a clean run while
+// The audio thread's promises: no allocation or free, no waiting for a lock, and a clean run while
 // the message thread drives the presentation (also run under ThreadSanitizer).
 
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/hearing/processor/HearingProcessorFixture.h"
 #include "tests/support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -68,11 +71,16 @@ TEST(ClipSlot, AReplacedClipLivesWhileTheAudioThreadReadsItAndAWriterFreesItLate
     EXPECT_EQ(empty.get(), nullptr);
 }
 
-TEST_F(PresentationThreads, TheBlockFunctionAllocatesNothing)
+// Through a test's stimulus changes (new records stored over the sounding one, the store cleared
+// and filled again), the sound-check clip and notes with no stimulus, the block function allocates
+// and frees nothing: the records it lets go of are freed by the releasing thread.
+TEST_F(PresentationThreads, TheBlockFunctionAllocatesAndFreesNothing)
 {
     prepare(48000.0);
-    tessaly.sampler.storeSample(5, stimulus(44100.0, 30000, [](int i) { return 0.3f * std::sin(0.01f * i); },
-                                            [](int) { return 0.2f; }));
+    auto longTone = [] {
+        return stimulus(44100.0, 30000, [](int i) { return 0.3f * std::sin(0.01f * i); }, [](int) { return 0.2f; });
+    };
+    tessaly.sampler.storeSample(5, longTone());
     tessaly.sampler.storeSample(6, stimulus(48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
     setLevel(70.0f, 100.0f);
     int completions = 0;
@@ -81,16 +89,33 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesNothing)
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer blockMidi;
     blockMidi.ensureSize(64);
-    std::size_t allocations = 0;
+    std::size_t allocations = 0, frees = 0;
+    std::vector<std::weak_ptr<const SimpleHearingTestSampler::SampleData>> replaced;
     for (int block = 0; block < 400; ++block)
     {
         // The message thread's side, outside the counted scope.
         switch (block % 50)
         {
             case 0: armWindow(5, 6000); break;
+            case 5:
+            case 8:
+                // A new record over the one sounding: the audio thread holds the last reference
+                // to the old one until it takes the new.
+                replaced.push_back(tessaly.sampler.getSampleDataSnapshot(5));
+                tessaly.sampler.storeSample(5, longTone());
+                break;
             case 10: tessaly.queueNoteOff(5); break;
             case 15: tessaly.queueNoteOn(6); break; // ends inside a block
             case 20: startClip(tessaly, makeClip(0.1f, block % 100 == 20 ? 44100.0 : 0.0)); break;
+            case 25:
+                tessaly.queueNoteOn(5);
+                replaced.push_back(tessaly.sampler.getSampleDataSnapshot(5));
+                break;
+            case 27:
+                tessaly.sampler.clearAllSamples();
+                tessaly.sampler.storeSample(6, stimulus(48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
+                break;
+            case 29: tessaly.sampler.storeSample(5, longTone()); break;
             case 30: tessaly.queueNoteOn(9); break; // no stimulus
             case 40: tessaly.unloadSoundCheckClip(); break;
             default: break;
@@ -101,6 +126,7 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesNothing)
             tessaly::test::AllocationScope scope;
             main->processBlock(buffer, blockMidi);
             allocations += scope.count();
+            frees += scope.frees();
         }
         blockMidi.clear();
         // The test screen presents the next stimulus once it heard of the last window's end.
@@ -109,13 +135,19 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesNothing)
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return completions == block / 50 + 1; }));
         }
     }
-    EXPECT_EQ(allocations, 0u) << (tessaly::test::countsMallocCalls() ? "operator new and malloc counted"
-                                                                      : "operator new counted");
+    const char* counted = tessaly::test::countsMallocCalls() ? "operator new and delete, malloc and free counted"
+                                                             : "operator new and delete counted";
+    EXPECT_EQ(allocations, 0u) << counted;
+    EXPECT_EQ(frees, 0u) << counted;
     tessaly::test::pumpFor(50);
     EXPECT_EQ(completions, 8);
+    // Every replaced record is freed, off the audio thread.
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] {
+        return std::all_of(replaced.begin(), replaced.end(), [](const auto& w) { return w.expired(); });
+    }));
 }
 
-TEST_F(PresentationThreads, TheBlockFunctionTakesNoLockButItsTwoShortOnes)
+TEST_F(PresentationThreads, TheBlockFunctionWaitsForNoLock)
 {
     prepare(48000.0);
     tessaly.sampler.storeSample(5, stimulus(48000.0, 48000, [](int) { return 0.3f; }, [](int) { return 0.3f; }));
@@ -123,11 +155,18 @@ TEST_F(PresentationThreads, TheBlockFunctionTakesNoLockButItsTwoShortOnes)
     tessaly.queueNoteOn(5);
     startClip(tessaly, makeClip(0.1f, 48000.0));
 
-    // Another thread holds the error lock meanwhile.
+    {
+        juce::AudioBuffer<float> first(2, 512);
+        juce::MidiBuffer none;
+        main->processBlock(first, none); // takes the note
+    }
+    // Another thread holds the error lock and the note queue meanwhile: the sounding note plays
+    // on, and queued notes wait.
     std::promise<void> held;
     std::promise<void> release;
     std::thread holder([&] {
         const juce::ScopedLock errorLock(tessaly.errorLock);
+        const juce::SpinLock::ScopedLockType queueLock(tessaly.pendingMidiLock);
         held.set_value();
         release.get_future().wait();
     });
@@ -146,7 +185,7 @@ TEST_F(PresentationThreads, TheBlockFunctionTakesNoLockButItsTwoShortOnes)
     const bool finished = rendering.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     release.set_value();
     holder.join();
-    ASSERT_TRUE(finished) << "the block function waited for the error lock";
+    ASSERT_TRUE(finished) << "the block function waited for a lock";
     EXPECT_GT(rendering.get(), 0.3f);
 }
 

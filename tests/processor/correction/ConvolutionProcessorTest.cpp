@@ -266,18 +266,30 @@ TEST_F(HearingCorrectionFixture, ProfileChangeRedesignsOffTheAudioThreadAndSwitc
     ASSERT_TRUE(p.getTargetResponse(f, l, r));
     EXPECT_NE(l, firstTarget);
 
-    // The block that installed the design ran through it from silence.
+    // The new design ran from silence from the block that installed it on, the old one beside it
+    // for the 50 ms fade: once the fade has ended the output is the new design's alone.
     std::vector<float> newL, newR;
     ASSERT_TRUE(p.getImpulseResponse(newL, newR, rate));
     EXPECT_NE(newL, irL);
     const auto noise = tessaly::test::noise(512, 9, 0.25);
-    std::vector<float> x(noise.begin(), noise.end());
-    const auto expected = directConvolution(newL, x.data(), 512);
+    constexpr int kBlocks = 7; // the install block and six after it, past 2400 frames of fade
+    for (int b = 1; b < kBlocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(ch, i, (float) noise[(size_t) i] * (ch == 0 ? 1.0f : 0.5f));
+        p.processBlock(buffer);
+    }
+    std::vector<float> x;
+    for (int b = 0; b < kBlocks; ++b)
+        x.insert(x.end(), noise.begin(), noise.end());
+    const auto expected = directConvolution(newL, x.data(), kBlocks * 512);
     double err = 0, ref = 0;
     for (int i = 0; i < 512; ++i)
     {
-        err = std::max(err, std::fabs(buffer.getSample(0, i) - expected[(size_t) i]));
-        ref = std::max(ref, std::fabs(expected[(size_t) i]));
+        const double want = expected[(size_t) ((kBlocks - 1) * 512 + i)];
+        err = std::max(err, std::fabs(buffer.getSample(0, i) - want));
+        ref = std::max(ref, std::fabs(want));
     }
     EXPECT_LT(err, 1e-3 * std::max(ref, 1e-3));
 }

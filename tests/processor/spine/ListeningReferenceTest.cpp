@@ -4,6 +4,7 @@
 // latency. Run with TESSALY_WRITE_LISTENING_REFERENCES=1 to write the references again.
 
 #include "engine/kernels/simd_lanes.h"
+#include "processor/CorrectionFileImport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ListeningRig.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -246,8 +248,8 @@ TEST_P(ListeningReference, EveryRegisterFormSoundsAsTheChosenFormsBitForBit)
 
 // The same configurations with the lanes re-armed whenever an analysis ends, through a new
 // hearing-correction design (and, everything on, a new post-DSP design) taking over: no block
-// allocates, and every output stays finite without a runaway gain.
-TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTakeOver)
+// allocates or frees, and every output stays finite without a runaway gain.
+TEST_P(ListeningReference, NoBlockAllocatesOrFreesWhileTheLanesAnalyseAndNewDesignsTakeOver)
 {
     const auto [setup, path] = GetParam();
     ListeningRig rig(setup, path);
@@ -256,7 +258,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
     const int frames = static_cast<int>(programme[0].size());
     juce::AudioBuffer<float> buffer(2, ListeningRig::kBlock);
     const auto before = rig.designGenerations();
-    size_t allocations = 0;
+    size_t allocations = 0, frees = 0;
     float largest = 0.0f;
     int largestAt = -1;
     int blocksAfterInstall = -1;
@@ -275,6 +277,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
             tessaly::test::AllocationScope scope;
             rig.process(buffer);
             allocations += scope.count();
+            frees += scope.frees();
         }
         rig.keepLanesAnalysing();
         for (int c = 0; c < 2; ++c)
@@ -296,6 +299,7 @@ TEST_P(ListeningReference, NoBlockAllocatesWhileTheLanesAnalyseAndNewDesignsTake
     }
     EXPECT_GE(blocksAfterInstall, 0) << "the new designs did not take over within the programme";
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(frees, 0u);
     EXPECT_LT(largest, 4.0f) << "at block " << largestAt; // finite, and no runaway gain
 }
 
@@ -311,11 +315,60 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
 // Everything on but the post-DSP EQ, so that the limiter core (its output stage's ceiling, then
 // the safety limiter) ends the chain; crossfeed runs before the limiter here. No sample of the
 // programme, its kicks driven above full scale, leaves above full scale on either path. With the
-// post-DSP EQ on, peaks above full scale come from that EQ: it follows the limiter, and the
-// headphone curve's bass shelf (its FIR design normalised to unit energy) lifts the limited kicks.
+// post-DSP EQ on, the safety limiter runs after the EQ: whatever the EQ lifts (a bass shelf and a
+// presence peak of 6 dB, or its own gain of 6 dB), no sample leaves above full scale either.
+namespace
+{
 class LimiterCeiling : public ListeningReference
 {
 };
+
+float largestOf(const Signal& out, size_t& at)
+{
+    float largest = 0.0f;
+    for (const auto& channel : out)
+        for (size_t i = 0; i < channel.size(); ++i)
+            if (!(std::fabs(channel[i]) <= largest)) // NaN counts as the largest
+            {
+                largest = std::fabs(channel[i]);
+                at = i;
+            }
+    return largest;
+}
+} // namespace
+
+TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhateverThePostDspEqAdds)
+{
+    const auto [setup, path] = GetParam();
+    struct Boost
+    {
+        const char* curve;
+        float gainDb;
+    };
+    const Boost boosts[] = {{"Preamp: 0 dB\n"
+                             "Filter 1: ON LSC Fc 105 Hz Gain 6.0 dB Q 0.70\n"
+                             "Filter 2: ON PK Fc 3000 Hz Gain 6.0 dB Q 1.00\n",
+                             0.0f},
+                            {"Preamp: 0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 0.0 dB Q 1.00\n", 6.0f}};
+    for (const auto& boost : boosts)
+    {
+        SCOPED_TRACE(boost.curve);
+        ListeningRig rig(setup, path);
+        const auto imported = CorrectionFileImport::importText(boost.curve, "txt", "Boost.txt");
+        ASSERT_TRUE(imported.ok());
+        rig.processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
+            imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb, imported.curve.fileName);
+        ListeningRig::set(rig.processor->getPostDSPTree(), "postdsp_gain_db", boost.gainDb);
+        ASSERT_TRUE(rig.settle()) << "the designs were not in force before the programme";
+        const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
+        size_t at = 0;
+        const float largest = largestOf(out, at);
+        std::printf("%s, %s, post-DSP gain %.0f dB: sample peak %.6f\n", tessaly::test::listeningSetupName(setup),
+                    path == 1 ? "engine" : "chain", boost.gainDb, largest);
+        EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at;
+        EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
+    }
+}
 
 TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhenTheLimiterIsLast)
 {
@@ -323,16 +376,9 @@ TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhenTheLimiterIsLast)
     ListeningRig rig(setup, path, tessaly::test::withoutPostDsp);
     ASSERT_TRUE(rig.settle()) << "the correction designs were not in force before the programme";
     const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
-    float largest = 0.0f;
-    size_t largestAt = 0;
-    for (const auto& channel : out)
-        for (size_t i = 0; i < channel.size(); ++i)
-            if (!(std::fabs(channel[i]) <= largest)) // NaN counts as the largest
-            {
-                largest = std::fabs(channel[i]);
-                largestAt = i;
-            }
-    EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << largestAt;
+    size_t at = 0;
+    const float largest = largestOf(out, at);
+    EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at;
     EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
 }
 

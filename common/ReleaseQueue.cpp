@@ -1,0 +1,134 @@
+#include "common/ReleaseQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** The live queues and the thread that empties them. The thread starts with the first queue and
+    is stopped and joined when the last one goes, so no thread of this code outlives its users (a
+    plug-in's code can be unloaded once its processors are gone). */
+class Releaser
+{
+public:
+    static Releaser& instance()
+    {
+        static Releaser releaser;
+        return releaser;
+    }
+
+    void add(ReleaseQueue* queue)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        queues.push_back(queue);
+        if (!worker.joinable())
+        {
+            stopping = false;
+            worker = std::thread([this] { run(); });
+        }
+    }
+
+    void remove(ReleaseQueue* queue)
+    {
+        std::thread finished;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            queues.erase(std::remove(queues.begin(), queues.end(), queue), queues.end());
+            if (queues.empty() && worker.joinable())
+            {
+                stopping = true;
+                finished = std::move(worker);
+            }
+        }
+        wake.notify_all();
+        if (finished.joinable())
+            finished.join();
+    }
+
+    int drainAll()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int dropped = 0;
+        for (auto* q : queues)
+            dropped += q->drain();
+        return dropped;
+    }
+
+    std::atomic<uint64_t> released{0};
+
+private:
+    Releaser() = default;
+
+    ~Releaser()
+    {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+            finished = std::move(worker);
+        }
+        wake.notify_all();
+        if (finished.joinable())
+            finished.join();
+    }
+
+    void run()
+    {
+#if defined(__linux__)
+        pthread_setname_np(pthread_self(), "Tessaly release");
+#elif defined(__APPLE__)
+        pthread_setname_np("Tessaly release");
+#endif
+        std::unique_lock<std::mutex> guard(lock);
+        while (!stopping)
+        {
+            wake.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping; });
+            for (auto* q : queues)
+                released.fetch_add(static_cast<uint64_t>(q->drain()), std::memory_order_relaxed);
+        }
+    }
+
+    std::mutex lock; // the list; held while a queue is drained, so no queue goes meanwhile
+    std::condition_variable wake;
+    std::vector<ReleaseQueue*> queues;
+    std::thread worker;
+    bool stopping = false;
+};
+} // namespace
+
+ReleaseQueue::ReleaseQueue()
+{
+    Releaser::instance().add(this);
+}
+
+ReleaseQueue::~ReleaseQueue()
+{
+    Releaser::instance().remove(this);
+    drain();
+}
+
+int ReleaseQueue::drain()
+{
+    std::lock_guard<std::mutex> guard(drainLock);
+    int dropped = 0;
+    auto r = read.load(std::memory_order_relaxed);
+    const auto w = write.load(std::memory_order_acquire);
+    for (; r != w; ++r, ++dropped)
+        slots[r % capacity].reset();
+    read.store(r, std::memory_order_release);
+    return dropped;
+}
+
+uint64_t ReleaseQueue::releasedByThread() noexcept
+{
+    return Releaser::instance().released.load(std::memory_order_relaxed);
+}
+
+void ReleaseQueue::drainAll()
+{
+    Releaser::instance().drainAll();
+}
