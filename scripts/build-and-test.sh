@@ -53,6 +53,7 @@ reader_suites=(
   tessaly_preset_storage_tests   # the preset reader and writer
   tessaly_preset_format_tests    # the other preset formats
   tessaly_preset_load_tests      # presets applied to the processor
+  tessaly_preset_browser_tests   # the preset browser's scan, graph layouts and loads
   tessaly_correction_tests       # correction files and curve blobs
   tessaly_net_core_tests         # the transport: deadlines, body caps, redirects
   tessaly_cloud_calls_tests      # answers read on the pool threads

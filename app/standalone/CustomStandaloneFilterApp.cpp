@@ -2,6 +2,8 @@
 
 #include "player/linux/MprisMediaCentre.h"
 
+#include <iostream>
+
 CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
 
 CustomStandaloneFilterApp::~CustomStandaloneFilterApp()
@@ -13,6 +15,16 @@ CustomStandaloneFilterApp::~CustomStandaloneFilterApp()
 
 void CustomStandaloneFilterApp::initialise(const juce::String&)
 {
+    // Without a display (DISPLAY unset or unreachable) no window can open: say so and stop
+    // instead of running on unseen.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::cerr << "Tessaly needs a graphical display (an X11 or XWayland session); none could be opened."
+                  << std::endl;
+        setApplicationReturnValue(1);
+        juce::MessageManager::callAsync([] { juce::JUCEApplicationBase::quit(); });
+        return;
+    }
     const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour(
         juce::ResizableWindow::backgroundColourId);
     mainWindow = std::make_unique<CustomStandaloneFilterWindow>(
