@@ -481,6 +481,12 @@ std::unique_ptr<juce::Component> topNavigation(Context&)
     return HomePreviews::createTopNavigation(compact);
 }
 
+/** A music view's demonstration rows (in memory; no file behind them). */
+void libraryDemo(juce::Component& view, Context&)
+{
+    LibraryPreviews::fillDemo(view);
+}
+
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
@@ -640,7 +646,8 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
-        {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr},
+        {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
+        {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},

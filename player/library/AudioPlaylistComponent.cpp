@@ -369,6 +369,7 @@ void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int wid
             const float scale = std::max((float) thumb / (float) image.getWidth(), (float) thumb / (float) image.getHeight());
             const float w = (float) image.getWidth() * scale;
             const float h = (float) image.getHeight() * scale;
+            g.setOpacity(1.0f); // drawImage takes the alpha of the last colour set
             g.drawImage(image, {square.getCentreX() - w / 2.0f, square.getCentreY() - h / 2.0f, w, h});
         }
     }

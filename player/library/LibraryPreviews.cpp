@@ -1,6 +1,7 @@
 #include "player/library/LibraryPreviews.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
 
 namespace TC = TemplateConstantsV2;
@@ -54,8 +55,73 @@ private:
 };
 } // namespace
 
+/** The player panel's backdrop behind one of its cards, which are translucent. */
+class Backdrop : public juce::Component
+{
+public:
+    explicit Backdrop(std::unique_ptr<juce::Component> c) : child(std::move(c)) { addAndMakeVisible(*child); }
+    void paint(juce::Graphics& g) override { g.fillAll(TC::AudioBrowser::PANEL_BG_SOLID); }
+    void resized() override { child->setBounds(getLocalBounds()); }
+    juce::Component& content() { return *child; }
+
+private:
+    std::unique_ptr<juce::Component> child;
+};
+
+/** A square picture standing in for a track's embedded cover. */
+juce::Image demoCover()
+{
+    juce::Image image(juce::Image::ARGB, 96, 96, true);
+    juce::Graphics g(image);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFFFF6A3Du), 0.0f, 0.0f, juce::Colour(0xFF5B2BE0u), 96.0f,
+                                           96.0f, false));
+    g.fillAll();
+    g.setColour(juce::Colours::white.withAlpha(0.8f));
+    g.fillEllipse(28.0f, 28.0f, 40.0f, 40.0f);
+    return image;
+}
+
 std::unique_ptr<juce::Component> createDraggableTable()
 {
     return std::make_unique<TableHost>();
+}
+std::unique_ptr<juce::Component> createPlaylistCard()
+{
+    return std::make_unique<Backdrop>(std::make_unique<AudioPlaylistComponent>());
+}
+
+std::vector<PlaylistItem> demoTracks()
+{
+    struct Row
+    {
+        const char* title;
+        const char* artist;
+        double seconds;
+    };
+    static const Row rows[] = {{"Morning Light", "Corvane Ensemble", 214.0},
+                               {"Harbour Lines", "Mira Sol", 187.9},
+                               {"Quiet Engines", "The Low Hours", 256.4},
+                               {"Paper Moons", "Mira Sol", 199.0},
+                               {"Northern Glass", "Aster & Vale", 301.2},
+                               {"A Very Long Title That Does Not Fit Into The Row At All", "Corvane Ensemble", 0.0}};
+    std::vector<PlaylistItem> items;
+    for (const auto& row : rows)
+    {
+        PlaylistItem item;
+        item.title = row.title;
+        item.artist = row.artist;
+        item.durationSeconds = row.seconds;
+        item.file = juce::File("/demo/music").getChildFile(juce::String(row.title) + ".flac");
+        items.push_back(item);
+    }
+    items.front().artwork = demoCover();
+    return items;
+}
+
+void fillDemo(juce::Component& host)
+{
+    auto& view = dynamic_cast<Backdrop*>(&host) != nullptr ? static_cast<Backdrop&>(host).content() : host;
+    if (auto* card = dynamic_cast<AudioPlaylistComponent*>(&view))
+        card->setTracks(demoTracks(), "Evening Drive", 1, 2);
 }
 } // namespace LibraryPreviews

@@ -2,12 +2,25 @@
 // The music library's building blocks as tessaly-snapshot draws them, filled with demonstration
 // rows that have no file behind them.
 
+#include "player/PlaylistItem.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace LibraryPreviews
 {
 /** A songs list of twelve tracks with rows 2, 4 and 5 selected and its selection bar showing. */
 std::unique_ptr<juce::Component> createDraggableTable();
+
+/** The playlist card, empty until fillDemo. */
+std::unique_ptr<juce::Component> createPlaylistCard();
+
+/** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
+    third playing and the first with artwork. */
+void fillDemo(juce::Component& view);
+
+/** Six demonstration tracks (no file behind them); the first carries a picture. */
+std::vector<PlaylistItem> demoTracks();
 } // namespace LibraryPreviews
