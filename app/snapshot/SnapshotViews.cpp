@@ -647,6 +647,10 @@ const std::vector<View>& views()
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
+        {"player-transport", 944, 80,      [](Context& context) {
+                                               return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
+                                                                                           context.processor.getMainTree());
+                                           }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},

@@ -1,6 +1,9 @@
 #include "player/library/LibraryPreviews.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "player/NowPlayingBridgeState.h"
+#include "player/NowPlayingSource.h"
+#include "player/library/AudioPlayerComponent.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
 
@@ -90,6 +93,24 @@ std::unique_ptr<juce::Component> createPlaylistCard()
     return std::make_unique<Backdrop>(std::make_unique<AudioPlaylistComponent>());
 }
 
+/** The record of what "another application" plays in the pictures: nothing until the demo
+    data reports a track, and never the system's own. */
+static NowPlayingBridgeState& previewNowPlaying()
+{
+    static NowPlayingBridgeState state(std::make_unique<UnavailableNowPlayingSource>());
+    return state;
+}
+
+constexpr double previewClockSeconds = 1.8e9;
+
+std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor,
+                                                     juce::AudioProcessorValueTreeState& tree)
+{
+    auto nowPlaying = std::make_unique<NowPlayingInfo>(previewNowPlaying(), [] { return previewClockSeconds; });
+    return std::make_unique<Backdrop>(
+        std::make_unique<AudioPlayerComponent>(processor, &tree, PlayerController::getInstance(), std::move(nowPlaying)));
+}
+
 std::vector<PlaylistItem> demoTracks()
 {
     struct Row
@@ -123,5 +144,28 @@ void fillDemo(juce::Component& host)
     auto& view = dynamic_cast<Backdrop*>(&host) != nullptr ? static_cast<Backdrop&>(host).content() : host;
     if (auto* card = dynamic_cast<AudioPlaylistComponent*>(&view))
         card->setTracks(demoTracks(), "Evening Drive", 1, 2);
+    if (auto* transport = dynamic_cast<AudioPlayerComponent*>(&view))
+    {
+        NowPlayingSource::Report report;
+        report.title = "Harbour Lines";
+        report.artist = "Mira Sol";
+        report.duration = 240.0;
+        report.elapsed = 75.0;
+        report.timestamp = previewClockSeconds;
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream(demoCover(), png);
+        report.artwork = juce::Base64::toBase64(png.getData(), png.getDataSize());
+        previewNowPlaying().handleReport(report);
+        const auto held = previewNowPlaying().getHeld();
+        NowPlayingInfo::Metadata shown;
+        shown.title = held.title;
+        shown.artist = held.artist;
+        shown.duration = held.duration;
+        shown.elapsed = held.elapsed;
+        shown.artwork = held.artwork;
+        transport->updateFromSystemMetadata(shown);
+        transport->getFileInfoButton().setLines("FLAC 24-bit", "96 kHz");
+        transport->resized();
+    }
 }
 } // namespace LibraryPreviews

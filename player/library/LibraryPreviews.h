@@ -4,10 +4,13 @@
 
 #include "player/PlaylistItem.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
+
+class AudioPlayerProcessor;
 
 namespace LibraryPreviews
 {
@@ -17,8 +20,13 @@ std::unique_ptr<juce::Component> createDraggableTable();
 /** The playlist card, empty until fillDemo. */
 std::unique_ptr<juce::Component> createPlaylistCard();
 
+/** The transport card on the player's processor and the main parameter tree (tooltips). */
+std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor,
+                                                     juce::AudioProcessorValueTreeState& tree);
+
 /** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
-    third playing and the first with artwork. */
+    third playing and the first with artwork; on the transport card a track another application
+    plays, 75 s into its 240 s, with a file summary. */
 void fillDemo(juce::Component& view);
 
 /** Six demonstration tracks (no file behind them); the first carries a picture. */
