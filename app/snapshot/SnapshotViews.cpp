@@ -485,6 +485,7 @@ std::unique_ptr<juce::Component> topNavigation(Context&)
 void libraryDemo(juce::Component& view, Context&)
 {
     LibraryPreviews::fillDemo(view);
+    waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
@@ -647,6 +648,7 @@ const std::vector<View>& views()
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
+        {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
         {"player-transport", 944, 80,      [](Context& context) {
                                                return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
                                                                                            context.processor.getMainTree());

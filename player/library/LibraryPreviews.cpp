@@ -3,6 +3,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "player/NowPlayingBridgeState.h"
 #include "player/NowPlayingSource.h"
+#include "common/PathConstants.h"
+#include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
@@ -111,6 +113,20 @@ std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& proce
         std::make_unique<AudioPlayerComponent>(processor, &tree, PlayerController::getInstance(), std::move(nowPlaying)));
 }
 
+std::unique_ptr<juce::Component> createLibrary()
+{
+    auto library = std::make_unique<AudioLibraryComponent>();
+    library->setExpanded(true);
+    return std::make_unique<Backdrop>(std::move(library));
+}
+
+bool isSettled(juce::Component& host)
+{
+    auto* backdrop = dynamic_cast<Backdrop*>(&host);
+    auto* library = dynamic_cast<AudioLibraryComponent*>(backdrop != nullptr ? &backdrop->content() : &host);
+    return library == nullptr || library->isScanIdle();
+}
+
 std::vector<PlaylistItem> demoTracks()
 {
     struct Row
@@ -144,6 +160,18 @@ void fillDemo(juce::Component& host)
     auto& view = dynamic_cast<Backdrop*>(&host) != nullptr ? static_cast<Backdrop&>(host).content() : host;
     if (auto* card = dynamic_cast<AudioPlaylistComponent*>(&view))
         card->setTracks(demoTracks(), "Evening Drive", 1, 2);
+    if (auto* library = dynamic_cast<AudioLibraryComponent*>(&view))
+    {
+        const auto music = PathConstants::getProductDirectory().getChildFile("music");
+        const std::pair<const char*, int> folders[] = {{"Jazz Standards", 12}, {"Field Recordings", 5}};
+        for (const auto& [name, count] : folders)
+        {
+            const auto folder = music.getChildFile(name);
+            for (int i = 1; i <= count; ++i)
+                folder.getChildFile("Track " + juce::String(i) + ".flac").create();
+            library->addFolder(folder);
+        }
+    }
     if (auto* transport = dynamic_cast<AudioPlayerComponent*>(&view))
     {
         NowPlayingSource::Report report;

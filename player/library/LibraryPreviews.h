@@ -24,6 +24,13 @@ std::unique_ptr<juce::Component> createPlaylistCard();
 std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor,
                                                      juce::AudioProcessorValueTreeState& tree);
 
+/** The library, expanded, in its Folders view; fillDemo adds two demonstration folders (made in
+    the product folder, which the tool points at a temporary home). */
+std::unique_ptr<juce::Component> createLibrary();
+
+/** False while a view made here still waits for a background folder walk of its demo data. */
+bool isSettled(juce::Component& view);
+
 /** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
     third playing and the first with artwork; on the transport card a track another application
     plays, 75 s into its 240 s, with a file summary. */
