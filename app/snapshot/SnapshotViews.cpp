@@ -649,6 +649,7 @@ const std::vector<View>& views()
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
         {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
+        {"player-topbar",    900, 56,      [](Context&) { return LibraryPreviews::createTopBar(); }, nullptr, true},
         {"player-transport", 944, 80,      [](Context& context) {
                                                return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
                                                                                            context.processor.getMainTree());

@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"
+#include "player/panel/AudioPlayerTopBarComponent.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
 
@@ -118,6 +119,13 @@ std::unique_ptr<juce::Component> createLibrary()
     auto library = std::make_unique<AudioLibraryComponent>();
     library->setExpanded(true);
     return std::make_unique<Backdrop>(std::move(library));
+}
+
+std::unique_ptr<juce::Component> createTopBar()
+{
+    auto bar = std::make_unique<AudioPlayerTopBarComponent>();
+    bar->getPowerButton().setToggleState(true, juce::dontSendNotification);
+    return std::make_unique<Backdrop>(std::move(bar));
 }
 
 bool isSettled(juce::Component& host)

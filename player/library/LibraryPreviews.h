@@ -31,6 +31,9 @@ std::unique_ptr<juce::Component> createLibrary();
 /** False while a view made here still waits for a background folder walk of its demo data. */
 bool isSettled(juce::Component& view);
 
+/** The player panel's top bar over the panel's backdrop, its search cluster centred. */
+std::unique_ptr<juce::Component> createTopBar();
+
 /** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
     third playing and the first with artwork; on the transport card a track another application
     plays, 75 s into its 240 s, with a file summary. */
