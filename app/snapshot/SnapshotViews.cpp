@@ -650,6 +650,7 @@ const std::vector<View>& views()
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
         {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
         {"player-topbar",    900, 56,      [](Context&) { return LibraryPreviews::createTopBar(); }, nullptr, true},
+        {"player-file-info", 400, 300,     [](Context&) { return LibraryPreviews::createFileInfoSheet(); }, libraryDemo, true},
         {"player-transport", 944, 80,      [](Context& context) {
                                                return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
                                                                                            context.processor.getMainTree());

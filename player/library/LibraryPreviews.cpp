@@ -7,6 +7,7 @@
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"
 #include "player/panel/AudioPlayerTopBarComponent.h"
+#include "player/panel/PlayerFileInfoPanel.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
 
@@ -128,6 +129,33 @@ std::unique_ptr<juce::Component> createTopBar()
     return std::make_unique<Backdrop>(std::move(bar));
 }
 
+/** The sheet over the panel's backdrop, its card centred and its glass taken from the backdrop. */
+class SheetHost : public juce::Component
+{
+public:
+    SheetHost() { addAndMakeVisible(sheet); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(TC::AudioBrowser::PANEL_BG_SOLID);
+        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x30));
+        for (int y = 20; y < getHeight(); y += 40)
+            g.fillRect(0, y, getWidth(), 12); // something behind the glass to blur
+    }
+    void resized() override
+    {
+        sheet.setBounds(getLocalBounds());
+        const auto card = getLocalBounds().withSizeKeepingCentre(312, 172);
+        sheet.setCardBounds(card);
+        sheet.getGlassCard().captureBackgroundForArea(this, card);
+    }
+    PlayerFileInfoPanel sheet;
+};
+
+std::unique_ptr<juce::Component> createFileInfoSheet()
+{
+    return std::make_unique<SheetHost>();
+}
+
 bool isSettled(juce::Component& host)
 {
     auto* backdrop = dynamic_cast<Backdrop*>(&host);
@@ -168,6 +196,15 @@ void fillDemo(juce::Component& host)
     auto& view = dynamic_cast<Backdrop*>(&host) != nullptr ? static_cast<Backdrop&>(host).content() : host;
     if (auto* card = dynamic_cast<AudioPlaylistComponent*>(&view))
         card->setTracks(demoTracks(), "Evening Drive", 1, 2);
+    if (auto* sheetHost = dynamic_cast<SheetHost*>(&host))
+    {
+        const char* const cells[] = {"File 96 kHz",          "FLAC 24-bit stereo",  "In 48 kHz",
+                                     "Out 48 kHz",           "Buffer 512 (10.7 ms)", "Player 0.4 %",
+                                     "DSP 3.1 %",            "Gain -1.5 dB",        "Built-in Audio",
+                                     "Read-ahead 256 KB, 0 dropouts"};
+        for (int i = 0; i < PlayerFileInfoPanel::numCells; ++i)
+            sheetHost->sheet.setCellText((PlayerFileInfoPanel::Cell) i, cells[i]);
+    }
     if (auto* library = dynamic_cast<AudioLibraryComponent*>(&view))
     {
         const auto music = PathConstants::getProductDirectory().getChildFile("music");

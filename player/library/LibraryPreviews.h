@@ -34,6 +34,9 @@ bool isSettled(juce::Component& view);
 /** The player panel's top bar over the panel's backdrop, its search cluster centred. */
 std::unique_ptr<juce::Component> createTopBar();
 
+/** The file-information sheet with its 312 x 172 card centred; fillDemo fills its cells. */
+std::unique_ptr<juce::Component> createFileInfoSheet();
+
 /** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
     third playing and the first with artwork; on the transport card a track another application
     plays, 75 s into its 240 s, with a file summary. */

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 
 using namespace tessaly::test;
 using namespace tessaly::test::player;
@@ -390,4 +393,29 @@ TEST_F(LibraryTest, LayoutFollowsTheWidth)
     library.mouseDown(mouseAt(library, {20.0f, 100.0f}));
     EXPECT_TRUE(library.isExpanded());
     EXPECT_TRUE(library.getQueueButton().isVisible()) << "expanding brings the view's buttons back";
+}
+
+TEST_F(LibraryTest, PlaylistRowsPaintWhileTheListIsReloadedOnAnotherThread)
+{
+    for (int i = 0; i < 12; ++i)
+        playlists.createPlaylist("List " + juce::String(i));
+    auto& library = makeLibrary();
+    library.setExpanded(true);
+    library.setViewMode(AudioLibraryComponent::ViewMode::Playlists);
+    std::atomic<bool> stop{false};
+    std::thread reloader([&] {
+        while (!stop)
+            playlists.loadPlaylistList(); // tells the listeners, posted to the message thread
+    });
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        (void) render(library);
+        library.rebuildPlaylistCountStrings();
+        pumpFor(1);
+    }
+    stop = true;
+    reloader.join();
+    pumpFor(20);
+    EXPECT_EQ(library.getPlaylistCountTexts().size(), 12u);
+    EXPECT_EQ(library.getPlaylistCountTexts()[0], "0 tracks");
 }

@@ -116,7 +116,9 @@ TEST_F(TableTest, ClicksFollowTheTableOfModifiers)
         EXPECT_EQ(fresh.getAnchorRow(), c.anchor);
         EXPECT_EQ(contextCalls, c.contextCalls);
         if (c.contextCalls > 0)
+        {
             EXPECT_EQ(contextRow, c.clicks.back().row);
+        }
         const int plainClicks = (int) c.clicks.size() - c.contextCalls;
         EXPECT_EQ(rowClicks, plainClicks) << "context clicks report no row click";
         EXPECT_EQ(notices, plainClicks) << "nor a selection change";
