@@ -79,6 +79,7 @@ struct Rig
     explicit Rig(const juce::File& folder)
     {
         benchHome();
+        AudioLibraryComponent::getLibraryFile().deleteFile(); // only this rig's folder
         library = std::make_unique<AudioLibraryComponent>();
         host.setSize(260, 600);
         host.addAndMakeVisible(*library);
@@ -108,7 +109,12 @@ static void BM_SongsScan(benchmark::State& state)
         stall = std::max(stall, nowMs() - start);
         // The result replaces the list when it arrives; wait for the job to finish and apply.
         stall = std::max(stall, pumpUntil([&] { return library.isScanIdle(); }));
-        stall = std::max(stall, pumpUntil([] { return !juce::dispatchNextMessageOnSystemQueue(true); }));
+        for (bool more = true; more;)
+        {
+            const double step = nowMs();
+            more = juce::dispatchNextMessageOnSystemQueue(true);
+            stall = std::max(stall, nowMs() - step);
+        }
     }
     state.counters["songs"] = static_cast<double>(library.getSongs().size());
     state.counters["stall_ms"] = stall;
