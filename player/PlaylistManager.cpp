@@ -103,6 +103,26 @@ void PlaylistManager::loadPlaylistList()
     sortLocked();
 }
 
+int PlaylistManager::getNumPlaylists() const
+{
+    const std::lock_guard<std::mutex> guard(listLock);
+    return (int) playlists.size();
+}
+
+std::vector<PlaylistManager::PlaylistInfo> PlaylistManager::getPlaylists() const
+{
+    const std::lock_guard<std::mutex> guard(listLock);
+    return playlists;
+}
+
+std::optional<PlaylistManager::PlaylistInfo> PlaylistManager::getPlaylistCopy(int index) const
+{
+    const std::lock_guard<std::mutex> guard(listLock);
+    if (index < 0 || index >= (int) playlists.size())
+        return std::nullopt;
+    return playlists[(size_t) index];
+}
+
 const PlaylistManager::PlaylistInfo* PlaylistManager::getPlaylist(int index) const
 {
     const std::lock_guard<std::mutex> guard(listLock);

@@ -9,9 +9,10 @@
 // writes the new file before it removes the old one; a rename or an append carries the stored
 // entries over as they are, including those whose audio file is out of reach right now.
 //
-// Threads: the operations may be called from any thread (the list lock guards the list);
-// getPlaylist and the inline accessors hand out references into the list, valid until the list
-// next changes, for use on the message thread.
+// Threads: the operations may be called from any thread (the list lock guards the list). Views
+// read the list through getPlaylists and getPlaylistCopy, which copy under the lock, so that a
+// reload on another thread never changes what they hold; getPlaylist and the records that
+// createPlaylist returns point into the list and stay valid only until it next changes.
 
 #include "player/PlaylistItem.h"
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class MacSecurityScopedBookmarks;
@@ -67,9 +69,12 @@ public:
 
     /** Rescans the folder into the list (no notification). */
     void loadPlaylistList();
-    int getNumPlaylists() const { return (int) playlists.size(); }
-    const std::vector<PlaylistInfo>& getPlaylists() const { return playlists; }
-    /** The record at the index, or null when out of range. */
+    int getNumPlaylists() const;
+    /** A copy of the whole list, taken under the lock. */
+    std::vector<PlaylistInfo> getPlaylists() const;
+    /** A copy of the record at the index, taken under the lock; nothing when out of range. */
+    std::optional<PlaylistInfo> getPlaylistCopy(int index) const;
+    /** The record at the index, or null when out of range (valid until the list changes). */
     const PlaylistInfo* getPlaylist(int index) const;
 
     /** The base, else the base followed by " 2", " 3", ...: the first whose file does not exist. */

@@ -10,6 +10,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
@@ -20,6 +26,48 @@ namespace Snapshot
 namespace
 {
 juce::String recordedTheme = "dark";
+
+/** Points HOME (and the real-home parent the folder functions read) at a fresh temporary folder
+    for its lifetime, then restores both and removes the folder. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getChildFile("tessaly_snapshot_home_" + juce::Uuid().toString()))
+    {
+        root.getChildFile("home").createDirectory();
+        root.getChildFile("Users").createDirectory();
+        swap("HOME", root.getChildFile("home").getFullPathName());
+        swap("TESSALY_REAL_HOME_PARENT", root.getChildFile("Users").getFullPathName());
+    }
+
+    ~TemporaryHome()
+    {
+        for (const auto& [name, value] : saved)
+        {
+            if (value.has_value())
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        root.deleteRecursively();
+    }
+
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+private:
+    void swap(const std::string& name, const juce::String& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.toRawUTF8(), 1);
+    }
+
+    juce::File root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
 
 bool parseSize(const juce::String& text, int& width, int& height)
 {
@@ -223,6 +271,11 @@ bool render(const Request& request, juce::String& error)
     // The texts of views drawn without the editor, as the editor loads them.
     LocaleManager::getInstance().initialize("en");
 
+    // Kept until the process ends: the player's stores are process-wide and may write their files
+    // again when they are destroyed, after everything built here.
+    static std::optional<TemporaryHome> home;
+    if (view->temporaryHome && !home.has_value())
+        home.emplace();
     ONYRLimiterAudioProcessor processor;
     applyLanguage(request.language, processor);
     Context context{processor};

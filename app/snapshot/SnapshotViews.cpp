@@ -43,6 +43,7 @@
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
+#include "player/library/LibraryPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
@@ -486,6 +487,13 @@ std::unique_ptr<juce::Component> topNavigation(Context&)
     return HomePreviews::createTopNavigation(compact);
 }
 
+/** A music view's demonstration rows (in memory; no file behind them). */
+void libraryDemo(juce::Component& view, Context&)
+{
+    LibraryPreviews::fillDemo(view);
+    waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
+}
+
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
@@ -666,6 +674,15 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
+        {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
+        {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
+        {"player-topbar",    900, 56,      [](Context&) { return LibraryPreviews::createTopBar(); }, nullptr, true},
+        {"player-file-info", 400, 300,     [](Context&) { return LibraryPreviews::createFileInfoSheet(); }, libraryDemo, true},
+        {"player-transport", 944, 80,      [](Context& context) {
+                                               return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
+                                                                                           context.processor.getMainTree());
+                                           }, libraryDemo, true},
+        {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},

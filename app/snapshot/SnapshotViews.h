@@ -27,6 +27,10 @@ struct View
     std::function<std::unique_ptr<juce::Component>(Context&)> create;
     /** Fills the built view with demo data; empty when the view has none. */
     std::function<void(juce::Component&, Context&)> fillDemoData;
+    /** Drawn with the home folder pointed at a fresh temporary one, so that the player's
+        process-wide stores (queue, bookmarks, playlists, library) never rewrite the listener's
+        files. */
+    bool temporaryHome = false;
 };
 
 /** Every registered view, in table order. */

@@ -4,6 +4,9 @@
 
 #include "tests/player/ControllerFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace tessaly::test::player;
 
 namespace
@@ -223,6 +226,30 @@ TEST_F(PlaylistTest, NotificationsFromOtherThreadsArriveOnTheMessageThread)
     worker.join();
     const int calls = counter.calls;
     EXPECT_TRUE(tessaly::test::pumpUntil([&] { return counter.calls == calls + 1; }));
+}
+
+TEST_F(PlaylistTest, CopiesOfTheListStayWholeWhileAnotherThreadReloadsIt)
+{
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        playlists.createPlaylist(name);
+    std::atomic<bool> stop{false};
+    std::thread reloader([&] {
+        while (!stop.load())
+            playlists.loadPlaylistList();
+    });
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto all = playlists.getPlaylists();
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[1].name, "Beta");
+        const auto one = playlists.getPlaylistCopy(2);
+        ASSERT_TRUE(one.has_value());
+        EXPECT_EQ(one->name, "Gamma");
+        EXPECT_FALSE(playlists.getPlaylistCopy(3).has_value());
+        EXPECT_FALSE(playlists.getPlaylistCopy(-1).has_value());
+    }
+    stop.store(true);
+    reloader.join();
 }
 
 TEST(PlaylistItemTest, DurationsComeFromTheAudioFile)
