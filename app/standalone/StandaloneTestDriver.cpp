@@ -1,7 +1,17 @@
 #include "app/standalone/StandaloneTestDriver.h"
 
+#include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "ui/demo/TargetRegistry.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/StyledText.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -9,11 +19,101 @@ namespace
 constexpr int tickMs = 50;
 constexpr int ticksBeforeClosing = 6; // the editor stays on screen for a few frames first
 constexpr juce::uint32 showDeadlineMs = 30000;
+constexpr int defaultWaitMs = 10000;
+
+/** The part of the component that its window shows, in screen coordinates: its bounds clipped
+    by every ancestor's. Empty for a component that is hidden, zero-sized or scrolled away. */
+juce::Rectangle<int> shownArea(const juce::Component& component)
+{
+    if (!component.isShowing())
+        return {};
+    auto area = component.getScreenBounds();
+    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        area = area.getIntersection(parent->getScreenBounds());
+    return area;
+}
+
+bool matches(const juce::String& pattern, const juce::String& text)
+{
+    const auto shown = text.trim();
+    if (shown.isEmpty())
+        return false;
+    if (pattern.length() > 2 && pattern.startsWithChar('*') && pattern.endsWithChar('*'))
+        return shown.containsIgnoreCase(pattern.substring(1, pattern.length() - 1));
+    return shown.equalsIgnoreCase(pattern);
+}
+
+void collectShowing(juce::Component& component, const juce::String& pattern, juce::Array<juce::Component*>& found)
+{
+    if (shownArea(component).isEmpty())
+        return;
+    // Children first, front-most first: the component a click would reach comes before its parents.
+    for (int i = component.getNumChildComponents(); --i >= 0;)
+        collectShowing(*component.getChildComponent(i), pattern, found);
+    for (const auto& text : StandaloneTestDriver::textsOf(component))
+        if (matches(pattern, text))
+        {
+            found.add(&component);
+            return;
+        }
+}
+
+void collectTexts(juce::Component& component, juce::StringArray& texts)
+{
+    if (shownArea(component).isEmpty())
+        return;
+    for (const auto& text : StandaloneTestDriver::textsOf(component))
+        if (text.trim().isNotEmpty())
+            texts.add((component.isEnabled() ? "" : "(disabled) ") + text.trim().replace("\n", " / "));
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+        collectTexts(*component.getChildComponent(i), texts);
+}
+
+/** A press and a release at the centre of the component's shown area, through the peer of its
+    window. */
+bool clickCentre(juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    const auto area = shownArea(component);
+    if (peer == nullptr || area.isEmpty())
+        return false;
+    const auto screen = area.getCentre().toFloat();
+    const auto position = peer->globalToLocal(screen);
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    const juce::ModifierKeys none, left(juce::ModifierKeys::leftButtonModifier);
+    auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(type, position, none, pressure, orientation, time);
+    juce::ModifierKeys::currentModifiers = left;
+    peer->handleMouseEvent(type, position, left, pressure, orientation, time + 1);
+    juce::ModifierKeys::currentModifiers = none;
+    peer->handleMouseEvent(type, position, none, pressure, orientation, time + 2);
+    return true;
+}
+
+juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id)
+{
+    auto* editor = dynamic_cast<MasterEditor*>(window.getEditor());
+    if (editor == nullptr || editor->getTargetRegistry() == nullptr)
+        return nullptr;
+    auto* component = editor->getTargetRegistry()->getComponent(id);
+    return component != nullptr && !shownArea(*component).isEmpty() ? component : nullptr;
+}
 } // namespace
 
 std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce::JUCEApplication& app,
                                                                             CustomStandaloneFilterWindow& window)
 {
+    const auto scriptPath = juce::SystemStats::getEnvironmentVariable(scriptVariable, {}).trim();
+    if (scriptPath.isNotEmpty())
+    {
+        juce::StringArray lines;
+        juce::File(scriptPath).readLines(lines);
+        if (lines.isEmpty())
+            std::cout << "Tessaly driver: the script " << scriptPath << " is empty or missing" << std::endl;
+        return std::make_unique<StandaloneTestDriver>(Action::script, app, window, lines);
+    }
     const auto value = juce::SystemStats::getEnvironmentVariable(environmentVariable, {}).trim();
     if (value == "button")
         return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window);
@@ -23,8 +123,9 @@ std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce
 }
 
 StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& application,
-                                           CustomStandaloneFilterWindow& w)
-    : action(a), app(application), window(w), startedMs(juce::Time::getMillisecondCounter())
+                                           CustomStandaloneFilterWindow& w, juce::StringArray scriptLines)
+    : action(a), app(application), window(w), script(std::move(scriptLines)),
+      startedMs(juce::Time::getMillisecondCounter())
 {
     startTimer(tickMs);
 }
@@ -34,19 +135,61 @@ StandaloneTestDriver::~StandaloneTestDriver()
     stopTimer();
 }
 
+juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
+{
+    juce::StringArray texts;
+    if (auto* button = dynamic_cast<juce::Button*>(&component))
+        texts.add(button->getButtonText());
+    if (auto* label = dynamic_cast<juce::Label*>(&component))
+        texts.add(label->getText());
+    if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
+        texts.add(editor->isEmpty() ? editor->getTextToShowWhenEmpty() : editor->getText());
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
+        texts.add(combo->getText());
+    if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(&component))
+        texts.add(tooltip->getTooltip());
+    // The kit's painted texts and the dialogs that draw their own title and message.
+    if (auto* label = dynamic_cast<LabelComponent*>(&component))
+        texts.add(label->getText());
+    if (auto* styled = dynamic_cast<StyledText*>(&component))
+        texts.add(styled->getText());
+    if (auto* dialog = dynamic_cast<TYCustomErrorDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<TYCustomConfirmDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<CustomConfirmDialog*>(&component))
+        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    if (auto* dialog = dynamic_cast<CustomNoticeDialog*>(&component))
+        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    texts.removeEmptyStrings();
+    return texts;
+}
+
+juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::String& pattern)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            collectShowing(*top, pattern, found);
+    return found;
+}
+
 void StandaloneTestDriver::timerCallback()
 {
+    if (finished)
+        return;
     auto* editor = window.getEditor();
     const bool shown = editor != nullptr && window.isOnDesktop() && editor->isShowing() && editor->getWidth() > 0
                        && editor->getHeight() > 0;
-    if (!shown)
+    if (!shown && ticksShown == 0)
     {
         if (juce::Time::getMillisecondCounter() - startedMs > showDeadlineMs)
         {
-            stopTimer();
             std::cout << "Tessaly: the editor did not show" << std::endl;
-            app.setApplicationReturnValue(1);
-            app.systemRequestedQuit();
+            finish(1);
         }
         return;
     }
@@ -57,9 +200,195 @@ void StandaloneTestDriver::timerCallback()
     if (ticksShown < ticksBeforeClosing)
         return;
 
+    if (action == Action::script)
+    {
+        runScriptStep();
+        return;
+    }
     stopTimer();
+    finished = true;
     if (action == Action::closeButton)
         window.closeButtonPressed();
     else
         app.systemRequestedQuit();
+}
+
+void StandaloneTestDriver::runScriptStep()
+{
+    while (!finished)
+    {
+        if (nextLine >= script.size())
+        {
+            std::cout << "Tessaly driver: script finished" << std::endl;
+            finish(0);
+            return;
+        }
+        const auto line = script[nextLine].trim();
+        if (line.isEmpty() || line.startsWithChar('#'))
+        {
+            ++nextLine;
+            continue;
+        }
+        if (stepStartedMs == 0)
+            stepStartedMs = juce::Time::getMillisecondCounter();
+
+        auto command = line.upToFirstOccurrenceOf(" ", false, false);
+        const auto argument = line.fromFirstOccurrenceOf(" ", false, false).trim();
+        int waitMs = defaultWaitMs;
+        if (command.containsChar(':'))
+        {
+            waitMs = juce::jmax(0, command.fromFirstOccurrenceOf(":", false, false).getIntValue() * 1000);
+            command = command.upToFirstOccurrenceOf(":", false, false);
+        }
+        if (!step(command, argument, waitMs))
+            return; // try again on the next tick
+        if (finished)
+            return;
+        std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << line << std::endl;
+        ++nextLine;
+        stepStartedMs = 0;
+        // A step that changed what shows lets the message loop run before the next one.
+        if (command == "click" || command == "type" || command == "resize" || command == "wait")
+            return;
+    }
+}
+
+bool StandaloneTestDriver::step(const juce::String& command, const juce::String& argument, int waitMs)
+{
+    const auto waited = juce::Time::getMillisecondCounter() - stepStartedMs;
+    const bool late = waited > (juce::uint32) waitMs;
+
+    if (command == "click")
+    {
+        auto found = findShowing(argument);
+        juce::Component* target = found.isEmpty() ? findTarget(window, argument) : found.getFirst();
+        if (target == nullptr)
+        {
+            if (late)
+                fail("nothing showing reads \"" + argument + "\"");
+            return late;
+        }
+        if (!target->isEnabled())
+        {
+            if (late)
+                fail("\"" + argument + "\" is disabled");
+            return late;
+        }
+        if (!clickCentre(*target))
+            fail("\"" + argument + "\" is in no window");
+        lastClicked = target;
+        return true;
+    }
+    if (command == "expect" || command == "expect-enabled")
+    {
+        const auto found = findShowing(argument);
+        const bool enabled = std::any_of(found.begin(), found.end(), [](auto* c) { return c->isEnabled(); });
+        if (!found.isEmpty() && (command == "expect" || enabled))
+            return true;
+        if (late)
+            fail(found.isEmpty() ? "nothing showing reads \"" + argument + "\"" : "\"" + argument + "\" is disabled");
+        return late;
+    }
+    if (command == "expect-gone")
+    {
+        if (findShowing(argument).isEmpty())
+            return true;
+        if (late)
+            fail("\"" + argument + "\" still shows");
+        return late;
+    }
+    if (command == "type")
+    {
+        // Without a window manager the window never holds the system's focus, and JUCE then
+        // moves no keyboard focus: the editor last clicked stands in for the focused one.
+        auto* editor = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
+        if (editor == nullptr)
+            editor = dynamic_cast<juce::TextEditor*>(lastClicked.getComponent());
+        if (editor == nullptr)
+        {
+            if (late)
+                fail("no text editor has the keyboard focus");
+            return late;
+        }
+        editor->insertTextAtCaret(argument);
+        return true;
+    }
+    if (command == "picture")
+    {
+        const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+        juce::File file(argument);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat png;
+        if (!out.openedOk() || !png.writeImageToStream(image, out))
+            fail("cannot write " + argument);
+        return true;
+    }
+    if (command == "mark")
+    {
+        std::cout << "Tessaly driver: mark " << argument << std::endl;
+        return true;
+    }
+    if (command == "texts")
+    {
+        printTexts();
+        return true;
+    }
+    if (command == "resize")
+    {
+        const int width = argument.upToFirstOccurrenceOf("x", false, false).getIntValue();
+        const int height = argument.fromFirstOccurrenceOf("x", false, false).getIntValue();
+        if (auto* content = window.getContentComponent(); content != nullptr && width > 0 && height > 0)
+            window.setContentComponentSize(width, height);
+        else
+            fail("bad size " + argument);
+        return true;
+    }
+    if (command == "wait")
+        return waited >= (juce::uint32) argument.getIntValue();
+    if (command == "close" || command == "quit")
+    {
+        std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << command << std::endl;
+        std::cout << "Tessaly driver: script finished" << std::endl;
+        stopTimer();
+        finished = true;
+        if (command == "close")
+            window.closeButtonPressed();
+        else
+            app.systemRequestedQuit();
+        return true;
+    }
+    fail("unknown step \"" + command + "\"");
+    return true;
+}
+
+void StandaloneTestDriver::printTexts()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+        {
+            juce::StringArray texts;
+            collectTexts(*top, texts);
+            std::cout << "Tessaly driver: window \"" << top->getName() << "\" " << top->getWidth() << "x"
+                      << top->getHeight() << std::endl;
+            for (const auto& text : texts)
+                std::cout << "Tessaly driver:   " << text << std::endl;
+        }
+}
+
+void StandaloneTestDriver::fail(const juce::String& reason)
+{
+    std::cout << "Tessaly driver: FAIL " << (nextLine + 1) << ": " << script[nextLine].trim() << ": " << reason
+              << std::endl;
+    printTexts();
+    finish(1);
+}
+
+void StandaloneTestDriver::finish(int exitCode)
+{
+    stopTimer();
+    finished = true;
+    app.setApplicationReturnValue(exitCode);
+    app.systemRequestedQuit();
 }
