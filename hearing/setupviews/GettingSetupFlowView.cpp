@@ -354,6 +354,8 @@ void GettingSetupFlowView::handlePathSelection(PathSelectionCard::PathChoice cho
         expressPathSelected = true;
         expressDeviceSubmitStarted = false;
         expressTestReady = false;
+        expressFailed = false;
+        expressFailureReason = {};
         finalSetupStarted = false;
         slideList.setVisible(false);
         if (!quickSetupActive)

@@ -12,11 +12,6 @@
 
 namespace
 {
-juce::String localised(const char* key)
-{
-    return LocaleManager::getInstance().getString(key);
-}
-
 const char* const closeIconSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
     "<path d=\"M6 6 L18 18 M18 6 L6 18\" stroke=\"#FFFFFF\" stroke-width=\"2\" stroke-linecap=\"round\" fill=\"none\"/>"
@@ -191,13 +186,7 @@ void GettingSetupFlowView::initialiseQuickSetupFlow()
         if (safe == nullptr)
             return;
         safe->quickSoundCheck->cleanupOnExit();
-        if (!safe->expressPathSelected || safe->expressTestReady)
-        {
-            if (safe->finalSubmitButton != nullptr)
-                safe->finalSubmitButton->triggerClick();
-        }
-        else
-            safe->showError(localised("setup_error_test_preparing"));
+        safe->continueFromSoundCheck();
     };
 
     // Hidden first, so that adding the sound check does not load its clip.
@@ -281,6 +270,72 @@ void GettingSetupFlowView::leaveQuickProfileForm()
 
     handlePathSelection(PathSelectionCard::express);
     showQuickStep(1);
+}
+
+// ---- Continuing from the sound check -------------------------------------------------------
+
+void GettingSetupFlowView::continueFromSoundCheck()
+{
+    if (!expressPathSelected || expressTestReady)
+    {
+        startWhenPrepared = false;
+        if (finalSubmitButton != nullptr)
+            finalSubmitButton->triggerClick();
+        return;
+    }
+    if (expressFailed)
+    {
+        offerLocalTest();
+        return;
+    }
+    // Every step of the preparation ends within its request's time-out: the notice gives way to
+    // the test, or to the offer of the local test, as soon as the preparation has ended.
+    startWhenPrepared = true;
+    juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    showErrorDialog(localised("setup_wait_title"), localised("setup_error_test_preparing"), [safe] {
+        if (safe != nullptr)
+            safe->startWhenPrepared = false;
+    });
+}
+
+void GettingSetupFlowView::failExpressPreparation(const juce::String& cardText, const juce::String& reason)
+{
+    pathSelectionCard.setExpressError(cardText);
+    expressFailed = true;
+    expressFailureReason = reason.isNotEmpty() ? reason : cardText;
+    if (!startWhenPrepared)
+        return;
+    startWhenPrepared = false;
+    offerLocalTest();
+}
+
+void GettingSetupFlowView::offerLocalTest()
+{
+    errorDialog.reset();
+    localTestOffer.reset();
+    juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    localTestOffer = TYCustomConfirmDialog::show(
+        getTopLevelComponent(), localised("setup_local_test_title"),
+        localised("setup_local_test_message").replace("{error}", expressFailureReason),
+        [safe](bool confirmed) {
+            if (safe == nullptr)
+                return;
+            safe->localTestOffer.reset();
+            if (confirmed)
+                safe->takeTestLocally();
+        },
+        localised("setup_local_test_button"), localised("common_cancel"), 480, 300);
+}
+
+void GettingSetupFlowView::takeTestLocally()
+{
+    localTestChosen = true;
+    expressFailed = false;
+    expressFailureReason = {};
+    startWhenPrepared = true;
+    // The device the form fixed stays: the express path creates the local test file, writes the
+    // device into it, prepares the test and, with startWhenPrepared, starts it.
+    handlePathSelection(PathSelectionCard::express);
 }
 
 // ---- Guided matching --------------------------------------------------------------------------

@@ -200,6 +200,11 @@ TEST_F(TestCreationTest, AnAnswerWithoutAUsableIdIsAFailureShownWhereTheRoadWasC
             view->expressPathSelected = onThePathCard;
 
             view->createHearingTestFromVTSProfile();
+            EXPECT_FALSE(view->testCreated) << "the answer arrives later, on the message thread";
+            pumpUntil([&] {
+                return view->testCreated || view->errorDialog != nullptr
+                       || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+            }, 10000);
             if (c.id > 0)
             {
                 EXPECT_TRUE(view->testCreated);
@@ -245,6 +250,7 @@ TEST_F(TestCreationTest, TheStoredProfileFillsWhatTheFormLeavesOpen)
         server.clearRequests();
         setStoredProfile(c.profile);
         view->createHearingTestFromVTSProfile();
+        ASSERT_TRUE(pumpUntil([&] { return !creations().empty(); }, 10000));
         const auto body = bodyOf(creations().at(0));
         EXPECT_EQ(body["name"].toString(), c.name);
         EXPECT_EQ(static_cast<int>(body["age"]), c.age);
