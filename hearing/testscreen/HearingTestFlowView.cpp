@@ -10,6 +10,7 @@
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
@@ -77,6 +78,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
       heardButton(text("test_button_heard")),
       successPartOneButton(text("test_button_success_part1"))
 {
+    outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
     contentPanel = std::make_unique<TYRoundedPanelBase>();
     contentPanel->cornerRadius = 12.0f;
     contentPanel->borderThickness = 1.0f;
