@@ -360,6 +360,11 @@ public:
     /** Continue was pressed on the sound check before the test was prepared: it starts once it is. */
     bool startWhenPrepared = false;
     std::unique_ptr<TYCustomConfirmDialog> localTestOffer;
+    /** The local test files this setup created, and whether it handed a test over to be run. A
+        setup left before its test started removes the files it created that hold no progress:
+        no test is kept that was never taken. */
+    juce::Array<juce::File> createdLocalTestFiles;
+    bool testStartRequested = false;
     /** The form's Continue fixed the device; the express path keeps it. */
     bool guidedSelectionApplied = false;
     /** A candidate (or the unlisted option) was chosen for pendingMatchQuery. */

@@ -215,6 +215,7 @@ void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool wr
         showError(localised("setup_error_create_local_file_failed").replace("{path}", file.getFullPathName()));
         return;
     }
+    createdLocalTestFiles.add(file);
     if (parameters != nullptr)
     {
         auto copy = parameters->copyState();

@@ -123,6 +123,7 @@ void GettingSetupFlowView::announceExpressReady()
     expressDeviceSubmitStarted = false;
     finalSetupStarted = false;
     expressErrorsSilenced = false;
+    testStartRequested = true;
     if (onStartTest)
         onStartTest(); // may destroy this view: nothing may follow
 }
