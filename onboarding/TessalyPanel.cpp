@@ -38,6 +38,7 @@ TessalyPanel::~TessalyPanel()
     onSetupStarted = nullptr;
     onTestStarted = nullptr;
     onResultsShown = nullptr;
+    onReturnedHome = nullptr;
     onContinueWithTest = nullptr;
     editor.reset();
 }

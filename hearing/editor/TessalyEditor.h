@@ -238,6 +238,9 @@ public:
     std::function<void()> onSetupStarted;
     std::function<void()> onTestStarted;
     std::function<void()> onResultsShown;
+    /** The editor came back to its home page (completeReturnToHome); the host unlocks what the
+        setup or the test had locked. */
+    std::function<void()> onReturnedHome;
     /** Embedded only: the personalisation (demonstration) step was asked for. */
     std::function<void()> onContinueWithTest;
     TargetRegistry* demoTargetRegistry = nullptr;

@@ -376,4 +376,6 @@ void TessalyEditor::completeReturnToHome()
         resized();
     repaint();
     triggerAsyncUpdate();
+    if (onReturnedHome)
+        onReturnedHome();
 }
