@@ -148,7 +148,9 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
         texts.add(combo->getText());
     if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(&component))
         texts.add(tooltip->getTooltip());
-    // The kit's painted texts and the dialogs that draw their own title and message.
+    // What a component tells assistive technology, the kit's painted texts and the dialogs that
+    // draw their own title and message.
+    texts.addArray({component.getTitle(), component.getDescription()});
     if (auto* label = dynamic_cast<LabelComponent*>(&component))
         texts.add(label->getText());
     if (auto* styled = dynamic_cast<StyledText*>(&component))
