@@ -1,5 +1,7 @@
 #include "app/MasterEditor.h"
 
+#include "account/manual/UserManualWindow.h"
+
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
@@ -182,6 +184,9 @@ MasterEditor::~MasterEditor()
         switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
+    // The manual windows opened from the views go with the editor (and take their browsers'
+    // helper processes with them).
+    UserManualWindow::closeAll();
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();
