@@ -38,6 +38,8 @@ TessalyProductOverlayPanel::TessalyProductOverlayPanel(juce::AudioProcessorValue
     closeButton->setClickingTogglesState(false);
     closeButton->setIconFromSvg(crossSvg);
     closeButton->setStyle(3);
+    // An icon alone: the tooltip names it (also for assistive technology).
+    closeButton->setTooltip(LocaleManager::getInstance().getString("common_close"));
     closeButton->onClick = [safe] {
         if (safe != nullptr)
             safe->handleClose();
@@ -137,6 +139,8 @@ void TessalyProductOverlayPanel::updateTitle()
 {
     const auto key = currentTab == TYTabBarComponent::Account ? "ty_tab_account" : "ty_tab_marketing";
     titleLabel.setText(LocaleManager::getInstance().getString(key).toUpperCase(), juce::dontSendNotification);
+    if (closeButton != nullptr)
+        closeButton->setTooltip(LocaleManager::getInstance().getString("common_close"));
 }
 
 void TessalyProductOverlayPanel::show(TYTabBarComponent::Tab tab)
