@@ -40,7 +40,7 @@ bool matches(const juce::String& pattern, const juce::String& text)
         return false;
     if (pattern.length() > 2 && pattern.startsWithChar('*') && pattern.endsWithChar('*'))
         return shown.containsIgnoreCase(pattern.substring(1, pattern.length() - 1));
-    return shown.equalsIgnoreCase(pattern);
+    return shown == pattern;
 }
 
 void collectShowing(juce::Component& component, const juce::String& pattern, juce::Array<juce::Component*>& found)
@@ -69,12 +69,11 @@ void collectTexts(juce::Component& component, juce::StringArray& texts)
         collectTexts(*component.getChildComponent(i), texts);
 }
 
-/** A press and a release at the centre of the component's shown area, through the peer of its
-    window. */
-bool clickCentre(juce::Component& component)
+/** A press and a release at the centre of the screen area, through the peer of the window that
+    holds the component. */
+bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
 {
     auto* peer = component.getPeer();
-    const auto area = shownArea(component);
     if (peer == nullptr || area.isEmpty())
         return false;
     const auto screen = area.getCentre().toFloat();
@@ -92,13 +91,19 @@ bool clickCentre(juce::Component& component)
     return true;
 }
 
-juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id)
+/** The component of a demo target and the part of the screen it names (a painted control's own
+    area within its component); null when the target is missing or not on screen. */
+juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id, juce::Rectangle<int>& area)
 {
     auto* editor = dynamic_cast<MasterEditor*>(window.getEditor());
     if (editor == nullptr || editor->getTargetRegistry() == nullptr)
         return nullptr;
-    auto* component = editor->getTargetRegistry()->getComponent(id);
-    return component != nullptr && !shownArea(*component).isEmpty() ? component : nullptr;
+    auto& registry = *editor->getTargetRegistry();
+    auto* component = registry.getComponent(id);
+    if (component == nullptr || shownArea(*component).isEmpty())
+        return nullptr;
+    area = registry.getBounds(id, nullptr);
+    return area.isEmpty() ? nullptr : component;
 }
 } // namespace
 
@@ -165,6 +170,8 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
         texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
     if (auto* dialog = dynamic_cast<CustomNoticeDialog*>(&component))
         texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    if (dynamic_cast<juce::TopLevelWindow*>(&component) != nullptr)
+        texts.add(component.getName()); // a window's title
     texts.removeEmptyStrings();
     return texts;
 }
@@ -263,7 +270,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "click")
     {
         auto found = findShowing(argument);
-        juce::Component* target = found.isEmpty() ? findTarget(window, argument) : found.getFirst();
+        // Of several that read the same, the first that works.
+        for (auto* candidate : found)
+            if (candidate->isEnabled())
+            {
+                found.removeFirstMatchingValue(candidate);
+                found.insert(0, candidate);
+                break;
+            }
+        juce::Rectangle<int> area;
+        juce::Component* target = found.isEmpty() ? findTarget(window, argument, area) : found.getFirst();
+        if (!found.isEmpty())
+            area = shownArea(*target);
         if (target == nullptr)
         {
             if (late)
@@ -276,14 +294,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 fail("\"" + argument + "\" is disabled");
             return late;
         }
-        if (!clickCentre(*target))
+        if (!clickCentre(*target, area))
             fail("\"" + argument + "\" is in no window");
         lastClicked = target;
         return true;
     }
     if (command == "expect" || command == "expect-enabled")
     {
-        const auto found = findShowing(argument);
+        auto found = findShowing(argument);
+        juce::Rectangle<int> area;
+        if (found.isEmpty())
+            if (auto* target = findTarget(window, argument, area))
+                found.add(target);
         const bool enabled = std::any_of(found.begin(), found.end(), [](auto* c) { return c->isEnabled(); });
         if (!found.isEmpty() && (command == "expect" || enabled))
             return true;
@@ -293,7 +315,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "expect-gone")
     {
-        if (findShowing(argument).isEmpty())
+        juce::Rectangle<int> area;
+        if (findShowing(argument).isEmpty() && findTarget(window, argument, area) == nullptr)
             return true;
         if (late)
             fail("\"" + argument + "\" still shows");

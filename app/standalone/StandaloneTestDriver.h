@@ -13,7 +13,7 @@
 //                     (a button's text, a label's text, an editor's text, a tooltip or a demo
 //                     target id) is TEXT, sent through the window's own peer, so that whatever
 //                     lies on top at that point takes it; fails when it is disabled
-//   expect TEXT       waits until a component with TEXT shows
+//   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
@@ -24,7 +24,8 @@
 //   resize WxH        gives the window's content this size
 //   wait MS           lets MS milliseconds pass
 //   close | quit      the window's close button, or the system's quit request
-// A step's TEXT matches ignoring case; "*part*" matches any text containing "part". The waits
+// A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
+// any text containing "part", ignoring case. The waits
 // of click and expect last up to 10 seconds; "expect:30 TEXT" waits up to 30.
 //
 // An editor that does not show within 30 seconds ends the application with exit code 1.
