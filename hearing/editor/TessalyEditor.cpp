@@ -25,6 +25,7 @@
 #include "ui/backgrounds/HeroWaveArt.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
@@ -191,7 +192,7 @@ void TessalyEditor::buildChildren()
     legalNoticeLabel->setText(text("editor_copyright"), juce::dontSendNotification);
     legalNoticeLabel->setFont(juce::Font(10.0f, juce::Font::plain));
     legalNoticeLabel->setColour(juce::Label::textColourId,
-                                TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2)));
+                                Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2))));
     legalNoticeLabel->setJustificationType(juce::Justification::centredRight);
     legalNoticeLabel->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*legalNoticeLabel);
@@ -358,6 +359,15 @@ void TessalyEditor::paint(juce::Graphics& g)
             g.setColour(TemplateConstantsV2::CorePalette::DARK_BG);
             g.fillRoundedRectangle(content->getBounds().toFloat(), 16.0f);
         }
+    // The legal notice reads on a quiet strip of the background, wherever the waves run.
+    if (legalNoticeLabel != nullptr && legalNoticeLabel->isVisible())
+    {
+        const auto strip = legalNoticeLabel->getBounds().toFloat();
+        const float textWidth = legalNoticeLabel->getFont().getStringWidthFloat(legalNoticeLabel->getText()) + 16.0f;
+        g.setColour(TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(0.85f));
+        g.fillRoundedRectangle(strip.withLeft(strip.getRight() - std::min(strip.getWidth(), textWidth)).expanded(0.0f, 1.0f),
+                               6.0f);
+    }
 }
 
 void TessalyEditor::visibilityChanged()

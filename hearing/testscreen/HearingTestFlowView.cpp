@@ -260,7 +260,7 @@ void HearingTestFlowView::resized()
             spectrogramView->applySpectrogramSettings();
             spectrogramView->resized();
         }
-        spectrogramView->getSpectrogram().setUseFixedWhiteText(compact);
+        spectrogramView->getSpectrogram().setUseFixedWhiteText(false); // the theme's text, compact or not
     }
     applyReadoutLabelColours();
 
@@ -498,7 +498,7 @@ void HearingTestFlowView::applyThemeColours()
     contentPanel->transparent = contentPanel->borderless = isCompactPanel();
     contentPanel->repaint();
     if (spectrogramView != nullptr)
-        spectrogramView->getSpectrogram().setUseFixedWhiteText(isCompactLayout());
+        spectrogramView->getSpectrogram().setUseFixedWhiteText(false);
     applyReadoutLabelColours();
     heardButton.refreshThemeColours();
     successPartOneButton.refreshThemeColours();
@@ -520,7 +520,7 @@ void HearingTestFlowView::applyThemeColours()
 
 void HearingTestFlowView::applyReadoutLabelColours()
 {
-    const auto colour = isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
+    const auto colour = TemplateConstantsV2::Text::PRIMARY; // compact or not, the theme's text
     for (auto* label : {&frequencyLabel, &earLabel, &levelLabel, &sampleRateStatusLabel})
         label->setColour(juce::Label::textColourId, colour);
 }
