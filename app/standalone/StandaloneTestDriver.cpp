@@ -370,7 +370,14 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return true;
     }
     if (command == "wait")
-        return waited >= (juce::uint32) argument.getIntValue();
+    {
+        // The driver sleeps through a wait instead of ticking, so that a measure of the
+        // application at rest counts the application, not the driver.
+        const auto wanted = (juce::uint32) juce::jmax(0, argument.getIntValue());
+        const bool done = waited >= wanted;
+        startTimer(done ? tickMs : (int) juce::jmax<juce::uint32>(1, wanted - waited));
+        return done;
+    }
     if (command == "close" || command == "quit")
     {
         std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << command << std::endl;

@@ -239,6 +239,7 @@ void HearingTestFlowView::handleAudioPlay()
         processor->completionNotified.store(false, std::memory_order_release);
         processor->playing.store(true, std::memory_order_release);
     }
+    processor->watchForCompletion();
     toneWindowOpen = true;
     presentationsStarted.fetch_add(1);
 }
