@@ -11,6 +11,7 @@
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/theme/LanguageFonts.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
@@ -106,6 +107,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     installManualPages(product.getChildFile("data/manual"));
 
     LocaleManager::getInstance().initialize("en");
+    // Every text is drawn in the faces of the language shown, from here on and after each change.
+    LanguageFonts::follow(LocaleManager::getInstance());
 
     currentView = (int) ActiveView::Onboarding;
     setResizable(true, true);

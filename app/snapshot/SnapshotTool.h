@@ -3,7 +3,7 @@
 // writes it as a PNG.
 //
 //   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
-//                    [--texts FILE]
+//                    [--language en|ru|jp|pt|de|es|fr] [--texts FILE]
 //   tessaly-snapshot --list
 //
 // --texts writes, beside the picture, one line per run of text the view drew: its bounds, its
@@ -18,6 +18,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+class ONYRLimiterAudioProcessor;
 #include <ostream>
 
 namespace Snapshot
@@ -31,7 +33,8 @@ struct Request
     juce::File out;
     juce::String theme = "dark";
     bool demoData = false;
-    juce::File texts; // empty: no text report
+    juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
+    juce::File texts;              // empty: no text report
 };
 
 constexpr int maxSide = 8192;
@@ -43,6 +46,10 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
     before it is drawn. */
 void applyTheme(const juce::String& theme);
 juce::String currentTheme();
+
+/** The language the pictures are drawn in: its texts, its typefaces and the "current_language"
+    of the processor's trees, as a listener who chose it would see the views. */
+void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor);
 
 /** Handles posted messages until done() holds or timeoutMs have passed; returns done(). For views
     that wait, while being built, for work they started (a picture recoloured on a worker). */

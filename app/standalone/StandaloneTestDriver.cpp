@@ -2,6 +2,10 @@
 
 #include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -110,6 +114,9 @@ juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::St
 std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce::JUCEApplication& app,
                                                                             CustomStandaloneFilterWindow& window)
 {
+    auto language = juce::SystemStats::getEnvironmentVariable(languageVariable, {}).trim();
+    if (!LocaleManager::languageCodes().contains(language))
+        language = {};
     const auto scriptPath = juce::SystemStats::getEnvironmentVariable(scriptVariable, {}).trim();
     if (scriptPath.isNotEmpty())
     {
@@ -117,19 +124,22 @@ std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce
         juce::File(scriptPath).readLines(lines);
         if (lines.isEmpty())
             std::cout << "Tessaly driver: the script " << scriptPath << " is empty or missing" << std::endl;
-        return std::make_unique<StandaloneTestDriver>(Action::script, app, window, lines);
+        return std::make_unique<StandaloneTestDriver>(Action::script, app, window, lines, language);
     }
     const auto value = juce::SystemStats::getEnvironmentVariable(environmentVariable, {}).trim();
     if (value == "button")
-        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window);
+        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window, juce::StringArray(), language);
     if (value == "quit")
-        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window);
+        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window, juce::StringArray(), language);
+    if (language.isNotEmpty())
+        return std::make_unique<StandaloneTestDriver>(Action::keepRunning, app, window, juce::StringArray(), language);
     return nullptr;
 }
 
 StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& application,
-                                           CustomStandaloneFilterWindow& w, juce::StringArray scriptLines)
-    : action(a), app(application), window(w), script(std::move(scriptLines)),
+                                           CustomStandaloneFilterWindow& w, juce::StringArray scriptLines,
+                                           juce::String languageCode)
+    : action(a), language(std::move(languageCode)), app(application), window(w), script(std::move(scriptLines)),
       startedMs(juce::Time::getMillisecondCounter())
 {
     startTimer(tickMs);
@@ -204,8 +214,12 @@ void StandaloneTestDriver::timerCallback()
     }
 
     if (ticksShown++ == 0)
+    {
         std::cout << "Tessaly: editor shown " << editor->getWidth() << "x" << editor->getHeight() << " in a window at "
                   << window.getX() << "," << window.getY() << std::endl;
+        if (language.isNotEmpty())
+            changeLanguage();
+    }
     if (ticksShown < ticksBeforeClosing)
         return;
 
@@ -216,6 +230,8 @@ void StandaloneTestDriver::timerCallback()
     }
     stopTimer();
     finished = true;
+    if (action == Action::keepRunning)
+        return;
     if (action == Action::closeButton)
         window.closeButtonPressed();
     else
@@ -423,4 +439,22 @@ void StandaloneTestDriver::finish(int exitCode)
     finished = true;
     app.setApplicationReturnValue(exitCode);
     app.systemRequestedQuit();
+}
+
+void StandaloneTestDriver::changeLanguage()
+{
+    auto* processor = window.pluginHolder != nullptr
+                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+                          : nullptr;
+    if (processor != nullptr)
+    {
+        const auto index = LocaleManager::languageCodes().indexOf(language);
+        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
+        processor->getMainTree().state.setProperty("current_language", index, nullptr);
+    }
+    auto& locales = LocaleManager::getInstance();
+    if (locales.getCurrentLanguage() != language)
+        locales.loadLocale(language);
+    std::cout << "Tessaly: language " << language << " drawn in " << juce::Font(14.0f).getTypefacePtr()->getName()
+              << std::endl;
 }

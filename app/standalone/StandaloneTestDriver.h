@@ -28,7 +28,11 @@
 // any text containing "part", ignoring case. The waits
 // of click and expect last up to 10 seconds; "expect:30 TEXT" waits up to 30.
 //
-// An editor that does not show within 30 seconds ends the application with exit code 1.
+// An editor that does not show within 30 seconds ends the application with exit code 1. With
+// TESSALY_TEST_LANGUAGE set to one of the seven codes it first changes the language as the
+// language picker does (the main tree's "current_language", then the tables) and reports the
+// language and the typeface now drawn; without TESSALY_TEST_CLOSE or a script the application then
+// keeps running.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,12 +45,14 @@ class StandaloneTestDriver : private juce::Timer
 public:
     static constexpr const char* environmentVariable = "TESSALY_TEST_CLOSE";
     static constexpr const char* scriptVariable = "TESSALY_TEST_SCRIPT";
+    static constexpr const char* languageVariable = "TESSALY_TEST_LANGUAGE";
 
     enum class Action
     {
         closeButton,
         systemQuit,
-        script
+        script,
+        keepRunning
     };
 
     /** A driver for the action the environment names, or null when it names none. */
@@ -54,7 +60,7 @@ public:
                                                                  CustomStandaloneFilterWindow& window);
 
     StandaloneTestDriver(Action action, juce::JUCEApplication& app, CustomStandaloneFilterWindow& window,
-                         juce::StringArray scriptLines = {});
+                         juce::StringArray scriptLines = {}, juce::String language = {});
     ~StandaloneTestDriver() override;
 
     /** Every showing component of every window on the desktop whose text matches, front-most
@@ -71,8 +77,10 @@ private:
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
+    void changeLanguage();
 
     Action action;
+    juce::String language; // empty: no change
     juce::JUCEApplication& app;
     CustomStandaloneFilterWindow& window;
     juce::StringArray script;

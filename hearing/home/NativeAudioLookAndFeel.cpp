@@ -5,6 +5,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 
 using LookAndFeel = NativeAudioSettingsDialog::NativeAudioLookAndFeel;
 
@@ -131,7 +132,7 @@ void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int
     }
     g.setColour(Theme::readableText(textColour));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawFittedText(text.toUpperCase(), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
+    g.drawFittedText(TextCase::toUpperCase(text), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
                                           juce::jmax(area.getHeight(), 0)},
                      juce::Justification::centredLeft, 1);
 }

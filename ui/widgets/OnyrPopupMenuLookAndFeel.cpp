@@ -3,7 +3,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
