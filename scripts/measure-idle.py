@@ -84,6 +84,30 @@ def measure(binary, steps, seconds, simulated_device):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
+    """The start screen of a build without the test driver: counted from outside after a settle."""
+    home = tempfile.mkdtemp(prefix="tessaly-idle-")
+    try:
+        env = dict(os.environ, HOME=home, TESSALY_API_BASE_URL="http://127.0.0.1:9/",
+                   TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"))
+        for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_SCRIPT", "TESSALY_TEST_CLOSE"):
+            env.pop(name, None)
+        if simulated_device:
+            env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
+        process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(settle_seconds)
+            t0, (s0, c0) = time.monotonic(), read_counters(process.pid)
+            time.sleep(seconds)
+            t1, (s1, c1) = time.monotonic(), read_counters(process.pid)
+        finally:
+            process.kill()
+            process.wait()
+        return (s1 - s0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "Tessaly"))
@@ -92,9 +116,16 @@ def main():
     parser.add_argument("--simulated-device", action="store_true",
                         help="run on the simulated audio device (the processor then runs its chain all along); "
                              "without it the application starts without a device, as on a machine without a sound card")
+    parser.add_argument("--undriven", action="store_true",
+                        help="measure only the start screen, from outside, for a build without the test driver "
+                             "(an older build, to compare with)")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("measure-idle: no display; run it under xvfb-run")
+    if args.undriven:
+        wakeups, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
+        print(f"start screen: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")
+        return
     for name in args.screen or SCREENS:
         wakeups, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds, args.simulated_device)
         print(f"{name}: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")

@@ -960,11 +960,11 @@ void ProfileForm::timerCallback()
     if (getParentComponent() == nullptr)
         return;
     // Ticks at the frame rate only while the tracer runs round the empty headphone field or the
-    // Continue button glows on screen, and then repaints only those places; otherwise it looks
+    // Continue button glows, and then repaints only those places; otherwise it looks
     // now and then whether either has begun.
     const auto field = headphoneEditor.getBounds();
-    const bool tracing = headphoneEditor.isShowing() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1;
-    const bool pulsing = continueButton != nullptr && continueButton->isShowing();
+    const bool tracing = headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1;
+    const bool pulsing = continueButton != nullptr && continueButton->isVisible();
     const int wanted = tracing || pulsing ? animationFrameMs : restingCheckMs;
     if (getTimerInterval() != wanted)
     {
