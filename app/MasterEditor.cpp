@@ -1,5 +1,7 @@
 #include "app/MasterEditor.h"
 
+#include "account/manual/UserManualWindow.h"
+
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
@@ -37,25 +39,48 @@ bool isPluginWrapper(juce::AudioProcessor::WrapperType type)
 }
 } // namespace
 
-bool MasterEditor::installDemoTrack(const juce::File& folder)
+namespace
 {
-    const auto target = folder.getChildFile(demoTrackName);
-    const auto size = (juce::int64) BinaryData::demo_track_wavSize;
-    // A file of another size is what a write cut short left behind: it is written again.
-    if (target.existsAsFile() && target.getSize() == size)
+/** Writes the bytes as folder/name unless a file of their size is there (a file of another size is
+    what a write cut short left behind, or an older page), through a temporary file renamed into
+    place. True when the file is in place. */
+bool installEmbeddedFile(const juce::File& folder, const juce::String& name, const void* data, size_t size)
+{
+    const auto target = folder.getChildFile(name);
+    if (target.existsAsFile() && target.getSize() == (juce::int64) size)
         return true;
-    if (!folder.isDirectory() && !folder.createDirectory())
+    if (data == nullptr || (!folder.isDirectory() && !folder.createDirectory()))
         return false;
     juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out(temporary.getFile(), 32768);
-        if (!out.openedOk() || !out.write(BinaryData::demo_track_wav, (size_t) size))
+        if (!out.openedOk() || !out.write(data, size))
             return false;
         out.flush();
         if (out.getStatus().failed())
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+bool MasterEditor::installDemoTrack(const juce::File& folder)
+{
+    return installEmbeddedFile(folder, demoTrackName, BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize);
+}
+
+int MasterEditor::installManualPages(const juce::File& folder)
+{
+    int installed = 0;
+    for (const auto* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        const auto page = PathConstants::getManualFileForLanguage(language).getFileName();
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource(page.replaceCharacter('.', '_').toRawUTF8(), size);
+        if (data != nullptr && installEmbeddedFile(folder, page, data, (size_t) size))
+            ++installed;
+    }
+    return installed;
 }
 
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
@@ -81,6 +106,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     PathConstants::ensureAppDataDirectoryExists();
     PathConstants::getDemoAudioDirectory().createDirectory();
     installDemoTrack(PathConstants::getDemoAudioDirectory());
+    installManualPages(product.getChildFile("data/manual"));
 
     LocaleManager::getInstance().initialize("en");
     // Every text is drawn in the faces of the language shown, from here on and after each change.
@@ -165,6 +191,9 @@ MasterEditor::~MasterEditor()
         switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
+    // The manual windows opened from the views go with the editor (and take their browsers'
+    // helper processes with them).
+    UserManualWindow::closeAll();
     if (auto* tessaly = owner.getTessalyProcessor())
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();

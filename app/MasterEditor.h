@@ -128,6 +128,9 @@ public:
     /** Writes the embedded track as folder/demoTrackName unless a file of its size is there,
         through a temporary file renamed into place. True when the file is in place. */
     static bool installDemoTrack(const juce::File& folder);
+    /** Writes the embedded user-manual pages ("Tessaly_UserManual_<lang>_Embed.html", one per
+        language) into the folder the same way; the number of pages in place. */
+    static int installManualPages(const juce::File& folder);
 
     // ---- access for the views, the shell and tests ----
     ONYRLimiterAudioProcessor& getProcessor() noexcept { return owner; }

@@ -1,5 +1,7 @@
 #include "onboarding/ExplorerExplainerPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -68,7 +70,7 @@ void ExplorerExplainerPanel::FeatureItem::paint(juce::Graphics& g)
     const int textWidth = w - iconColumn - gap;
     const int titleHeight = juce::jmin(h, 24);
 
-    g.setColour(TemplateConstantsV2::Onboarding::TEXT_PRIMARY);
+    g.setColour(Theme::readableText(TemplateConstantsV2::Onboarding::TEXT_PRIMARY));
     // The icons are emoji; Symbola draws them (in the text colour) where the default face has none.
     g.setFont(juce::Font("Symbola", 32.0f, juce::Font::plain));
     g.drawText(icon, 0, 0, iconColumn, h, juce::Justification::centredLeft, false);

@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingCompactTopBar.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -57,14 +59,16 @@ void OnboardingCompactTopBar::paint(juce::Graphics& g)
         g.fillRect(0, h - 1, w, 1);
     }
 
-    g.setColour(TemplateConstantsV2Default::Text::PRIMARY);
+    g.setColour(TemplateConstantsV2::Text::PRIMARY);
     for (int i = 0; i < 3; ++i)
         if (const auto bar = menuBarBounds(w, h, i); bar.getWidth() > 0.0f)
             g.fillRoundedRectangle(bar, 1.0f);
 
     if (inputMuted)
     {
-        g.setColour(TemplateConstantsV2::Status::MUTE);
+        // The bar is drawn over the editor's own background.
+        g.setColour(Theme::readableOn(TemplateConstantsV2::Status::MUTE,
+                                      {TemplateConstantsV2::CorePalette::NEAR_BLACK.withAlpha(1.0f)}, 5.0));
         g.setFont(juce::Font(13.0f, juce::Font::bold));
         g.drawText("MUTE ON", muteTextBounds(w, h), juce::Justification::centredLeft, false);
     }

@@ -315,6 +315,7 @@ OnboardingEditor::~OnboardingEditor()
         tessalyPanel->onSetupStarted = nullptr;
         tessalyPanel->onTestStarted = nullptr;
         tessalyPanel->onResultsShown = nullptr;
+        tessalyPanel->onReturnedHome = nullptr;
         tessalyPanel->onContinueWithTest = nullptr;
     }
     clearOnboardingAudioFlags();
@@ -605,6 +606,7 @@ void OnboardingEditor::ensureTessalyPanelCreated()
         if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestActive)
             stateMachine.advanceToNextPhase();
     };
+    tessalyPanel->onReturnedHome = [this] { handleTessalyReturnedHome(); };
     tessalyPanel->onContinueWithTest = [this](int testId) {
         lockProductTabs();
         handleContinueWithTest(testId);
@@ -613,6 +615,18 @@ void OnboardingEditor::ensureTessalyPanelCreated()
     if (targetRegistry != nullptr)
         tessalyPanel->registerDemoTargets(*targetRegistry);
     triggerAsyncUpdate();
+}
+
+void OnboardingEditor::handleTessalyReturnedHome()
+{
+    // Back on the hearing-test home: the tabs the setup or the test locked work again, and the
+    // navigation column no longer speaks of a running test or its results.
+    productTabsLocked = false;
+    const int phase = stateMachine.currentPhase;
+    if (phase == OnboardingStateMachine::HearingTestActive || phase == OnboardingStateMachine::TestResults)
+        stateMachine.jumpToPhase(OnboardingStateMachine::HearingTestSetup);
+    else
+        updateTessalyTabNavigationLock();
 }
 
 void OnboardingEditor::lockProductTabs()

@@ -199,6 +199,8 @@ private:
     void onDemoStepChanged(OnboardingStateMachine::DemoStep step);
     void handleContinueWithTest(int testId);
     void lockProductTabs();
+    /** The embedded hearing-test editor is back on its home page. */
+    void handleTessalyReturnedHome();
     void clearOnboardingAudioFlags();
     void returnTessalyPanelHome();
     void exitOnboarding();

@@ -1,5 +1,7 @@
 #include "onboarding/PostDemoChoicePanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -204,7 +206,7 @@ void PostDemoChoicePanel::drawConclusionCard(juce::Graphics& g, const Conclusion
                                            barTop, false));
     g.fillRoundedRectangle((float)left, barTop, barWidth, 2.0f, 1.0f);
 
-    g.setColour(accent);
+    g.setColour(Theme::readableText(accent));
     g.setFont(juce::Font(17.0f, juce::Font::bold));
     g.drawFittedText(text(card.titleKey), left, top, inner, titleHeight, juce::Justification::centredLeft, 1);
 

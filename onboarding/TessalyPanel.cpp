@@ -42,6 +42,7 @@ TessalyPanel::~TessalyPanel()
     onSetupStarted = nullptr;
     onTestStarted = nullptr;
     onResultsShown = nullptr;
+    onReturnedHome = nullptr;
     onContinueWithTest = nullptr;
     editor.reset();
 }

@@ -24,6 +24,8 @@ public:
     std::function<void()> onSetupStarted;
     std::function<void()> onTestStarted;
     std::function<void()> onResultsShown;
+    /** The editor is back on its home page (from the setup, the test or the results). */
+    std::function<void()> onReturnedHome;
     std::function<void(int)> onContinueWithTest;
 
     void resized() override;
@@ -62,6 +64,8 @@ public:
             target.onTestStarted = relay(&TessalyPanel::onTestStarted);
         if constexpr (requires { target.onResultsShown = std::function<void()>(); })
             target.onResultsShown = relay(&TessalyPanel::onResultsShown);
+        if constexpr (requires { target.onReturnedHome = std::function<void()>(); })
+            target.onReturnedHome = relay(&TessalyPanel::onReturnedHome);
         if constexpr (requires { target.onContinueWithTest = std::function<void()>(); })
             target.onContinueWithTest = continueRelay;
     }

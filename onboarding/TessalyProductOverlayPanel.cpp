@@ -39,6 +39,8 @@ TessalyProductOverlayPanel::TessalyProductOverlayPanel(juce::AudioProcessorValue
     closeButton->setClickingTogglesState(false);
     closeButton->setIconFromSvg(crossSvg);
     closeButton->setStyle(3);
+    // An icon alone: the tooltip names it (also for assistive technology).
+    closeButton->setTooltip(LocaleManager::getInstance().getString("common_close"));
     closeButton->onClick = [safe] {
         if (safe != nullptr)
             safe->handleClose();
@@ -138,6 +140,8 @@ void TessalyProductOverlayPanel::updateTitle()
 {
     const auto key = currentTab == TYTabBarComponent::Account ? "ty_tab_account" : "ty_tab_marketing";
     titleLabel.setText(TextCase::toUpperCase(LocaleManager::getInstance().getString(key)), juce::dontSendNotification);
+    if (closeButton != nullptr)
+        closeButton->setTooltip(LocaleManager::getInstance().getString("common_close"));
 }
 
 void TessalyProductOverlayPanel::show(TYTabBarComponent::Tab tab)

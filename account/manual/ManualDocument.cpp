@@ -117,8 +117,9 @@ juce::String contentForLanguage(const juce::String& code)
 
 juce::File expectedManualFile(const juce::String& code)
 {
-    const auto name = PathConstants::getManualFileForLanguage(code).getFileName();
-    return PathConstants::getProductDirectoryRealPath().getChildFile("data/manual").getChildFile(name);
+    // Where the pages are looked for: the home folder's product folder, unless a page exists in
+    // the "/Users" tree.
+    return PathConstants::getManualFileForLanguage(code);
 }
 
 juce::String notInstalledPage(const juce::String& code)

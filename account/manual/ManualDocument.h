@@ -15,7 +15,7 @@ juce::String contentForLanguage(const juce::String& code);
     real-path product folder and a link to the online manual, in the theme's colours. */
 juce::String notInstalledPage(const juce::String& code);
 
-/** The expected place of a language's manual under the real-path product folder. */
+/** Where a language's manual page is looked for (PathConstants::getManualFileForLanguage). */
 juce::File expectedManualFile(const juce::String& code);
 
 /** A line break, a script element defining window.juceSearchManual, and a line break. */

@@ -1,6 +1,7 @@
 #include "account/manual/UserManualDialog.h"
 
 #include "account/manual/ManualDocument.h"
+#include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualWindow.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
@@ -141,6 +142,14 @@ juce::String UserManualDialog::getManualContentForLanguage(const juce::String& c
 void UserManualDialog::loadManualForLanguage(const juce::String& code)
 {
     const auto page = ManualDocument::withSearchScript(getManualContentForLanguage(code));
+    // What the page is about, for assistive technology (the browser's own content is not
+    // reachable from here): its title and its section headings.
+    juce::StringArray headings[3];
+    for (const auto& block : ManualPagePreview::readBlocks(page))
+        if (block.level == 1 || block.level == 2)
+            headings[block.level].add(block.text);
+    browser->setTitle(headings[1].joinIntoString(" "));
+    browser->setDescription(headings[2].joinIntoString(", "));
     const auto copy = ManualDocument::copyFile(code, true);
     if (ManualDocument::writeCopy(copy, page))
         browser->goToUrl(juce::URL(copy).toString(false));

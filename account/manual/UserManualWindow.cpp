@@ -13,11 +13,30 @@ UserManualWindow::UserManualWindow(UserManualDialog::Services services)
     setUsingNativeTitleBar(true);
     centreWithSize(UserManualDialog::defaultWidth, UserManualDialog::defaultHeight);
     setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+    openWindows().add(this);
 }
 
 UserManualWindow::~UserManualWindow()
 {
+    openWindows().removeFirstMatchingValue(this);
     clearContentComponent();
+}
+
+juce::Array<UserManualWindow*>& UserManualWindow::openWindows()
+{
+    static juce::Array<UserManualWindow*> windows;
+    return windows;
+}
+
+int UserManualWindow::getNumOpen()
+{
+    return openWindows().size();
+}
+
+void UserManualWindow::closeAll()
+{
+    while (!openWindows().isEmpty())
+        delete openWindows().getLast();
 }
 
 void UserManualWindow::closeButtonPressed()

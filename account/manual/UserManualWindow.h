@@ -6,7 +6,9 @@
 
 // The free-standing window of the user manual: a resizable document window (800 × 600 to
 // 1400 × 1000) around one UserManualDialog, which deletes itself when it is closed. Nothing
-// outside holds a pointer to it; each open() makes another window with its own language.
+// outside holds a pointer to it; each open() makes another window with its own language. The
+// windows still open when the editor goes are closed with it (closeAll): a window left open when
+// the program ends would otherwise leave its browser's helper process running.
 class UserManualWindow : public juce::DocumentWindow
 {
 public:
@@ -28,4 +30,12 @@ public:
     static UserManualWindow* open(UserManualDialog::Services services = {});
 
     UserManualDialog* getDialog() const { return dynamic_cast<UserManualDialog*>(getContentComponent()); }
+
+    /** The manual windows open now. Message thread. */
+    static int getNumOpen();
+    /** Deletes every manual window still open. Message thread. */
+    static void closeAll();
+
+private:
+    static juce::Array<UserManualWindow*>& openWindows();
 };

@@ -1,5 +1,7 @@
 #include "account/panel/AccountPanelComponent.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "account/panel/MarketingConsentService.h"
 #include "account/signin/SocialTypes.h"
 #include "common/AppConstants.h"
@@ -216,7 +218,7 @@ void AccountPanelComponent::refreshInfo()
         line << "\n" << text("accountpanel_hidden_email_note");
     accountEmailLabel.setText(line, juce::dontSendNotification);
     accountEmailLabel.setColour(juce::Label::textColourId,
-                                hidden ? TC::CorePalette::PURPLE_MAGENTA : TC::Text::PRIMARY.withAlpha(0.95f));
+                                hidden ? Theme::readableText(TC::CorePalette::PURPLE_MAGENTA) : TC::Text::PRIMARY.withAlpha(0.95f));
     const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown)
                                || isLoggedIn != deleteAccountAccordion.isVisible();
     accountEmailLabel.setVisible(show);
@@ -375,7 +377,7 @@ void AccountPanelComponent::applyThemeColours()
     const auto primary = TC::Text::PRIMARY;
     titleLabel.setColour(juce::Label::textColourId, primary);
     accountEmailLabel.setColour(juce::Label::textColourId, isHiddenRelayAddress(accountEmail)
-                                                               ? TC::CorePalette::PURPLE_MAGENTA
+                                                               ? Theme::readableText(TC::CorePalette::PURPLE_MAGENTA)
                                                                : primary.withAlpha(0.95f));
     loginStatusLabel.setColour(juce::Label::textColourId, primary.withAlpha(0.95f));
     emailOptInTitleLabel.setColour(juce::Label::textColourId, primary.withAlpha(0.72f));

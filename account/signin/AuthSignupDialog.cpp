@@ -1,4 +1,5 @@
 #include "account/signin/AuthSignupDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "account/signin/SignInIcons.h"
 #include "account/signin/SocialDialogParts.h"
@@ -291,7 +292,7 @@ void AuthSignupDialog::applyThemeColours()
     requirementsList.setColour(primary(0xB8));
     syncRequiredNotice.setTextColour(TC::Status::WARNING_ORANGE);
     for (auto* link : {&privacyLink, &forgotPasswordLink})
-        link->setColour(juce::HyperlinkButton::textColourId, TC::Status::LINK_BLUE);
+        link->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TC::Status::LINK_BLUE));
     for (auto* button : {&loginLink, &signupButton, &signInButton, &backLink, &proceedButton, &socialCancelButton, &closeButton})
         button->setColour(juce::TextButton::textColourOffId, primary());
     for (auto* button : {&loginLink, &signupButton, &signInButton, &backLink, &proceedButton, &socialCancelButton})

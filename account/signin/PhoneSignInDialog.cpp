@@ -1,4 +1,5 @@
 #include "account/signin/PhoneSignInDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "account/signin/SocialDialogParts.h"
 #include "common/AppConstants.h"
@@ -194,8 +195,8 @@ void PhoneSignInDialog::applyThemeColours()
     const auto primary = [](int alpha) { return TC::Text::PRIMARY.withAlpha((juce::uint8) alpha); };
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     bodyLabel.setColour(juce::Label::textColourId, primary(0xE6));
-    codeLabel.setColour(juce::Label::textColourId, TC::CorePalette::PURPLE_MAGENTA);
-    statusLabel.setColour(juce::Label::textColourId, isFailure(status) ? TC::CorePalette::WARNING_RED : primary(0xD9));
+    codeLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
+    statusLabel.setColour(juce::Label::textColourId, isFailure(status) ? Theme::readableText(TC::CorePalette::WARNING_RED) : primary(0xD9));
     stepsLabel.setColour(juce::Label::textColourId, primary(0xCC));
     getAppLabel.setColour(juce::Label::textColourId, primary(0xB2));
     for (auto* qr : {&sessionQr, &getAppQr})

@@ -1,4 +1,5 @@
 #include "account/signin/SocialClaimDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "account/signin/SocialDialogParts.h"
 #include "common/LocaleManager.h"
@@ -127,7 +128,7 @@ void SocialClaimDialog::applyThemeColours()
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     bodyLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     noteLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY.withAlpha((juce::uint8) 0xCC));
-    emailLabel.setColour(juce::Label::textColourId, TC::CorePalette::PURPLE_MAGENTA);
+    emailLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
     errorLabel.setColour(juce::Label::textColourId, TC::CorePalette::WARNING_RED);
     for (auto* button : {&cancelButton, &connectButton})
         SocialDialogParts::applyPillButtonColours(*button);

@@ -1,4 +1,5 @@
 #include "account/signin/SocialEmailNoticeDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "account/signin/SocialDialogParts.h"
 #include "common/LocaleManager.h"
@@ -89,7 +90,7 @@ void SocialEmailNoticeDialog::applyThemeColours()
     buttonLook.refreshThemeColours();
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     bodyLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xEB));
-    addressLabel.setColour(juce::Label::textColourId, TC::CorePalette::PURPLE_MAGENTA);
+    addressLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
     for (auto* button : {&copyButton, &doneButton})
         SocialDialogParts::applyPillButtonColours(*button);
 }

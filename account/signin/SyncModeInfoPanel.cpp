@@ -1,4 +1,5 @@
 #include "account/signin/SyncModeInfoPanel.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -73,13 +74,13 @@ void SyncModeInfoPanel::applyThemeColours()
 {
     // The themed primary text: the fixed dialog title colour is white and vanishes on light themes.
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    cloudTitle.setColour(juce::Label::textColourId, TC::Status::CLOUD_SYNC_GREEN);
-    localTitle.setColour(juce::Label::textColourId, TC::Status::PROFILE_ERROR);
-    compatibilityTitle.setColour(juce::Label::textColourId, TC::Status::LINK_BLUE);
+    cloudTitle.setColour(juce::Label::textColourId, Theme::readableText(TC::Status::CLOUD_SYNC_GREEN));
+    localTitle.setColour(juce::Label::textColourId, Theme::readableText(TC::Status::PROFILE_ERROR));
+    compatibilityTitle.setColour(juce::Label::textColourId, Theme::readableText(TC::Status::LINK_BLUE));
     for (auto* label : {&cloudDescription, &localDescription})
         label->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xD9));
     compatibilityDescription.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
-    warningLabel.setColour(juce::Label::textColourId, TC::Status::WARNING_ORANGE);
+    warningLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::Status::WARNING_ORANGE));
 
     juce::Path circlePath;
     circlePath.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);

@@ -1,4 +1,5 @@
 #include "account/signin/TwoFactorAuthDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -178,10 +179,10 @@ void TwoFactorAuthDialog::applyThemeColours()
     buttonLook.refreshThemeColours();
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     instructionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
-    contactLabel.setColour(juce::Label::textColourId, TC::CorePalette::PURPLE_MAGENTA);
+    contactLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
     statusLabel.setColour(juce::Label::textColourId,
-                          twoFactorEnabled ? TC::Status::TWO_FA_ENABLED : TC::CorePalette::ACTIVE_ORANGE);
-    messageLabel.setColour(juce::Label::textColourId, TC::CorePalette::WARNING_RED);
+                          Theme::readableText(twoFactorEnabled ? TC::Status::TWO_FA_ENABLED : TC::CorePalette::ACTIVE_ORANGE));
+    messageLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::WARNING_RED));
     if (codeField != nullptr)
     {
         codeField->getLook().setColour(juce::TextEditor::backgroundColourId, TC::CorePalette::DARK_PURPLE_BLACK);

@@ -1,5 +1,7 @@
 #include "app/editor/BlackoutOverlay.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "app/MasterEditor.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
@@ -47,9 +49,9 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
     setOpaque(true);
 
     wakeButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
-    wakeButton.setColour(juce::TextButton::textColourOffId, GraphPalette::BORDER_GRAY);
+    wakeButton.setColour(juce::TextButton::textColourOffId, Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
     playerButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
-    playerButton.setColour(juce::TextButton::textColourOffId, GraphPalette::BORDER_GRAY);
+    playerButton.setColour(juce::TextButton::textColourOffId, Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
     playerButton.setColour(juce::TextButton::buttonOnColourId, CorePalette::DARK_CONTROL_ACTIVE);
     playerButton.setColour(juce::TextButton::textColourOnId, WhiteAlpha::A67);
     playerButton.setClickingTogglesState(true);
@@ -104,7 +106,7 @@ void BlackoutOverlay::paint(juce::Graphics& g)
     const int x = 20, textWidth = juce::jmax(w - 40, 0);
     const int y = (h - 126) / 2;
 
-    g.setColour(WhiteAlpha::A80);
+    g.setColour(Theme::readableOn(WhiteAlpha::A80, {juce::Colours::black})); // the view is black in both themes
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     g.drawText(title.isEmpty() ? juce::String("No track") : title, x, y, textWidth, titleHeight,
                juce::Justification::centredLeft, false);
@@ -113,14 +115,14 @@ void BlackoutOverlay::paint(juce::Graphics& g)
     const int gap = juce::jmin(block, 4);
     block -= gap;
     const int artistHeight = juce::jmin(block, 18);
-    g.setColour(GraphPalette::REF_GRAY);
+    g.setColour(Theme::readableOn(GraphPalette::REF_GRAY, {juce::Colours::black, juce::Colour(0xFF222222u)}));
     g.setFont(juce::Font(13.0f));
     g.drawText(artist, x, y + titleHeight + gap, textWidth, artistHeight, juce::Justification::centredLeft, false);
 
     block -= artistHeight;
     const int gap2 = juce::jmin(block, 8);
     const int timeHeight = juce::jmin(block - gap2, 16);
-    g.setColour(GraphPalette::REF_DARK);
+    g.setColour(Theme::readableOn(GraphPalette::REF_DARK, {juce::Colours::black, juce::Colour(0xFF222222u)}));
     g.setFont(juce::Font(12.0f));
     g.drawText(formatTimes(position, duration), x, y + titleHeight + gap + artistHeight + gap2, textWidth,
                juce::jmax(timeHeight, 0), juce::Justification::centredLeft, false);

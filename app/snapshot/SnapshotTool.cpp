@@ -1,6 +1,8 @@
 #include "app/snapshot/SnapshotTool.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "app/snapshot/TextContrast.h"
+#include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -147,7 +149,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             request.list = true;
             continue;
         }
-        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language"}.contains(option))
+        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts"}.contains(option))
         {
             error = "unknown option '" + option + "'";
             return false;
@@ -173,6 +175,15 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         {
             outPath = value;
             outGiven = true;
+        }
+        else if (option == "--texts")
+        {
+            request.texts = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            if (!request.texts.getParentDirectory().isDirectory() || request.texts.isDirectory())
+            {
+                error = "bad texts file '" + value + "'";
+                return false;
+            }
         }
         else if (option == "--theme")
         {
@@ -291,8 +302,26 @@ bool render(const Request& request, juce::String& error)
     settle();
     component->setSize(request.width, request.height); // the size asked for wins over the view's own
 
-    const auto image = component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f);
+    std::vector<TextRun> runs;
+    const auto image = request.texts == juce::File()
+                           ? component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f)
+                           : paintWatchingText(*component, TemplateConstantsV2::CorePalette::DARK_BG, runs);
     component.reset();
+    if (request.texts != juce::File())
+    {
+        juce::String report("x\ty\tw\th\theight\tbold\tcontrast\trequired\tink\tground\tactive\towner\n");
+        for (const auto& run : runs)
+            report << run.bounds.getX() << "\t" << run.bounds.getY() << "\t" << run.bounds.getWidth() << "\t"
+                   << run.bounds.getHeight() << "\t" << juce::String(run.fontHeight, 1) << "\t" << (run.bold ? 1 : 0)
+                   << "\t" << juce::String(run.contrast, 2) << "\t" << juce::String(run.requiredContrast(), 1) << "\t"
+                   << run.ink.toDisplayString(false) << "\t" << run.ground.toDisplayString(false) << "\t" << (run.active ? 1 : 0) << "\t" << run.owner
+                   << "\n";
+        if (!request.texts.replaceWithText(report))
+        {
+            error = "cannot write '" + request.texts.getFullPathName() + "'";
+            return false;
+        }
+    }
 
     juce::MemoryOutputStream png;
     juce::PNGImageFormat format;

@@ -3,8 +3,14 @@
 // writes it as a PNG.
 //
 //   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
-//                    [--language en|ru|jp|pt|de|es|fr]
+//                    [--language en|ru|jp|pt|de|es|fr] [--texts FILE]
 //   tessaly-snapshot --list
+//
+// --texts writes, beside the picture, one line per run of text the view drew: its bounds, its
+// font height in pixels, whether it is bold, its contrast ratio against what lies under it, and
+// the ratio it needs (none for the text of a disabled control), the two colours that gave the
+// ratio, whether its control is enabled and the class of the component under it
+// ("x y w h height bold contrast required ink ground active owner", tab-separated, after a header).
 //
 // A bad name, size or output path ends the tool with a non-zero exit and one line on the error
 // stream.
@@ -28,6 +34,7 @@ struct Request
     juce::String theme = "dark";
     bool demoData = false;
     juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
+    juce::File texts;              // empty: no text report
 };
 
 constexpr int maxSide = 8192;

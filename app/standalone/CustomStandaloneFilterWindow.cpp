@@ -51,6 +51,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     // The frame of a resizable window is wider: it is settled before the window is placed.
     if (auto* editor = getEditor())
         setResizable(editor->isResizable(), false);
+    setConstrainer(&editorLimits);
 
     const auto stored = WindowPlacement::readStoredPosition(CustomStandalonePluginHolder::readWindowState().get());
     const auto position = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), stored,
@@ -81,6 +82,23 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     if (StandaloneAudioAccess::current() == this)
         StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
+}
+
+void CustomStandaloneFilterWindow::EditorLimits::checkBounds(juce::Rectangle<int>& bounds,
+                                                             const juce::Rectangle<int>& previous,
+                                                             const juce::Rectangle<int>& limits, bool top, bool left,
+                                                             bool bottom, bool right)
+{
+    // The editor's limits change with its view, so they are read again on every resize.
+    if (auto* editor = window.getEditor(); editor != nullptr && editor->getConstrainer() != nullptr)
+    {
+        const auto* inner = editor->getConstrainer();
+        const auto frame = window.getContentComponentBorder();
+        const int frameW = frame.getLeftAndRight(), frameH = frame.getTopAndBottom();
+        setSizeLimits(inner->getMinimumWidth() + frameW, inner->getMinimumHeight() + frameH,
+                      inner->getMaximumWidth() + frameW, inner->getMaximumHeight() + frameH);
+    }
+    juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
 }
 
 juce::AudioProcessorEditor* CustomStandaloneFilterWindow::getEditor() const

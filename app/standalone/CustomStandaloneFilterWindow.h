@@ -86,7 +86,21 @@ private:
     void deleteEditor();
     void notifyMuteInputListeners(bool muted);
 
+    /** Keeps the window within the editor's own resize limits (those of its current view), with
+        the window's frame and title bar added. */
+    class EditorLimits : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit EditorLimits(CustomStandaloneFilterWindow& w) : window(w) {}
+        void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                         const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right) override;
+
+    private:
+        CustomStandaloneFilterWindow& window;
+    };
+
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> audioSettingsLookAndFeel;
+    EditorLimits editorLimits{*this};
     juce::CriticalSection listenerLock;
     std::vector<MuteInputListener*> muteInputListeners;
     juce::TextButton optionsButton;

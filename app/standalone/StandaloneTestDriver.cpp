@@ -1,11 +1,21 @@
 #include "app/standalone/StandaloneTestDriver.h"
 
+#include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/TargetRegistry.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/StyledText.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -13,27 +23,123 @@ namespace
 constexpr int tickMs = 50;
 constexpr int ticksBeforeClosing = 6; // the editor stays on screen for a few frames first
 constexpr juce::uint32 showDeadlineMs = 30000;
+constexpr int defaultWaitMs = 10000;
+
+/** The part of the component that its window shows, in screen coordinates: its bounds clipped
+    by every ancestor's. Empty for a component that is hidden, zero-sized or scrolled away. */
+juce::Rectangle<int> shownArea(const juce::Component& component)
+{
+    if (!component.isShowing())
+        return {};
+    auto area = component.getScreenBounds();
+    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        area = area.getIntersection(parent->getScreenBounds());
+    return area;
+}
+
+bool matches(const juce::String& pattern, const juce::String& text)
+{
+    const auto shown = text.trim();
+    if (shown.isEmpty())
+        return false;
+    if (pattern.length() > 2 && pattern.startsWithChar('*') && pattern.endsWithChar('*'))
+        return shown.containsIgnoreCase(pattern.substring(1, pattern.length() - 1));
+    return shown == pattern;
+}
+
+void collectShowing(juce::Component& component, const juce::String& pattern, juce::Array<juce::Component*>& found)
+{
+    if (shownArea(component).isEmpty())
+        return;
+    // Children first, front-most first: the component a click would reach comes before its parents.
+    for (int i = component.getNumChildComponents(); --i >= 0;)
+        collectShowing(*component.getChildComponent(i), pattern, found);
+    for (const auto& text : StandaloneTestDriver::textsOf(component))
+        if (matches(pattern, text))
+        {
+            found.add(&component);
+            return;
+        }
+}
+
+void collectTexts(juce::Component& component, juce::StringArray& texts)
+{
+    if (shownArea(component).isEmpty())
+        return;
+    for (const auto& text : StandaloneTestDriver::textsOf(component))
+        if (text.trim().isNotEmpty())
+            texts.add((component.isEnabled() ? "" : "(disabled) ") + text.trim().replace("\n", " / "));
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+        collectTexts(*component.getChildComponent(i), texts);
+}
+
+/** A press and a release at the centre of the screen area, through the peer of the window that
+    holds the component. */
+bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr || area.isEmpty())
+        return false;
+    const auto screen = area.getCentre().toFloat();
+    const auto position = peer->globalToLocal(screen);
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    const juce::ModifierKeys none, left(juce::ModifierKeys::leftButtonModifier);
+    auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(type, position, none, pressure, orientation, time);
+    juce::ModifierKeys::currentModifiers = left;
+    peer->handleMouseEvent(type, position, left, pressure, orientation, time + 1);
+    juce::ModifierKeys::currentModifiers = none;
+    peer->handleMouseEvent(type, position, none, pressure, orientation, time + 2);
+    return true;
+}
+
+/** The component of a demo target and the part of the screen it names (a painted control's own
+    area within its component); null when the target is missing or not on screen. */
+juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id, juce::Rectangle<int>& area)
+{
+    auto* editor = dynamic_cast<MasterEditor*>(window.getEditor());
+    if (editor == nullptr || editor->getTargetRegistry() == nullptr)
+        return nullptr;
+    auto& registry = *editor->getTargetRegistry();
+    auto* component = registry.getComponent(id);
+    if (component == nullptr || shownArea(*component).isEmpty())
+        return nullptr;
+    area = registry.getBounds(id, nullptr);
+    return area.isEmpty() ? nullptr : component;
+}
 } // namespace
 
 std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce::JUCEApplication& app,
                                                                             CustomStandaloneFilterWindow& window)
 {
-    const auto value = juce::SystemStats::getEnvironmentVariable(environmentVariable, {}).trim();
     auto language = juce::SystemStats::getEnvironmentVariable(languageVariable, {}).trim();
     if (!LocaleManager::languageCodes().contains(language))
         language = {};
+    const auto scriptPath = juce::SystemStats::getEnvironmentVariable(scriptVariable, {}).trim();
+    if (scriptPath.isNotEmpty())
+    {
+        juce::StringArray lines;
+        juce::File(scriptPath).readLines(lines);
+        if (lines.isEmpty())
+            std::cout << "Tessaly driver: the script " << scriptPath << " is empty or missing" << std::endl;
+        return std::make_unique<StandaloneTestDriver>(Action::script, app, window, lines, language);
+    }
+    const auto value = juce::SystemStats::getEnvironmentVariable(environmentVariable, {}).trim();
     if (value == "button")
-        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window, language);
+        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window, juce::StringArray(), language);
     if (value == "quit")
-        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window, language);
+        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window, juce::StringArray(), language);
     if (language.isNotEmpty())
-        return std::make_unique<StandaloneTestDriver>(Action::keepRunning, app, window, language);
+        return std::make_unique<StandaloneTestDriver>(Action::keepRunning, app, window, juce::StringArray(), language);
     return nullptr;
 }
 
 StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& application,
-                                           CustomStandaloneFilterWindow& w, juce::String languageCode)
-    : action(a), language(std::move(languageCode)), app(application), window(w),
+                                           CustomStandaloneFilterWindow& w, juce::StringArray scriptLines,
+                                           juce::String languageCode)
+    : action(a), language(std::move(languageCode)), app(application), window(w), script(std::move(scriptLines)),
       startedMs(juce::Time::getMillisecondCounter())
 {
     startTimer(tickMs);
@@ -44,19 +150,65 @@ StandaloneTestDriver::~StandaloneTestDriver()
     stopTimer();
 }
 
+juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
+{
+    juce::StringArray texts;
+    if (auto* button = dynamic_cast<juce::Button*>(&component))
+        texts.add(button->getButtonText());
+    if (auto* label = dynamic_cast<juce::Label*>(&component))
+        texts.add(label->getText());
+    if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
+        texts.add(editor->isEmpty() ? editor->getTextToShowWhenEmpty() : editor->getText());
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
+        texts.add(combo->getText());
+    if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(&component))
+        texts.add(tooltip->getTooltip());
+    // What a component tells assistive technology, the kit's painted texts and the dialogs that
+    // draw their own title and message.
+    texts.addArray({component.getTitle(), component.getDescription()});
+    if (auto* label = dynamic_cast<LabelComponent*>(&component))
+        texts.add(label->getText());
+    if (auto* styled = dynamic_cast<StyledText*>(&component))
+        texts.add(styled->getText());
+    if (auto* dialog = dynamic_cast<TYCustomErrorDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<TYCustomConfirmDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<CustomConfirmDialog*>(&component))
+        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    if (auto* dialog = dynamic_cast<CustomNoticeDialog*>(&component))
+        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    if (dynamic_cast<juce::TopLevelWindow*>(&component) != nullptr)
+        texts.add(component.getName()); // a window's title
+    texts.removeEmptyStrings();
+    return texts;
+}
+
+juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::String& pattern)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            collectShowing(*top, pattern, found);
+    return found;
+}
+
 void StandaloneTestDriver::timerCallback()
 {
+    if (finished)
+        return;
     auto* editor = window.getEditor();
     const bool shown = editor != nullptr && window.isOnDesktop() && editor->isShowing() && editor->getWidth() > 0
                        && editor->getHeight() > 0;
-    if (!shown)
+    if (!shown && ticksShown == 0)
     {
         if (juce::Time::getMillisecondCounter() - startedMs > showDeadlineMs)
         {
-            stopTimer();
             std::cout << "Tessaly: the editor did not show" << std::endl;
-            app.setApplicationReturnValue(1);
-            app.systemRequestedQuit();
+            finish(1);
         }
         return;
     }
@@ -71,13 +223,222 @@ void StandaloneTestDriver::timerCallback()
     if (ticksShown < ticksBeforeClosing)
         return;
 
+    if (action == Action::script)
+    {
+        runScriptStep();
+        return;
+    }
     stopTimer();
+    finished = true;
     if (action == Action::keepRunning)
         return;
     if (action == Action::closeButton)
         window.closeButtonPressed();
     else
         app.systemRequestedQuit();
+}
+
+void StandaloneTestDriver::runScriptStep()
+{
+    while (!finished)
+    {
+        if (nextLine >= script.size())
+        {
+            std::cout << "Tessaly driver: script finished" << std::endl;
+            finish(0);
+            return;
+        }
+        const auto line = script[nextLine].trim();
+        if (line.isEmpty() || line.startsWithChar('#'))
+        {
+            ++nextLine;
+            continue;
+        }
+        if (stepStartedMs == 0)
+            stepStartedMs = juce::Time::getMillisecondCounter();
+
+        auto command = line.upToFirstOccurrenceOf(" ", false, false);
+        const auto argument = line.fromFirstOccurrenceOf(" ", false, false).trim();
+        int waitMs = defaultWaitMs;
+        if (command.containsChar(':'))
+        {
+            waitMs = juce::jmax(0, command.fromFirstOccurrenceOf(":", false, false).getIntValue() * 1000);
+            command = command.upToFirstOccurrenceOf(":", false, false);
+        }
+        if (!step(command, argument, waitMs))
+            return; // try again on the next tick
+        if (finished)
+            return;
+        std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << line << std::endl;
+        ++nextLine;
+        stepStartedMs = 0;
+        // A step that changed what shows lets the message loop run before the next one.
+        if (command == "click" || command == "type" || command == "resize" || command == "wait")
+            return;
+    }
+}
+
+bool StandaloneTestDriver::step(const juce::String& command, const juce::String& argument, int waitMs)
+{
+    const auto waited = juce::Time::getMillisecondCounter() - stepStartedMs;
+    const bool late = waited > (juce::uint32) waitMs;
+
+    if (command == "click")
+    {
+        auto found = findShowing(argument);
+        // Of several that read the same, the first that works.
+        for (auto* candidate : found)
+            if (candidate->isEnabled())
+            {
+                found.removeFirstMatchingValue(candidate);
+                found.insert(0, candidate);
+                break;
+            }
+        juce::Rectangle<int> area;
+        juce::Component* target = found.isEmpty() ? findTarget(window, argument, area) : found.getFirst();
+        if (!found.isEmpty())
+            area = shownArea(*target);
+        if (target == nullptr)
+        {
+            if (late)
+                fail("nothing showing reads \"" + argument + "\"");
+            return late;
+        }
+        if (!target->isEnabled())
+        {
+            if (late)
+                fail("\"" + argument + "\" is disabled");
+            return late;
+        }
+        if (!clickCentre(*target, area))
+            fail("\"" + argument + "\" is in no window");
+        lastClicked = target;
+        return true;
+    }
+    if (command == "expect" || command == "expect-enabled")
+    {
+        auto found = findShowing(argument);
+        juce::Rectangle<int> area;
+        if (found.isEmpty())
+            if (auto* target = findTarget(window, argument, area))
+                found.add(target);
+        const bool enabled = std::any_of(found.begin(), found.end(), [](auto* c) { return c->isEnabled(); });
+        if (!found.isEmpty() && (command == "expect" || enabled))
+            return true;
+        if (late)
+            fail(found.isEmpty() ? "nothing showing reads \"" + argument + "\"" : "\"" + argument + "\" is disabled");
+        return late;
+    }
+    if (command == "expect-gone")
+    {
+        juce::Rectangle<int> area;
+        if (findShowing(argument).isEmpty() && findTarget(window, argument, area) == nullptr)
+            return true;
+        if (late)
+            fail("\"" + argument + "\" still shows");
+        return late;
+    }
+    if (command == "type")
+    {
+        // Without a window manager the window never holds the system's focus, and JUCE then
+        // moves no keyboard focus: the editor last clicked stands in for the focused one.
+        auto* editor = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
+        if (editor == nullptr)
+            editor = dynamic_cast<juce::TextEditor*>(lastClicked.getComponent());
+        if (editor == nullptr)
+        {
+            if (late)
+                fail("no text editor has the keyboard focus");
+            return late;
+        }
+        editor->insertTextAtCaret(argument);
+        return true;
+    }
+    if (command == "picture")
+    {
+        const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+        juce::File file(argument);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat png;
+        if (!out.openedOk() || !png.writeImageToStream(image, out))
+            fail("cannot write " + argument);
+        return true;
+    }
+    if (command == "mark")
+    {
+        std::cout << "Tessaly driver: mark " << argument << std::endl;
+        return true;
+    }
+    if (command == "texts")
+    {
+        printTexts();
+        return true;
+    }
+    if (command == "resize")
+    {
+        const int width = argument.upToFirstOccurrenceOf("x", false, false).getIntValue();
+        const int height = argument.fromFirstOccurrenceOf("x", false, false).getIntValue();
+        if (auto* content = window.getContentComponent(); content != nullptr && width > 0 && height > 0)
+            window.setContentComponentSize(width, height);
+        else
+            fail("bad size " + argument);
+        return true;
+    }
+    if (command == "wait")
+    {
+        // The driver sleeps through a wait instead of ticking, so that a measure of the
+        // application at rest counts the application, not the driver.
+        const auto wanted = (juce::uint32) juce::jmax(0, argument.getIntValue());
+        const bool done = waited >= wanted;
+        startTimer(done ? tickMs : (int) juce::jmax<juce::uint32>(1, wanted - waited));
+        return done;
+    }
+    if (command == "close" || command == "quit")
+    {
+        std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << command << std::endl;
+        std::cout << "Tessaly driver: script finished" << std::endl;
+        stopTimer();
+        finished = true;
+        if (command == "close")
+            window.closeButtonPressed();
+        else
+            app.systemRequestedQuit();
+        return true;
+    }
+    fail("unknown step \"" + command + "\"");
+    return true;
+}
+
+void StandaloneTestDriver::printTexts()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+        {
+            juce::StringArray texts;
+            collectTexts(*top, texts);
+            std::cout << "Tessaly driver: window \"" << top->getName() << "\" " << top->getWidth() << "x"
+                      << top->getHeight() << std::endl;
+            for (const auto& text : texts)
+                std::cout << "Tessaly driver:   " << text << std::endl;
+        }
+}
+
+void StandaloneTestDriver::fail(const juce::String& reason)
+{
+    std::cout << "Tessaly driver: FAIL " << (nextLine + 1) << ": " << script[nextLine].trim() << ": " << reason
+              << std::endl;
+    printTexts();
+    finish(1);
+}
+
+void StandaloneTestDriver::finish(int exitCode)
+{
+    stopTimer();
+    finished = true;
+    app.setApplicationReturnValue(exitCode);
+    app.systemRequestedQuit();
 }
 
 void StandaloneTestDriver::changeLanguage()

@@ -1,12 +1,38 @@
 #pragma once
-// A hand on the running application for end-to-end tests: when the environment variable
-// TESSALY_TEST_CLOSE is "button" or "quit", it waits until the editor shows in the main window,
+// A hand on the running application for end-to-end tests.
+//
+// TESSALY_TEST_CLOSE = "button" or "quit": waits until the editor shows in the main window,
 // reports it on standard output, and then presses the window's close button or makes the
-// system's quit request. An editor that does not show within 30 seconds ends the application
-// with exit code 1. With TESSALY_TEST_LANGUAGE set to one of the seven codes it first changes the
-// language as the language picker does (the main tree's "current_language", then the tables) and
-// reports the language and the typeface now drawn; without TESSALY_TEST_CLOSE the application
-// then keeps running.
+// system's quit request.
+//
+// TESSALY_TEST_SCRIPT = a file of steps, one a line, played against the real window once the
+// editor shows; every step is reported on standard output ("Tessaly driver: ok 3: click HOME"),
+// and the first step that fails ends the run with exit code 1 after a list of every text on
+// screen. Lines that are empty or start with '#' are skipped. Steps:
+//   click TEXT        a mouse press and release at the centre of the showing component whose text
+//                     (a button's text, a label's text, an editor's text, a tooltip or a demo
+//                     target id) is TEXT, sent through the window's own peer, so that whatever
+//                     lies on top at that point takes it; fails when it is disabled
+//   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
+//   expect-enabled TEXT   the same, and it must be enabled
+//   expect-gone TEXT  waits until no component with TEXT shows
+//   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
+//                     has, the one last clicked)
+//   picture FILE      writes a PNG of the main window
+//   texts             prints every text on screen, one a line
+//   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
+//   resize WxH        gives the window's content this size
+//   wait MS           lets MS milliseconds pass
+//   close | quit      the window's close button, or the system's quit request
+// A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
+// any text containing "part", ignoring case. The waits
+// of click and expect last up to 10 seconds; "expect:30 TEXT" waits up to 30.
+//
+// An editor that does not show within 30 seconds ends the application with exit code 1. With
+// TESSALY_TEST_LANGUAGE set to one of the seven codes it first changes the language as the
+// language picker does (the main tree's "current_language", then the tables) and reports the
+// language and the typeface now drawn; without TESSALY_TEST_CLOSE or a script the application then
+// keeps running.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,12 +44,14 @@ class StandaloneTestDriver : private juce::Timer
 {
 public:
     static constexpr const char* environmentVariable = "TESSALY_TEST_CLOSE";
+    static constexpr const char* scriptVariable = "TESSALY_TEST_SCRIPT";
     static constexpr const char* languageVariable = "TESSALY_TEST_LANGUAGE";
 
     enum class Action
     {
         closeButton,
         systemQuit,
+        script,
         keepRunning
     };
 
@@ -32,18 +60,33 @@ public:
                                                                  CustomStandaloneFilterWindow& window);
 
     StandaloneTestDriver(Action action, juce::JUCEApplication& app, CustomStandaloneFilterWindow& window,
-                         juce::String language = {});
+                         juce::StringArray scriptLines = {}, juce::String language = {});
     ~StandaloneTestDriver() override;
+
+    /** Every showing component of every window on the desktop whose text matches, front-most
+        window first. */
+    static juce::Array<juce::Component*> findShowing(const juce::String& pattern);
+    /** The texts a component shows (its own, not its children's). */
+    static juce::StringArray textsOf(juce::Component& component);
 
 private:
     void timerCallback() override;
-
+    void runScriptStep();
+    /** True when the step is done (passed or failed); false to be called again next tick. */
+    bool step(const juce::String& command, const juce::String& argument, int waitMs);
+    void fail(const juce::String& reason);
+    void finish(int exitCode);
+    void printTexts();
     void changeLanguage();
 
     Action action;
     juce::String language; // empty: no change
     juce::JUCEApplication& app;
     CustomStandaloneFilterWindow& window;
-    juce::uint32 startedMs = 0;
+    juce::StringArray script;
+    juce::Component::SafePointer<juce::Component> lastClicked;
+    int nextLine = 0;
+    juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
+    bool finished = false;
 };

@@ -11,6 +11,7 @@
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "net/TaskManager.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/AnimationCurves.h"
@@ -851,7 +852,7 @@ void AIOverlayPanel::takeHearingTests(bool success, const juce::Array<HearingTes
 void AIOverlayPanel::applyThemeColours()
 {
     titleLabel->setColour(juce::Label::textColourId,
-                          embedded ? TemplateConstantsV2::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xD1)
+                          embedded ? Theme::readableText(TemplateConstantsV2::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xD1), 5.0)
                                    : TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
     closeButton->refreshThemeColours();
     for (auto* button : {autoModeButton.get(), adjustModeButton.get(), helpModeButton.get(), learnModeButton.get()})

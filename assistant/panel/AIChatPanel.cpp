@@ -1,5 +1,7 @@
 #include "assistant/panel/AIChatPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
@@ -101,7 +103,7 @@ AIChatPanel::AIChatPanel()
     statusLabel = std::make_unique<juce::Label>("status", text("ai_panel_status_ready"));
     statusLabel->setFont(juce::Font(15.0f));
     statusLabel->setJustificationType(juce::Justification::centredRight);
-    statusLabel->setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8)0x99));
+    statusLabel->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x99)));
     addAndMakeVisible(*statusLabel);
 
     chatQueue = std::make_unique<OnyrChat::ChatQueue>();
@@ -121,7 +123,7 @@ AIChatPanel::AIChatPanel()
     inputEditor->setPaintTextColour(primary.withAlpha((juce::uint8)0xff));
     inputEditor->setUseDefaultPainting(true);
     inputEditor->setCaretVisible(true);
-    inputEditor->setHint(placeholderText, primary.withAlpha((juce::uint8)0x94));
+    inputEditor->setHint(placeholderText, Theme::readableText(primary.withAlpha((juce::uint8)0x94)));
     inputEditor->onReturnKey = [this] { handleSubmit(); };
     addAndMakeVisible(*inputEditor);
 
@@ -136,7 +138,7 @@ AIChatPanel::AIChatPanel()
         auto label = std::make_unique<juce::Label>(name, text(key));
         label->setFont(juce::Font(14.0f));
         label->setJustificationType(juce::Justification::centredLeft);
-        label->setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8)0x8c));
+        label->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x8c)));
         addAndMakeVisible(*label);
         return label;
     };
@@ -163,7 +165,7 @@ AIChatPanel::AIChatPanel()
 
     legalNotice = std::make_unique<juce::Label>("legalNotice", text("aichat_legal_notice"));
     legalNotice->setFont(juce::Font(13.0f));
-    legalNotice->setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8)0x8c));
+    legalNotice->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x8c)));
     legalNotice->setJustificationType(juce::Justification::centredRight);
     legalNotice->setBorderSize({});
     addAndMakeVisible(*legalNotice);
@@ -171,14 +173,14 @@ AIChatPanel::AIChatPanel()
     // The privacy address is opened through the desktop opener, not by the button itself.
     privacyLink = std::make_unique<juce::HyperlinkButton>(text("aichat_privacy_link"), juce::URL());
     privacyLink->setFont(juce::Font(13.0f), false, juce::Justification::centredLeft);
-    privacyLink->setColour(juce::HyperlinkButton::textColourId, primary.withAlpha((juce::uint8)0xa6));
+    privacyLink->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0xa6)));
     privacyLink->setTooltip(privacyUrl);
     privacyLink->onClick = [this] { ExternalOpener::getDefault().openUrl(privacyUrl); };
     addAndMakeVisible(*privacyLink);
 
     reportLink = std::make_unique<juce::HyperlinkButton>(text("aichat_report_link"), juce::URL());
     reportLink->setFont(juce::Font(13.0f), false, juce::Justification::centred);
-    reportLink->setColour(juce::HyperlinkButton::textColourId, primary.withAlpha((juce::uint8)0xa6));
+    reportLink->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0xa6)));
     reportLink->setTooltip({});
     reportLink->onClick = [this] { reportLastGeneration(); };
     addAndMakeVisible(*reportLink);
@@ -439,10 +441,10 @@ void AIChatPanel::applyThemeColours()
     if (titleLabel != nullptr)
         titleLabel->setColour(juce::Label::textColourId, headerTitleOverride.resolve(p.withAlpha((juce::uint8)0xff)));
     if (statusLabel != nullptr)
-        statusLabel->setColour(juce::Label::textColourId, headerStatusOverride.resolve(p.withAlpha((juce::uint8)0x99)));
+        statusLabel->setColour(juce::Label::textColourId, headerStatusOverride.resolve(Theme::readableText(p.withAlpha((juce::uint8)0x99))));
 
-    const auto labelColour = footerTextOverride.resolve(p.withAlpha((juce::uint8)0x8c));
-    const auto linkColour = footerTextOverride.resolve(p.withAlpha((juce::uint8)0xa6));
+    const auto labelColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8)0x8c)));
+    const auto linkColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8)0xa6)));
     for (auto* label : {modelLabel.get(), agentLabel.get(), legalNotice.get()})
         if (label != nullptr)
             label->setColour(juce::Label::textColourId, labelColour);
@@ -460,7 +462,7 @@ void AIChatPanel::applyThemeColours()
         inputEditor->setColour(juce::CaretComponent::caretColourId, q);
         inputEditor->setColour(juce::TextEditor::highlightColourId,
                                TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x40));
-        inputEditor->setHint(placeholderText, q.withAlpha((juce::uint8)0x94));
+        inputEditor->setHint(placeholderText, Theme::readableText(q.withAlpha((juce::uint8)0x94)));
         inputEditor->applyColourToAllText(q, true);
         inputEditor->repaint();
     }

@@ -5,8 +5,11 @@
 
 namespace
 {
-// How often the message thread looks for a presentation window the audio thread completed.
+// How often the message thread looks for a presentation window the audio thread completed: often
+// while a window is open, seldom while none is (the test screen asks for the quick pace as it
+// opens one).
 constexpr int completionPollMs = 10;
+constexpr int restingPollMs = 500;
 
 template <typename T>
 T mirrorValue(float plain)
@@ -39,7 +42,12 @@ public:
     {
         if (owner.completionPending.exchange(false))
             owner.triggerAsyncUpdate();
+        const bool windowOpen = owner.playing.load() || owner.completionPending.load();
+        if (const int wanted = windowOpen ? completionPollMs : restingPollMs; getTimerInterval() != wanted)
+            startTimer(wanted);
     }
+
+    void watchClosely() { startTimer(completionPollMs); }
 
 private:
     TessalyProcessor& owner;
@@ -78,6 +86,12 @@ TessalyProcessor::TessalyProcessor()
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         completionWatcher = std::make_unique<CompletionWatcher>(*this);
+}
+
+void TessalyProcessor::watchForCompletion()
+{
+    if (completionWatcher != nullptr)
+        completionWatcher->watchClosely();
 }
 
 TessalyProcessor::~TessalyProcessor()

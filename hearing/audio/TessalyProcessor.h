@@ -162,6 +162,9 @@ public:
     std::atomic<bool> completionNotified{false};
     std::atomic<int64_t> elapsedSamples{0};
     std::atomic<int64_t> stopSamples{0};
+    /** On the message thread, after opening a window: its completion is looked for at the quick
+        pace from now on (at rest the watch is slow, so that an idle application stays asleep). */
+    void watchForCompletion();
     /** Called on the message thread when a presentation window completes. */
     std::function<void()> onPresentationComplete;
     /** The view that installed onPresentationComplete and onPrepareToPlay. */

@@ -3,6 +3,8 @@
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
@@ -151,11 +153,17 @@ juce::String HearingProfileBrowserPanel::ProfileTableModel::cellText(int row, in
 }
 
 void HearingProfileBrowserPanel::ProfileTableModel::paintCell(juce::Graphics& g, int row, int columnId, int width,
-                                                              int height, bool)
+                                                              int height, bool selected)
 {
     if (!juce::isPositiveAndBelow(row, static_cast<int>(panel.filteredProfiles.size())))
         return;
-    g.setColour(Colours::Browser::TEXT_CATEGORY);
+    // The text reads on its row: the row's fill over the table's over the window's.
+    const auto ground = Colours::CorePalette::DARK_BG.withAlpha(1.0f)
+                            .overlaidWith(Colours::StylizedTable::DEFAULT_BG)
+                            .overlaidWith(selected       ? Colours::Browser::ROW_SELECTED_ALT
+                                          : row % 2 == 0 ? Colours::Browser::ROW_EVEN_ALT
+                                                         : Colours::Browser::ROW_ODD_ALT);
+    g.setColour(Theme::readableOn(Colours::Browser::TEXT_CATEGORY, {ground}));
     g.setFont(juce::Font(12.0f));
     g.drawText(cellText(row, columnId), 10, 0, width - 20, height, juce::Justification::centredLeft, true);
 }

@@ -3,6 +3,8 @@
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -313,9 +315,9 @@ void HearingProfileBrowserPanel::setupComponents()
     applyDriveDbTooltips();
     updateDriveDbEditorState();
 
-    label(profile1Label, "profile_browser_profile_1", 16.0f, Colours::Button::PINK_GRADIENT_1,
+    label(profile1Label, "profile_browser_profile_1", 16.0f, Theme::readableText(Colours::Button::PINK_GRADIENT_1),
           juce::Justification::centredLeft);
-    label(profile2Label, "profile_browser_profile_2", 16.0f, Colours::Button::PINK_GRADIENT_1,
+    label(profile2Label, "profile_browser_profile_2", 16.0f, Theme::readableText(Colours::Button::PINK_GRADIENT_1),
           juce::Justification::centredLeft);
 
     addAndMakeVisible(tableFrame1);
@@ -684,8 +686,8 @@ void HearingProfileBrowserPanel::refreshThemeColours()
 {
     titleLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     searchLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
-    profile1Label.setColour(juce::Label::textColourId, Colours::Button::PINK_GRADIENT_1);
-    profile2Label.setColour(juce::Label::textColourId, Colours::Button::PINK_GRADIENT_1);
+    profile1Label.setColour(juce::Label::textColourId, Theme::readableText(Colours::Button::PINK_GRADIENT_1));
+    profile2Label.setColour(juce::Label::textColourId, Theme::readableText(Colours::Button::PINK_GRADIENT_1));
     driveDbLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     applySearchEditorTheme();
     applyDriveDbEditorTheme();

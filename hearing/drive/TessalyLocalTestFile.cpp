@@ -80,6 +80,18 @@ bool TessalyLocalTestFile::writeRoot(const juce::File& file, const juce::var& ro
     return AtomicTextFile::write(file, toText(root));
 }
 
+bool TessalyLocalTestFile::removeIfNeverSaved(const juce::File& file)
+{
+    const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return false;
+    const auto root = readRoot(file);
+    const auto* object = root.getDynamicObject();
+    if (object == nullptr || object->hasProperty("updatedAt") || object->hasProperty("user_heard_data"))
+        return false;
+    return file.deleteFile();
+}
+
 TessalyLocalTestFile::UpdateStatus
 TessalyLocalTestFile::update(const juce::File& file, const std::function<void(juce::DynamicObject& root)>& change)
 {

@@ -75,6 +75,11 @@ public:
     /** Replaces the file with the object's text through a temporary sibling; the folder must exist. */
     static bool writeRoot(const juce::File& file, const juce::var& root);
 
+    /** Under driveJsonLock: deletes the file when it is a test that was created and never saved
+        (an object with no "updatedAt" and no "user_heard_data"); true when it was deleted. A file
+        that holds any progress, is not an object or is missing is left alone. */
+    static bool removeIfNeverSaved(const juce::File& file);
+
     /** The update rule: under driveJsonLock, parse, apply `change` to the root object, write. */
     static UpdateStatus update(const juce::File& file, const std::function<void(juce::DynamicObject& root)>& change);
 

@@ -25,6 +25,7 @@
 #include "ui/backgrounds/HeroWaveArt.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
@@ -159,7 +160,7 @@ void TessalyEditor::buildChildren()
     homeStrip->setHideBorder(true);
 
     homeViewport = std::make_unique<juce::Viewport>();
-    homeViewport->setScrollBarsShown(false, true, false, false);
+    homeViewport->setScrollBarsShown(true, false, false, false);
     homeViewport->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     homeViewport->setViewedComponent(homeStrip.get(), false);
     homeViewportLookAndFeel = std::make_unique<HomeViewportLookAndFeel>();
@@ -194,7 +195,7 @@ void TessalyEditor::buildChildren()
     legalNoticeLabel->setText(text("editor_copyright"), juce::dontSendNotification);
     legalNoticeLabel->setFont(juce::Font(10.0f, juce::Font::plain));
     legalNoticeLabel->setColour(juce::Label::textColourId,
-                                TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2)));
+                                Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2))));
     legalNoticeLabel->setJustificationType(juce::Justification::centredRight);
     legalNoticeLabel->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*legalNoticeLabel);
@@ -350,8 +351,26 @@ bool TessalyEditor::isCompactMode() const
 
 void TessalyEditor::paint(juce::Graphics& g)
 {
-    if (!embeddedInOnboarding)
-        heroPainter.paint(g, getLocalBounds());
+    if (embeddedInOnboarding)
+        return;
+    heroPainter.paint(g, getLocalBounds());
+    // The decorative waves stay around the content: behind the home's sections and the flow
+    // views (which are see-through) the plain background shows, so no wave runs under a text.
+    for (auto* content : {static_cast<juce::Component*>(homeViewport.get()), static_cast<juce::Component*>(flowPanel.get())})
+        if (content != nullptr && content->isVisible())
+        {
+            g.setColour(TemplateConstantsV2::CorePalette::DARK_BG);
+            g.fillRoundedRectangle(content->getBounds().toFloat(), 16.0f);
+        }
+    // The legal notice reads on a quiet strip of the background, wherever the waves run.
+    if (legalNoticeLabel != nullptr && legalNoticeLabel->isVisible())
+    {
+        const auto strip = legalNoticeLabel->getBounds().toFloat();
+        const float textWidth = legalNoticeLabel->getFont().getStringWidthFloat(legalNoticeLabel->getText()) + 16.0f;
+        g.setColour(TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(0.85f));
+        g.fillRoundedRectangle(strip.withLeft(strip.getRight() - std::min(strip.getWidth(), textWidth)).expanded(0.0f, 1.0f),
+                               6.0f);
+    }
 }
 
 void TessalyEditor::visibilityChanged()
@@ -408,24 +427,31 @@ void TessalyEditor::relabel()
 
 // ---- the home scroll animation ----------------------------------------------------------------
 
-int TessalyEditor::resultsScrollTarget(int width)
+int TessalyEditor::resultsScrollTarget() const
 {
-    const int l = std::max(width / 3, 236);
-    const int r = width - l - 64;
-    return r > 40 ? r - 40 : 0;
+    if (homeViewport == nullptr || resultsPanel == nullptr || homeStrip == nullptr)
+        return 0;
+    const int current = homeViewport->getViewPositionY();
+    const int viewH = homeViewport->getMaximumVisibleHeight();
+    const int top = resultsPanel->getY() - 12;
+    const int bottom = resultsPanel->getBottom() + 12;
+    if (top >= current && bottom <= current + viewH)
+        return current; // already in view
+    return juce::jlimit(0, std::max(0, homeStrip->getHeight() - viewH), top);
 }
 
 void TessalyEditor::startScrollToResults()
 {
     if (isCompactMode() || homeViewport == nullptr)
         return;
-    const int e = homeViewport->getWidth() >= 1 ? homeViewport->getWidth() : getWidth();
-    const int target = resultsScrollTarget(e);
-    const int current = homeViewport->getViewPositionX();
+    if (homeStrip != nullptr && homeStrip->getHeight() == 0 && !getLocalBounds().isEmpty())
+        resized(); // the sections' places are needed: a home never laid out gets its layout now
+    const int target = resultsScrollTarget();
+    const int current = homeViewport->getViewPositionY();
     if (std::abs(current - target) <= 5)
         return;
-    scrollStartX = current;
-    scrollTargetX = target;
+    scrollStartY = current;
+    scrollTargetY = target;
     scrollAnimationPending = true;
     scrollAnimationPhase = 1;
     scrollAnimationStartMs = nowMs();
@@ -441,12 +467,12 @@ void TessalyEditor::timerCallback()
         const double elapsed = nowMs() - scrollAnimationStartMs;
         const double t = juce::jlimit(0.0, 1.0, elapsed / 500.0);
         const double eased = 1.0 - std::pow(1.0 - t, 3.0);
-        const int x = static_cast<int>(scrollStartX + (scrollTargetX - scrollStartX) * eased);
-        homeViewport->setViewPosition(x, homeViewport->getViewPositionY());
+        const int y = static_cast<int>(scrollStartY + (scrollTargetY - scrollStartY) * eased);
+        homeViewport->setViewPosition(homeViewport->getViewPositionX(), y);
         repaint();
         if (t < 1.0)
             return;
-        homeViewport->setViewPosition(static_cast<int>(scrollTargetX), homeViewport->getViewPositionY());
+        homeViewport->setViewPosition(homeViewport->getViewPositionX(), static_cast<int>(scrollTargetY));
         repaint();
         scrollAnimationPhase = 0;
     }

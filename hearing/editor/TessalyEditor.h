@@ -77,10 +77,21 @@ public:
 
     /** Applies viewState to the navigation buttons. */
     void updateTestViewStateUI();
-    /** Scrolls the wide home to the results section (animated over 500 ms). */
+    /** Scrolls the wide home down to the results section when it lies below the visible part
+        (animated over 500 ms). */
     void startScrollToResults();
-    /** The horizontal view position that shows the results section at viewport width `width`. */
-    static int resultsScrollTarget(int width);
+    /** The vertical view position of the wide home that shows the results section. */
+    int resultsScrollTarget() const;
+
+    /** The wide home's sections side by side or wrapped, by the content width: three columns
+        (information, test list, results) from this width on, two (information and test list,
+        the results below them) from twoHomeColumnsFrom, else one above the other. The home then
+        scrolls vertically only, and never wider than its viewport. */
+    static constexpr int threeHomeColumnsFrom = 1060;
+    static constexpr int twoHomeColumnsFrom = 600;
+    /** The height a wrapped section keeps at least (a shorter view scrolls instead). */
+    static constexpr int minimumHomeSectionHeight = 420;
+    static int homeColumnsFor(int contentWidth);
     /** The compact accordion's other section opens. */
     void toggleCompactSection();
     void handleNavigationToInformation();
@@ -238,6 +249,9 @@ public:
     std::function<void()> onSetupStarted;
     std::function<void()> onTestStarted;
     std::function<void()> onResultsShown;
+    /** The editor came back to its home page (completeReturnToHome); the host unlocks what the
+        setup or the test had locked. */
+    std::function<void()> onReturnedHome;
     /** Embedded only: the personalisation (demonstration) step was asked for. */
     std::function<void()> onContinueWithTest;
     TargetRegistry* demoTargetRegistry = nullptr;
@@ -299,8 +313,8 @@ public:
     std::unique_ptr<MobileTopSafeArea> topSafeArea;
     std::unique_ptr<MobileBottomSafeArea> bottomSafeArea;
     double scrollAnimationStartMs = 0.0;
-    double scrollStartX = 0.0;
-    double scrollTargetX = 0.0;
+    double scrollStartY = 0.0;
+    double scrollTargetY = 0.0;
     bool relabelQueued = false;
     /** The clock of the scroll animation (milliseconds); tests replace it. */
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };

@@ -38,7 +38,11 @@ bool TessalyEditor::sampleOfferDue()
 void TessalyEditor::runStartupSampleCheck()
 {
     if (!AppState::getInstance().isLoggedIn() || TempSession::getToken().isEmpty())
+    {
+        // The tests kept on this computer are listed at start whether or not anyone is signed in.
+        fetchUserTestsAsync();
         return;
+    }
     fetchAndSaveProfileToVTS();
     fetchUserTestsAsync();
     if (!sampleOfferDue())

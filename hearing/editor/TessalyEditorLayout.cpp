@@ -1,5 +1,6 @@
 // The hearing-test editor's layouts: the flow panel, the compact home accordion and the wide home
-// strip in its horizontally scrolling viewport, with the logo and the legal notice on every pass.
+// in its vertically scrolling viewport (its sections side by side or wrapped), with the logo and
+// the legal notice on every pass.
 
 #include "hearing/editor/TessalyEditor.h"
 
@@ -97,13 +98,16 @@ void TessalyEditor::resized()
     const int navY = area.getY() + barH + (embedded ? 0 : (compact ? 6 : 8));
     const int navH = compact ? 34 : 40;
     auto& nav = *topNavigation;
-    if (nav.compactMode != compact)
+    // A wide layout too narrow for the navigation's full labels takes its compact row (icons and
+    // short labels) at the wide height.
+    const bool compactNavigation = compact || contentW < twoHomeColumnsFrom;
+    if (nav.compactMode != compactNavigation)
     {
-        nav.compactMode = compact;
+        nav.compactMode = compactNavigation;
         for (auto* button : {&nav.testAnonymouslyButton, &nav.informationButton, &nav.setupButton, &nav.testButton,
                              &nav.resultsButton, &nav.demonstrationButton})
         {
-            button->setFontSize(compact ? 11.0f : 14.0f);
+            button->setFontSize(compactNavigation ? 11.0f : 14.0f);
             button->repaint();
         }
         nav.resized();
@@ -195,11 +199,14 @@ void TessalyEditor::layoutCompactHome(int m, int contentY, int contentW, int con
     hearingTestsPanel->setVisible(true);
 }
 
+int TessalyEditor::homeColumnsFor(int contentWidth)
+{
+    return contentWidth >= threeHomeColumnsFrom ? 3 : contentWidth >= twoHomeColumnsFrom ? 2 : 1;
+}
+
 void TessalyEditor::layoutWideHome(int m, int contentY, int contentW, int contentH)
 {
     const int contentHc = std::max(0, contentH);
-    const int l = std::max(contentW / 3, 236);
-    const int r = std::max(contentW - l - 64, 40);
     for (auto* section : std::initializer_list<juce::Component*>{informationCard.get(), hearingTestsPanel.get(),
                                                                  resultsPanel.get()})
         adoptSection(*section, *homeStrip, false);
@@ -207,12 +214,43 @@ void TessalyEditor::layoutWideHome(int m, int contentY, int contentW, int conten
 
     homeViewport->setBounds(m, contentY, contentW, contentHc);
     homeViewport->setVisible(true);
-    const int innerH = std::max(contentH, 24) - 24;
-    homeStrip->setSize(l + 2 * r + 24, contentHc);
 
-    informationCard->setBounds(0, 12, r - 40, innerH);
-    hearingTestsPanel->setBounds(r - 20, 12, l + 64, innerH);
-    resultsPanel->setBounds(l + r + 64, 12, r - 40, innerH);
+    // The sections fill the width in one row when it holds all three, and otherwise wrap into
+    // rows that scroll vertically, each at least minimumHomeSectionHeight high.
+    constexpr int gap = 20;
+    const int columns = homeColumnsFor(contentW);
+    const int rows = columns == 3 ? 1 : columns == 2 ? 2 : 3;
+    const int innerH = std::max(contentH, 24) - 24;
+    const int sectionH = rows == 1 ? innerH : std::max(innerH, minimumHomeSectionHeight);
+    const int stripH = 24 + rows * sectionH + (rows - 1) * gap;
+    const bool scrolls = stripH > contentHc;
+    const int stripW = std::max(0, contentW - (scrolls ? homeViewport->getScrollBarThickness() + 4 : 0));
+    homeStrip->setSize(stripW, std::max(stripH, contentHc));
+
+    if (columns == 3)
+    {
+        const int listW = juce::jlimit(320, 460, (stripW - 2 * gap) * 34 / 100);
+        const int sideW = std::max(0, (stripW - listW - 2 * gap) / 2);
+        informationCard->setBounds(0, 12, sideW, innerH);
+        hearingTestsPanel->setBounds(sideW + gap, 12, listW, innerH);
+        const int resultsX = sideW + gap + listW + gap;
+        resultsPanel->setBounds(resultsX, 12, std::max(0, stripW - resultsX), innerH);
+    }
+    else if (columns == 2)
+    {
+        const int leftW = std::max(0, (stripW - gap) / 2);
+        informationCard->setBounds(0, 12, leftW, sectionH);
+        hearingTestsPanel->setBounds(leftW + gap, 12, std::max(0, stripW - leftW - gap), sectionH);
+        resultsPanel->setBounds(0, 12 + sectionH + gap, stripW, sectionH);
+    }
+    else
+    {
+        hearingTestsPanel->setBounds(0, 12, stripW, sectionH);
+        informationCard->setBounds(0, 12 + sectionH + gap, stripW, sectionH);
+        resultsPanel->setBounds(0, 12 + 2 * (sectionH + gap), stripW, sectionH);
+    }
+    if (homeViewport->getViewPositionY() > homeStrip->getHeight() - contentHc)
+        homeViewport->setViewPosition(0, std::max(0, homeStrip->getHeight() - contentHc));
 
     howItWorksHeader->setInteractive(false);
     howItWorksHeader->setExpanded(true);

@@ -332,9 +332,14 @@ void TessalyEditor::completeReturnToHome()
     juce::Component::SafePointer<TessalyEditor> safe(this);
     juce::MessageManager::callAsync([safe] {
         auto* editor = safe.getComponent();
-        if (editor != nullptr && editor->flowPanel != nullptr && !editor->flowPanel->isVisible()
-            && editor->flowPanel->content != nullptr)
+        if (editor == nullptr)
+            return;
+        if (editor->flowPanel != nullptr && !editor->flowPanel->isVisible() && editor->flowPanel->content != nullptr)
             editor->flowPanel->setContent(nullptr);
+        // The saved-test list is fetched as a background job and applied on the message thread
+        // when it arrives (the message thread never waits on the network here); it is read once
+        // the view that was left is gone, since a setup left unstarted takes its test file along.
+        editor->fetchUserTestsAsync();
     });
     hearingTestsPanel->setVisible(true);
     resultsPanel->setVisible(true);
@@ -361,13 +366,11 @@ void TessalyEditor::completeReturnToHome()
                 parameter->setValueNotifyingHost(parameter->convertTo0to1(1.0f));
     });
 
-    // The saved-test list is fetched as a background job and applied on the message thread when
-    // it arrives (the message thread never waits on the network here).
-    fetchUserTestsAsync();
-
     refreshViews();
     if (!getLocalBounds().isEmpty())
         resized();
     repaint();
     triggerAsyncUpdate();
+    if (onReturnedHome)
+        onReturnedHome();
 }

@@ -64,11 +64,10 @@ void fillDemo(juce::Component& preview)
     results.testName = "Demo Hearing Test";
     results.updateTitleText();
     results.exportButton->setVisible(true);
+    results.emptyStateLabel.setVisible(false);
     results.resultsView->setVisible(true);
     results.resultsView->loadDemoData();
     results.resized();
-    if (!host->compact)
-        editor.homeViewport->setViewPosition(TessalyEditor::resultsScrollTarget(editor.homeViewport->getWidth()), 0);
     editor.resized();
 }
 } // namespace TessalyEditorPreviews

@@ -1,5 +1,6 @@
 #include "hearing/home/HomeScrollView.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -21,10 +22,21 @@ HomeScrollView::HomeScrollView() : content(std::make_unique<ContentComponent>(*t
     viewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
     MobileScrollBarStyle::applyToViewport(viewport);
     addAndMakeVisible(viewport);
+
+    emptyStateLabel.setText(LocaleManager::getInstance().getString("home_tests_empty"));
+    emptyStateLabel.setFont(juce::Font(14.0f));
+    emptyStateLabel.setTextColour(TemplateConstantsV2::Text::SECONDARY);
+    emptyStateLabel.setJustification(juce::Justification::centredTop);
+    emptyStateLabel.setUnderline(false);
+    emptyStateLabel.setWrappedTextLayout(true);
+    emptyStateLabel.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(emptyStateLabel);
+    LocaleManager::getInstance().addLocaleListener(this);
 }
 
 HomeScrollView::~HomeScrollView()
 {
+    LocaleManager::getInstance().removeLocaleListener(this);
     clearSavedTestCallbacks();
     viewport.setViewedComponent(nullptr, false);
 }
@@ -91,7 +103,16 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records)
         content->cards.push_back(std::move(card));
     }
     ++updates;
+    emptyStateLabel.setVisible(content->items.empty());
     layoutCards(getWidth());
+}
+
+void HomeScrollView::localeChanged()
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<HomeScrollView>(this)] {
+        if (safe != nullptr)
+            safe->emptyStateLabel.setText(LocaleManager::getInstance().getString("home_tests_empty"));
+    });
 }
 
 void HomeScrollView::layoutCards(int width)
@@ -110,6 +131,7 @@ void HomeScrollView::layoutCards(int width)
 void HomeScrollView::resized()
 {
     viewport.setBounds(getLocalBounds());
+    emptyStateLabel.setBounds(getLocalBounds().reduced(margin + 6, margin + 14));
     if (content != nullptr)
         layoutCards(viewport.getMaximumVisibleWidth());
 }

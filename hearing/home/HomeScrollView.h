@@ -4,15 +4,17 @@
 // its actions to the view's six callbacks, adding the record's id, name, profile CSV file name and
 // step code as they were when the list was built.
 
+#include "common/LocaleListener.h"
 #include "hearing/home/ReportItemCard.h"
 #include "hearing/home/SavedTestCallbacks.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
+#include "ui/widgets/LabelComponent.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class HomeScrollView : public juce::Component, public SavedTestCallbacks
+class HomeScrollView : public juce::Component, public SavedTestCallbacks, public LocaleListener
 {
 public:
     class ContentComponent : public juce::Component
@@ -45,9 +47,12 @@ public:
     void layoutCards(int width);
 
     void resized() override;
+    void localeChanged() override;
 
     std::unique_ptr<ContentComponent> content;
     VerticalOnlyViewport viewport;
+    /** What the list says while it holds no test ("home_tests_empty"). */
+    LabelComponent emptyStateLabel;
 
 private:
     void connect(ReportItemCard& card, const ReportItemCard::Props& record);

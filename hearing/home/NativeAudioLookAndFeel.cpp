@@ -2,6 +2,8 @@
 
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 
@@ -128,7 +130,7 @@ void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int
     {
         textColour = primary().withAlpha(isActive ? 1.0f : 0.5f);
     }
-    g.setColour(textColour);
+    g.setColour(Theme::readableText(textColour));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
     g.drawFittedText(TextCase::toUpperCase(text), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
                                           juce::jmax(area.getHeight(), 0)},
@@ -201,7 +203,7 @@ void LookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce:
     g.fillRect(w - 2, 0, 2, h);
     g.setGradientFill(juce::ColourGradient(P::ACCENT_PURPLE, 0.0f, fh - 1.0f, P::ACCENT_PINK, fw, fh - 1.0f, false));
     g.fillRect(0, h - 1, w, 1);
-    g.setColour(primary());
+    g.setColour(Theme::readableText(primary()));
     g.setFont(juce::Font(18.0f, juce::Font::bold));
     g.drawText(window.getName(), 0, 0, w, h, juce::Justification::centred, true);
 }
@@ -239,7 +241,7 @@ void LookAndFeel::drawGroupComponentOutline(juce::Graphics& g, int w, int h, con
     {
         g.setColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
         g.fillRect(juce::Rectangle<float>(5.0f, 0.0f, t + 4.0f, 15.0f));
-        g.setColour(primary());
+        g.setColour(Theme::readableText(primary()));
         g.setFont(juce::Font(15.0f, juce::Font::bold));
         g.drawText(text, 7, 0, juce::roundToInt(t), 15, juce::Justification::centredLeft, true);
     }

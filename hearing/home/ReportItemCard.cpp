@@ -1,5 +1,7 @@
 #include "hearing/home/ReportItemCard.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -235,9 +237,10 @@ void ReportItemCard::setProps(const Props& record)
     titleLabel.setText(props.name, juce::dontSendNotification);
     dateLabel.setText(dateText(props.creationDate), juce::dontSendNotification);
     statusLabel.setText(statusText(), juce::dontSendNotification);
-    statusLabel.setColour(juce::Label::textColourId, props.completed
-                                                         ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
-                                                         : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING);
+    // The status colours as far as they read on the card in the current theme.
+    statusLabel.setColour(juce::Label::textColourId,
+                          Theme::readableText(props.completed ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
+                                                              : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
     applyButtonRules(true);
     if (isEditing)
         for (auto* c : std::initializer_list<juce::Component*>{&titleLabel, resumeButton.get(), renameButton.get(),

@@ -37,6 +37,14 @@ ResultsPanel::ResultsPanel(juce::AudioProcessorValueTreeState* tree)
     titleLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
     addAndMakeVisible(titleLabel);
 
+    emptyStateLabel.setText(text("results_panel_empty"));
+    emptyStateLabel.setFont(juce::Font(14.0f));
+    emptyStateLabel.setTextColour(TemplateConstantsV2::Text::SECONDARY);
+    emptyStateLabel.setJustification(juce::Justification::centredTop);
+    emptyStateLabel.setUnderline(false);
+    emptyStateLabel.setWrappedTextLayout(true);
+    addChildComponent(emptyStateLabel);
+
     addAndMakeVisible(*exportButton);
     addAndMakeVisible(*personalizeButton);
     exportButton->onClick = [this] {
@@ -72,6 +80,7 @@ void ResultsPanel::showEmptyState()
             c->setVisible(false);
     if (titleLabel.getParentComponent() != nullptr)
         titleLabel.setText(text("results_panel_my_results"));
+    emptyStateLabel.setVisible(true);
     testId.clear();
     testName.clear();
 }
@@ -90,6 +99,7 @@ void ResultsPanel::showResultsForTest(const juce::String& id, const juce::String
     testId = id;
     testName = name;
     profileCsvFilename = csv;
+    emptyStateLabel.setVisible(false);
     if (resultsView != nullptr && resultsView->getParentComponent() != nullptr)
     {
         resultsView->setVisible(true);
@@ -139,6 +149,7 @@ void ResultsPanel::resized()
     const int titleBottom = juce::jmin(h, 72);
     titleLabel.setBounds(0, row, w, titleBottom - row);
     resultsView->setBounds(0, titleBottom, w, juce::jmax(0, h - titleBottom));
+    emptyStateLabel.setBounds(juce::Rectangle<int>(0, titleBottom, w, juce::jmax(0, h - titleBottom)).reduced(20, 8));
 }
 
 void ResultsPanel::refreshThemeColours()
@@ -164,6 +175,7 @@ void ResultsPanel::relabel()
     }
     updateTitleText();
     titleLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
+    emptyStateLabel.setText(text("results_panel_empty"));
     repaint();
 }
 

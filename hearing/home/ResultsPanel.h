@@ -22,6 +22,8 @@ public:
     std::function<void(int testId)> onCurrentTestChanged;
 
     LabelComponent titleLabel;
+    /** What the panel says while it shows no test ("results_panel_empty"). */
+    LabelComponent emptyStateLabel;
     std::unique_ptr<ResultsView> resultsView;
     std::unique_ptr<HorizontalButton> exportButton;
     std::unique_ptr<HorizontalButton> personalizeButton;

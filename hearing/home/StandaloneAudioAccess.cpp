@@ -12,3 +12,18 @@ bool StandaloneAudioAccess::isPluginWrapper(int wrapperType)
     return wrapperType != juce::AudioProcessor::wrapperType_Undefined
            && wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
+
+bool StandaloneAudioAccess::isOutputOpen()
+{
+    auto* access = current();
+    if (access == nullptr)
+        return true;
+    auto* device = access->getAudioDeviceManager().getCurrentAudioDevice();
+    return device != nullptr && device->isOpen() && device->getActiveOutputChannels().countNumberOfSetBits() > 0;
+}
+
+juce::ChangeBroadcaster* StandaloneAudioAccess::deviceChanges()
+{
+    auto* access = current();
+    return access != nullptr ? &access->getAudioDeviceManager() : nullptr;
+}

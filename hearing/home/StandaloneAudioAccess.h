@@ -23,6 +23,14 @@ public:
         return instance;
     }
 
+    /** Whether sound can reach the listener: false only while the registered window's device
+        manager has no device open with an active output channel. Without a registered window
+        (the plug-in, whose host owns the output) it is true. Message thread. */
+    static bool isOutputOpen();
+    /** The registered window's device manager, which tells its listeners of every device
+        change; null without a window. Message thread. */
+    static juce::ChangeBroadcaster* deviceChanges();
+
     /** True while this build runs inside a plug-in host (the wrapper type JUCE reports). */
     static bool isPluginForm();
     /** True for the wrapper type of a plug-in (neither the standalone application nor undefined). */

@@ -154,6 +154,9 @@ void TYTopBarPanel::resized()
             settingsIconButton->setBounds(w - 40, (h - 28) / 2, 28, 28);
     }
     titleLabel.setBounds((w - 300) / 2, 0, 300, h);
+    // The logo at the left already names the product: in a bar too narrow for both, the centred
+    // title gives way rather than run into the logo or the button.
+    titleLabel.setVisible(w >= minimumWidthForTitle);
     if (pluginForm)
         return;
     if (compact || audioControlsHidden)

@@ -17,6 +17,9 @@ class TargetRegistry;
 class TYTopBarPanel : public juce::Component, public LocaleListener
 {
 public:
+    /** Below this width the centred title is hidden (the logo and the button keep their places). */
+    static constexpr int minimumWidthForTitle = 520;
+
     static constexpr int pressedLookMs = 100;
 
     /** The form of the running build (StandaloneAudioAccess::isPluginForm). */

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -189,8 +190,9 @@ void AudioSetupChecklistForm::refreshThemeColours()
 
     frequencyResponseButton.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     frequencyResponseButton.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    frequencyResponseButton.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
-    frequencyResponseButton.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    const auto link = Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    frequencyResponseButton.setColour(juce::TextButton::textColourOffId, link);
+    frequencyResponseButton.setColour(juce::TextButton::textColourOnId, link);
 
     for (auto* item : {&volumeItem, &listeningModeItem, &doNotDisturbItem, &quietRoomItem})
         colourItem(*item);

@@ -1,5 +1,7 @@
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
+#include "hearing/drive/TessalyLocalTestFile.h"
+
 #include "common/EmbeddedResource.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -199,6 +201,9 @@ GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* t
 
 GettingSetupFlowView::~GettingSetupFlowView()
 {
+    if (!testStartRequested)
+        for (const auto& file : createdLocalTestFiles)
+            TessalyLocalTestFile::removeIfNeverSaved(file);
     LocaleManager::getInstance().removeLocaleListener(this);
     pathSelectionCard.onPathSelected = nullptr;
     pathSelectionCard.onExpressStart = nullptr;
@@ -354,6 +359,8 @@ void GettingSetupFlowView::handlePathSelection(PathSelectionCard::PathChoice cho
         expressPathSelected = true;
         expressDeviceSubmitStarted = false;
         expressTestReady = false;
+        expressFailed = false;
+        expressFailureReason = {};
         finalSetupStarted = false;
         slideList.setVisible(false);
         if (!quickSetupActive)

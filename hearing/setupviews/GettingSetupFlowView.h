@@ -26,6 +26,7 @@
 // hand-over; GettingSetupFlowViewQuickSetup.cpp the quick flow; SetupDemoTargets.cpp the targets.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
 #include "hearing/setup/AutoEqService.h"
@@ -126,6 +127,18 @@ public:
     void showFrequencyResponseOverlay();
     /** Rebuilds the candidates of the guided matching from the form's headphone text. */
     void updateGuidedDeviceMatchesFromProfileForm();
+    /** The sound check's Continue: the prepared test starts; a test still being prepared shows a
+        notice and starts by itself once it is ready; a preparation that failed offers the test on
+        this computer. */
+    void continueFromSoundCheck();
+    /** The express path's creation, device submission or preparation failed: the path card shows
+        cardText, and a listener waiting on the sound check is offered the local test at once.
+        reason (the service's error, may be empty) is named in that offer. */
+    void failExpressPreparation(const juce::String& cardText, const juce::String& reason);
+    /** The dialog that names the failure and offers the test on this computer. */
+    void offerLocalTest();
+    /** Takes the express path again with a local test file, and starts the test once prepared. */
+    void takeTestLocally();
 
     /** The demonstration targets of the path card, the visible panels and the wizard's cards
         (SetupDemoTargets.cpp). */
@@ -155,16 +168,18 @@ public:
         the account profile is updated and fetched back first. The outcome arrives later. */
     void performCreateHearingTest();
 
-    /** Message thread; blocks it for at most 5000 ms. Creates the web-service test from the
-        stored profile and, for an id of 1 or more, names it in the state ("currentTestId",
-        "deviceOsId" 1; `calibrationType` enhanced under 50 years, else standard). */
+    /** Message thread; returns at once. Creates the web-service test from the stored profile on a
+        thread of its own; the answer, posted back, names an id of 1 or more in the state
+        ("currentTestId", "deviceOsId" 1; `calibrationType` enhanced under 50 years, else
+        standard), or reports the failure (on the express path through failExpressPreparation). */
     void createHearingTestFromVTSProfile();
 
-    /** POSTs {"name", "age", "gender", "device_os_id": 1} to "api/v1/hearing-test/test/" on the
-        hearing-test dispatcher and waits at most 5000 ms. The answer's "id" (a number or a
-        numeric text), or -1 when none arrived. */
-    int callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& email, int age,
-                                      const juce::String& gender);
+    /** Any thread but the message thread (it waits up to 5000 ms): POSTs {"name", "age",
+        "gender", "device_os_id": 1} to "api/v1/hearing-test/test/" on the hearing-test dispatcher.
+        The answer's "id" (a number or a numeric text), or -1 when none arrived; error (when given)
+        then names why ("Network connect failed", "HTTP <code>", "Invalid JSON response"). */
+    static int callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& email, int age,
+                                             const juce::String& gender, juce::String* error = nullptr);
 
     // ---- Offline calibration (GettingSetupFlowViewCalibration.cpp) -----------------------------
 
@@ -335,6 +350,21 @@ public:
         rather than the path card's line, and the prepared test starts at once. */
     bool expressErrorsSilenced = false;
     bool expressTestReady = false;
+    /** The express path's creation, device submission or preparation failed; expressFailureReason
+        names why (the card's text when the service gave no reason). */
+    bool expressFailed = false;
+    juce::String expressFailureReason;
+    /** The listener chose to take the test on this computer after the service failed: the test is
+        created as a local test file. */
+    bool localTestChosen = false;
+    /** Continue was pressed on the sound check before the test was prepared: it starts once it is. */
+    bool startWhenPrepared = false;
+    std::unique_ptr<TYCustomConfirmDialog> localTestOffer;
+    /** The local test files this setup created, and whether it handed a test over to be run. A
+        setup left before its test started removes the files it created that hold no progress:
+        no test is kept that was never taken. */
+    juce::Array<juce::File> createdLocalTestFiles;
+    bool testStartRequested = false;
     /** The form's Continue fixed the device; the express path keeps it. */
     bool guidedSelectionApplied = false;
     /** A candidate (or the unlisted option) was chosen for pendingMatchQuery. */
@@ -363,6 +393,7 @@ private:
 
     // Posted steps of the data side; each runs on the message thread with the view alive.
     void completeCreation();
+    void completeServerCreation(int id, int age, const juce::String& error);
     void completeLocalCreation(const juce::File& file, bool written, int localId);
     void completeLocalDeviceSubmission(const juce::String& deviceName, const juce::String& deviceSource, int level,
                                        const juce::var& frequencyResponse);

@@ -49,7 +49,8 @@ void GettingSetupFlowView::performCreateHearingTest()
         }
     }
 
-    if (AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters))
+    if (AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters)
+        || localTestChosen)
     {
         LocalTestFileCreation::Fields fields;
         fields.name = fullName;
@@ -128,11 +129,25 @@ void GettingSetupFlowView::createHearingTestFromVTSProfile()
     }
     gender = gender.toLowerCase();
 
-    const int id = callCreateHearingTestEndpoint(fullName, email, age, gender);
+    // The request may take up to its time-out: it runs on a thread of its own and its answer is
+    // posted back, so the message thread never waits on the network here.
+    juce::Component::SafePointer<GettingSetupFlowView> view(this);
+    DetachedThread::launch([view, fullName, email, age, gender] {
+        juce::String error;
+        const int id = callCreateHearingTestEndpoint(fullName, email, age, gender, &error);
+        juce::MessageManager::callAsync([view, id, age, error] {
+            if (auto* owner = view.getComponent())
+                owner->completeServerCreation(id, age, error);
+        });
+    });
+}
+
+void GettingSetupFlowView::completeServerCreation(int id, int age, const juce::String& error)
+{
     if (id < 1)
     {
         if (expressPathSelected && !expressErrorsSilenced)
-            pathSelectionCard.setExpressError(localised("setup_error_create_test_retry"));
+            failExpressPreparation(localised("setup_error_create_test_retry"), error);
         else
             showError(localised("setup_error_create_test_failed"));
         return;
@@ -150,7 +165,7 @@ void GettingSetupFlowView::createHearingTestFromVTSProfile()
 }
 
 int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& /*email*/,
-                                                        int age, const juce::String& gender)
+                                                        int age, const juce::String& gender, juce::String* error)
 {
     auto* body = new juce::DynamicObject();
     body->setProperty("name", fullName);
@@ -170,15 +185,26 @@ int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& full
             result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
             if (result.success)
                 result.response = answer.body;
+            else if (!answer.connected)
+                result.error = "Network connect failed";
+            else
+                result.error = "HTTP " + juce::String(answer.status);
             return result;
         },
         HearingTestRequest::defaultTimeoutMs);
 
-    if (!reply.has_value() || !reply->success)
+    const auto failed = [error](const juce::String& why) {
+        if (error != nullptr)
+            *error = why;
         return -1;
+    };
+    if (!reply.has_value())
+        return failed("Network connect failed");
+    if (!reply->success)
+        return failed(reply->error);
     const auto answer = BoundedParse::parseJson(reply->response);
     if (!HearingJsonFile::hasValue(answer, "id"))
-        return -1;
+        return failed("Invalid JSON response");
     return static_cast<int>(answer["id"]);
 }
 
@@ -189,6 +215,7 @@ void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool wr
         showError(localised("setup_error_create_local_file_failed").replace("{path}", file.getFullPathName()));
         return;
     }
+    createdLocalTestFiles.add(file);
     if (parameters != nullptr)
     {
         auto copy = parameters->copyState();

@@ -113,8 +113,13 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
     if (parameters == nullptr || testId <= 0)
     {
         juce::MessageManager::callAsync([view] {
-            if (auto* owner = view.getComponent(); owner != nullptr && owner->unifiedSearch != nullptr)
+            auto* owner = view.getComponent();
+            if (owner == nullptr)
+                return;
+            if (owner->unifiedSearch != nullptr)
                 owner->unifiedSearch->endSubmitting(false);
+            if (owner->expressPathSelected)
+                owner->failExpressPreparation(localised("setup_error_no_test_id_retry"), {});
         });
         return;
     }
@@ -209,7 +214,7 @@ void GettingSetupFlowView::completeServerDeviceSubmission(bool succeeded, const 
     }
     if (expressPathSelected)
     {
-        pathSelectionCard.setExpressError(localised("setup_error_device_submission_retry"));
+        failExpressPreparation(localised("setup_error_device_submission_retry"), error);
         return;
     }
     if (unifiedSearch != nullptr)

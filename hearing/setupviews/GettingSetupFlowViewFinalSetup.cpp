@@ -16,14 +16,14 @@ void GettingSetupFlowView::performFinalTestSetup()
     if (parameters == nullptr)
     {
         if (expressPathSelected)
-            pathSelectionCard.setExpressError(localised("setup_error_internal_retry"));
+            failExpressPreparation(localised("setup_error_internal_retry"), {});
         return;
     }
     const int testId = static_cast<int>(parameters->state.getProperty("currentTestId", 0));
     if (testId < 1)
     {
         if (expressPathSelected)
-            pathSelectionCard.setExpressError(localised("setup_error_no_test_id_retry"));
+            failExpressPreparation(localised("setup_error_no_test_id_retry"), {});
         return;
     }
 
@@ -108,12 +108,22 @@ void GettingSetupFlowView::announceExpressReady()
         return;
     expressTestReady = true;
     pathSelectionCard.setExpressReady(localised("setup_status_ready"));
+    if (startWhenPrepared && !expressErrorsSilenced)
+    {
+        // The listener pressed Continue while the test was being prepared: it starts now.
+        startWhenPrepared = false;
+        errorDialog.reset();
+        if (finalSubmitButton != nullptr)
+            finalSubmitButton->triggerClick();
+        return;
+    }
     if (!expressErrorsSilenced)
         return;
     expressPathSelected = false;
     expressDeviceSubmitStarted = false;
     finalSetupStarted = false;
     expressErrorsSilenced = false;
+    testStartRequested = true;
     if (onStartTest)
         onStartTest(); // may destroy this view: nothing may follow
 }
@@ -121,7 +131,7 @@ void GettingSetupFlowView::announceExpressReady()
 void GettingSetupFlowView::failPreparation(const juce::String& error)
 {
     if (expressPathSelected)
-        pathSelectionCard.setExpressError(localised("setup_error_test_prep_retry"));
+        failExpressPreparation(localised("setup_error_test_prep_retry"), error);
     else
         showError(localised("setup_error_prepare_test_failed").replace("{error}", error));
 }

@@ -185,13 +185,7 @@ void GettingSetupFlowView::initialiseQuickSetupFlow()
         if (safe == nullptr)
             return;
         safe->quickSoundCheck->cleanupOnExit();
-        if (!safe->expressPathSelected || safe->expressTestReady)
-        {
-            if (safe->finalSubmitButton != nullptr)
-                safe->finalSubmitButton->triggerClick();
-        }
-        else
-            safe->showError(localised("setup_error_test_preparing"));
+        safe->continueFromSoundCheck();
     };
 
     // Hidden first, so that adding the sound check does not load its clip.
@@ -275,6 +269,72 @@ void GettingSetupFlowView::leaveQuickProfileForm()
 
     handlePathSelection(PathSelectionCard::express);
     showQuickStep(1);
+}
+
+// ---- Continuing from the sound check -------------------------------------------------------
+
+void GettingSetupFlowView::continueFromSoundCheck()
+{
+    if (!expressPathSelected || expressTestReady)
+    {
+        startWhenPrepared = false;
+        if (finalSubmitButton != nullptr)
+            finalSubmitButton->triggerClick();
+        return;
+    }
+    if (expressFailed)
+    {
+        offerLocalTest();
+        return;
+    }
+    // Every step of the preparation ends within its request's time-out: the notice gives way to
+    // the test, or to the offer of the local test, as soon as the preparation has ended.
+    startWhenPrepared = true;
+    juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    showErrorDialog(localised("setup_wait_title"), localised("setup_error_test_preparing"), [safe] {
+        if (safe != nullptr)
+            safe->startWhenPrepared = false;
+    });
+}
+
+void GettingSetupFlowView::failExpressPreparation(const juce::String& cardText, const juce::String& reason)
+{
+    pathSelectionCard.setExpressError(cardText);
+    expressFailed = true;
+    expressFailureReason = reason.isNotEmpty() ? reason : cardText;
+    if (!startWhenPrepared)
+        return;
+    startWhenPrepared = false;
+    offerLocalTest();
+}
+
+void GettingSetupFlowView::offerLocalTest()
+{
+    errorDialog.reset();
+    localTestOffer.reset();
+    juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    localTestOffer = TYCustomConfirmDialog::show(
+        getTopLevelComponent(), localised("setup_local_test_title"),
+        localised("setup_local_test_message").replace("{error}", expressFailureReason),
+        [safe](bool confirmed) {
+            if (safe == nullptr)
+                return;
+            safe->localTestOffer.reset();
+            if (confirmed)
+                safe->takeTestLocally();
+        },
+        localised("setup_local_test_button"), localised("common_cancel"), 480, 300);
+}
+
+void GettingSetupFlowView::takeTestLocally()
+{
+    localTestChosen = true;
+    expressFailed = false;
+    expressFailureReason = {};
+    startWhenPrepared = true;
+    // The device the form fixed stays: the express path creates the local test file, writes the
+    // device into it, prepares the test and, with startWhenPrepared, starts it.
+    handlePathSelection(PathSelectionCard::express);
 }
 
 // ---- Guided matching --------------------------------------------------------------------------

@@ -69,6 +69,7 @@ void GettingSetupFlowView::continueSubmission(const juce::String& fullName, cons
     if (!expressTestReady)
         performFinalTestSetup();
 
+    testStartRequested = true;
     if (onStartTest)
         onStartTest(); // may destroy this view: nothing may follow
 }

@@ -276,7 +276,7 @@ void PathSelectionCard::refreshThemeColours()
     themeApplied = true;
     themedCompact = compact;
 
-    const auto primary = compact ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
+    const auto primary = TemplateConstantsV2::Text::PRIMARY; // compact or not, the theme's text
     for (auto* label : {&titleLabel, &subtitleLabel, &calibratedTitleLabel, &expressTitleLabel})
         label->setTextColour(primary);
     expressStatusLabel.setTextColour(primary.withAlpha((juce::uint8)204));

@@ -1,4 +1,5 @@
 #include "hearing/setupviews/ProfileForm.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "common/AppConstants.h"
 #include "common/BoundedParse.h"
@@ -73,8 +74,9 @@ void styleLinkButton(juce::TextButton& button)
 {
     button.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     button.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    button.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
-    button.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    const auto link = Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    button.setColour(juce::TextButton::textColourOffId, link);
+    button.setColour(juce::TextButton::textColourOnId, link);
 }
 } // namespace
 
@@ -292,7 +294,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
             c->setVisible(false);
 
     setHardwiredExpanded(hardwiredExpanded); // shows its controls, the height and the layout
-    startTimer(33);
+    startTimer(animationFrameMs);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
 }
@@ -943,7 +945,7 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
         g.drawLine((float)matchDividerBounds.getX(), (float)matchDividerBounds.getY(),
                    (float)matchDividerBounds.getRight(), (float)matchDividerBounds.getY(), 1.25f);
     }
-    if (continueButton != nullptr && continueButton->isVisible() && isTimerRunning())
+    if (continueButton != nullptr && continueButton->isVisible() && getTimerInterval() == animationFrameMs)
     {
         const auto button = continueButton->getBounds().toFloat();
         const float f = pulseFraction;
@@ -957,6 +959,20 @@ void ProfileForm::timerCallback()
 {
     if (getParentComponent() == nullptr)
         return;
+    // Ticks at the frame rate only while the tracer runs round the empty headphone field or the
+    // Continue button glows, and then repaints only those places; otherwise it looks
+    // now and then whether either has begun.
+    const auto field = headphoneEditor.getBounds();
+    const bool tracing = headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1;
+    const bool pulsing = continueButton != nullptr && continueButton->isVisible();
+    const int wanted = tracing || pulsing ? animationFrameMs : restingCheckMs;
+    if (getTimerInterval() != wanted)
+    {
+        startTimer(wanted);
+        contentComponent->repaint(); // the last frame goes, or the first one comes
+    }
+    if (!tracing && !pulsing)
+        return;
     pulsePhase += 0.02f;
     pulseFraction = pulsePhase - std::floor(pulsePhase);
     pulseAlpha = (1.0f - pulseFraction) * 0.6f;
@@ -969,16 +985,21 @@ void ProfileForm::timerCallback()
             ++tracerPasses;
         }
     }
-    contentComponent->repaint();
-    repaint();
+    if (tracing)
+        contentComponent->repaint(field.expanded(8));
+    if (pulsing)
+    {
+        const auto button = continueButton->getBounds();
+        contentComponent->repaint(button.withSizeKeepingCentre(button.getWidth() + 64, button.getHeight() + 24));
+    }
 }
 
 // ---- Theme and language -----------------------------------------------------------------------
 
 juce::Colour ProfileForm::placeholderColour() const
 {
-    return (isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::SECONDARY)
-        .withAlpha((juce::uint8)0xB8);
+    // Compact or not, the theme's secondary text, as far as a hint reads on the fields.
+    return Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8)0xB8));
 }
 
 void ProfileForm::setEditorPlaceholder(TransparentTextEditor& editor, const juce::String& text, juce::Colour colour)
@@ -1018,7 +1039,7 @@ void ProfileForm::applyThemeColours()
         label->setTextColour(secondary);
     deviceSectionTitleLabel.setTextColour(primary);
     matchTitleLabel.setTextColour(primary);
-    addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId, TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE);
+    addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
     quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS : secondary);
     for (auto* label : {&nameLabel, &emailLabel, &ageLabel, &genderLabel, &headphoneLabel, &interfaceLabel})
         label->setColour(juce::Label::textColourId, primary);

@@ -103,6 +103,8 @@ public:
     juce::Array<DeviceMatchCandidate> matchCandidates;
     juce::String matchQuery;
     std::unique_ptr<CustomSelectionDialog> calibrationLevelDialog;
+    static constexpr int animationFrameMs = 33;
+    static constexpr int restingCheckMs = 500;
     float pulsePhase = 0.0f;
     float pulseFraction = 0.0f;
     float pulseAlpha = 0.3f;

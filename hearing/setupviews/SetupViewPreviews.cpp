@@ -24,7 +24,7 @@ class CompactBackdrop : public PreviewBackdrop, public CompactLayoutProvider
 public:
     using PreviewBackdrop::PreviewBackdrop;
     bool isCompactMode() const override { return true; }
-    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2Default::CorePalette::NEAR_BLACK); }
+    void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
 };
 
 juce::String localised(const char* key)

@@ -50,7 +50,7 @@ bool TYSetupStepScaffold::isCompactLayout() const
 
 juce::Colour TYSetupStepScaffold::primaryColour() const
 {
-    return isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
+    return TemplateConstantsV2::Text::PRIMARY; // compact or not, the theme's text
 }
 
 void TYSetupStepScaffold::paintDivider(juce::Graphics& g, juce::Rectangle<int> bounds) const

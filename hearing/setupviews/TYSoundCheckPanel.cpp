@@ -96,13 +96,20 @@ TYSoundCheckPanel::TYSoundCheckPanel(TessalyProcessor* soundProcessor) : process
     continueButton->onClick = [safe] {
         if (safe == nullptr)
             return;
+        // No test without sound: the status line says why and where to choose an output.
+        if (safe->outputAvailable && !safe->outputAvailable())
+        {
+            safe->stopPlayback();
+            safe->setStatus(noOutputStatusKey);
+            return;
+        }
         safe->cleanupOnExit();
         if (safe != nullptr && safe->onContinue)
             safe->onContinue();
     };
     content.addAndMakeVisible(*continueButton);
 
-    statusLabel.setText(localised(statusKey.toRawUTF8()));
+    statusLabel.setText(statusText());
     statusLabel.setFont(juce::Font(14.0f));
     statusLabel.setTextColour(secondary);
     statusLabel.setJustification(juce::Justification::centred);
@@ -117,6 +124,7 @@ TYSoundCheckPanel::TYSoundCheckPanel(TessalyProcessor* soundProcessor) : process
 
 TYSoundCheckPanel::~TYSoundCheckPanel()
 {
+    listenToDeviceChanges(false);
     LocaleManager::getInstance().removeLocaleListener(this);
     cleanupOnExit();
     playButton->onClick = nullptr;
@@ -136,10 +144,16 @@ bool TYSoundCheckPanel::callOnMessageThread(void (TYSoundCheckPanel::*operation)
     return true;
 }
 
+juce::String TYSoundCheckPanel::statusText() const
+{
+    return localised(statusKey.toRawUTF8())
+        .replace("{audio_settings}", localised("top_bar_audio_settings_button").toUpperCase());
+}
+
 void TYSoundCheckPanel::setStatus(const juce::String& key)
 {
     statusKey = key;
-    statusLabel.setText(localised(statusKey.toRawUTF8()));
+    statusLabel.setText(statusText());
 }
 
 void TYSoundCheckPanel::showPlayTexts(bool playing)
@@ -166,7 +180,39 @@ void TYSoundCheckPanel::loadClipIfNeeded()
         player.position.store(0.0);
     }
     clipLoaded = loaded;
-    setStatus(clipLoaded ? "ty_sound_check_status_ready" : "ty_sound_check_status_load_failed");
+    setStatus(!clipLoaded                              ? "ty_sound_check_status_load_failed"
+              : outputAvailable && !outputAvailable() ? noOutputStatusKey
+                                                       : "ty_sound_check_status_ready");
+}
+
+void TYSoundCheckPanel::updateOutputState()
+{
+    if (callOnMessageThread(&TYSoundCheckPanel::updateOutputState))
+        return;
+    const bool open = !outputAvailable || outputAvailable();
+    if (!open)
+    {
+        if (statusKey != noOutputStatusKey)
+        {
+            stopPlayback();
+            setStatus(noOutputStatusKey);
+        }
+        return;
+    }
+    if (statusKey == noOutputStatusKey)
+        setStatus(clipLoaded ? "ty_sound_check_status_ready" : "ty_sound_check_status_initial");
+}
+
+void TYSoundCheckPanel::listenToDeviceChanges(bool listen)
+{
+    auto* devices = listen && deviceChanges ? deviceChanges() : nullptr;
+    if (devices == listenedDevices)
+        return;
+    if (listenedDevices != nullptr)
+        listenedDevices->removeChangeListener(this);
+    listenedDevices = devices;
+    if (listenedDevices != nullptr)
+        listenedDevices->addChangeListener(this);
 }
 
 void TYSoundCheckPanel::handlePlayStop()
@@ -177,6 +223,11 @@ void TYSoundCheckPanel::handlePlayStop()
     if (!clipLoaded)
         return;
     auto& player = processor->soundCheckPlayer;
+    if (!player.playing.load() && outputAvailable && !outputAvailable())
+    {
+        setStatus(noOutputStatusKey);
+        return;
+    }
     if (player.playing.load())
     {
         stopPlayback();
@@ -235,6 +286,7 @@ void TYSoundCheckPanel::visibilityChanged()
 {
     if (callOnMessageThread(&TYSoundCheckPanel::visibilityChanged))
         return;
+    listenToDeviceChanges(isVisible());
     if (isVisible())
         loadClipIfNeeded();
     else
@@ -261,7 +313,7 @@ void TYSoundCheckPanel::refreshLocalizedText()
         continueButton->setStateTexts(text, text);
         continueButton->updateButtonText();
     }
-    statusLabel.setText(localised(statusKey.toRawUTF8()));
+    statusLabel.setText(statusText());
     refreshThemeColours();
     resized();
     repaint();

@@ -6,6 +6,7 @@
 // thread: the operations others may call post themselves there when called from another thread.
 
 #include "common/LocaleListener.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/setupviews/TYSetupStepScaffold.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
@@ -18,7 +19,7 @@
 class TessalyProcessor;
 class TargetRegistry;
 
-class TYSoundCheckPanel : public TYSetupStepScaffold, public LocaleListener
+class TYSoundCheckPanel : public TYSetupStepScaffold, public LocaleListener, private juce::ChangeListener
 {
 public:
     /** processor may be null (then the play button does nothing). */
@@ -35,7 +36,20 @@ public:
     LabelComponent statusLabel;
     juce::Rectangle<int> dividerBounds;
     bool cleanupInProgress = false;
+    juce::ChangeBroadcaster* listenedDevices = nullptr;
     juce::String statusKey{"ty_sound_check_status_initial"};
+    static constexpr const char* noOutputStatusKey = "ty_sound_check_status_no_output";
+
+    /** Whether an output device is open (the standalone application's device manager; always
+        true in a plug-in). Without one the clip does not start and CONTINUE does not continue:
+        the status line says that no output is open and where to choose one. Tests replace it. */
+    std::function<bool()> outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    /** Where device changes are announced while the panel is visible (null: nowhere). */
+    std::function<juce::ChangeBroadcaster*()> deviceChanges = [] { return StandaloneAudioAccess::deviceChanges(); };
+
+    /** Re-reads outputAvailable: the status turns to "no output" (stopping the clip) or back to
+        ready. Called on every device change while the panel is visible. */
+    void updateOutputState();
 
     /** The name the loaded clip carries. */
     static constexpr const char* clipName = "music_latte.wav";
@@ -65,7 +79,11 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
 
 private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { updateOutputState(); }
+    void listenToDeviceChanges(bool listen);
     void setStatus(const juce::String& key);
+    /** The text of statusKey in the current language. */
+    juce::String statusText() const;
     void showPlayTexts(bool playing);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYSoundCheckPanel)

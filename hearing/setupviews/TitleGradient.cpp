@@ -1,6 +1,7 @@
 #include "hearing/setupviews/TitleGradient.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 TitleGradient::TitleGradient()
 {
@@ -14,9 +15,10 @@ void TitleGradient::paint(juce::Graphics& g)
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText(font, text, 0.0f, 0.0f, (float)getWidth(), (float)getHeight(), justification, 1);
     namespace Palette = TemplateConstantsV2::CorePalette;
-    g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK.withAlpha((juce::uint8)230), 0.0f, 0.0f,
-                                           Palette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8)230), (float)getWidth(),
-                                           (float)getHeight(), false));
+    // The accent as far as it reads on the theme's surfaces (a title is no large text).
+    g.setGradientFill(juce::ColourGradient(Theme::readableText(Palette::ACCENT_PINK.withAlpha((juce::uint8)230)), 0.0f,
+                                           0.0f, Theme::readableText(Palette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8)230)),
+                                           (float)getWidth(), (float)getHeight(), false));
     glyphs.draw(g);
 }
 

@@ -104,13 +104,13 @@ void UnifiedDeviceSearch::ResultLabel::paint(juce::Graphics& g)
         g.fillRoundedRectangle(2.0f, 2.0f, (float)std::max(w - 4, 0), (float)std::max(h - 4, 0), 6.0f);
     }
     const juce::Rectangle<int> box(10, 2, std::max(w - 20, 0), std::max(h - 4, 0));
-    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
+    g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f)));
     g.setFont(juce::Font(14.0f));
     g.drawText(displayName(), box, juce::Justification::centredLeft, true);
     const auto badge = badgeText();
     if (badge.isNotEmpty())
     {
-        g.setColour(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8)0xB2));
+        g.setColour(Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8)0xB2)));
         g.setFont(juce::Font(11.0f));
         g.drawText(badge, box, juce::Justification::centredRight, true);
     }
@@ -690,7 +690,7 @@ void UnifiedDeviceSearch::paint(juce::Graphics& g)
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
         g.strokePath(arc, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
-    g.setColour(TemplateConstantsV2::Text::PRIMARY);
+    g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY));
     g.setFont(juce::Font(12.0f));
     g.drawText(localised("unified_processing"), (int)bounds.getX(), (int)bounds.getY() + 5,
                std::max((int)bounds.getWidth(), 0), std::max((int)bounds.getHeight() + 40, 0),
@@ -731,7 +731,7 @@ void UnifiedDeviceSearch::refreshThemeColours()
     applyEditorContrast(searchInput, localised("unified_search_placeholder"));
     applyEditorContrast(levelEditor, "112");
     for (auto* link : {&addMeasurementLink, &licenceLink})
-        link->setColour(juce::HyperlinkButton::textColourId, TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE);
+        link->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
     for (auto* row : resultLabels)
         row->repaint();
     resultsContainer.repaint();

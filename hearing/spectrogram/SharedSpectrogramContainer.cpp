@@ -297,7 +297,7 @@ void SharedSpectrogramContainer::localeChanged()
 void SharedSpectrogramContainer::applyThemeColours()
 {
     for (auto& label : settingLabels)
-        label.setColour(juce::Label::textColourId, TC::WindowContainer::CONTROL_LABEL);
+        label.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
 }
 
 void SharedSpectrogramContainer::refreshThemeColours()

@@ -141,7 +141,7 @@ void SharedSpectrogramContainer::configureSettingsLabel(juce::Label& label, cons
     addAndMakeVisible(label);
     label.setText(text, juce::dontSendNotification);
     label.setFont(juce::Font(14.0f));
-    label.setColour(juce::Label::textColourId, TC::WindowContainer::CONTROL_LABEL);
+    label.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     label.setJustificationType(juce::Justification::centred);
 }
 

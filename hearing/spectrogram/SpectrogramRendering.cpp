@@ -221,7 +221,8 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     const float k = hf / 12.0f;
     const int lw = juce::roundToInt(40.0f * k), lh = juce::roundToInt(16.0f * k), ox = juce::roundToInt(48.0f * k);
     g.setFont(g.getCurrentFont().withHeight(hf));
-    g.setColour(atAlpha(axisColour, 158));
+    // The labels are read against the plot in both themes: nearly opaque.
+    g.setColour(atAlpha(axisColour, 240));
 
     std::vector<float> levelValues;
     for (float v = dbCeiling; v >= ref; v -= 20.0f)

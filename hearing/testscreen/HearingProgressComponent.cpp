@@ -1,5 +1,7 @@
 #include "hearing/testscreen/HearingProgressComponent.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -76,7 +78,7 @@ void HearingProgressComponent::paint(juce::Graphics& g)
     ticks(completedFrequencies, ear.withAlpha((juce::uint8)0xBF), 1.5f, 0.0f);
     ticks(segmentFrequencies, ear, 1.5f, 3.0f);
 
-    g.setColour(ear);
+    g.setColour(Theme::readableText(ear)); // the ear's colour, as far as the letter reads
     g.setFont(juce::Font(14.0f, juce::Font::bold));
     g.drawText(left ? "L" : "R", (int)(xc - 10.0f), 0, 20, 16, juce::Justification::centred);
 }
@@ -109,12 +111,11 @@ void HorizontalHearingProgressComponent::paint(juce::Graphics& g)
         return;
 
     const auto ear = side == Left ? TC::CorePalette::ACCENT_PINK : TC::CorePalette::ACCENT_PURPLE;
-    const auto text = CompactLayoutProvider::isCompactFor(this) ? TemplateConstantsV2Default::Text::PRIMARY
-                                                                : TC::Text::PRIMARY;
+    const auto text = TC::Text::PRIMARY;
     const float cy = centreY(), L = trackLength();
     const auto x = [L](int f) { return trackX + L * axisFraction(std::clamp((float)f, 125.0f, 20000.0f)); };
 
-    g.setColour(ear);
+    g.setColour(Theme::readableText(ear)); // the ear's colour, as far as the letter reads
     g.setFont(juce::Font(12.0f, juce::Font::bold));
     g.drawText(side == Left ? "L" : "R", 0, (int)(cy - 8.0f), 18, 16, juce::Justification::centred);
 

@@ -10,6 +10,7 @@
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
@@ -77,6 +78,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
       heardButton(text("test_button_heard")),
       successPartOneButton(text("test_button_success_part1"))
 {
+    outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
     contentPanel = std::make_unique<TYRoundedPanelBase>();
     contentPanel->cornerRadius = 12.0f;
     contentPanel->borderThickness = 1.0f;
@@ -258,7 +260,7 @@ void HearingTestFlowView::resized()
             spectrogramView->applySpectrogramSettings();
             spectrogramView->resized();
         }
-        spectrogramView->getSpectrogram().setUseFixedWhiteText(compact);
+        spectrogramView->getSpectrogram().setUseFixedWhiteText(false); // the theme's text, compact or not
     }
     applyReadoutLabelColours();
 
@@ -496,7 +498,7 @@ void HearingTestFlowView::applyThemeColours()
     contentPanel->transparent = contentPanel->borderless = isCompactPanel();
     contentPanel->repaint();
     if (spectrogramView != nullptr)
-        spectrogramView->getSpectrogram().setUseFixedWhiteText(isCompactLayout());
+        spectrogramView->getSpectrogram().setUseFixedWhiteText(false);
     applyReadoutLabelColours();
     heardButton.refreshThemeColours();
     successPartOneButton.refreshThemeColours();
@@ -518,7 +520,7 @@ void HearingTestFlowView::applyThemeColours()
 
 void HearingTestFlowView::applyReadoutLabelColours()
 {
-    const auto colour = isCompactLayout() ? TemplateConstantsV2Default::Text::PRIMARY : TemplateConstantsV2::Text::PRIMARY;
+    const auto colour = TemplateConstantsV2::Text::PRIMARY; // compact or not, the theme's text
     for (auto* label : {&frequencyLabel, &earLabel, &levelLabel, &sampleRateStatusLabel})
         label->setColour(juce::Label::textColourId, colour);
 }

@@ -95,6 +95,11 @@ public:
     // ---- host callbacks -------------------------------------------------------------------------
     std::function<void()> onExitRequested;
     std::function<void(const juce::String& testId)> onTestCompleted;
+    /** Whether an output device is open (the standalone application's device manager; always true
+        in a plug-in). Without one the test does not start, and a running test pauses before its
+        next tone, with a message that says so: no answer is taken for a tone nobody could hear.
+        Tests replace it. */
+    std::function<bool()> outputAvailable;
 
     // ---- run control ------------------------------------------------------------------------------
     /** Sends the note-off, pauses and saves; on success hides the screen and asks to be left. */
@@ -107,6 +112,8 @@ public:
     void incrementProgress();
     void advanceCompletedPresentationCycle();
     void showError(const juce::String& message);
+    /** Pauses with the no-output message when outputAvailable says no output is open; true then. */
+    bool pauseWithoutOutput();
 
     void updateProgressDisplay();
     void updateProgressBars();

@@ -168,6 +168,8 @@ void HearingTestFlowView::incrementProgress()
             updateActiveDataLabels();
             return;
         }
+        if (pauseWithoutOutput())
+            return;
         handleAudioPlay();
     }
 
@@ -234,6 +236,7 @@ void HearingTestFlowView::handleAudioPlay()
         processor->completionNotified.store(false, std::memory_order_release);
         processor->playing.store(true, std::memory_order_release);
     }
+    processor->watchForCompletion();
     toneWindowOpen = true;
     presentationsStarted.fetch_add(1);
 }
@@ -434,6 +437,27 @@ juce::Component* HearingTestFlowView::topLevelForDialogs()
     while (top->getParentComponent() != nullptr)
         top = top->getParentComponent();
     return top;
+}
+
+bool HearingTestFlowView::pauseWithoutOutput()
+{
+    if (!outputAvailable || outputAvailable())
+        return false;
+    stop();
+    showPausedLook();
+    updateProgressDisplay();
+    errorDialog.reset();
+    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_no_output_title"),
+                                            text("test_error_no_output_message")
+                                                .replace("{audio_settings}",
+                                                         text("top_bar_audio_settings_button").toUpperCase()),
+                                            {}, 0, 0);
+    if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
+    {
+        errorDialog->toFront(true);
+        errorDialog->setAlwaysOnTop(true);
+    }
+    return true;
 }
 
 void HearingTestFlowView::showError(const juce::String& message)

@@ -31,7 +31,7 @@ public:
     void paint(juce::Graphics& g) override
     {
         if (compact)
-            g.fillAll(TemplateConstantsV2Default::CorePalette::DARK_PURPLE_BLACK);
+            g.fillAll(TemplateConstantsV2::CorePalette::DARK_PURPLE_BLACK);
         else
             PreviewBackdrop::paint(g);
     }

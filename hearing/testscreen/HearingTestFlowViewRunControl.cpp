@@ -121,6 +121,8 @@ void HearingTestFlowView::handleStartPause()
         showError(loadError.isNotEmpty() ? loadError : text("sample_load_error_not_loaded"));
         return;
     }
+    if (pauseWithoutOutput())
+        return;
 
     if (!readFlag(Ids::isResuming))
         if (auto* engine = processor->getTestEngine())

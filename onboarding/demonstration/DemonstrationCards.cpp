@@ -1,5 +1,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
@@ -76,7 +78,7 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
     const int inner = juce::jmax(w - 32, 0);
 
     g.setFont(juce::Font(16.0f));
-    g.setColour(TC::Text::PRIMARY);
+    g.setColour(Theme::readableText(TC::Text::PRIMARY));
     g.drawFittedText(lines[0], juce::Rectangle<int>(22, 24, juce::jmax(inner - 12, 0), narrow ? 84 : 50),
                      juce::Justification::centred, narrow ? 4 : 3);
 
@@ -91,7 +93,7 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
         g.fillEllipse(dot);
 
         const int rowTop = (int) (dot.getY() - (float) (rowHeight - 10) / 2.0f);
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6));
+        g.setColour(Theme::readableText(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6)));
         g.drawFittedText(lines[(int) i + 1],
                          juce::Rectangle<int>(juce::roundToInt(dot.getX() + 18.0f) + 6, rowTop,
                                               juce::jmax(juce::roundToInt((float) column - 18.0f) - 12, 0), rowHeight),
@@ -145,13 +147,13 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     const int titleHeight = juce::jmin(h, 36);
 
     g.setFont(juce::Font(narrow ? 14.0f : 32.0f, juce::Font::bold));
-    g.setColour(personalSelected ? TC::CorePalette::ACCENT_PINK : TC::Text::SECONDARY.withAlpha((juce::uint8) 0xE6));
+    g.setColour(Theme::readableText(personalSelected ? TC::CorePalette::ACCENT_PINK : TC::Text::SECONDARY.withAlpha((juce::uint8) 0xE6)));
     g.drawText(titleText(), 0, 0, w, titleHeight, juce::Justification::centred, true);
 
     const int switchRow = juce::jmin(h - titleHeight, 44);
     const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30);
     g.setFont(juce::Font(narrow ? 12.0f : 20.0f));
-    g.setColour(TC::Text::SECONDARY);
+    g.setColour(Theme::readableText(TC::Text::SECONDARY));
     const auto hint = text("demo_toggle_hint");
     if (wide)
         g.drawFittedText(hint, juce::Rectangle<int>(8, titleHeight + switchRow, juce::jmax(w - 16, 0), juce::jmax(hintHeight, 0)),
@@ -190,12 +192,12 @@ void DemonstrationPanel::StatusCard::paintContent(juce::Graphics& g)
     g.setColour(statusDotColour());
     g.fillEllipse(10.0f, 10.0f + (float) e / 2.0f - 4.0f, 8.0f, 8.0f);
 
-    g.setColour(TC::Onboarding::TEXT_PRIMARY);
+    g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY));
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     g.drawText(title, 24, 10, b, e, juce::Justification::centredLeft, true);
 
     const int statusHeight = juce::jmin(c - e, 16);
-    g.setColour(TC::Onboarding::TEXT_PRIMARY_60);
+    g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY_60));
     g.setFont(juce::Font(12.0f));
     g.drawText(status, 24, 10 + e, b, statusHeight, juce::Justification::centredLeft, true);
 
@@ -214,9 +216,9 @@ void DemonstrationPanel::StatusCard::paintContent(juce::Graphics& g)
     for (const auto& [label, value] : infoLines)
     {
         const int lineHeight = juce::jmin(juce::jmax(h - top, 0), 18);
-        g.setColour(TC::Onboarding::TEXT_PRIMARY_50);
+        g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY_50));
         g.drawText(label + ":", 10, top, labelWidth, lineHeight, juce::Justification::centredLeft, true);
-        g.setColour(TC::Onboarding::TEXT_PRIMARY_90);
+        g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY_90));
         g.drawText(value, labelWidth + 10, top, b - labelWidth, lineHeight, juce::Justification::centredLeft, true);
         top += lineHeight;
     }
@@ -349,7 +351,7 @@ void DemonstrationPanel::RatingSection::resized()
 
 void DemonstrationPanel::RatingSection::paint(juce::Graphics& g)
 {
-    g.setColour(TC::Onboarding::TEXT_PRIMARY);
+    g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY));
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     g.drawText(text("demo_how_sound"), 0, 0, getWidth(), juce::jmin(getHeight(), 30), juce::Justification::centred, true);
 }

@@ -2,6 +2,8 @@
 
 #include "onboarding/demonstration/FittingChoice.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
@@ -200,6 +202,13 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
     const float opacity = inactive ? 0.5f : 1.0f;
     const auto pink = CorePalette::ACCENT_PINK;
 
+    // What the texts lie on: the card's tint over the raised background (about; the card sits on a
+    // faint bubble too).
+    auto ground = CorePalette::DARK_BG_RAISED.withAlpha(1.0f);
+    if (status == Listening || status == Picked)
+        ground = ground.overlaidWith(pink.withAlpha((juce::uint8)0x40));
+    const auto readable = [&ground](juce::Colour c) { return Theme::readableOn(c, {ground}, 4.7); };
+
     if (status == Listening || status == Picked)
     {
         const auto shape = bounds.reduced(1.0f);
@@ -256,7 +265,12 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
     if (label.isNotEmpty())
     {
         g.setFont(labelFont);
-        g.setColour(Text::PRIMARY.withAlpha((juce::uint8)(inactive ? 0x6B : 0xE6)));
+        // The number lies on the art: it reads on both ends of its gradient.
+        const auto& palette = Theme::ThemeManager::getInstance().getPalette();
+        const auto hue = FittingChoiceArt::hueOffsetFor(labelNumber(label));
+        g.setColour(Theme::readableOn(Text::PRIMARY.withAlpha((juce::uint8)(inactive ? 0x6B : 0xE6)),
+                                      {ground.overlaidWith(rotated(palette.accentPurple, hue).withAlpha((juce::uint8)0xB2)),
+                                       ground.overlaidWith(rotated(palette.accentPink, hue).withAlpha((juce::uint8)0xD1))}));
         const float boxWidth = std::max(labelFont.getStringWidthFloat(label) + 8.0f, 18.0f);
         g.drawText(label, juce::Rectangle<float>(14.0f, 14.0f, boxWidth, 18.0f), juce::Justification::centred, false);
     }
@@ -266,22 +280,23 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
     if (badge.isNotEmpty())
     {
         g.setFont(badgeFont);
-        g.setColour((isCarried ? pink : Text::PRIMARY).withMultipliedAlpha((isCarried ? 0.9f : 0.58f) * opacity));
+        g.setColour(readable((isCarried ? pink : Text::PRIMARY).withMultipliedAlpha((isCarried ? 0.9f : 0.58f) * opacity)));
         g.drawText(badge, column.removeFromTop(18.0f), juce::Justification::centredLeft, true);
     }
-    g.setColour(Text::PRIMARY.withMultipliedAlpha(inactive ? 0.5f : 1.0f));
+    g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(inactive ? 0.5f : 1.0f)));
     const auto nameLines = std::max(wrappedLineCount(name, nameFont, column.getWidth(), 2), 1);
     const float nameHeight = (nameFont.getHeight() + 2.0f) * (float)nameLines;
     drawWrapped(g, name, nameFont, column.removeFromTop(nameHeight), 2, 2.0f);
     column.removeFromTop(std::min(4.0f, column.getHeight()));
-    g.setColour(Text::PRIMARY.withMultipliedAlpha(0.64f * opacity));
+    g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(0.64f * opacity)));
     drawWrapped(g, description, descriptionFont, column, compact ? 3 : 5, 3.0f);
 
     auto row = juce::Rectangle<float>(textArea.getX(), textArea.getBottom() - statusHeight, textArea.getWidth(),
                                       statusHeight);
     const bool lit = status == Listening || status == Picked;
-    g.setColour(lit ? pink.withAlpha((juce::uint8)0xE6)
-                    : Text::PRIMARY.withMultipliedAlpha((status == Heard || status == Inactive ? 0.48f : 0.58f) * opacity));
+    g.setColour(readable(lit ? pink.withAlpha((juce::uint8)0xE6)
+                             : Text::PRIMARY.withMultipliedAlpha((status == Heard || status == Inactive ? 0.48f : 0.58f)
+                                                                 * opacity)));
     if (status == Listening)
     {
         const float iconWidth = std::min(row.getWidth(), 15.0f);
@@ -521,8 +536,12 @@ void FittingChoicePanel::setChatStyle(const ChatTranscriptStyle& style)
     submitButton.setLookAndFeel(style.buttonLookAndFeel);
     submitButton.setColour(juce::TextButton::buttonColourId, style.buttonColour);
     submitButton.setColour(juce::TextButton::buttonOnColourId, style.buttonOnColour);
-    submitButton.setColour(juce::TextButton::textColourOffId, style.buttonTextColour);
-    submitButton.setColour(juce::TextButton::textColourOnId, style.buttonTextColour);
+    // The button's text reads on the button's own fill.
+    const auto buttonBase = TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(1.0f);
+    submitButton.setColour(juce::TextButton::textColourOffId,
+                           Theme::readableOn(style.buttonTextColour, {buttonBase.overlaidWith(style.buttonColour)}));
+    submitButton.setColour(juce::TextButton::textColourOnId,
+                           Theme::readableOn(style.buttonTextColour, {buttonBase.overlaidWith(style.buttonOnColour)}));
     layoutChildren(getWidth(), true);
     repaint();
 }
@@ -533,7 +552,7 @@ void FittingChoicePanel::paint(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
 
     g.setFont(titleFont);
-    g.setColour(textColour.withAlpha((juce::uint8)0x94));
+    g.setColour(Theme::readableText(textColour.withAlpha((juce::uint8)0x94)));
     g.drawText(text.title, titleArea, juce::Justification::centredLeft, true);
     const float titleWidth = std::min(titleFont.getStringWidthFloat(text.title), (float)titleArea.getWidth());
     float x = (float)titleArea.getX() + titleWidth + 10.0f;

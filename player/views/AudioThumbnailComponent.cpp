@@ -25,6 +25,11 @@ private:
 };
 } // namespace
 
+namespace
+{
+constexpr int restingIntervalMs = 500;
+} // namespace
+
 AudioThumbnailComponent::AudioThumbnailComponent(AudioPlayerProcessor& p)
     : player(p), thumbnail(samplesPerThumbnailSample, p.getFormatManager(), thumbnailCache)
 {
@@ -141,6 +146,7 @@ void AudioThumbnailComponent::seekToMouse(const juce::MouseEvent& e)
 
 void AudioThumbnailComponent::mouseDown(const juce::MouseEvent& e)
 {
+    startTimer(cursorIntervalMs); // the cursor follows the press from the first frame
     seekToMouse(e);
 }
 
@@ -152,6 +158,7 @@ void AudioThumbnailComponent::mouseDrag(const juce::MouseEvent& e)
 void AudioThumbnailComponent::mouseUp(const juce::MouseEvent&)
 {
     player.startPlayback();
+    startTimer(cursorIntervalMs);
 }
 
 void AudioThumbnailComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -195,4 +202,9 @@ void AudioThumbnailComponent::scrollBarMoved(juce::ScrollBar* bar, double newRan
 void AudioThumbnailComponent::timerCallback()
 {
     updateCursorPosition();
+    // The cursor moves only while the track plays or is dragged on screen; otherwise a look now
+    // and then finds a playback started elsewhere.
+    const bool moving = markerShown && isShowing();
+    if (const int wanted = moving ? cursorIntervalMs : restingIntervalMs; getTimerInterval() != wanted)
+        startTimer(wanted);
 }

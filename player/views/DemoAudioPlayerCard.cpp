@@ -1,5 +1,7 @@
 #include "player/views/DemoAudioPlayerCard.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -191,17 +193,17 @@ void DemoAudioPlayerCard::paintArtwork(juce::Graphics& g, const Layout& l) const
     g.fillRoundedRectangle(l.artwork, 6.0f);
     g.setColour(Colours::Onboarding::WHITE_OVERLAY_37);
     g.drawRoundedRectangle(l.artwork.reduced(1.0f), 5.0f, 1.0f);
-    g.setColour(Colours::Onboarding::WHITE_OVERLAY_50);
+    g.setColour(Theme::readableText(Colours::Onboarding::WHITE_OVERLAY_50));
     g.setFont(l.compact ? 28.0f : 20.0f);
     g.drawText(juce::String::fromUTF8("\xe2\x99\xab"), l.artwork, juce::Justification::centred, false);
 }
 
 void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) const
 {
-    g.setColour(Colours::Text::PRIMARY);
+    g.setColour(Theme::readableText(Colours::Text::PRIMARY));
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     g.drawText(title, l.title, juce::Justification::centredLeft, true);
-    g.setColour(Colours::Text::SECONDARY);
+    g.setColour(Theme::readableText(Colours::Text::SECONDARY));
     g.setFont(juce::Font(16.0f));
     g.drawText(subtitle, l.subtitle, juce::Justification::centredLeft, true);
 
@@ -232,7 +234,7 @@ void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) c
     const float timesHeight = std::max(row.getBottom() - top, 0.0f);
     const float elapsedWidth = std::min(row.getWidth(), 40.0f);
     const float totalWidth = std::min(row.getWidth() - elapsedWidth, 40.0f);
-    g.setColour(Colours::Text::SECONDARY);
+    g.setColour(Theme::readableText(Colours::Text::SECONDARY));
     g.setFont(juce::Font(12.0f));
     g.drawText(formatTime(length > 0.0 ? position : 0.0), juce::Rectangle<float>(row.getX(), top, elapsedWidth, timesHeight),
                juce::Justification::centredLeft, false);
@@ -244,7 +246,7 @@ void DemoAudioPlayerCard::paintLoadLink(juce::Graphics& g, const Layout& l)
 {
     g.setColour(Colours::Onboarding::WHITE_OVERLAY_25);
     g.fillRoundedRectangle(l.loadLink, l.compact ? 12.0f : 16.0f);
-    g.setColour(Colours::Text::PRIMARY);
+    g.setColour(Theme::readableText(Colours::Text::PRIMARY));
     g.setFont(juce::Font(l.compact ? 11.0f : 12.0f, juce::Font::bold));
     g.drawText(text("demo_player_load_button"), l.loadLink, juce::Justification::centred, false);
     loadLinkBounds = l.loadLink;
@@ -267,7 +269,7 @@ void DemoAudioPlayerCard::paintContent(juce::Graphics& g)
     {
         if (showLoadButton)
             paintLoadLink(g, l);
-        g.setColour(Colours::Text::PRIMARY);
+        g.setColour(Theme::readableText(Colours::Text::PRIMARY));
         g.setFont(juce::Font(14.0f, juce::Font::bold));
         g.drawFittedText(title, l.title.toNearestInt(), juce::Justification::centredLeft, 1);
         return;
@@ -285,6 +287,7 @@ void DemoAudioPlayerCard::playOrPause()
         player.stopPlayback();
     else
         player.startPlaybackFromBeginning();
+    startTimer(timerIntervalMs);
     if (onPlayPauseClicked)
         onPlayPauseClicked();
 }
@@ -305,12 +308,18 @@ void DemoAudioPlayerCard::stopPlayback()
 void DemoAudioPlayerCard::timerCallback()
 {
     const bool playing = player.isTransportPlaying();
-    if (playing != showingPause)
+    const bool changed = playing != showingPause;
+    if (changed)
     {
         showingPause = playing;
         playButton->setIconFromSvg(playing ? pauseIconSvg : playIconSvg);
     }
-    repaint();
+    if (playing || changed)
+        repaint();
+    // The progress moves only while the track plays on screen; otherwise the card just looks
+    // now and then for a playback started elsewhere.
+    if (const int wanted = playing && isShowing() ? timerIntervalMs : restingIntervalMs; getTimerInterval() != wanted)
+        startTimer(wanted);
 }
 
 // ---- loading ----

@@ -56,6 +56,7 @@ public:
 
     static constexpr int compactBelowHeight = 131;
     static constexpr int timerIntervalMs = 33;
+    static constexpr int restingIntervalMs = 500;
     static constexpr const char* gainParameterId = "demoOutputGain";
     static constexpr const char* audioFilePatterns = "*.wav;*.mp3;*.aiff;*.flac;*.m4a;*.ogg";
 

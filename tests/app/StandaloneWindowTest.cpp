@@ -99,6 +99,25 @@ TEST_F(StandaloneWindow, OpensAtTheEditorsSizeWhereThePlacementPutsIt)
     EXPECT_EQ(CustomStandaloneFilterWindow::getInstanceRef(), nullptr);
 }
 
+TEST_F(StandaloneWindow, AResizeStopsAtTheEditorsLimitsForItsView)
+{
+    auto window = makeWindow();
+    auto* editor = window->getEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->getConstrainer(), nullptr);
+    auto* constrainer = window->getConstrainer();
+    ASSERT_NE(constrainer, nullptr) << "the window's resizes pass through the editor's limits";
+
+    // Dragging the corner towards 150 x 100 stops where the view's layout needs to stop.
+    const auto frame = window->getContentComponentBorder();
+    constrainer->setBoundsForComponent(window.get(), window->getBounds().withSize(150, 100), false, false, true, true);
+    EXPECT_EQ(editor->getWidth(), editor->getConstrainer()->getMinimumWidth());
+    EXPECT_EQ(editor->getHeight(), editor->getConstrainer()->getMinimumHeight());
+    EXPECT_GE(editor->getWidth(), 760);
+    EXPECT_GE(editor->getHeight(), 560);
+    EXPECT_EQ(window->getWidth(), editor->getWidth() + frame.getLeftAndRight());
+}
+
 TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
 {
     auto window = makeWindow();

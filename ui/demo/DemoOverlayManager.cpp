@@ -1,5 +1,7 @@
 #include "ui/demo/DemoOverlayManager.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"

@@ -1,5 +1,7 @@
 #include "ui/demo/DemoSpeechPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -52,7 +54,8 @@ DemoSpeechPanel::DemoSpeechPanel()
     settings.downsampleScale = 0.25f;
     settings.saturation = 0.7f;
     settings.noiseOpacity = 0.03f;
-    settings.tint = TemplateConstantsV2::Button::TRANSPARENT_BG;
+    // A light veil of the background's own colour keeps the panel's text readable over bright content.
+    settings.tint = TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(0.3f);
     settings.cornerRadius = 15.0f;
     settings.borderEnabled = true;
     settings.borderThickness = 1.4f;
@@ -413,7 +416,7 @@ void DemoSpeechPanel::paintNarration(juce::Graphics& g)
             const juce::Font font(12.0f, juce::Font::bold);
             const int counterWidth = juce::jmin((int) std::ceil(font.getStringWidthFloat(counter)) + 4, room);
             g.setFont(font);
-            g.setColour(primaryText().withAlpha((juce::uint8) 0xa6));
+            g.setColour(Theme::readableText(primaryText().withAlpha((juce::uint8) 0xa6)));
             g.drawText(counter, 14, rowY, counterWidth, rh, juce::Justification::centredLeft, false);
             const int gap = juce::jmin(8, room - counterWidth);
             const int trackWidth = room - counterWidth - gap;
@@ -556,14 +559,14 @@ void DemoSpeechPanel::paintCard(juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const bool narrow = !isWideLayout();
     const int titleHeight = juce::jmin(juce::jmax(0, h - 48), 30);
-    g.setColour(primaryText());
+    g.setColour(Theme::readableText(primaryText()));
     g.setFont(juce::Font(narrow ? 18.0f : 22.0f, juce::Font::bold));
     g.drawText(cardTitle, 24, 24, juce::jmax(0, w - 48), titleHeight, juce::Justification::centred, true);
 
     const int remaining = juce::jmax(0, h - 48) - titleHeight;
     const int gap = juce::jmin(8, remaining);
     const int height = juce::jmax(0, remaining - gap - (narrow ? 96 : 50));
-    g.setColour(primaryText().withMultipliedAlpha(0.8f));
+    g.setColour(Theme::readableText(primaryText().withMultipliedAlpha(0.8f)));
     g.setFont(juce::Font(narrow ? 13.0f : 15.0f));
     g.drawFittedText(cardBody, 24, 24 + titleHeight + gap, w - 48, height, juce::Justification::centred,
                      narrow ? 7 : 5);

@@ -3,6 +3,8 @@
 
 #include "ui/demo/DemoSpeechPanel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
@@ -358,7 +360,7 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
     const bool wide = isWideLayout();
     const int cw = (aw - 12) / 2;
 
-    g.setColour(primaryText(0x99));
+    g.setColour(Theme::readableText(primaryText(0x99)));
     if (wide)
     {
         g.setFont(juce::Font(12.0f, juce::Font::bold));
@@ -376,7 +378,7 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
 
     if (currentTab == PlaylistTab::CustomTutorials && tutorialEntries.empty())
     {
-        g.setColour(primaryText(0x66));
+        g.setColour(Theme::readableText(primaryText(0x66)));
         g.setFont(juce::Font(wide ? 13.0f : 12.0f, juce::Font::italic));
         const int width = wide ? juce::jmax(0, cw - 8) : (w > 36 ? w - 36 : 0);
         g.drawFittedText(locale.getString("demo_tutorials_empty_state"), 18, 78, width, juce::jmax(0, h - 92),
@@ -391,13 +393,13 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
     const int titleHeight = juce::jmin(available, wide ? 24 : 22);
     const auto texts = getSelectedTexts();
 
-    g.setColour(primaryText());
+    g.setColour(Theme::readableText(primaryText()));
     g.setFont(juce::Font(wide ? 18.0f : 15.0f, juce::Font::bold));
     g.drawText(texts.valid ? texts.title : locale.getString("demo_playlist_intro_title"), x, y, width, titleHeight,
                juce::Justification::centredLeft, true);
     y += titleHeight;
 
-    g.setColour(primaryText(0xbf));
+    g.setColour(Theme::readableText(primaryText(0xbf)));
     g.setFont(juce::Font(wide ? 14.0f : 12.0f));
     if (!texts.valid)
     {
@@ -410,7 +412,7 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
     y += descHeight;
     if (texts.meta.isNotEmpty())
     {
-        g.setColour(primaryText(0x80));
+        g.setColour(Theme::readableText(primaryText(0x80)));
         g.setFont(juce::Font(wide ? 12.0f : 11.0f));
         g.drawText(texts.meta, x, y, width, juce::jmin(available - titleHeight - descHeight, wide ? 18 : 16),
                    juce::Justification::centredLeft, true);

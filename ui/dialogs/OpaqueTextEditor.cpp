@@ -1,5 +1,7 @@
 #include "ui/dialogs/OpaqueTextEditor.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/PillTextField.h"
 
@@ -26,9 +28,10 @@ void OpaqueTextEditor::setPaintTextColour(juce::Colour colour)
 
 void OpaqueTextEditor::setHint(const juce::String& text, juce::Colour colour)
 {
+    // A hint that could not be read would be no hint: it reads on the theme's surfaces.
     hintText = text;
-    hintColour = colour;
-    setTextToShowWhenEmpty(text, colour);
+    hintColour = Theme::readableText(colour);
+    setTextToShowWhenEmpty(text, hintColour);
     repaint();
 }
 

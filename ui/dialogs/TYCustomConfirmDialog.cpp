@@ -7,6 +7,7 @@
 #include "ui/dialogs/DialogFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::unique_ptr<TYCustomConfirmDialog> TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title,
                                                                    const juce::String& message,
@@ -103,7 +104,14 @@ void TYCustomConfirmDialog::resized()
     const int buttonHeight = compact ? 34 : 40;
     const int gap = compact ? 10 : 20;
     const int content = std::max(w - 2 * margin, 0);
-    const int buttonWidth = std::max(std::min((content - 20) / 2, 100), 0);
+    // 100 wide, or wider where a label needs it to stay on one line (up to half the content).
+    int wanted = 100;
+    for (auto* button : {&cancelButton, &confirmButton})
+    {
+        const auto font = button->getLookAndFeel().getTextButtonFont(*button, buttonHeight);
+        wanted = std::max(wanted, juce::roundToInt(std::ceil(font.getStringWidthFloat(button->getButtonText()))) + 28);
+    }
+    const int buttonWidth = std::max(std::min((content - 20) / 2, wanted), 0);
     const int x0 = margin + content / 2 - (2 * buttonWidth + gap) / 2;
     cancelButton.setBounds(x0, h - 60, buttonWidth, buttonHeight);
     confirmButton.setBounds(x0 + buttonWidth + gap, h - 60, buttonWidth, buttonHeight);

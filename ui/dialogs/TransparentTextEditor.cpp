@@ -1,5 +1,7 @@
 #include "ui/dialogs/TransparentTextEditor.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/PillTextField.h"
 
@@ -121,7 +123,7 @@ void TransparentTextEditor::paintOverChildren(juce::Graphics& g)
     }
     else if (placeholderText.isNotEmpty())
     {
-        g.setColour(placeholderColour);
+        g.setColour(Theme::readableText(placeholderColour));
         g.setFont(getFont());
         g.drawText(placeholderText, area, juce::Justification::centredLeft, true);
     }

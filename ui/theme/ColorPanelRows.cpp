@@ -1,6 +1,7 @@
 // The colour editor's seed rows, its round theme buttons and its colour picker.
 
 #include "ui/theme/ColorPanel.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -90,11 +91,7 @@ ColorPanel::ColourRow::~ColourRow() = default;
 
 juce::Colour ColorPanel::ColourRow::contrastColourFor(juce::Colour c)
 {
-    const auto r = c.getFloatRed();
-    const auto g = c.getFloatGreen();
-    const auto b = c.getFloatBlue();
-    const auto brightness = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-    return brightness < 0.55f ? juce::Colours::white : juce::Colours::black;
+    return Theme::contrastColour(c, juce::Colours::white, juce::Colours::black);
 }
 
 void ColorPanel::ColourRow::applyThemeColours()
@@ -280,6 +277,25 @@ void ColorPanel::PresetCircleButton::paintButton(juce::Graphics& g, bool highlig
 
 // ---- colour picker -------------------------------------------------------------------------------
 
+namespace
+{
+/** The framework's preview names the colour in black or white by perceived brightness, which
+    leaves white below 4.5:1 on mid-bright colours: its label takes the better of the two. */
+void relabelColourPreview(juce::ColourSelector& selector)
+{
+    const auto colour = juce::Colours::white.overlaidWith(selector.getCurrentColour());
+    const auto text = Theme::higherContrastOf(colour, juce::Colours::white, juce::Colours::black);
+    for (auto* child : selector.getChildren())
+        for (auto* grandChild : dynamic_cast<juce::Slider*>(child) != nullptr ? juce::Array<juce::Component*>() : child->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(grandChild))
+            {
+                label->setColour(juce::Label::textColourId, text);
+                label->setColour(juce::Label::textWhenEditingColourId, text);
+            }
+}
+} // namespace
+
+
 ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
                                                      std::function<void(juce::Colour)> colourChanged)
     : selector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
@@ -293,6 +309,7 @@ ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
     // row hears of the colour it opened with once that message arrives.
     selector.addChangeListener(this);
     selector.setCurrentColour(initialColour, juce::sendNotification);
+    relabelColourPreview(selector);
     selector.setColour(juce::ColourSelector::backgroundColourId, TC::CorePalette::DARK_PURPLE_BLACK);
     selector.setColour(juce::ColourSelector::labelTextColourId, TC::Text::PRIMARY);
     selectorLook.setColour(juce::Slider::textBoxTextColourId, TC::Text::PRIMARY);
@@ -322,6 +339,7 @@ ColorPanel::ColourPickerCallout::~ColourPickerCallout()
 
 void ColorPanel::ColourPickerCallout::changeListenerCallback(juce::ChangeBroadcaster*)
 {
+    relabelColourPreview(selector);
     if (onColourChanged)
         onColourChanged(selector.getCurrentColour().withAlpha((juce::uint8)0xFF));
 }

@@ -5,6 +5,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "common/TextCase.h"
 
 namespace
@@ -154,10 +155,13 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
         return;
     }
 
-    const auto textColour = isActive ? TC::Text::PRIMARY : TC::Text::DISABLED;
+    const bool lit = isActive && isHighlighted;
+    // On the lit accent, the text of the two that reads better on it.
+    const auto textColour = !isActive ? TC::Text::DISABLED
+                            : lit     ? Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, juce::Colours::white, juce::Colours::black)
+                                      : TC::Text::PRIMARY;
     const juce::Rectangle<float> item((float)area.getX() + 1.0f, (float)area.getY(),
                                       (float)juce::jmax(area.getWidth() - 2, 0), (float)juce::jmax(area.getHeight(), 0));
-    const bool lit = isActive && isHighlighted;
     g.setColour(lit ? TC::CorePalette::ACCENT_PINK : TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0x8C));
     g.fillRoundedRectangle(item, 5.0f);
     if (lit)

@@ -1,10 +1,84 @@
 #include "ui/theme/ThemeContrast.h"
 
+#include "common/TemplateConstantsV2.h"
+
+#include <cmath>
+
 namespace Theme
 {
 juce::Colour contrastColour(juce::Colour fill, juce::Colour lightText, juce::Colour darkText) noexcept
 {
     // juce::Colour's perceived brightness is exactly the weighted root-sum-square above.
     return fill.getPerceivedBrightness() < contrastThreshold ? lightText : darkText;
+}
+namespace
+{
+double luminance(juce::Colour c) noexcept
+{
+    const auto channel = [](juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
+}
+
+bool readsOnAll(juce::Colour text, std::initializer_list<juce::Colour> grounds, double minimum) noexcept
+{
+    for (const auto ground : grounds)
+    {
+        const auto opaque = ground.withAlpha(1.0f);
+        if (contrastRatio(opaque.overlaidWith(text), opaque) < minimum)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+juce::Colour higherContrastOf(juce::Colour fill, juce::Colour lightText, juce::Colour darkText) noexcept
+{
+    const auto ground = fill.withAlpha(1.0f);
+    return contrastRatio(ground.overlaidWith(lightText), ground) >= contrastRatio(ground.overlaidWith(darkText), ground)
+               ? lightText
+               : darkText;
+}
+
+double contrastRatio(juce::Colour a, juce::Colour b) noexcept
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+juce::Colour readableOn(juce::Colour text, std::initializer_list<juce::Colour> grounds, double minimum) noexcept
+{
+    if (grounds.size() == 0 || readsOnAll(text, grounds, minimum))
+        return text;
+    double mean = 0.0;
+    for (const auto ground : grounds)
+        mean += luminance(ground);
+    mean /= (double) grounds.size();
+    const auto target = mean < 0.18 ? juce::Colours::white : juce::Colours::black;
+    for (const bool opaque : {false, true})
+    {
+        const auto start = opaque ? text.withAlpha(1.0f) : text;
+        for (int step = 1; step <= 20; ++step)
+        {
+            const auto candidate = start.interpolatedWith(target.withAlpha(start.getAlpha()), (float) step / 20.0f);
+            if (readsOnAll(candidate, grounds, minimum))
+                return candidate;
+        }
+    }
+    return target;
+}
+
+juce::Colour readableText(juce::Colour text, double minimum) noexcept
+{
+    namespace C = TemplateConstantsV2::CorePalette;
+    const auto base = C::DARK_BG.withAlpha(1.0f);
+    // A little above the minimum: the views' own fills lie near these surfaces, not on them.
+    return readableOn(text,
+                      {base, C::DARK_BG_RAISED, C::DARK_PURPLE_BLACK,
+                       base.overlaidWith(TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND),
+                       base.overlaidWith(TemplateConstantsV2::MasterTint::BACKGROUND_COLOR_1)},
+                      minimum + 1.5);
 }
 } // namespace Theme

@@ -266,6 +266,17 @@ juce::Rectangle<float> HorizontalButtonWDualToggleTY::getLabelBox(Toggle toggle)
     return {};
 }
 
+juce::Rectangle<float> HorizontalButtonWDualToggleTY::getHitArea(Toggle toggle) const noexcept
+{
+    if (toggle == Toggle::center)
+        return centerBounds;
+    const auto& entry = *side(toggle);
+    // A label that is shown belongs to its toggle: a press on the word works as one on the icon.
+    if (labelsHidden || getLabel(toggle).isEmpty())
+        return entry.bounds;
+    return entry.bounds.getUnion(getLabelBox(toggle));
+}
+
 void HorizontalButtonWDualToggleTY::layout()
 {
     const float w = (float)getWidth();
@@ -332,7 +343,7 @@ void HorizontalButtonWDualToggleTY::mouseDown(const juce::MouseEvent& e)
     for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::saveExit, Toggle::audition})
     {
         auto& entry = *side(toggle);
-        if (entry.visible && entry.bounds.contains(point))
+        if (entry.visible && getHitArea(toggle).contains(point))
         {
             entry.state = !entry.state;
             repaint();
@@ -487,7 +498,7 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
         const auto& entry = *side(toggle);
         if (!entry.visible)
             continue;
-        const bool hovered = isHovered(entry.bounds);
+        const bool hovered = isHovered(getHitArea(toggle));
         drawSideToggle(g, entry.bounds, entry.state, entry.icon.get(), hovered);
         if (labelsHidden)
             continue;

@@ -70,6 +70,8 @@ public:
 
     /** The box a side toggle's label is centred in at the last layout (empty for the centre). */
     juce::Rectangle<float> getLabelBox(Toggle toggle) const noexcept;
+    /** Where a press works the toggle: its disc and, while labels are shown, its label's box. */
+    juce::Rectangle<float> getHitArea(Toggle toggle) const noexcept;
 
     /** A side toggle's label text; empty for the centre. */
     juce::String getLabel(Toggle toggle) const;

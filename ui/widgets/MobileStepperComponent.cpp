@@ -4,6 +4,8 @@
 
 #include "ui/widgets/MobileStepperComponent.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -506,7 +508,7 @@ void MobileStepperComponent::updateValueLabel()
         else if (v > centre + tolerance)
             colour = TC::CorePalette::ACCENT_PINK;
     }
-    valueLabel->setColour(juce::Label::textColourId, colour);
+    valueLabel->setColour(juce::Label::textColourId, Theme::readableText(colour));
 }
 
 // ---- list mode -----------------------------------------------------------------------------------------

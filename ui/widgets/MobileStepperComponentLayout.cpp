@@ -2,6 +2,8 @@
 // and row layouts, the preset row and the preset-list tile included.
 
 #include "common/TemplateConstantsV2.h"
+
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileStepperComponent.h"
 
 #include <algorithm>
@@ -530,7 +532,7 @@ void MobileStepperComponent::paintDualToggle(juce::Graphics& g, const Rect& area
         return;
     drawStepButton(g, area, nullptr, false, false, TC::Text::PRIMARY);
     const bool on = target != nullptr && target->getValue() >= 0.5f;
-    g.setColour(on ? TC::CorePalette::ACCENT_PINK : TC::Text::SECONDARY);
+    g.setColour(on ? Theme::readableText(TC::CorePalette::ACCENT_PINK) : TC::Text::SECONDARY);
     g.setFont(toggleTextFont);
     g.drawText(on ? onText : offText, area, juce::Justification::centred, false);
 }
@@ -568,8 +570,8 @@ void MobileStepperComponent::paintListControls(juce::Graphics& g)
                                        std::max(modernPillBounds.getHeight() - 8.0f, 0.0f)),
                                    8.0f);
         }
-        g.setColour(modernSelected ? TC::MobileUI::PINK_GRAD_2.withAlpha(0.82f * a)
-                                   : TC::Text::PRIMARY.withAlpha(0.44f * a));
+        g.setColour(Theme::readableText(modernSelected ? TC::MobileUI::PINK_GRAD_2.withAlpha(0.82f * a)
+                                                       : TC::Text::PRIMARY.withAlpha(0.44f * a)));
         drawFittedLine(g, modernSelected ? modernText : classicalText, tileLabelFont, modernPillBounds,
                        juce::Justification::centred, 0.8f);
     }
@@ -605,7 +607,7 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
     if (toggleMode)
     {
         const bool on = parameter != nullptr && parameter->getValue() >= 0.5f;
-        g.setColour(on ? TC::CorePalette::ACCENT_PINK : secondary);
+        g.setColour(on ? Theme::readableText(TC::CorePalette::ACCENT_PINK) : secondary);
         g.setFont(toggleValueFont);
         g.drawText(valueText, valueBounds, juce::Justification::centred, true);
         return;
@@ -625,7 +627,11 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
             {
                 drawStepButton(g, circle, nullptr, false, false, TC::Text::PRIMARY);
             }
-            g.setColour(TC::Text::PRIMARY);
+            // On the selected segment's accent, the theme's text or its opposite, whichever reads.
+            g.setColour((int)i == selectedSegment
+                            ? Theme::contrastColour(TC::CorePalette::ACCENT_PINK, TC::Text::PRIMARY,
+                                                    TC::CorePalette::DARK_BG.withAlpha(1.0f))
+                            : TC::Text::PRIMARY);
             g.setFont(segmentFont);
             g.drawText(segmentOptions[i].label, circle, juce::Justification::centred, false);
         }
@@ -706,7 +712,7 @@ void MobileStepperComponent::paintRow(juce::Graphics& g)
             }
             else
             {
-                g.setColour(TC::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xE6));
+                g.setColour(Theme::readableText(TC::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xE6), 5.5));
                 drawFittedLine(g, secondaryTextOneLine, rowSecondaryFont, secondaryTextBounds,
                                juce::Justification::centredLeft, 0.75f);
             }
@@ -777,7 +783,10 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
             g.setColour(pink.withAlpha((juce::uint8)(modernPillHovered ? 0x47 : 0x2E)));
             g.fillRoundedRectangle(modernPillBounds, corner);
             outline = pink.withAlpha((juce::uint8)0xE6);
-            text = pink;
+            // Read against the tinted fill, not the bare surface under it.
+            const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f)
+                                    .overlaidWith(pink.withAlpha((juce::uint8)(modernPillHovered ? 0x47 : 0x2E)));
+            text = Theme::readableOn(pink, {ground}, 5.0);
         }
         else
         {
@@ -787,7 +796,7 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
                 g.fillRoundedRectangle(modernPillBounds, corner);
             }
             outline = primary.withAlpha((juce::uint8)0x24);
-            text = primary.withAlpha((juce::uint8)0x99);
+            text = Theme::readableText(primary.withAlpha((juce::uint8)0x99));
         }
         g.setColour(outline);
         g.drawRoundedRectangle(modernPillBounds.reduced(0.5f), std::max(corner - 0.5f, 0.0f), 1.0f);
@@ -798,7 +807,7 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
 
     paintListControls(g);
 
-    g.setColour(presetRowHint.isNotEmpty() ? pink.withAlpha((juce::uint8)0xE6) : TC::Text::SECONDARY);
+    g.setColour(presetRowHint.isNotEmpty() ? Theme::readableText(pink.withAlpha((juce::uint8)0xE6)) : TC::Text::SECONDARY);
     g.setFont(presetPositionFont);
     g.drawText(positionDisplayText, positionTextBounds, juce::Justification::centred, true);
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
@@ -33,7 +35,9 @@ void OnyrPopupMenuLookAndFeel::writeMenuColours()
     setColour(juce::PopupMenu::backgroundColourId, TC::Dropdown::POPUP_BG.withAlpha((juce::uint8)0x80));
     setColour(juce::PopupMenu::textColourId, TC::Dropdown::TEXT);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::Dropdown::ITEM_HIGHLIGHT);
-    setColour(juce::PopupMenu::highlightedTextColourId, TC::Dropdown::TEXT);
+    // On the highlight, the theme's text or its opposite, whichever reads.
+    setColour(juce::PopupMenu::highlightedTextColourId,
+              Theme::contrastColour(TC::Dropdown::ITEM_HIGHLIGHT, TC::Dropdown::TEXT, TC::CorePalette::DARK_BG.withAlpha(1.0f)));
 }
 
 void OnyrPopupMenuLookAndFeel::drawRoundedPopupMenuBackground(juce::Graphics& g, int width, int height)
@@ -99,6 +103,11 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
         g.setGradientFill(WidgetColours::panelBorderGradient(plate.getTopLeft(), plate.getBottomRight()));
         g.drawRoundedRectangle(plate, 5.0f, 1.0f);
     }
+
+    // The item's text reads on its plate (the highlight is an accent fill).
+    const auto plateColour = highlighted ? TC::Dropdown::ITEM_HIGHLIGHT : TC::Dropdown::ITEM_BG;
+    if (isActive)
+        textColour = Theme::readableOn(textColour, {TC::CorePalette::DARK_PURPLE_BLACK.withAlpha(1.0f).overlaidWith(plateColour)});
 
     int left = 10;
     if (isTicked)

@@ -1,5 +1,7 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 #include "common/TextCase.h"
@@ -26,7 +28,9 @@ std::array<std::pair<int, juce::Colour>, 9> themeColourSet()
              {juce::PopupMenu::backgroundColourId, clear},
              {juce::PopupMenu::textColourId, TC::Dropdown::TEXT},
              {juce::PopupMenu::highlightedBackgroundColourId, TC::Dropdown::ITEM_HIGHLIGHT},
-             {juce::PopupMenu::highlightedTextColourId, TC::Dropdown::TEXT}}};
+             {juce::PopupMenu::highlightedTextColourId,
+              Theme::contrastColour(TC::Dropdown::ITEM_HIGHLIGHT, TC::Dropdown::TEXT,
+                                    TC::CorePalette::DARK_BG.withAlpha(1.0f))}}};
 }
 
 void applyEditorColours(juce::TextEditor& editor)

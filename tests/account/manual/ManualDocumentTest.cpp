@@ -37,8 +37,9 @@ TEST_F(Manual, TheLanguagesFileThenEnglishThenTheNotInstalledPage)
 TEST_F(Manual, TheNotInstalledPageNamesTheExpectedFileInTheThemesColours)
 {
     const auto page = ManualDocument::contentForLanguage("fr");
-    const auto expected = home.realHome().getChildFile("Music/corvane/product/TESSALY/data/manual/"
-                                                       "Tessaly_UserManual_fr_Embed.html");
+    // The path named is the one looked in, under the home folder (the "/Users" tree has no page).
+    const auto expected = home.home.getChildFile("Music/corvane/product/TESSALY/data/manual/"
+                                                 "Tessaly_UserManual_fr_Embed.html");
     EXPECT_TRUE(page.contains("Expected path: <code>" + expected.getFullPathName() + "</code>"));
     EXPECT_TRUE(page.contains("<title>Tessaly User Manual</title>"));
     EXPECT_TRUE(page.contains("<h2>Manual Not Installed</h2>"));

@@ -59,10 +59,27 @@ TEST_F(Dialog, WithoutAnyManualTheNotInstalledPageIsShownAndSearchable)
     const auto page = browser.shownPage();
     EXPECT_TRUE(page.contains("Manual Not Installed"));
     EXPECT_TRUE(page.contains(ManualDocument::expectedManualFile("jp").getFullPathName()));
+    // The path it names is the one looked in: under the home folder, not under "/Users".
+    EXPECT_TRUE(ManualDocument::expectedManualFile("jp").isAChildOf(home.home));
+    EXPECT_EQ(ManualDocument::expectedManualFile("jp"), PathConstants::getManualFileForLanguage("jp"));
     EXPECT_TRUE(page.contains("juceSearchManual"));
 
     dialog->performSearch("manual");
     EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("manual")));
+}
+
+TEST_F(Dialog, TheBrowserNamesThePageItShowsForAssistiveTechnology)
+{
+    // The installed page and the not-installed page tell apart by their section headings.
+    {
+        auto dialog = makeDialog("en");
+        EXPECT_EQ(browserOf(*dialog).getDescription(), "Manual Not Installed");
+    }
+    install("en");
+    auto dialog = makeDialog("en");
+    EXPECT_EQ(browserOf(*dialog).getTitle(), "Tessaly User Manual");
+    EXPECT_TRUE(browserOf(*dialog).getDescription().isNotEmpty());
+    EXPECT_FALSE(browserOf(*dialog).getDescription().contains("Not Installed"));
 }
 
 TEST_F(Dialog, AnEmptyManualShowsAnEmptyPageAndCannotBeOpenedInTheBrowser)

@@ -75,6 +75,14 @@ TEST_F(Window, TheOpenerMakesIndependentWindowsInTheInterfaceLanguage)
 
     second->closeButtonPressed();
     EXPECT_EQ(openManualWindows(), 0);
+
+    // What is still open when the editor goes is closed with it.
+    UserManualWindow::open(services());
+    UserManualWindow::open(services());
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 2);
+    UserManualWindow::closeAll();
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 0);
+    EXPECT_EQ(openManualWindows(), 0);
     LocaleManager::getInstance().loadLocale("en");
     tessaly::test::pumpFor(20);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
         {
             EXPECT_TRUE(p.accountEmailLabel.getText().startsWith("ACCOUNT EMAIL: " + c.email));
             EXPECT_EQ(p.accountEmailLabel.getText().contains("\nApple Hide My Email address."), c.email == relay);
-            EXPECT_EQ(p.accountEmailLabel.findColour(juce::Label::textColourId), c.lineColour);
+            EXPECT_EQ(p.accountEmailLabel.findColour(juce::Label::textColourId), Theme::readableText(c.lineColour));
         }
         EXPECT_EQ(p.loginStatusLabel.getText(), "LOG IN STATUS: " + c.statusWord);
         EXPECT_EQ(p.loginStatusLabel.getY(), c.statusY) << "relaid out";

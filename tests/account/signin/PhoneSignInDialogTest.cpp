@@ -3,6 +3,7 @@
 // request, and the layout of the code and the buttons.
 
 #include "tests/account/signin/SocialTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <qrcodegen/qrcodegen.hpp>
 
@@ -125,8 +126,9 @@ TEST_F(PhoneSignIn, AFailedRunOffersANewCodeAndShowsItsStatusInTheWarningColour)
         ASSERT_TRUE(pollOnce(phone->getFlow()));
         EXPECT_EQ(phone->getStatus(), c.status);
         EXPECT_EQ(phone->statusLabel.getText(), juce::String::fromUTF8(c.text));
-        EXPECT_EQ(phone->statusLabel.findColour(juce::Label::textColourId), TemplateConstantsV2::CorePalette::WARNING_RED);
-        EXPECT_NE(normal, TemplateConstantsV2::CorePalette::WARNING_RED);
+        const auto warning = Theme::readableText(TemplateConstantsV2::CorePalette::WARNING_RED);
+        EXPECT_EQ(phone->statusLabel.findColour(juce::Label::textColourId), warning);
+        EXPECT_NE(normal, warning);
         EXPECT_EQ(phone->sessionQr.getModuleCount(), 0);
         ASSERT_TRUE(phone->newCodeButton.isVisible());
         // NEW CODE to the right of CANCEL, both within 340 px.

@@ -53,6 +53,14 @@ TEST_F(MasterEditorTest, AFirstStartMakesTheFoldersAndTheTrackAndLaterStartsKeep
     EXPECT_TRUE(PathConstants::getDemoAudioDirectory().findChildFiles(juce::File::findFiles, false, "*").size() == 1)
         << "no temporary file is left beside it";
 
+    // The user manual's page of every language lies where the manual dialog looks for it.
+    for (const auto* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        const auto page = PathConstants::getManualFileForLanguage(language);
+        EXPECT_TRUE(page.isAChildOf(product())) << language;
+        EXPECT_TRUE(page.loadFileAsString().contains("<html")) << language;
+    }
+
     // A second start leaves the track alone.
     const juce::Time old(2020, 1, 1, 0, 0);
     ASSERT_TRUE(track.setLastModificationTime(old));

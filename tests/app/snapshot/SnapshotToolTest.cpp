@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iostream>
+
 namespace
 {
 class SnapshotTool : public ::testing::Test
@@ -31,12 +34,77 @@ protected:
 // The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
 // side: every view lands in exactly one shard (its place in the list modulo the shard count).
 constexpr int viewShards = 24;
+/** How much brighter (mean relative luminance) a view's light picture is than its dark one. */
+constexpr double minimumLightGain = 0.15;
+
+/** WCAG relative luminance of a colour laid over a backdrop. */
+double luminanceOver(juce::Colour colour, juce::Colour backdrop)
+{
+    const auto c = backdrop.overlaidWith(colour);
+    const auto channel = [](juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
+}
+
+/** The mean luminance of a picture, every 4th pixel of every 4th row. */
+double meanLuminance(const juce::Image& image, juce::Colour backdrop)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4, ++n)
+            sum += luminanceOver(image.getPixelAt(x, y), backdrop);
+    return n > 0 ? sum / n : 0.0;
+}
+
+/** The text runs of a --texts report below their required contrast, one line each. */
+juce::StringArray unreadableRuns(const juce::File& report)
+{
+    juce::StringArray lines, bad;
+    report.readLines(lines);
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto cells = juce::StringArray::fromTokens(lines[i], "\t", "");
+        if (cells.size() >= 8 && cells[6].getDoubleValue() < cells[7].getDoubleValue())
+            bad.add("at " + cells[0] + "," + cells[1] + " (" + cells[2] + "x" + cells[3] + ", " + cells[4] + " px): "
+                    + cells[6] + ":1, needs " + cells[7] + ":1");
+    }
+    return bad;
+}
+
+/** Views that show one look in both themes: the screen-off view and its player, and the
+    animated backgrounds, which keep the artwork they are named after. */
+bool keepsOneLook(const juce::String& name)
+{
+    return name == "blackout" || name == "blackout-player" || name == "hero" || name.startsWith("background-");
+}
+
+/** Views whose text still falls short of its contrast with the theme's colours as they stand
+    (the light theme's ink and hint, the accent fills with white text, text over the frosted
+    overlays): their shortfalls are printed, not failed, until their colours are reworked. */
+bool contrastStillShort(const juce::String& name)
+{
+    static const juce::StringArray views{"chat-panel", "chat-panel-compact", "colour-panel", "colour-panel-compact",
+                                         "demo-overlay", "explorer-explainer", "onboarding-compact-colours",
+                                         "preset-settings", "profile-browser", "profile-browser-stacked", "sound-check",
+                                         "stepper-tiles", "preset-filter-menu", "preset-panel", "preset-panel-compact",
+                                         "preset-panel-embedded", "preset-panel-limiter"};
+    return views.contains(name);
+}
+
+/** Views that still draw the dark palette in the light theme (the preset browser's filter menu). */
+bool stillDark(const juce::String& name)
+{
+    return name == "preset-filter-menu";
+}
 
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
 {
 };
 
-TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemes)
+TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesWithReadableTextAndTheLightPalette)
 {
     const auto list = snapshot({"--list"});
     ASSERT_EQ(list.exitCode, 0) << list.output;
@@ -51,17 +119,39 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemes)
         const auto size = line.fromFirstOccurrenceOf(" ", false, false);
         const int width = size.upToFirstOccurrenceOf("x", false, false).getIntValue();
         const int height = size.fromFirstOccurrenceOf("x", false, false).getIntValue();
-        for (const char* theme : {"dark", "light"})
+        double brightness[2] = {};
+        int theme = 0;
+        for (const char* themeName : {"dark", "light"})
         {
-            SCOPED_TRACE(line + ", " + theme);
-            const auto out = home.root.getChildFile(name + "-" + theme + ".png");
+            SCOPED_TRACE(line + ", " + themeName);
+            const auto out = home.root.getChildFile(name + "-" + themeName + ".png");
+            const auto texts = home.root.getChildFile(name + "-" + themeName + ".tsv");
             const auto run = snapshot({"--view", name, "--size", size, "--out", out.getFullPathName(), "--theme",
-                                       theme, "--data", "demo"});
+                                       themeName, "--data", "demo", "--texts", texts.getFullPathName()});
             ASSERT_EQ(run.exitCode, 0) << run.output;
             const auto image = loadPng(out);
             ASSERT_TRUE(image.isValid());
             EXPECT_EQ(image.getWidth(), width);
             EXPECT_EQ(image.getHeight(), height);
+            // A view drawn alone is transparent where it paints nothing: it is seen over the
+            // theme's window, black or white.
+            brightness[theme] = meanLuminance(image, theme == 0 ? juce::Colours::black : juce::Colours::white);
+            ++theme;
+            const auto unreadable = unreadableRuns(texts);
+            if (contrastStillShort(name))
+            {
+                for (const auto& run : unreadable)
+                    std::cout << "still short: " << name << " " << themeName << " " << run << std::endl;
+            }
+            else
+            {
+                EXPECT_TRUE(unreadable.isEmpty()) << "text below its contrast:\n" << unreadable.joinIntoString("\n");
+            }
+        }
+        std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
+        if (!keepsOneLook(name) && !stillDark(name))
+        {
+            EXPECT_GE(brightness[1], brightness[0] + minimumLightGain) << line << ": the light picture keeps the dark palette";
         }
     }
 }

@@ -65,6 +65,17 @@ TEST_F(TYDialogTest, ConfirmButtonsLayOutCompactBelow380)
         EXPECT_EQ(dialog->getCancelButton().getBounds(), c.cancel);
         EXPECT_EQ(dialog->getConfirmButton().getBounds(), c.confirm);
     }
+    // A label that needs more than 100 pixels widens both buttons, up to half the content, so
+    // that it stays on one line.
+    {
+        auto parent = parentOfSize(1000, 1000);
+        auto dialog = TYCustomConfirmDialog::show(parent.get(), "T", "M", {}, "TAKE THE TEST HERE", "No", 480, 250);
+        auto& confirm = dialog->getConfirmButton();
+        const auto font = confirm.getLookAndFeel().getTextButtonFont(confirm, confirm.getHeight());
+        EXPECT_GE(confirm.getWidth(), font.getStringWidth(confirm.getButtonText()) + 20);
+        EXPECT_EQ(dialog->getCancelButton().getWidth(), confirm.getWidth());
+        EXPECT_LE(confirm.getRight(), 480 - 50);
+    }
     auto parent = parentOfSize(1000, 1000);
     auto error = TYCustomErrorDialog::show(parent.get(), "T", "M", {}, 0, 0);
     EXPECT_EQ(error->getCloseButton().getBounds(), juce::Rectangle<int>(56, 190, 338, 40));

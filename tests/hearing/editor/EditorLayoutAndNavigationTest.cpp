@@ -57,11 +57,6 @@ TEST_F(EditorLayout, WideHomeAt960By840)
     EXPECT_EQ(e.topBar->getBounds(), R(0, 0, 960, 60));
     EXPECT_EQ(e.topNavigation->getBounds(), R(20, 68, 920, 40));
     EXPECT_EQ(e.homeViewport->getBounds(), R(20, 124, 920, 656));
-    EXPECT_EQ(e.homeStrip->getWidth(), 1430);
-    EXPECT_EQ(e.homeStrip->getHeight(), 656);
-    EXPECT_EQ(e.informationCard->getBounds(), R(0, 12, 510, 632));
-    EXPECT_EQ(e.hearingTestsPanel->getBounds(), R(530, 12, 370, 632));
-    EXPECT_EQ(e.resultsPanel->getBounds(), R(920, 12, 510, 632));
     EXPECT_EQ(e.hearingTestsPanel->getParentComponent(), e.homeStrip.get());
     EXPECT_EQ(e.legalNoticeLabel->getBounds(), R(548, 808, 400, 20));
     const auto logo = e.logoDrawable->getDrawableBounds().transformedBy(e.logoDrawable->getTransform());
@@ -71,13 +66,43 @@ TEST_F(EditorLayout, WideHomeAt960By840)
     EXPECT_FALSE(e.flowPanel->isVisible());
     EXPECT_FALSE(e.topSafeArea->isVisible());
     EXPECT_EQ(e.hearingTestsPanel->header.isInteractive(), false);
+}
 
-    // Narrow content keeps the middle column and gives the side sections no width.
-    e.setBounds(0, 0, 300, 840);
-    e.resized();
-    EXPECT_EQ(e.hearingTestsPanel->getWidth(), 236 + 64);
-    EXPECT_EQ(e.informationCard->getWidth(), 0);
-    EXPECT_EQ(e.resultsPanel->getWidth(), 0);
+TEST_F(EditorLayout, TheWideHomeNeverRunsWiderThanItsViewportAndWrapsItsSections)
+{
+    // By width: three columns side by side, two with the results below them, or one above the
+    // other; the home only ever scrolls down, and every section keeps a usable size.
+    struct Case
+    {
+        int width, height, columns;
+    };
+    juce::Component window;
+    for (const auto& c : {Case{1580, 960, 3}, Case{1100, 800, 3}, Case{1000, 500, 2}, Case{960, 840, 2},
+                          Case{700, 560, 2}, Case{560, 840, 1}, Case{400, 300, 1}})
+    {
+        SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
+        window.setSize(c.width, c.height);
+        auto& e = make(window, c.width, c.height);
+        auto& viewport = *e.homeViewport;
+        EXPECT_EQ(TessalyEditor::homeColumnsFor(viewport.getWidth()), c.columns);
+        EXPECT_LE(e.homeStrip->getWidth(), viewport.getWidth()) << "no horizontal scrolling";
+        EXPECT_FALSE(viewport.getHorizontalScrollBar().isVisible());
+        for (juce::Component* section : {static_cast<juce::Component*>(e.informationCard.get()),
+                                         static_cast<juce::Component*>(e.hearingTestsPanel.get()),
+                                         static_cast<juce::Component*>(e.resultsPanel.get())})
+        {
+            EXPECT_GE(section->getX(), 0);
+            EXPECT_LE(section->getRight(), e.homeStrip->getWidth());
+            EXPECT_GE(section->getWidth(), 260);
+            EXPECT_GE(section->getHeight(), std::min(TessalyEditor::minimumHomeSectionHeight, viewport.getHeight() - 24));
+            EXPECT_LE(section->getBottom(), e.homeStrip->getHeight());
+        }
+        const bool oneRow = c.columns == 3;
+        EXPECT_EQ(e.resultsPanel->getY() == e.hearingTestsPanel->getY(), oneRow);
+        EXPECT_EQ(viewport.getVerticalScrollBar().isVisible(), e.homeStrip->getHeight() > viewport.getHeight());
+        EXPECT_FALSE(e.topBar->titleLabel.isVisible() && c.width < TYTopBarPanel::minimumWidthForTitle);
+        EXPECT_EQ(e.topNavigation->compactMode, viewport.getWidth() < TessalyEditor::twoHomeColumnsFrom);
+    }
 }
 
 TEST_F(EditorLayout, CompactHomeIsAnAccordionAndEmbeddedDropsTheChrome)
@@ -194,32 +219,39 @@ TEST_F(EditorLayout, TheResultsRouteAndTheWayHome)
 
 TEST_F(EditorLayout, TheScrollToResultsEndsExactlyOnItsTarget)
 {
-    EXPECT_EQ(TessalyEditor::resultsScrollTarget(900), 496);
-    EXPECT_EQ(TessalyEditor::resultsScrollTarget(300), 0);
-
     juce::Component window;
     window.setSize(960, 840);
     auto& e = make(window, 960, 840);
+    // Two columns: the results lie below the first row.
+    const int target = e.resultsScrollTarget();
+    EXPECT_EQ(target, std::min(e.resultsPanel->getY() - 12, e.homeStrip->getHeight() - e.homeViewport->getHeight()));
+    ASSERT_GT(target, 0);
     double now = 1000.0;
     e.nowMs = [&] { return now; };
-    const int target = TessalyEditor::resultsScrollTarget(920);
     e.startScrollToResults();
     ASSERT_TRUE(e.scrollAnimationPending);
     now += 250.0;
     e.timerCallback();
-    const int midway = e.homeViewport->getViewPositionX();
+    const int midway = e.homeViewport->getViewPositionY();
     EXPECT_GT(midway, target / 2); // eased: more than half way at half time
     EXPECT_LT(midway, target);
     now += 900.0; // a late tick
     e.timerCallback();
-    EXPECT_EQ(e.homeViewport->getViewPositionX(), target);
+    EXPECT_EQ(e.homeViewport->getViewPositionY(), target);
     EXPECT_FALSE(e.scrollAnimationPending);
     EXPECT_EQ(e.getTimerInterval(), 300000);
 
     // Already within 5 px of the target: no animation.
-    e.homeViewport->setViewPosition(target - 5, 0);
+    e.homeViewport->setViewPosition(0, target - 5);
     e.startScrollToResults();
     EXPECT_FALSE(e.scrollAnimationPending);
+
+    // Three columns: the results are in view already.
+    window.setSize(1400, 840);
+    auto& wide = make(window, 1400, 840);
+    EXPECT_EQ(wide.resultsScrollTarget(), 0);
+    wide.startScrollToResults();
+    EXPECT_FALSE(wide.scrollAnimationPending);
 }
 
 TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)

@@ -79,6 +79,22 @@ TEST_F(Startup, TheOptionalSetsAreOfferedOnlyWhenTheBaseSetsAreThere)
     EXPECT_FALSE(offers()) << "a base set missing";
 }
 
+TEST_F(Startup, TheTestsKeptOnThisComputerAreListedAtStartSignedInOrNot)
+{
+    hearingtest::writeLocalTestAs("kept", object({{"id", 4}, {"name", "Kept"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}}));
+    for (const bool signedIn : {true, false})
+    {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        if (!signedIn)
+            signOut();
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        window.addAndMakeVisible(*editor);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->savedTestItems.empty(); }, 5000))
+            << "listed without pressing the refresh button";
+        EXPECT_EQ(editor->savedTestItems.size(), 1u);
+    }
+}
+
 TEST_F(Startup, ResultsOfALocalTestNameItsFileAndAServiceTestsDoNot)
 {
     editor = std::make_unique<TessalyEditor>(*processor, nullptr);

@@ -44,6 +44,32 @@ TEST_F(HomeListTest, CardsStackInOneColumnWithTheirHeights)
     EXPECT_EQ(view.content->getHeight(), 10 + 204 + 14 + 170 + 14 + 10);
 }
 
+TEST_F(HomeListTest, AnEmptyListAndAnEmptyResultsSectionSaySo)
+{
+    HomeScrollView view;
+    auto parent = parentOfSize(400, 600);
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    view.setItems({});
+    EXPECT_TRUE(view.emptyStateLabel.isVisible());
+    EXPECT_EQ(view.emptyStateLabel.getText(), english("home_tests_empty"));
+    EXPECT_FALSE(view.emptyStateLabel.getBounds().isEmpty());
+    view.setItems({savedTest(1, "A")});
+    EXPECT_FALSE(view.emptyStateLabel.isVisible());
+
+    TessalyProcessor processor;
+    ResultsPanel panel(&processor.getTree());
+    parent->addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 400, 500);
+    EXPECT_TRUE(panel.emptyStateLabel.isVisible());
+    EXPECT_EQ(panel.emptyStateLabel.getText(), english("results_panel_empty"));
+    EXPECT_GE(panel.emptyStateLabel.getY(), panel.titleLabel.getBottom());
+    panel.showResultsForTest("4", "Morning", {});
+    EXPECT_FALSE(panel.emptyStateLabel.isVisible());
+    panel.showEmptyState();
+    EXPECT_TRUE(panel.emptyStateLabel.isVisible());
+}
+
 TEST_F(HomeListTest, ActionsCarryTheValuesCapturedWhenTheListWasBuilt)
 {
     HomeScrollView view;

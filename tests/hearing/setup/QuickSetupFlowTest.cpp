@@ -113,31 +113,85 @@ TEST_F(QuickSetupFlowTest, TheWholeQuickSetupRunsByClicksOnlineAndOffline)
         EXPECT_EQ(renderPeak(), 0.0f);
         EXPECT_EQ(tessaly.soundCheckPlayer.position.load(), 0.0);
 
-        // Continue before the preparation ends (online the creation answers late): the error,
-        // and the step stays.
         if (!offline)
         {
+            // Continue before the preparation ends (online the creation answers late): a notice
+            // says so, the step stays, and the test starts by itself once it is prepared.
             ASSERT_FALSE(view->expressTestReady);
             click(*check.continueButton);
+            EXPECT_EQ(dialogTitle(), "Preparing your test");
             EXPECT_EQ(dialogMessage(), "Your test is still being prepared. Please wait a moment and try again.");
             EXPECT_EQ(view->quickSetupStep, 2);
             EXPECT_EQ(starts, 0);
+            ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 15000));
+            EXPECT_TRUE(view->expressTestReady);
+            EXPECT_EQ(view->errorDialog, nullptr) << "the notice went with the start";
         }
-        ASSERT_TRUE(pumpUntil([&] { return view->expressTestReady; }, 15000));
-        EXPECT_EQ(starts, 0) << "the prepared test waits for the sound check";
-        ASSERT_TRUE(drainWorker());
-        server.clearRequests();
+        else
+        {
+            ASSERT_TRUE(pumpUntil([&] { return view->expressTestReady; }, 15000));
+            EXPECT_EQ(starts, 0) << "the prepared test waits for the sound check";
+            ASSERT_TRUE(drainWorker());
+            server.clearRequests();
 
-        // After it ends: the final submit runs once, onStartTest once, the clip is unloaded.
-        click(*check.playButton);
-        click(*check.continueButton);
-        ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 10000));
+            // After it ends: the final submit runs once, onStartTest once, the clip is unloaded.
+            click(*check.playButton);
+            click(*check.continueButton);
+            ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 10000));
+        }
         pumpFor(100);
         EXPECT_EQ(starts, 1);
         EXPECT_EQ(tessaly.soundCheckPlayer.clip.load(), nullptr);
         EXPECT_FALSE(tessaly.soundCheckPlayer.playing.load());
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(10000));
         EXPECT_EQ(requestsTo("PUT", "/api/v1/profile/"), offline ? 0 : 1);
         ASSERT_TRUE(drainWorker());
+    }
+}
+
+TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisComputer)
+{
+    // The service answers the creation with an error, before or after the sound check's Continue;
+    // either way the listener is told why and may take the test locally, which then starts.
+    struct Case
+    {
+        const char* label;
+        int answerDelayMs;
+        bool continueFirst;
+    };
+    for (const auto& c : {Case{"the failure came first", 0, false}, Case{"Continue came first", 800, true}})
+    {
+        SCOPED_TRACE(c.label);
+        server.on("POST", "/api/v1/hearing-test/test/", HttpReply::json(500, "{}").withDelay(c.answerDelayMs));
+        makeQuickView();
+        starts = 0;
+        view->quickProfileForm->nameEditor.setText("Ann", juce::dontSendNotification);
+        click(*view->quickProfileForm->continueButton);
+        click(*view->quickChecklist->continueButton);
+        if (!c.continueFirst)
+            ASSERT_TRUE(pumpUntil([&] { return view->expressFailed; }, 10000));
+        click(*view->quickSoundCheck->continueButton);
+        if (c.continueFirst)
+        {
+            EXPECT_EQ(dialogTitle(), "Preparing your test");
+            ASSERT_TRUE(pumpUntil([&] { return view->localTestOffer != nullptr; }, 10000));
+            EXPECT_EQ(view->errorDialog, nullptr) << "the offer replaces the notice";
+        }
+        ASSERT_NE(view->localTestOffer, nullptr);
+        EXPECT_EQ(view->localTestOffer->getTitle(), "Test not prepared online");
+        EXPECT_TRUE(view->localTestOffer->getMessage().contains("(HTTP 500)")) << view->localTestOffer->getMessage();
+        EXPECT_FALSE(view->expressTestReady);
+        EXPECT_EQ(starts, 0);
+
+        view->localTestOffer->getConfirmButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 15000));
+        const auto file = juce::File(stateProperty("local_test_file").toString());
+        ASSERT_TRUE(file.existsAsFile());
+        EXPECT_EQ(TessalyLocalTestFile::readRoot(file)["name"].toString(), "Ann") << "the form's profile, not anonymous";
+        EXPECT_FALSE(AnonymousTestMode::isScopedAnonymousTestActive(&tree));
+        EXPECT_EQ(requestsTo("POST", "/api/v1/hearing-test/test/"), 1) << "the local test asks the service nothing";
+        ASSERT_TRUE(drainWorker());
+        server.clearRequests();
     }
 }
 
@@ -147,17 +201,16 @@ TEST_F(QuickSetupFlowTest, TheExpressRoadShowsEachStepOnceAndTheSummaryFollowsIt
     EXPECT_EQ(view->summaryLabel->getText(), "SETUP SUMMARY\n\nName: Not entered\nEmail: Not entered\nAge: 18\n"
                                              "Gender: Not specified\nDevice: Not selected\n\nStatus: Please create test");
 
-    // What the status line shows between turns of the message loop. Online the creation waits on
-    // the message thread (so "Creating test..." is replaced within the click) and the submission
-    // and preparation answer late; offline the creation and submission run on threads of their
-    // own and the local preparation completes at once.
+    // What the status line shows between turns of the message loop: every step runs on a thread
+    // of its own (the message thread never waits on the service), and the local preparation
+    // completes at once.
     struct Case
     {
         bool offline;
         std::vector<juce::String> steps;
     };
     const Case cases[] = {
-        {false, {"Submitting headphones...", "Preparing test...", "Ready to start test"}},
+        {false, {"Creating test...", "Submitting headphones...", "Preparing test...", "Ready to start test"}},
         {true, {"Creating test...", "Submitting headphones...", "Ready to start test"}}};
     for (const auto& c : cases)
     {

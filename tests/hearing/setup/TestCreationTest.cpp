@@ -200,6 +200,11 @@ TEST_F(TestCreationTest, AnAnswerWithoutAUsableIdIsAFailureShownWhereTheRoadWasC
             view->expressPathSelected = onThePathCard;
 
             view->createHearingTestFromVTSProfile();
+            EXPECT_FALSE(view->testCreated) << "the answer arrives later, on the message thread";
+            pumpUntil([&] {
+                return view->testCreated || view->errorDialog != nullptr
+                       || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+            }, 10000);
             if (c.id > 0)
             {
                 EXPECT_TRUE(view->testCreated);
@@ -245,6 +250,7 @@ TEST_F(TestCreationTest, TheStoredProfileFillsWhatTheFormLeavesOpen)
         server.clearRequests();
         setStoredProfile(c.profile);
         view->createHearingTestFromVTSProfile();
+        ASSERT_TRUE(pumpUntil([&] { return !creations().empty(); }, 10000));
         const auto body = bodyOf(creations().at(0));
         EXPECT_EQ(body["name"].toString(), c.name);
         EXPECT_EQ(static_cast<int>(body["age"]), c.age);
@@ -261,6 +267,46 @@ TEST_F(TestCreationTest, TheStoredProfileFillsWhatTheFormLeavesOpen)
     EXPECT_EQ(root["name"].toString(), "Cy");
     EXPECT_EQ(root["email"].toString(), "cy@example.org");
     EXPECT_EQ(static_cast<int>(root["age"]), 18);
+}
+
+TEST_F(TestCreationTest, ASetupLeftBeforeItsTestStartedKeepsNoUntakenTest)
+{
+    // Offline, the test file is written when the test is created; a setup left before the test
+    // starts takes with it a file that holds no progress, and only that.
+    enum class Then { leave, saveProgressThenLeave, start };
+    for (const auto then : {Then::leave, Then::saveProgressThenLeave, Then::start})
+    {
+        SCOPED_TRACE(static_cast<int>(then));
+        AppState::getInstance().setOffline(true);
+        makeView();
+        ASSERT_TRUE(create());
+        const juce::File file(stateProperty("local_test_file").toString());
+        ASSERT_TRUE(file.existsAsFile());
+        if (then == Then::saveProgressThenLeave)
+            ASSERT_EQ(TessalyLocalTestFile::update(file, [](juce::DynamicObject& root) {
+                          root.setProperty("updatedAt", "2026-01-01T00:00:00.000Z");
+                      }),
+                      TessalyLocalTestFile::UpdateStatus::updated);
+        if (then == Then::start)
+        {
+            view->onStartTest = [] {};
+            view->submitSetup();
+            ASSERT_TRUE(pumpUntil([&] { return view->testStartRequested; }));
+        }
+        view.reset();
+        EXPECT_EQ(file.existsAsFile(), then != Then::leave);
+        file.deleteFile();
+    }
+    // Files the setup did not write are never touched, whatever they hold.
+    const auto other = TessalyLocalTestFile::folder().getChildFile("other.json");
+    ASSERT_TRUE(other.replaceWithText("{\"id\": 5}"));
+    EXPECT_TRUE(other.existsAsFile());
+    makeView();
+    view.reset();
+    EXPECT_TRUE(other.existsAsFile());
+    EXPECT_FALSE(TessalyLocalTestFile::removeIfNeverSaved(TessalyLocalTestFile::folder().getChildFile("none.json")));
+    ASSERT_TRUE(other.replaceWithText("[1]"));
+    EXPECT_FALSE(TessalyLocalTestFile::removeIfNeverSaved(other)) << "not an object: left as it is";
 }
 
 TEST_F(TestCreationTest, TheLocalFileTakesTheClockAndAFailedWriteNamesThePath)

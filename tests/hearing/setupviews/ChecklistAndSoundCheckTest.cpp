@@ -150,6 +150,62 @@ TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipKeepsStop)
     EXPECT_EQ(panel.playButton->getButtonText(), "PLAY AUDIO");
 }
 
+TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
+{
+    // The device manager's change message is what tells the panel that an output came or went.
+    bool open = false;
+    juce::ChangeBroadcaster devices;
+    TYSoundCheckPanel panel(&processor);
+    panel.outputAvailable = [&] { return open; };
+    panel.deviceChanges = [&] { return &devices; };
+    panel.setVisible(false);
+    host.addChildComponent(panel);
+    panel.setBounds(0, 0, 760, 410);
+    int continued = 0;
+    panel.onContinue = [&] { ++continued; };
+    const juce::String noOutput =
+        "No audio output is open. Choose an output device in AUDIO SETTINGS, then play the sample.";
+
+    panel.setVisible(true);
+    EXPECT_EQ(panel.statusLabel.getText(), noOutput);
+    struct Press
+    {
+        const char* label;
+        juce::Button* button;
+    };
+    for (const auto& press : {Press{"play", panel.playButton.get()}, Press{"continue", panel.continueButton.get()}})
+    {
+        SCOPED_TRACE(press.label);
+        click(*press.button);
+        EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
+        EXPECT_EQ(panel.statusLabel.getText(), noOutput);
+        EXPECT_EQ(continued, 0);
+    }
+
+    // An output opens: ready, and the clip plays; it closes while playing: the clip stops.
+    open = true;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_EQ(panel.statusLabel.getText(), "Ready. This clip plays in stereo at full output level.");
+    click(*panel.playButton);
+    EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
+    open = false;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
+    EXPECT_EQ(panel.playButton->getButtonText(), "PLAY AUDIO");
+    EXPECT_EQ(panel.statusLabel.getText(), noOutput);
+
+    open = true;
+    devices.sendSynchronousChangeMessage();
+    click(*panel.continueButton);
+    EXPECT_EQ(continued, 1);
+
+    // Hidden, the panel no longer follows the device.
+    panel.setVisible(false);
+    open = false;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_NE(panel.statusLabel.getText(), noOutput);
+}
+
 TEST_F(SoundCheckTest, CallsFromAnotherThreadRunLaterOnTheMessageThreadOrNotAtAll)
 {
     auto panel = std::make_unique<TYSoundCheckPanel>(&processor);

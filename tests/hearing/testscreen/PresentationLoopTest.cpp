@@ -214,6 +214,37 @@ TEST_F(PresentationLoop, NoStimuliStopTheTestWithTheLoadError)
     processor->loadedSampleCount.store(69);
 }
 
+TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPausesBeforeItsNextTone)
+{
+    bool open = false;
+    screen->outputAvailable = [&] { return open; };
+    const juce::String message = "No audio output device is open, so no tone can be played and the test is paused. "
+                                 "Choose an output device in AUDIO SETTINGS, then press play to go on.";
+    screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+    const int before = screen->getPresentationsStarted();
+    start();
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_EQ(screen->getPresentationsStarted(), before);
+    ASSERT_NE(screen->getErrorDialog(), nullptr);
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+    EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
+
+    // With an output the test runs; the output goes away: the next tone does not start.
+    open = true;
+    start();
+    ASSERT_TRUE(flag(Ids::isTestActive));
+    const int started = screen->getPresentationsStarted();
+    EXPECT_EQ(started, before + 1);
+    open = false;
+    for (int tick = 0; tick < 2 * screen->windowTicks() + 5 && flag(Ids::isTestActive); ++tick)
+        screen->incrementProgress();
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_EQ(screen->getPresentationsStarted(), started);
+    EXPECT_FALSE(screen->isToneWindowOpen());
+    ASSERT_NE(screen->getErrorDialog(), nullptr);
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+}
+
 class RealClockLoop : public TestScreenFixture
 {
 };

@@ -191,6 +191,39 @@ TEST_F(OnboardingEditorTest, TheHearingTestNoticesMoveTheFlowAndLockTheTabs)
     EXPECT_TRUE(editor->productTabBar->tabBar.isNavigationEnabled());
 }
 
+TEST_F(OnboardingEditorTest, TheHearingTestEditorsWayHomeUnlocksTheTabsAndTheColumnFromEachStage)
+{
+    // Into the setup, the test or its results, then the editor's own RETURN HOME: every product
+    // button works again and the column no longer speaks of a running test.
+    enum class Stage { setup, test, results };
+    for (const auto stage : {Stage::setup, Stage::test, Stage::results})
+    {
+        SCOPED_TRACE(static_cast<int>(stage));
+        auto editor = makeEditor();
+        auto& machine = editor->getStateMachine();
+        auto& hearing = *editor->tessalyPanel->getEditor();
+        hearing.handleTakeNewTest(); // the setup opens
+        if (stage != Stage::setup)
+            editor->tessalyPanel->onTestStarted();
+        if (stage == Stage::results)
+            editor->tessalyPanel->onResultsShown();
+        ASSERT_TRUE(editor->areProductTabsLocked());
+        auto& column = *editor->navigationPanel;
+        EXPECT_FALSE(column.returnHomeButton->isEnabled());
+
+        hearing.completeReturnToHome();
+        EXPECT_FALSE(editor->areProductTabsLocked());
+        EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
+        for (juce::Component* button : {static_cast<juce::Component*>(column.returnHomeButton.get()),
+                                        static_cast<juce::Component*>(column.learnMoreButton.get()),
+                                        static_cast<juce::Component*>(column.accountButton.get()),
+                                        static_cast<juce::Component*>(column.manualButton.get())})
+            EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(column.phaseTitleLabel.getText(), "Setup");
+        EXPECT_TRUE(editor->productTabBar->tabBar.isNavigationEnabled());
+    }
+}
+
 TEST_F(OnboardingEditorTest, TheProductTabsShowTheirPagesAndTheHearingTestsTabLeavesThePathwayChooser)
 {
     auto editor = makeEditor();

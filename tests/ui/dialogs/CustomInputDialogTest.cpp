@@ -1,5 +1,6 @@
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/CustomInputDialog.h"
+#include "ui/theme/ThemeContrast.h"
 
 namespace
 {
@@ -89,7 +90,7 @@ TEST_F(DialogTest, InputFieldShowsItsHintOnlyWhileEmpty)
     auto dialog = showIn(parent.get(), {});
     auto& editor = dialog->getTextEditor();
     EXPECT_EQ(editor.getHintText(), "Profile name");
-    EXPECT_EQ(editor.getHintColour(), juce::Colour(0x66FFFFFFu));
+    EXPECT_EQ(editor.getHintColour(), Theme::readableText(juce::Colour(0x66FFFFFFu)));
     EXPECT_EQ(editor.getTextToShowWhenEmpty(), "Profile name");
 
     editor.setText({});

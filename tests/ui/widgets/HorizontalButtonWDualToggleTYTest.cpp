@@ -93,7 +93,7 @@ TEST(TransportBar, APressFlipsTheFirstVisibleToggleHitInOrder)
     // Right and bottom edges are outside; a press on nothing or inside a hidden toggle's last
     // area changes nothing.
     Bar b;
-    b.press(40.0f, 30.0f);  // settings ends at 40
+    b.press(134.0f, 30.0f); // between the settings label (ends at 133) and skip-back (from 136)
     b.press(300.0f, 64.0f); // the centre ends at 64
     b.press(210.0f, 5.0f);  // the strip between toggles
     EXPECT_TRUE(b.calls.empty());
@@ -101,6 +101,19 @@ TEST(TransportBar, APressFlipsTheFirstVisibleToggleHitInOrder)
     b.press(570.0f, 30.0f);
     EXPECT_TRUE(b.calls.empty());
     EXPECT_FALSE(b.bar.getState(Toggle::saveExit));
+}
+
+TEST(TransportBar, ALabelIsPressedLikeItsToggle)
+{
+    for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::audition, Toggle::saveExit})
+    {
+        Bar b;
+        const auto label = b.bar.getLabelBox(toggle).getCentre();
+        b.press(label.x, label.y);
+        ASSERT_EQ(b.calls.size(), 1u);
+        EXPECT_EQ(b.calls[0].first, toggle);
+        EXPECT_TRUE(b.bar.getState(toggle));
+    }
 }
 
 TEST(TransportBar, TheCentrePulseRunsOnlyWhileOffAndRestartsFromItsStart)

@@ -7,6 +7,8 @@
 #include "tests/ui/widgets/StepperTestSupport.h"
 #include "ui/widgets/MobileStepperComponent.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -165,11 +167,11 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
     stepper.bipolar = true;
     stepper.unitSuffix.clear();
     bind("mix", 0.3f);
-    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), TC::CorePalette::LEFT_CHANNEL);
+    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::CorePalette::LEFT_CHANNEL));
     bind("mix", 0.7f);
-    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), TC::CorePalette::ACCENT_PINK);
+    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::CorePalette::ACCENT_PINK));
     bind("mix", 0.5f);
-    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), TC::Text::PRIMARY);
+    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::Text::PRIMARY));
 
     stepper.valueFormatter = [](float v) { return "x" + juce::String(v, 1); };
     stepper.updateValueText();

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""How busy the standalone application is while nothing moves on screen.
+
+Starts build/bin/Tessaly with a fresh home folder, no audio device (or the simulated one) and no web
+service (the base address points at a closed loopback port), walks it to each screen named below with the
+application's own test driver (TESSALY_TEST_SCRIPT), lets it settle, and then counts for a few
+seconds:
+
+  - wake-ups per second of the message thread (its voluntary and involuntary context switches,
+    /proc/<pid>/task/<pid>/status), and
+  - the share of one core the whole process used (utime + stime of /proc/<pid>/stat).
+
+Run it under a virtual display:
+
+    xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
+
+It prints one line per screen, for example "home: 2.1 wake-ups/s, 0.3 % of a core".
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# The steps that bring the application to each screen, from a fresh start (the driver's language).
+SCREENS = {
+    "home": [],
+    "setup form": ["click TAKE A NEW HEARING TEST", "expect Continue"],
+}
+
+SETTLE_MS = 3000
+
+
+def read_counters(pid):
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        fields = dict(line.split(":", 1) for line in status if ":" in line)
+    switches = int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+    with open(f"/proc/{pid}/stat") as stat:
+        parts = stat.read().rsplit(")", 1)[1].split()
+    ticks = int(parts[11]) + int(parts[12])  # utime, stime (fields 14 and 15)
+    return switches, ticks / os.sysconf("SC_CLK_TCK")
+
+
+def measure(binary, steps, seconds, simulated_device):
+    home = tempfile.mkdtemp(prefix="tessaly-idle-")
+    try:
+        script = os.path.join(home, "steps.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(steps + [f"wait {SETTLE_MS}", "mark start", f"wait {int(seconds * 1000)}",
+                                       "mark end", "quit"]) + "\n")
+        env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, TESSALY_API_BASE_URL="http://127.0.0.1:9/",
+                   TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"))
+        env.pop("TESSALY_TEST_AUDIO_INPUTS", None)
+        if simulated_device:
+            env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
+        process = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        marks = {}
+        output = []
+
+        def reader():
+            for line in process.stdout:
+                output.append(line)
+                if "Tessaly driver: mark " in line:
+                    name = line.split("mark ", 1)[1].strip()
+                    marks[name] = (time.monotonic(), read_counters(process.pid))
+
+        thread = threading.Thread(target=reader)
+        thread.start()
+        try:
+            process.wait(timeout=seconds + 90)
+        except subprocess.TimeoutExpired:
+            process.kill()
+        thread.join()
+        if "start" not in marks or "end" not in marks:
+            sys.stderr.write("".join(output[-40:]))
+            raise RuntimeError("the application did not reach the screen")
+        (t0, (s0, c0)), (t1, (s1, c1)) = marks["start"], marks["end"]
+        return (s1 - s0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
+    """The start screen of a build without the test driver: counted from outside after a settle."""
+    home = tempfile.mkdtemp(prefix="tessaly-idle-")
+    try:
+        env = dict(os.environ, HOME=home, TESSALY_API_BASE_URL="http://127.0.0.1:9/",
+                   TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"))
+        for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_SCRIPT", "TESSALY_TEST_CLOSE"):
+            env.pop(name, None)
+        if simulated_device:
+            env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
+        process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(settle_seconds)
+            t0, (s0, c0) = time.monotonic(), read_counters(process.pid)
+            time.sleep(seconds)
+            t1, (s1, c1) = time.monotonic(), read_counters(process.pid)
+        finally:
+            process.kill()
+            process.wait()
+        return (s1 - s0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "Tessaly"))
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--screen", action="append", choices=sorted(SCREENS), help="only these screens")
+    parser.add_argument("--simulated-device", action="store_true",
+                        help="run on the simulated audio device (the processor then runs its chain all along); "
+                             "without it the application starts without a device, as on a machine without a sound card")
+    parser.add_argument("--undriven", action="store_true",
+                        help="measure only the start screen, from outside, for a build without the test driver "
+                             "(an older build, to compare with)")
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("measure-idle: no display; run it under xvfb-run")
+    if args.undriven:
+        wakeups, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
+        print(f"start screen: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")
+        return
+    for name in args.screen or SCREENS:
+        wakeups, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds, args.simulated_device)
+        print(f"{name}: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")
+
+
+if __name__ == "__main__":
+    main()

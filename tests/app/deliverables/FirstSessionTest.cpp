@@ -1,0 +1,136 @@
+// A new listener's first session, played through the real window of the built application by its
+// test driver (clicks sent through the window, checks of what shows): a fresh home folder with the
+// stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
+// the simulated audio device or no device at all.
+
+#include "hearing/drive/TessalyLocalTestFile.h"
+#include "tests/app/deliverables/DeliverableRuns.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FirstSession : public ::testing::Test
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    void SetUp() override
+    {
+        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+        home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
+        const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
+        ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
+    }
+
+    /** Runs the application with the script (one step a line); the driver's report. */
+    tessaly::test::RunResult play(const juce::String& steps)
+    {
+        const auto script = home.root.getChildFile("steps.txt");
+        EXPECT_TRUE(script.replaceWithText(steps));
+        home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
+        return tessaly::test::runStandalone();
+    }
+
+    static void expectEveryStepPassed(const tessaly::test::RunResult& run)
+    {
+        ASSERT_TRUE(run.finished) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
+        EXPECT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
+    }
+};
+
+TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichIsListedAfterARestart)
+{
+    // TAKE A NEW HEARING TEST with a typed headphone and "My device is not listed": the service
+    // cannot be reached, and the sound check's Continue says so and offers the local test.
+    expectEveryStepPassed(play(R"(
+        click TAKE A NEW HEARING TEST
+        click Enter your full name
+        type Ann
+        click Enter headphones or earbuds (optional)
+        type Sony
+        click My device is not listed
+        click Continue
+        click CONTINUE
+        expect PLAY AUDIO
+        expect-gone *No audio output*
+        click CONTINUE
+        expect:15 Test not prepared online
+        expect *(Network connect failed)*
+        click TAKE THE TEST HERE
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        wait 2500
+        click I HEARD IT
+        wait 1000
+        click tessaly.test.controlsBar.saveExitToggle
+        expect:10 TAKE A NEW HEARING TEST
+        expect In Progress
+        quit
+    )"));
+
+    const auto files = TessalyLocalTestFile::listFiles();
+    ASSERT_EQ(files.size(), 1);
+    const auto root = TessalyLocalTestFile::readRoot(files[0]);
+    EXPECT_EQ(root["name"].toString(), "Ann");
+    EXPECT_TRUE(root.hasProperty("updatedAt")) << "SAVE & EXIT saved the progress into the local file";
+
+    // The next start lists the saved test without the refresh button.
+    expectEveryStepPassed(play(R"(
+        expect:10 In Progress
+        expect Resume
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)
+{
+    ::unsetenv("TESSALY_TEST_AUDIO_INPUTS"); // no device at all; restored by the temporary home
+    expectEveryStepPassed(play(R"(
+        click TEST ANONYMOUSLY
+        click Continue
+        click CONTINUE
+        expect *No audio output is open*
+        click PLAY AUDIO
+        click CONTINUE
+        wait 500
+        expect Sound Check
+        expect *No audio output is open*
+        expect-gone I HEARD IT
+        click RETURN HOME
+        expect TAKE A NEW HEARING TEST
+        expect-gone Sound Check
+
+        # Every button of the navigation column works after the trip into the setup.
+        expect-enabled RETURN HOME
+        click LEARN MORE
+        expect Close
+        click ACCOUNT
+        expect LOG IN STATUS: LOGGED OUT
+        # The learn-more card slides out of the way first.
+        wait 800
+        click Close
+        expect-gone LOG IN STATUS: LOGGED OUT
+        click LEARN MORE
+        expect Close
+        click RETURN HOME
+        expect-gone Close
+
+        # Help opens the manual's page.
+        click User Manual
+        expect Tessaly - User Manual
+        expect *Getting started*
+        expect-gone *Not Installed*
+        click Close
+        expect-gone Tessaly - User Manual
+        expect-gone In Progress
+        quit
+    )"));
+
+    EXPECT_TRUE(TessalyLocalTestFile::listFiles().isEmpty()) << "a test nobody could hear is not kept";
+}
+} // namespace
