@@ -27,13 +27,14 @@ TEST(PlayerSearchBar, ReportsEditsAndClearing)
     EXPECT_EQ(edits.size(), 2u) << "clearing is reported on its own";
 }
 
-TEST(PlayerSearchBar, TheSendButtonTakesItsRoomFromTheField)
+TEST(PlayerSearchBar, TheSendButtonSitsInsideTheFieldAndTakesItsRoomFromTheText)
 {
     PlayerSearchBarComponent bar;
     bar.setSize(300, 36);
-    const int without = bar.getEditor().getWidth();
+    const int without = bar.getEditor().getBorder().getRight();
     bar.setSubmitButtonVisible(true);
     ASSERT_NE(bar.getSendButton(), nullptr);
     EXPECT_TRUE(bar.getSendButton()->isVisible());
-    EXPECT_LT(bar.getEditor().getWidth(), without);
+    EXPECT_TRUE(bar.getEditor().getBounds().contains(bar.getSendButton()->getBounds()));
+    EXPECT_GT(bar.getEditor().getBorder().getRight(), without + bar.getSendButton()->getWidth() / 2);
 }
