@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -141,6 +142,17 @@ juce::Result scanJson(const char* text, size_t size)
         {
             if (!open.empty())
                 open.pop_back();
+        }
+        else if (c == '-' && !(i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')))
+        {
+            // JUCE's reader skips blanks after a '-' and then takes the next character as the
+            // first digit without looking at it: a terminator there is stepped over and the
+            // reading goes on past the end of the text. Only a digit may follow.
+            size_t next = i + 1;
+            while (next < size && (isSpace(text[next]) || text[next] == '\f' || text[next] == '\v'))
+                ++next;
+            if (next >= size || !isDigit(text[next]))
+                return juce::Result::fail("JSON '-' not followed by a digit");
         }
         else if (isDigit(c))
         {
@@ -602,12 +614,21 @@ juce::String scalarText(const juce::var& value, const juce::String& fallback)
     return fallback;
 }
 
+juce::String textUpToNul(const char* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    const auto* zero = static_cast<const char*>(std::memchr(data, 0, size));
+    const auto length = zero != nullptr ? static_cast<size_t>(zero - data) : size;
+    return juce::String::fromUTF8(data, static_cast<int>(juce::jmin(length, static_cast<size_t>(std::numeric_limits<int>::max()))));
+}
+
 juce::Result parseJsonFile(const juce::File& file, juce::var& result, juce::int64 maxBytes)
 {
     result = juce::var();
-    juce::String text;
-    if (!RegularFile::readText(file, maxBytes, text))
-        return juce::Result::fail("Not a readable file: " + file.getFullPathName());
+    juce::String text, why;
+    if (!RegularFile::readText(file, maxBytes, text, &why))
+        return juce::Result::fail(why);
     return parseJson(text, result);
 }
 
@@ -620,11 +641,11 @@ juce::var parseJsonFile(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file, juce::int64 maxBytes, juce::String* error)
 {
-    juce::String text;
-    if (!RegularFile::readText(file, maxBytes, text))
+    juce::String text, why;
+    if (!RegularFile::readText(file, maxBytes, text, &why))
     {
         if (error != nullptr)
-            *error = "Not a readable file: " + file.getFullPathName();
+            *error = why;
         return nullptr;
     }
     return parseXml(text, error);
@@ -647,7 +668,17 @@ std::unique_ptr<juce::XmlElement> parseBinaryXml(const void* data, int sizeInByt
             *error = "binary XML without text";
         return nullptr;
     }
-    return parseXml(juce::String::fromUTF8(bytes + 8, juce::jmin(sizeInBytes - 8, length)), error);
+    // The writer counts the text's closing NUL in the length; a NUL before the end is damage.
+    auto textBytes = static_cast<size_t>(juce::jmin(sizeInBytes - 8, length));
+    while (textBytes > 0 && bytes[8 + textBytes - 1] == 0)
+        --textBytes;
+    if (std::memchr(bytes + 8, 0, textBytes) != nullptr)
+    {
+        if (error != nullptr)
+            *error = "binary XML with a NUL byte inside its text";
+        return nullptr;
+    }
+    return parseXml(juce::String::fromUTF8(bytes + 8, static_cast<int>(textBytes)), error);
 }
 
 bool isWellFormedBinaryValueTree(const void* data, size_t size)

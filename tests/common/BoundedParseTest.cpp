@@ -286,6 +286,108 @@ TEST(BoundedParseFiles, SpecialFilesAndLargeFilesAreRefusedWithoutWaiting)
     folder.deleteRecursively();
 }
 
+// NUL bytes: a juce::String made from sized bytes keeps what follows a NUL, where a scan that
+// stops at the terminator never looks, and JUCE's JSON reader steps over the terminator after a
+// '-'. Every entry point refuses such text with a clear error: the text itself (cut at the NUL as
+// the web answers are), a file, and a state blob's binary XML.
+TEST(BoundedParseNul, EveryEntryPointRefusesTextWithANulByte)
+{
+    const auto deep = std::string(200000, '[');
+    struct NulCase
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const NulCase cases[] = {
+        {"'-' and a NUL before 200 000 brackets", std::string("[-\0,", 4) + deep},
+        {"'-' and a NUL before 25 digits", std::string("[-\0", 3) + std::string(25, '9') + "]"},
+        {"'-', blanks and a NUL", std::string("{\"a\": - \0 1}", 12)},
+        {"a NUL inside a string", std::string("[\"\0\"]", 5) + deep},
+        {"a NUL after an opening bracket", std::string("[\0", 2) + deep},
+        {"a NUL inside a member name", std::string("{\"ke\0y\": 1}", 11)},
+        {"a NUL after a whole document", std::string("{\"a\": 1}\0[-\0", 12) + deep},
+    };
+
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("nul_" + juce::Uuid().toString());
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("store.json");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The text as an answer gives it: cut at the NUL. Whatever is left is refused or is the
+        // document before the NUL; nothing after it is read.
+        juce::var value("stale");
+        const auto cut = BoundedParse::textUpToNul(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(cut.getNumBytesAsUTF8(), c.bytes.find('\0'));
+        const auto fromAnswer = BoundedParse::parseJson(cut, value);
+        if (c.bytes.rfind("{\"a\": 1}", 0) == 0)
+            EXPECT_EQ(juce::JSON::toString(value, true), "{\"a\": 1}");
+        else
+        {
+            EXPECT_TRUE(fromAnswer.failed());
+            EXPECT_TRUE(fromAnswer.getErrorMessage().isNotEmpty());
+            EXPECT_TRUE(value.isVoid());
+        }
+
+        // The same bytes kept whole in a string (as a sized conversion keeps them): the scan
+        // and the reader both stop at the NUL.
+        const auto whole = raw(c.bytes);
+        juce::var direct;
+        if (c.bytes.rfind("{\"a\": 1}", 0) != 0)
+            EXPECT_TRUE(BoundedParse::parseJson(whole, direct).failed());
+
+        // A file holding them is refused outright, naming the NUL.
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+        const auto fromFile = BoundedParse::parseJsonFile(file, value);
+        ASSERT_TRUE(fromFile.failed());
+        EXPECT_TRUE(fromFile.getErrorMessage().contains("NUL byte at offset " + juce::String((int) c.bytes.find('\0'))))
+            << fromFile.getErrorMessage();
+        EXPECT_TRUE(value.isVoid());
+        EXPECT_TRUE(BoundedParse::parseJsonFile(file).isVoid());
+        juce::String error;
+        EXPECT_EQ(BoundedParse::parseXmlFile(file, BoundedParse::maxTextBytes, &error), nullptr);
+        EXPECT_TRUE(error.contains("NUL byte")) << error;
+    }
+
+    // A '-' that only a blank or the end follows, without any NUL: JUCE's reader would read the
+    // terminator as a digit and go on past it.
+    for (const char* text : {"[-", "[- ", "{\"a\":-}", "[-x]", "[1,-\n]"})
+    {
+        juce::var value;
+        const auto outcome = BoundedParse::parseJson(text, value);
+        ASSERT_TRUE(outcome.failed()) << text;
+        EXPECT_TRUE(outcome.getErrorMessage().contains("'-' not followed by a digit")) << text;
+    }
+    for (const char* text : {"[-1, - 2, -0.5, 1e-5, 2E-7, -3e-2]", "{\"a-b\": \"-\"}"})
+        EXPECT_TRUE(BoundedParse::parseJson(text).isArray() || BoundedParse::parseJson(text).isObject()) << text;
+
+    // UTF-16 text with a NUL character in it, and XML text with one.
+    const char utf16[] = {'\xff', '\xfe', '[', 0, 0, 0, ']', 0};
+    ASSERT_TRUE(file.replaceWithData(utf16, sizeof(utf16)));
+    EXPECT_TRUE(BoundedParse::parseJsonFile(file).isVoid());
+    const std::string xml("<a b=\"&#x\0;\"/>", 14);
+    ASSERT_TRUE(file.replaceWithData(xml.data(), xml.size()));
+    EXPECT_EQ(BoundedParse::parseXmlFile(file), nullptr);
+
+    // Binary XML: the writer's closing NUL is fine, one inside the text is not.
+    // (the form AudioProcessor::copyXmlToBinary writes: magic, length, text and its NUL)
+    const auto binaryXml = [](const std::string& text) {
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt((int) text.size() + 1);
+        out.write(text.data(), text.size());
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    const auto good = binaryXml("<ONYRLimiterState a=\"1\"/>");
+    EXPECT_NE(BoundedParse::parseBinaryXml(good.getData(), (int) good.getSize()), nullptr);
+    const auto damaged = binaryXml(std::string("<ONYRLimiterState>\0<a/></ONYRLimiterState>", 41));
+    juce::String error;
+    EXPECT_EQ(BoundedParse::parseBinaryXml(damaged.getData(), (int) damaged.getSize(), &error), nullptr);
+    EXPECT_TRUE(error.contains("NUL")) << error;
+    folder.deleteRecursively();
+}
+
 TEST(BoundedParseBinary, OnlyTreesWhoseNamesSurviveASaveAsXmlAreRead)
 {
     juce::ValueTree good("Parameters");

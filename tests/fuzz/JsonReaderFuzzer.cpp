@@ -11,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    // The text as a sized conversion keeps it (NUL bytes and what follows them included), and as
+    // the web answers give it (cut at the first NUL).
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    (void) BoundedParse::parseJson(BoundedParse::textUpToNul(bytes, size));
+    const auto text = juce::String::fromUTF8(bytes, static_cast<int>(size));
 
     juce::var value;
     if (BoundedParse::parseJson(text, value).failed() || value.isVoid())
