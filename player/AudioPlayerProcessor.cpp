@@ -1,6 +1,7 @@
 #include "player/AudioPlayerProcessor.h"
 
 #include "common/JoinThread.h"
+#include "common/RegularFile.h"
 #include "player/PlayerController.h"
 
 #include <algorithm>
@@ -189,6 +190,8 @@ void AudioPlayerProcessor::installReader(std::unique_ptr<juce::AudioFormatReader
 
 bool AudioPlayerProcessor::loadAudioFile(const juce::File& file)
 {
+    if (!RegularFile::isRegular(file)) // a FIFO or device named like a track would block the reader
+        return false;
     auto access = bookmarks.startAccessing(file);
     std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
     if (reader == nullptr)
