@@ -3,9 +3,11 @@
 #include "common/RegularFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -88,7 +90,72 @@ bool isUtf8(const char* text, size_t size)
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-juce::Result scanJson(const char* text, size_t size)
+// Whether the number that starts with the digits at text (its integer part, already within
+// maxJsonIntegerDigits) is too large for a double: JUCE's reader would give infinity, which its
+// writer writes as null. Worked out from the digits alone (strtod would depend on the locale):
+// the power of ten of the first significant digit, and at the edge the leading digits.
+bool overflowsDouble(const char* text, size_t size)
+{
+    size_t i = 0;
+    int integerDigits = 0, fractionZeros = 0;
+    std::string significant;
+    bool leading = true;
+    for (; i < size && isDigit(text[i]); ++i)
+    {
+        leading = leading && text[i] == '0';
+        if (!leading)
+        {
+            ++integerDigits;
+            if (significant.size() < 17)
+                significant += text[i];
+        }
+    }
+    if (i < size && text[i] == '.')
+        for (++i; i < size && isDigit(text[i]); ++i)
+        {
+            if (significant.empty() && text[i] == '0')
+                ++fractionZeros;
+            else if (significant.size() < 17)
+                significant += text[i];
+        }
+    if (significant.empty() || significant.find_first_not_of('0') == std::string::npos)
+        return false; // zero
+    juce::int64 exponent = 0;
+    if (i < size && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        const bool negative = i < size && text[i] == '-';
+        if (i < size && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        while (i < size && text[i] == '0')
+            ++i;
+        for (int digits = 0; i < size && isDigit(text[i]); ++i)
+        {
+            if (++digits > maxJsonExponentDigits)
+                return false; // refused for its length
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    const auto power = (integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1)) + exponent;
+    if (power != 308)
+        return power > 308;
+    double mantissa = 0.0;
+    for (const char digit : significant)
+        mantissa = mantissa * 10.0 + (digit - '0');
+    return mantissa / std::pow(10.0, static_cast<double>(significant.size() - 1)) > 1.7976931348623157;
+}
+
+// True when the escape at text (a backslash) is "\u" and the four hexadecimal digits of a UTF-16
+// surrogate (D800 to DFFF).
+bool isSurrogateEscape(const char* text, size_t left)
+{
+    return left >= 6 && text[1] == 'u' && (text[2] == 'd' || text[2] == 'D')
+           && juce::String("89abcdefABCDEF").containsChar(static_cast<juce::juce_wchar>(text[3]));
+}
+
+juce::Result scanJson(const char* text, size_t size, bool* surrogateEscapes = nullptr)
 {
     if (static_cast<juce::int64>(size) > maxTextBytes)
         return juce::Result::fail("JSON text larger than " + megabytes(maxTextBytes));
@@ -108,7 +175,11 @@ juce::Result scanJson(const char* text, size_t size)
             // JUCE's reader takes either quote; a backslash takes the next character with it.
             const size_t start = ++i;
             while (i < size && text[i] != c)
+            {
+                if (text[i] == '\\' && surrogateEscapes != nullptr && isSurrogateEscape(text + i, size - i))
+                    *surrogateEscapes = true;
                 i += text[i] == '\\' ? 2 : 1;
+            }
             if (i >= size)
                 return juce::Result::ok(); // unterminated: the reader stops there
             lastString = text + start;
@@ -167,6 +238,8 @@ juce::Result scanJson(const char* text, size_t size)
             if (!fraction && !exponent && end - i > static_cast<size_t>(maxJsonIntegerDigits))
                 return juce::Result::fail("JSON number with more than " + juce::String(maxJsonIntegerDigits)
                                           + " integer digits");
+            if (!fraction && !exponent && overflowsDouble(text + i, size - i))
+                return juce::Result::fail("JSON number beyond the range of a double");
             if (exponent)
             {
                 // JUCE's reader adds the exponent up in an int, skipping only leading zeros.
@@ -409,10 +482,16 @@ private:
         const auto digits = name.substr(hex ? 2 : 1);
         if (name.size() < 2 || name[0] != '#' || digits.empty())
             return false;
+        juce::int64 code = 0;
         for (const char c : digits)
+        {
             if (!(isDigit(c) || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
                 return false;
-        return true;
+            code = code * (hex ? 16 : 10) + (isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        // Only a character a text can hold: JUCE's reader would put a surrogate or a NUL into
+        // the text as it is, which then no reader of UTF-8 takes back.
+        return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
     }
 
     const char* x;
@@ -562,15 +641,66 @@ juce::Result checkJson(const juce::String& text)
     return scanJson(text.toRawUTF8(), storedBytes(text));
 }
 
+namespace
+{
+// A text as the code points it should hold: JUCE's reader takes each "\uXXXX" escape alone, so a
+// character beyond U+FFFF that JUCE's own writer escaped as a surrogate pair comes back as two
+// surrogates, which no UTF-8 text may hold (and which the readers of files then refuse). Pairs
+// are joined again; a lone surrogate becomes U+FFFD.
+juce::String joinedSurrogates(const juce::String& text)
+{
+    bool any = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && !any; ++p)
+        any = *p >= 0xd800 && *p <= 0xdfff;
+    if (!any)
+        return text;
+    juce::String out;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c >= 0xd800 && c <= 0xdbff && *p >= 0xdc00 && *p <= 0xdfff)
+            c = 0x10000 + ((c - 0xd800) << 10) + (p.getAndAdvance() - 0xdc00);
+        else if (c >= 0xd800 && c <= 0xdfff)
+            c = 0xfffd;
+        out << juce::String::charToString(c);
+    }
+    return out;
+}
+
+juce::var withJoinedSurrogates(const juce::var& value)
+{
+    if (value.isString())
+        return joinedSurrogates(value.toString());
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> mended;
+        for (const auto& element : *list)
+            mended.add(withJoinedSurrogates(element));
+        return mended;
+    }
+    if (auto* object = value.getDynamicObject())
+    {
+        auto* mended = new juce::DynamicObject();
+        for (const auto& member : object->getProperties())
+            mended->setProperty(juce::Identifier(joinedSurrogates(member.name.toString())), withJoinedSurrogates(member.value));
+        return juce::var(mended);
+    }
+    return value;
+}
+} // namespace
+
 juce::Result parseJson(const juce::String& text, juce::var& result)
 {
     result = juce::var();
-    const auto scanned = checkJson(text);
+    bool surrogateEscapes = false;
+    const auto scanned = scanJson(text.toRawUTF8(), storedBytes(text), &surrogateEscapes);
     if (scanned.failed())
         return scanned;
     const auto parsed = juce::JSON::parse(text, result);
     if (parsed.failed())
         result = juce::var();
+    else if (surrogateEscapes)
+        result = withJoinedSurrogates(result);
     return parsed;
 }
 
@@ -621,6 +751,27 @@ juce::String textUpToNul(const char* data, size_t size)
     const auto* zero = static_cast<const char*>(std::memchr(data, 0, size));
     const auto length = zero != nullptr ? static_cast<size_t>(zero - data) : size;
     return juce::String::fromUTF8(data, static_cast<int>(juce::jmin(length, static_cast<size_t>(std::numeric_limits<int>::max()))));
+}
+
+int intValue(const juce::var& value, int fallback)
+{
+    double number = 0.0;
+    if (value.isInt())
+        return static_cast<int>(value);
+    if (value.isBool())
+        return static_cast<bool>(value) ? 1 : 0;
+    if (value.isInt64())
+        number = static_cast<double>(static_cast<juce::int64>(value));
+    else if (value.isDouble())
+        number = static_cast<double>(value);
+    else if (value.isString())
+        number = value.toString().getDoubleValue();
+    else
+        return fallback;
+    if (std::isnan(number))
+        return fallback;
+    return static_cast<int>(juce::jlimit(static_cast<double>(std::numeric_limits<int>::min()),
+                                         static_cast<double>(std::numeric_limits<int>::max()), std::trunc(number)));
 }
 
 juce::Result parseJsonFile(const juce::File& file, juce::var& result, juce::int64 maxBytes)

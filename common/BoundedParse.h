@@ -79,6 +79,12 @@ juce::String scalarText(const juce::var& value, const juce::String& fallback = {
     sees. Text answers hold no NUL, so a cut text is a damaged one that fails to read. */
 juce::String textUpToNul(const char* data, size_t size);
 
+/** A parsed JSON value as an int: a number clamped to int's range (NaN gives the fallback), a
+    boolean as 0 or 1, a text by its leading number (as juce::var reads it), clamped likewise;
+    the fallback for null, an array or an object. juce::var's own conversion is undefined for
+    a number beyond int's range (1e300 reads as -2147483648) and reads 1 for any array. */
+int intValue(const juce::var& value, int fallback = 0);
+
 /** parseJson over the text of a regular file of at most maxBytes (RegularFile::readText): a
     missing file, a FIFO or device, a larger file, a NUL byte in it or unreadable text all give a
     failure. */
