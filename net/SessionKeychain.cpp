@@ -72,9 +72,9 @@ private:
 
 /** Removes what a write cut short left in the folder: under the folder lock no write is under
     way, so every temporary there is a leftover, whatever its age. */
-void removeLeftoversLocked(const juce::File& folder)
+int removeLeftoversLocked(const juce::File& folder)
 {
-    (void) AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
+    return AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
 }
 }
 
@@ -131,7 +131,7 @@ bool SessionKeychain::FileStore::write(const juce::String& accessToken, const ju
     if (!PathConstants::createFolder(folder) || !setMode(folder, S_IRWXU))
         return false;
     const FolderLock lock(folder);
-    removeLeftoversLocked(folder);
+    (void) removeLeftoversLocked(folder);
 
     auto* items = new juce::DynamicObject();
     if (accessToken.isNotEmpty())
@@ -143,13 +143,13 @@ bool SessionKeychain::FileStore::write(const juce::String& accessToken, const ju
     return AtomicTextFile::write(file, juce::JSON::toString(root), S_IRUSR | S_IWUSR);
 }
 
-void SessionKeychain::FileStore::removeLeftovers()
+int SessionKeychain::FileStore::removeLeftovers()
 {
     const auto folder = file.getParentDirectory();
     if (file == juce::File() || !folder.isDirectory())
-        return;
+        return 0;
     const FolderLock lock(folder);
-    removeLeftoversLocked(folder);
+    return removeLeftoversLocked(folder);
 }
 
 bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& refreshToken)

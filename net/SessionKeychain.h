@@ -59,8 +59,8 @@ public:
         bool clear() override;
 
         /** Removes the temporary files that writes cut short (a crash, a kill) left in the
-            folder; at start and before every read and write. */
-        void removeLeftovers();
+            folder; at start and before every read and write. Returns how many went. */
+        int removeLeftovers();
 
         /** The application's file, from the environment at the time of the call. */
         static juce::File defaultFile();
