@@ -5,6 +5,8 @@
 #include "tests/assistant/overlay/OverlayFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tessaly::test;
 
@@ -408,14 +410,24 @@ TEST_F(OverlayFlows, AnAnswerForAnotherModeOnlyEndsTheBusyState)
     EXPECT_FALSE(lines().contains("system: Answering from the ONYR ONE manual"));
 }
 
+// The panel goes while its request is still in flight, and its answer, arriving afterwards,
+// runs nothing. The server holds each answer back and tells when it let it go, so the test
+// checks its own precondition: on a slow build, where the answer may leave before the panel
+// goes, the round is run again with a longer hold instead of failing for the wrong reason.
 TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
 {
+    std::atomic<int> holdMs{150};
+    std::atomic<bool> answered{false};
     for (const auto& [path, reply] :
          std::vector<std::pair<std::string, HttpReply>>{{routePath, HttpReply::json(200, R"({"intent":"help"})")},
                                                         {helpPath, HttpReply::json(200, R"({"response":"x"})")},
                                                         {tutorialPath, HttpReply::json(200, R"({"id":"t"})")},
                                                         {adjustFromTestPath, HttpReply::ndjson({finalEvent(-6.0f)})}})
-        server.on("POST", path, reply.withDelay(150));
+        server.on("POST", path, [&holdMs, &answered, answer = reply](const tessaly::test::RecordedRequest&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs.load()));
+            answered = true;
+            return answer;
+        });
 
     const std::pair<AIPanelMode, std::string> modes[] = {{AIPanelMode::autoRoute, routePath},
                                                          {AIPanelMode::help, helpPath},
@@ -423,30 +435,39 @@ TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
                                                          {AIPanelMode::adjust, adjustFromTestPath}};
     for (const auto& [m, path] : modes)
     {
-        auto doomed = std::make_unique<AIOverlayPanel>(processor->getMainTree());
-        doomed->mainTree = &processor->getMainTree();
-        doomed->correctionTree = processor->getConvolutionTree();
-        doomed->processor = processor.get();
-        host.addChildComponent(*doomed);
-        doomed->takeHearingTests(true, {[] {
-                                     HearingTestInfo t;
-                                     t.id = 5;
-                                     t.isCompleted = true;
-                                     return t;
-                                 }()});
-        int calls = 0;
-        doomed->onPresetApplied = [&](const juce::File&, const juce::String&) { ++calls; };
-        doomed->onRequestFailed = [&](const juce::String&) { ++calls; };
-        const auto sentBefore = server.requestsTo("POST", path).size();
-        doomed->show();
-        doomed->setMode(m);
-        doomed->getChatPanel()->getInputEditor().setText("go", false);
-        doomed->getChatPanel()->handleSubmit();
-        ASSERT_TRUE(doomed->isBusy());
-        ASSERT_TRUE(pumpUntil([&, p = path] { return server.requestsTo("POST", p).size() > sentBefore; }, 2000));
-        doomed.reset();
-        pumpFor(400);
-        EXPECT_EQ(calls, 0);
+        for (holdMs = 150;; holdMs = holdMs * 2)
+        {
+            ASSERT_LE(holdMs.load(), 2400) << "the answer always left before the panel went";
+            answered = false;
+            auto doomed = std::make_unique<AIOverlayPanel>(processor->getMainTree());
+            doomed->mainTree = &processor->getMainTree();
+            doomed->correctionTree = processor->getConvolutionTree();
+            doomed->processor = processor.get();
+            host.addChildComponent(*doomed);
+            doomed->takeHearingTests(true, {[] {
+                                         HearingTestInfo t;
+                                         t.id = 5;
+                                         t.isCompleted = true;
+                                         return t;
+                                     }()});
+            int calls = 0;
+            doomed->onPresetApplied = [&](const juce::File&, const juce::String&) { ++calls; };
+            doomed->onRequestFailed = [&](const juce::String&) { ++calls; };
+            const auto sentBefore = server.requestsTo("POST", path).size();
+            doomed->show();
+            doomed->setMode(m);
+            doomed->getChatPanel()->getInputEditor().setText("go", false);
+            doomed->getChatPanel()->handleSubmit();
+            ASSERT_TRUE(doomed->isBusy());
+            ASSERT_TRUE(pumpUntil([&, p = path] { return server.requestsTo("POST", p).size() > sentBefore; }, 5000));
+            const bool inFlight = !answered && doomed->isBusy();
+            doomed.reset();
+            pumpFor(holdMs + 250);
+            if (!inFlight)
+                continue; // the precondition did not hold: again, with the answer held longer
+            EXPECT_EQ(calls, 0);
+            break;
+        }
     }
     EXPECT_FALSE(server.requestsTo("POST", adjustFromTestPath).empty());
 }
