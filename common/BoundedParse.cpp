@@ -3,7 +3,9 @@
 #include "common/RegularFile.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -90,61 +92,56 @@ bool isUtf8(const char* text, size_t size)
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-// Whether the number that starts with the digits at text (its integer part, already within
-// maxJsonIntegerDigits) is too large for a double: JUCE's reader would give infinity, which its
-// writer writes as null. Worked out from the digits alone (strtod would depend on the locale):
-// the power of ten of the first significant digit, and at the edge the leading digits.
+// Whether JUCE's reader would read the number that starts with the digits at text (its integer
+// part, already within maxJsonIntegerDigits) as infinity, which its writer writes as null: worked
+// out as CharacterFunctions::readDoubleValue does it, an exponent beyond 309 giving infinity
+// whatever the digits, and otherwise strtod in the C locale over at most 18 significant digits.
 bool overflowsDouble(const char* text, size_t size)
 {
+    std::string buffer;
     size_t i = 0;
-    int integerDigits = 0, fractionZeros = 0;
-    std::string significant;
-    bool leading = true;
+    int figures = 0;
     for (; i < size && isDigit(text[i]); ++i)
-    {
-        leading = leading && text[i] == '0';
-        if (!leading)
+        if (figures > 0 || text[i] != '0')
         {
-            ++integerDigits;
-            if (significant.size() < 17)
-                significant += text[i];
+            buffer += text[i];
+            ++figures;
         }
-    }
     if (i < size && text[i] == '.')
-        for (++i; i < size && isDigit(text[i]); ++i)
-        {
-            if (significant.empty() && text[i] == '0')
-                ++fractionZeros;
-            else if (significant.size() < 17)
-                significant += text[i];
-        }
-    if (significant.empty() || significant.find_first_not_of('0') == std::string::npos)
-        return false; // zero
-    juce::int64 exponent = 0;
-    if (i < size && (text[i] == 'e' || text[i] == 'E'))
     {
-        ++i;
-        const bool negative = i < size && text[i] == '-';
-        if (i < size && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        while (i < size && text[i] == '0')
-            ++i;
-        for (int digits = 0; i < size && isDigit(text[i]); ++i)
-        {
-            if (++digits > maxJsonExponentDigits)
-                return false; // refused for its length
-            exponent = exponent * 10 + (text[i] - '0');
-        }
-        if (negative)
-            exponent = -exponent;
+        buffer += '.';
+        for (++i; i < size && isDigit(text[i]); ++i)
+            if (figures < 18)
+            {
+                buffer += text[i];
+                ++figures;
+            }
     }
-    const auto power = (integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1)) + exponent;
-    if (power != 308)
-        return power > 308;
-    double mantissa = 0.0;
-    for (const char digit : significant)
-        mantissa = mantissa * 10.0 + (digit - '0');
-    return mantissa / std::pow(10.0, static_cast<double>(significant.size() - 1)) > 1.7976931348623157;
+    if (i >= size || (text[i] != 'e' && text[i] != 'E'))
+        return false; // at most 18 integer digits: far below the largest double
+    ++i;
+    const bool negative = i < size && text[i] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < size && text[i] == '0')
+        ++i;
+    juce::int64 exponent = 0;
+    for (int digits = 0; i < size && isDigit(text[i]); ++i)
+    {
+        if (++digits > maxJsonExponentDigits)
+            return false; // refused for its length
+        exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (negative)
+        return false; // small numbers become zero
+    if (exponent > 309)
+        return true;
+    if (buffer.empty() || buffer == ".")
+        return false;
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    buffer.push_back('e');
+    buffer.append(std::to_string(exponent));
+    return std::isinf(::strtod_l(buffer.c_str(), nullptr, cLocale));
 }
 
 // True when the escape at text (a backslash) is "\u" and the four hexadecimal digits of a UTF-16

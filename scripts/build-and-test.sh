@@ -59,6 +59,15 @@ reader_suites=(
   tessaly_preset_sync_tests      # preset sync answers and deletion records
   tessaly_drive_derivation_tests # the drive store
   tessaly_inbox_tests            # the inbox answers and its cache
+  tessaly_accounts_tests         # the session store and the token file (kills during writes)
+  tessaly_player_tests           # player state, playlists, artwork tags, special files
+  tessaly_hearing_setup_tests    # stimulus downloads and archives against their bounds
+  tessaly_hearing_results_tests  # hearing-profile CSV files
+  tessaly_migration_tests        # the migration records and the shared lock
+  tessaly_update_tests           # the installer download
+  tessaly_ui_theme_tests         # the colour theme file
+  tessaly_onyr_export_tests      # texts written into YAML presets
+  tessaly_app_editor_tests       # the calibration download
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

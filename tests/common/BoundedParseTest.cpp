@@ -96,6 +96,7 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
         // JUCE's reader would give infinity, which its writer writes as null.
         {"a number beyond a double", [] { return juce::String("{\"c\": 0.51111e000008223}"); }, "beyond the range of a double"},
         {"just beyond a double", [] { return juce::String("[-1.7976931348623159e308]"); }, "beyond the range of a double"},
+        {"zero with an exponent past 309", [] { return juce::String("[13,-0e853]"); }, "beyond the range of a double"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
          "larger than 64 MiB"},
     };
@@ -120,7 +121,7 @@ TEST(BoundedParseJson, ReadsWhatTheFormatAllowsAsBefore)
         // Brackets, quotes and backslashes inside strings do not count.
         R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "b": "\"{{{{"})",
         R"(['single \' quoted [[[[', "x\\"])",
-        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e-000000000000123456789, "m": -5.25, "big": 1.7976931348623157E+308, "small": 0.000001e-400, "zero": 0e999})",
+        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e-000000000000123456789, "m": -5.25, "big": 1.7976931348623157E+308, "small": 0.000001e-400, "tiny": 85e-335, "zero": 0e-999})",
         R"({"text": "\u00e9\n", "nested": {"deeper": [[[[[[[[[[1]]]]]]]]]]}})",
     };
     for (const char* text : texts)
