@@ -306,7 +306,7 @@ juce::URL AudioPlayerProcessor::getLoadedURL() const
 void AudioPlayerProcessor::setLoadedURL(const juce::URL& url)
 {
     const std::lock_guard<std::mutex> guard(infoLock);
-    loadedURL = url;
+    loadedURL = juce::URL(url); // moved in: JUCE's copy assignment hands memcpy a null pointer for an empty body
 }
 
 juce::String AudioPlayerProcessor::getTrackTitle() const

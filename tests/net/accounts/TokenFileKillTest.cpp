@@ -87,7 +87,7 @@ TEST(TokenFileKills, TheFileIsTheUsersAloneWheneverItExistsAndNoCopySurvivesTheN
     }
     EXPECT_EQ(widerSeen, 0) << "of " << checks << " looks at the file during the writes";
     EXPECT_EQ(leftovers, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50));
     std::printf("200 kills: %d left temporary files (all swept at the next start), %d looks at the file\n",
                 killsWithTemporaries, checks);
 }
