@@ -67,7 +67,7 @@ reader_suites=(
   tessaly_update_tests           # the installer download
   tessaly_ui_theme_tests         # the colour theme file
   tessaly_onyr_export_tests      # texts written into YAML presets
-  tessaly_app_editor_tests       # the calibration download
+  tessaly_calibration_download_tests # the calibration download
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

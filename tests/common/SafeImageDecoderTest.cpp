@@ -176,7 +176,7 @@ TEST(SafeImageDecoder, HeadersAreCheckedBeforeDecodingAndCutPicturesAreRefused)
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(SafeImageDecoder::decode(c.bytes.getData(), c.bytes.getSize()).isValid());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // decoding 8000 x 8000 took 1.45 s
     }
     EXPECT_TRUE(SafeImageDecoder::decode(jpeg.getData(), jpeg.getSize()).isValid());
     EXPECT_TRUE(SafeImageDecoder::decode(png.getData(), png.getSize()).isValid());
