@@ -8,10 +8,11 @@
 // other applications). With the system's libpng and libjpeg, JUCE's image readers return from
 // the libraries' fatal-error handlers instead of leaving them, so a damaged PNG or JPEG brings
 // the process down, and JUCE's GIF reader reads past damaged data. decode() reads PNG and JPEG
-// through the libraries with error handlers that do leave, refuses every other format, and
-// refuses pictures larger than maxSide pixels on a side or maxPixels in all: their headers are
-// read first (readHeader), so a few bytes that claim a huge picture cost nothing. Data cut short
-// is refused too (libjpeg would fill a JPEG's missing part with grey).
+// through the libraries with error handlers that do leave, the first picture of a GIF through
+// giflib, refuses every other format, and refuses pictures larger than maxSide pixels on a side
+// or maxPixels in all: their headers are read first (readHeader, and giflib's screen and image
+// descriptors), so a few bytes that claim a huge picture cost nothing. Data cut short is refused
+// too (libjpeg would fill a JPEG's missing part with grey).
 namespace SafeImageDecoder
 {
 constexpr int maxSide = 8192;
@@ -22,7 +23,8 @@ enum class Format
 {
     unknown,
     png,
-    jpeg
+    jpeg,
+    gif
 };
 
 // The format the bytes announce by their signature.
@@ -45,7 +47,9 @@ Header readHeader(const void* data, size_t size);
 // ratio (1032 to 1).
 bool isWithinBounds(const Header& header, size_t size);
 
-// The decoded picture (ARGB for PNG, RGB for JPEG), or a null image when the bytes are no
-// complete, undamaged PNG or JPEG within the bounds (checked on the header before decoding).
+// The decoded picture (ARGB for PNG and GIF, RGB for JPEG), or a null image when the bytes are
+// no complete, undamaged PNG, JPEG or GIF within the bounds (checked on the header before
+// decoding). A GIF gives its first picture on its logical screen, transparent where that picture
+// does not cover it.
 juce::Image decode(const void* data, size_t size);
 } // namespace SafeImageDecoder

@@ -2,6 +2,7 @@
 
 #include "common/JoinThread.h"
 #include "common/RegularFile.h"
+#include "common/media/AudioFormats.h"
 #include "player/PlayerController.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ int AudioPlayerProcessor::readAheadSizeForRate(double fileSampleRate)
 AudioPlayerProcessor::AudioPlayerProcessor(MacSecurityScopedBookmarks& b)
     : AudioProcessorBase(BusesProperties()), bookmarks(b)
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll(formatManager);
     readingThread.startThread(juce::Thread::Priority::normal);
 }
 
@@ -306,7 +307,9 @@ juce::URL AudioPlayerProcessor::getLoadedURL() const
 void AudioPlayerProcessor::setLoadedURL(const juce::URL& url)
 {
     const std::lock_guard<std::mutex> guard(infoLock);
-    loadedURL = juce::URL(url); // moved in: JUCE's copy assignment hands memcpy a null pointer for an empty body
+    // Moved in from a copy: JUCE's copy assignment of the URL's empty post data hands memcpy a
+    // null pointer.
+    loadedURL = juce::URL(url);
 }
 
 juce::String AudioPlayerProcessor::getTrackTitle() const

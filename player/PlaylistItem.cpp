@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/RegularFile.h"
 #include "common/SafeImageDecoder.h"
+#include "common/media/AudioFormats.h"
 #include "player/LocalAudioArtwork.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,7 +14,7 @@ PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juc
 {
     // Only a regular file is opened (without waiting): a FIFO named like a track is no track.
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll(formats);
     if (auto stream = RegularFile::openStream(file))
         if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(std::move(stream))})
             if (reader->sampleRate > 0.0)
