@@ -211,6 +211,10 @@ std::unique_ptr<juce::InputSource> makeInputSource(const juce::URL& url)
 
 bool AudioPlayerProcessor::loadURLIntoTransport(const juce::URL& url)
 {
+    // A local file is opened as a regular file only, without waiting: a FIFO the listener chose
+    // would otherwise block the message thread until something writes into it.
+    if (url.isLocalFile())
+        return loadStreamIntoTransport(RegularFile::openStream(url.getLocalFile()));
     auto input = makeInputSource(url);
     return loadStreamIntoTransport(std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream()
                                                                                       : nullptr));

@@ -293,6 +293,8 @@ TEST_F(ArtworkTest, OneTagsDecodingWorkIsCapped)
         EXPECT_EQ(LocalAudioArtwork::detail::findPictureInTag(header, bytes.data() + 10, bytes.size() - 10, out), c.found);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         if (c.found)
+        {
             EXPECT_EQ(asBytes(out), good);
+        }
     }
 }
