@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <regex>
+#include <thread>
 
 #ifndef TESSALY_LOCK_HELPER
 #error "TESSALY_LOCK_HELPER must name the lock helper executable"
@@ -147,7 +153,29 @@ TEST_F(MigrationSharedLock, ASuspendedHolderThatLostTheLockStopsBeforeWriting)
     ASSERT_EQ(migrator.readProcessOutput(held, sizeof(held)), 5);
     const auto pid = BoundedParse::parseJsonFile(lock()).getProperty("pid", 0);
     ASSERT_GT(static_cast<int>(pid), 0);
-    ASSERT_EQ(::kill(static_cast<int>(pid), SIGSTOP), 0);
+    // The holder is stopped outside the short step in which it holds the lock folder's guard
+    // (checking or touching its lock): stopped inside it, it would keep this process's own calls
+    // waiting for good. Stopped there, it is let go on a moment and stopped again.
+    const int folder = ::open(lock().getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    bool stoppedOutsideTheGuard = false;
+    for (int attempt = 0; attempt < 200 && !stoppedOutsideTheGuard; ++attempt)
+    {
+        ASSERT_EQ(::kill(static_cast<int>(pid), SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(static_cast<int>(pid), &status, WUNTRACED), static_cast<int>(pid)); // stopped now
+        ASSERT_TRUE(WIFSTOPPED(status));
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+        {
+            ::flock(folder, LOCK_UN);
+            stoppedOutsideTheGuard = true;
+            break;
+        }
+        ASSERT_EQ(::kill(static_cast<int>(pid), SIGCONT), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(folder);
+    ASSERT_TRUE(stoppedOutsideTheGuard);
 
     // Held up for ten minutes (its last touch aged so), the lock goes to this process.
     ASSERT_TRUE(FileTimes::setModificationTimeMs(lock(), juce::Time::currentTimeMillis() - 10 * 60 * 1000));
