@@ -84,6 +84,7 @@ end "sanitizer build"
 # Each suite's tests carry its name as their label; the suites not built are left out.
 begin "sanitizer tests"
 labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$asan_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --output-on-failure --parallel "$jobs" -L "$labels" --output-junit test-results.xml)
 end "sanitizer tests"
