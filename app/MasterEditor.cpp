@@ -3,6 +3,7 @@
 #include "account/manual/UserManualWindow.h"
 
 #include "account/landing/AnonymousLandingOverlay.h"
+#include "app/LeftoverSweep.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
@@ -86,9 +87,9 @@ int MasterEditor::installManualPages(const juce::File& folder)
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor), pluginDeliverable(isPluginWrapper(processor.wrapperType))
 {
-    // What preset writes of an earlier run left behind when they were cut short goes before any
-    // view lists the presets.
-    PresetService::removeStaleTemporaryFilesOnce();
+    // What writes and downloads of an earlier run left behind when they were cut short goes
+    // before any view reads the stores.
+    LeftoverSweep::removeOnce();
 
     // Theme: the first editor of the process starts from the default seeds (the colour theme
     // file with the user's slots stays); every editor stores the seeds in its state.

@@ -2,16 +2,56 @@
 
 #include "common/RegularFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace AtomicTextFile
 {
 namespace
 {
+// JUCE's FileOutputStream creates files with these bits (less the umask).
+constexpr int defaultPermissions = 0644;
+
+// Writes the whole text into a new file created with the permission bits (exactly those when
+// exact, else less the umask); false, removing what was created, when any step fails.
+bool createWithText(const juce::File& temp, const juce::String& text, int permissions, bool exact)
+{
+    const auto path = temp.getFullPathName();
+    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(permissions & 0777));
+    if (fd < 0)
+        return false;
+    bool ok = !exact || ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
+    const char* data = text.toRawUTF8();
+    for (size_t left = text.getNumBytesAsUTF8(); ok && left > 0;)
+    {
+        const auto written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            ok = false;
+        else
+        {
+            data += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(path.toRawUTF8());
+    return ok;
+}
+
 // The text in the target's hidden temporary sibling, or nullptr (and no sibling) when that
 // cannot be written.
-std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::String& text)
+std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::String& text, int permissions,
+                                           bool exact)
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return nullptr;
@@ -21,18 +61,10 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
 
     const auto tempName = "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
     auto temp = std::make_unique<juce::TemporaryFile>(file, folder.getChildFile(tempName));
-    {
-        juce::FileOutputStream out(temp->getFile());
-        if (!out.openedOk())
-            return nullptr;
-        if (!out.write(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return nullptr;
-        out.flush();
-        if (out.getStatus().failed())
-            return nullptr;
-    }
-    // A short write (a full disk, a file-size limit) is not reported by the stream: only a
-    // temporary file that holds the whole text is staged.
+    if (!createWithText(temp->getFile(), text, permissions, exact))
+        return nullptr;
+    // A short write (a full disk, a file-size limit) is not always reported: only a temporary
+    // file that holds the whole text is staged.
     juce::MemoryBlock written;
     if (!temp->getFile().loadFileAsData(written) || written.getSize() != text.getNumBytesAsUTF8()
         || (written.getSize() > 0 && std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0))
@@ -43,7 +75,13 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
 
 bool write(const juce::File& file, const juce::String& text)
 {
-    auto temp = stage(file, text);
+    auto temp = stage(file, text, defaultPermissions, false);
+    return temp != nullptr && temp->overwriteTargetFileWithTemporary();
+}
+
+bool write(const juce::File& file, const juce::String& text, int permissions)
+{
+    auto temp = stage(file, text, permissions, true);
     return temp != nullptr && temp->overwriteTargetFileWithTemporary();
 }
 
@@ -52,7 +90,7 @@ Batch::~Batch() = default;
 
 bool Batch::add(const juce::File& file, const juce::String& text)
 {
-    auto temp = stage(file, text);
+    auto temp = stage(file, text, defaultPermissions, false);
     if (temp == nullptr)
         return false;
     staged.push_back(std::move(temp));
@@ -117,9 +155,24 @@ int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time 
 
 juce::File keepCopy(const juce::File& file, const juce::String& suffix)
 {
-    if (!RegularFile::isRegular(file))
+    juce::MemoryBlock content;
+    if (!RegularFile::readData(file, std::numeric_limits<juce::int64>::max(), content))
         return {};
-    const auto copy = file.getSiblingFile(file.getFileName() + suffix).getNonexistentSibling(true);
-    return file.copyFileTo(copy) ? copy : juce::File();
+    // The names getNonexistentSibling gives, in its order: an earlier copy of the same bytes is
+    // the copy (a file kept aside at every start until it is replaced makes one copy, not one
+    // per start); the first free name gets a new one.
+    const auto first = file.getSiblingFile(file.getFileName() + suffix);
+    for (int n = 1; n < 10000; ++n)
+    {
+        const auto candidate = n == 1 ? first
+                                      : first.getSiblingFile(first.getFileNameWithoutExtension() + "(" + juce::String(n) + ")"
+                                                             + first.getFileExtension());
+        if (!candidate.exists())
+            return file.copyFileTo(candidate) ? candidate : juce::File();
+        juce::MemoryBlock earlier;
+        if (RegularFile::readData(candidate, static_cast<juce::int64>(content.getSize()), earlier) && earlier == content)
+            return candidate;
+    }
+    return {};
 }
 } // namespace AtomicTextFile

@@ -18,6 +18,12 @@ namespace AtomicTextFile
 // was, for an empty path, a folder, a missing parent folder or a write that does not complete.
 bool write(const juce::File& file, const juce::String& text);
 
+// As write, with the file's permission bits chosen: the temporary file is created with exactly
+// these bits (0600 for a secret) before any byte goes into it, so neither it nor the target it
+// becomes is ever readable more widely, not even for a moment, and not after a crash between any
+// two steps.
+bool write(const juce::File& file, const juce::String& text, int permissions);
+
 // Several files replaced together, so that a failed write leaves every one of them as it was:
 // add() writes each text to its target's hidden temporary sibling (as write does) and commit()
 // moves them all over their targets, in the order added, only once every text was staged. A
@@ -50,7 +56,9 @@ int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time 
 // Keeps a copy of a file that is about to be replaced because it could not be read: the copy is
 // "<name><suffix>" beside it or, when that exists already (an earlier copy), the first free name
 // that JUCE's getNonexistentSibling gives it with a number in brackets ("mood_slot_cache.json.bak",
-// then "mood_slot_cache.json(2).bak", ...), so no earlier copy is ever overwritten. Returns the
-// copy, or an empty File when the file is missing, not a regular file, or the copy failed.
+// then "mood_slot_cache.json(2).bak", ...), so no earlier copy is ever overwritten; when one of
+// those earlier copies holds the same bytes already, it is the copy and no new one is made (a
+// damaged file found at every start is kept once). Returns the copy, or an empty File when the
+// file is missing, not a regular file, or the copy failed.
 juce::File keepCopy(const juce::File& file, const juce::String& suffix);
 } // namespace AtomicTextFile

@@ -3,8 +3,13 @@
 #include "common/RegularFile.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -87,7 +92,67 @@ bool isUtf8(const char* text, size_t size)
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-juce::Result scanJson(const char* text, size_t size)
+// Whether JUCE's reader would read the number that starts with the digits at text (its integer
+// part, already within maxJsonIntegerDigits) as infinity, which its writer writes as null: worked
+// out as CharacterFunctions::readDoubleValue does it, an exponent beyond 309 giving infinity
+// whatever the digits, and otherwise strtod in the C locale over at most 18 significant digits.
+bool overflowsDouble(const char* text, size_t size)
+{
+    std::string buffer;
+    size_t i = 0;
+    int figures = 0;
+    for (; i < size && isDigit(text[i]); ++i)
+        if (figures > 0 || text[i] != '0')
+        {
+            buffer += text[i];
+            ++figures;
+        }
+    if (i < size && text[i] == '.')
+    {
+        buffer += '.';
+        for (++i; i < size && isDigit(text[i]); ++i)
+            if (figures < 18)
+            {
+                buffer += text[i];
+                ++figures;
+            }
+    }
+    if (i >= size || (text[i] != 'e' && text[i] != 'E'))
+        return false; // at most 18 integer digits: far below the largest double
+    ++i;
+    const bool negative = i < size && text[i] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < size && text[i] == '0')
+        ++i;
+    juce::int64 exponent = 0;
+    for (int digits = 0; i < size && isDigit(text[i]); ++i)
+    {
+        if (++digits > maxJsonExponentDigits)
+            return false; // refused for its length
+        exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (negative)
+        return false; // small numbers become zero
+    if (exponent > 309)
+        return true;
+    if (buffer.empty() || buffer == ".")
+        return false;
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    buffer.push_back('e');
+    buffer.append(std::to_string(exponent));
+    return std::isinf(::strtod_l(buffer.c_str(), nullptr, cLocale));
+}
+
+// True when the escape at text (a backslash) is "\u" and the four hexadecimal digits of a UTF-16
+// surrogate (D800 to DFFF).
+bool isSurrogateEscape(const char* text, size_t left)
+{
+    return left >= 6 && text[1] == 'u' && (text[2] == 'd' || text[2] == 'D')
+           && juce::String("89abcdefABCDEF").containsChar(static_cast<juce::juce_wchar>(text[3]));
+}
+
+juce::Result scanJson(const char* text, size_t size, bool* surrogateEscapes = nullptr)
 {
     if (static_cast<juce::int64>(size) > maxTextBytes)
         return juce::Result::fail("JSON text larger than " + megabytes(maxTextBytes));
@@ -107,7 +172,11 @@ juce::Result scanJson(const char* text, size_t size)
             // JUCE's reader takes either quote; a backslash takes the next character with it.
             const size_t start = ++i;
             while (i < size && text[i] != c)
+            {
+                if (text[i] == '\\' && surrogateEscapes != nullptr && isSurrogateEscape(text + i, size - i))
+                    *surrogateEscapes = true;
                 i += text[i] == '\\' ? 2 : 1;
+            }
             if (i >= size)
                 return juce::Result::ok(); // unterminated: the reader stops there
             lastString = text + start;
@@ -142,6 +211,17 @@ juce::Result scanJson(const char* text, size_t size)
             if (!open.empty())
                 open.pop_back();
         }
+        else if (c == '-' && !(i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')))
+        {
+            // JUCE's reader skips blanks after a '-' and then takes the next character as the
+            // first digit without looking at it: a terminator there is stepped over and the
+            // reading goes on past the end of the text. Only a digit may follow.
+            size_t next = i + 1;
+            while (next < size && (isSpace(text[next]) || text[next] == '\f' || text[next] == '\v'))
+                ++next;
+            if (next >= size || !isDigit(text[next]))
+                return juce::Result::fail("JSON '-' not followed by a digit");
+        }
         else if (isDigit(c))
         {
             size_t end = i;
@@ -155,6 +235,8 @@ juce::Result scanJson(const char* text, size_t size)
             if (!fraction && !exponent && end - i > static_cast<size_t>(maxJsonIntegerDigits))
                 return juce::Result::fail("JSON number with more than " + juce::String(maxJsonIntegerDigits)
                                           + " integer digits");
+            if (!fraction && !exponent && overflowsDouble(text + i, size - i))
+                return juce::Result::fail("JSON number beyond the range of a double");
             if (exponent)
             {
                 // JUCE's reader adds the exponent up in an int, skipping only leading zeros.
@@ -397,10 +479,16 @@ private:
         const auto digits = name.substr(hex ? 2 : 1);
         if (name.size() < 2 || name[0] != '#' || digits.empty())
             return false;
+        juce::int64 code = 0;
         for (const char c : digits)
+        {
             if (!(isDigit(c) || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
                 return false;
-        return true;
+            code = code * (hex ? 16 : 10) + (isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        // Only a character a text can hold: JUCE's reader would put a surrogate or a NUL into
+        // the text as it is, which then no reader of UTF-8 takes back.
+        return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
     }
 
     const char* x;
@@ -550,15 +638,66 @@ juce::Result checkJson(const juce::String& text)
     return scanJson(text.toRawUTF8(), storedBytes(text));
 }
 
+namespace
+{
+// A text as the code points it should hold: JUCE's reader takes each "\uXXXX" escape alone, so a
+// character beyond U+FFFF that JUCE's own writer escaped as a surrogate pair comes back as two
+// surrogates, which no UTF-8 text may hold (and which the readers of files then refuse). Pairs
+// are joined again; a lone surrogate becomes U+FFFD.
+juce::String joinedSurrogates(const juce::String& text)
+{
+    bool any = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && !any; ++p)
+        any = *p >= 0xd800 && *p <= 0xdfff;
+    if (!any)
+        return text;
+    juce::String out;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c >= 0xd800 && c <= 0xdbff && *p >= 0xdc00 && *p <= 0xdfff)
+            c = 0x10000 + ((c - 0xd800) << 10) + (p.getAndAdvance() - 0xdc00);
+        else if (c >= 0xd800 && c <= 0xdfff)
+            c = 0xfffd;
+        out << juce::String::charToString(c);
+    }
+    return out;
+}
+
+juce::var withJoinedSurrogates(const juce::var& value)
+{
+    if (value.isString())
+        return joinedSurrogates(value.toString());
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> mended;
+        for (const auto& element : *list)
+            mended.add(withJoinedSurrogates(element));
+        return mended;
+    }
+    if (auto* object = value.getDynamicObject())
+    {
+        auto* mended = new juce::DynamicObject();
+        for (const auto& member : object->getProperties())
+            mended->setProperty(juce::Identifier(joinedSurrogates(member.name.toString())), withJoinedSurrogates(member.value));
+        return juce::var(mended);
+    }
+    return value;
+}
+} // namespace
+
 juce::Result parseJson(const juce::String& text, juce::var& result)
 {
     result = juce::var();
-    const auto scanned = checkJson(text);
+    bool surrogateEscapes = false;
+    const auto scanned = scanJson(text.toRawUTF8(), storedBytes(text), &surrogateEscapes);
     if (scanned.failed())
         return scanned;
     const auto parsed = juce::JSON::parse(text, result);
     if (parsed.failed())
         result = juce::var();
+    else if (surrogateEscapes)
+        result = withJoinedSurrogates(result);
     return parsed;
 }
 
@@ -602,12 +741,42 @@ juce::String scalarText(const juce::var& value, const juce::String& fallback)
     return fallback;
 }
 
+juce::String textUpToNul(const char* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    const auto* zero = static_cast<const char*>(std::memchr(data, 0, size));
+    const auto length = zero != nullptr ? static_cast<size_t>(zero - data) : size;
+    return juce::String::fromUTF8(data, static_cast<int>(juce::jmin(length, static_cast<size_t>(std::numeric_limits<int>::max()))));
+}
+
+int intValue(const juce::var& value, int fallback)
+{
+    double number = 0.0;
+    if (value.isInt())
+        return static_cast<int>(value);
+    if (value.isBool())
+        return static_cast<bool>(value) ? 1 : 0;
+    if (value.isInt64())
+        number = static_cast<double>(static_cast<juce::int64>(value));
+    else if (value.isDouble())
+        number = static_cast<double>(value);
+    else if (value.isString())
+        number = value.toString().getDoubleValue();
+    else
+        return fallback;
+    if (std::isnan(number))
+        return fallback;
+    return static_cast<int>(juce::jlimit(static_cast<double>(std::numeric_limits<int>::min()),
+                                         static_cast<double>(std::numeric_limits<int>::max()), std::trunc(number)));
+}
+
 juce::Result parseJsonFile(const juce::File& file, juce::var& result, juce::int64 maxBytes)
 {
     result = juce::var();
-    juce::String text;
-    if (!RegularFile::readText(file, maxBytes, text))
-        return juce::Result::fail("Not a readable file: " + file.getFullPathName());
+    juce::String text, why;
+    if (!RegularFile::readText(file, maxBytes, text, &why))
+        return juce::Result::fail(why);
     return parseJson(text, result);
 }
 
@@ -620,11 +789,11 @@ juce::var parseJsonFile(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file, juce::int64 maxBytes, juce::String* error)
 {
-    juce::String text;
-    if (!RegularFile::readText(file, maxBytes, text))
+    juce::String text, why;
+    if (!RegularFile::readText(file, maxBytes, text, &why))
     {
         if (error != nullptr)
-            *error = "Not a readable file: " + file.getFullPathName();
+            *error = why;
         return nullptr;
     }
     return parseXml(text, error);
@@ -647,7 +816,17 @@ std::unique_ptr<juce::XmlElement> parseBinaryXml(const void* data, int sizeInByt
             *error = "binary XML without text";
         return nullptr;
     }
-    return parseXml(juce::String::fromUTF8(bytes + 8, juce::jmin(sizeInBytes - 8, length)), error);
+    // The writer counts the text's closing NUL in the length; a NUL before the end is damage.
+    auto textBytes = static_cast<size_t>(juce::jmin(sizeInBytes - 8, length));
+    while (textBytes > 0 && bytes[8 + textBytes - 1] == 0)
+        --textBytes;
+    if (std::memchr(bytes + 8, 0, textBytes) != nullptr)
+    {
+        if (error != nullptr)
+            *error = "binary XML with a NUL byte inside its text";
+        return nullptr;
+    }
+    return parseXml(juce::String::fromUTF8(bytes + 8, static_cast<int>(textBytes)), error);
 }
 
 bool isWellFormedBinaryValueTree(const void* data, size_t size)

@@ -40,10 +40,14 @@ constexpr juce::int64 maxAttributeEntityWork = juce::int64(1) << 34;
 
 /** Ok when the JSON text passes the scan: valid UTF-8, not larger than maxTextBytes, no deeper than
     maxJsonDepth, every object within maxMembersPerNode, at most maxDistinctNames member names,
-    no integer part longer than maxJsonIntegerDigits and no exponent longer than
-    maxJsonExponentDigits. Strings in double or single quotes
-    (the forms JUCE reads) and their backslash escapes are honoured. Says nothing about whether
-    the rest of the text is JSON. */
+    no integer part longer than maxJsonIntegerDigits, no exponent longer than
+    maxJsonExponentDigits, and every '-' outside a string (other than an exponent's) followed by
+    a digit: JUCE's reader takes the character after a '-' as a digit unread, the terminator
+    included, and would then read on past the end of the text. Strings in double or single
+    quotes (the forms JUCE reads) and their backslash escapes are honoured. The scan and the
+    reader both end at the text's first NUL character, so the reader reads exactly what was
+    scanned (the readers of files and web answers refuse or cut text at a NUL before it gets
+    here). Says nothing about whether the rest of the text is JSON. */
 juce::Result checkJson(const juce::String& text);
 
 /** checkJson, then juce::JSON::parse (an object or an array at the top); the failure text is
@@ -70,8 +74,20 @@ std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text, juce::Strin
     an object's address, texts that must never pass for a name, uuid or path. */
 juce::String scalarText(const juce::var& value, const juce::String& fallback = {});
 
+/** Bytes from outside (a web answer, a line of a stream) as text, cut at the first NUL byte:
+    a juce::String would keep the bytes after a NUL, which no scan that ends at the terminator
+    sees. Text answers hold no NUL, so a cut text is a damaged one that fails to read. */
+juce::String textUpToNul(const char* data, size_t size);
+
+/** A parsed JSON value as an int: a number clamped to int's range (NaN gives the fallback), a
+    boolean as 0 or 1, a text by its leading number (as juce::var reads it), clamped likewise;
+    the fallback for null, an array or an object. juce::var's own conversion is undefined for
+    a number beyond int's range (1e300 reads as -2147483648) and reads 1 for any array. */
+int intValue(const juce::var& value, int fallback = 0);
+
 /** parseJson over the text of a regular file of at most maxBytes (RegularFile::readText): a
-    missing file, a FIFO or device, a larger file or unreadable text all give a failure. */
+    missing file, a FIFO or device, a larger file, a NUL byte in it or unreadable text all give a
+    failure. */
 juce::Result parseJsonFile(const juce::File& file, juce::var& result, juce::int64 maxBytes = maxTextBytes);
 
 /** As parseJsonFile, the value alone: void for a file that is refused, missing or not JSON. */
@@ -82,8 +98,9 @@ std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file, juce::int
                                                juce::String* error = nullptr);
 
 /** The document of JUCE's binary XML form (the "VC2!" header, a length and the UTF-8 text, as
-    juce::AudioProcessor::copyXmlToBinary writes it) through parseXml; nullptr when the bytes are
-    not in that form or their text is refused. */
+    juce::AudioProcessor::copyXmlToBinary writes it, whose length counts a closing NUL) through
+    parseXml; nullptr when the bytes are not in that form, their text holds a NUL before its end
+    or is refused. */
 std::unique_ptr<juce::XmlElement> parseBinaryXml(const void* data, int sizeInBytes, juce::String* error = nullptr);
 
 /** True when the bytes hold exactly one tree in JUCE's binary ValueTree form that

@@ -44,6 +44,9 @@ public:
     };
 
     /** Whether openUrl takes the text: "http://" or "https://" (any case) followed by a host, and
-        no character at or below a space and no DEL anywhere. */
+        no blank, control or invisible character anywhere: none at or below a space, no DEL or C1
+        control, no Unicode space or line separator (U+00A0, U+1680, U+2000 to U+200A, U+2028,
+        U+2029, U+202F, U+205F, U+3000), no zero-width or direction-changing mark (U+200B to
+        U+200F, U+202A to U+202E, U+2060 to U+206F, U+FEFF) and no soft hyphen. */
     static bool isOpenableWebAddress(const juce::String& address);
 };

@@ -152,6 +152,38 @@ bool isSafeChildName(const juce::String& name)
     return true;
 }
 
+juce::String childNameFor(const juce::String& text, const juce::String& fallback, int maxBytes)
+{
+    juce::String name;
+    const auto trimmed = text.trim();
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        const bool refused = c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || juce::String("\\/:*?\"<>|").containsChar(c);
+        name << juce::String::charToString(refused ? juce::juce_wchar('_') : c);
+    }
+    if (name.startsWithChar('~') || name.startsWithChar('.'))
+        name = "_" + name.substring(1);
+    if (name.isEmpty())
+        name = fallback;
+
+    if (static_cast<int>(name.getNumBytesAsUTF8()) > maxBytes)
+    {
+        // The beginning, cut between characters, and a digest of the whole text.
+        const auto digest = juce::String::toHexString(static_cast<juce::int64>(text.hashCode64())).paddedLeft('0', 16).substring(8);
+        juce::String kept;
+        for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+        {
+            const auto next = kept + juce::String::charToString(*p);
+            if (static_cast<int>(next.getNumBytesAsUTF8()) > juce::jmax(1, maxBytes - 9))
+                break;
+            kept = next;
+        }
+        name = kept.trimEnd() + " " + digest;
+    }
+    return name;
+}
+
 std::optional<juce::File> safeChildFile(const juce::File& folder, const juce::String& name)
 {
     if (folder == juce::File() || !isSafeChildName(name))

@@ -39,6 +39,14 @@ namespace PathConstants
     // the folder; std::nullopt otherwise, so a caller never builds a path outside the folder.
     std::optional<juce::File> safeChildFile(const juce::File& folder, const juce::String& name);
 
+    // A name that isSafeChildName accepts, made from any text (a playlist's name, say): trimmed;
+    // path separators, the characters Windows refuses (: * ? " < > |) and control characters
+    // become '_', as does a leading '~' (which JUCE takes for the home folder) or '.' (which
+    // hides the file); the fallback when nothing is left. A result longer than maxBytes of UTF-8
+    // keeps its beginning and gets 8 hexadecimal digits of a digest of the whole text, so two
+    // long texts that share their beginning still give two names.
+    juce::String childNameFor(const juce::String& text, const juce::String& fallback, int maxBytes = 160);
+
     // ---- creating folders ----------------------------------------------------------------------
     // Creates the folder and any missing parents; true when it is a folder afterwards. Another
     // process or thread creating part of the same chain at the same moment is not a failure

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace RegularFile
 {
 /** True when the path names a regular file (symbolic links followed). */
@@ -16,7 +18,19 @@ bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& d
 /** The whole text of a regular file of at most maxBytes bytes, decoded as
     juce::File::loadFileAsString decodes it (UTF-8, or UTF-16 after its byte-order mark; a UTF-8
     byte-order mark is dropped). False, with text empty, for a missing path, anything that is not
-    a regular file, a larger file or a failed read. The file is opened without waiting and checked
-    once it is open, so a path swapped for a FIFO in between is refused as well. */
-bool readText(const juce::File& file, juce::int64 maxBytes, juce::String& text);
+    a regular file, a larger file, a failed read, or a text holding a NUL character: a juce::String
+    keeps the bytes after one, where a scan that stops at the terminator never looks, while a
+    reader that steps over the terminator goes on into them. The file is opened without waiting
+    and checked once it is open, so a path swapped for a FIFO in between is refused as well. When
+    given, why receives the reason of a refusal. */
+bool readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, juce::String* why = nullptr);
+
+/** A stream over a regular file (an audio file, a picture), opened as readText opens it: without
+    waiting, and refused (nullptr) when what was opened is not a regular file. For readers that
+    take a stream (AudioFormatManager::createReaderFor, a tag walker) and a path from outside. */
+std::unique_ptr<juce::InputStream> openStream(const juce::File& file);
+
+/** True when the bytes (UTF-8, or UTF-16 after its byte-order mark, as readText decodes them)
+    hold no NUL character; at tells where the first one lies (a byte offset). */
+bool holdsNoNul(const void* data, size_t size, size_t* at = nullptr);
 } // namespace RegularFile

@@ -8,6 +8,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace SafeImageDecoder
@@ -99,6 +100,7 @@ struct JpegError
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool cutShort; // the data ended (or a marker came) before the picture did
 };
 
 void jpegFail(j_common_ptr info)
@@ -106,13 +108,21 @@ void jpegFail(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegMessage(j_common_ptr, int) {}
+// libjpeg only warns when the data runs out, and goes on with grey: a picture cut short is
+// refused instead.
+void jpegMessage(j_common_ptr info, int level)
+{
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && (error->manager.msg_code == JWRN_JPEG_EOF || error->manager.msg_code == JWRN_HIT_MARKER))
+        error->cutShort = true;
+}
 void jpegOutput(j_common_ptr) {}
 
 bool decodeJpeg(const unsigned char* data, size_t size, Pixels* out)
 {
     jpeg_decompress_struct info;
     JpegError error;
+    error.cutShort = false;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
     error.manager.emit_message = jpegMessage;
@@ -141,15 +151,17 @@ bool decodeJpeg(const unsigned char* data, size_t size, Pixels* out)
     out->width = (int) info.output_width;
     out->height = (int) info.output_height;
     out->bytes.assign((size_t) out->width * (size_t) out->height * 3, 0);
-    while (info.output_scanline < info.output_height)
+    while (info.output_scanline < info.output_height && !error.cutShort)
     {
         JSAMPROW row = out->bytes.data() + (size_t) info.output_scanline * (size_t) out->width * 3;
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
     }
-    jpeg_finish_decompress(&info);
+    const bool whole = info.output_scanline == info.output_height && !error.cutShort;
+    if (whole)
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return whole && !error.cutShort;
 }
 
 // ---- GIF ---------------------------------------------------------------------------------------
@@ -193,7 +205,8 @@ bool decodeGif(const unsigned char* data, size_t size, Pixels* out)
     int error = 0;
     file.gif = DGifOpen(&in, gifRead, &error);
     auto* gif = file.gif;
-    if (gif == nullptr || gif->SWidth < 1 || gif->SHeight < 1 || gif->SWidth > maxSide || gif->SHeight > maxSide)
+    if (gif == nullptr || gif->SWidth < 1 || gif->SHeight < 1 || gif->SWidth > maxSide || gif->SHeight > maxSide
+        || (juce::int64) gif->SWidth * gif->SHeight > maxPixels)
         return false;
     int transparent = -1;
     for (int records = 0; records < maxGifRecords; ++records)
@@ -288,10 +301,95 @@ Format detectFormat(const void* data, size_t size)
     return Format::unknown;
 }
 
+namespace
+{
+int bigEndian16(const unsigned char* b)
+{
+    return (b[0] << 8) | b[1];
+}
+
+juce::int64 bigEndian32(const unsigned char* b)
+{
+    return ((juce::int64) b[0] << 24) | ((juce::int64) b[1] << 16) | ((juce::int64) b[2] << 8) | (juce::int64) b[3];
+}
+
+// The dimensions of the first frame header (SOF0 to SOF15 but DHT, JPG and DAC), walking the
+// segments from the start; none once the scan begins or the data ends.
+void readJpegHeader(const unsigned char* b, size_t size, Header& header)
+{
+    size_t i = 2;
+    while (i + 4 <= size)
+    {
+        if (b[i] != 0xff)
+            return;
+        while (i < size && b[i] == 0xff)
+            ++i; // fill bytes
+        if (i >= size)
+            return;
+        const int marker = b[i++];
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue; // no length
+        if (marker == 0xd9 || marker == 0xda || i + 2 > size)
+            return;
+        const auto length = static_cast<size_t>(bigEndian16(b + i));
+        if (length < 2)
+            return;
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame)
+        {
+            if (length < 7 || i + 7 > size)
+                return;
+            header.height = bigEndian16(b + i + 3);
+            header.width = bigEndian16(b + i + 5);
+            return;
+        }
+        i += length;
+    }
+}
+
+void readPngHeader(const unsigned char* b, size_t size, Header& header)
+{
+    // Signature, then the IHDR chunk: length, "IHDR", width, height, bit depth, colour type.
+    if (size < 8 + 8 + 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return;
+    // Sides beyond the bounds are kept as "one too many", so nothing below can overflow.
+    const auto width = juce::jmin(bigEndian32(b + 16), (juce::int64) maxSide + 1);
+    const auto height = juce::jmin(bigEndian32(b + 20), (juce::int64) maxSide + 1);
+    const juce::int64 depth = b[24];
+    const juce::int64 channels = b[25] == 0 ? 1 : b[25] == 2 ? 3 : b[25] == 3 ? 1 : b[25] == 4 ? 2 : b[25] == 6 ? 4 : 0;
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    header.rawBytes = height * (1 + (width * channels * depth + 7) / 8);
+}
+} // namespace
+
+Header readHeader(const void* data, size_t size)
+{
+    Header header;
+    header.format = detectFormat(data, size);
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (header.format == Format::png)
+        readPngHeader(b, size, header);
+    else if (header.format == Format::jpeg)
+        readJpegHeader(b, size, header);
+    return header;
+}
+
+bool isWithinBounds(const Header& header, size_t size)
+{
+    if (header.format == Format::unknown || header.width < 1 || header.height < 1 || header.width > maxSide
+        || header.height > maxSide || (juce::int64) header.width * header.height > maxPixels)
+        return false;
+    // Deflate packs at most 1032 bytes into one: fewer bytes cannot hold the rows.
+    return header.format != Format::png || (juce::int64) size * 1032 >= header.rawBytes;
+}
+
 juce::Image decode(const void* data, size_t size)
 {
     Pixels pixels;
     const auto format = detectFormat(data, size);
+    if ((format == Format::png || format == Format::jpeg) && !isWithinBounds(readHeader(data, size), size))
+        return {};
     if (format == Format::png || format == Format::gif)
     {
         PngInput in{static_cast<const unsigned char*>(data), size, 0};

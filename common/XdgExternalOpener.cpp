@@ -39,10 +39,22 @@ ExternalOpener::ScopedDefault::~ScopedDefault()
 
 XdgExternalOpener::XdgExternalOpener(juce::String programName) : program(std::move(programName)) {}
 
+namespace
+{
+// Every blank, control, invisible and direction-changing character of Unicode: an address
+// holding one shows as something other than what it opens.
+bool isHiddenOrBlank(juce::juce_wchar c)
+{
+    return c <= 0x20 || (c >= 0x7f && c <= 0xa0) || c == 0xad || c == 0x1680 || c == 0x180e
+           || (c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f) || (c >= 0x205f && c <= 0x206f)
+           || c == 0x3000 || c == 0xfeff || (c >= 0xfff9 && c <= 0xfffb) || c == 0xfffe || c == 0xffff;
+}
+} // namespace
+
 bool ExternalOpener::isOpenableWebAddress(const juce::String& address)
 {
     for (auto p = address.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p <= 0x20 || *p == 0x7f)
+        if (isHiddenOrBlank(*p))
             return false;
 
     juce::String rest;

@@ -4,6 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -46,6 +47,49 @@ public:
 private:
     int fd;
 };
+
+/** This machine's boot, so that a process id is only compared within one boot. */
+juce::String bootId()
+{
+    juce::String text;
+    return RegularFile::readText(juce::File("/proc/sys/kernel/random/boot_id"), 256, text) ? text.trim() : juce::String();
+}
+
+juce::String hostName()
+{
+    char name[256] = {};
+    return ::gethostname(name, sizeof(name) - 1) == 0 ? juce::String::fromUTF8(name) : juce::String();
+}
+
+/** When the process started, in clock ticks since boot (field 22 of /proc/<pid>/stat); -1 when
+    no such process runs (none, or one that has ended and waits to be reaped). */
+juce::int64 processStartTicks(int pid)
+{
+    juce::String text;
+    if (pid <= 0 || !RegularFile::readText(juce::File("/proc/" + juce::String(pid) + "/stat"), 4096, text))
+        return -1;
+    // The name in brackets may hold blanks and brackets itself; the fields after its last ")"
+    // start with the state (field 3).
+    juce::StringArray fields;
+    fields.addTokens(text.fromLastOccurrenceOf(")", false, false), " ", "");
+    fields.removeEmptyStrings();
+    if (fields.size() <= 19 || fields[0] == "Z" || fields[0] == "X")
+        return -1;
+    return fields[19].getLargeIntValue();
+}
+
+/** True when the lock's content names a process of this machine and boot that no longer runs:
+    its holder died without releasing it. A lock without these fields (or from another machine
+    sharing the folder) tells nothing, and only its age counts. */
+bool holderHasEnded(const juce::var& content)
+{
+    const auto pid = static_cast<int>(content.getProperty("pid", 0));
+    const auto started = content.getProperty("processStart", {});
+    if (pid <= 0 || !(started.isInt() || started.isInt64()) || content.getProperty("host", {}).toString() != hostName()
+        || content.getProperty("boot", {}).toString() != bootId() || bootId().isEmpty())
+        return false;
+    return processStartTicks(pid) != static_cast<juce::int64>(started);
+}
 
 /** Creates the file only when nothing exists at its path, with the whole text in it. */
 bool createExclusively(const juce::File& file, const juce::String& text)
@@ -160,18 +204,24 @@ bool FileStore::tryAcquireSharedLock()
 
     if (lock.existsAsFile())
     {
-        // An unreadable time reads as 0, which makes the lock very old.
+        // A holder that has died is taken over at once. A living one holds the lock while it
+        // touches it: an unreadable time reads as 0, which makes the lock very old.
         const auto age = juce::Time::currentTimeMillis() - FileTimes::modificationTimeMs(lock);
-        if (age < lockLifetimeMs && age > -lockLifetimeMs)
+        if (!holderHasEnded(BoundedParse::parseJsonFile(lock)) && age < lockLifetimeMs && age > -lockLifetimeMs)
             return false;
         lock.deleteFile();
     }
 
-    const auto token = juce::Uuid().toDashedString() + "/" + juce::String(static_cast<int>(::getpid()));
+    const int pid = static_cast<int>(::getpid());
+    const auto token = juce::Uuid().toDashedString() + "/" + juce::String(pid);
     auto* content = new juce::DynamicObject();
     content->setProperty("product", product);
     content->setProperty("acquiredAt", now());
     content->setProperty("owner", token);
+    content->setProperty("pid", pid);
+    content->setProperty("processStart", processStartTicks(pid));
+    content->setProperty("boot", bootId());
+    content->setProperty("host", hostName());
     if (!createExclusively(lock, juce::JSON::toString(juce::var(content), false)))
         return false;
     ownerToken = token;
@@ -187,6 +237,15 @@ void FileStore::releaseSharedLock()
     if (lockIsOurs(lock))
         lock.deleteFile();
     ownerToken = {};
+}
+
+bool FileStore::holdsSharedLock() const
+{
+    if (ownerToken.isEmpty())
+        return false;
+    const auto lock = lockFile();
+    FolderGuard guard(lock.getParentDirectory());
+    return lockIsOurs(lock);
 }
 
 void FileStore::touchSharedLock()

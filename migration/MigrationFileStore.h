@@ -6,10 +6,14 @@
 //  - "migrations.log": append-only, one line per item a run handled:
 //    "<ISO 8601 time> [<product>] <id>: <text>" and CR LF;
 //  - "migrations.lock": present while a run holds the lock shared by every process of the
-//    product. Only its existence and modification time count: one modified less than ten
-//    minutes ago (or at most ten minutes ahead of now) holds the lock; any other is stale and is
-//    taken over. Its content {"product", "acquiredAt", "owner"} is for people, except that the
-//    owner token lets a store release or touch only the lock it created itself.
+//    product. Its content {"product", "acquiredAt", "owner", "pid", "processStart", "boot",
+//    "host"} names the holder: a lock whose holder process no longer runs on this machine (its
+//    id gone or reused by a process started at another time, within the same boot) is taken
+//    over at once. Otherwise its modification time counts: one modified less than ten minutes
+//    ago (or at most ten minutes ahead of now) holds the lock; any other is stale and is taken
+//    over, so a holder that was suspended or got stuck past that loses it, and learns so
+//    (holdsSharedLock) before its next write. The owner token lets a store release or touch
+//    only the lock it created itself.
 //
 // Taking the lock is one exclusive step: the age test and the creation happen while this process
 // holds an advisory lock on the state folder (released by the system when a process dies), and
@@ -52,6 +56,8 @@ public:
     void releaseSharedLock() override;
     /** Sets the held lock file's modification time to now. */
     void touchSharedLock() override;
+    /** The lock file is still the one this store created. */
+    bool holdsSharedLock() const override;
 
     /** ~/Music/corvane/shared/state, created when missing. */
     static juce::File stateDirectory();

@@ -88,12 +88,14 @@ Result Registry::runDefinition(const Definition& definition, std::function<void(
     progress.total = definition.detect ? definition.detect() : 0;
     if (lockHeld)
     {
-        // Each step also marks the lock as alive, so a long run is never taken for a dead one.
+        // Each step also marks the lock as alive, so a long run is never taken for a dead one;
+        // before each write the run makes sure the lock is still its own.
         progress.onProgress = [heldStore = store, onProgress = std::move(onProgress)](int done, int total) {
             heldStore->touchSharedLock();
             if (onProgress)
                 onProgress(done, total);
         };
+        progress.mayContinue = [heldStore = store] { return heldStore->holdsSharedLock(); };
     }
     else
     {
@@ -110,7 +112,13 @@ Result Registry::runDefinition(const Definition& definition, std::function<void(
         result = definition.run(progress);
     }
 
-    if (store != nullptr)
+    if (lockHeld && !store->holdsSharedLock())
+    {
+        // Taken over while this run was held up: the new holder owns the files now.
+        result.log.push_back(definition.id + ": shared migration lock taken over by another instance; stopped");
+        store->releaseSharedLock(); // forgets it; the file is the new holder's
+    }
+    else if (store != nullptr)
     {
         for (const auto& line : result.log)
             store->appendLog(definition.id + ": " + line);

@@ -24,5 +24,9 @@ public:
     virtual void releaseSharedLock() = 0;
     /** Marks the held lock as still in use, so that a long run is not taken for a dead one. */
     virtual void touchSharedLock() {}
+    /** True while the lock taken by tryAcquireSharedLock is still this store's: a holder that was
+        suspended or stuck past the lock's lifetime may have been taken over meanwhile, and must
+        then stop before its next write. */
+    virtual bool holdsSharedLock() const { return true; }
 };
 } // namespace Migration

@@ -67,6 +67,12 @@ struct Progress
     int done = 0;
     int total = 0;
     std::function<void(int done, int total)> onProgress;
+    /** False once the run must stop before its next write (another process has taken its shared
+        lock over); empty means always true. */
+    std::function<bool()> mayContinue;
+
+    /** True while the run may write: a run checks it before every item and every other write. */
+    bool mayGoOn() const { return !mayContinue || mayContinue(); }
 
     /** Counts one handled item and reports it. */
     void step()

@@ -5,8 +5,12 @@
 #include "common/PathConstants.h"
 #include "net/linux/SecretServiceStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace
@@ -50,6 +54,39 @@ std::shared_ptr<SessionKeychain::Store> activeStore()
 bool setMode(const juce::File& item, mode_t mode)
 {
     return ::chmod(item.getFullPathName().toRawUTF8(), mode) == 0;
+}
+
+/** Holds an advisory lock on the token folder for its lifetime, so that one process's write and
+    another's sweep of leftovers never meet. The system drops it when the process ends. */
+class FolderLock
+{
+public:
+    explicit FolderLock(const juce::File& folder)
+        : fd(::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
+            {
+            }
+    }
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd;
+};
+
+/** Removes what a write cut short left in the folder: under the folder lock no write is under
+    way, so every temporary there is a leftover, whatever its age. */
+int removeLeftoversLocked(const juce::File& folder)
+{
+    return AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
 }
 }
 
@@ -99,11 +136,14 @@ bool SessionKeychain::FileStore::write(const juce::String& accessToken, const ju
     if (file == juce::File())
         return false;
 
-    // The folder is the user's alone before any secret goes into it, also the temporary file
-    // that the atomic write passes through.
+    // The folder is the user's alone before any secret goes into it; the temporary file that
+    // the atomic write passes through is created readable by the user alone, before the tokens
+    // go into it, and becomes the file by a rename: no moment shows the tokens more widely.
     const auto folder = file.getParentDirectory();
     if (!PathConstants::createFolder(folder) || !setMode(folder, S_IRWXU))
         return false;
+    const FolderLock lock(folder);
+    (void) removeLeftoversLocked(folder);
 
     auto* items = new juce::DynamicObject();
     if (accessToken.isNotEmpty())
@@ -112,14 +152,32 @@ bool SessionKeychain::FileStore::write(const juce::String& accessToken, const ju
         items->setProperty(refreshKey, refreshToken);
     const juce::var root(items);
 
-    return AtomicTextFile::write(file, juce::JSON::toString(root)) && setMode(file, S_IRUSR | S_IWUSR);
+    return AtomicTextFile::write(file, juce::JSON::toString(root), S_IRUSR | S_IWUSR);
+}
+
+int SessionKeychain::FileStore::removeLeftovers()
+{
+    const auto folder = file.getParentDirectory();
+    if (file == juce::File() || !folder.isDirectory())
+        return 0;
+    const FolderLock lock(folder);
+    return removeLeftoversLocked(folder);
 }
 
 bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& refreshToken)
 {
     accessToken = {};
     refreshToken = {};
+    removeLeftovers();
     if (!file.existsAsFile())
+        return false;
+
+    // A file that some other program (a copy, a restore from a backup) left readable by others
+    // is narrowed to the user before its tokens are used.
+    struct stat info {};
+    if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(file, S_IRUSR | S_IWUSR))
         return false;
 
     const auto root = BoundedParse::parseJsonFile(file);

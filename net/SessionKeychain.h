@@ -48,7 +48,12 @@ public:
     };
 
     /** The items in one JSON file ("access_token", "refresh_token"), replaced atomically; the file
-        is removed when both items are empty. */
+        is removed when both items are empty. The temporary file of a write is created with mode
+        0600 before the tokens go into it and then renamed over the file, so the file is 0600
+        whenever it exists; a file found with a wider mode is narrowed to 0600 when read, before
+        its tokens are used. Writes and the sweep of leftovers (the temporary files of writes cut
+        short) hold an advisory lock on the folder, so every read and write first removes what an
+        earlier write left behind. */
     class FileStore : public Store
     {
     public:
@@ -56,6 +61,10 @@ public:
         bool write(const juce::String& accessToken, const juce::String& refreshToken) override;
         bool read(juce::String& accessToken, juce::String& refreshToken) override;
         bool clear() override;
+
+        /** Removes the temporary files that writes cut short (a crash, a kill) left in the
+            folder; at start and before every read and write. Returns how many went. */
+        int removeLeftovers();
 
         /** The application's file, from the environment at the time of the call. */
         static juce::File defaultFile();

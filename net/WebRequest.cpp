@@ -108,9 +108,11 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Up to the first NUL byte: a text answer holds none, and the scan in front of the JSON and XML
+// readers ends there as they do.
 juce::String textOf(const std::string& bytes)
 {
-    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+    return BoundedParse::textUpToNul(bytes.data(), bytes.size());
 }
 
 // Where a streamed exchange hands the final answer: its head once, then its body in pieces.
@@ -390,6 +392,11 @@ private:
             }
             else if (byte != 0)
             {
+                if (line.size() >= static_cast<size_t>(maxLineBytes))
+                {
+                    halt = Ending::noAnswer;
+                    return 0;
+                }
                 line.push_back(byte);
             }
         }

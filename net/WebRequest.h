@@ -31,6 +31,9 @@ namespace WebRequest
 {
     /** Largest answer body read (far above the largest answer the service sends). */
     constexpr juce::int64 maxBodyBytes = BoundedParse::maxTextBytes;
+    /** Longest line of a streamed answer (a line of events is a few kilobytes); a longer one ends
+        the exchange as no answer, as a body beyond maxBodyBytes does. */
+    constexpr juce::int64 maxLineBytes = 4 * 1024 * 1024;
     /** Largest block of answer headers read, over all answers of one exchange. */
     constexpr juce::int64 maxHeaderBytes = 1024 * 1024;
 
@@ -46,8 +49,9 @@ namespace WebRequest
         /** When set, a 2xx body is not kept but cut into lines at each line feed: every line,
             decoded as UTF-8 and trimmed, reaches onLine on the calling thread as soon as its
             line feed has arrived (empty lines skipped, zero bytes dropped, an unterminated last
-            line dropped); onLine returns false to end the exchange. Any other status still
-            gives its whole body. */
+            line dropped, a line longer than maxLineBytes ends the exchange as no answer); onLine
+            returns false to end the exchange. Any other status still gives its whole body, up
+            to its first NUL byte (as every body). */
         std::function<bool(const juce::String& line)> onLine;
         /** Looked at in every poll; true ends the exchange. May be empty. */
         std::function<bool()> stopRequested;

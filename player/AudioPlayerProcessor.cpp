@@ -1,6 +1,7 @@
 #include "player/AudioPlayerProcessor.h"
 
 #include "common/JoinThread.h"
+#include "common/RegularFile.h"
 #include "common/media/AudioFormats.h"
 #include "player/PlayerController.h"
 
@@ -190,6 +191,8 @@ void AudioPlayerProcessor::installReader(std::unique_ptr<juce::AudioFormatReader
 
 bool AudioPlayerProcessor::loadAudioFile(const juce::File& file)
 {
+    if (!RegularFile::isRegular(file)) // a FIFO or device named like a track would block the reader
+        return false;
     auto access = bookmarks.startAccessing(file);
     std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
     if (reader == nullptr)
@@ -208,6 +211,10 @@ std::unique_ptr<juce::InputSource> makeInputSource(const juce::URL& url)
 
 bool AudioPlayerProcessor::loadURLIntoTransport(const juce::URL& url)
 {
+    // A local file is opened as a regular file only, without waiting: a FIFO the listener chose
+    // would otherwise block the message thread until something writes into it.
+    if (url.isLocalFile())
+        return loadStreamIntoTransport(RegularFile::openStream(url.getLocalFile()));
     auto input = makeInputSource(url);
     return loadStreamIntoTransport(std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream()
                                                                                       : nullptr));

@@ -1,5 +1,6 @@
 #include "player/LocalAudioArtwork.h"
 
+#include "common/RegularFile.h"
 #include "common/media/AudioFormats.h"
 #include "player/MacSecurityScopedBookmarks.h"
 
@@ -9,22 +10,24 @@ namespace LocalAudioArtwork
 {
 namespace
 {
+// Both readers open the file as a regular file only, without waiting: a FIFO or a device named
+// like a track is refused at once instead of blocking the reading thread.
 bool fromId3Tag(const juce::File& file, juce::MemoryBlock& out)
 {
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
+    const auto stream = RegularFile::openStream(file);
+    if (stream == nullptr)
         return false;
     unsigned char headerBytes[10] = {};
-    if (stream.read(headerBytes, 10) != 10)
+    if (stream->read(headerBytes, 10) != 10)
         return false;
     detail::TagHeader header;
     if (!detail::parseTagHeader(headerBytes, sizeof(headerBytes), header))
         return false;
     // Never more than the file holds, whatever the tag declares.
-    if ((juce::int64) header.size > stream.getTotalLength() - 10)
+    if ((juce::int64) header.size > stream->getTotalLength() - 10)
         return false;
     juce::MemoryBlock body;
-    if (stream.readIntoMemoryBlock(body, (ssize_t) header.size) != (size_t) header.size)
+    if (stream->readIntoMemoryBlock(body, (ssize_t) header.size) != (size_t) header.size)
         return false;
     return detail::findPictureInTag(header, static_cast<const unsigned char*>(body.getData()), body.getSize(), out);
 }
@@ -40,7 +43,7 @@ bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
         auto* format = formats.getKnownFormat(i);
         if (!format->canHandleFile(file))
             continue;
-        auto stream = file.createInputStream();
+        auto stream = RegularFile::openStream(file);
         if (stream == nullptr)
             return false;
         std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.release(), true));
@@ -53,7 +56,7 @@ bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
 
 juce::MemoryBlock loadEncodedArtworkData(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (!RegularFile::isRegular(file))
         return {};
     // Held until the function returns, on every path.
     const auto access = MacSecurityScopedBookmarks::getInstance().startAccessing(file);

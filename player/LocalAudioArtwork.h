@@ -31,22 +31,40 @@ struct TagHeader
     juce::uint32 size = 0;    // the tag body, without the 10 header bytes
 };
 
+/** What one tag (or one reader's metadata) may spend on decoding pictures: a picture that fails
+    to decode ends the search (a tag of many undecodable pictures costs one decode), and the
+    pictures handed to the decoder stay within a byte budget. A picture whose header claims a
+    size beyond the decoder's bounds is refused from its header and costs nothing. */
+struct DecodeBudget
+{
+    /** The picture bytes one tag may hand to the decoder in all. */
+    static constexpr size_t maxBytes = 16 * 1024 * 1024;
+    size_t bytesLeft = maxBytes;
+    bool failed = false;
+
+    /** Decodes the bytes as a picture when the budget allows, spending it. */
+    bool decodes(const void* data, size_t size);
+};
+
 /** Reads the 10 header bytes; false unless they begin "ID3" with a major version of 2 to 4 and
     a size of 1 byte to 64 MiB. */
 bool parseTagHeader(const unsigned char* header, size_t size, TagHeader& out);
 /** Walks the frames of a tag body (unsynchronisation undone where the header says so) and
-    returns the first picture that decodes; false when the walk ends without one. */
+    returns the first picture that decodes within one DecodeBudget; false when the walk ends
+    without one or the budget is spent. */
 bool findPictureInTag(const TagHeader& header, const unsigned char* body, size_t size, juce::MemoryBlock& out);
 
 /** The bytes with the ID3 unsynchronisation undone (a 0x00 after each 0xFF dropped). */
 std::vector<unsigned char> removeUnsynchronisation(const unsigned char* data, size_t size);
-/** The picture data of one PIC or APIC frame body, when it decodes as an image; out untouched
-    when false. */
-bool extractApicPayload(const unsigned char* frameBody, size_t size, int version, juce::MemoryBlock& out);
-/** One reader-metadata value as a picture (JUCE base-64 text, else the text's own bytes). */
-bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out);
+/** The picture data of one PIC or APIC frame body, when it decodes as an image (within the
+    budget, when one is given); out untouched when false. */
+bool extractApicPayload(const unsigned char* frameBody, size_t size, int version, juce::MemoryBlock& out,
+                        DecodeBudget* budget = nullptr);
+/** One reader-metadata value as a picture (JUCE base-64 text, else the text's own bytes),
+    within the budget when one is given. */
+bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out, DecodeBudget* budget = nullptr);
 /** The first picture among a reader's metadata values: keys naming art, a cover, a picture or
-    APIC first, then every key, each pass in the values' order. */
+    APIC first, then every key, each pass in the values' order, all within one DecodeBudget. */
 bool pictureFromMetadata(const juce::StringPairArray& values, juce::MemoryBlock& out);
 } // namespace detail
 } // namespace LocalAudioArtwork

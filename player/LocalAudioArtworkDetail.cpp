@@ -28,11 +28,33 @@ juce::uint32 bigEndian24(const unsigned char* b)
     return ((juce::uint32) b[0] << 16) | ((juce::uint32) b[1] << 8) | (juce::uint32) b[2];
 }
 
-bool decodesAsImage(const void* data, size_t size)
+bool decodesAsImage(const void* data, size_t size, DecodeBudget* budget)
 {
+    if (budget != nullptr)
+        return budget->decodes(data, size);
     return size > 0 && SafeImageDecoder::decode(data, size).isValid();
 }
 } // namespace
+
+bool DecodeBudget::decodes(const void* data, size_t size)
+{
+    if (failed || size == 0)
+        return false;
+    // A picture whose header the decoder refuses costs nothing (and is no failure: the decoder
+    // would refuse it as cheaply).
+    const auto header = SafeImageDecoder::readHeader(data, size);
+    if (header.format == SafeImageDecoder::Format::unknown
+        || (header.width > 0 && !SafeImageDecoder::isWithinBounds(header, size)))
+        return false;
+    if (size > bytesLeft)
+    {
+        failed = true;
+        return false;
+    }
+    bytesLeft -= size;
+    failed = !SafeImageDecoder::decode(data, size).isValid();
+    return !failed;
+}
 
 bool parseTagHeader(const unsigned char* header, size_t size, TagHeader& out)
 {
@@ -64,7 +86,8 @@ std::vector<unsigned char> removeUnsynchronisation(const unsigned char* data, si
     return result;
 }
 
-bool extractApicPayload(const unsigned char* frameBody, size_t size, int version, juce::MemoryBlock& out)
+bool extractApicPayload(const unsigned char* frameBody, size_t size, int version, juce::MemoryBlock& out,
+                        DecodeBudget* budget)
 {
     if (frameBody == nullptr || size < 5)
         return false;
@@ -110,7 +133,7 @@ bool extractApicPayload(const unsigned char* frameBody, size_t size, int version
             return false;
         data = i + 1;
     }
-    if (data >= size || !decodesAsImage(frameBody + data, size - data))
+    if (data >= size || !decodesAsImage(frameBody + data, size - data, budget))
         return false;
     out.replaceAll(frameBody + data, size - data);
     return true;
@@ -141,9 +164,10 @@ bool findPictureInTag(const TagHeader& header, const unsigned char* rawBody, siz
             position = 0;
     }
 
+    DecodeBudget budget;
     const size_t frameHeader = header.version == 2 ? 6 : 10;
     const size_t idLength = header.version == 2 ? 3 : 4;
-    while (position <= size && size - position >= frameHeader)
+    while (position <= size && size - position >= frameHeader && !budget.failed)
     {
         const unsigned char* frame = body + position;
         for (size_t i = 0; i < idLength; ++i)
@@ -155,27 +179,27 @@ bool findPictureInTag(const TagHeader& header, const unsigned char* rawBody, siz
         if (frameSize == 0 || frameSize > size - position - frameHeader)
             return false;
         const bool picture = header.version == 2 ? std::memcmp(frame, "PIC", 3) == 0 : std::memcmp(frame, "APIC", 4) == 0;
-        if (picture && extractApicPayload(frame + frameHeader, frameSize, header.version, out))
+        if (picture && extractApicPayload(frame + frameHeader, frameSize, header.version, out, &budget))
             return true;
         position += frameHeader + frameSize;
     }
     return false;
 }
 
-bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out)
+bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out, DecodeBudget* budget)
 {
     if (value.isEmpty())
         return false;
     juce::MemoryBlock decoded;
     if (JuceBase64Text::decode(value, decoded) && decoded.getSize() > 0
-        && decodesAsImage(decoded.getData(), decoded.getSize()))
+        && decodesAsImage(decoded.getData(), decoded.getSize(), budget))
     {
         out = std::move(decoded);
         return true;
     }
     const auto* bytes = value.toRawUTF8();
     const size_t size = std::strlen(bytes);
-    if (size > 0 && decodesAsImage(bytes, size))
+    if (size > 0 && decodesAsImage(bytes, size, budget))
     {
         out.replaceAll(bytes, size);
         return true;
@@ -186,17 +210,18 @@ bool metadataValueToImageData(const juce::String& value, juce::MemoryBlock& out)
 bool pictureFromMetadata(const juce::StringPairArray& values, juce::MemoryBlock& out)
 {
     const auto keys = values.getAllKeys();
+    DecodeBudget budget;
     // First the keys that name a picture, then every key.
     for (const auto& key : keys)
     {
         const auto lower = key.toLowerCase();
         const bool named = lower.contains("art") || lower.contains("cover") || lower.contains("picture")
                            || lower == "apic";
-        if (named && metadataValueToImageData(values[key], out))
+        if (named && metadataValueToImageData(values[key], out, &budget))
             return true;
     }
     for (const auto& key : keys)
-        if (metadataValueToImageData(values[key], out))
+        if (!budget.failed && metadataValueToImageData(values[key], out, &budget))
             return true;
     return false;
 }

@@ -1,6 +1,8 @@
 #include "player/MacSecurityScopedBookmarks.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "common/JuceBase64Text.h"
 #include "player/PlayerJsonFile.h"
 
@@ -80,7 +82,10 @@ void MacSecurityScopedBookmarks::loadBookmarksIfNeeded()
     loaded = true; // a failed read is not retried in this process
     records.clear();
 
-    const auto root = PlayerJsonFile::read(getBookmarkStoreFile());
+    const auto store = getBookmarkStoreFile();
+    const auto root = PlayerJsonFile::read(store);
+    if (!root.isObject() && RegularFile::isRegular(store))
+        AtomicTextFile::keepCopy(store, ".unreadable"); // before the next save replaces it
     const auto* list = root.getProperty("bookmarks", {}).getArray();
     if (list == nullptr)
         return;

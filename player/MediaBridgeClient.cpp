@@ -212,7 +212,9 @@ void MediaBridgeClient::stop()
 
 void MediaBridgeClient::readLines(int fd, const std::function<bool()>& shouldExit)
 {
+    constexpr size_t maxLineBytes = 16 * 1024 * 1024;
     std::string pending;
+    bool skippingLongLine = false;
     char buffer[8192];
     // Waits in short slices, so that a stop ends the loop even while a child of the helper
     // still holds the pipe open.
@@ -232,11 +234,21 @@ void MediaBridgeClient::readLines(int fd, const std::function<bool()>& shouldExi
             continue;
         }
         pending.append(buffer, (size_t) got);
-        // A line is complete only with its line feed, however many reads it took.
+        // A line is complete only with its line feed, however many reads it took. A line longer
+        // than any report (artwork included) is dropped up to its line feed, unread.
         size_t start = 0;
         for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-            handleLine(juce::String::fromUTF8(pending.data() + start, (int) (end - start)));
+        {
+            if (!skippingLongLine)
+                handleLine(BoundedParse::textUpToNul(pending.data() + start, end - start));
+            skippingLongLine = false;
+        }
         pending.erase(0, start);
+        if (pending.size() > maxLineBytes)
+        {
+            pending.clear();
+            skippingLongLine = true;
+        }
     }
     if (!stopRequested.load())
     {

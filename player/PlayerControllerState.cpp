@@ -3,7 +3,9 @@
 
 #include "player/PlayerController.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "player/MobileAudioFileManager.h"
 #include "player/PlayerJsonFile.h"
 
@@ -46,7 +48,7 @@ std::optional<PlayerController::Track> rebuildTrack(const juce::var& entry, MacS
     else if (hasKey(entry, "file"))
         path = entry.getProperty("file", {}).toString();
     const auto file = MobileAudioFileManager::fromPortablePath(path, bookmarks);
-    if (!file.existsAsFile())
+    if (!RegularFile::isRegular(file))
         return std::nullopt;
     return PlayerController::Track(file, entry.getProperty("title", {}).toString(),
                                    entry.getProperty("artist", {}).toString());
@@ -124,8 +126,13 @@ void PlayerController::loadState()
     if (!file.existsAsFile())
         return;
     const auto root = PlayerJsonFile::read(file);
-    if (root.isVoid())
+    if (!root.isObject())
+    {
+        // The next save replaces it: what it held is kept aside first, for the listener (or a
+        // later version) to recover the queue, the history and the playlist session from.
+        AtomicTextFile::keepCopy(file, ".unreadable");
         return;
+    }
 
     auto restoredQueue = rebuildTracks(root.getProperty("queue", {}), bookmarks);
     int queueSize = 0;

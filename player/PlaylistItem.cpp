@@ -1,6 +1,7 @@
 #include "player/PlaylistItem.h"
 
 #include "common/LocaleManager.h"
+#include "common/RegularFile.h"
 #include "common/SafeImageDecoder.h"
 #include "common/media/AudioFormats.h"
 #include "player/LocalAudioArtwork.h"
@@ -11,11 +12,13 @@ PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juc
     : title(t.isNotEmpty() ? t : f.getFileNameWithoutExtension()),
       artist(a.isNotEmpty() ? a : LocaleManager::getInstance().getString("audioplaylist_unknown_artist")), file(f)
 {
+    // Only a regular file is opened (without waiting): a FIFO named like a track is no track.
     juce::AudioFormatManager formats;
     AudioFormats::registerAll(formats);
-    if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(file)})
-        if (reader->sampleRate > 0.0)
-            durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;
+    if (auto stream = RegularFile::openStream(file))
+        if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(std::move(stream))})
+            if (reader->sampleRate > 0.0)
+                durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;
 
     const auto picture = LocalAudioArtwork::loadEncodedArtworkData(file);
     if (picture.getSize() > 0)

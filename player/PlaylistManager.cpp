@@ -1,6 +1,8 @@
 #include "player/PlaylistManager.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/MobileAudioFileManager.h"
 #include "player/PlayerController.h"
@@ -61,7 +63,7 @@ juce::File PlaylistManager::getPlaylistFile(const juce::String& name) const
     const auto folder = getPlaylistsDirectory();
     if (folder == juce::File())
         return {};
-    return folder.getChildFile(name.replaceCharacters("\\/:*?\"<>|", "_________") + ".json");
+    return folder.getChildFile(PathConstants::childNameFor(name, "Playlist") + ".json");
 }
 
 void PlaylistManager::sortLocked()
@@ -78,25 +80,61 @@ void PlaylistManager::loadPlaylistList()
     playlists.clear();
     if (folder == juce::File())
         return;
+    struct Found
+    {
+        juce::File file;
+        juce::var root;
+    };
+    std::vector<Found> found;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
     {
-        if (!file.existsAsFile())
+        if (!RegularFile::isRegular(file))
             continue;
+        auto root = PlayerJsonFile::read(file);
+        // A file that cannot be read is kept aside before any later write replaces it.
+        if (!root.isObject())
+            AtomicTextFile::keepCopy(file, ".unreadable");
+        found.push_back({file, std::move(root)});
+    }
+    // When two files hold one id (a copy made beside a playlist's file), the one whose name its
+    // stored name gives keeps it; the others get a new id, written into their own files (which
+    // keep their names), so that deleting or renaming one never acts on the other.
+    const auto isOwnFile = [this](const Found& f) {
+        const auto name = f.root.getProperty("name", {});
+        return name.isString() && getPlaylistFile(name.toString()) == f.file;
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        if (isOwnFile(a) != isOwnFile(b))
+            return isOwnFile(a);
+        return a.file.getFileName() < b.file.getFileName();
+    });
+    juce::StringArray seenIds;
+    for (auto& [file, root] : found)
+    {
         PlaylistInfo record;
         record.file = file;
-        const auto root = PlayerJsonFile::read(file);
-        if (!root.isVoid())
+        if (auto* object = root.getDynamicObject())
         {
-            const auto* object = root.getDynamicObject();
-            record.id = object != nullptr && object->hasProperty("id") ? root.getProperty("id", {}).toString()
-                                                                        : juce::Uuid().toString();
-            record.name = object != nullptr && object->hasProperty("name") ? root.getProperty("name", {}).toString()
-                                                                            : file.getFileNameWithoutExtension();
+            const auto& storedId = object->getProperty("id");
+            record.id = storedId.isString() ? storedId.toString() : juce::String();
+            if (record.id.isEmpty() || seenIds.contains(record.id))
+            {
+                record.id = juce::Uuid().toString();
+                object->setProperty("id", record.id);
+                (void) PlayerJsonFile::writeText(file, PlayerJsonFile::toText(root));
+            }
+            const auto& storedName = object->getProperty("name");
+            record.name = storedName.isString() ? storedName.toString() : file.getFileNameWithoutExtension();
             record.created = parseTime(root.getProperty("created", {}));
             record.modified = parseTime(root.getProperty("modified", {}));
             const auto* tracks = root.getProperty("tracks", {}).getArray();
             record.trackCount = tracks != nullptr ? tracks->size() : 0;
         }
+        else
+        {
+            continue; // unreadable: not listed, so never written over (kept aside above)
+        }
+        seenIds.add(record.id);
         if (record.name.isNotEmpty())
             playlists.push_back(std::move(record));
     }
@@ -282,7 +320,7 @@ std::vector<PlaylistItem> PlaylistManager::loadPlaylistTracks(const juce::String
     for (const auto& entry : storedEntries(file))
     {
         const auto audio = resolveStoredPath(entry);
-        if (!audio.existsAsFile())
+        if (!RegularFile::isRegular(audio))
             continue;
         bookmarks.storeBookmarkForPath(audio, false);
         items.emplace_back(audio, entry.getProperty("title", {}).toString(), entry.getProperty("artist", {}).toString());

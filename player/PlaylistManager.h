@@ -64,10 +64,16 @@ public:
 
     /** product/playlists, created when missing. */
     juce::File getPlaylistsDirectory() const;
-    /** The file of a name: each of \ / : * ? " < > | becomes '_'; nothing else changes. */
+    /** The file of a name: the name made a file name by PathConstants::childNameFor (separators,
+        reserved and control characters and a leading '~' or '.' become '_', a long name is
+        shortened with a digest of it, an empty one becomes "Playlist"), so every name has a file
+        inside the folder; uniqueName keeps two playlists from sharing one. */
     juce::File getPlaylistFile(const juce::String& name) const;
 
-    /** Rescans the folder into the list (no notification). */
+    /** Rescans the folder into the list (no notification). A file that cannot be read is not
+        listed (so nothing writes over it: a new playlist of its name gets another file) and is
+        kept aside as "<name>.unreadable" (AtomicTextFile::keepCopy); a file without an id, or
+        whose id another file holds already, gets a new id, written into it. */
     void loadPlaylistList();
     int getNumPlaylists() const;
     /** A copy of the whole list, taken under the lock. */

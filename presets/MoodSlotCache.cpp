@@ -72,7 +72,13 @@ std::pair<juce::String, juce::String> MoodSlotCache::getSlot(int slot)
     const auto entry = slots.getProperty(juce::Identifier(juce::String(slot)), {});
     if (entry.getDynamicObject() == nullptr)
         return {};
-    return { entry.getProperty("preset_uuid", {}).toString(), entry.getProperty("preset_name", {}).toString() };
+    // A value of another type (a number, an array, an object) reads as missing, never as the
+    // texts juce::var makes of it ("[Array]", "Object 0x...").
+    const auto text = [&entry](const char* key) {
+        const auto& value = entry.getProperty(key, {});
+        return value.isString() ? value.toString() : juce::String();
+    };
+    return {text("preset_uuid"), text("preset_name")};
 }
 
 void MoodSlotCache::setSlot(int slot, const juce::String& presetUuid, const juce::String& presetName)

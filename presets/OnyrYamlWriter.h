@@ -6,6 +6,10 @@
 // line, so these produce lines rather than going through a general YAML emitter.
 namespace OnyrYamlWriter
 {
+// Every form below first drops the characters a YAML stream may not hold (control characters
+// other than tab, LF and CR, DEL, byte-order marks, U+FFFE and U+FFFF) and writes NEL, U+2028
+// and U+2029 as the line breaks YAML 1.1 readers take them for.
+//
 // The text as a single-quoted YAML scalar: "'", the text with each "'" doubled, "'". A line
 // break (LF, CR LF or CR) is written the way a single-quoted scalar folds it back into one line
 // feed: the line ends, an empty line follows and the text goes on indented by four spaces

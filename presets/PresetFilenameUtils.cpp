@@ -17,12 +17,24 @@ juce::String replaceReserved(const juce::String& text)
     return out;
 }
 
-// Tabs and line breaks to blanks, reserved characters to "_", runs of blanks collapsed.
+// Tabs and line breaks to blanks, other control characters and reserved characters to "_", runs
+// of blanks collapsed, and a leading '~' to "_": PathConstants::safeChildFile refuses what JUCE
+// would take for a path from the home folder, so the cleaner never leaves one.
 juce::String cleanInner(const juce::String& text)
 {
-    auto s = replaceReserved(text.replaceCharacters("\t\r\n", "   "));
+    juce::String s;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        s << juce::String::charToString(c == '\t' || c == '\r' || c == '\n' ? juce::juce_wchar(' ')
+                                        : c < 0x20 || c == 0x7f             ? juce::juce_wchar('_')
+                                                                            : c);
+    }
+    s = replaceReserved(s);
     while (s.contains("  "))
         s = s.replace("  ", " ");
+    if (s.trimStart().startsWithChar('~'))
+        s = "_" + s.trimStart().substring(1);
     return s;
 }
 } // namespace

@@ -7,8 +7,9 @@
 // different presets apart. All functions are pure.
 namespace PresetFilenameUtils
 {
-    // Trimmed; tabs and line breaks become blanks; \ / : * ? " < > | become "_"; runs of blanks
-    // collapse to one; "Preset" when nothing is left (or only "." or "..").
+    // Trimmed; tabs and line breaks become blanks; other control characters, \ / : * ? " < > |
+    // and a leading '~' become "_"; runs of blanks collapse to one; "Preset" when nothing is left
+    // (or only "." or ".."). The result always passes PathConstants::isSafeChildName.
     juce::String sanitizePresetFilenameKeepSpaces(const juce::String& name);
 
     // A file name suggested from outside (the web service) made safe as a leaf name in a preset

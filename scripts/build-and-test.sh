@@ -61,6 +61,15 @@ reader_suites=(
   tessaly_preset_sync_tests      # preset sync answers and deletion records
   tessaly_drive_derivation_tests # the drive store
   tessaly_inbox_tests            # the inbox answers and its cache
+  tessaly_accounts_tests         # the session store and the token file (kills during writes)
+  tessaly_player_tests           # player state, playlists, artwork tags, special files
+  tessaly_hearing_setup_tests    # stimulus downloads and archives against their bounds
+  tessaly_hearing_results_tests  # hearing-profile CSV files
+  tessaly_migration_tests        # the migration records and the shared lock
+  tessaly_update_tests           # the installer download
+  tessaly_ui_theme_tests         # the colour theme file
+  tessaly_onyr_export_tests      # texts written into YAML presets
+  tessaly_calibration_download_tests # the calibration download
   tessaly_system_media_tests     # D-Bus calls of other clients, other players' metadata, the sound server
   tessaly_secret_store_tests     # the keyring's answers
 )
@@ -75,6 +84,7 @@ end "sanitizer build"
 # Each suite's tests carry its name as their label; the suites not built are left out.
 begin "sanitizer tests"
 labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$asan_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --output-on-failure --parallel "$jobs" -L "$labels" --output-junit test-results.xml)
 end "sanitizer tests"

@@ -2,6 +2,7 @@
 
 #include "common/AppConstants.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
 
@@ -31,8 +32,10 @@ juce::String manualTitle()
 
 juce::String loadIfFile(const juce::File& file, bool& found)
 {
-    found = file.existsAsFile();
-    return found ? file.loadFileAsString() : juce::String();
+    // A regular file only, read without waiting (the manual folder is the listener's to change).
+    juce::String text;
+    found = RegularFile::readText(file, 64 * 1024 * 1024, text);
+    return text;
 }
 
 // The script put into every page: searchManual(term) marks the term's matches (a pattern, any

@@ -1,5 +1,6 @@
 #include "account/manual/ManualPagePreview.h"
 
+#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 
 namespace TC = TemplateConstantsV2;
@@ -92,7 +93,7 @@ void ManualPagePreview::goToUrl(const juce::String& newAddress)
     if (address.startsWith("data:"))
         page = address.fromFirstOccurrenceOf(",", false, false);
     else if (address.startsWith("file:"))
-        page = juce::URL(address).getLocalFile().loadFileAsString();
+        (void) RegularFile::readText(juce::URL(address).getLocalFile(), 64 * 1024 * 1024, page); // never waits
     blocks = readBlocks(page);
     repaint();
 }

@@ -1,5 +1,6 @@
 #include "account/signin/OAuthBrowserFlow.h"
 
+#include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "net/TaskManager.h"
 
@@ -129,7 +130,7 @@ void OAuthBrowserFlow::pollAnswered(const AuthTaskDispatcher::SocialAuthResult& 
         return;
     if (code == "slow_down")
     {
-        const int asked = answer.json.isObject() ? static_cast<int>(answer.json.getProperty("interval", 0)) : 0;
+        const int asked = answer.json.isObject() ? BoundedParse::intValue(answer.json.getProperty("interval", 0)) : 0;
         pollIntervalMs = std::max(pollIntervalMs + 5000, asked * 1000);
         startTimer(pollIntervalMs);
         return;

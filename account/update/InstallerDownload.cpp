@@ -3,7 +3,11 @@
 #include "common/AppConstants.h"
 #include "common/ExternalOpener.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "net/WebRequest.h"
+
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,9 +21,7 @@ constexpr int probeTimeoutMs = 30000;
 constexpr int downloadTimeoutMs = 60000;
 constexpr int downloadRedirects = 10;
 constexpr int readChunkBytes = 65536;
-constexpr size_t fileBufferBytes = 16384;
 const char* const acceptAnyLine = "Accept: */*\r\n";
-const char* const fallbackName = "download.bin";
 
 juce::String headerValue(const juce::StringPairArray& headers, const char* name, const char* lowerCaseName)
 {
@@ -61,40 +63,79 @@ bool renameWithoutReplacing(const juce::File& from, const juce::File& to)
     return !to.exists() && from.moveFileTo(to);
 }
 
-// Stores the body of one answer in a hidden temporary file beside its final name.
+constexpr const char* partialPrefix = ".tessaly-installer-";
+constexpr const char* partialSuffix = ".part";
+
+/** Takes an advisory lock on the open file without waiting; the system drops it at the holder's
+    end, so a partial file nobody holds is one a crash left. */
+bool lockWithoutWaiting(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Stores the body of one answer in a hidden partial file beside its final name, locked while it
+// is written; the file goes on every path that does not give it its name.
 class BodyFile
 {
 public:
-    explicit BodyFile(const juce::File& folder)
-        : temporary(folder.getChildFile("installer.part"), juce::TemporaryFile::useHiddenFile)
+    explicit BodyFile(const juce::File& folderIn) : folder(folderIn) {}
+    ~BodyFile()
     {
+        if (fd >= 0)
+            ::close(fd);
+        if (partial != juce::File())
+            partial.deleteFile();
     }
+    BodyFile(const BodyFile&) = delete;
+    BodyFile& operator=(const BodyFile&) = delete;
 
     bool open()
     {
-        stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), fileBufferBytes);
-        return stream->openedOk();
+        for (int attempt = 0; attempt < 10 && fd < 0; ++attempt)
+        {
+            const auto candidate = folder.getChildFile(partialPrefix + juce::String::toHexString(juce::Random().nextInt64())
+                                                       + partialSuffix);
+            fd = ::open(candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                partial = candidate;
+        }
+        return fd >= 0 && lockWithoutWaiting(fd);
     }
 
-    bool write(const char* data, size_t size) { return stream->write(data, size); }
+    bool write(const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto written = ::write(fd, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= static_cast<size_t>(written);
+        }
+        return true;
+    }
 
-    /** Flushes and closes; true when everything reached the file. */
+    /** Closes; true when everything reached the file. */
     bool close()
     {
-        stream->flush();
-        const bool ok = stream->getStatus().wasOk();
-        stream.reset();
-        return ok && temporary.getFile().existsAsFile();
+        const bool ok = fd >= 0 && ::fsync(fd) == 0 && ::close(fd) == 0;
+        fd = -1;
+        return ok && RegularFile::isRegular(partial);
     }
 
-    /** Gives the file its final name; the temporary one is gone afterwards either way. */
-    juce::File keepAs(const juce::File& folder, const juce::String& name)
+    /** Gives the file its final name; the partial one is gone afterwards either way. */
+    juce::File keepAs(const juce::String& name)
     {
         for (int attempt = 0; attempt < 100; ++attempt)
         {
             const auto target = uniqueTarget(folder, name);
-            if (renameWithoutReplacing(temporary.getFile(), target))
+            if (renameWithoutReplacing(partial, target))
+            {
+                partial = juce::File();
                 return target;
+            }
             if (!target.exists())
                 break; // not a name taken meanwhile: the move itself failed
         }
@@ -102,8 +143,9 @@ public:
     }
 
 private:
-    juce::TemporaryFile temporary; // deletes what is still under the temporary name
-    std::unique_ptr<juce::FileOutputStream> stream;
+    juce::File folder;
+    juce::File partial;
+    int fd = -1;
 };
 } // namespace
 
@@ -221,7 +263,41 @@ juce::File uniqueTarget(const juce::File& folder, const juce::String& name)
     }
 }
 
-Result download(const juce::String& address, const juce::File& folder, const std::function<void(Progress)>& onProgress)
+juce::String storedName(const juce::String& version, const juce::String& suggested)
+{
+    juce::StringArray numbers;
+    for (const auto part : VersionCheckService::parseVersion(version))
+        numbers.add(juce::String(part));
+    const auto stem = juce::String(AppConstants::applicationName) + "-"
+                      + (numbers.isEmpty() ? juce::String("update") : numbers.joinIntoString("."));
+
+    const auto lower = suggested.toLowerCase();
+    for (const char* extension : {".tar.gz", ".tar.xz", ".tgz", ".pkg", ".dmg", ".zip", ".deb", ".rpm", ".appimage", ".exe", ".msi"})
+        if (lower.endsWith(extension))
+            return stem + (juce::String(extension) == ".appimage" ? juce::String(".AppImage") : juce::String(extension));
+    return stem + ".bin";
+}
+
+int removeLeftoverPartials(const juce::File& folder)
+{
+    int removed = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, juce::String(partialPrefix) + "*" + partialSuffix,
+                                                           juce::File::findFiles))
+    {
+        const auto& file = entry.getFile();
+        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A download under way holds its file locked.
+        if (RegularFile::isRegular(file) && lockWithoutWaiting(fd) && file.deleteFile())
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+Result download(const juce::String& address, const juce::File& folder, const std::function<void(Progress)>& onProgress,
+                const Options& options)
 {
     Result result;
     if (!isAcceptedAddress(address))
@@ -256,35 +332,40 @@ Result download(const juce::String& address, const juce::File& folder, const std
         result.error = "No download folder";
         return result;
     }
+    (void) removeLeftoverPartials(folder);
 
     BodyFile body(folder);
     juce::String name;
     bool stored = true;
     Progress progress;
+    DownloadGuard guard(options.limits);
 
     WebRequest::Request request;
     request.address = source;
     request.headers = acceptAnyLine;
     request.timeoutMs = downloadTimeoutMs;
     request.redirectsAllowed = downloadRedirects;
+    guard.watch(request);
 
     const auto answer = WebRequest::sendStreamed(
         request,
         [&](const WebRequest::StreamedResponse& head) {
-            if (head.status < 200 || head.status > 299)
+            if (head.status < 200 || head.status > 299 || !guard.acceptsLength(head.totalLength))
                 return false;
-            name = fileNameFromDisposition(headerValue(head.headers, "Content-Disposition", "content-disposition"));
-            if (name.isEmpty())
-                name = fileNameFromAddress(source);
-            if (name.isEmpty())
-                name = fileNameFromAddress(address);
-            if (name.isEmpty())
-                name = fallbackName;
+            // The server's names only suggest the kind of file; the name is the program's.
+            auto suggested = fileNameFromDisposition(headerValue(head.headers, "Content-Disposition", "content-disposition"));
+            if (suggested.isEmpty())
+                suggested = fileNameFromAddress(source);
+            if (suggested.isEmpty())
+                suggested = fileNameFromAddress(address);
+            name = storedName(options.version, suggested);
             progress.total = head.totalLength;
             stored = body.open();
             return stored;
         },
         [&](const char* data, size_t size) {
+            if (!guard.take(size))
+                return false;
             if (!body.write(data, size))
                 return stored = false;
             progress.bytes += (juce::int64) size;
@@ -294,7 +375,9 @@ Result download(const juce::String& address, const juce::File& folder, const std
         },
         readChunkBytes);
 
-    if (!answer.connected)
+    if (guard.verdict() != DownloadGuard::Verdict::none)
+        result.error = guard.describe();
+    else if (!answer.connected)
         result.error = "Network connect failed";
     else if (answer.status < 200 || answer.status > 299)
         result.error = "HTTP " + juce::String(answer.status);
@@ -308,9 +391,9 @@ Result download(const juce::String& address, const juce::File& folder, const std
     if (result.error.isEmpty() && !closed)
         result.error = "Could not write the file";
     if (result.error.isNotEmpty())
-        return result;
+        return result; // the partial file goes with body
 
-    result.file = body.keepAs(folder, name);
+    result.file = body.keepAs(name);
     result.success = result.file.existsAsFile();
     if (!result.success)
         result.error = "Could not name the file";

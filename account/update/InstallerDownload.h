@@ -4,11 +4,18 @@
 // itself. The dialog runs download() on a thread of its own and shows its progress.
 //
 // Only https addresses are fetched or handed to the browser (plain http only for a loopback
-// host, as everywhere the program talks to the web). The body is written into a hidden temporary
-// file in the download folder and gets its name only once all of it arrived with a 2xx status;
-// otherwise nothing is left in the folder. The installer is stored, never opened or run.
+// host, as everywhere the program talks to the web). The download keeps to the bounds of the
+// stimulus downloads (a size cap, a deadline for the whole of it, a stall detector). The body is
+// written into a hidden partial file (".tessaly-installer-<hex>.part", locked while it is
+// written) in the download folder and gets its name only once all of it arrived with a 2xx
+// status; otherwise nothing is left in the folder, and partial files that a crash left behind
+// are removed at the next download and at start. The name is the program's own: the product's
+// name and the release's version, with the extension of the name the server suggests when that
+// is an installer's (".pkg", ".dmg", ...), else ".bin"; never a name the server chose. The
+// installer is stored, never opened or run.
 
 #include "account/update/VersionCheckService.h"
+#include "net/DownloadGuard.h"
 
 #include <juce_core/juce_core.h>
 
@@ -51,6 +58,22 @@ juce::String fileNameFromAddress(const juce::String& address);
 /** folder/name, or name_(1).ext, name_(2).ext ... when that exists. */
 juce::File uniqueTarget(const juce::File& folder, const juce::String& name);
 
+/** The stored name: "Tessaly-<version>" (the version's numbers joined by "."; "Tessaly-update"
+    without any) and the extension of suggested when it is one an installer has (.pkg, .dmg,
+    .zip, .deb, .rpm, .AppImage, .exe, .msi, .tar.gz, .tar.xz, .tgz; any case), else ".bin". */
+juce::String storedName(const juce::String& version, const juce::String& suggested);
+
+/** Removes the partial files of downloads that ended without finishing them (a crash, a kill):
+    those no download holds locked. Returns how many went. */
+int removeLeftoverPartials(const juce::File& folder);
+
+/** The bounds and the version of a download. */
+struct Options
+{
+    juce::String version; // the release's version, for the stored name
+    DownloadLimits limits{juce::int64(1024) << 20, 60 * 60 * 1000, 60 * 1000, 64 * 1024, {}};
+};
+
 struct Progress
 {
     juce::int64 bytes = 0;
@@ -66,7 +89,8 @@ struct Result
 
 /** Downloads the address into the folder (created when missing), blocking: a probe without
     redirects that may move the address to its "Location", then the download with up to 10
-    redirects. onProgress (may be empty) is called on this thread after every piece. */
+    redirects, within the bounds of options. onProgress (may be empty) is called on this thread
+    after every piece. */
 Result download(const juce::String& address, const juce::File& folder,
-                const std::function<void(Progress)>& onProgress);
+                const std::function<void(Progress)>& onProgress, const Options& options = {});
 } // namespace InstallerDownload

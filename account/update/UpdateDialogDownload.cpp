@@ -62,16 +62,21 @@ void UpdateDialog::downloadFileInBackground(const juce::String& address)
         });
     };
 
-    const bool started = DetachedThread::launch([aliveFlag = alive, weak, address, folder, finish] {
+    InstallerDownload::Options options;
+    options.version = versionInfo.currentVersion;
+    const bool started = DetachedThread::launch([aliveFlag = alive, weak, address, folder, finish, options] {
         if (!aliveFlag->load())
             return;
-        const auto result = InstallerDownload::download(address, folder, [weak](InstallerDownload::Progress p) {
-            const double fraction = p.total >= 1 ? (double) p.bytes / (double) p.total : -1.0;
-            juce::MessageManager::callAsync([weak, fraction] {
-                if (auto* dialog = weak.get())
-                    dialog->progress = fraction;
-            });
-        });
+        const auto result = InstallerDownload::download(
+            address, folder,
+            [weak](InstallerDownload::Progress p) {
+                const double fraction = p.total >= 1 ? (double) p.bytes / (double) p.total : -1.0;
+                juce::MessageManager::callAsync([weak, fraction] {
+                    if (auto* dialog = weak.get())
+                        dialog->progress = fraction;
+                });
+            },
+            options);
         finish(result.success, result.file);
     });
     if (!started)

@@ -3,6 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "hearing/setup/TYTaskManager.h"
+#include "net/DownloadGuard.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/WebRequest.h"
 
@@ -35,6 +36,7 @@ bool gunzipFile(const juce::File& source, const juce::File& destination)
     std::vector<unsigned char> input(CalibrationDataDownloader::chunkBytes), output(CalibrationDataDownloader::chunkBytes);
     int status = Z_OK;
     bool ok = true;
+    juce::int64 written = 0; // never more than the JSON reader takes: a gzip bomb stops here
     while (ok && status != Z_STREAM_END)
     {
         const int got = in.read(input.data(), (int) input.size());
@@ -53,7 +55,8 @@ bool gunzipFile(const juce::File& source, const juce::File& destination)
                 break;
             }
             const auto produced = output.size() - stream.avail_out;
-            if (produced > 0 && !out.write(output.data(), produced))
+            written += static_cast<juce::int64>(produced);
+            if (written > BoundedParse::maxTextBytes || (produced > 0 && !out.write(output.data(), produced)))
             {
                 ok = false;
                 break;
@@ -124,6 +127,8 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
         request.headers = "Accept: application/json\r\n";
         request.timeoutMs = connectionTimeoutMs;
         request.redirectsAllowed = maximumRedirects;
+        DownloadGuard guard({maxDownloadBytes, downloadDeadlineMs, stallWindowMs, stallMinBytes, {}});
+        guard.watch(request);
 
         std::unique_ptr<juce::FileOutputStream> out;
         bool openFailed = false, writeFailed = false;
@@ -131,7 +136,7 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
         const auto response = WebRequest::sendStreamed(
             request,
             [&](const WebRequest::StreamedResponse& head) {
-                if (head.status != 200)
+                if (head.status != 200 || !guard.acceptsLength(head.totalLength))
                     return false;
                 part.deleteFile();
                 out = std::make_unique<juce::FileOutputStream>(part, fileBufferBytes);
@@ -145,6 +150,8 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
                 return true;
             },
             [&](const char* data, size_t size) {
+                if (!guard.take(size))
+                    return false;
                 if (!out->write(data, size))
                 {
                     writeFailed = true;
@@ -157,6 +164,8 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
             },
             chunkBytes);
 
+        if (guard.verdict() != DownloadGuard::Verdict::none)
+            return fail(guard.describe() + ": " + address);
         if (!response.connected)
             return fail("Connect failed: " + address);
         if (response.status != 200)

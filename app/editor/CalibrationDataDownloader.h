@@ -3,7 +3,9 @@
 // from "tessaly/download/cal/fr/<n>/" under the web-service base address, stored as
 // "cal/fr_data_<n>.json" in the product folder. Each body goes to a staging folder, must arrive
 // whole, is decompressed in-process and must be a JSON object before it replaces its final file
-// (renamed over it). The first failure ends the run; files already replaced stay.
+// (renamed over it). The first failure ends the run; files already replaced stay. Each download
+// keeps to a size cap, a deadline and a stall detector (DownloadGuard), and decompression stops
+// once the output passes the largest text the JSON reader takes, so a gzip bomb fills nothing.
 
 #include <juce_core/juce_core.h>
 
@@ -16,6 +18,11 @@ public:
     static constexpr int connectionTimeoutMs = 12000;
     static constexpr int maximumRedirects = 5;
     static constexpr int chunkBytes = 65536;
+    /** The bounds of one file's download (a calibration file packs to a few hundred KiB). */
+    static constexpr juce::int64 maxDownloadBytes = 64 * 1024 * 1024;
+    static constexpr juce::int64 downloadDeadlineMs = 10 * 60 * 1000;
+    static constexpr juce::int64 stallWindowMs = 60 * 1000;
+    static constexpr juce::int64 stallMinBytes = 16 * 1024;
 
     using Progress = std::function<void(float fraction)>;
     using Completion = std::function<void(bool success, juce::String message)>;

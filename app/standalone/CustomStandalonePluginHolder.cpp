@@ -5,6 +5,7 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <utility>
@@ -56,7 +57,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     if (const auto file = getPluginStateFile(); file.existsAsFile() && processor != nullptr)
     {
         juce::MemoryBlock data;
-        if (file.loadFileAsData(data) && data.getSize() > 0)
+        if (RegularFile::readData(file, BoundedParse::maxTextBytes, data) && data.getSize() > 0)
             processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
     }
 
@@ -362,8 +363,9 @@ bool CustomStandalonePluginHolder::saveStateToFile(const juce::File& file)
 bool CustomStandalonePluginHolder::loadStateFromFile(const juce::File& file)
 {
     setLastFile(file);
+    // A regular file only, read without waiting: the listener may have chosen a FIFO or a device.
     juce::MemoryBlock data;
-    if (processor != nullptr && file.loadFileAsData(data))
+    if (processor != nullptr && RegularFile::readData(file, BoundedParse::maxTextBytes, data))
     {
         processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
         return true;

@@ -11,6 +11,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "hearing/audio/Sounds.h"
 #include "hearing/audio/StimulusFileNames.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
@@ -121,7 +122,7 @@ bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& disp
     if (setRate == 44100 || setRate == 48000)
     {
         const auto candidate = setFolder.getChildFile(StimulusFileNames::monoFileName(setRate, resourceName, targetChannel));
-        mono = candidate.existsAsFile();
+        mono = RegularFile::isRegular(candidate);
         if (mono)
             file = candidate;
     }
@@ -131,7 +132,7 @@ bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& disp
         const auto name = StimulusFileNames::stereoFileName(resourceName);
         for (const auto& candidate :
              {setFolder.getChildFile(name), PathConstants::getProductDirectory().getChildFile("sounds").getChildFile(name)})
-            if (candidate.existsAsFile())
+            if (RegularFile::isRegular(candidate))
             {
                 file = candidate;
                 break;
@@ -140,7 +141,8 @@ bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& disp
             return false;
     }
 
-    auto stream = file.createInputStream();
+    // A regular file only, opened without waiting: a FIFO named like a stimulus is refused.
+    auto stream = RegularFile::openStream(file);
     if (stream == nullptr)
         return false;
     // Each format is offered the stream in registration order, from where it started.

@@ -52,13 +52,9 @@ void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
     if (entry.filePath.isEmpty())
         return;
     const juce::File file(entry.filePath);
-    if (!file.existsAsFile())
-        return;
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        return;
     std::vector<float> frequencies, right, left;
-    HearingProfileCsv::readRows(stream.readEntireStreamAsString(), frequencies, right, left);
+    if (!HearingProfileCsv::readFile(file, frequencies, right, left))
+        return;
     if (frequencies.empty())
         return;
 

@@ -233,7 +233,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
     const auto file = findOfflineTestFileById(testId);
     if (!file.existsAsFile())
         return false;
-    auto root = BoundedParse::parseJson(file.loadFileAsString());
+    auto root = BoundedParse::parseJsonFile(file);
     auto* object = root.getDynamicObject();
     if (object == nullptr)
         return false;
@@ -271,7 +271,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     {
         // Local cards carry no CSV name: the local profile CSV is the one tagged with the
         // test file's anonymous profile id.
-        const auto anonId = BoundedParse::parseJson(localFile.loadFileAsString()).getProperty("anon_profile_id", {}).toString();
+        const auto anonId = BoundedParse::parseJsonFile(localFile).getProperty("anon_profile_id", {}).toString();
         const bool deleted = localFile.deleteFile();
         deleteProfileCsvFiles(profileCsvFilename);
         if (deleted && isSafeAnonymousId(anonId))

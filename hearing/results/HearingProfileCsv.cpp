@@ -1,5 +1,8 @@
 #include "hearing/results/HearingProfileCsv.h"
 
+#include "common/RegularFile.h"
+
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -39,10 +42,25 @@ void HearingProfileCsv::readRows(const juce::String& text, std::vector<float>& f
         cells.removeEmptyStrings();
         if (cells.size() < 3)
             continue;
-        frequencies.push_back(static_cast<float>(cells[0].getDoubleValue()));
-        right.push_back(static_cast<float>(cells[1].getDoubleValue()));
-        left.push_back(static_cast<float>(cells[2].getDoubleValue()));
+        // A number beyond what a float holds (1e999, say) would reach the filters as infinity.
+        const float values[] = {static_cast<float>(cells[0].getDoubleValue()), static_cast<float>(cells[1].getDoubleValue()),
+                                static_cast<float>(cells[2].getDoubleValue())};
+        if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2]))
+            continue;
+        frequencies.push_back(values[0]);
+        right.push_back(values[1]);
+        left.push_back(values[2]);
     }
+}
+
+bool HearingProfileCsv::readFile(const juce::File& file, std::vector<float>& frequencies, std::vector<float>& right,
+                                 std::vector<float>& left)
+{
+    juce::String text;
+    if (!RegularFile::readText(file, maxFileBytes, text))
+        return false;
+    readRows(text, frequencies, right, left);
+    return true;
 }
 
 juce::String HearingProfileCsv::textFromEntries(const juce::var& entries, EntryRules rules)

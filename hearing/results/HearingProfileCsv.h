@@ -24,8 +24,18 @@ struct HearingProfileCsv
      *  never data. Every further line is trimmed and split at each comma (no quoting); empty cells
      *  are dropped, and a line left with three or more cells gives the frequency, the right-ear and
      *  the left-ear value (each the leading number of its cell, 0 when it has none; cells after
-     *  the third are ignored). Other lines are skipped. */
+     *  the third are ignored). Other lines, and lines with a value beyond a float's range, are
+     *  skipped. */
     static void readRows(const juce::String& text, std::vector<float>& frequencies, std::vector<float>& right,
+                         std::vector<float>& left);
+
+    /** The largest profile file read (a profile has a few dozen rows). */
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+    /** readRows over a profile file found in a folder or chosen by the listener: only a regular
+        file of at most maxFileBytes without NUL bytes, opened without waiting (RegularFile), so
+        a FIFO or a device named like a profile reads as no rows at once. False when refused. */
+    static bool readFile(const juce::File& file, std::vector<float>& frequencies, std::vector<float>& right,
                          std::vector<float>& left);
 
     /** How result entries ({frequency, ear, heard_db, ...}) become rows. */

@@ -166,6 +166,8 @@ Result runSelected(Progress& progress, const Selection& selection, const Hooks& 
 
     for (const auto* entry : selected)
     {
+        if (!progress.mayGoOn())
+            break;
         refreshEntry(*entry, selection, hooks, result);
         progress.step();
     }

@@ -57,8 +57,8 @@ bool isUsableFile(const juce::File& file)
 /** The slot's CSV rows (frequency, right, left). */
 void readCsv(Profile& profile)
 {
-    HearingProfileCsv::readRows(profile.csvFile.loadFileAsString(), profile.frequencies, profile.rightThresholds,
-                                profile.leftThresholds);
+    (void) HearingProfileCsv::readFile(profile.csvFile, profile.frequencies, profile.rightThresholds,
+                                       profile.leftThresholds);
     profile.hasCsvData = !profile.frequencies.empty();
 }
 

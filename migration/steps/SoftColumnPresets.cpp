@@ -69,6 +69,8 @@ Result removeStaleCopies(Progress& progress)
     Result result;
     for (const auto& file : sourceFiles())
     {
+        if (!progress.mayGoOn())
+            return result;
         int newerVersion = 0;
         const auto copy = newerCopyOf(file, newerVersion);
         if (!newerCopyExists(copy))
@@ -165,6 +167,8 @@ Result movePresets(Progress& progress)
         return result;
     for (const auto& file : sourceFiles())
     {
+        if (!progress.mayGoOn())
+            return result;
         std::string line;
         int* outcome = moveOne(file, result, line);
         ++*outcome;

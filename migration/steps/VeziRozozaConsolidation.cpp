@@ -40,6 +40,8 @@ Result removeDuplicates(Progress& progress)
 
     for (const auto& entry : doomed)
     {
+        if (!progress.mayGoOn())
+            break;
         // The record comes first, so a failed deletion is still retried on the server side.
         const auto uuid = PresetDeletionManifest::extractUuidFromPreset(entry.file);
         if (uuid.isNotEmpty())

@@ -45,7 +45,7 @@ DeviceInfo deviceFromListItem(const juce::var& item)
             if (!slot.isObject())
                 continue;
             MoodSlotInfo info;
-            info.slotIndex = static_cast<int>(member(slot, "slot_index", 0));
+            info.slotIndex = BoundedParse::intValue(member(slot, "slot_index", 0));
             info.presetUuid = member(slot, "mobile_state_preset_uuid").toString();
             if (info.slotIndex >= 1 && info.slotIndex <= 3)
                 device.moodSlots.add(info);

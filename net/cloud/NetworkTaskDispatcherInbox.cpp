@@ -119,7 +119,7 @@ void NetworkTaskDispatcher::fetchInbox(const juce::String& locale, const juce::S
             }
 
             result.ok = true;
-            result.unreadCount = static_cast<int>(CloudCall::member(answer, "unread_count", 0));
+            result.unreadCount = BoundedParse::intValue(CloudCall::member(answer, "unread_count", 0));
             result.serverTime = CloudCall::member(answer, "server_time").toString();
             if (const auto* items = CloudCall::member(answer, "messages").getArray())
                 for (const auto& item : *items)

@@ -80,7 +80,7 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
             if (preset.getDynamicObject() == nullptr)
                 continue;
 
-            const auto slot = static_cast<int>(preset.getProperty("slot_index", 0));
+            const auto slot = BoundedParse::intValue(preset.getProperty("slot_index", 0));
             const auto uuid = CloudCall::text(preset, "uuid");
             const auto xml = CloudCall::text(preset, "subpreset_xml");
             const auto suggested = CloudCall::text(preset, "suggested_filename");

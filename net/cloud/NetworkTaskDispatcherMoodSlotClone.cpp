@@ -56,7 +56,7 @@ ClonedPreset readSource(NetworkTaskDispatcher& d, const juce::String& token, Clo
     const auto list = member(BoundedParse::parseJson(body), "presets"); // holds the array read below
     if (const auto* presets = list.getArray())
         for (const auto& preset : *presets)
-            if (static_cast<int>(member(preset, "slot_index", 0)) == sourceSlot)
+            if (BoundedParse::intValue(member(preset, "slot_index", 0)) == sourceSlot)
             {
                 sourceXml = member(preset, "subpreset_xml").toString();
                 break;

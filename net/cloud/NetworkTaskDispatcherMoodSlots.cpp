@@ -41,7 +41,7 @@ SlotList slotsFrom(const juce::var& answer)
     for (const auto& item : *items)
     {
         MoodSlotInfo info;
-        info.slotIndex = static_cast<int>(member(item, "slot_index", 0));
+        info.slotIndex = BoundedParse::intValue(member(item, "slot_index", 0));
         info.presetUuid = member(item, "mobile_state_preset_uuid").toString();
         if (isMoodSlot(info.slotIndex))
             list.slots.add(info);
@@ -50,7 +50,7 @@ SlotList slotsFrom(const juce::var& answer)
     // In the service's order, so that a later entry for a slot wins in the cache.
     for (const auto& item : *items)
     {
-        const auto slot = static_cast<int>(member(item, "slot_index", 0));
+        const auto slot = BoundedParse::intValue(member(item, "slot_index", 0));
         const auto uuid = member(item, "mobile_state_preset_uuid").toString();
         if (isMoodSlot(slot) && uuid.isNotEmpty())
             MoodSlotCache::setSlot(slot, uuid, member(item, "preset_name").toString());
@@ -109,7 +109,7 @@ MoodSlotResult linkSaved(NetworkTaskDispatcher& d, const juce::String& token, Mo
             for (const auto& item : *slots)
             {
                 MoodSlotInfo info;
-                info.slotIndex = static_cast<int>(member(item, "slot_index", 0));
+                info.slotIndex = BoundedParse::intValue(member(item, "slot_index", 0));
                 info.presetUuid = member(item, "existing_preset_uuid").toString();
                 result.deviceSlots.add(info);
             }

@@ -20,7 +20,7 @@ juce::String textOf(const juce::var& entry, const char* key, const char* fallbac
 
 int intOf(const juce::var& entry, const char* key, int fallback)
 {
-    return static_cast<int>(entry.getProperty(key, juce::var(fallback)));
+    return BoundedParse::intValue(entry.getProperty(key, juce::var(fallback)), fallback);
 }
 
 juce::var arrayMember(const juce::var& answer, const char* key)

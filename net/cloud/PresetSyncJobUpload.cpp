@@ -10,6 +10,7 @@
 #include "presets/PresetService.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -142,8 +143,10 @@ void PresetSyncJob::sendRecordedDeletions()
     }
 
     const auto answer = BoundedParse::parseJson(response);
-    result.deleted = static_cast<int>(answer.getProperty("presets_deleted", 0))
-                     + static_cast<int>(answer.getProperty("subpresets_deleted", 0));
+    result.deleted = static_cast<int>(juce::jlimit<juce::int64>(
+        0, std::numeric_limits<int>::max(),
+        (juce::int64) BoundedParse::intValue(answer.getProperty("presets_deleted", 0))
+            + BoundedParse::intValue(answer.getProperty("subpresets_deleted", 0))));
     PresetDeletionManifest::removeUuids(sentUuids);
 }
 

@@ -181,6 +181,11 @@ TEST_F(AtomicTextFileTest, KeptCopiesEachGetANameOfTheirOwn)
     EXPECT_EQ(folder.getChildFile("store.json.bak").loadFileAsString(), "first {");
     EXPECT_EQ(folder.getChildFile("store.json(2).bak").loadFileAsString(), "second [");
     EXPECT_EQ(folder.getChildFile("store.json(3).bak").loadFileAsString(), "third");
+    // The same bytes kept again (the damaged file found at the next start) make no new copy.
+    EXPECT_EQ(AtomicTextFile::keepCopy(file, ".bak"), folder.getChildFile("store.json(3).bak"));
+    ASSERT_TRUE(file.replaceWithText("first {"));
+    EXPECT_EQ(AtomicTextFile::keepCopy(file, ".bak"), folder.getChildFile("store.json.bak"));
+    EXPECT_FALSE(folder.getChildFile("store.json(4).bak").exists());
     EXPECT_EQ(AtomicTextFile::keepCopy(folder.getChildFile("missing.json"), ".bak"), juce::File());
 }
 

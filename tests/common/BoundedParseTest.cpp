@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -92,6 +93,10 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
          [] { return raw("[" + std::string(40, '\xb8') + "]"); }, "not valid UTF-8"},
         {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); }, "exponent digits"},
         {"a negative exponent of 10 digits", [] { return juce::String("[2E-1234567890]"); }, "exponent digits"},
+        // JUCE's reader would give infinity, which its writer writes as null.
+        {"a number beyond a double", [] { return juce::String("{\"c\": 0.51111e000008223}"); }, "beyond the range of a double"},
+        {"just beyond a double", [] { return juce::String("[-1.7976931348623159e308]"); }, "beyond the range of a double"},
+        {"zero with an exponent past 309", [] { return juce::String("[13,-0e853]"); }, "beyond the range of a double"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
          "larger than 64 MiB"},
     };
@@ -116,7 +121,7 @@ TEST(BoundedParseJson, ReadsWhatTheFormatAllowsAsBefore)
         // Brackets, quotes and backslashes inside strings do not count.
         R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "b": "\"{{{{"})",
         R"(['single \' quoted [[[[', "x\\"])",
-        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e-000000000000123456789, "m": -5.25, "big": 1E+400})",
+        R"({"n": 123456789012345678, "f": 0.1234567890123456789012345, "e": 1e-000000000000123456789, "m": -5.25, "big": 1.7976931348623157E+308, "small": 0.000001e-400, "tiny": 85e-335, "zero": 0e-999})",
         R"({"text": "\u00e9\n", "nested": {"deeper": [[[[[[[[[[1]]]]]]]]]]}})",
     };
     for (const char* text : texts)
@@ -141,6 +146,25 @@ TEST(BoundedParseJson, ReadsWhatTheFormatAllowsAsBefore)
     const auto parsed = BoundedParse::parseJson(library.toString());
     ASSERT_TRUE(parsed.isArray());
     EXPECT_EQ(parsed.size(), 50000);
+
+    // A character beyond U+FFFF, which JUCE's writer escapes as a surrogate pair, reads back as
+    // that character (JUCE's reader alone gives two surrogates, which no UTF-8 text may hold); a
+    // lone surrogate reads as U+FFFD. So an emoji in a stored name survives any number of saves.
+    const auto note = juce::String::fromUTF8("\xf0\x9f\x8e\xb5"); // U+1F3B5
+    juce::var named(new juce::DynamicObject());
+    named.getDynamicObject()->setProperty(juce::Identifier("Mix " + note), "Road " + note);
+    auto text = juce::JSON::toString(named, true);
+    EXPECT_TRUE(text.contains("\\ud83c\\udfb5")) << text;
+    for (int save = 0; save < 3; ++save)
+    {
+        const auto again = BoundedParse::parseJson(text);
+        ASSERT_TRUE(again.isObject());
+        EXPECT_EQ(again.getProperty(juce::Identifier("Mix " + note), {}).toString(), "Road " + note);
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(again.getProperty(juce::Identifier("Mix " + note), {}).toString().toRawUTF8(), 1000));
+        text = juce::JSON::toString(again, true);
+    }
+    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[0].toString(), juce::String::fromUTF8("a\xef\xbf\xbd" "b"));
+    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[1].toString(), juce::String::fromUTF8("\xef\xbf\xbd"));
 
     // Text that is not JSON fails with the reader's own message; so does a bare value. An empty
     // text gives nothing, as JUCE's reader gives.
@@ -231,6 +255,8 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
         "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
         "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing", "<a></a><?pi?>",
         "<a b=\"&\"/>", "<a b=\"&#;\"/>", "<a b=\"&#x;\"/>", "<a b=\"&#12a;\"/>", "<a>&amp</a>",
+        // References to no character a text can hold: a surrogate, NUL, beyond U+10FFFF.
+        "<a b=\"&#xD800;\"/>", "<a>&#55357;</a>", "<a b=\"&#0;\"/>", "<a b=\"&#x110000;\"/>",
     };
     for (const char* text : rejected)
         EXPECT_TRUE(BoundedParse::checkXml(text).failed()) << text;
@@ -240,7 +266,7 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
         "\xef\xbb\xbf<a/>",
         "<a b=\"/>\"><![CDATA[</a></a>]]><!-- </a> --></a>",
         // Every reference JUCE's writer makes: the five names and character references.
-        "<a b=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x1F;&#X1f;\">&lt;&#13;</a>",
+        "<a b=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x1F;&#X1f;&#x1F3B5;&#1114111;\">&lt;&#13;</a>",
     };
     for (const char* text : accepted)
     {
@@ -283,6 +309,116 @@ TEST(BoundedParseFiles, SpecialFilesAndLargeFilesAreRefusedWithoutWaiting)
     EXPECT_LT(seconds, 1.0);
     EXPECT_TRUE(BoundedParse::parseJsonFile(big, json).wasOk());
     EXPECT_TRUE(json.isArray());
+    folder.deleteRecursively();
+}
+
+// NUL bytes: a juce::String made from sized bytes keeps what follows a NUL, where a scan that
+// stops at the terminator never looks, and JUCE's JSON reader steps over the terminator after a
+// '-'. Every entry point refuses such text with a clear error: the text itself (cut at the NUL as
+// the web answers are), a file, and a state blob's binary XML.
+TEST(BoundedParseNul, EveryEntryPointRefusesTextWithANulByte)
+{
+    // The bytes of a text in which '~' stands for a NUL, then the tail.
+    const auto withNul = [](std::string text, const std::string& tail = {}) {
+        std::replace(text.begin(), text.end(), '~', '\0');
+        text.append(tail);
+        return text;
+    };
+    const std::string deep(200000, '[');
+    struct NulCase
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const NulCase cases[] = {
+        {"'-' and a NUL before 200 000 brackets", withNul("[-~,", deep)},
+        {"'-' and a NUL before 25 digits", withNul("[-~9999999999999999999999999]")},
+        {"'-', blanks and a NUL", withNul("{\"a\": - ~ 1}")},
+        {"a NUL inside a string", withNul("[\"~\"]", deep)},
+        {"a NUL after an opening bracket", withNul("[~", deep)},
+        {"a NUL inside a member name", withNul("{\"ke~y\": 1}")},
+        {"a NUL after a whole document", withNul("{\"a\": 1}~[-~", deep)},
+    };
+
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("nul_" + juce::Uuid().toString());
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("store.json");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The text as an answer gives it: cut at the NUL. Whatever is left is refused or is the
+        // document before the NUL; nothing after it is read.
+        juce::var value("stale");
+        const auto cut = BoundedParse::textUpToNul(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(cut.getNumBytesAsUTF8(), c.bytes.find('\0'));
+        const auto fromAnswer = BoundedParse::parseJson(cut, value);
+        if (c.bytes.rfind("{\"a\": 1}", 0) == 0)
+            EXPECT_EQ(juce::JSON::toString(value, true), "{\"a\": 1}");
+        else
+        {
+            EXPECT_TRUE(fromAnswer.failed());
+            EXPECT_TRUE(fromAnswer.getErrorMessage().isNotEmpty());
+            EXPECT_TRUE(value.isVoid());
+        }
+
+        // The same bytes kept whole in a string (as a sized conversion keeps them): the scan
+        // and the reader both stop at the NUL.
+        const auto whole = raw(c.bytes);
+        juce::var direct;
+        if (c.bytes.rfind("{\"a\": 1}", 0) != 0)
+        {
+            EXPECT_TRUE(BoundedParse::parseJson(whole, direct).failed());
+        }
+
+        // A file holding them is refused outright, naming the NUL.
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+        const auto fromFile = BoundedParse::parseJsonFile(file, value);
+        ASSERT_TRUE(fromFile.failed());
+        EXPECT_TRUE(fromFile.getErrorMessage().contains("NUL byte at offset " + juce::String((int) c.bytes.find('\0'))))
+            << fromFile.getErrorMessage();
+        EXPECT_TRUE(value.isVoid());
+        EXPECT_TRUE(BoundedParse::parseJsonFile(file).isVoid());
+        juce::String error;
+        EXPECT_EQ(BoundedParse::parseXmlFile(file, BoundedParse::maxTextBytes, &error), nullptr);
+        EXPECT_TRUE(error.contains("NUL byte")) << error;
+    }
+
+    // A '-' that only a blank or the end follows, without any NUL: JUCE's reader would read the
+    // terminator as a digit and go on past it.
+    for (const char* text : {"[-", "[- ", "{\"a\":-}", "[-x]", "[1,-\n]"})
+    {
+        juce::var value;
+        const auto outcome = BoundedParse::parseJson(text, value);
+        ASSERT_TRUE(outcome.failed()) << text;
+        EXPECT_TRUE(outcome.getErrorMessage().contains("'-' not followed by a digit")) << text;
+    }
+    for (const char* text : {"[-1, - 2, -0.5, 1e-5, 2E-7, -3e-2]", "{\"a-b\": \"-\"}"})
+        EXPECT_TRUE(BoundedParse::parseJson(text).isArray() || BoundedParse::parseJson(text).isObject()) << text;
+
+    // UTF-16 text with a NUL character in it, and XML text with one.
+    const char utf16[] = {'\xff', '\xfe', '[', 0, 0, 0, ']', 0};
+    ASSERT_TRUE(file.replaceWithData(utf16, sizeof(utf16)));
+    EXPECT_TRUE(BoundedParse::parseJsonFile(file).isVoid());
+    const std::string xml("<a b=\"&#x\0;\"/>", 14);
+    ASSERT_TRUE(file.replaceWithData(xml.data(), xml.size()));
+    EXPECT_EQ(BoundedParse::parseXmlFile(file), nullptr);
+
+    // Binary XML: the writer's closing NUL is fine, one inside the text is not.
+    // (the form AudioProcessor::copyXmlToBinary writes: magic, length, text and its NUL)
+    const auto binaryXml = [](const std::string& text) {
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt((int) text.size() + 1);
+        out.write(text.data(), text.size());
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    const auto good = binaryXml("<ONYRLimiterState a=\"1\"/>");
+    EXPECT_NE(BoundedParse::parseBinaryXml(good.getData(), (int) good.getSize()), nullptr);
+    const auto damaged = binaryXml(std::string("<ONYRLimiterState>\0<a/></ONYRLimiterState>", 41));
+    juce::String error;
+    EXPECT_EQ(BoundedParse::parseBinaryXml(damaged.getData(), (int) damaged.getSize(), &error), nullptr);
+    EXPECT_TRUE(error.contains("NUL")) << error;
     folder.deleteRecursively();
 }
 

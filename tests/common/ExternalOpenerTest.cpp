@@ -66,6 +66,15 @@ TEST_F(XdgOpener, WhatItCannotOpenIsRefusedWithoutStartingAnything)
     for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "-h", "https://", "https:///x",
                                 "https://d.example/a b", "https://d.example/\n--help", ""})
         EXPECT_FALSE(opener.openUrl(address)) << address;
+    // Every Unicode blank, invisible or direction-changing character, anywhere in the address.
+    for (const juce::juce_wchar hidden : {0x85, 0xa0, 0xad, 0x1680, 0x2000, 0x2007, 0x200b, 0x200e, 0x2028, 0x2029,
+                                          0x202e, 0x202f, 0x205f, 0x2066, 0x3000, 0xfeff})
+    {
+        const auto address = "https://d.example/a" + juce::String::charToString(hidden) + "b";
+        EXPECT_FALSE(ExternalOpener::isOpenableWebAddress(address)) << std::hex << (int) hidden;
+        EXPECT_FALSE(opener.openUrl(address)) << std::hex << (int) hidden;
+    }
+    EXPECT_TRUE(ExternalOpener::isOpenableWebAddress(juce::String::fromUTF8("https://d.example/caf\xc3\xa9")));
     EXPECT_FALSE(opener.openFile(home.root.getChildFile("missing.html")));
     EXPECT_FALSE(opener.openFile(home.root)); // a folder is not a document
     EXPECT_FALSE(opener.revealFile(home.root.getChildFile("missing.pkg")));

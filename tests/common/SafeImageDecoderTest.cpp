@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -268,4 +269,81 @@ TEST(SafeImageDecoder, RefusesDamagedTruncatedOversizedAndOtherData)
         decoded += SafeImageDecoder::decode(mutated.getData(), mutated.getSize()).isValid() ? 1 : 0;
     }
     EXPECT_LT(decoded, 4000);
+}
+
+// The header is read first: a few bytes claiming a huge picture are refused before any decoding,
+// a picture cut short is refused rather than filled with grey, and the ordinary ones still read.
+TEST(SafeImageDecoder, HeadersAreCheckedBeforeDecodingAndCutPicturesAreRefused)
+{
+    const auto jpeg = encoded(juce::JPEGImageFormat(), picture(juce::Image::RGB, 64, 48));
+    const auto png = encoded(juce::PNGImageFormat(), picture(juce::Image::ARGB, 40, 30));
+    const auto header = SafeImageDecoder::readHeader(jpeg.getData(), jpeg.getSize());
+    EXPECT_EQ(header.format, SafeImageDecoder::Format::jpeg);
+    EXPECT_EQ(header.width, 64);
+    EXPECT_EQ(header.height, 48);
+    const auto pngHeader = SafeImageDecoder::readHeader(png.getData(), png.getSize());
+    EXPECT_EQ(pngHeader.width, 40);
+    EXPECT_EQ(pngHeader.height, 30);
+
+    // The JPEG's frame header with other dimensions.
+    const auto jpegClaiming = [&jpeg](int width, int height) {
+        juce::MemoryBlock copy(jpeg);
+        auto* b = static_cast<unsigned char*>(copy.getData());
+        for (size_t i = 2; i + 9 < copy.getSize(); ++i)
+            if (b[i] == 0xff && (b[i + 1] == 0xc0 || b[i + 1] == 0xc2))
+            {
+                b[i + 5] = (unsigned char) (height >> 8), b[i + 6] = (unsigned char) height;
+                b[i + 7] = (unsigned char) (width >> 8), b[i + 8] = (unsigned char) width;
+                break;
+            }
+        return copy;
+    };
+    const auto cut = [](const juce::MemoryBlock& block, double fraction) {
+        return juce::MemoryBlock(block.getData(), (size_t) ((double) block.getSize() * fraction));
+    };
+    // The PNG's IHDR with other dimensions, its check sum mended.
+    const auto pngClaiming = [&png](juce::uint32 width, juce::uint32 height) {
+        juce::MemoryBlock copy(png);
+        auto* h = static_cast<unsigned char*>(copy.getData());
+        for (const auto& [at, value] : {std::pair{16, width}, std::pair{20, height}})
+            h[at] = (unsigned char) (value >> 24), h[at + 1] = (unsigned char) (value >> 16),
+            h[at + 2] = (unsigned char) (value >> 8), h[at + 3] = (unsigned char) value;
+        const auto sum = crc32(h + 12, 17);
+        h[29] = (unsigned char) (sum >> 24), h[30] = (unsigned char) (sum >> 16), h[31] = (unsigned char) (sum >> 8),
+        h[32] = (unsigned char) sum;
+        return copy;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = {
+        {"a small JPEG claiming 8000 x 8000", jpegClaiming(8000, 8000)},
+        {"a small JPEG claiming 4000 x 4000 (within the bounds, its data far too short)", jpegClaiming(4000, 4000)},
+        {"a JPEG claiming 0 pixels a side", jpegClaiming(0, 48)},
+        {"a JPEG cut at 90 %", cut(jpeg, 0.9)},
+        {"a JPEG cut at 99 %", cut(jpeg, 0.99)},
+        {"a JPEG without its frame header", juce::MemoryBlock(jpeg.getData(), 20)},
+        {"a PNG claiming 8192 x 8192 (over the pixel bound)", pngClaiming(8192, 8192)},
+        {"a PNG claiming 4000 x 4000 in fewer bytes than deflate can hold it", pngClaiming(4000, 4000)},
+        {"a PNG claiming 2^31 pixels a side", pngClaiming(0x7fffffffu, 0x7fffffffu)},
+        {"a PNG cut at 99 %", cut(png, 0.99)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(SafeImageDecoder::decode(c.bytes.getData(), c.bytes.getSize()).isValid());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // decoding 8000 x 8000 took 1.45 s
+    }
+    EXPECT_TRUE(SafeImageDecoder::decode(jpeg.getData(), jpeg.getSize()).isValid());
+    EXPECT_TRUE(SafeImageDecoder::decode(png.getData(), png.getSize()).isValid());
+
+    // A large real picture within the bounds still decodes.
+    const auto large = encoded(juce::JPEGImageFormat(), picture(juce::Image::RGB, 3000, 3000));
+    const auto decoded = SafeImageDecoder::decode(large.getData(), large.getSize());
+    ASSERT_TRUE(decoded.isValid());
+    EXPECT_EQ(decoded.getWidth(), 3000);
 }

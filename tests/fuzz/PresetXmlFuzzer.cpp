@@ -12,7 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    const auto text = juce::String::fromUTF8(bytes, static_cast<int>(size));
+    // Also as a state blob's binary XML carries it (its length counting a closing NUL).
+    {
+        juce::MemoryOutputStream blob;
+        blob.writeInt(0x21324356);
+        blob.writeInt(static_cast<int>(size) + 1);
+        blob.write(bytes, size);
+        blob.writeByte(0);
+        (void) BoundedParse::parseBinaryXml(blob.getData(), static_cast<int>(blob.getDataSize()));
+    }
 
     const auto root = BoundedParse::parseXml(text);
     if (root == nullptr)

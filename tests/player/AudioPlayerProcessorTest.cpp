@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tessaly::test::player;
 
 namespace
@@ -254,6 +256,11 @@ TEST_F(AudioPlayerProcessorTest, AFailedLoadKeepsTheFilePositionAndMetrics)
     EXPECT_FALSE(player.loadAudioFile(folder));
     EXPECT_FALSE(player.loadURLIntoTransport(juce::URL(text)));
     EXPECT_FALSE(player.loadURLIntoTransport(juce::URL(folder.getChildFile("missing.flac"))));
+    // A FIFO named like a track is refused at once, by either road.
+    const auto fifo = folder.getChildFile("pipe.flac");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE(player.loadAudioFile(fifo));
+    EXPECT_FALSE(player.loadURLIntoTransport(juce::URL(fifo)));
 
     const auto after = player.getMetricsSnapshot();
     EXPECT_EQ(player.getLoadedURL(), juce::URL(good));

@@ -10,6 +10,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 using namespace tessaly::test::player;
@@ -244,4 +245,56 @@ TEST_F(ArtworkTest, ReaderMetadataIsTriedByNameFirst)
     EXPECT_EQ(asBytes(LocalAudioArtwork::loadEncodedArtworkData(wav)), p);
     shape.metadata.clear();
     EXPECT_EQ(LocalAudioArtwork::loadEncodedArtworkData(writeTone(folder.getChildFile("bare.wav"), shape)).getSize(), 0u);
+}
+
+// The decoding work of one tag is capped: pictures whose headers claim more than the decoder's
+// bounds cost nothing, the first picture that fails to decode ends the search, and the pictures
+// handed to the decoder stay within the byte budget. A tag of forty undecodable 8192 x 8192 PNGs
+// returns at once.
+TEST_F(ArtworkTest, OneTagsDecodingWorkIsCapped)
+{
+    // A PNG whose header claims width x height, with no real data after it.
+    const auto claimingPng = [](juce::uint32 width, juce::uint32 height, size_t padding) {
+        Bytes bytes = concat({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+                              plain32(width), plain32(height), {8, 6, 0, 0, 0, 0, 0, 0, 0}});
+        bytes.resize(bytes.size() + padding, 0x5a);
+        return bytes;
+    };
+    const auto good = png();
+    struct Case
+    {
+        const char* what;
+        Bytes body;
+        bool found;
+    };
+    Bytes forty;
+    for (int i = 0; i < 40; ++i)
+        forty = concat({forty, frame(3, "APIC", apic(0, text(""), claimingPng(8192, 8192, 250000), "image/png"))});
+    Bytes failingFirst = concat({frame(3, "APIC", apic(0, text(""), claimingPng(64, 64, 5000), "image/png")),
+                                 frame(3, "APIC", apic(0, text(""), good, "image/png"))});
+    Bytes hugeThenGood = concat({frame(3, "APIC", apic(0, text(""), claimingPng(8192, 8192, 1000), "image/png")),
+                                 frame(3, "APIC", apic(0, text(""), good, "image/png"))});
+    Bytes overBudget = frame(3, "APIC", apic(0, text(""), concat({good, Bytes(LocalAudioArtwork::detail::DecodeBudget::maxBytes, 0)}),
+                                             "image/png"));
+    const Case cases[] = {
+        {"forty undecodable 8192 x 8192 PNGs (10 MB)", forty, false},
+        {"an undecodable picture before a good one", failingFirst, false},
+        {"a picture refused by its header before a good one", hugeThenGood, true},
+        {"a picture beyond the byte budget", overBudget, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto bytes = tag(3, 0, c.body);
+        LocalAudioArtwork::detail::TagHeader header;
+        ASSERT_TRUE(LocalAudioArtwork::detail::parseTagHeader(bytes.data(), 10, header));
+        juce::MemoryBlock out;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(LocalAudioArtwork::detail::findPictureInTag(header, bytes.data() + 10, bytes.size() - 10, out), c.found);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        if (c.found)
+        {
+            EXPECT_EQ(asBytes(out), good);
+        }
+    }
 }

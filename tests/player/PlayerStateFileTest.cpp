@@ -6,6 +6,10 @@
 
 #include "player/MobileAudioFileManager.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 using namespace tessaly::test::player;
 
 namespace
@@ -322,4 +326,35 @@ TEST_F(StateFileTest, TheSessionWritesItsTracksToItsPlaylist)
     controller->setLoadedPlaylistTracks({});
     controller->autoSaveLoadedPlaylist();
     EXPECT_EQ(file.loadFileAsString(), before);
+}
+
+// A state file that cannot be read (cut in half, say) is kept aside before the next save replaces
+// it, so the queue, the history and the playlist session it held can still be recovered; a
+// FIFO named like a stored track is dropped without waiting.
+TEST_F(StateFileTest, AnUnreadableStateIsKeptAsideBeforeTheNextSaveReplacesIt)
+{
+    const auto state = stateFile();
+    controller->enqueue(song("a.mp3"));
+    controller->enqueue(song("b.mp3"));
+    controller->saveState();
+    const auto whole = state.loadFileAsString();
+    const auto half = whole.substring(0, whole.length() / 2);
+    writeState(half);
+
+    makeController();
+    EXPECT_EQ(controller->getQueueSize(), 0);
+    const auto kept = state.getSiblingFile("player_queue.json.unreadable");
+    EXPECT_EQ(kept.loadFileAsString(), half);
+    controller->enqueue(song("c.mp3"));
+    controller->saveState();
+    EXPECT_EQ(kept.loadFileAsString(), half) << "the copy outlives the save";
+    EXPECT_NE(state.loadFileAsString(), half);
+
+    const auto fifo = music.getChildFile("pipe.mp3");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    writeState("{\"queue\": [" + entry(fifo) + ", " + entry(song("d.mp3")) + "]}");
+    const auto start = std::chrono::steady_clock::now();
+    makeController();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(controller->getQueueSize(), 1);
 }

@@ -4,7 +4,14 @@
 
 #include "tests/player/ControllerFixture.h"
 
+#include "common/PathConstants.h"
+#include "player/LocalAudioArtwork.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tessaly::test::player;
@@ -279,4 +286,104 @@ TEST(PlaylistItemTest, DurationsComeFromTheAudioFile)
     EXPECT_EQ(PlaylistItem::formatDuration(59.99), "0:59");
     EXPECT_EQ(PlaylistItem::formatDuration(3600.0), "60:00");
     EXPECT_EQ(PlaylistItem::formatDuration(-1.0), "");
+}
+
+// Every name gives a file inside the folder that survives a restart, however odd the name:
+// cleaned, shortened (with a digest, so long names that share their beginning stay apart) and
+// unique.
+TEST_F(PlaylistTest, EveryNameGivesItsOwnFileThatSurvivesARestart)
+{
+    const juce::String longName = juce::String::repeatedString("Long name ", 30); // 300 characters
+    const juce::String names[] = {
+        "~", "~/escape", "..", ".", ".hidden", " ", juce::String::fromUTF8("tab\tand\x01" "control"),
+        longName, longName + "2", juce::String::repeatedString(juce::String::fromUTF8("\xe6\x97\xa5"), 200),
+        "a/b", "a_b", "x\\y",
+    };
+    std::vector<juce::String> ids;
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const auto* record = playlists.createPlaylist(name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->file.getParentDirectory(), folder());
+        EXPECT_TRUE(record->file.existsAsFile());
+        EXPECT_LE(record->file.getFileName().getNumBytesAsUTF8(), 170u);
+        EXPECT_TRUE(PathConstants::isSafeChildName(record->file.getFileName()));
+        ids.push_back(record->id);
+    }
+    EXPECT_EQ(folder().findChildFiles(juce::File::findFiles, false, "*.json").size(), (int) std::size(names));
+
+    // A restart finds every one of them under its id, with its whole name.
+    playlists.loadPlaylistList();
+    ASSERT_EQ(playlists.getNumPlaylists(), (int) std::size(names));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const auto found = std::find_if(playlists.getPlaylists().begin(), playlists.getPlaylists().end(),
+                                        [&](const auto& p) { return p.id == ids[i]; });
+        ASSERT_NE(found, playlists.getPlaylists().end()) << i;
+        EXPECT_TRUE(found->name.startsWith(names[i].trim().isEmpty() ? juce::String() : names[i].substring(0, 3))) << i;
+    }
+}
+
+// Two files holding one id (a copy made beside a playlist's file): the copy gets a new id at the
+// next scan, written into it, so deleting or renaming one never touches the other; an unreadable
+// file is kept aside, not listed, and never written over.
+TEST_F(PlaylistTest, DuplicateIdsAreMadeUniqueAndUnreadableFilesAreKeptAside)
+{
+    const auto* alpha = playlists.createPlaylist("Alpha");
+    const auto alphaId = alpha->id;
+    ASSERT_EQ(playlists.addTracksToPlaylist(alphaId, {item("a.mp3")}).addedCount, 1);
+    ASSERT_TRUE(folder().getChildFile("Alpha.json").copyFileTo(folder().getChildFile("Alpha copy.json")));
+    const juce::String damaged = "{\"id\": \"x\", \"name\": \"Bro";
+    ASSERT_TRUE(folder().getChildFile("Broken.json").replaceWithText(damaged));
+
+    for (int scan = 0; scan < 2; ++scan)
+        playlists.loadPlaylistList();
+    ASSERT_EQ(playlists.getNumPlaylists(), 2);
+    const auto& first = playlists.getPlaylists()[0];
+    const auto& second = playlists.getPlaylists()[1];
+    EXPECT_NE(first.id, second.id);
+    const auto original = first.file.getFileName() == "Alpha.json" ? first : second;
+    const auto copy = first.file.getFileName() == "Alpha.json" ? second : first;
+    EXPECT_EQ(original.id, alphaId) << "the file its name gives keeps the id";
+    EXPECT_EQ(PlayerJsonFile::read(copy.file)["id"].toString(), copy.id) << "the new id is written into the copy";
+    EXPECT_EQ(copy.file.getFileName(), "Alpha copy.json") << "which keeps its name";
+
+    // The unreadable file: kept aside once (however often it is scanned), itself untouched.
+    EXPECT_EQ(folder().getChildFile("Broken.json.unreadable").loadFileAsString(), damaged);
+    EXPECT_FALSE(folder().getChildFile("Broken.json(2).unreadable").exists());
+    EXPECT_EQ(playlists.createPlaylist("Broken")->file.getFileName(), "Broken 2.json");
+    EXPECT_EQ(folder().getChildFile("Broken.json").loadFileAsString(), damaged);
+
+    playlists.deletePlaylist(copy.id);
+    EXPECT_FALSE(folder().getChildFile("Alpha copy.json").exists());
+    EXPECT_TRUE(folder().getChildFile("Alpha.json").existsAsFile());
+    EXPECT_EQ(playlists.loadPlaylistTracks(alphaId).size(), 1u);
+    playlists.renamePlaylist(alphaId, "Beta");
+    EXPECT_TRUE(folder().getChildFile("Beta.json").existsAsFile());
+}
+
+// A FIFO (or a folder) named like a track is no track: the playlist's items, the artwork reader
+// and an item of it return at once instead of waiting for a writer.
+TEST_F(PlaylistTest, SpecialFilesNamedLikeTracksNeverBlock)
+{
+    const auto fifo = music.getChildFile("pipe.mp3");
+    music.createDirectory();
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto folderTrack = music.getChildFile("folder.mp3");
+    ASSERT_TRUE(folderTrack.createDirectory());
+    const auto* list = playlists.createPlaylist("Specials");
+    const auto id = list->id;
+    ASSERT_TRUE(list->file.replaceWithText("{\"id\": \"" + id + "\", \"name\": \"Specials\", \"tracks\": [{\"path\": \""
+                                           + fifo.getFullPathName() + "\"}, {\"path\": \"" + folderTrack.getFullPathName()
+                                           + "\"}, {\"path\": \"" + song("real.mp3").getFullPathName() + "\"}]}"));
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto items = playlists.loadPlaylistTracks(id);
+    EXPECT_TRUE(LocalAudioArtwork::loadEncodedArtworkData(fifo).isEmpty());
+    const PlaylistItem direct(fifo, {}, {});
+    EXPECT_EQ(direct.durationSeconds, 0.0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].file.getFileName(), "real.mp3");
 }

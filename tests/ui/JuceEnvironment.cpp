@@ -1,3 +1,5 @@
+#include "common/DetachedThread.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,13 @@ public:
         tessaly::test::createWindowManagerAtoms(); // before JUCE reads them
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
-    void TearDown() override { gui.reset(); }
+    void TearDown() override
+    {
+        // A background job still running (a themed wave being recoloured, say) would reach
+        // JUCE's string pool and the other statics while the process exit destroys them.
+        DetachedThread::waitUntilIdle(10000);
+        gui.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;

@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "ui/demo/DemoScriptRunner.h"
 
 DemoScriptWatcher::DemoScriptWatcher(DemoScriptRunner* scriptRunner) : runner(scriptRunner) {}
@@ -22,8 +23,11 @@ void DemoScriptWatcher::timerCallback()
     if (!file.existsAsFile())
         return;
 
-    const auto text = file.loadFileAsString();
+    juce::String text;
+    const bool readable = RegularFile::readText(file, BoundedParse::maxTextBytes, text); // never waits
     file.deleteFile();
+    if (!readable)
+        return;
     if (text.isEmpty())
         return;
     juce::var json;

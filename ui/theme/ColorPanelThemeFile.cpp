@@ -6,6 +6,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "ui/theme/ThemeColourText.h"
 
 namespace
@@ -31,9 +32,11 @@ juce::var readThemeRoot(const juce::File& file, bool& damaged)
     if (!file.existsAsFile())
         return {};
     damaged = true;
-    if (file.getSize() > ColorPanel::maxThemeFileBytes)
+    // A regular file only, opened without waiting: a FIFO at the path would hold the message
+    // thread for as long as nobody writes to it.
+    juce::String text;
+    if (!RegularFile::readText(file, ColorPanel::maxThemeFileBytes, text))
         return {};
-    const auto text = file.loadFileAsString();
     auto root = BoundedParse::parseJson(text);
     if (root.getDynamicObject() == nullptr)
     {

@@ -31,8 +31,6 @@ juce::String frequencyLabel(float f)
 GridComponent::GridComponent()
 {
     setOpaque(false);
-    // The weak-reference master exists before any parameter thread asks for a safe pointer.
-    juce::Component::SafePointer<GridComponent> made(this);
 
     lockButton.lockButton.setTooltip(lockTooltip);
     lockButton.lockButton.onClick = [this] {
@@ -52,9 +50,7 @@ GridComponent::GridComponent()
 
 GridComponent::~GridComponent()
 {
-    if (warpTree != nullptr && warpParameterId.isNotEmpty())
-        warpTree->removeParameterListener(warpParameterId, this);
-    warpAttachment.reset();
+    detachWarpParameter();
     warpSlider.removeListener(this);
 }
 
@@ -251,18 +247,20 @@ void GridComponent::setLockButtonBounds(juce::Rectangle<int> bounds)
 
 void GridComponent::attachWarpParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
 {
-    if (warpTree != nullptr && warpParameterId.isNotEmpty())
-        warpTree->removeParameterListener(warpParameterId, this);
-    warpAttachment.reset();
-    warpTree = &tree;
-    warpParameterId = parameterId;
-    warpParameter = dynamic_cast<juce::AudioParameterFloat*>(tree.getParameter(parameterId));
-    if (warpParameter == nullptr)
+    detachWarpParameter();
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*>(tree.getParameter(parameterId));
+    if (parameter == nullptr)
         return;
-    warpSlider.setValue(warpParameter->get(), juce::dontSendNotification);
-    applyWarp(warpParameter->get());
+    warpSlider.setValue(parameter->get(), juce::dontSendNotification);
+    applyWarp(parameter->get());
+    // The attachment sets the slider (on the message thread) whenever the parameter changes, and
+    // the slider's listener below applies it; no listener of the grid's own sits in the tree.
     warpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterId, warpSlider);
-    tree.addParameterListener(parameterId, this);
+}
+
+void GridComponent::detachWarpParameter()
+{
+    warpAttachment.reset();
 }
 
 void GridComponent::applyWarp(float warp)
@@ -277,21 +275,7 @@ void GridComponent::sliderValueChanged(juce::Slider* slider)
 {
     if (slider != &warpSlider)
         return;
-    const auto value = static_cast<float>(warpSlider.getValue());
-    applyWarp(value);
-    if (warpParameter != nullptr && warpAttachment == nullptr)
-        warpParameter->setValueNotifyingHost(warpParameter->convertTo0to1(value));
-}
-
-void GridComponent::parameterChanged(const juce::String& parameterId, float newValue)
-{
-    if (parameterId != warpParameterId)
-        return;
-    juce::Component::SafePointer<GridComponent> safe(this);
-    juce::MessageManager::callAsync([safe, newValue] {
-        if (auto* grid = safe.getComponent())
-            grid->applyWarp(newValue);
-    });
+    applyWarp(static_cast<float>(warpSlider.getValue()));
 }
 
 juce::Rectangle<int> GridComponent::getWarpStripBounds() const

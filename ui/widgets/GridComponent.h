@@ -18,8 +18,7 @@
 #include <vector>
 
 class GridComponent : public juce::Component,
-                      public juce::Slider::Listener,
-                      public juce::AudioProcessorValueTreeState::Listener
+                      public juce::Slider::Listener
 {
 public:
     struct YAxisConfig
@@ -75,8 +74,13 @@ public:
     void setLockButtonBounds(juce::Rectangle<int> bounds);
 
     /** Binds the warp slider to a float parameter of the tree; an id that is not a float
-     *  parameter binds nothing. */
+     *  parameter binds nothing. The slider's attachment alone carries the value both ways (a
+     *  change made on another thread arrives on the message thread); the grid keeps no pointer
+     *  to the tree itself, only the attachment, which JUCE requires to go before the
+     *  processor's parameters do. */
     void attachWarpParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    /** Lets go of the parameter bound by attachWarpParameter (also done by the destructor). */
+    void detachWarpParameter();
 
     juce::Rectangle<float> getPlotBounds() const noexcept { return plot; }
     float getGridWarp() const noexcept { return gridWarp; }
@@ -98,7 +102,6 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void sliderValueChanged(juce::Slider* slider) override;
-    void parameterChanged(const juce::String& parameterId, float newValue) override;
 
 private:
     /** The dB step for a span: the base step of the exact or fitting rule, raised until the labels
@@ -137,10 +140,7 @@ private:
     juce::Rectangle<int> lockButtonBounds;
 
     juce::Slider warpSlider{juce::Slider::LinearHorizontal, juce::Slider::NoTextBox};
-    juce::AudioParameterFloat* warpParameter = nullptr;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warpAttachment;
-    juce::AudioProcessorValueTreeState* warpTree = nullptr;
-    juce::String warpParameterId;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GridComponent)
 };

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+
 namespace
 {
 using tessaly::test::HttpReply;
@@ -158,26 +164,34 @@ HttpReply withDisposition(HttpReply reply, const std::string& disposition)
 class Download : public tessaly::test::UpdateFixture
 {
 protected:
-    InstallerDownload::Result run(const juce::String& from)
+    InstallerDownload::Result run(const juce::String& from, const InstallerDownload::Options& options = versioned())
     {
         progress.clear();
-        return InstallerDownload::download(from, folder, [this](InstallerDownload::Progress p) { progress.push_back(p); });
+        return InstallerDownload::download(
+            from, folder, [this](InstallerDownload::Progress p) { progress.push_back(p); }, options);
+    }
+
+    static InstallerDownload::Options versioned()
+    {
+        InstallerDownload::Options options;
+        options.version = "1.2.3";
+        return options;
     }
 
     juce::File folder = home.home.getChildFile("Downloads");
     std::vector<InstallerDownload::Progress> progress;
 };
 
-TEST_F(Download, TheBodyIsStoredUnderTheNameItsAnswerGives)
+TEST_F(Download, TheBodyIsStoredUnderTheProgramsOwnName)
 {
     server.on("GET", "/files/a.pkg",
               withDisposition(HttpReply::text(200, "installer-bytes"), "attachment; filename*=UTF-8''Tessaly%20Setup.pkg"));
     const auto result = run(address("files/a.pkg"));
 
     ASSERT_TRUE(result.success) << result.error;
-    EXPECT_EQ(result.file.getFullPathName(), folder.getChildFile("Tessaly Setup.pkg").getFullPathName());
+    EXPECT_EQ(result.file.getFullPathName(), folder.getChildFile("Tessaly-1.2.3.pkg").getFullPathName());
     EXPECT_EQ(result.file.loadFileAsString(), "installer-bytes");
-    EXPECT_EQ(entriesOf(folder).joinIntoString("|"), "Tessaly Setup.pkg");
+    EXPECT_EQ(entriesOf(folder).joinIntoString("|"), "Tessaly-1.2.3.pkg");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().bytes, 15);
     EXPECT_EQ(progress.back().total, 15);
@@ -188,46 +202,69 @@ TEST_F(Download, TheBodyIsStoredUnderTheNameItsAnswerGives)
     EXPECT_EQ(requests[1].header("Accept"), "*/*");
 }
 
-TEST_F(Download, AProbeRedirectMovesTheDownloadAndNamesTheFile)
+TEST_F(Download, AProbeRedirectMovesTheDownloadAndItsNameGivesTheKindOfFile)
 {
-    server.on("GET", "/start", HttpReply::redirect(302, server.baseUrl() + "files/Real-One.pkg?token=1"));
-    server.on("GET", "/files/Real-One.pkg", HttpReply::text(200, "real"));
+    server.on("GET", "/start", HttpReply::redirect(302, server.baseUrl() + "files/Real-One.dmg?token=1"));
+    server.on("GET", "/files/Real-One.dmg", HttpReply::text(200, "real"));
     const auto result = run(address("start"));
 
     ASSERT_TRUE(result.success) << result.error;
-    EXPECT_EQ(result.file.getFileName(), "Real-One.pkg");
+    EXPECT_EQ(result.file.getFileName(), "Tessaly-1.2.3.dmg");
     EXPECT_EQ(server.requestsTo("GET", "/start").size(), 1u);
 
     // A relative Location is read against the probed address.
-    server.on("GET", "/relative", HttpReply::redirect(302, "/files/Real-One.pkg"));
-    EXPECT_EQ(run(address("relative")).file.getFileName(), "Real-One_(1).pkg");
+    server.on("GET", "/relative", HttpReply::redirect(302, "/files/Real-One.dmg"));
+    EXPECT_EQ(run(address("relative")).file.getFileName(), "Tessaly-1.2.3_(1).dmg");
 }
 
-TEST_F(Download, NamesComeFromTheDispositionThenTheAddressesThenAFixedName)
+// Whatever the server suggests, the stored name is the program's: the product's name, the
+// release's version, and an installer's extension or ".bin".
+TEST_F(Download, TheServerNeverChoosesTheStoredName)
 {
-    server.on("GET", "/climb", withDisposition(HttpReply::text(200, "x"), "attachment; filename=../../x.pkg"));
-    server.on("GET", "/folder/", HttpReply::text(200, "y"));
-    server.on("GET", "/moved/", HttpReply::redirect(302, server.baseUrl() + "folder/"));
-    server.on("GET", "/Tessaly.pkg", HttpReply::redirect(302, server.baseUrl() + "folder/"));
-
-    EXPECT_EQ(run(address("climb")).file, folder.getChildFile("x.pkg"));
+    struct Case
+    {
+        const char* what;
+        std::string disposition; // empty: none
+        const char* path;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a climbing name", "attachment; filename=../../x.pkg", "climb", "Tessaly-1.2.3.pkg"},
+        {"a dot file", "attachment; filename=.bashrc", "dot", "Tessaly-1.2.3.bin"},
+        {"a right-to-left override", "attachment; filename*=UTF-8''evil%E2%80%AEgkp.exe", "rtl", "Tessaly-1.2.3.exe"},
+        {"a name of the desktop", "attachment; filename=Tessaly.desktop", "desktop", "Tessaly-1.2.3.bin"},
+        {"an address ending in a folder", "", "folder/", "Tessaly-1.2.3.bin"},
+        {"an address naming a tarball", "", "files/Tessaly-9.9.tar.gz", "Tessaly-1.2.3.tar.gz"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto reply = HttpReply::text(200, "x");
+        server.on("GET", std::string("/") + c.path, c.disposition.empty() ? reply : withDisposition(reply, c.disposition));
+        const auto result = run(address(c.path));
+        ASSERT_TRUE(result.success) << result.error;
+        EXPECT_EQ(result.file, folder.getChildFile(c.stored));
+        result.file.deleteFile();
+    }
+    EXPECT_EQ(entriesOf(folder), juce::StringArray());
     EXPECT_FALSE(home.home.getChildFile("x.pkg").exists());
-    EXPECT_EQ(run(address("folder/")).file.getFileName(), "download.bin");
-    EXPECT_EQ(run(address("moved/")).file.getFileName(), "download_(1).bin");
-    // The address the dialog chose names the file when the moved one cannot.
-    EXPECT_EQ(run(address("Tessaly.pkg")).file.getFileName(), "Tessaly.pkg");
+
+    InstallerDownload::Options unknown;
+    server.on("GET", "/plain.pkg", HttpReply::text(200, "y"));
+    EXPECT_EQ(run(address("plain.pkg"), unknown).file.getFileName(), "Tessaly-update.pkg");
+    EXPECT_EQ(InstallerDownload::storedName(juce::String::fromUTF8("2.0\xe2\x80\xae.1"), "a.AppImage"), "Tessaly-2.0.1.AppImage");
 }
 
 TEST_F(Download, ExistingFilesGetNumberedNames)
 {
     server.on("GET", "/Tessaly.pkg", HttpReply::text(200, "new"));
     folder.createDirectory();
-    folder.getChildFile("Tessaly.pkg").replaceWithText("old");
+    folder.getChildFile("Tessaly-1.2.3.pkg").replaceWithText("old");
 
-    EXPECT_EQ(run(address("Tessaly.pkg")).file.getFileName(), "Tessaly_(1).pkg");
-    EXPECT_EQ(run(address("Tessaly.pkg")).file.getFileName(), "Tessaly_(2).pkg");
-    EXPECT_EQ(folder.getChildFile("Tessaly.pkg").loadFileAsString(), "old");
-    EXPECT_EQ(folder.getChildFile("Tessaly_(2).pkg").loadFileAsString(), "new");
+    EXPECT_EQ(run(address("Tessaly.pkg")).file.getFileName(), "Tessaly-1.2.3_(1).pkg");
+    EXPECT_EQ(run(address("Tessaly.pkg")).file.getFileName(), "Tessaly-1.2.3_(2).pkg");
+    EXPECT_EQ(folder.getChildFile("Tessaly-1.2.3.pkg").loadFileAsString(), "old");
+    EXPECT_EQ(folder.getChildFile("Tessaly-1.2.3_(2).pkg").loadFileAsString(), "new");
 }
 
 TEST_F(Download, ABodyWithoutALengthIsStreamedInPieces)
@@ -272,5 +309,60 @@ TEST_F(Download, FailuresLeaveNothingInTheFolder)
     EXPECT_FALSE(run("http://downloads.example/x.pkg").success);
     EXPECT_FALSE(run("file:///etc/hostname").success);
     EXPECT_EQ(entriesOf(folder), juce::StringArray());
+}
+// Hostile answers within small bounds that stand for the real ones (those of the stimulus
+// downloads): each ends within its bound with a clear text and leaves nothing in the folder; a
+// partial file a crash left is removed at the next download, one a download holds is not.
+TEST_F(Download, HostileAnswersEndWithinTheBoundsAndLeaveNoPartialFile)
+{
+    auto bounded = versioned();
+    bounded.limits.maxBytes = 1024 * 1024;
+    bounded.limits.deadlineMs = 3000;
+    bounded.limits.stallWindowMs = 600;
+    bounded.limits.stallMinBytes = 4096;
+    struct Case
+    {
+        const char* what;
+        HttpReply reply;
+        const char* error;
+        double atMostSeconds;
+    };
+    const Case cases[] = {
+        {"an endless body", HttpReply::endless(std::string(64 * 1024, 'x')), "Download larger than 1 MiB", 3.0},
+        {"too large, announced", HttpReply::text(200, std::string(2 * 1024 * 1024, 'x')), "Download larger than 1 MiB", 2.0},
+        {"a drip", HttpReply::endless("x", 100), "Download stalled (less than 4 KiB in 600 ms)", 2.0},
+        {"steady but slow", HttpReply::endless(std::string(2048, 'x'), 100), "Download took longer than 3 seconds", 4.5},
+        {"the head, then nothing", HttpReply::chunks({"a", "b"}, 20000), "Download stalled (less than 4 KiB in 600 ms)", 2.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.on("GET", "/hostile.pkg", c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = run(address("hostile.pkg"), bounded);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_LT(took.count(), c.atMostSeconds);
+        EXPECT_EQ(entriesOf(folder), juce::StringArray());
+    }
+
+    // Leftovers: one of a crashed download goes, one held by a running download stays.
+    folder.createDirectory();
+    const auto crashed = folder.getChildFile(".tessaly-installer-0123456789abcdef.part");
+    ASSERT_TRUE(crashed.replaceWithText("half an installer"));
+    const auto held = folder.getChildFile(".tessaly-installer-fedcba9876543210.part");
+    ASSERT_TRUE(held.replaceWithText("being written"));
+    const int fd = ::open(held.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    server.on("GET", "/fine.pkg", HttpReply::text(200, "fine"));
+    const auto fine = run(address("fine.pkg"));
+    EXPECT_TRUE(fine.success) << fine.error;
+    EXPECT_FALSE(crashed.exists());
+    EXPECT_TRUE(held.exists());
+    ::close(fd);
+    EXPECT_EQ(InstallerDownload::removeLeftoverPartials(folder), 1);
+    EXPECT_EQ(entriesOf(folder), juce::StringArray("Tessaly-1.2.3.pkg"));
 }
 } // namespace

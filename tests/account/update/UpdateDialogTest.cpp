@@ -207,7 +207,7 @@ TEST_F(Update, ACompleteDownloadIsRevealedAndTheDialogClosesAfterwards)
     EXPECT_FALSE(d.getDownloadButton().isEnabled());
     EXPECT_EQ(d.getProgress(), 1.0);
     ASSERT_EQ(opener.revealedFiles.size(), 1u);
-    EXPECT_EQ(opener.revealedFiles[0], folder.getChildFile("Tessaly.pkg"));
+    EXPECT_EQ(opener.revealedFiles[0], folder.getChildFile("Tessaly-1.0.0.pkg")) << "the product's name and the release's version";
     EXPECT_TRUE(opener.urls.empty());
 
     // 1500 ms later the dialog leaves; the owner hears of it in a later message.
@@ -281,7 +281,7 @@ TEST_F(Update, ADialogDeletedDuringItsDownloadLetsTheFileArriveQuietly)
     ASSERT_TRUE(server.waitForRequests(2, 10000)); // the probe, then the download itself
     dialog.reset();
 
-    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return folder.getChildFile("Tessaly.pkg").existsAsFile(); }, 10000));
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return folder.getChildFile("Tessaly-1.0.0.pkg").existsAsFile(); }, 10000));
     tessaly::test::pumpFor(100);
     EXPECT_TRUE(opener.nothingOpened());
 }

@@ -5,6 +5,10 @@
 #include "tests/assistant/overlay/OverlayFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace tessaly::test;
 
@@ -70,6 +74,37 @@ protected:
     }
 
     juce::StringArray applied, failed, played;
+};
+
+/** Holds the server's answers back until the test opens it (30 s at most). */
+class AnswerGate
+{
+public:
+    void close()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        isOpen = false;
+    }
+
+    void open()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            isOpen = true;
+        }
+        changed.notify_all();
+    }
+
+    void waitOpen()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(30), [this] { return isOpen; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool isOpen = true;
 };
 
 const juce::String appliedText = "The preset has been applied. Play some audio to hear the changes!";
@@ -408,14 +443,30 @@ TEST_F(OverlayFlows, AnAnswerForAnotherModeOnlyEndsTheBusyState)
     EXPECT_FALSE(lines().contains("system: Answering from the ONYR ONE manual"));
 }
 
+// The panel goes while its request is still in flight, and its answer, arriving afterwards,
+// runs nothing. The server holds each answer until the panel has gone, so the request is in
+// flight when the panel goes however slow the build; the test then waits until the dispatcher
+// has finished the request and handles what it posted.
 TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
 {
+    // Shared with the handlers, which the server keeps after the test.
+    const auto gate = std::make_shared<AnswerGate>();
+    const auto answered = std::make_shared<std::atomic<int>>(0);
+    struct OpenAtEnd
+    {
+        std::shared_ptr<AnswerGate> gate;
+        ~OpenAtEnd() { gate->open(); } // a failed round never leaves an answer held
+    } openAtEnd{gate};
     for (const auto& [path, reply] :
          std::vector<std::pair<std::string, HttpReply>>{{routePath, HttpReply::json(200, R"({"intent":"help"})")},
                                                         {helpPath, HttpReply::json(200, R"({"response":"x"})")},
                                                         {tutorialPath, HttpReply::json(200, R"({"id":"t"})")},
                                                         {adjustFromTestPath, HttpReply::ndjson({finalEvent(-6.0f)})}})
-        server.on("POST", path, reply.withDelay(150));
+        server.on("POST", path, [gate, answered, answer = reply](const tessaly::test::RecordedRequest&) {
+            gate->waitOpen();
+            ++*answered;
+            return answer;
+        });
 
     const std::pair<AIPanelMode, std::string> modes[] = {{AIPanelMode::autoRoute, routePath},
                                                          {AIPanelMode::help, helpPath},
@@ -423,6 +474,9 @@ TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
                                                          {AIPanelMode::adjust, adjustFromTestPath}};
     for (const auto& [m, path] : modes)
     {
+        SCOPED_TRACE(path);
+        gate->close();
+        const int answeredBefore = *answered;
         auto doomed = std::make_unique<AIOverlayPanel>(processor->getMainTree());
         doomed->mainTree = &processor->getMainTree();
         doomed->correctionTree = processor->getConvolutionTree();
@@ -443,9 +497,18 @@ TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
         doomed->getChatPanel()->getInputEditor().setText("go", false);
         doomed->getChatPanel()->handleSubmit();
         ASSERT_TRUE(doomed->isBusy());
-        ASSERT_TRUE(pumpUntil([&, p = path] { return server.requestsTo("POST", p).size() > sentBefore; }, 2000));
+        ASSERT_TRUE(pumpUntil([&, p = path] { return server.requestsTo("POST", p).size() > sentBefore; }, 20000));
+        // The precondition: the answer has not left, the panel still waits for it.
+        ASSERT_EQ(answered->load(), answeredBefore);
+        ASSERT_TRUE(doomed->isBusy());
         doomed.reset();
-        pumpFor(400);
+
+        gate->open();
+        ASSERT_TRUE(pumpUntil([&] { return *answered > answeredBefore; }, 20000));
+        auto* network = TaskManager::getInstance().network();
+        ASSERT_TRUE(pumpUntil([&] { return network->getNumJobs() == 0 && network->getNumOneShotThreads() == 0; },
+                              20000));
+        pumpFor(20); // what the finished request posted
         EXPECT_EQ(calls, 0);
     }
     EXPECT_FALSE(server.requestsTo("POST", adjustFromTestPath).empty());

@@ -8,6 +8,8 @@
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/support/MessagePump.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -302,6 +304,14 @@ TEST_F(StimulusLoading, AFailureLeavesTheSamplerEmptyAndStoresItsExactMessage)
          },
          loadFailureMessage("6200Hz Right", 44100)},
         {"no 192 kHz set", 192000, [] {}, loadFailureMessage("1000Hz Left Baseline", 192000)},
+        // A FIFO named like a stimulus is no stimulus: refused at once, not waited on.
+        {"a FIFO named like a stimulus", 96000,
+         [&] {
+             const auto file = folder96().getChildFile("rfdsample25_6200.wav");
+             file.deleteFile();
+             ASSERT_EQ(::mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
+         },
+         loadFailureMessage("6200Hz Right", 96000)},
     };
     for (const auto& c : cases)
     {

@@ -40,6 +40,9 @@ public:
     {
         editor.reset();
         AppState::getInstance().setOffline(false);
+        // The editor's delayed start-up call (half a second) runs, finds no editor and goes,
+        // instead of outliving the message loop.
+        tessaly::test::pumpFor(600);
     }
 
     /** Confirms the export and waits until the editor shows its dialog or the alert. */

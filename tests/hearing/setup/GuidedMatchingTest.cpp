@@ -81,6 +81,10 @@ protected:
     }
 
     TessalyProcessor tessaly;
+
+public:
+    // The view, which holds a pointer to this fixture's processor, goes before the processor.
+    ~GuidedMatchingTest() override { view.reset(); }
 };
 } // namespace
 

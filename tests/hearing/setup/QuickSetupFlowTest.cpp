@@ -61,6 +61,10 @@ protected:
     TessalyProcessor tessaly;
     int starts = 0;
     int creationDelayMs = 1000;
+
+public:
+    // The view, which holds a pointer to this fixture's processor, goes before the processor.
+    ~QuickSetupFlowTest() override { view.reset(); }
 };
 } // namespace
 

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -69,7 +73,7 @@ protected:
         std::vector<float> progress;
     };
 
-    Outcome download(int rate)
+    Outcome download(int rate, const SampleDownloadService::Limits& limits = {})
     {
         Outcome outcome;
         SampleDownloadService::downloadAndExtract(
@@ -78,7 +82,8 @@ protected:
                 ++outcome.calls;
                 outcome.success = ok;
                 outcome.error = error;
-            });
+            },
+            limits);
         return outcome;
     }
 
@@ -207,15 +212,18 @@ TEST_F(StimulusDownload, RefusedOrFailedDownloadsLeaveTheInstalledSetAndHomeAsTh
         juce::StringArray errors; // any of these
     };
     const Case cases[] = {
-        {"a .wav link", HttpReply::text(200, withLink), juce::StringArray("Failed to extract archive")},
-        {"a ../ member", HttpReply::text(200, climbing), juce::StringArray("Failed to extract archive")},
+        {"a .wav link", HttpReply::text(200, withLink),
+         juce::StringArray("Failed to extract archive: a member that is neither a file nor a folder")},
+        {"a ../ member", HttpReply::text(200, climbing),
+         juce::StringArray("Failed to extract archive: a member outside the set folder or too deep in it")},
         {"an empty distribution folder", HttpReply::text(200, emptyDistribution), juce::StringArray("No audio files found in archive")},
         {"no baseline file", HttpReply::text(200, noBaseline), juce::StringArray("Archive does not hold a complete sample set")},
         // Depending on when the transport notices the cut, it reports a failed connection.
         {"fewer bytes than announced", HttpReply::text(200, whole).cutAfter(static_cast<int>(whole.size() / 2)),
          juce::StringArray("Download incomplete: " + address, "Connection failed: " + address)},
         {"an empty answer", HttpReply::text(200, ""), juce::StringArray("Download resulted in empty file")},
-        {"not an archive", HttpReply::text(200, "<html>no</html>"), juce::StringArray("Failed to extract archive")},
+        {"not an archive", HttpReply::text(200, "<html>no</html>"),
+         juce::StringArray("Failed to extract archive: not a readable archive")},
         {"a 404", HttpReply::text(404, "gone"), juce::StringArray("HTTP error 404: " + address)},
     };
     for (const auto& c : cases)
@@ -290,4 +298,186 @@ TEST_F(StimulusDownload, BothHighRateSetsDownloadInTurnOffTheMessageThread)
     EXPECT_EQ(failed.error, "HTTP error 404: " + juce::String(server.baseUrl()) + "96K/sounds_96k.tar.gz");
     EXPECT_TRUE(server.requestsTo("GET", "/192K/sounds_192k.tar.gz").empty());
 }
+
+// Hostile archives against the caps of the listing and the unpacking (small caps stand for the
+// real ones): each is refused with its reason, nothing lands outside the staging folder, the
+// staging folder goes and the installed set stays.
+TEST_F(StimulusDownload, HostileArchivesAreRefusedWithinTheCaps)
+{
+    SampleDownloadService::Limits caps;
+    caps.maxUnpackedBytes = 600 * 1024;
+    caps.maxMemberBytes = 256 * 1024;
+    caps.maxMembers = 100;
+    caps.maxNameDepth = 8;
+    caps.maxUnpackRatio = 64;
+
+    const auto zeros = [](const juce::File& file, size_t bytes) {
+        file.getParentDirectory().createDirectory();
+        juce::MemoryBlock block(bytes, true);
+        ASSERT_TRUE(file.replaceWithData(block.getData(), block.getSize()));
+    };
+    const auto noise = [](const juce::File& file, size_t bytes, int seed) {
+        file.getParentDirectory().createDirectory();
+        juce::MemoryBlock block(bytes);
+        juce::Random(seed).fillBitsRandomly(block.getData(), block.getSize());
+        ASSERT_TRUE(file.replaceWithData(block.getData(), block.getSize()));
+    };
+
+    // Bomb by size, three ways: one member above the member cap; members each below it that
+    // together pass the total; and a member that inflates far beyond the archive's own size.
+    const auto bigRoot = work.getChildFile("bomb_member");
+    zeros(bigRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"), 300 * 1024);
+    const auto bigMember = archiveOf(bigRoot, {"sounds_distribution"});
+    const auto sumRoot = work.getChildFile("bomb_total");
+    for (int i = 0; i < 4; ++i)
+        noise(sumRoot.getChildFile("sounds_distribution/lfdsample" + juce::String(i + 1) + "_1000.wav"), 200 * 1024, i);
+    const auto bigTotal = archiveOf(sumRoot, {"sounds_distribution"});
+    const auto ratioRoot = work.getChildFile("bomb_ratio");
+    zeros(ratioRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"), 200 * 1024);
+    const auto inflating = archiveOf(ratioRoot, {"sounds_distribution"});
+    // Bomb by count: 300 empty members.
+    const auto countRoot = work.getChildFile("bomb_count");
+    for (int i = 0; i < 300; ++i)
+        put(countRoot.getChildFile("sounds_distribution/f" + juce::String(i) + ".wav"), "");
+    put(countRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"));
+    const auto manyMembers = archiveOf(countRoot, {"sounds_distribution"});
+    // Deep paths: twelve folders down.
+    const auto deepRoot = work.getChildFile("deep");
+    put(deepRoot.getChildFile("sounds_distribution/a/b/c/d/e/f/g/h/i/j/k/lfdsample1_1000.wav"));
+    const auto deep = archiveOf(deepRoot, {"sounds_distribution"});
+    // The earlier traversal cases: a climbing member, an absolute one, a link, a hard link.
+    const auto climbRoot = work.getChildFile("climb");
+    put(climbRoot.getChildFile("lfdsample1_1000.wav"));
+    put(work.getChildFile("escaped.wav"));
+    const auto climbing = archiveOf(climbRoot, {"lfdsample1_1000.wav", "../escaped.wav"}, true);
+    const auto absoluteTarget = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                    .getChildFile("tessaly_absolute_" + juce::Uuid().toString() + ".wav");
+    put(absoluteTarget);
+    const auto absolute = archiveOf(climbRoot, {"lfdsample1_1000.wav", absoluteTarget.getFullPathName()}, true);
+    absoluteTarget.deleteFile();
+    const auto linkRoot = work.getChildFile("links");
+    put(linkRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"));
+    ASSERT_TRUE(juce::File("/etc/passwd").createSymbolicLink(linkRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav"), true));
+    const auto withLink = archiveOf(linkRoot, {"sounds_distribution"});
+    const auto hardRoot = work.getChildFile("hard");
+    put(hardRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"));
+    ASSERT_EQ(::link(hardRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav").getFullPathName().toRawUTF8(),
+                     hardRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav").getFullPathName().toRawUTF8()),
+              0);
+    const auto hardLink = archiveOf(hardRoot, {"sounds_distribution"});
+
+    put(SampleDownloadService::setFolder(96000).getChildFile("lfdsample1_1000.wav"), "the installed set");
+    const auto before = everythingUnderHome();
+
+    struct Case
+    {
+        const char* what;
+        const std::string& archive;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one member above the member cap", bigMember, "a member larger than 256 KiB"},
+        {"members that together pass the total", bigTotal, "it unpacks to more than 600 KiB"},
+        {"a member that inflates 64 times its archive", inflating, "it unpacks to more than 64 times its size"},
+        {"300 members", manyMembers, "more than 100 members"},
+        {"twelve folders deep", deep, "a member outside the set folder or too deep in it"},
+        {"a ../ member", climbing, "a member outside the set folder or too deep in it"},
+        {"an absolute member", absolute, "a member outside the set folder or too deep in it"},
+        {"a link", withLink, "a member that is neither a file nor a folder"},
+        {"a hard link", hardLink, "a member that is neither a file nor a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        serve("/96K/sounds_96k.tar.gz", c.archive);
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcome = download(96000, caps);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(outcome.error, juce::String("Failed to extract archive: ") + c.reason);
+        EXPECT_EQ(everythingUnderHome(), before);
+        EXPECT_EQ(SampleDownloadService::setFolder(96000).getChildFile("lfdsample1_1000.wav").loadFileAsString(),
+                  "the installed set");
+    }
+    EXPECT_FALSE(work.getParentDirectory().getChildFile("escaped.wav").exists());
+    EXPECT_FALSE(absoluteTarget.exists());
+
+    // The same caps let an ordinary set through.
+    serve("/96K/sounds_96k.tar.gz", setArchive());
+    const auto fine = download(96000, caps);
+    EXPECT_TRUE(fine.success) << fine.error;
+}
+
+// Downloads against the local server, within small bounds that stand for the real ones: a drip,
+// a stall after the head, an endless answer, one announced too large, a slow one past the whole
+// deadline, one cut short and one whose gzip check fails. Each ends within its bound with a clear
+// text, the installed set stays, and the download lock is free for the next one.
+TEST_F(StimulusDownload, HostileDownloadsEndWithinTheirBoundsAndFreeTheLock)
+{
+    SampleDownloadService::Limits bounds;
+    bounds.maxArchiveBytes = 1024 * 1024;
+    bounds.deadlineMs = 3000;
+    bounds.stallWindowMs = 600;
+    bounds.stallMinBytes = 4096;
+
+    const auto good = setArchive();
+    auto damaged = good;
+    damaged[damaged.size() - 6] = static_cast<char>(damaged[damaged.size() - 6] ^ 0x5a); // the gzip CRC
+    put(SampleDownloadService::setFolder(96000).getChildFile("lfdsample1_1000.wav"), "the installed set");
+    const auto before = everythingUnderHome();
+    const auto address = juce::String(server.baseUrl()) + "96K/sounds_96k.tar.gz";
+
+    struct Case
+    {
+        const char* what;
+        HttpReply reply;
+        juce::StringArray errors; // any of these
+        double atMostSeconds;
+    };
+    const Case cases[] = {
+        {"a byte every 100 ms", HttpReply::endless("x", 100),
+         juce::StringArray("Download stalled (less than 4 KiB in 600 ms): " + address), 2.0},
+        {"the head, then nothing", HttpReply::chunks({"\x1f\x8b", "rest"}, 20000),
+         juce::StringArray("Download stalled (less than 4 KiB in 600 ms): " + address), 2.0},
+        {"an endless flood", HttpReply::endless(std::string(64 * 1024, 'x')),
+         juce::StringArray("Download larger than 1 MiB: " + address), 3.0},
+        {"two MiB announced", HttpReply::text(200, std::string(2 * 1024 * 1024, 'x')),
+         juce::StringArray("Download larger than 1 MiB: " + address), 2.0},
+        {"steady but too slow for the deadline", HttpReply::endless(std::string(2048, 'x'), 100),
+         juce::StringArray("Download took longer than 3 seconds: " + address), 4.5},
+        {"cut short", HttpReply::text(200, good).cutAfter(static_cast<int>(good.size() / 2)),
+         juce::StringArray("Download incomplete: " + address, "Connection failed: " + address), 2.0},
+        {"a failing gzip check", HttpReply::text(200, damaged),
+         juce::StringArray("Failed to extract archive: not a readable archive"), 3.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.on("GET", "/96K/sounds_96k.tar.gz", c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcome = download(96000, bounds);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), c.atMostSeconds);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_TRUE(c.errors.contains(outcome.error)) << outcome.error;
+        EXPECT_EQ(everythingUnderHome(), before);
+        EXPECT_EQ(SampleDownloadService::setFolder(96000).getChildFile("lfdsample1_1000.wav").loadFileAsString(),
+                  "the installed set");
+    }
+
+    // A drip holds the process's download lock only until its bound: a second download started
+    // meanwhile waits for it and then goes through.
+    server.on("GET", "/96K/sounds_96k.tar.gz", HttpReply::endless("x", 100));
+    serve("/192K/sounds_192k.tar.gz", good);
+    std::thread dripping([&] { (void) download(96000, bounds); });
+    ASSERT_TRUE(server.waitForRequests(server.requestCount() + 1, 5000));
+    const auto start = std::chrono::steady_clock::now();
+    const auto next = download(192000, bounds);
+    dripping.join();
+    EXPECT_TRUE(next.success) << next.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(SampleDownloadService::samplesExistForRate(192000));
+}
+
 } // namespace

@@ -9,8 +9,13 @@
 //       time it holds it, it creates "holder" in the marker folder exclusively (a failure means
 //       another process holds the lock too), waits a moment, removes the marker and releases.
 //       Prints "acquired=<n> overlaps=<n>".
+//   tessaly_migration_lock_helper migrate <marker folder>
+//       runs a locked migration of 100 items through a registry: each item waits 50 ms, then
+//       (only while the lock is still its own) creates "item<n>" in the marker folder. Prints
+//       "held" once the first item was written, and at the end every line of the run's log.
 
 #include "migration/MigrationFileStore.h"
+#include "migration/MigrationRegistry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -73,6 +78,39 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::fprintf(stderr, "usage: %s hold | race <rounds> <start ms> <marker folder>\n", argv[0]);
+    if (mode == "migrate" && argc > 2)
+    {
+        const juce::File markers(juce::String::fromUTF8(argv[2]));
+        Migration::Registry registry;
+        registry.store = std::make_shared<Migration::FileStore>("Migrator");
+        Migration::Definition definition;
+        definition.id = "2026-09-soft-column-presets-v1";
+        definition.lockScope = 1;
+        definition.run = [&markers](Migration::Progress& progress) {
+            Migration::Result result;
+            for (int i = 0; i < 100; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (!progress.mayGoOn())
+                    break;
+                markers.getChildFile("item" + juce::String(i)).create();
+                ++result.migrated;
+                if (i == 0)
+                {
+                    std::printf("held\n");
+                    std::fflush(stdout);
+                }
+                progress.step();
+            }
+            return result;
+        };
+        registry.add(std::move(definition));
+        const auto result = registry.runDefinition(registry.definitions.front(), {}, nullptr);
+        for (const auto& line : result.log)
+            std::printf("%s\n", line.c_str());
+        return 0;
+    }
+
+    std::fprintf(stderr, "usage: %s hold | race <rounds> <start ms> <marker folder> | migrate <marker folder>\n", argv[0]);
     return 1;
 }

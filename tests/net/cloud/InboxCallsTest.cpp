@@ -248,6 +248,21 @@ TEST_F(InboxCalls, FetchAnswerShapes)
         EXPECT_EQ(result.unreadCount, 0) << c.body;
         EXPECT_TRUE(result.serverTime.isEmpty()) << c.body;
     }
+
+    // A count out of int's range is clamped (juce::var made -2147483648 of 1e300); one of the
+    // wrong type reads as missing.
+    const std::pair<const char*, int> counts[] = {
+        {R"({"unread_count": 1e300})", 2147483647},   {R"({"unread_count": -1e300})", -2147483647 - 1},
+        {R"({"unread_count": 3000000000})", 2147483647}, {R"({"unread_count": 7.9})", 7},
+        {R"({"unread_count": [1, 2]})", 0},             {R"({"unread_count": {"n": 3}})", 0},
+        {R"({"unread_count": true})", 1},
+    };
+    for (const auto& [body, expected] : counts)
+    {
+        const auto result = fetchAnswered(HttpReply::json(200, body));
+        EXPECT_TRUE(result.ok) << body;
+        EXPECT_EQ(result.unreadCount, expected) << body;
+    }
 }
 
 TEST_F(InboxCalls, FetchFailuresReportTheDetailOrTheVerbTextAndFlagAuthProblems)

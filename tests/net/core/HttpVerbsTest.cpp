@@ -1,6 +1,8 @@
+#include "common/BoundedParse.h"
 #include "net/AppState.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
+#include "net/WebRequest.h"
 #include "tests/common/TempHome.h"
 #include "tests/net/core/NetTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
@@ -413,5 +415,62 @@ TEST_F(HttpVerbsTest, NoAnswerHoldsACallPastItsTimeOutOrGrowsWithoutBound)
     const auto fine = call(Verb::get, "api/v1/fine", "tok");
     EXPECT_TRUE(fine.ok);
     EXPECT_EQ(fine.response, R"({"ok":true})");
+}
+
+// A NUL byte in an answer: the body is its text up to the NUL, so the scan in front of the JSON
+// reader and the reader itself see the same bytes, and the hostile cases (a '-' before a NUL and
+// 200 000 brackets, NULs in strings, after a bracket, inside a member name) fail to read with a
+// clear error instead of reaching JUCE's recursive reader. Streamed lines drop the zero bytes,
+// and a line beyond the line cap ends the stream as no answer.
+TEST_F(HttpVerbsTest, NulBytesInAnswersNeverReachTheReaderUnscanned)
+{
+    const std::string deep(200000, '[');
+    const std::string bodies[] = {
+        std::string("[-\0,", 4) + deep,
+        std::string("[-\0", 3) + std::string(25, '9') + "]",
+        std::string("[\"\0\"]", 5) + deep,
+        std::string("[\0", 2) + deep,
+        std::string("{\"ke\0y\": 1}", 11),
+    };
+    for (const auto& body : bodies)
+    {
+        SCOPED_TRACE(body.substr(0, 12));
+        server.on("GET", "/api/v1/nul", HttpReply::json(200, body));
+        const auto o = call(Verb::get, "api/v1/nul", "tok");
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ((size_t) o.response.getNumBytesAsUTF8(), body.find('\0'));
+        juce::var parsed;
+        const auto read = BoundedParse::parseJson(o.response, parsed);
+        EXPECT_TRUE(read.failed());
+        EXPECT_TRUE(read.getErrorMessage().isNotEmpty());
+        EXPECT_TRUE(parsed.isVoid());
+    }
+
+    server.on("POST", "/api/v1/stream",
+              HttpReply::ndjson({std::string("{\"a\"\0: 1}", 9), std::string("[-\0", 3) + std::string(30, '9') + "]"}));
+    std::vector<juce::String> lines;
+    juce::String response, error;
+    int status = 0;
+    const auto ended = dispatcher->performPostStream("api/v1/stream", "tok", "{}", 5000, {},
+                                                     [&](const juce::String& line) {
+                                                         lines.push_back(line);
+                                                         return true;
+                                                     },
+                                                     response, status, error);
+    EXPECT_EQ(ended, NetworkTaskDispatcher::StreamEnd::ended);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "{\"a\": 1}");
+    EXPECT_TRUE(BoundedParse::parseJson(lines[1]).isVoid()) << "the zero byte is gone, the 30 digits are refused";
+
+    server.on("POST", "/api/v1/stream", HttpReply::ndjson({"{}", std::string(WebRequest::maxLineBytes + 10, 'x'), "{}"}));
+    lines.clear();
+    const auto tooLong = dispatcher->performPostStream("api/v1/stream", "tok", "{}", 20000, {},
+                                                       [&](const juce::String& line) {
+                                                           lines.push_back(line);
+                                                           return true;
+                                                       },
+                                                       response, status, error);
+    EXPECT_EQ(tooLong, NetworkTaskDispatcher::StreamEnd::connectFailed);
+    EXPECT_EQ(lines.size(), 1u);
 }
 }

@@ -202,6 +202,19 @@ TEST(OnyrExport, TextsThatYamlWouldMisreadAreSingleQuoted)
         EXPECT_EQ(dataValue(yaml, "ht_sub_profile(0)"), std::optional<std::string>("part1"));
     }
 
+    // Characters no YAML stream may hold are dropped, and the breaks YAML 1.1 readers take for
+    // line breaks are written as such: a YAML reader reads the file, and no key is added.
+    {
+        auto root = std::make_unique<juce::XmlElement>("PARAMETERS");
+        root->setAttribute("htProfile0Path", juce::String::fromUTF8("User/bell\x07" "esc\x1b" "bom\xef\xbb\xbf"
+                                                                     "next\xc2\x85" "line\xe2\x80\xa8" "evil_key: 1"));
+        const auto yaml = convertQuozXmlToOnyrYaml(root.get(), juce::String::fromUTF8("note\x01\xe2\x80\xa9" "more"), kTags);
+        ASSERT_NO_THROW(dataOf(yaml));
+        EXPECT_EQ(dataOf(yaml).size(), 430u) << "no key added";
+        EXPECT_EQ(dataValue(yaml, "ht_profile_loc(0)"), std::optional<std::string>("User/bellescbomnext\nline\nevil_key: 1"));
+        EXPECT_EQ(YAML::Load(yaml.toStdString())["author"]["notes"].as<std::string>(), "note\nmore");
+    }
+
     // Tags and notes are always quoted; their quotes are doubled and line breaks kept.
     const auto yaml = convert("<PARAMETERS/>", "it's\nfine: really", "a'b #c");
     const auto document = YAML::Load(yaml.toStdString());

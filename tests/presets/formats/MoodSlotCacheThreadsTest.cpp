@@ -61,4 +61,21 @@ TEST_F(MoodSlotCacheThreads, PoolThreadsAndTheMessageThreadKeepEachOthersEntries
     }
     EXPECT_FALSE(MoodPresetGenerator::needsGeneration());
 }
+// Values of the wrong type in the cache file read as missing, never as juce::var's texts for
+// them ("[Array]", "Object 0x...", "1").
+TEST_F(MoodSlotCacheThreads, ValuesOfTheWrongTypeReadAsMissing)
+{
+    MoodSlotCache::setSlot(1, "uuid-1", "Calm");
+    const juce::String wrong[] = {"[1, 2]", "{\"a\": 1}", "12", "true", "null"};
+    for (const auto& value : wrong)
+    {
+        SCOPED_TRACE(value.toStdString());
+        const auto text = "{\"" + MoodSlotCache::getDeviceUuid() + "\": {\"slots\": {\"1\": {\"preset_uuid\": " + value
+                          + ", \"preset_name\": " + value + "}}}}";
+        ASSERT_TRUE(MoodSlotCache::getCacheFile().replaceWithText(text));
+        const auto [uuid, name] = MoodSlotCache::getSlot(1);
+        EXPECT_TRUE(uuid.isEmpty()) << uuid;
+        EXPECT_TRUE(name.isEmpty()) << name;
+    }
+}
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/PathConstants.h"
 #include "presets/PresetFilenameUtils.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,23 @@ TEST(PresetFilenameUtils, SanitizeKeepsSpacesAndRemovesReservedCharacters)
         {"v1.2 final.", "v1.2 final."},
         {"Höhen Klang", "Höhen Klang"},
         {"  \t  x  \t ", "x"},
+        // What the folder helper refuses, the cleaner never leaves: a leading '~' (a path from the
+        // home folder to JUCE) and control characters.
+        {"~", "_"},
+        {"~/.bashrc", "__.bashrc"},
+        {"  ~x", "_x"},
+        {"a~b", "a~b"},
+        {"bell\x07 and\x1b escape", "bell_ and_ escape"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PresetFilenameUtils::sanitizePresetFilenameKeepSpaces(juce::String::fromUTF8(c.input)),
-                  juce::String::fromUTF8(c.expected))
+    {
+        const auto cleaned = PresetFilenameUtils::sanitizePresetFilenameKeepSpaces(juce::String::fromUTF8(c.input));
+        EXPECT_EQ(cleaned, juce::String::fromUTF8(c.expected)) << "input: [" << c.input << "]";
+        EXPECT_TRUE(PathConstants::isSafeChildName(cleaned)) << "input: [" << c.input << "]";
+        EXPECT_TRUE(PathConstants::isSafeChildName(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(
+            juce::String::fromUTF8(c.input), "11111111-2222-3333-4444-555555555555")))
             << "input: [" << c.input << "]";
+    }
 }
 
 TEST(PresetFilenameUtils, SuggestedLeafNameKeepsOnlyTheLastComponentAndEndsInXml)

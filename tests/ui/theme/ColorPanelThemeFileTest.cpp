@@ -3,6 +3,10 @@
 #include "tests/ui/theme/ColorPanelTestSupport.h"
 #include "ui/theme/ThemeColourText.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 namespace
 {
 using namespace tessaly::test;
@@ -222,5 +226,19 @@ TEST_F(ThemeFile, AFolderAtThePathReadsAsMissingAndIsNeverReplaced)
     EXPECT_TRUE(themeFile().isDirectory());
     for (int k = 0; k < 4; ++k)
         EXPECT_FALSE(p.getUserSlot(k).has_value());
+}
+// A FIFO at the path (or a device) is read as nothing at once instead of holding the message
+// thread until someone writes to it; the next save puts a real file there.
+TEST_F(ThemeFile, AFifoAtThePathNeverBlocksTheMessageThread)
+{
+    themeFile().getParentDirectory().createDirectory();
+    ASSERT_EQ(::mkfifo(themeFile().getFullPathName().toRawUTF8(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    auto& p = makePanel();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(p.getUserSlot(k).has_value());
+    p.saveToFile();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(readThemeFile().getDynamicObject(), nullptr);
 }
 } // namespace

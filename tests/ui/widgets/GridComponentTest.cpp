@@ -40,6 +40,10 @@ struct GridFixture : ::testing::Test
         grid.mouseWheelMove(mouseAt(grid, at), details);
     }
 
+    // A parameter tree for the tests that bind the warp to one, declared before the grid so that
+    // the grid, whose slider attachment listens to it, goes first.
+    BareAudioProcessor owner;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
     GridComponent grid;
 };
 
@@ -259,8 +263,7 @@ TEST_F(GridFixture, WarpStripAndTheWheelElsewhere)
 
 TEST_F(GridFixture, WarpParameterFromAnotherThread)
 {
-    BareAudioProcessor owner;
-    auto tree = ConvolutionValueTreeState::create(owner);
+    tree = ConvolutionValueTreeState::create(owner);
     auto* warp = tree->getParameter("gridWarp");
     warp->setValueNotifyingHost(warp->convertTo0to1(-0.25f));
     grid.attachWarpParameter(*tree, "gridWarp");
@@ -290,6 +293,12 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
     unbound.attachWarpParameter(*tree, "htMode");
     unbound.getWarpSlider().setValue(0.3, juce::sendNotificationSync);
     EXPECT_NEAR(warp->convertFrom0to1(warp->getValue()), -0.75f, 1e-4f);
+
+    // Once the grid lets go of the parameter, it no longer follows it.
+    grid.detachWarpParameter();
+    std::thread([warp] { warp->setValueNotifyingHost(warp->convertTo0to1(0.1f)); }).join();
+    pumpFor(30);
+    EXPECT_NEAR(grid.getGridWarp(), -0.75f, 1e-4f);
 }
 
 TEST_F(GridFixture, PaintsTheZeroLineAndTheHover)

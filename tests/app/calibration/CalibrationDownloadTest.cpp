@@ -131,6 +131,13 @@ TEST_F(CalibrationDownload, AFailureEndsTheRunAndKeepsWhatWasReplaced)
              return "Decompressed data is not a JSON object for: "
                     + staging.getChildFile("fr_data_1.json.gz").getFullPathName();
          }},
+        // A gzip bomb: 80 MiB of blanks in a body of some 80 KiB, stopped at the JSON reader's cap.
+        {"a gzip bomb", HttpReply::text(200, gzip("{\"a\": \"" + std::string(80 * 1024 * 1024, ' ') + "\"}")),
+         [](const juce::File& staging) {
+             return "Decompression failed for: " + staging.getChildFile("fr_data_1.json.gz").getFullPathName();
+         }},
+        {"an endless body", HttpReply::endless(std::string(1 << 20, 'x')),
+         [&](const juce::File&) { return "Download larger than 64 MiB: " + address(1); }},
     };
     for (const auto& c : cases)
     {

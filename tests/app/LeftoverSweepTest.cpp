@@ -1,0 +1,53 @@
+// The sweep at start: what cut-short writes left beside the stores of the product and shared
+// trees goes once it is old, a fresh one (a write of another process under way) stays, the token
+// folder keeps no temporary at all, and the installer's abandoned partial files go.
+
+#include "app/LeftoverSweep.h"
+#include "common/FileTimes.h"
+#include "common/PathConstants.h"
+#include "net/SessionKeychain.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
+{
+    tessaly::test::TempHome home;
+    home.set("XDG_DATA_HOME", home.home.getChildFile(".local/share").getFullPathName().toStdString());
+    const auto product = PathConstants::getProductDirectory();
+    const auto shared = PathConstants::getSharedDirectory();
+    const auto old = juce::Time::currentTimeMillis() - 60 * 60 * 1000;
+    const auto put = [](const juce::File& file, juce::int64 modifiedMs) {
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE(file.replaceWithText("{\"access_token\": \"secret\"}"));
+        if (modifiedMs > 0)
+            EXPECT_TRUE(FileTimes::setModificationTimeMs(file, modifiedMs));
+        return file;
+    };
+
+    const juce::File leftovers[] = {
+        put(product.getChildFile("state/.player_queue.json.0123456789abcdef.tmp"), old),
+        put(product.getChildFile("playlists/.Road.json.00000000000000aa.tmp"), old),
+        put(product.getChildFile("data/.client_device_id.json.1.tmp"), old),
+        put(shared.getChildFile("inbox/.cache-x.json.abc.tmp"), old),
+        put(shared.getChildFile("state/.migrations.json.ff.tmp"), old),
+        put(shared.getChildFile("preset/OnyrOne/.a.xml.12.tmp"), old),
+        put(SessionKeychain::FileStore::defaultFile().getSiblingFile(".session_tokens.json.0123456789abcdef.tmp"), 0),
+        put(home.home.getChildFile("Downloads/.tessaly-installer-0123456789abcdef.part"), 0),
+    };
+    const juce::File kept[] = {
+        put(product.getChildFile("state/.color_theme.json.fedcba9876543210.tmp"), 0), // under way elsewhere
+        put(product.getChildFile("state/player_queue.json"), old),
+        put(shared.getChildFile("state/migrations.json"), old),
+        put(product.getChildFile("state/notes.tmp"), old),
+    };
+
+    EXPECT_EQ(LeftoverSweep::removeNow(), (int) std::size(leftovers));
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(file.exists()) << file.getFullPathName();
+    for (const auto& file : kept)
+        EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
+}
+} // namespace
