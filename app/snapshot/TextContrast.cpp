@@ -123,7 +123,7 @@ public:
             }
         }
         lastBaseline = baseline;
-        runs.push_back({box, deviceHeight, bold, best, bestInk, bestGround});
+        runs.push_back({box, deviceHeight, bold, best, bestInk, bestGround, {}, true});
     }
 
     std::vector<TextRun> runs;
