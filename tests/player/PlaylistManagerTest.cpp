@@ -316,11 +316,11 @@ TEST_F(PlaylistTest, EveryNameGivesItsOwnFileThatSurvivesARestart)
     // A restart finds every one of them under its id, with its whole name.
     playlists.loadPlaylistList();
     ASSERT_EQ(playlists.getNumPlaylists(), (int) std::size(names));
+    const auto listed = playlists.getPlaylists(); // a copy: the list as it stands
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        const auto found = std::find_if(playlists.getPlaylists().begin(), playlists.getPlaylists().end(),
-                                        [&](const auto& p) { return p.id == ids[i]; });
-        ASSERT_NE(found, playlists.getPlaylists().end()) << i;
+        const auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& p) { return p.id == ids[i]; });
+        ASSERT_NE(found, listed.end()) << i;
         EXPECT_TRUE(found->name.startsWith(names[i].trim().isEmpty() ? juce::String() : names[i].substring(0, 3))) << i;
     }
 }
@@ -340,8 +340,9 @@ TEST_F(PlaylistTest, DuplicateIdsAreMadeUniqueAndUnreadableFilesAreKeptAside)
     for (int scan = 0; scan < 2; ++scan)
         playlists.loadPlaylistList();
     ASSERT_EQ(playlists.getNumPlaylists(), 2);
-    const auto& first = playlists.getPlaylists()[0];
-    const auto& second = playlists.getPlaylists()[1];
+    const auto listed = playlists.getPlaylists(); // a copy: the list as it stands
+    const auto& first = listed[0];
+    const auto& second = listed[1];
     EXPECT_NE(first.id, second.id);
     const auto original = first.file.getFileName() == "Alpha.json" ? first : second;
     const auto copy = first.file.getFileName() == "Alpha.json" ? second : first;

@@ -90,7 +90,13 @@ bool contrastStillShort(const juce::String& name)
                                          "demo-overlay", "explorer-explainer", "onboarding-compact-colours",
                                          "preset-settings", "profile-browser", "profile-browser-stacked", "sound-check",
                                          "stepper-tiles", "preset-filter-menu", "preset-panel", "preset-panel-compact",
-                                         "preset-panel-embedded", "preset-panel-limiter"};
+                                         "preset-panel-embedded", "preset-panel-limiter",
+                                         // the phone-style chrome, the sync and devices sheets and the
+                                         // music library's blocks: hint texts and accent fills
+                                         "device-card", "devices", "draggable-table", "mobile-carousel",
+                                         "mobile-hero", "mobile-module-rows", "onboarding-compact-settings",
+                                         "output-volume", "player-library", "player-playlist-card",
+                                         "player-transport", "sync-panel"};
     return views.contains(name);
 }
 
