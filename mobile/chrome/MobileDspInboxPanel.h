@@ -32,6 +32,7 @@ public:
 
     bool isShown() const noexcept { return shown; }
     bool isStanding() const noexcept { return standing; }
+    Inbox::Registry* getRegistry() const noexcept { return registry; }
     NavigationCardButton& getCard() noexcept { return *card; }
     const juce::String& getLabelText() const noexcept { return labelText; }
     juce::Rectangle<int> getLabelArea() const noexcept { return labelArea; }

@@ -94,10 +94,15 @@ void MobileDspResponsePanel::refreshResponse()
             f.clear(); l.clear(); r.clear();
         }
     }
-    resample(f, l, r);
+    applyResponse(std::move(f), std::move(l), std::move(r), readProfileEqOn());
+}
 
+void MobileDspResponsePanel::applyResponse(std::vector<float> f, std::vector<float> l, std::vector<float> r, bool newEqOn)
+{
+    if (responseCard == nullptr)
+        return;
+    resample(f, l, r);
     const bool newHasResponse = !f.empty();
-    const bool newEqOn = readProfileEqOn();
     if (newHasResponse != hasResponse || newEqOn != profileEqOn)
     {
         hasResponse = newHasResponse;

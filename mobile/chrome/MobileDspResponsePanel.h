@@ -35,6 +35,9 @@ public:
     std::function<void()> onExpandedChanged;
 
     void refreshResponse();
+    /** What a poll does with the curves it read (resampled here) and the hearing EQ flag: flags,
+        summary and opacity on a change, the plot when the curves changed. */
+    void applyResponse(std::vector<float> f, std::vector<float> l, std::vector<float> r, bool eqOn);
     void refreshSummaryText();
 
     /** Keeps the first and last points and at most maxPoints in all, picked evenly; the three
