@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 namespace
 {
@@ -225,5 +226,34 @@ TEST(MobileDspInboxPanel, ANotificationFlipsShownOnceAndOnlyTheChevronZoneOpens)
     panel.reset();
     f.registry->notify();
     EXPECT_TRUE(f.registry->listeners.empty());
+}
+} // namespace
+
+namespace
+{
+using namespace tessaly::test;
+
+TEST(MobileDspCards, LanguageChangesFromAnotherThreadArePostedAndSkippedOnceTheCardIsGone)
+{
+    InboxFixture f;
+    f.registry->displayMessages = { InboxFixture::message("Hello") };
+    auto inbox = std::make_unique<MobileDspInboxPanel>(f.registry.get(), false);
+    auto response = std::make_unique<MobileDspResponsePanel>(nullptr, nullptr);
+    f.registry->displayMessages.front().read = true; // seen only by the next refresh
+    std::thread([&] {
+        inbox->localeChanged();
+        response->localeChanged();
+    }).join();
+    EXPECT_TRUE(inbox->isShown()) << "nothing runs on the calling thread";
+    pumpFor(20);
+    EXPECT_FALSE(inbox->isShown());
+
+    std::thread([&] {
+        inbox->localeChanged();
+        response->localeChanged();
+    }).join();
+    inbox.reset();
+    response.reset();
+    pumpFor(20); // the posted calls find nothing to run on
 }
 } // namespace
