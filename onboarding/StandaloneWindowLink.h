@@ -4,29 +4,21 @@
 // link while its window exists (Scoped); in the plug-in and before the window exists there is
 // none, and the views leave those controls out or do nothing.
 
+#include "common/InputMuteLink.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class TargetRegistry;
 
-class StandaloneWindowLink
+// The mute-input flag ("shouldMuteInput") and its listeners come from InputMuteLink, which lower
+// layers reach on their own; installing this link installs that one too.
+class StandaloneWindowLink : public InputMuteLink
 {
 public:
-    class MuteInputListener
-    {
-    public:
-        virtual ~MuteInputListener() = default;
-        /** The new muted flag; called on any thread. */
-        virtual void muteInputStateChanged(bool muted) = 0;
-    };
+    using MuteInputListener = InputMuteLink::MuteInputListener;
 
-    virtual ~StandaloneWindowLink() = default;
-
-    /** Adding a listener that is already there does nothing. */
-    virtual void addMuteInputListener(MuteInputListener* listener) = 0;
-    virtual void removeMuteInputListener(MuteInputListener* listener) = 0;
-    /** The mute-input flag the application keeps (saved as "shouldMuteInput"). */
-    virtual bool isInputMuted() const = 0;
+    ~StandaloneWindowLink() override = default;
     /** Mutes or unmutes the device input; the listeners are told of real changes only. */
     virtual void setInputMuted(bool muted) = 0;
     /** The application's device manager (the one its audio runs on). */
@@ -56,11 +48,12 @@ public:
     class Scoped
     {
     public:
-        explicit Scoped(StandaloneWindowLink& link) : previous(current()) { current() = &link; }
+        explicit Scoped(StandaloneWindowLink& link) : previous(current()), muteLink(link) { current() = &link; }
         ~Scoped() { current() = previous; }
 
     private:
         StandaloneWindowLink* previous;
+        InputMuteLink::Scoped muteLink;
         JUCE_DECLARE_NON_COPYABLE(Scoped)
     };
 

@@ -209,6 +209,15 @@ bool AccountPanelComponent::isHiddenRelayAddress(const juce::String& address)
     return social::isPrivateRelayAddress(address);
 }
 
+void AccountPanelComponent::setDrawerStyle(bool drawer)
+{
+    if (drawer == drawerStyle)
+        return;
+    drawerStyle = drawer;
+    resized();
+    repaint();
+}
+
 void AccountPanelComponent::refreshInfo()
 {
     const bool hidden = isHiddenRelayAddress(accountEmail);

@@ -63,6 +63,10 @@ public:
     bool cardStyle = false;
     int contentHeight = 0;
     bool showCloseInMobileLayout = false;
+    /** The flat look of the page inside a drawer; set through setDrawerStyle. */
+    bool drawerStyle = false;
+    /** Stores the flag; a change lays the page out again and repaints it. */
+    void setDrawerStyle(bool drawer);
 
     juce::String userName;
     juce::String accountEmail;

@@ -1,6 +1,15 @@
 #include "app/snapshot/MobileChromePreviews.h"
 
+#include "account/inbox/InboxRegistry.h"
+#include "mobile/chrome/MobileAccountContentView.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/MobileDspInboxPanel.h"
+#include "mobile/chrome/MobileDspResponsePanel.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "mobile/sound/MobileCarouselPage_FilterGraph.h"
+#include "mobile/sound/MobileDspFilterGraphPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 #include "mobile/chrome/MobileDspLearnPanel.h"
 #include "mobile/chrome/MobileDspModulesPanel.h"
 #include "mobile/chrome/MobileHeroPanel.h"
@@ -8,6 +17,7 @@
 #include "mobile/sound/MobileDspSheetHost.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
+#include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -35,7 +45,115 @@ struct SheetPreview : PreviewBackdrop
     }
     std::unique_ptr<MobileDspLearnPanel> guest;
 };
+/** The top bar over the account view, as the mobile root panel's drawer shows them. */
+struct AccountDrawerPreview : PreviewBackdrop
+{
+    explicit AccountDrawerPreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 700)
+    {
+        auto& bar = place(std::make_unique<MobileTopBarAccountComponent>(), { 0, 4, 390, 48 });
+        bar.setInboxUnreadCount(3, false);
+        auto& content = place(std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor),
+                              { 0, 52, 390, 648 });
+        content.setDrawerStyle(true);
+    }
+};
+
+/** The graph page owns its card here (the carousel host does in the application). */
+struct FilterGraphPreview : PreviewBackdrop
+{
+    explicit FilterGraphPreview(ONYRLimiterAudioProcessor& processor)
+        : PreviewBackdrop(390, 460), card(std::make_unique<MobileDspFilterGraphPanel>(processor))
+    {
+        place(std::make_unique<MobileCarouselPage_FilterGraph>()).setGraphPanel(card.get());
+    }
+    ~FilterGraphPreview() override
+    {
+        if (auto* page = find<MobileCarouselPage_FilterGraph>())
+            page->setGraphPanel(nullptr);
+    }
+    std::unique_ptr<MobileDspFilterGraphPanel> card;
+};
+
+/** A smooth made-up correction: a rise towards the treble, the right ear a little higher. */
+void fillDemoResponse(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        const float hz = 20.0f * std::pow(1000.0f, static_cast<float>(i) / 299.0f);
+        const float octaves = std::log2(hz / 250.0f);
+        f.push_back(hz);
+        l.push_back(octaves > 0.0f ? 2.2f * octaves : 0.3f * octaves);
+        r.push_back(octaves > 0.0f ? 2.8f * octaves + 0.5f : 0.3f * octaves);
+    }
+}
 } // namespace
+
+std::unique_ptr<juce::Component> createAccountDrawer(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<AccountDrawerPreview>(processor);
+}
+
+std::unique_ptr<juce::Component> createResponseCard(ONYRLimiterAudioProcessor& processor)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 220);
+    backdrop->place(std::make_unique<MobileDspResponsePanel>(processor.getConvolutionProcessor(),
+                                                             processor.getConvolutionTree()),
+                    { 8, 8, 344, 204 });
+    return backdrop;
+}
+
+void fillResponseCardDemo(juce::Component& view)
+{
+    auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
+    auto* card = backdrop != nullptr ? backdrop->find<MobileDspResponsePanel>() : nullptr;
+    if (card == nullptr)
+        return;
+    // The picture is taken without a running design: hand the card a response as a poll would.
+    std::vector<float> f, l, r;
+    fillDemoResponse(f, l, r);
+    card->applyResponse(std::move(f), std::move(l), std::move(r), true);
+}
+
+std::unique_ptr<juce::Component> createInboxCard(ONYRLimiterAudioProcessor& processor)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 122);
+    backdrop->place(std::make_unique<MobileDspInboxPanel>(processor.getInboxRegistry(), false));
+    return backdrop;
+}
+
+void fillInboxCardDemo(juce::Component& view)
+{
+    auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
+    auto* panel = backdrop != nullptr ? backdrop->find<MobileDspInboxPanel>() : nullptr;
+    if (panel == nullptr)
+        return;
+    // Two unread messages, the important one first; the registry is the processor's own, so the
+    // panel is refreshed directly rather than by a notification to every other listener.
+    Inbox::Message important, other;
+    important.slug = "demo-update";
+    important.title = "Version 2.4 is ready to install";
+    important.priority = 1;
+    other.slug = "demo-reply";
+    other.title = "Re: crossfeed question";
+    juce::ignoreUnused(panel);
+    if (auto* registry = panel->getRegistry())
+    {
+        registry->displayMessages = { important, other };
+        panel->refreshFromRegistry();
+    }
+}
+
+std::unique_ptr<juce::Component> createPromptStrip(ONYRLimiterAudioProcessor& processor)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 76);
+    backdrop->place(std::make_unique<MobileDspTopPanel>(processor.getMainTree(), processor));
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createFilterGraph(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<FilterGraphPreview>(processor);
+}
 
 std::unique_ptr<juce::Component> createTopSafe()
 {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class ONYRLimiterAudioProcessor;
+
 /** The phone-style chrome on the theme's background, for off-screen pictures (tessaly-snapshot).
     The bound ones take the processor's trees, which must outlive them. */
 namespace MobileChromePreviews
@@ -33,4 +35,17 @@ std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeS
                                                   juce::AudioProcessorValueTreeState* eqTree);
 /** "mobile-learn-card", 360 by 124: the LEARN card. */
 std::unique_ptr<juce::Component> createLearnCard();
+/** "mobile-account-drawer", 390 by 700: the account top bar (inbox badge 3) over the account
+    view in its drawer style. */
+std::unique_ptr<juce::Component> createAccountDrawer(ONYRLimiterAudioProcessor& processor);
+/** "mobile-response-card", 360 by 220: the response card; with demo data a designed response. */
+std::unique_ptr<juce::Component> createResponseCard(ONYRLimiterAudioProcessor& processor);
+void fillResponseCardDemo(juce::Component& view);
+/** "mobile-inbox-card", 360 by 122: the inbox card; with demo data two unread messages. */
+std::unique_ptr<juce::Component> createInboxCard(ONYRLimiterAudioProcessor& processor);
+void fillInboxCardDemo(juce::Component& view);
+/** "mobile-prompt-strip", 360 by 76: the assistant's request field and sparkle button. */
+std::unique_ptr<juce::Component> createPromptStrip(ONYRLimiterAudioProcessor& processor);
+/** "mobile-filter-graph", 390 by 460: the response-graph page framing its card. */
+std::unique_ptr<juce::Component> createFilterGraph(ONYRLimiterAudioProcessor& processor);
 } // namespace MobileChromePreviews

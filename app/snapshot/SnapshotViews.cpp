@@ -769,6 +769,16 @@ const std::vector<View>& views()
                                            },
                                            nullptr},
         {"mobile-learn-card", 360, 124,    [](Context&) { return MobileChromePreviews::createLearnCard(); }, nullptr},
+        {"mobile-account-drawer", 390, 700, [](Context& context) { return MobileChromePreviews::createAccountDrawer(context.processor); },
+                                           nullptr},
+        {"mobile-response-card", 360, 220, [](Context& context) { return MobileChromePreviews::createResponseCard(context.processor); },
+                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillResponseCardDemo(view); }},
+        {"mobile-inbox-card", 360, 122,    [](Context& context) { return MobileChromePreviews::createInboxCard(context.processor); },
+                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillInboxCardDemo(view); }},
+        {"mobile-prompt-strip", 360, 76,   [](Context& context) { return MobileChromePreviews::createPromptStrip(context.processor); },
+                                           nullptr},
+        {"mobile-filter-graph", 390, 460,  [](Context& context) { return MobileChromePreviews::createFilterGraph(context.processor); },
+                                           nullptr},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

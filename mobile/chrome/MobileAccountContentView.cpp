@@ -5,6 +5,8 @@
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "common/MobileDemoTargetIds.h"
+#include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -66,6 +68,29 @@ void MobileAccountContentView::refreshAccountData()
     accountPage->accountEmail = session.userEmailAddress;
     accountPage->isLoggedIn = AppState::getInstance().isLoggedIn();
     accountPage->refreshInfo();
+}
+
+void MobileAccountContentView::setDrawerStyle(bool drawer)
+{
+    if (drawer != drawerStyle)
+    {
+        drawerStyle = drawer;
+        transparentBackground = drawer;
+        borderThickness = drawer ? 0.0f : 1.4f;
+        useMobileBacking = !drawer;
+        repaint();
+    }
+    accountPage->setDrawerStyle(drawer);
+}
+
+void MobileAccountContentView::registerDemoTargets(TargetRegistry& registry)
+{
+    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::accountView, this,
+                                          "Mobile account view with the account and settings pages.");
+    if (accountPage != nullptr && currentPage == account && accountViewport.isVisible())
+        accountPage->registerDemoTargets(registry);
+    if (settingsPage != nullptr && currentPage == settings && settingsViewport.isVisible())
+        settingsPage->registerDemoTargets(registry);
 }
 
 void MobileAccountContentView::switchSubView(SubView view)

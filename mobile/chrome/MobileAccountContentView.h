@@ -15,6 +15,7 @@
 #include <memory>
 
 class ONYRLimiterAudioProcessor;
+class TargetRegistry;
 
 class MobileAccountContentView : public RoundedPanelBase, public LocaleListener
 {
@@ -35,6 +36,12 @@ public:
         settings); any other value hides both. */
     void switchSubView(SubView view);
     int getCurrentSubView() const noexcept { return currentPage; }
+    /** The flat look inside a drawer (no fill, no border, no backing); passed on to the account
+        page. */
+    void setDrawerStyle(bool drawer);
+    bool isDrawerStyle() const noexcept { return drawerStyle; }
+    /** The view as a panel target, then the targets of the page shown (none while neither is). */
+    void registerDemoTargets(TargetRegistry& registry);
     /** The account page from the stored session: name, address and signed-in state. */
     void refreshAccountData();
 
@@ -49,6 +56,7 @@ public:
 private:
     ONYRLimiterAudioProcessor& processor;
     int currentPage = account;
+    bool drawerStyle = false;
     VerticalOnlyViewport accountViewport, settingsViewport;
     std::unique_ptr<AccountPanelComponent> accountPage;
     std::unique_ptr<MobileSettingsPanel> settingsPage;

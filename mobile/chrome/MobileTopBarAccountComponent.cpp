@@ -147,7 +147,7 @@ void MobileTopBarAccountComponent::updateBellTooltip()
                                            : text("inbox_title"));
 }
 
-void MobileTopBarAccountComponent::paint(juce::Graphics& g)
+void MobileTopBarAccountComponent::paintOverChildren(juce::Graphics& g)
 {
     if (inboxBell == nullptr || unreadCount < 1)
         return;

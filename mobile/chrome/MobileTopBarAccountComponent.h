@@ -58,7 +58,8 @@ public:
     static std::pair<int, bool> unreadBell(const Inbox::Registry& registry);
     bool isInboxAttention() const noexcept { return attention; }
 
-    void paint(juce::Graphics& g) override;
+    /** The unread badge, drawn over the bell (the bell would cover it from underneath). */
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;

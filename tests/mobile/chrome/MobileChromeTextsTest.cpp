@@ -18,6 +18,12 @@ TEST(MobileChromeTexts, EveryKeyResolvesInEveryLanguage)
         "mobileheadphoneeq_title", "mobile_module_headphone_eq_desc",
         "tooltip_mobile_search_dismiss", "account_topbar_btn_account", "account_topbar_btn_settings",
         "tooltip_account_topbar_account", "tooltip_account_topbar_settings", "inbox_title", "inbox_pill_tooltip",
+        "dsppage_home_response_current", "dsppage_home_loaded", "dsppage_home_meta_source", "dsppage_home_active_profile",
+        "dsppage_home_meta_mode", "dsppage_home_profile_eq_on", "dsppage_home_profile_eq_off", "dsppage_home_sound_map",
+        "dsppage_home_preview_pending", "dsppage_home_current_profile", "inbox_card_title_one", "inbox_card_title_many",
+        "inbox_card_tips_title_one", "inbox_card_tips_title_many", "inbox_card_subtitle_default", "inbox_card_standing_title",
+        "inbox_card_standing_subtitle", "inbox_tag_important", "mobiledsp_ask_onyr_placeholder", "tooltip_mobiletopbar_ai",
+        "mute_input_indicator",
     };
     auto& locale = LocaleManager::getInstance();
     for (const auto& language : LocaleManager::languageCodes())

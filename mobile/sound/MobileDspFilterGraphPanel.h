@@ -1,0 +1,42 @@
+#pragma once
+// The rounded card of the Sound carousel's response-graph page: the hearing-correction response
+// graph with its compact header of view pills and channel toggles. It refreshes the response
+// about twice a second while it is visible and exposes the view and the channels as
+// demonstration targets.
+
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <memory>
+
+class FilterGraphPanel;
+class ONYRLimiterAudioProcessor;
+class TargetRegistry;
+
+class MobileDspFilterGraphPanel : public RoundedPanelBase, public juce::Timer
+{
+public:
+    static constexpr int tickIntervalMs = 83;
+    /** The response is refreshed on every this-many visible ticks. */
+    static constexpr int ticksPerRefresh = 6;
+
+    explicit MobileDspFilterGraphPanel(ONYRLimiterAudioProcessor& processor);
+    ~MobileDspFilterGraphPanel() override;
+
+    /** Null when the processor has no hearing-correction tree. */
+    FilterGraphPanel* getGraph() noexcept { return graph.get(); }
+    int getTickCount() const noexcept { return tickCount; }
+
+    /** The card as a panel target and, with a graph, its view selector and channel toggles. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    void resized() override;
+    void paintContent(juce::Graphics& g) override;
+    void timerCallback() override;
+
+private:
+    ONYRLimiterAudioProcessor& processor;
+    std::unique_ptr<FilterGraphPanel> graph;
+    int tickCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspFilterGraphPanel)
+};
