@@ -62,6 +62,8 @@ public:
 
     bool isSheetShown() const noexcept { return isShown; }
     float getSlideProgress() const noexcept { return slideProgress; }
+    /** A slide is under way (its 8 ms timer runs). */
+    bool isSliding() const noexcept { return isTimerRunning(); }
     SlideTimeline& getSlideTimeline() noexcept { return slide; }
 
     void mouseUp(const juce::MouseEvent& e) override;
