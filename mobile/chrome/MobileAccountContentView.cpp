@@ -1,10 +1,12 @@
 #include "mobile/chrome/MobileAccountContentView.h"
 
 #include "common/LocaleManager.h"
+#include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -107,4 +109,12 @@ void MobileAccountContentView::localeChanged()
         return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] { repaint(); });
+}
+
+void MobileAccountContentView::registerDemoTargets(TargetRegistry& registry)
+{
+    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::accountView, this,
+                                          "Mobile account view with its account and settings pages.");
+    if (currentPage == settings && settingsPage != nullptr && settingsPage->isVisible())
+        settingsPage->registerDemoTargets(registry);
 }

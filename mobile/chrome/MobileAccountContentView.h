@@ -15,6 +15,7 @@
 #include <memory>
 
 class ONYRLimiterAudioProcessor;
+class TargetRegistry;
 
 class MobileAccountContentView : public RoundedPanelBase, public LocaleListener
 {
@@ -37,6 +38,8 @@ public:
     int getCurrentSubView() const noexcept { return currentPage; }
     /** The account page from the stored session: name, address and signed-in state. */
     void refreshAccountData();
+    /** Registers the view, then the settings page's targets while that page is current and visible. */
+    void registerDemoTargets(TargetRegistry& registry);
 
     AccountPanelComponent* getAccountPanel() const noexcept { return accountPage.get(); }
     MobileSettingsPanel* getSettingsPanel() const noexcept { return settingsPage.get(); }
