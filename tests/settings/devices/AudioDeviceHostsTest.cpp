@@ -198,6 +198,15 @@ TEST_F(AudioDeviceHosts, PlayerSheetSlidesInFromTheRightAndAnnouncesItsState)
     sheet->hideImmediately();
     EXPECT_EQ(announced, std::vector<bool>({true, false, false})) << "hideImmediately always announces";
 
+    // From a pool thread the calls are posted to the message thread.
+    std::thread([&] { sheet->show(); }).join();
+    EXPECT_FALSE(sheet->isSheetShown());
+    pumpFor(20);
+    EXPECT_TRUE(sheet->isSheetShown());
+    std::thread([&] { sheet->hideImmediately(); }).join();
+    pumpFor(20);
+    EXPECT_FALSE(sheet->isVisible());
+
     auto narrow = build<AudioDevicesPanel>(true, 300, 1);
     EXPECT_EQ(narrow->sheetSurface->getWidth(), 300) << "narrower than 420: as wide as the player";
     EXPECT_EQ(narrow->sheetSurface->getHeight(), 1);
