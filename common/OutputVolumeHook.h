@@ -1,14 +1,20 @@
 #pragma once
-// How the volume strips of the views reach the system output volume and the name of the device
-// the application plays to. Only the standalone application links the system mixer: it sets the
-// factory at start-up, and its main window builds a hook from it (reading its own audio device
-// manager) and installs it while it exists. The plug-in has no factory and no hook, and the
-// strips then keep only their geometry.
+// How the views reach the system output volume and the name of the device the application plays
+// to: the volume strips of the mobile chrome and the output-volume blocks of the settings sheets.
+// Only the standalone application links the system mixer: it sets the factory at start-up, and
+// its main window builds a hook from it (reading its own audio device manager) and installs it
+// while it exists. The plug-in has no factory and no hook: the strips then keep only their
+// geometry and the settings hosts build no output-volume block.
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
+
+namespace juce
+{
+class ChangeBroadcaster;
+}
 
 class OutputVolumeHook
 {
@@ -30,8 +36,13 @@ public:
     /** Clamped to 0 to 1; nothing when the device's volume cannot be set. */
     virtual void setVolume(float volume) = 0;
 
-    /** Builds a hook that reads the output device name through the given function. */
-    using Factory = std::function<std::unique_ptr<OutputVolumeHook>(std::function<juce::String()> outputDeviceName)>;
+    /** Announces changes of the application's device setup (null: none are announced). */
+    virtual juce::ChangeBroadcaster* deviceChanges() { return nullptr; }
+
+    /** Builds a hook that reads the output device name through the given function and announces
+        the device setup's changes through the given broadcaster (may be null). */
+    using Factory = std::function<std::unique_ptr<OutputVolumeHook>(std::function<juce::String()> outputDeviceName,
+                                                                    juce::ChangeBroadcaster* deviceChanges)>;
     /** Set once at start-up by the standalone application; empty in the plug-in. */
     static Factory& factory()
     {

@@ -25,30 +25,3 @@ OutputVolumeOptions OutputVolumeOptions::settingsDrawer()
     o.localisedFallback = true;
     return o;
 }
-
-namespace OutputVolumeSectionFactory
-{
-namespace
-{
-Factory& installed()
-{
-    static Factory factory;
-    return factory;
-}
-} // namespace
-
-void install(Factory factory)
-{
-    installed() = std::move(factory);
-}
-
-bool isInstalled()
-{
-    return static_cast<bool>(installed());
-}
-
-std::unique_ptr<OutputVolumeSection> create(juce::AudioProcessorValueTreeState& mainTree, const OutputVolumeOptions& options)
-{
-    return installed() ? installed()(mainTree, options) : nullptr;
-}
-} // namespace OutputVolumeSectionFactory

@@ -1,9 +1,8 @@
 #pragma once
 // The output-volume block above the audio-device settings and in the player's volume popup, as its
-// hosts see it. The block itself reads and sets the system's output volume, which only the
-// standalone application can do: the standalone installs a factory at start-up
-// (settings/standalone), and a host without a factory (the plug-in) builds no block and lets the
-// device settings fill its card.
+// hosts see it. The block reads and sets the system's output volume through OutputVolumeHook,
+// which only the standalone application installs: a host where there is no hook (the plug-in)
+// builds no block and lets the device settings fill its card.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,14 +55,3 @@ public:
     virtual void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& panelDescription,
                                      const juce::String& controlId, const juce::String& sliderDescription) = 0;
 };
-
-namespace OutputVolumeSectionFactory
-{
-using Factory = std::function<std::unique_ptr<OutputVolumeSection>(juce::AudioProcessorValueTreeState&, const OutputVolumeOptions&)>;
-
-/** Installs (or, with an empty function, removes) the factory; message thread. */
-void install(Factory factory);
-bool isInstalled();
-/** A new block, or null when no factory is installed. */
-std::unique_ptr<OutputVolumeSection> create(juce::AudioProcessorValueTreeState& mainTree, const OutputVolumeOptions& options);
-} // namespace OutputVolumeSectionFactory

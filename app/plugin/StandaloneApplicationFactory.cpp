@@ -3,8 +3,6 @@
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
 #include "onboarding/OnboardingEditorView.h"
-#include "onboarding/StandaloneWindowLink.h"
-#include "settings/standalone/SystemOutputVolumeSection.h"
 #include "player/standalone/StandaloneOutputVolume.h"
 
 namespace
@@ -15,11 +13,8 @@ public:
     void initialise(const juce::String& commandLine) override
     {
         OnboardingEditorView::install();
-        // The output-volume blocks exist only here; they read the device of the main window.
-        SystemOutputVolumeSection::installFactory([]() -> juce::AudioDeviceManager* {
-            auto* link = StandaloneWindowLink::get();
-            return link != nullptr ? &link->getAudioDeviceManager() : nullptr;
-        });
+        // The volume strips and output-volume blocks reach the system mixer only here, through the
+        // hook the main window builds from this factory on its own device manager.
         StandaloneOutputVolume::installFactory();
         CustomStandaloneFilterApp::initialise(commandLine);
     }

@@ -19,21 +19,13 @@
 #include "ui/widgets/MobileTopSafeArea.h"
 #include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
+#include "ui/widgets/PreviewOutputVolume.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
 namespace MobileChromePreviews
 {
 namespace
 {
-/** A device at 60 % that nothing changes. */
-struct DemoVolume : OutputVolumeHook
-{
-    juce::String currentOutputDeviceName() override { return "Built-in Audio Analog Stereo"; }
-    void setTargetDeviceName(const juce::String&) override {}
-    State queryState() override { return { true, 0.6f, false }; }
-    void setVolume(float) override {}
-};
-
 /** Keeps a demo guest for the sheet (the sheet never owns it). */
 struct SheetPreview : PreviewBackdrop
 {
@@ -167,8 +159,7 @@ void fillTopSafeDemo(juce::Component& view)
     auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
     if (backdrop == nullptr)
         return;
-    static DemoVolume volume;
-    OutputVolumeHook::Scoped hook { volume };
+    OutputVolumeHook::Scoped hook { PreviewOutputVolume::instance() };
     if (auto* plain = backdrop->find<MobileTopSafeArea>())
         plain->setVisible(false);
     backdrop->place(std::make_unique<MobileTopSafeArea>(44.0f));

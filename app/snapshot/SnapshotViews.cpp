@@ -30,6 +30,7 @@
 #include "mobile/devices/DevicesPreviews.h"
 #include "mobile/library/LibraryPreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
+#include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingPreviews.h"
@@ -689,6 +690,9 @@ const std::vector<View>& views()
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
         {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
         {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
+        {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
+        {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
+        {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
         {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},

@@ -32,7 +32,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
     if (const auto& makeOutputVolume = OutputVolumeHook::factory())
-        outputVolume = makeOutputVolume([holder = pluginHolder.get()] { return holder->deviceManager.getAudioDeviceSetup().outputDeviceName; });
+        outputVolume = makeOutputVolume([holder = pluginHolder.get()] { return holder->deviceManager.getAudioDeviceSetup().outputDeviceName; },
+                                        &pluginHolder->deviceManager);
     if (outputVolume != nullptr)
         installedOutputVolume = std::make_unique<OutputVolumeHook::Scoped>(*outputVolume);
 

@@ -1,6 +1,7 @@
 #include "mobile/chrome/MobileAccountContentView.h"
 
 #include "common/LocaleManager.h"
+#include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -133,3 +134,4 @@ void MobileAccountContentView::localeChanged()
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] { repaint(); });
 }
+

@@ -20,7 +20,8 @@ void StandaloneOutputVolume::setVolume(float volume)
 
 void StandaloneOutputVolume::installFactory()
 {
-    OutputVolumeHook::factory() = [](std::function<juce::String()> outputDeviceName) -> std::unique_ptr<OutputVolumeHook> {
-        return std::make_unique<StandaloneOutputVolume>(std::move(outputDeviceName));
+    OutputVolumeHook::factory() = [](std::function<juce::String()> outputDeviceName,
+                                    juce::ChangeBroadcaster* changes) -> std::unique_ptr<OutputVolumeHook> {
+        return std::make_unique<StandaloneOutputVolume>(std::move(outputDeviceName), changes);
     };
 }

@@ -7,16 +7,21 @@
 class StandaloneOutputVolume : public OutputVolumeHook
 {
 public:
-    explicit StandaloneOutputVolume(std::function<juce::String()> outputDeviceName) : deviceName(std::move(outputDeviceName)) {}
+    explicit StandaloneOutputVolume(std::function<juce::String()> outputDeviceName, juce::ChangeBroadcaster* changes = nullptr)
+        : deviceName(std::move(outputDeviceName)), setupChanges(changes)
+    {
+    }
 
     juce::String currentOutputDeviceName() override { return deviceName ? deviceName() : juce::String(); }
     void setTargetDeviceName(const juce::String& name) override;
     State queryState() override;
     void setVolume(float volume) override;
+    juce::ChangeBroadcaster* deviceChanges() override { return setupChanges; }
 
-    /** Sets OutputVolumeHook's factory to build this hook. */
+    /** Sets OutputVolumeHook's factory to build this hook; the standalone calls it at start-up. */
     static void installFactory();
 
 private:
     std::function<juce::String()> deviceName;
+    juce::ChangeBroadcaster* setupChanges = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "settings/standalone/OutputVolumePreview.h"
 
-#include "settings/standalone/SystemOutputVolumeSection.h"
+#include "player/standalone/StandaloneOutputVolume.h"
+#include "settings/SystemOutputVolumeSection.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
 namespace OutputVolumePreview
@@ -22,12 +23,13 @@ public:
         {
             auto options = wanted == OutputVolumeOptions::Orientation::vertical ? OutputVolumeOptions::playerPopup()
                                                                                 : OutputVolumeOptions::settingsDrawer();
-            section = std::make_unique<SystemOutputVolumeSection>(mainTree, options, nullptr);
+            section = std::make_unique<SystemOutputVolumeSection>(mainTree, options, volume);
             addAndMakeVisible(*section);
         }
         section->setBounds(getLocalBounds());
     }
     juce::AudioProcessorValueTreeState& mainTree;
+    StandaloneOutputVolume volume{[] { return juce::String(); }}; // the system's default output
     DynamicBackgroundContainer backdrop; // what the block sits on in its hosts
     std::unique_ptr<SystemOutputVolumeSection> section;
 };

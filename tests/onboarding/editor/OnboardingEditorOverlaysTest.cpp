@@ -83,12 +83,21 @@ TEST_F(OnboardingEditorOverlaysTest, TheCompactAccountTabShowsTheBarOverTheAccou
     EXPECT_FALSE(processor->hearingTestActive.load());
 
     // The pills switch the pages, and the bar follows the page shown.
+    // The settings page's targets are registered only while that page shows.
     click(*editor->accountTopBar->settingsPill);
     EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::settings);
     EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 1);
+    TargetRegistry onSettings{nullptr, nullptr, nullptr, nullptr};
+    editor->accountContentView->registerDemoTargets(onSettings);
+    EXPECT_TRUE(onSettings.hasTarget("simple.panel.account"));
+    EXPECT_TRUE(onSettings.hasTarget("simple.control.settingsLanguage"));
     click(*editor->accountTopBar->accountPill);
     EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::account);
     EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 0);
+    TargetRegistry onAccount{nullptr, nullptr, nullptr, nullptr};
+    editor->accountContentView->registerDemoTargets(onAccount);
+    EXPECT_TRUE(onAccount.hasTarget("simple.panel.account"));
+    EXPECT_FALSE(onAccount.hasTarget("simple.control.settingsLanguage"));
 
     // The account page's close button leaves the account tab.
     ASSERT_NE(editor->accountContentView->getAccountPanel(), nullptr);

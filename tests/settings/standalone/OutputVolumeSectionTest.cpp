@@ -1,6 +1,7 @@
 #include "common/LocaleManager.h"
+#include "player/standalone/StandaloneOutputVolume.h"
 #include "player/standalone/SystemVolumeControl.h"
-#include "settings/standalone/SystemOutputVolumeSection.h"
+#include "settings/SystemOutputVolumeSection.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -67,12 +68,14 @@ protected:
     {
         section.reset();
         SystemVolumeControl::setPlatform(nullptr);
-        OutputVolumeSectionFactory::install({});
     }
 
     SystemOutputVolumeSection& build(OutputVolumeOptions options = OutputVolumeOptions::deviceSheet(), juce::AudioDeviceManager* manager = nullptr)
     {
-        section = std::make_unique<SystemOutputVolumeSection>(tree, options, manager);
+        section.reset();
+        hook = std::make_unique<StandaloneOutputVolume>(
+            [manager] { return manager != nullptr ? manager->getAudioDeviceSetup().outputDeviceName : juce::String(); }, manager);
+        section = std::make_unique<SystemOutputVolumeSection>(tree, options, *hook);
         window.addAndMakeVisible(*section);
         section->setBounds(0, 0, 280, 70);
         return *section;
@@ -90,6 +93,7 @@ protected:
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
     juce::Component window;
+    std::unique_ptr<StandaloneOutputVolume> hook;
     std::unique_ptr<SystemOutputVolumeSection> section;
 };
 } // namespace
@@ -169,6 +173,7 @@ TEST_F(OutputVolume, FallbackLabelsAndTitles)
     auto& fixed = build(OutputVolumeOptions::deviceSheet(), &manager);
     EXPECT_EQ(fixed.getTitleLabel().getText(), "Output Volume") << "the sheets' title is fixed";
     EXPECT_EQ(fixed.getDeviceLabel().getText(), "System Output");
+    section.reset(); // before the device manager it listens to
     LocaleManager::getInstance().loadLocale("en");
     pumpFor(10);
 }
@@ -197,7 +202,7 @@ TEST_F(OutputVolume, TargetSetterClampsAndPostsFromOtherThreads)
     EXPECT_DOUBLE_EQ(s.getSlider().getValue(), 0.6);
 }
 
-TEST_F(OutputVolume, LayoutsAndTheFactory)
+TEST_F(OutputVolume, LayoutsAndTheHook)
 {
     auto& h = build();
     EXPECT_EQ(h.getSlider().getBounds(), juce::Rectangle<int>(12, 50, 256, 10));
@@ -207,9 +212,8 @@ TEST_F(OutputVolume, LayoutsAndTheFactory)
     v.setBounds(0, 0, 20, 200);
     EXPECT_EQ(v.getSlider().getX(), 12 + (0 - 10) / 2) << "narrow: left of 12 by the same formula";
 
-    EXPECT_FALSE(OutputVolumeSectionFactory::isInstalled());
-    EXPECT_EQ(OutputVolumeSectionFactory::create(tree, OutputVolumeOptions::deviceSheet()), nullptr) << "the plug-in form builds none";
-    SystemOutputVolumeSection::installFactory([] { return nullptr; });
-    auto made = OutputVolumeSectionFactory::create(tree, OutputVolumeOptions::deviceSheet());
-    EXPECT_NE(dynamic_cast<SystemOutputVolumeSection*>(made.get()), nullptr);
+    EXPECT_EQ(SystemOutputVolumeSection::createIfAvailable(tree, OutputVolumeOptions::deviceSheet()), nullptr)
+        << "without a hook (the plug-in) no block is built";
+    OutputVolumeHook::Scoped installed{*hook};
+    EXPECT_NE(SystemOutputVolumeSection::createIfAvailable(tree, OutputVolumeOptions::deviceSheet()), nullptr);
 }

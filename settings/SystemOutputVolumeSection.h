@@ -1,15 +1,16 @@
 #pragma once
 // The standalone application's output-volume block: a title, the name of the output device the
 // application plays to, and a slider bound to that device's system volume whose fill shows when
-// the device is muted. It publishes the device name to SystemVolumeControl at every read, reads
-// the device at once when the device setup changes and every 500 ms while its host has polling
-// on and it is showing. One implementation serves the four places; OutputVolumeOptions tells
-// them apart.
+// the device is muted. It reaches the system mixer only through the OutputVolumeHook the
+// standalone installs (none in the plug-in, where hosts build no block): it publishes the device
+// name to the hook at every read, reads the device at once when the device setup changes and
+// every 500 ms while its host has polling on and it is showing. One implementation serves the
+// four places; OutputVolumeOptions tells them apart.
 
+#include "common/OutputVolumeHook.h"
 #include "settings/OutputVolumeSection.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,15 +25,14 @@ class SystemOutputVolumeSection : public OutputVolumeSection,
 public:
     using Orientation = OutputVolumeOptions::Orientation;
 
-    /** Where the application's device manager comes from (null: none, as before its window). */
-    using DeviceManagerSource = std::function<juce::AudioDeviceManager*()>;
+    /** A block on the installed output-volume hook, or null where there is none (the plug-in). */
+    static std::unique_ptr<SystemOutputVolumeSection> createIfAvailable(juce::AudioProcessorValueTreeState& apvts,
+                                                                        const OutputVolumeOptions& options);
 
-    /** Installs the block's factory; the standalone calls it at start-up. */
-    static void installFactory(DeviceManagerSource source);
-
+    /** The player popup's block on the installed hook (none: a block that reads nothing). */
     SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, Orientation orientation);
     SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options,
-                              juce::AudioDeviceManager* deviceManager);
+                              OutputVolumeHook& hook);
     ~SystemOutputVolumeSection() override;
 
     class VolumeSliderLookAndFeel : public juce::LookAndFeel_V4
@@ -78,12 +78,14 @@ public:
     static constexpr float moveThreshold = 0.005f;
 
 private:
+    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options, OutputVolumeHook* hook);
+    OutputVolumeHook::State queryState() const;
     void rearmPoll();
     void readDeviceName();
 
     juce::AudioProcessorValueTreeState& apvts;
     OutputVolumeOptions options;
-    juce::AudioDeviceManager* deviceManager = nullptr;
+    OutputVolumeHook* hook = nullptr; // outlives the block: the window removes it after its editor
     juce::Label titleLabel;
     juce::Label deviceLabel;
     std::unique_ptr<juce::Slider> slider;

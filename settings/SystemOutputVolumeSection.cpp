@@ -1,9 +1,8 @@
-#include "settings/standalone/SystemOutputVolumeSection.h"
+#include "settings/SystemOutputVolumeSection.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
-#include "player/standalone/SystemVolumeControl.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 namespace
@@ -14,21 +13,13 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-SystemOutputVolumeSection::DeviceManagerSource& deviceManagerSource()
-{
-    static SystemOutputVolumeSection::DeviceManagerSource source;
-    return source;
-}
 } // namespace
 
-void SystemOutputVolumeSection::installFactory(DeviceManagerSource source)
+std::unique_ptr<SystemOutputVolumeSection> SystemOutputVolumeSection::createIfAvailable(juce::AudioProcessorValueTreeState& tree,
+                                                                                    const OutputVolumeOptions& options)
 {
-    deviceManagerSource() = std::move(source);
-    OutputVolumeSectionFactory::install([](juce::AudioProcessorValueTreeState& tree, const OutputVolumeOptions& options) {
-        auto* manager = deviceManagerSource() ? deviceManagerSource()() : nullptr;
-        return std::unique_ptr<OutputVolumeSection>(std::make_unique<SystemOutputVolumeSection>(tree, options, manager));
-    });
+    auto* hook = OutputVolumeHook::get();
+    return hook != nullptr ? std::make_unique<SystemOutputVolumeSection>(tree, options, *hook) : nullptr;
 }
 
 SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, Orientation orientation)
@@ -38,13 +29,19 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
                                     o.orientation = orientation;
                                     return o;
                                 }(),
-                                deviceManagerSource() ? deviceManagerSource()() : nullptr)
+                                OutputVolumeHook::get())
 {
 }
 
 SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, const OutputVolumeOptions& opts,
-                                                     juce::AudioDeviceManager* manager)
-    : apvts(tree), options(opts), deviceManager(manager)
+                                                     OutputVolumeHook& volumeHook)
+    : SystemOutputVolumeSection(tree, opts, &volumeHook)
+{
+}
+
+SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, const OutputVolumeOptions& opts,
+                                                     OutputVolumeHook* volumeHook)
+    : apvts(tree), options(opts), hook(volumeHook)
 {
     const auto justification =
         options.orientation == Orientation::vertical ? juce::Justification::centred : juce::Justification::centredLeft;
@@ -59,7 +56,7 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
 
     sliderLookAndFeel = std::make_unique<VolumeSliderLookAndFeel>();
     if (options.muteReadAtPaint)
-        sliderLookAndFeel->mutedNow = [] { return SystemVolumeControl::isMuted(); };
+        sliderLookAndFeel->mutedNow = [this] { return hook != nullptr && hook->queryState().muted; };
     slider = std::make_unique<juce::Slider>(options.orientation == Orientation::vertical ? juce::Slider::LinearVertical
                                                                                           : juce::Slider::LinearHorizontal,
                                             juce::Slider::NoTextBox);
@@ -73,22 +70,24 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
         auto* section = weak.get();
         if (section == nullptr || section->syncingSlider || section->slider == nullptr)
             return;
-        SystemVolumeControl::setVolume(static_cast<float>(section->slider->getValue()));
+        if (section->hook != nullptr)
+            section->hook->setVolume(static_cast<float>(section->slider->getValue()));
     };
     addAndMakeVisible(*slider);
 
     if (!options.localisedTitle)
         titleLabel.setText("Output Volume", juce::dontSendNotification);
-    if (deviceManager != nullptr)
+    if (hook != nullptr)
     {
-        deviceManager->addChangeListener(this);
+        if (auto* changes = hook->deviceChanges())
+            changes->addChangeListener(this);
         readDeviceName();
     }
     if (!options.localisedFallback && deviceName.isEmpty())
         deviceName = "System Output";
 
     forceVolumeSlider = static_cast<bool>(apvts.state.getProperty("force_volume_slider", false));
-    const auto state = SystemVolumeControl::queryState();
+    const auto state = queryState();
     volumeSettable = state.volumeSettable;
     muted = state.muted;
     sliderLookAndFeel->muted = muted;
@@ -104,28 +103,34 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
 SystemOutputVolumeSection::~SystemOutputVolumeSection()
 {
     stopTimer();
-    if (deviceManager != nullptr)
-        deviceManager->removeChangeListener(this);
+    if (hook != nullptr)
+        if (auto* changes = hook->deviceChanges())
+            changes->removeChangeListener(this);
     slider->onValueChange = nullptr;
     slider->setLookAndFeel(nullptr);
     sliderLookAndFeel.reset();
     slider.reset();
 }
 
+OutputVolumeHook::State SystemOutputVolumeSection::queryState() const
+{
+    return hook != nullptr ? hook->queryState() : OutputVolumeHook::State{};
+}
+
 void SystemOutputVolumeSection::readDeviceName()
 {
-    const auto name = deviceManager->getAudioDeviceSetup().outputDeviceName;
-    SystemVolumeControl::setTargetDeviceName(name);
+    const auto name = hook->currentOutputDeviceName();
+    hook->setTargetDeviceName(name);
     deviceName = name;
     deviceLabelIsFallback = name.isEmpty();
 }
 
 void SystemOutputVolumeSection::syncFromSystemState()
 {
-    if (deviceManager != nullptr)
+    if (hook != nullptr)
     {
-        const auto name = deviceManager->getAudioDeviceSetup().outputDeviceName;
-        SystemVolumeControl::setTargetDeviceName(name);
+        const auto name = hook->currentOutputDeviceName();
+        hook->setTargetDeviceName(name);
         const bool showsFixedFallback = !options.localisedFallback && name.isEmpty();
         if (!showsFixedFallback && name != deviceName)
         {
@@ -134,7 +139,7 @@ void SystemOutputVolumeSection::syncFromSystemState()
             refreshDeviceLabel();
         }
     }
-    const auto state = SystemVolumeControl::queryState();
+    const auto state = queryState();
     if (state.volumeSettable != volumeSettable)
     {
         volumeSettable = state.volumeSettable;
@@ -289,7 +294,8 @@ void SystemOutputVolumeSection::setVolumeFromTarget(double value)
     if (slider == nullptr)
         return;
     const double v = juce::jlimit(0.0, 1.0, value);
-    SystemVolumeControl::setVolume(static_cast<float>(v));
+    if (hook != nullptr)
+        hook->setVolume(static_cast<float>(v));
     syncingSlider = true;
     slider->setValue(v, juce::dontSendNotification);
     syncingSlider = false;
