@@ -1,12 +1,12 @@
 #include "net/cloud/MoodPresetGenerator.h"
 
-#include "common/DefaultPresetSlots.h"
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
 #include "net/TaskManager.h"
 #include "presets/MobileStateXml.h"
 #include "presets/MoodPresetXml.h"
 #include "presets/MoodSlotCache.h"
+#include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -247,23 +247,8 @@ bool MoodPresetGenerator::needsGeneration()
 
 juce::File MoodPresetGenerator::findFactoryPreset(int entry)
 {
-    using namespace PathConstants::DefaultPresetSlots;
-    if (entry < 0 || entry >= static_cast<int>(NUM_SLOTS))
+    if (entry < 0)
         return {};
-
-    const auto folder = PresetDirectoryManager::getFullStateDirectory(true);
-    if (!folder.isDirectory())
-        return {};
-
-    const auto index = static_cast<size_t>(entry);
-    const auto exact = folder.getChildFile(SLOT_FILENAMES[index]);
-    if (exact.existsAsFile())
-        return exact;
-
-    // The token keeps entry 11 ("Big_Bottoms_4X") from standing in for entry 3 ("Big_Bottoms").
-    const auto prefix = juce::String(SLOT_BASE_NAMES[index]) + " [id=";
-    for (const auto& found : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
-        if (found.getFile().getFileName().startsWith(prefix))
-            return found.getFile();
-    return {};
+    return PresetAssignmentFile::findFactorySlotPreset(PresetDirectoryManager::getFullStateDirectory(true),
+                                                       static_cast<std::size_t>(entry));
 }

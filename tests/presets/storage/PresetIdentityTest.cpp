@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -68,7 +70,9 @@ TEST(UuidUtils, ValidatesShape)
         {"", false},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(UuidUtils::isValidUuid(c.text), c.valid) << c.text;
+    }
 }
 
 class PresetIdentity : public ::testing::Test
@@ -159,10 +163,123 @@ TEST_F(PresetIdentity, NextVersionFollowsTheStoredVersion)
         {"not xml at all", 1},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(getNextPresetVersion(write("v.xml", c.text)), c.expected) << c.text;
+    }
 
     EXPECT_EQ(getNextPresetVersion(folder().getChildFile("missing.xml")), 1);
     folder().getChildFile("folder.xml").createDirectory();
     EXPECT_EQ(getNextPresetVersion(folder().getChildFile("folder.xml")), 1);
+}
+
+TEST_F(PresetIdentity, UuidFromXmlOnlyWhenValid)
+{
+    const juce::String stored = "11111111-2222-4333-8444-555555555555";
+    EXPECT_EQ(getPresetUuidFromXmlIfValid(write("ok.xml", "<PARAMETERS preset_uuid=\"" + stored + "\"/>")), stored);
+    EXPECT_EQ(getPresetUuidFromXmlIfValid(write("upper.xml", "<PARAMETERS preset_uuid=\"" + stored.toUpperCase() + "\"/>")),
+              stored.toUpperCase());
+    for (const char* bad : {"<PARAMETERS preset_uuid=\"11111111-2222-4333-8444-55555555555\"/>", "<PARAMETERS/>", "garbage", ""})
+    {
+        EXPECT_EQ(getPresetUuidFromXmlIfValid(write("bad.xml", bad)), juce::String()) << bad;
+    }
+    EXPECT_EQ(getPresetUuidFromXmlIfValid(folder().getChildFile("missing.xml")), juce::String());
+    folder().getChildFile("dir.xml").createDirectory();
+    EXPECT_EQ(getPresetUuidFromXmlIfValid(folder().getChildFile("dir.xml")), juce::String());
+}
+
+TEST(PresetTimestamp, ReadsBackAsTheCurrentTimeWithMilliseconds)
+{
+    const auto before = juce::Time::getCurrentTime().toMilliseconds();
+    const auto stamp = getCurrentTimestampISO();
+    const auto after = juce::Time::getCurrentTime().toMilliseconds();
+    EXPECT_EQ(stamp[4], '-');
+    EXPECT_EQ(stamp[10], 'T');
+    EXPECT_EQ(stamp[19], '.') << stamp;
+    EXPECT_TRUE(stamp.endsWith("Z") || stamp.fromLastOccurrenceOf(":", true, false).length() == 3) << stamp;
+    const auto read = juce::Time::fromISO8601(stamp).toMilliseconds();
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
+}
+
+TEST_F(PresetIdentity, RenamesToTheSuggestedNameOnlyWhenSafe)
+{
+    const juce::String mine = "11111111-2222-4333-8444-555555555555";
+    const auto presetXml = [](const juce::String& uuid, const juce::String& tag) {
+        return "<PARAMETERS name=\"" + tag + "\"" + (uuid.isEmpty() ? juce::String() : " preset_uuid=\"" + uuid + "\"") + "/>";
+    };
+
+    struct Case
+    {
+        const char* suggested;
+        const char* existingLeaf;  // a file already at the suggested name, or nullptr
+        const char* existingUuid;  // its uuid ("" for none)
+        const char* expectedLeaf;  // where the new preset ends up
+        bool existingKept;         // the other file is still there with its own content
+    };
+    const Case cases[] = {
+        {"Warm Bass", nullptr, "", "Warm Bass.xml", false},
+        {"  Folder/Sub\\Warm:  Bass  ", nullptr, "", "Warm_ Bass.xml", false},
+        {"Warm.XML", nullptr, "", "Warm.XML", false},
+        {"Tab\there", nullptr, "", "Tab here.xml", false},
+        {"   ", nullptr, "", "new.xml", false},
+        {".", nullptr, "", "new.xml", false},
+        {"..", nullptr, "", "new.xml", false},
+        {".xml", nullptr, "", "new.xml", false},
+        {"new.xml", nullptr, "", "new.xml", false},
+        // An older copy of the same preset holds the name: the new file takes its place.
+        {"Taken", "Taken.xml", "11111111-2222-4333-8444-555555555555", "Taken.xml", false},
+        // Another preset, or a file without uuid, holds the name: both stay.
+        {"Taken", "Taken.xml", "99999999-2222-4333-8444-555555555555", "new.xml", true},
+        {"Taken", "Taken.xml", "", "new.xml", true},
+    };
+    for (const auto& c : cases)
+    {
+        folder().deleteRecursively();
+        const auto file = write("new.xml", presetXml(mine, "new"));
+        if (c.existingLeaf != nullptr)
+            write(c.existingLeaf, presetXml(c.existingUuid, "old"));
+
+        renamePresetFileToSuggestedFilenameIfSafe(file, c.suggested, mine);
+
+        const auto landed = folder().getChildFile(c.expectedLeaf);
+        ASSERT_TRUE(landed.existsAsFile()) << c.suggested;
+        EXPECT_EQ(landed.loadFileAsString(), presetXml(mine, "new")) << c.suggested;
+        if (landed != file)
+        {
+            EXPECT_FALSE(file.exists()) << c.suggested;
+        }
+        if (c.existingKept)
+        {
+            EXPECT_EQ(folder().getChildFile(c.existingLeaf).loadFileAsString(), presetXml(c.existingUuid, "old"));
+        }
+        EXPECT_EQ(folder().getNumberOfChildFiles(juce::File::findFiles), c.existingKept ? 2 : 1) << c.suggested;
+    }
+
+    // A folder at the suggested name is left alone, and so is the file.
+    folder().deleteRecursively();
+    const auto file = write("new.xml", presetXml(mine, "new"));
+    folder().getChildFile("Dir.xml").createDirectory();
+    renamePresetFileToSuggestedFilenameIfSafe(file, "Dir", mine);
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(folder().getChildFile("Dir.xml").isDirectory());
+
+    // A missing file does nothing.
+    renamePresetFileToSuggestedFilenameIfSafe(folder().getChildFile("gone.xml"), "Anything", mine);
+    EXPECT_FALSE(folder().getChildFile("Anything.xml").exists());
+}
+
+TEST_F(PresetIdentity, RenameOntoItselfThroughAnotherSpellingKeepsTheFile)
+{
+    // A second hard link stands for the same file reached under another name, as a name differing
+    // only in letter case is on a file system that ignores case.
+    const juce::String mine = "11111111-2222-4333-8444-555555555555";
+    const auto file = write("new.xml", "<PARAMETERS preset_uuid=\"" + mine + "\"/>");
+    const auto alias = folder().getChildFile("alias.xml");
+    std::error_code error;
+    std::filesystem::create_hard_link(file.getFullPathName().toStdString(), alias.getFullPathName().toStdString(), error);
+    ASSERT_FALSE(error) << error.message();
+    renamePresetFileToSuggestedFilenameIfSafe(file, "alias", mine);
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(alias.existsAsFile());
 }
 } // namespace
