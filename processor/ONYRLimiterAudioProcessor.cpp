@@ -1,6 +1,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "app/MasterEditor.h"
+#include "common/AppConstants.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/CrossfeedValueTreeState.h"
@@ -203,7 +204,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
 
     Inbox::Registry::Config inboxConfig;
     inboxConfig.product = "Tessaly";
-    inboxConfig.appVersion = "0.9.26";
+    inboxConfig.appVersion = AppConstants::applicationVersion;
     inboxConfig.deviceClass = "desktop";
     inboxRegistry = std::make_unique<Inbox::Registry>(migrationRegistry, std::move(inboxConfig));
 

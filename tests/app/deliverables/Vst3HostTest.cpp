@@ -3,6 +3,7 @@
 // runs under the VST3 wrapper, and its editor opens.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/AppConstants.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
@@ -139,6 +140,7 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
 {
     const auto description = describe();
     EXPECT_EQ(description.name, "Tessaly");
+    EXPECT_EQ(description.version, AppConstants::applicationVersion) << "the project's one version";
     EXPECT_EQ(description.pluginFormatName, "VST3");
     EXPECT_FALSE(description.isInstrument);
 
