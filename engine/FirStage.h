@@ -47,6 +47,9 @@ public:
     void handOver(const FirSpectra* response, bool hold);
 
     void beginBlock();
+    /** A stage that has played nothing since prepare takes its pending response as the current
+        one at once: no hold, no fade from the fallback filter. */
+    void startWithPending();
 
     /** One channel through one response, or through the fallback filter when there is none. */
     void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,

@@ -1363,6 +1363,16 @@ void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, flo
         std::memcpy(output[ch], s->alignedDry[1], sizeof(float) * static_cast<size_t>(n));
 }
 
+void onyr_dsp_settle(onyr_dsp_state* s)
+{
+    if (!ready(s))
+        return;
+    takeQueuedInputs(s);
+    for (auto& stage : s->firStage)
+        stage.startWithPending();
+    deriveCallValues(s);
+}
+
 void onyr_dsp_set_fir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
 {
     (void) onyr::setFirResponse(s, stage, response);

@@ -166,6 +166,12 @@ void onyr_dsp_process(onyr_dsp_state* state, const float* const* input, float* c
 void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output,
                                int frames);
 
+/** Takes what waits for the next call (queued values, the router, the filter designs) without
+    processing audio, as the next call would, so that the state's latency follows them; a FIR
+    stage that has played nothing since initialisation starts with its design at once. The caller
+    holds the audio thread off. */
+void onyr_dsp_settle(onyr_dsp_state* state);
+
 /** Installs a FIR response into a stage's slot bank. Install thread only. */
 void onyr_dsp_set_fir(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response);
 

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr int kSosChunk = 512;
+// The longest an offline block waits for a design before it goes on with the one installed.
+constexpr int kOfflineDesignWaitMs = 20000;
 
 struct StereoForm
 {
@@ -280,6 +282,7 @@ void ConvolutionProcessor::workerLoop()
             taken = generation;
             submitted.copyTo(*local);
             processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation);
+            finishedGeneration.store(generation, std::memory_order_release);
             continue;
         }
         if (stopWorker.load())
@@ -480,6 +483,8 @@ void ConvolutionProcessor::serviceDesignPipeline()
     buildBlockSnapshot(blockSnapshot);
     if (due)
         submitIRComputeTask(blockSnapshot);
+    if (due && waitForDesigns.load(std::memory_order_acquire))
+        waitAndInstall(kOfflineDesignWaitMs);
     updateEnabled(blockSnapshot.hearingCorrectionEnabled.load() != 0);
 }
 
@@ -522,6 +527,8 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
             ring->push(blockSnapshot);
     if (due)
         submitIRComputeTask(blockSnapshot);
+    if (due && waitForDesigns.load(std::memory_order_acquire))
+        waitAndInstall(kOfflineDesignWaitMs);
     filterWhenEnabled(buffer, blockSnapshot);
 }
 

@@ -4,6 +4,7 @@
 #include "common/AppConstants.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
+#include "processor/HostTransitions.h"
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
@@ -151,6 +152,8 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     }
 
     portEngine = std::make_unique<OnyrPortEngine>(*this);
+    hostTransitions = std::make_unique<HostTransitions>(*this);
+    hostTransitions->observeDesigns();
 
     if (!parameterRouter->hasAnyAssignments())
     {
@@ -369,6 +372,9 @@ void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
         musicPlayer->prepareToPlay(sampleRate, block);
     if (onboardingPlayer != nullptr)
         onboardingPlayer->prepareToPlay(sampleRate, block);
+    // The host's preparation (or any offline one) installs the current designs before audio runs.
+    if (!resetGuard || isNonRealtime())
+        hostTransitions->settleDesigns();
 
     prepareLimiterChain(sampleRate, block, snapshot);
     updateAllParameters(snapshot);
@@ -427,7 +433,19 @@ void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const Multiban
     postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
     crossfeedLatency = crossfeedLatencySamples();
 
-    const int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
+    int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
+    if (!resetGuard)
+    {
+        // The host's own preparation: the latency holds before prepareToPlay returns, whichever
+        // thread the host prepares on, and it is the delay of the path that runs.
+        total = hostTransitions->preparedLatency(total);
+        requestedLatency.store(total);
+        publishedLatency.store(total);
+        reportedLatency.store(total);
+        isPreparing.store(false);
+        setLatencySamples(total);
+        return;
+    }
     requestedLatency.store(total);
     publishedLatency.store(total);
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -598,6 +616,7 @@ bool ONYRLimiterAudioProcessor::postEngineCommand(int32_t index, double value)
 
 void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    HostTransitions::spreadMonoInput(*this, buffer);
     // A host block longer than the prepared size runs as consecutive slices of at most that size,
     // so nothing on the block path has to grow.
     const int n = buffer.getNumSamples();
@@ -653,6 +672,7 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 {
     if (isPreparing.load())
         return;
+    hostTransitions->beginBlock();
     struct AudioBlockMark
     {
         AudioBlockMark() { insideAudioBlock() = true; }
@@ -931,6 +951,7 @@ void ONYRLimiterAudioProcessor::delayThroughRing(const float* in, float* ring, f
 
 void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    HostTransitions::spreadMonoInput(*this, buffer);
     const int n = buffer.getNumSamples();
     const int capacity = preparedBlockCapacity;
     if (capacity > 0 && n > capacity)
@@ -944,7 +965,7 @@ void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& b
         return;
     }
 
-    const int inputChannels = getMainBusNumInputChannels();
+    const int inputChannels = HostTransitions::fedChannels(*this);
     for (int ch = inputChannels; ch < std::min(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
         buffer.clear(ch, 0, n);
 

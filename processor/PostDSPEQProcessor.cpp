@@ -40,6 +40,8 @@ struct FreeDeleter
 
 // The crossfade to a new FIR design: 50 ms, as juce::dsp::Convolution crossfades to a new response.
 constexpr double kFadeSeconds = 0.05;
+// The longest an offline block waits for a design before it goes on with the one installed.
+constexpr int kOfflineDesignWaitMs = 20000;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -173,6 +175,11 @@ void PostDSPEQProcessor::serviceDesignPipeline()
         {
             designApplied.store(false);
             scheduleIRCompute();
+            if (waitForDesigns.load(std::memory_order_acquire))
+            {
+                waitAndInstall(kOfflineDesignWaitMs);
+                return;
+            }
         }
     }
     applyPendingIR();
@@ -227,6 +234,7 @@ void PostDSPEQProcessor::workerLoop()
             task.curve = currentCurve();
             if (task.curve != nullptr && !shuttingDown.load() && id == latestRequestId.load())
                 runDesign(task);
+            finishedRequestId.store(id, std::memory_order_release);
             continue;
         }
         if (stopWorker.load())

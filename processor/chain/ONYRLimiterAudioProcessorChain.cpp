@@ -3,6 +3,7 @@
 // when the state property "core_engine" selects it (0 or 3) or the engine cannot run.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HostTransitions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.
-    for (int c = getTotalNumInputChannels(); c < std::min(channels, getTotalNumOutputChannels()); ++c)
+    for (int c = HostTransitions::fedChannels(*this); c < std::min(channels, getTotalNumOutputChannels()); ++c)
         buffer.clear(c, 0, n);
     limiterChain.beginBlock(n, params);
 

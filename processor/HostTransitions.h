@@ -1,0 +1,98 @@
+#pragma once
+// What a plug-in host meets of the processor beyond its block path: the buses it accepts, the
+// program's name, the tail it reports, and the record of the filter designs the tail is taken
+// from. The processor owns one; the stages' design callbacks report to it on the audio thread.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+class ONYRLimiterAudioProcessor;
+
+class HostTransitions
+{
+public:
+    explicit HostTransitions(ONYRLimiterAudioProcessor& owner);
+
+    HostTransitions(const HostTransitions&) = delete;
+    HostTransitions& operator=(const HostTransitions&) = delete;
+
+    /** Mono to mono, mono to stereo, stereo to stereo. */
+    static bool supportsLayout(const juce::AudioProcessor::BusesLayout& layouts);
+    static const char* programName() { return "Default"; }
+    /** The input channels the block path reads: both for a mono input feeding a stereo output
+        (spreadMonoInput copies the one channel into the second), else the input channels. */
+    static int fedChannels(const juce::AudioProcessor& processor);
+    /** A mono input on a stereo output feeds both sides: the input channel is copied into the
+        second one, which the host hands over empty. */
+    static void spreadMonoInput(const juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer);
+
+    /** prepareToPlay: the correction and post-DSP stages install the designs of the current
+        settings now (waiting for their workers), so that the first block already runs them. */
+    void settleDesigns();
+    /** prepareToPlay's latency: the engine's own total when the engine path runs (the engine was
+        just prepared and has taken its settings), else the in-processor chain's total. */
+    int preparedLatency(int chainTotal);
+    /** A host set up processing at a new rate (before it activates the processor): the latency
+        the processor will have once prepared at that rate is reported now, so that a host that
+        asks before activating already reads it. prepareToPlay reports the exact value. */
+    void announceLatency(double sampleRate);
+    /** The latency the current settings give at a rate, from the parameters. */
+    int expectedLatency(double sampleRate) const;
+    /** Audio thread, each block: while the host renders offline, a change that needs a new design
+        waits for it in the block that made it. */
+    void beginBlock();
+
+    /** Wraps the design callbacks of the correction and post-DSP stages (after the engine host
+        installed its own), so that every installed design is recorded here first. */
+    void observeDesigns();
+
+    /** The stages' filter designs as the tail reads them, one entry per stage (0 hearing
+        correction, 1 post-DSP EQ). Audio thread (the design callbacks); any thread reads. */
+    void noteFirDesign(int stage, const std::vector<float>& left, const std::vector<float>& right,
+                       double rate) noexcept;
+    void noteSosDesign(int stage, const std::array<double, 93>& leftB, const std::array<double, 93>& leftA,
+                       const std::array<double, 93>& rightB, const std::array<double, 93>& rightA,
+                       double designRate) noexcept;
+
+    /** Seconds for which the output still rings after the input stops: the look-ahead delay and,
+        for every filtering stage that is on, the length of its impulse response down to -100 dB
+        (the sum bounds the impulse of the stages in series). */
+    double tailSeconds() const;
+
+    /** Seconds until the impulse response of a cascade of 31 sections (coefficient k of section j
+        at k * 31 + j) stays below -100 dBFS, for a full-scale impulse at the given rate. */
+    static double sosDecaySeconds(const std::array<double, 93>& b, const std::array<double, 93>& a, double rate);
+    /** Seconds until an impulse response's last tap above -100 dBFS. */
+    static double firDecaySeconds(const std::vector<float>& taps, double rate);
+    /** A bound of the crossfeed kernel's impulse length (its shelving and low-pass sections). */
+    static constexpr double crossfeedTailSeconds = 0.03;
+
+private:
+    ONYRLimiterAudioProcessor& processor;
+
+    /** A stage's last section design: written by the audio thread without waiting (three slots,
+        the newest handed over by an exchange), read under the reader's lock, its decay computed
+        once per design. */
+    struct SosDesign
+    {
+        std::array<double, 93> leftB{}, leftA{}, rightB{}, rightA{};
+        double rate = 0.0;
+    };
+    struct StageDesign
+    {
+        std::atomic<double> firSeconds{0.0};
+        std::array<SosDesign, 3> sosSlots{};
+        std::atomic<int> sosShared{1}; // the slot between writer and reader; bit 2: a fresh one
+        int sosWriter = 0;             // audio thread
+        int sosReader = 2;             // under readerLock
+        double sosSeconds = 0.0;       // under readerLock
+    };
+    std::array<StageDesign, 2> designs;
+    mutable std::mutex readerLock;
+    /** The decay of a stage's newest section design (under readerLock). */
+    double sosSecondsOf(int stage) const;
+};
