@@ -14,6 +14,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
+  ardour  # its headless ardour7-lua loads the built plug-in in a session test
   mold  # the test executables link with it when it is installed
 )
 
