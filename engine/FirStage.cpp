@@ -189,6 +189,13 @@ void FirStage::startWithPending()
 {
     if (pending == nullptr || current != nullptr || switchCount != 0)
         return;
+    takePendingAtOnce();
+}
+
+void FirStage::takePendingAtOnce()
+{
+    if (pending == nullptr)
+        return;
     hold = 0;
     activeBank ^= 1;
     previous = nullptr;

@@ -102,7 +102,8 @@ typedef struct onyr_dsp_macro_router
     onyr_dsp_macro_slot toggleSlots[ONYR_ROUTER_TOGGLES * ONYR_ROUTER_SLOTS];
 } onyr_dsp_macro_router;
 
-/** Eight one-byte flags written by the host before every processing call. */
+/** One-byte flags written by the host before every processing call. hostBypass: the host bypasses
+    the plug-in, which the engine treats as its own bypass. */
 typedef struct onyr_dsp_block_control
 {
     uint8_t demoTrim;
@@ -113,6 +114,7 @@ typedef struct onyr_dsp_block_control
     uint8_t crossfeedGate;
     uint8_t postDspGate;
     uint8_t fastMath;
+    uint8_t hostBypass;
 } onyr_dsp_block_control;
 
 /** Comparison of the engine's output with shadow lane A over one call. */

@@ -10,6 +10,7 @@
 #include "engine/MacroRouter.h"
 #include "engine/RealFFT.h"
 #include "engine/SosStage.h"
+#include "engine/SwitchFades.h"
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_param_table.h"
 
@@ -132,6 +133,7 @@ struct onyr_dsp_state
     float alignedDry[2][ONYR_DSP_MAX_BLOCK];
     onyr_dsp_bypass_transition bypass;
     float fadeCopy[2][ONYR_DSP_MAX_BLOCK];
+    onyr::SwitchFades fades;
 };
 
 namespace onyr

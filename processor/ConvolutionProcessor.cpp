@@ -210,7 +210,11 @@ void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
             managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
     }
     if (id == "hearingCorrectionEnabled")
+    {
+        // The switch is no part of the design: the design in place plays on when it comes back.
         updateEnabled(value > 0.5f);
+        return;
+    }
     if ((id == "firSize" || id == "stdHq" || id == "useSOSFilters") && onLatencyChanged)
         onLatencyChanged();
     redesignRequested.store(true, std::memory_order_release);
@@ -535,7 +539,7 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
 void ConvolutionProcessor::filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
 {
     updateEnabled(s.hearingCorrectionEnabled.load() != 0);
-    if (!enabled.load())
+    if (!enabled.load() && !filterWhileOff.load(std::memory_order_relaxed))
         return;
     filterBlock(buffer, s);
 }

@@ -60,6 +60,8 @@ public:
     /** While set (an offline render), a block that submits a design waits for it and installs it
      *  in the same block. */
     std::atomic<bool> waitForDesigns {false};
+    /** While set (the stage fading out after it was switched off), the block is filtered anyway. */
+    std::atomic<bool> filterWhileOff {false};
     /** Queues a design of the snapshot; the audio thread never waits for it. */
     void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
 

@@ -316,6 +316,148 @@ double HostTransitions::tailSeconds() const
     return seconds;
 }
 
+// ---- The host's bypass and the chain's ramps and crossfades --------------------------------------
+
+void HostTransitions::processHostBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    hostBypassActive = true;
+    processor.processBlock(buffer, midi);
+    hostBypassActive = false;
+}
+
+void HostTransitions::prepareFades(int channels, int block, bool bypassed)
+{
+    stageDry.setSize(std::max(channels, 2), std::max(block, 1), false, true, true);
+    fadeWeights.assign(static_cast<size_t>(std::max(block, 1)), 1.0f);
+    chainGain = onyr::GainRamp{};
+    chainBypass = bypassed ? onyr::FadeWeight{1.0f, 1.0f, 0.0f} : onyr::FadeWeight{0.0f, 0.0f, 0.0f};
+    chainStageKnown = {};
+    for (int stage = 0; stage < 3; ++stage)
+        forceStage(stage, false);
+}
+
+void HostTransitions::rampChainGain(juce::AudioBuffer<float>& work, const MultibandParameterSnapshot& s, bool leveling)
+{
+    if (work.getNumChannels() < 1)
+        return;
+    const auto toGain = [](float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, 0.05f * db); };
+    const float drive = s.drive.load() + (leveling ? processor.adaptiveDriveDb.load() : 0.0f);
+    const float gain = s.limiter_bypass.load() ? toGain(s.output.load())
+                                               : toGain(s.output.load()) * toGain(drive) * toGain(s.input.load());
+    const int n = work.getNumSamples();
+    const double rate = processor.getSampleRate();
+    chainGain.follow(gain, onyr::SwitchFades::rampLength(rate, n));
+    float* left = work.getWritePointer(0);
+    float* right = work.getNumChannels() > 1 ? work.getWritePointer(1) : nullptr;
+    if (right != nullptr)
+        chainGain.apply(left, right, n);
+    else
+    {
+        // One channel.
+        for (int i = 0; i < n && chainGain.remaining > 0; ++i)
+        {
+            chainGain.factor = --chainGain.remaining == 0 ? 1.0f : chainGain.factor + chainGain.step;
+            left[i] *= chainGain.factor;
+        }
+    }
+}
+
+bool HostTransitions::crossfadeChainBypass(juce::AudioBuffer<float>& work, const juce::AudioBuffer<float>& aligned,
+                                           bool bypassed, bool fullyBypassedBefore)
+{
+    const int n = work.getNumSamples();
+    const int length = onyr::SwitchFades::fadeLength(processor.getSampleRate());
+    if (fullyBypassedBefore || !bypassed)
+    {
+        if (fullyBypassedBefore || !chainBypass.moving())
+        {
+            // Leaving a full bypass: the un-bypass hold and fade take over from here.
+            chainBypass.value = chainBypass.target = bypassed ? 1.0f : 0.0f;
+            if (!bypassed || chainBypass.value == 0.0f)
+                return bypassed;
+        }
+    }
+    chainBypass.headFor(bypassed ? 1.0f : 0.0f, length);
+    if (!chainBypass.moving() && chainBypass.value == 0.0f)
+        return false;
+    if (static_cast<int>(fadeWeights.size()) < n || aligned.getNumSamples() < n)
+        return bypassed;
+    chainBypass.advance(fadeWeights.data(), n);
+    const int shared = std::min(work.getNumChannels(), aligned.getNumChannels());
+    for (int c = 0; c < shared; ++c)
+    {
+        float* w = work.getWritePointer(c);
+        const float* d = aligned.getReadPointer(c);
+        for (int i = 0; i < n; ++i)
+        {
+            const float dryWeight = fadeWeights[static_cast<size_t>(i)];
+            if (dryWeight == 1.0f)
+                w[i] = aligned.hasBeenCleared() ? 0.0f : d[i];
+            else if (dryWeight != 0.0f)
+                w[i] = d[i] + (w[i] - d[i]) * (1.0f - dryWeight);
+        }
+    }
+    return bypassed && chainBypass.value == 1.0f;
+}
+
+void HostTransitions::forceStage(int stage, bool force)
+{
+    if (stage == 0)
+    {
+        if (auto* correction = processor.getConvolutionProcessor())
+            correction->filterWhileOff.store(force);
+    }
+    else if (stage == 1)
+    {
+        if (auto* crossfeed = processor.getCrossfeedProcessor())
+            crossfeed->filterWhileOff.store(force);
+    }
+    else if (auto* postDsp = processor.getPostDSPEQProcessor())
+        postDsp->filterWhileOff.store(force);
+}
+
+void HostTransitions::beginChainStage(int stage, bool on, const juce::AudioBuffer<float>& buffer)
+{
+    auto& w = chainStages[static_cast<size_t>(stage)];
+    if (!chainStageKnown[static_cast<size_t>(stage)])
+    {
+        w.value = w.target = on ? 1.0f : 0.0f;
+        chainStageKnown[static_cast<size_t>(stage)] = true;
+    }
+    w.headFor(on ? 1.0f : 0.0f, onyr::SwitchFades::fadeLength(processor.getSampleRate()));
+    const int n = buffer.getNumSamples();
+    const bool fading = w.moving() && stageDry.getNumSamples() >= n && static_cast<int>(fadeWeights.size()) >= n;
+    forceStage(stage, fading && !on);
+    if (!fading)
+        return;
+    const int channels = std::min(buffer.getNumChannels(), stageDry.getNumChannels());
+    for (int c = 0; c < channels; ++c)
+        stageDry.copyFrom(c, 0, buffer, c, 0, n);
+}
+
+void HostTransitions::endChainStage(int stage, juce::AudioBuffer<float>& buffer)
+{
+    auto& w = chainStages[static_cast<size_t>(stage)];
+    const int n = buffer.getNumSamples();
+    if (!w.moving() || stageDry.getNumSamples() < n || static_cast<int>(fadeWeights.size()) < n)
+        return;
+    w.advance(fadeWeights.data(), n);
+    const int channels = std::min(buffer.getNumChannels(), stageDry.getNumChannels());
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = buffer.getWritePointer(c);
+        const float* dry = stageDry.getReadPointer(c);
+        for (int i = 0; i < n; ++i)
+        {
+            const float weight = fadeWeights[static_cast<size_t>(i)];
+            if (weight != 1.0f)
+                out[i] = weight == 0.0f ? dry[i] : dry[i] + (out[i] - dry[i]) * weight;
+        }
+    }
+    if (!w.moving())
+        forceStage(stage, false);
+}
+
 // ---- The processor's host answers -------------------------------------------------------------
 
 double ONYRLimiterAudioProcessor::getTailLengthSeconds() const

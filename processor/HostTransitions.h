@@ -3,6 +3,8 @@
 // program's name, the tail it reports, and the record of the filter designs the tail is taken
 // from. The processor owns one; the stages' design callbacks report to it on the audio thread.
 
+#include "engine/SwitchFades.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class ONYRLimiterAudioProcessor;
+struct MultibandParameterSnapshot;
 
 class HostTransitions
 {
@@ -45,6 +48,30 @@ public:
     /** Audio thread, each block: while the host renders offline, a change that needs a new design
         waits for it in the block that made it. */
     void beginBlock();
+
+    // ---- The host's bypass, and the in-processor chain's ramps and crossfades (the engine makes
+    // its own, engine/SwitchFades.h) ----
+    /** processBlockBypassed: the block runs as a bypassed block of processBlock, so the host's
+        bypass is the processor's own: the dry signal delayed by the reported latency, crossfaded
+        in and out. */
+    void processHostBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    bool hostBypassed() const noexcept { return hostBypassActive; }
+    /** prepareToPlay: room for the stages' inputs while they fade; nothing fades at the start
+        (a bypass asked for at preparation holds from the first block). */
+    void prepareFades(int channels, int block, bool bypassed);
+    /** After the chain: a gain (input, drive, output) that changed between blocks ramps. */
+    void rampChainGain(juce::AudioBuffer<float>& work, const MultibandParameterSnapshot& snapshot, bool leveling);
+    /** The chain's bypass: the work buffer crossfades to (or back from) the aligned dry signal;
+        true once the dry signal has taken over fully. A block that leaves a full bypass takes the
+        hold and fade of the un-bypass instead (fullyBypassedBefore). */
+    bool crossfadeChainBypass(juce::AudioBuffer<float>& work, const juce::AudioBuffer<float>& aligned, bool bypassed,
+                              bool fullyBypassedBefore);
+    /** True until the dry signal has taken over a bypass fully (the chain keeps running). */
+    bool chainBypassFading() const noexcept { return chainBypass.value < 1.0f; }
+    /** Around a chain stage (0 hearing correction, 1 crossfeed, 2 post-DSP EQ) that may be
+        switched: its input kept while it fades, and the stage made to run while it fades out. */
+    void beginChainStage(int stage, bool on, const juce::AudioBuffer<float>& buffer);
+    void endChainStage(int stage, juce::AudioBuffer<float>& buffer);
 
     /** Wraps the design callbacks of the correction and post-DSP stages (after the engine host
         installed its own), so that every installed design is recorded here first. */
@@ -92,6 +119,16 @@ private:
         double sosSeconds = 0.0;       // under readerLock
     };
     std::array<StageDesign, 2> designs;
+
+    bool hostBypassActive = false;
+    onyr::GainRamp chainGain;
+    onyr::FadeWeight chainBypass{0.0f, 0.0f, 0.0f}; // the dry signal's weight
+    std::array<onyr::FadeWeight, 3> chainStages;
+    std::array<bool, 3> chainStageKnown{};
+    juce::AudioBuffer<float> stageDry;
+    std::vector<float> fadeWeights;
+    /** Sets the stage's run-while-off flag. */
+    void forceStage(int stage, bool force);
     mutable std::mutex readerLock;
     /** The decay of a stage's newest section design (under readerLock). */
     double sosSecondsOf(int stage) const;

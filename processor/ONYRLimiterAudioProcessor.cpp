@@ -353,6 +353,7 @@ void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
 
     workBuffer.setSize(channels, block, false, true, true);
     preparedBlockCapacity = block;
+    hostTransitions->prepareFades(channels, block, previousBlockBypassed);
 
     if (convolutionProcessor != nullptr)
         convolutionProcessor->prepareToPlay(sampleRate, block);
@@ -695,7 +696,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 
     MultibandParameterSnapshot& snapshot = blockSnapshot;
     captureEffectiveSnapshot(snapshot);
-    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load());
+    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load())
+                          || hostTransitions->hostBypassed();
     const bool timing = snapshot.nav4_button.load();
     if (timing)
         glitchMonitor.beginProcessingTimeMeasurement();
@@ -790,18 +792,13 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
     scheduleShadowLanes(workBuffer, snapshot);
     processBlockInternal(workBuffer, midi, snapshot);
 
-    // Bypassed: the chain ran (its state stays current) but the aligned dry signal is heard.
-    if (bypassed && bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
-    {
-        const int shared = std::min(workChannels, bypassAlignedBuffer.getNumChannels());
-        for (int c = 0; c < shared; ++c)
-        {
-            if (bypassAlignedBuffer.hasBeenCleared())
-                workBuffer.clear(c, 0, n);
-            else
-                workBuffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
-        }
-    }
+    // A gain that changed ramps; bypassed, the chain ran (its state stays current) but the
+    // aligned dry signal is heard, crossfaded in over a few milliseconds.
+    hostTransitions->rampChainGain(workBuffer, snapshot, snapshot.inputLevelingEnabled.load() > 0.5f);
+    bool fullyBypassed = false;
+    if (bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
+        fullyBypassed = hostTransitions->crossfadeChainBypass(workBuffer, bypassAlignedBuffer, bypassed,
+                                                              previousBlockBypassed);
 
     runShadowLanes(workBuffer, snapshot);
 
@@ -835,7 +832,7 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
 
     for (int ch = 0; ch < buffer.getNumChannels() && workChannels > 0; ++ch)
         buffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0, std::min(n, buffer.getNumSamples()));
-    previousBlockBypassed = bypassed;
+    previousBlockBypassed = fullyBypassed;
     finishBlock(buffer, timing);
 }
 
@@ -951,39 +948,9 @@ void ONYRLimiterAudioProcessor::delayThroughRing(const float* in, float* ring, f
 
 void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    HostTransitions::spreadMonoInput(*this, buffer);
-    const int n = buffer.getNumSamples();
-    const int capacity = preparedBlockCapacity;
-    if (capacity > 0 && n > capacity)
-    {
-        for (int start = 0; start < n; start += capacity)
-        {
-            juce::AudioBuffer<float> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                           std::min(capacity, n - start));
-            processBlockBypassed(slice, midi);
-        }
-        return;
-    }
-
-    const int inputChannels = HostTransitions::fedChannels(*this);
-    for (int ch = inputChannels; ch < std::min(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
-        buffer.clear(ch, 0, n);
-
-    if (portEngine != nullptr && coreEngineSelected.load() == 1 && portEngine->processBlockBypassed(buffer))
-        return;
-
-    if (bypassRingLength < 1)
-        return;
-    feedBypassLatencyRing(buffer);
-    if (bypassAlignedBuffer.getNumSamples() < n)
-        return;
-    const int shared = std::min({bypassAlignedBuffer.getNumChannels(), buffer.getNumChannels(), inputChannels});
-    for (int c = 0; c < shared; ++c)
-    {
-        if (bypassAlignedBuffer.hasBeenCleared())
-            buffer.clear(c, 0, n);
-        else
-            buffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
-    }
+    // The host's bypass is the processor's own: the dry signal delayed by the reported latency,
+    // crossfaded in and out, on whichever path runs (the engine delays the dry signal by its own
+    // latency, the chain by the reported one).
+    hostTransitions->processHostBypassed(buffer, midi);
 }
 

@@ -496,7 +496,8 @@ void PostDSPEQProcessor::applyPendingIR()
 void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
 {
     serviceDesignPipeline();
-    if (!processingEnabled.load())
+    const bool forced = filterWhileOff.load(std::memory_order_relaxed);
+    if (!processingEnabled.load() && !forced)
         return;
     const int n = buffer.getNumSamples();
     const int channels = std::min(buffer.getNumChannels(), 2);
@@ -505,7 +506,7 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
     if (macroEnabled.load() && modifiers != nullptr && applyPostDspMacroModifiers)
         applyPostDspMacroModifiers(snapshot, *modifiers);
     processingEnabled.store(snapshot.enabled.load() != 0);
-    if (!processingEnabled.load() || n <= 0 || channels <= 0)
+    if ((!processingEnabled.load() && !forced) || n <= 0 || channels <= 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;

@@ -61,6 +61,8 @@ public:
     /** While set (an offline render), a block that requests a design waits for it and installs
      *  it in the same block. */
     std::atomic<bool> waitForDesigns {false};
+    /** While set (the stage fading out after it was switched off), the block is processed anyway. */
+    std::atomic<bool> filterWhileOff {false};
 
     // Correction curve.
     bool loadCorrectionFromFile(const juce::File& file, juce::String* error = nullptr);

@@ -1,5 +1,6 @@
 #include "processor/host/OnyrPortEngine.h"
 
+#include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
     control.limiterGate = 1;
     control.crossfeedGate = 1;
     control.postDspGate = 1;
+    control.hostBypass = processor.getHostTransitions()->hostBypassed() ? 1 : 0;
 
     const int n = workBuffer.getNumSamples();
     processor.engineBlockSize.store(n, std::memory_order_release);

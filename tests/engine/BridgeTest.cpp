@@ -261,6 +261,13 @@ TEST_F(BridgeTest, BypassedBlocksAreTheInputDelayedByTheReportedLatency)
     ASSERT_EQ(latency, 33);
     const auto signal = testSignal(4 * 512, 0.1f);
     std::vector<float> produced;
+    // The host's bypass crossfades in over a few milliseconds: here over silence.
+    {
+        juce::AudioBuffer<float> silence(2, 512);
+        silence.clear();
+        juce::MidiBuffer midi;
+        processor->processBlockBypassed(silence, midi);
+    }
     for (int b = 0; b < 4; ++b)
     {
         juce::AudioBuffer<float> buffer(2, 512);
