@@ -8,6 +8,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +180,7 @@ juce::Array<juce::TextButton*> InboxPanel::textButtons()
 juce::String InboxPanel::headerTitle(const juce::String& key) const
 {
     const auto title = LocaleManager::getInstance().getString(key);
-    return compact ? title.toUpperCase() : title;
+    return compact ? TextCase::toUpperCase(title) : title;
 }
 
 void InboxPanel::onRegistryChanged()

@@ -9,6 +9,7 @@
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/theme/LanguageFonts.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
@@ -80,6 +81,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     installDemoTrack(PathConstants::getDemoAudioDirectory());
 
     LocaleManager::getInstance().initialize("en");
+    // Every text is drawn in the faces of the language shown, from here on and after each change.
+    LanguageFonts::follow(LocaleManager::getInstance());
 
     currentView = (int) ActiveView::Onboarding;
     setResizable(true, true);

@@ -105,7 +105,8 @@ public:
     juce::String currentTutorialProfile() const;
     std::function<juce::var()> createTutorialManifestProvider(const juce::String& profile);
     void handleTutorialPlayRequested(const juce::String& tutorialId, const juce::String& unused = {});
-    /** The walkthrough resources the playlist offers in the current view, in order. */
+    /** The walkthrough resources the playlist offers in the current view, in order: those of the
+        view that is built and shown, every target of which it registers. */
     juce::StringArray walkthroughResourcesForCurrentView() const;
     /** The playlist entry of one embedded walkthrough script. */
     static DemoSpeechPanel::DemoEntry createDemoEntry(const juce::String& resourceName);

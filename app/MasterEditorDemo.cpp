@@ -40,6 +40,9 @@ struct FallbackKeys
 };
 
 constexpr FallbackKeys fallbackKeys[] = {
+    {"walkthrough_hearing_first_steps_json", "demo_playlist_hearing_first_steps_title",
+     "demo_playlist_hearing_first_steps_desc"},
+    {"walkthrough_hearing_home_json", "demo_playlist_hearing_home_title", "demo_playlist_hearing_home_desc"},
     {"walkthrough_simple_quick_start_json", "demo_playlist_simple_walkthrough_title", "demo_playlist_simple_walkthrough_desc"},
     {"walkthrough_quick_start_json", "demo_playlist_quick_title", "demo_playlist_quick_desc"},
     {"walkthrough_navigation_advanced_json", "demo_playlist_full_title", "demo_playlist_full_desc"},
@@ -138,7 +141,9 @@ void MasterEditor::wireDemoMachinery()
     panel.onDeleteEntry = [this](int index, const juce::String& id) { deleteTutorialEntry(index, id); };
 
     runner.onFinished = [this] {
-        speechPanel->showPlaylist();
+        // A run that stopped on an error keeps the card that says why; its button leads back.
+        if (speechPanel->getMode() != DemoSpeechPanel::Mode::Card || lastDemoError.isEmpty())
+            speechPanel->showPlaylist();
         overlayManager->setDemoMode(true);
         overlayManager->clearSpotlight();
         overlayManager->setLabelHidden(true);
@@ -226,10 +231,17 @@ void MasterEditor::registerMasterStateTargets()
 
 juce::StringArray MasterEditor::walkthroughResourcesForCurrentView() const
 {
-    if (getActiveView() == ActiveView::Simple)
-        return {"walkthrough_simple_quick_start_json"};
-    return {"walkthrough_quick_start_json", "walkthrough_essentials_first_open_json",
-            "walkthrough_essentials_quick_start_json", "walkthrough_navigation_advanced_json"};
+    // A view offers only walkthroughs whose every target it registers itself; the runner refuses
+    // a walkthrough of another view. The onboarding view says which it can play (the plain start
+    // page none); the advanced editor and the simple view are not built in this program, so their
+    // walkthroughs (kept in the resources) are offered nowhere; the blackout view has none.
+    switch (getActiveView())
+    {
+        case ActiveView::Onboarding:
+            return onboardingEditor != nullptr ? onboardingEditor->walkthroughResources() : juce::StringArray();
+        case ActiveView::Tessaly: return {"walkthrough_hearing_home_json"};
+        default: return {};
+    }
 }
 
 DemoSpeechPanel::DemoEntry MasterEditor::createDemoEntry(const juce::String& resourceName)
@@ -311,6 +323,7 @@ void MasterEditor::playEntry(int index)
         if (source.isEmpty())
             return;
         const auto json = BoundedParse::parseJson(source);
+        lastDemoError = {};
         // The program's own walkthroughs may reach every target.
         scriptRunner->clearAllowList();
         if (!json.isVoid() && scriptRunner->loadScript(json))

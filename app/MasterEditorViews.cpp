@@ -311,6 +311,8 @@ void MasterEditor::createOnboardingAsync()
             e.loadingPlaceholder->setVisible(false);
         if (e.targetRegistry != nullptr)
             e.onboardingEditor->registerDemoTargets(*e.targetRegistry);
+        if (e.getActiveView() == ActiveView::Onboarding)
+            e.configureDemoEntriesForCurrentView(); // the view's own walkthroughs, now that it exists
         e.runPendingOnboardingAction(e.pendingOnboardingAction.exchange(-1));
         if (e.overlayManager != nullptr && e.overlayManager->isVisible())
             e.overlayManager->toFront(false);

@@ -25,7 +25,8 @@ endif()
 # Build speed. ccache is used as the compiler launcher when it is installed (with the settings
 # that let it cache precompiled headers and share results between checkouts of the tree); the
 # test executables link with mold or lld when one is installed. Without them the build is the
-# same, only slower. scripts/build-report tells where the time goes.
+# same, only slower (-DTESSALY_USE_CCACHE=OFF -DTESSALY_FAST_LINKER=OFF builds as on a machine
+# that has neither). scripts/build-report tells where the time goes.
 option(TESSALY_USE_CCACHE "Compile through ccache when it is installed" ON)
 if(TESSALY_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TESSALY_CCACHE_PROGRAM ccache)
@@ -38,8 +39,21 @@ if(TESSALY_USE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
+# -DTESSALY_BUILD_CPU_LOG=ON records each compile's and link's CPU seconds (scripts/cpu-time) for
+# scripts/build-report, which then reports CPU time instead of each job's wall time: on a machine
+# busy with other work the two differ.
+option(TESSALY_BUILD_CPU_LOG "Record each build step's CPU seconds for scripts/build-report" OFF)
+if(TESSALY_BUILD_CPU_LOG)
+  set(cpu_time env "TESSALY_CPU_LOG=${PROJECT_BINARY_DIR}/.tessaly_cpu_log" "${PROJECT_SOURCE_DIR}/scripts/cpu-time")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${cpu_time} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    set(CMAKE_${lang}_LINKER_LAUNCHER ${cpu_time})
+  endforeach()
+endif()
+
+option(TESSALY_FAST_LINKER "Link the test executables with mold or lld when one is installed" ON)
 set(TESSALY_TEST_LINKER_FLAG "")
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+if(TESSALY_FAST_LINKER AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
   foreach(linker mold lld)
     find_program(TESSALY_LINKER_${linker} ${linker})
     if(TESSALY_LINKER_${linker})
@@ -176,6 +190,64 @@ function(tessaly_test_build_settings target)
   endif()
 endfunction()
 
+# Test sources compile in batches, each batch one translation unit (cmake/unity_tests.py): each
+# source inside a namespace of its own, so their local helpers never meet. A batch is written
+# again when one of its sources changes. Needs Python; without it every source compiles alone.
+option(TESSALY_UNITY_TESTS "Compile the test sources in batches" ON)
+set(TESSALY_UNITY_TEST_BATCH 8 CACHE STRING "Test sources per batch")
+find_package(Python3 COMPONENTS Interpreter QUIET)
+function(tessaly_unity_test_sources target out_var)
+  set(sources ${ARGN})
+  if(NOT TESSALY_UNITY_TESTS OR NOT Python3_Interpreter_FOUND OR TESSALY_UNITY_TEST_BATCH LESS 2)
+    set(${out_var} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT sources)
+  # A source with no test of its own implements helpers that headers declare: it compiles alone,
+  # outside any namespace.
+  set(alone)
+  set(batched)
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" tests REGEX "^ *(TEST|TEST_F|TEST_P|TYPED_TEST)\\(" LIMIT_COUNT 1)
+    if(tests)
+      list(APPEND batched ${source})
+    else()
+      list(APPEND alone ${source})
+    endif()
+  endforeach()
+  # Batches of sources, each joined with "|" (a CMake list cannot hold lists).
+  set(batches)
+  set(batch)
+  foreach(source IN LISTS batched)
+    list(APPEND batch ${source})
+    list(LENGTH batch size)
+    if(size EQUAL TESSALY_UNITY_TEST_BATCH)
+      string(REPLACE ";" "|" joined "${batch}")
+      list(APPEND batches "${joined}")
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    string(REPLACE ";" "|" joined "${batch}")
+    list(APPEND batches "${joined}")
+  endif()
+  set(result)
+  set(number 0)
+  foreach(joined IN LISTS batches)
+    string(REPLACE "|" ";" group "${joined}")
+    math(EXPR number "${number} + 1")
+    set(unity "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${number}.cpp")
+    add_custom_command(OUTPUT "${unity}"
+      COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/unity_tests.py" "${unity}" ${group}
+      DEPENDS ${group} "${PROJECT_SOURCE_DIR}/cmake/unity_tests.py"
+      COMMENT "Batching ${target} sources (${number})" VERBATIM)
+    list(APPEND result "${unity}")
+  endforeach()
+  # The batched sources stay listed, not compiled, so that tools still see them.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out_var} ${result} ${batched} ${alone} PARENT_SCOPE)
+endfunction()
+
 # tessaly_add_tests(<target> DIRS <folder>... [LINKS <target>...] [SOURCES <file>...]
 #                   [TEST_PROPERTIES <name> <value>...] [NO_PCH])
 # One GoogleTest executable from the listed test folders (X protocol errors passing as in an
@@ -187,6 +259,7 @@ function(tessaly_add_tests target)
   if(NOT sources)
     return()
   endif()
+  tessaly_unity_test_sources(${target} sources ${sources})
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass GTest::gtest GTest::gmock GTest::gtest_main)
@@ -199,4 +272,17 @@ function(tessaly_add_tests target)
   # The tests are listed when CTest runs them, not by running every executable while building.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
+endfunction()
+
+# tessaly_system_library(<target> <pkg-config module>...)
+# An interface target for system libraries found through pkg-config that carries only their
+# include folders and link libraries: flags such as -pthread and -D_REENTRANT (GLib's, PulseAudio's)
+# would make every source of a user unable to reuse the precompiled headers, and glibc needs
+# neither.
+function(tessaly_system_library target)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(${target}_PKG REQUIRED ${ARGN})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${${target}_PKG_INCLUDE_DIRS})
+  target_link_libraries(${target} INTERFACE ${${target}_PKG_LINK_LIBRARIES})
 endfunction()

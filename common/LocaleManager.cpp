@@ -120,7 +120,15 @@ void LocaleManager::loadLocale(const juce::String& language)
     currentTable = std::move(merged);
     currentLanguage = language;
 
+    if (languageHook)
+        languageHook(code);
     notifyLocaleChanged();
+}
+
+void LocaleManager::setLanguageHook(LanguageHook hook)
+{
+    const juce::ScopedLock sl(tableLock);
+    languageHook = std::move(hook);
 }
 
 juce::String LocaleManager::getString(const juce::String& key) const

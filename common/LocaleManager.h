@@ -66,6 +66,13 @@ public:
     void addLocaleListener(LocaleListener* listener);
     void removeLocaleListener(LocaleListener* listener);
 
+    // Called with the lower-case code on the message thread inside every successful load, once
+    // the new tables are current and before the listeners are told: for what must follow the
+    // language before any view relabels itself (the typefaces, installed from the UI layer).
+    // One hook; an empty function removes it.
+    using LanguageHook = std::function<void(const juce::String& code)>;
+    void setLanguageHook(LanguageHook hook);
+
     // Reads one locale table text into the table: false (table untouched) when the text is empty,
     // not JSON, refused by BoundedParse or its root is not an object; otherwise the table is emptied and
     // filled with every top-level member whose value is a string.
@@ -93,6 +100,7 @@ private:
 
     TableSource source;
     juce::File fallbackFolder;
+    LanguageHook languageHook; // guarded by tableLock
 
     // Lets a posted notification find out that its manager has gone.
     std::shared_ptr<LocaleManager*> self;

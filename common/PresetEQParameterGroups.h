@@ -27,6 +27,12 @@ namespace PresetEQParameterGroups
     extern const IdList MBE_MS;     // MBE_MSM followed by MBE_MSS
     // Every list above but MBE_MS, sorted byte-wise without duplicates.
     extern const IdList EQ_FULL_STATE;
+    // The parameters of a full preset ("QUOZ_FULL_PRESET"): PresetParameterGroups::FULL_STATE_PARAMS
+    // and EQ_FULL_STATE together, sorted byte-wise without duplicates.
+    extern const IdList QUOZ_FULL_PRESET_PARAMS;
+    // The record of the full-preset group, which neither table holds (so getParameterGroup does
+    // not know it): productType 4, groupType 1.
+    extern const PresetGroupInfo QUOZ_FULL_PRESET_INFO;
 
     extern const std::unordered_map<std::string, PresetGroupInfo> EQ_PRESET_GROUPS;
 

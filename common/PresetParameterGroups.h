@@ -59,6 +59,12 @@ namespace PresetParameterGroups
     // The union of the pass, column, meter and drive-reduction lists plus the navigation and
     // mood identifiers, sorted byte-wise without duplicates.
     extern const IdList FULL_STATE_PARAMS;
+    // Lists that belong to no group: the navigation buttons, the waveform view's switches and the
+    // graph window buttons of the advanced editor (whose parameters this program's main tree does
+    // not carry).
+    extern const IdList NAVIGATION_PARAMS;
+    extern const IdList WAVEFORM_PARAMS;
+    extern const IdList WINDOW_BUTTON_PARAMS;
     // The members of the macro preset record (no list constant of its own in the product).
     extern const IdList MACRO_PRESET_PARAMS;
 

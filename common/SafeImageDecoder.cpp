@@ -1,10 +1,12 @@
 #include "common/SafeImageDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -149,6 +151,127 @@ bool decodeJpeg(const unsigned char* data, size_t size, Pixels* out)
     jpeg_destroy_decompress(&info);
     return true;
 }
+
+// ---- GIF ---------------------------------------------------------------------------------------
+
+struct GifInput
+{
+    const unsigned char* data;
+    size_t size;
+    size_t position;
+};
+
+int gifRead(GifFileType* gif, GifByteType* out, int length)
+{
+    auto* in = static_cast<GifInput*>(gif->UserData);
+    if (length <= 0)
+        return 0;
+    const size_t n = std::min((size_t) length, in->size - in->position);
+    std::memcpy(out, in->data + in->position, n);
+    in->position += n;
+    return (int) n;
+}
+
+struct GifFile
+{
+    GifFileType* gif = nullptr;
+    ~GifFile()
+    {
+        if (gif != nullptr)
+            DGifCloseFile(gif, nullptr);
+    }
+};
+
+/** Records before the first picture (extensions); each takes bytes, this only bounds the loop. */
+constexpr int maxGifRecords = 100000;
+
+// The first picture, composed on the logical screen as 8-bit ARGB rows.
+bool decodeGif(const unsigned char* data, size_t size, Pixels* out)
+{
+    GifInput in{data, size, 0};
+    GifFile file;
+    int error = 0;
+    file.gif = DGifOpen(&in, gifRead, &error);
+    auto* gif = file.gif;
+    if (gif == nullptr || gif->SWidth < 1 || gif->SHeight < 1 || gif->SWidth > maxSide || gif->SHeight > maxSide)
+        return false;
+    int transparent = -1;
+    for (int records = 0; records < maxGifRecords; ++records)
+    {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        if (type == TERMINATE_RECORD_TYPE)
+            return false; // no picture at all
+        if (type == EXTENSION_RECORD_TYPE)
+        {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4)
+                transparent = (block[1] & 1) != 0 ? block[4] : -1;
+            while (block != nullptr)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return false;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return false;
+        const auto& desc = gif->Image;
+        const ColorMapObject* colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+        if (desc.Width < 1 || desc.Height < 1 || desc.Width > maxSide || desc.Height > maxSide || colours == nullptr
+            || colours->Colors == nullptr || colours->ColorCount < 1)
+            return false;
+        out->width = gif->SWidth;
+        out->height = gif->SHeight;
+        out->bytes.assign((size_t) out->width * (size_t) out->height * 4, 0);
+        std::vector<GifPixelType> line((size_t) desc.Width);
+        auto paintRow = [&](int row) {
+            const int y = desc.Top + row;
+            if (y < 0 || y >= out->height)
+                return;
+            for (int i = 0; i < desc.Width; ++i)
+            {
+                const int x = desc.Left + i;
+                const int index = line[(size_t) i];
+                if (x < 0 || x >= out->width || index == transparent || index >= colours->ColorCount)
+                    continue;
+                auto* pixel = out->bytes.data() + ((size_t) y * (size_t) out->width + (size_t) x) * 4;
+                pixel[0] = colours->Colors[index].Red;
+                pixel[1] = colours->Colors[index].Green;
+                pixel[2] = colours->Colors[index].Blue;
+                pixel[3] = 0xff;
+            }
+        };
+        if (desc.Interlace)
+        {
+            static constexpr int starts[] = {0, 4, 2, 1};
+            static constexpr int steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int row = starts[pass]; row < desc.Height; row += steps[pass])
+                {
+                    if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+                        return false;
+                    paintRow(row);
+                }
+        }
+        else
+        {
+            for (int row = 0; row < desc.Height; ++row)
+            {
+                if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+                    return false;
+                paintRow(row);
+            }
+        }
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 Format detectFormat(const void* data, size_t size)
@@ -160,6 +283,8 @@ Format detectFormat(const void* data, size_t size)
         return Format::png;
     if (size >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff)
         return Format::jpeg;
+    if (size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+        return Format::gif;
     return Format::unknown;
 }
 
@@ -167,10 +292,11 @@ juce::Image decode(const void* data, size_t size)
 {
     Pixels pixels;
     const auto format = detectFormat(data, size);
-    if (format == Format::png)
+    if (format == Format::png || format == Format::gif)
     {
         PngInput in{static_cast<const unsigned char*>(data), size, 0};
-        if (!decodePng(&in, &pixels))
+        if (format == Format::png ? !decodePng(&in, &pixels)
+                                  : !decodeGif(static_cast<const unsigned char*>(data), size, &pixels))
             return {};
         juce::Image image(juce::Image::ARGB, pixels.width, pixels.height, false);
         juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);

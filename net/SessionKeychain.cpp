@@ -3,6 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "net/linux/SecretServiceStore.h"
 
 #include <sys/stat.h>
 
@@ -25,6 +26,15 @@ std::shared_ptr<SessionKeychain::Store>& currentStore()
     return store;
 }
 
+/** The desktop's keyring when its Secret Service answers, asked once per process (tokens that an
+    earlier run left in the file move into it then); else none, and the file store serves. */
+std::shared_ptr<SessionKeychain::Store> secretServiceStore()
+{
+    static const std::shared_ptr<SessionKeychain::Store> store =
+        SecretServiceStore::openIfAvailable(SessionKeychain::FileStore::defaultFile());
+    return store;
+}
+
 std::shared_ptr<SessionKeychain::Store> activeStore()
 {
     {
@@ -32,6 +42,8 @@ std::shared_ptr<SessionKeychain::Store> activeStore()
         if (auto store = currentStore())
             return store;
     }
+    if (auto keyring = secretServiceStore())
+        return keyring;
     return std::make_shared<SessionKeychain::FileStore>(SessionKeychain::FileStore::defaultFile());
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The secret store of the sign-in tokens: two items, the access token and the refresh token.
-// The static operations work on one process-wide store. By default that is a FileStore: a JSON
-// file readable only by the user (mode 0600, in a folder of mode 0700) under the XDG data home,
-// "$XDG_DATA_HOME/tessaly/session_tokens.json", or "~/.local/share/tessaly/session_tokens.json"
-// when the variable is not set to an absolute path; never inside the Music folder and never the
-// session file. Tests put a MemoryStore (or a store of their own that refuses) in its place.
-// A store that fails says so: nothing here falls back to another place for the tokens.
+// The static operations work on one process-wide store. By default that is the desktop's keyring
+// through the Secret Service (net/linux/SecretServiceStore.h) when it answers on the session bus,
+// which is asked once per process, off the audio thread, with a short deadline; tokens found then
+// in the file below move into the keyring and the file is removed. Without a Secret Service it is
+// a FileStore: a JSON file readable only by the user (mode 0600, in a folder of mode 0700) under
+// the XDG data home, "$XDG_DATA_HOME/tessaly/session_tokens.json", or
+// "~/.local/share/tessaly/session_tokens.json" when the variable is not set to an absolute path;
+// never inside the Music folder and never the session file. Tests put a MemoryStore (or a store
+// of their own that refuses) in its place. A store that fails says so: nothing here falls back to
+// another place for the tokens (a locked keyring leaves them nowhere).
 
 #include <juce_core/juce_core.h>
 
@@ -68,6 +72,7 @@ public:
     static bool removeTokens();
 
     /** Puts store in place of the current one and returns the previous one; nullptr brings back
-        a FileStore on the default file (read afresh at every operation). */
+        the process's own: the keyring, else a FileStore on the default file (read afresh at
+        every operation). */
     static std::shared_ptr<Store> useStore(std::shared_ptr<Store> store);
 };

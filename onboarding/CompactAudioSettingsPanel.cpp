@@ -7,6 +7,7 @@
 #include "onboarding/StandaloneForm.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +122,7 @@ void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawPopupMenuItem(
         g.setColour(isActive ? Text::PRIMARY : Text::PRIMARY.withAlpha((juce::uint8) 128));
     }
     g.setFont(getPopupMenuFont());
-    g.drawText(itemText.toUpperCase(),
+    g.drawText(TextCase::toUpperCase(itemText),
                juce::Rectangle<int>(area.getX() + 10, area.getY(), std::max(area.getWidth() - 20, 0),
                                     std::max(area.getHeight(), 0)),
                juce::Justification::centredLeft, true);

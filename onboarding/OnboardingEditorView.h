@@ -14,6 +14,7 @@ public:
     static void install();
 
     void registerDemoTargets(TargetRegistry& registry) override { editor.registerDemoTargets(registry); }
+    juce::StringArray walkthroughResources() const override { return {"walkthrough_hearing_first_steps_json"}; }
     void showHearingTestHome() override { editor.showHearingTestHome(); }
     void resized() override { editor.setBounds(getLocalBounds()); }
 

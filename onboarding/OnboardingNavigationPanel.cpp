@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 
+#include <cmath>
+
 #include "account/manual/UserManualWindow.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
@@ -8,6 +10,7 @@
 #include "onboarding/StandaloneForm.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -18,7 +21,7 @@ juce::String text(const char* key)
 
 juce::String upper(const char* key)
 {
-    return text(key).toUpperCase();
+    return TextCase::toUpperCase(text(key));
 }
 
 // A question mark in a circle, white, on a 24 x 24 view box.
@@ -430,6 +433,7 @@ void OnboardingNavigationPanel::localeChanged()
         setButtonLabel(learnMoreButton.get(), upper("tessaly_nav_learn_more"));
         setButtonLabel(accountButton.get(), upper("tessaly_nav_account"));
         setButtonLabel(audioSettingsButton.get(), upper("top_bar_audio_settings_button"));
+        resized();
         setButtonLabel(audioHelpButton.get(), text("onboarding_nav_audio_help"));
         if (manualButton != nullptr)
             manualButton->setTooltip(text("tooltip_verticaltabbar_manual"));
@@ -556,7 +560,12 @@ void OnboardingNavigationPanel::resized()
 
     const auto settingsRow = row(30);
     if (audioSettingsButton != nullptr && audioSettingsButton->isVisible())
-        audioSettingsButton->setBounds(settingsRow.withWidth(juce::jmin(w, 150)));
+    {
+        // 150 wide, or as wide as a longer word needs (German, Russian), up to the column's width.
+        const juce::Font font(audioSettingsButton->getFontSize(), juce::Font::bold);
+        const int needed = (int) std::ceil(font.getStringWidthFloat(audioSettingsButton->getButtonText())) + 24;
+        audioSettingsButton->setBounds(settingsRow.withWidth(juce::jmin(w, juce::jmax(150, needed))));
+    }
     gap(5);
 
     if (muteIndicatorLabel.isVisible())

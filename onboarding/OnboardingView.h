@@ -19,6 +19,8 @@ public:
 
     /** Registers the view's walkthrough targets (identifiers beginning "onboarding."). */
     virtual void registerDemoTargets(TargetRegistry& registry) { juce::ignoreUnused(registry); }
+    /** The embedded walkthroughs this view can play, every target of which it registers. */
+    virtual juce::StringArray walkthroughResources() const { return {}; }
     /** Shows the hearing-test home inside the view, its navigation in hearing-test-home mode. */
     virtual void showHearingTestHome() {}
     /** Takes the navigation out of hearing-test-home mode (relabelling it) when it is in it. */

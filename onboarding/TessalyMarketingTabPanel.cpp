@@ -9,6 +9,7 @@
 #include "onboarding/MessageThreadRelay.h"
 #include "onboarding/PlatformDownloadButtons.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "common/TextCase.h"
 
 #include <cmath>
 
@@ -193,8 +194,8 @@ void TessalyMarketingContent::updateLocalizedText()
         block.text = value;
         block.repaint();
     };
-    set(title, text("ty_marketing_title").toUpperCase());
-    set(titleAccent, text("ty_marketing_title_accent").toUpperCase());
+    set(title, TextCase::toUpperCase(text("ty_marketing_title")));
+    set(titleAccent, TextCase::toUpperCase(text("ty_marketing_title_accent")));
     set(introduction, text("ty_marketing_intro"));
     set(subtitle, text("ty_marketing_subtitle"));
     set(description, text("ty_marketing_description"));

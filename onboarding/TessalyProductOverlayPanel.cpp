@@ -8,6 +8,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/AnimationCurves.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -136,7 +137,7 @@ void TessalyProductOverlayPanel::applyTitleColour()
 void TessalyProductOverlayPanel::updateTitle()
 {
     const auto key = currentTab == TYTabBarComponent::Account ? "ty_tab_account" : "ty_tab_marketing";
-    titleLabel.setText(LocaleManager::getInstance().getString(key).toUpperCase(), juce::dontSendNotification);
+    titleLabel.setText(TextCase::toUpperCase(LocaleManager::getInstance().getString(key)), juce::dontSendNotification);
 }
 
 void TessalyProductOverlayPanel::show(TYTabBarComponent::Tab tab)

@@ -1,6 +1,7 @@
 #include "player/AudioPlayerProcessor.h"
 
 #include "common/JoinThread.h"
+#include "common/media/AudioFormats.h"
 #include "player/PlayerController.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ int AudioPlayerProcessor::readAheadSizeForRate(double fileSampleRate)
 AudioPlayerProcessor::AudioPlayerProcessor(MacSecurityScopedBookmarks& b)
     : AudioProcessorBase(BusesProperties()), bookmarks(b)
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll(formatManager);
     readingThread.startThread(juce::Thread::Priority::normal);
 }
 
@@ -303,7 +304,9 @@ juce::URL AudioPlayerProcessor::getLoadedURL() const
 void AudioPlayerProcessor::setLoadedURL(const juce::URL& url)
 {
     const std::lock_guard<std::mutex> guard(infoLock);
-    loadedURL = url;
+    // Moved in from a copy: JUCE's copy assignment of the URL's empty post data hands memcpy a
+    // null pointer.
+    loadedURL = juce::URL(url);
 }
 
 juce::String AudioPlayerProcessor::getTrackTitle() const

@@ -99,7 +99,7 @@ public:
     void setTrackInfo(const juce::String& title, const juce::String& artist);
 
     bool isReadAheadThreadRunning() const { return readingThread.isThreadRunning(); }
-    /** The formats the player reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3 where available). */
+    /** The formats the player reads (AudioFormats::registerAll). */
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
     /** Held by every change of the transport; whoever holds it keeps the audio thread from rendering. */
     juce::SpinLock& getRenderLock() { return renderLock; }

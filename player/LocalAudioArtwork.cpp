@@ -1,5 +1,6 @@
 #include "player/LocalAudioArtwork.h"
 
+#include "common/media/AudioFormats.h"
 #include "player/MacSecurityScopedBookmarks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,11 +32,22 @@ bool fromId3Tag(const juce::File& file, juce::MemoryBlock& out)
 bool fromReaderMetadata(const juce::File& file, juce::MemoryBlock& out)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        return false;
-    return detail::pictureFromMetadata(reader->metadataValues, out);
+    AudioFormats::registerAll(formats);
+    // Every format that reads the file, in their order: JUCE's FLAC and Ogg Vorbis readers open
+    // such files first but report none of their pictures, which FFmpeg's reader does.
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat(i);
+        if (!format->canHandleFile(file))
+            continue;
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            return false;
+        std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.release(), true));
+        if (reader != nullptr && detail::pictureFromMetadata(reader->metadataValues, out))
+            return true;
+    }
+    return false;
 }
 } // namespace
 

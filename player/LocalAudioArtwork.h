@@ -2,8 +2,10 @@
 // The cover picture stored inside a local audio file, returned as its encoded bytes (JPEG, PNG,
 // ...) untouched. An ID3v2 tag at the start of the file is read here (PIC frames of version 2.2,
 // APIC frames of 2.3 and 2.4, unsynchronisation and extended headers); otherwise the metadata
-// values that JUCE's readers report are tried. A picture counts only when it decodes as a PNG or
-// JPEG image (SafeImageDecoder; damaged data is refused, never handed to JUCE's readers).
+// values that the registered formats' readers report are tried (AudioFormats::registerAll; the
+// FFmpeg reader reports the pictures of MP4, Ogg and FLAC files), each reader that opens the file
+// in turn. A picture counts only when it decodes as a PNG, JPEG or GIF image (SafeImageDecoder;
+// damaged data is refused, never handed to JUCE's readers).
 // No state: every function may run on any thread.
 
 #include <juce_core/juce_core.h>

@@ -2,6 +2,9 @@
 
 #include "player/MediaBridgeClient.h"
 #include "player/MediaBridgeNowPlayingSource.h"
+#include "player/linux/MprisNowPlayingSource.h"
+
+#include "common/linux/SessionBus.h"
 
 std::unique_ptr<NowPlayingSource> NowPlayingSource::createDefault()
 {
@@ -9,5 +12,8 @@ std::unique_ptr<NowPlayingSource> NowPlayingSource::createDefault()
     // is installed; none ships for this platform.
     if (MediaBridgeClient::findHelperFolder() != juce::File())
         return std::make_unique<MediaBridgeNowPlayingSource>();
+    // The other players of the Linux desktop announce themselves through MPRIS on the session bus.
+    if (auto bus = SessionBus::shared())
+        return std::make_unique<MprisNowPlayingSource>(std::move(bus));
     return std::make_unique<UnavailableNowPlayingSource>();
 }

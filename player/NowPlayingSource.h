@@ -1,8 +1,9 @@
 #pragma once
 // Where the now-playing reader learns what another application plays, and how it steers that
 // application: the media-bridge helper's reports where a helper is installed (commands would go
-// through the MediaRemote framework, which this platform lacks), else a source that reports
-// that nothing is available.
+// through the MediaRemote framework, which this platform lacks), else the MPRIS players of the
+// desktop's session bus (player/linux/MprisNowPlayingSource.h), else a source that reports that
+// nothing is available.
 
 #include <juce_core/juce_core.h>
 
@@ -40,7 +41,8 @@ public:
         given bundle identifier (empty when unknown). Returns false when the command is dropped. */
     virtual bool sendCommand(int command, const juce::String& bundleId) = 0;
 
-    /** The media-bridge source when a helper folder qualifies, else the unavailable one. */
+    /** The media-bridge source when a helper folder qualifies, else the MPRIS reader when a
+        session bus answers, else the unavailable one. */
     static std::unique_ptr<NowPlayingSource> createDefault();
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/SafeImageDecoder.h"
+#include "common/media/AudioFormats.h"
 #include "player/LocalAudioArtwork.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -11,7 +12,7 @@ PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juc
       artist(a.isNotEmpty() ? a : LocaleManager::getInstance().getString("audioplaylist_unknown_artist")), file(f)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll(formats);
     if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(file)})
         if (reader->sampleRate > 0.0)
             durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;

@@ -1,5 +1,8 @@
 #include "player/SystemMediaCentre.h"
 
+#include "common/linux/SessionBus.h"
+#include "player/linux/MprisMediaCentre.h"
+
 #include <algorithm>
 
 namespace
@@ -28,7 +31,12 @@ void SystemMediaCentre::publishTrack(const juce::String& title, const juce::Stri
     record.elapsed = 0.0;
     record.rate = playing ? 1.0 : 0.0;
     record.defaultRate = 1.0;
-    record.artwork = artwork; // empty: no picture stays published
+    // Empty: no picture stays published. (An empty block is not copied: JUCE's assignment would
+    // hand memcpy a null pointer.)
+    if (artwork.getSize() > 0)
+        record.artwork = artwork;
+    else
+        record.artwork.reset();
     writeNowPlaying(record);
     writePlaybackState(playing ? PlaybackState::playing : PlaybackState::paused);
 }
@@ -90,6 +98,11 @@ void SystemMediaCentre::unregisterCommands()
 
 std::shared_ptr<SystemMediaCentre> SystemMediaCentre::getDefault()
 {
-    static const std::shared_ptr<SystemMediaCentre> centre = std::make_shared<UnavailableSystemMediaCentre>();
+    // MPRIS on the desktop's session bus where one answers; without it nothing is published.
+    static const std::shared_ptr<SystemMediaCentre> centre = []() -> std::shared_ptr<SystemMediaCentre> {
+        if (auto bus = SessionBus::shared())
+            return std::make_shared<MprisMediaCentre>(std::move(bus));
+        return std::make_shared<UnavailableSystemMediaCentre>();
+    }();
     return centre;
 }

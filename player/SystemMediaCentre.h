@@ -9,8 +9,9 @@
 // call does nothing where the platform has no centre, and the enablement does nothing until the
 // handlers are in place.
 //
-// On macOS this is MPNowPlayingInfoCenter and MPRemoteCommandCenter; this platform has neither,
-// so the default centre reports "not available" and publishes nothing.
+// On macOS this is MPNowPlayingInfoCenter and MPRemoteCommandCenter; on Linux it is an MPRIS
+// player on the desktop's session bus (player/linux/MprisMediaCentre.h). Where no session bus
+// answers, the default centre reports "not available" and publishes nothing.
 //
 // Threads: the media session calls it from the message thread; a platform may call the command
 // handler on any thread.

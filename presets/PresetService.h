@@ -137,6 +137,12 @@ public:
     // its index.
     static void setPlainValueNotifyingHost(juce::RangedAudioParameter& parameter, float plainValue);
 
+    // The first identifier of ids whose attribute on the element would be read as NaN (a float
+    // parameter of the tree, or "drive"); empty when there is none. NaN has no place in any
+    // range, so a file carrying one is refused before anything changes.
+    static juce::String firstNaNValue(const juce::XmlElement* element, const std::vector<std::string>& ids,
+                                      juce::AudioProcessorValueTreeState* tree);
+
     // --- soft full-state load ---
     // Applies a full-state preset file ("PARAM" children with "id" and "value" directly under the
     // root; the tags are not examined) to the limiter side of the main tree without resetting
@@ -152,6 +158,28 @@ public:
     // "Failed to create ValueTree from XML: <path>".
     static juce::String loadFullStatePresetSoft(const juce::File& presetFile,
                                                 juce::AudioProcessorValueTreeState& mainTree);
+
+    // What a soft full-state load did: the values set (the stage-2 thresholds set to 0 among
+    // them) and the values held back by the lock or drive rules; the name the file gives itself
+    // (its root's "name", else its file name, id token kept).
+    struct SoftLoadReport
+    {
+        int applied = 0;
+        int kept = 0;
+        juce::String name;
+    };
+    // How strict a soft full-state load is. refuseNaN: a value that reads as NaN refuses the whole
+    // file, changing nothing ("Invalid value for parameter <id> in preset file: <path>"), where
+    // the plain form only passes that value over. recordOnlyWhenLoaded: the file is marked as the
+    // current preset only when a value was applied or kept.
+    struct SoftLoadOptions
+    {
+        bool refuseNaN = false;
+        bool recordOnlyWhenLoaded = false;
+    };
+    static juce::String loadFullStatePresetSoft(const juce::File& presetFile,
+                                                juce::AudioProcessorValueTreeState& mainTree,
+                                                SoftLoadReport& report, const SoftLoadOptions& options);
 
     // --- synced limiter-stage presets ---
     // What a preset save did: success when the file was written, the number of value attributes
@@ -202,11 +230,6 @@ private:
                                     juce::AudioProcessorValueTreeState& mainTree,
                                     juce::AudioProcessorValueTreeState* hearingTree, int& applied, int& skipped);
 
-    // The first identifier of ids whose attribute on the element would be read as NaN (a float
-    // parameter of the tree, or "drive"); empty when there is none. NaN has no place in any
-    // range, so a file carrying one is refused before anything changes.
-    static juce::String firstNaNValue(const juce::XmlElement* element, const std::vector<std::string>& ids,
-                                      juce::AudioProcessorValueTreeState* tree);
 
 public:
     // --- end of parameter-group and full-preset loading ---

@@ -36,6 +36,15 @@ void PresetService::setPlainValueNotifyingHost(juce::RangedAudioParameter& param
 juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile,
                                                     juce::AudioProcessorValueTreeState& mainTree)
 {
+    SoftLoadReport report;
+    return loadFullStatePresetSoft(presetFile, mainTree, report, {});
+}
+
+juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile,
+                                                    juce::AudioProcessorValueTreeState& mainTree,
+                                                    SoftLoadReport& report, const SoftLoadOptions& options)
+{
+    report = {};
     const auto path = presetFile.getFullPathName();
     const auto root = parsePresetFile(presetFile);
     if (root == nullptr)
@@ -44,6 +53,7 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
     // The id token stays in a name taken from the file name.
     const auto displayName = root->hasAttribute("name") ? root->getStringAttribute("name")
                                                         : presetFile.getFileNameWithoutExtension();
+    report.name = displayName;
     const bool isFactory = root->getBoolAttribute("isFactory", false);
 
     const auto tree = juce::ValueTree::fromXml(*root);
@@ -51,6 +61,11 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
         return "Failed to create ValueTree from XML: " + path;
 
     const auto values = valuesOf(tree);
+    if (options.refuseNaN)
+        for (const auto& idText : PresetParameterGroups::FULL_STATE_PARAMS)
+            if (const auto found = values.find(juce::String(idText)); found != values.end() && std::isnan(found->second))
+                return "Invalid value for parameter " + found->first + " in preset file: " + path;
+
     for (const auto& idText : PresetParameterGroups::FULL_STATE_PARAMS)
     {
         const juce::String id(idText);
@@ -60,7 +75,10 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
         if (found == values.end())
         {
             if (parameter != nullptr && isStageTwoSlotOneThreshold(id))
+            {
                 setPlainValueNotifyingHost(*parameter, 0.0f);
+                ++report.applied;
+            }
             continue;
         }
 
@@ -71,14 +89,27 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
         if (id == "drive")
         {
             const auto answer = resolveDriveOnPresetLoad(found->second, isFactory, mainTree, nullptr);
-            if (answer.apply && parameter != nullptr)
+            if (!answer.apply)
+                ++report.kept;
+            else if (parameter != nullptr)
+            {
                 setPlainValueNotifyingHost(*parameter, answer.value);
+                ++report.applied;
+            }
             continue;
         }
 
-        if (parameter != nullptr && !isMeterParameterLockedForPresetLoad(id, mainTree))
+        if (isMeterParameterLockedForPresetLoad(id, mainTree))
+            ++report.kept;
+        else if (parameter != nullptr)
+        {
             setPlainValueNotifyingHost(*parameter, found->second);
+            ++report.applied;
+        }
     }
+
+    if (options.recordOnlyWhenLoaded && report.applied == 0 && report.kept == 0)
+        return {};
 
     // The tail holds the state tree itself (shared), so it stays valid whatever happens to the
     // caller's objects before the message thread runs it.

@@ -215,6 +215,25 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     markForcedStateDefaultsCurrent();
     // Gesture and product-state listeners, then the first history row.
     installStateListeners();
+
+    // What a factory reset returns the three side trees to.
+    const std::array<juce::AudioProcessorValueTreeState*, 3> sideTrees{convolutionTree.get(), crossfeedTree.get(),
+                                                                       postDspTree.get()};
+    for (size_t i = 0; i < sideTrees.size(); ++i)
+        if (sideTrees[i] != nullptr)
+            storedDefaultStates[i] = sideTrees[i]->copyState();
+}
+
+juce::ValueTree ONYRLimiterAudioProcessor::getStoredDefaultState(const juce::AudioProcessorValueTreeState* tree) const
+{
+    if (tree == nullptr)
+        return {};
+    const std::array<const juce::AudioProcessorValueTreeState*, 3> sideTrees{convolutionTree.get(), crossfeedTree.get(),
+                                                                             postDspTree.get()};
+    for (size_t i = 0; i < sideTrees.size(); ++i)
+        if (sideTrees[i] == tree)
+            return storedDefaultStates[i];
+    return {};
 }
 
 ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()

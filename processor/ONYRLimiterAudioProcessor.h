@@ -144,6 +144,7 @@ public:
     juce::AudioProcessorValueTreeState* getConvolutionTree() { return convolutionTree.get(); }
     juce::AudioProcessorValueTreeState* getCrossfeedTree() { return crossfeedTree.get(); }
     CrossfeedProcessor* getCrossfeedProcessor() { return crossfeedProcessor.get(); }
+    CrossfeedParameterManager* getCrossfeedParameterManager() { return crossfeedManager.get(); }
     juce::AudioProcessorValueTreeState* getPostDSPTree() { return postDspTree.get(); }
     ConvolutionProcessor* getConvolutionProcessor() { return convolutionProcessor.get(); }
     PostDSPEQProcessor* getPostDSPEQProcessor() { return postDspProcessor.get(); }
@@ -321,6 +322,27 @@ public:
     std::atomic<int64_t> committedEpoch{0};
     juce::ChangeBroadcaster essentialsReceiptBroadcaster;
     juce::ChangeBroadcaster dataChangedBroadcaster;
+    /** Told after the graph-panel layouts ("graph_layout_full", "graph_layout_split") changed. */
+    juce::ChangeBroadcaster graphLayoutBroadcaster;
+    /** The state of the hearing-correction, crossfeed or post-DSP EQ tree as the constructor left
+        it (each tree's defaults); an invalid tree for any other tree. */
+    juce::ValueTree getStoredDefaultState(const juce::AudioProcessorValueTreeState* tree) const;
+    /** While one lives, stateRestoreDepth is raised: parameter edits and state changes record no
+        history row and mark no preset modified (message thread). */
+    class ScopedHistoryCaptureSuspension
+    {
+    public:
+        explicit ScopedHistoryCaptureSuspension(ONYRLimiterAudioProcessor& owner) : processor(owner)
+        {
+            ++processor.stateRestoreDepth;
+        }
+        ~ScopedHistoryCaptureSuspension() { --processor.stateRestoreDepth; }
+        ScopedHistoryCaptureSuspension(const ScopedHistoryCaptureSuspension&) = delete;
+        ScopedHistoryCaptureSuspension& operator=(const ScopedHistoryCaptureSuspension&) = delete;
+
+    private:
+        ONYRLimiterAudioProcessor& processor;
+    };
     // Hooks that views install (each empty until one does); the migrations and the inbox call them
     // on the message thread.
     /** Starts the sign-in. */
@@ -340,6 +362,8 @@ public:
 
     // Requests served at the start of the next block.
     std::atomic<bool> resetRequested{false};
+    // The three trees' states at the end of construction, for getStoredDefaultState.
+    std::array<juce::ValueTree, 3> storedDefaultStates;
     std::atomic<int> resetRequestLevel{static_cast<int>(ResetLevel::Full)};
     std::atomic<bool> resetRequestKeepsState{true};
 

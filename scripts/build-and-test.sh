@@ -47,11 +47,13 @@ begin tests
 end tests
 
 reader_suites=(
-  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables
+  tessaly_common_tests           # the bounded parser, regular files, atomic writes, locale tables, pictures
+  tessaly_media_tests            # FFmpeg's reader on cut, flipped and lying audio files and covers
   tessaly_processor_state_tests  # state blobs
   tessaly_preset_storage_tests   # the preset reader and writer
   tessaly_preset_format_tests    # the other preset formats
   tessaly_preset_load_tests      # presets applied to the processor
+  tessaly_preset_browser_tests   # the preset browser's scan, graph layouts and loads
   tessaly_correction_tests       # correction files and curve blobs
   tessaly_net_core_tests         # the transport: deadlines, body caps, redirects
   tessaly_cloud_calls_tests      # answers read on the pool threads
@@ -59,6 +61,8 @@ reader_suites=(
   tessaly_preset_sync_tests      # preset sync answers and deletion records
   tessaly_drive_derivation_tests # the drive store
   tessaly_inbox_tests            # the inbox answers and its cache
+  tessaly_system_media_tests     # D-Bus calls of other clients, other players' metadata, the sound server
+  tessaly_secret_store_tests     # the keyring's answers
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

@@ -12,9 +12,14 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev ffmpeg
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
   ardour  # its headless ardour7-lua loads the built plug-in in a session test
+  # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound
+  # server (libpulse); their tests start the real services privately and check them with real clients.
+  libglib2.0-dev libsecret-1-dev libpulse-dev
+  dbus-daemon dbus-bin playerctl mpv mpv-mpris gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   mold  # the test executables link with it when it is installed
 )
 

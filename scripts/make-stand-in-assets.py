@@ -63,6 +63,36 @@ def unescape(cell, where):
     return re.sub(r"\\(.?)", one, cell, flags=re.S)
 
 
+# Japanese is written without spaces, and the program's text layout breaks lines only at spaces: the
+# Japanese texts longer than a label get a hair space (U+200A, drawn without width) wherever a line
+# may break, that is between two Japanese characters unless the second may not begin a line
+# (closing brackets and punctuation, small kana, the long-vowel mark) or the first may not end one
+# (opening brackets). A label of up to 12 characters stays whole, as the layout keeps it on one line.
+LINE_BREAK_HINT = "\u200a"
+NO_LINE_START = set("、。，．・：；？！ー―‐〜～…‥）〕］｝〉》」』】〙〗〟’”ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〻ゝゞヽヾ％")
+NO_LINE_END = set("（〔［｛〈《「『【〘〖〝‘“")
+
+
+def is_japanese(ch):
+    code = ord(ch)
+    return (0x3000 <= code <= 0x30FF or 0x3400 <= code <= 0x4DBF or 0x4E00 <= code <= 0x9FFF
+            or 0xF900 <= code <= 0xFAFF or 0xFF01 <= code <= 0xFF60)
+
+
+def japanese_line_breaks(text):
+    if len(text) <= 12:
+        return text
+    out = []
+    for i, ch in enumerate(text):
+        if i > 0:
+            before = text[i - 1]
+            if (is_japanese(before) and is_japanese(ch) and ch not in NO_LINE_START and before not in NO_LINE_END
+                    and not before.isspace() and not ch.isspace()):
+                out.append(LINE_BREAK_HINT)
+        out.append(ch)
+    return "".join(out)
+
+
 def read_text_file(path, name):
     """The rows of one data file: (where, key, texts or None, referenced key or None)."""
     with open(path, encoding="utf-8") as f:
@@ -98,8 +128,37 @@ def read_text_file(path, name):
                 if texts[0] is None:
                     raise TextDataError("%s: %s without an English text" % (where, SAME_AS_ENGLISH))
                 texts[i] = texts[0]
+            elif text is not None and LINE_BREAK_HINT in text:
+                raise TextDataError("%s: the texts hold no hair spaces (U+200A); the generator adds them" % where)
         rows.append((where, cells[0], texts, None))
     return rows
+
+
+# A text may show the text of another key in the same language, as a button's own words quoted in an
+# instruction: {text:other_key} as it is written, {caps:other_key} in capitals (as a view that
+# writes it in capitals shows it).
+REFERENCE = re.compile(r"\{(text|caps):([A-Za-z0-9_]+)\}")
+
+
+def finish_texts(defined):
+    """Puts the line-break hints into the Japanese texts, then the texts of the keys named by
+    {text:...} and {caps:...} into the texts that name them (a quoted button keeps its words
+    together). defined: {key: (where, texts)}."""
+    japanese = LANGS.index("jp")
+    hinted = {key: [japanese_line_breaks(t) if i == japanese and t is not None else t for i, t in enumerate(texts)]
+              for key, (where, texts) in defined.items()}
+
+    def referenced(where, kind, key, i):
+        if key not in defined:
+            raise TextDataError("%s: {%s:%s} names no row with texts" % (where, kind, key))
+        text = hinted[key][i]
+        if text is None or REFERENCE.search(text):
+            raise TextDataError("%s: {%s:%s} names a text that is missing or names another" % (where, kind, key))
+        return text.upper() if kind == "caps" else text
+
+    for key, (where, texts) in defined.items():
+        texts[:] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m.group(1), m.group(2), i), t)
+                    for i, t in enumerate(hinted[key])]
 
 
 def read_texts(folder=TEXTS):
@@ -119,6 +178,7 @@ def read_texts(folder=TEXTS):
                                         % (where, key, defined[key][0], key))
                 defined[key] = (where, texts)
             rows.append((table, where, key, texts, target))
+    finish_texts(defined)
     tables = {}
     for table, where, key, texts, target in rows:
         if target is not None:
@@ -368,82 +428,256 @@ def device_index():
     return devices
 
 
-# Real targets of the views each walkthrough tours (the advanced editor's and the simple view's).
-MAIN_TOUR_TARGETS = [
-    "panel.topBar", "button.topBar.navRail", "panel.navigation", "panel.preset", "button.topBar.presetNext",
-    "panel.control", "panel.control.globalColumn", "panel.meterContainer", "panel.waveform", "panel.bottomBar",
-    "panel.convolution", "panel.crossfeed", "panel.postDSPEQ", "panel.audioPlayer", "panel.library",
-    "panel.help", "panel.sync", "panel.account", "panel.color", "panel.settingsGeneral",
-]
-MAIN_SET_TARGETS = [("control.global.threshold", -6.0), ("control.crossfeed.boost", 2.0),
-                    ("control.adaptGain.maxDrive", 3.0)]
-MAIN_TRIGGER_TARGETS = ["button.nav.postDSPEQ", "button.windowButton.metering", "button.bottomBar.reset"]
-ESSENTIALS_TARGETS = ["panel.macroDesktop", "panel.macroGraph", "panel.macroPresetSelector", "panel.driveReduction",
-                      "panel.macroCurve", "button.essentials.moodAggressive", "toggle.essentials.hearingPower"]
-ESSENTIALS_SET_TARGETS = [("control.essentials.macroSlider4", 0.5), ("control.essentials.homePresetStepper", 1)]
-SIMPLE_TARGETS = ["simple.button.bypass", "simple.button.hearingTest", "simple.button.learn",
-                  "simple.button.account", "simple.button.crossfeedEnable", "simple.button.librarySearch",
-                  "simple.button.dspAI", "simple.button.homePresetModern"]
-SIMPLE_SET_TARGETS = [("simple.control.crossfeedMix", 0.5), ("simple.control.adaptDriveMaxDb", 6.0)]
+# The walkthroughs. Each step spotlights one target that its view registers and narrates it with
+# the text of a key of the tutorial table ("demo_wt_..."), in every language: the step's "label" is
+# the English text, "labelKey" the key, and the script's "i18n" block repeats each language's text.
+# A step: (step id, spotlight target, narration key, action or None). Offered in the hearing-test
+# line: the two "hearing" walkthroughs (the onboarding view and the hearing-test view); the others
+# tour the advanced editor and the simple view.
+def set_value(target, value):
+    return {"type": "setValue", "targetId": target, "value": value}
 
-# scriptId, titleKey, descriptionKey (their texts are in the main table), step count, required view,
-# autoRestore, action kinds
-WALKTHROUGH_TABLE = [
-    ("walkthrough_quick_start", "demo_playlist_quick_title", "demo_playlist_quick_desc",
-     33, "main", True, ["setValue", "trigger", "launchView"]),
-    ("walkthrough_simple_quick_start", "demo_playlist_simple_title",
-     "demo_playlist_simple_walkthrough_desc", 20, "simple", True, ["setValue", "trigger", "scroll"]),
+
+def trigger(target):
+    return {"type": "trigger", "targetId": target}
+
+
+def launch(view):
+    return {"type": "launchView", "props": {"view": view}}
+
+
+HEARING_FIRST_STEPS = [
+    ("guide", "onboarding.navigation", "demo_wt_hearing_onboarding_landing", None),
+    ("progress", "onboarding.nav.stepIndicator", "demo_wt_hearing_onboarding_scope", None),
+    ("audioSettings", "onboarding.nav.audioSettings", "demo_wt_hearing_onboarding_audio_settings", None),
+    ("audioHelp", "onboarding.nav.audioHelp", "demo_wt_hearing_onboarding_audio_help", None),
+    ("home", "onboarding.tessalyPanel", "demo_wt_hearing_tessaly_home_view", None),
+    ("aboutTest", "tessaly.info.howItWorks", "demo_wt_hearing_how_it_works", None),
+    ("newTest", "tessaly.button.flow", "demo_wt_hearing_start_test_home", None),
+    ("anonymous", "tessaly.button.anonymous", "demo_wt_hearing_test_anonymously", None),
+    ("savedTests", "tessaly.testsList", "demo_wt_hearing_saved_tests", None),
+    ("learnMore", "onboarding.nav.tessalyLearnMore", "demo_wt_hearing_learn_more", None),
+    ("restart", "onboarding.nav.restartOnboarding", "demo_wt_hearing_restart_onboarding", None),
+    ("ready", "tessaly.button.flow", "demo_wt_hearing_tour_complete", None),
+]
+
+HEARING_HOME_STEPS = [
+    ("navigation", "tessaly.topNav", "demo_wt_hearing_spotlight_hearing_tab", None),
+    ("audioSettings", "tessaly.button.audioSettings", "demo_wt_hearing_audio_settings", None),
+    ("aboutTest", "tessaly.info.howItWorks", "demo_wt_hearing_how_it_works", None),
+    ("newTest", "tessaly.button.flow", "demo_wt_hearing_start_test_home", None),
+    ("anonymous", "tessaly.button.anonymous", "demo_wt_hearing_test_anonymously", None),
+    ("savedTests", "tessaly.testsList", "demo_wt_hearing_saved_tests", None),
+    ("refresh", "tessaly.button.testsRefresh", "demo_wt_hearing_refresh_tests", None),
+    ("leave", "tessaly.button.openPlugin", "demo_wt_hearing_exit_onboarding", None),
+    ("ready", "tessaly.button.flow", "demo_wt_hearing_tour_complete", None),
+]
+
+# The advanced editor: the limiter chain first, then the navigation rail and its panels.
+QUICK_START_STEPS = [
+    ("chain", "panel.control", "demo_wt_intro_modular", launch("main")),
+    ("peakDetect", "panel.control.globalColumn", "demo_wt_setup_peak_detect", None),
+    ("algorithms", "panel.limiterSlot", "demo_wt_choose_algorithms", None),
+    ("secondPass", "panel.control.pass2Column", "demo_wt_add_second_pass", None),
+    ("safety", "panel.control.safetyColumn", "demo_wt_finish_safety", None),
+    ("safetyBands", "panel.control.multibandColumn", "demo_wt_safety_multiband", None),
+    ("preset", "panel.preset", "demo_wt_load_preset", trigger("button.topBar.presetNext")),
+    ("drive", "panel.adaptGainIn", "demo_wt_raise_drive", set_value("control.adaptGain.maxDrive", 3.0)),
+    ("ceiling", "panel.control.globalColumn", "demo_wt_zero_db_limit", set_value("control.global.threshold", -6.0)),
+    ("waveform", "panel.waveform", "demo_wt_watch_waveform", None),
+    ("limiting", "panel.meterContainer", "demo_wt_limiting_test", trigger("button.windowButton.metering")),
+    ("multiband", "panel.multibandEditor", "demo_wt_multiband_control", None),
+    ("graphs", "panel.windowButton", "demo_wt_graphs_panel", None),
+    ("help", "panel.help", "demo_wt_help_tooltips", None),
+    ("tooltipsOff", "panel.settingsGeneral", "demo_wt_disable_tooltips", None),
+    ("rail", "panel.navigation", "demo_wt_nav_intro_navigation_panel", None),
+    ("input", "button.nav.c1", "demo_wt_nav_nav_input_panel", None),
+    ("eq", "button.nav.convolution", "demo_wt_nav_nav_eq_panel", None),
+    ("limiter", "button.nav.c2", "demo_wt_nav_nav_limiter_panel", None),
+    ("crossfeed", "button.nav.crossfeed", "demo_wt_nav_nav_crossfeed_panel", set_value("control.crossfeed.boost", 2.0)),
+    ("postEq", "button.nav.postDSPEQ", "demo_wt_nav_nav_postdspeq_panel", trigger("button.nav.postDSPEQ")),
+    ("macros", "button.nav.macro", "demo_wt_nav_nav_macro_panel", None),
+    ("macroEditor", "panel.macroDesktop", "demo_wt_nav_nav_macro_editor", None),
+    ("bands", "button.nav.c3", "demo_wt_nav_nav_multi_panel", None),
+    ("test", "button.nav.c4", "demo_wt_nav_nav_test_panel", None),
+    ("meters", "panel.meterRow", "demo_wt_nav_nav_meter_panel", None),
+    ("helpPanel", "button.nav.inspector", "demo_wt_nav_nav_help_panel", None),
+    ("data", "panel.optimizationData", "demo_wt_nav_nav_data_panel", None),
+    ("tabs", "panel.verticalTabBar", "demo_wt_nav_intro_vertical_tab_bar", None),
+    ("setupTab", "button.tab.onboard", "demo_wt_nav_spotlight_setup_tab", None),
+    ("hearingTab", "button.tab.hearing", "demo_wt_nav_spotlight_hearing_tab", None),
+    ("learn", "button.tab.learn", "demo_wt_nav_learn_module_highlight", None),
+    ("done", "panel.topBar", "demo_wt_nav_desktop_navigation_complete", launch("main")),
+]
+
+NAVIGATION_STEPS = [
+    ("advancedView", "editor.main", "demo_wt_nav_intro_advanced_default", None),
+    ("viewSelector", "button.windowButton.mobile", "demo_wt_nav_show_ui_selector", launch("simple")),
+    ("simpleView", "simple.panel.mobile", "demo_wt_nav_simple_view_intro", None),
+    ("simpleTabs", "simple.panel.tabBar", "demo_wt_nav_simple_view_tabs", None),
+    ("simpleControls", "simple.panel.dspControls", "demo_wt_nav_simple_view_controls", None),
+    ("simpleCarousel", "simple.panel.dspMain", "demo_wt_simple_carousel_intro_1", None),
+    ("simpleFirstCard", "simple.panel.dspTop", "demo_wt_simple_first_card", None),
+    ("simpleTopBar", "simple.panel.topBar", "demo_wt_simple_top_panel_intro", None),
+    ("simpleBypass", "simple.button.bypass", "demo_wt_simple_bypass_label_1", None),
+    ("simpleMoods", "simple.button.moodBalanced", "demo_wt_simple_mood_buttons_intro", None),
+    ("simpleStereo", "simple.button.stereoMS", "demo_wt_simple_stereo_buttons", None),
+    ("simpleCrossfeed", "simple.panel.dspCrossfeedPage", "demo_wt_simple_crossfeed_intro_1", None),
+    ("simpleGraph", "simple.panel.filterGraphPage", "demo_wt_simple_filter_graph_card", None),
+    ("simplePlayer", "simple.panel.nowPlaying", "demo_wt_simple_now_playing_highlight_1", None),
+    ("simpleLibrary", "simple.button.tabLibrary", "demo_wt_simple_show_library_button", None),
+    ("simpleDevices", "simple.button.tabDevices", "demo_wt_simple_devices_tab_spotlight_1", None),
+    ("simpleHearing", "simple.button.tabHearing", "demo_wt_simple_hearing_tab_spotlight", None),
+    ("simpleAccount", "simple.button.account", "demo_wt_simple_account_tab_spotlight", None),
+    ("simpleSettings", "simple.button.settings", "demo_wt_simple_open_settings_panel", None),
+    ("backToAdvanced", "simple.button.topBarBack", "demo_wt_nav_simple_view_navigate_back", launch("main")),
+    ("rail", "panel.navigation", "demo_wt_nav_intro_navigation_panel", None),
+    ("input", "button.nav.c1", "demo_wt_nav_nav_input_panel", None),
+    ("eq", "button.nav.convolution", "demo_wt_nav_nav_eq_panel", None),
+    ("limiter", "button.nav.c2", "demo_wt_nav_nav_limiter_panel", set_value("control.global.threshold", -6.0)),
+    ("crossfeed", "button.nav.crossfeed", "demo_wt_nav_nav_crossfeed_panel", None),
+    ("postEq", "button.nav.postDSPEQ", "demo_wt_nav_nav_postdspeq_panel", trigger("button.nav.postDSPEQ")),
+    ("macros", "button.nav.macro", "demo_wt_nav_nav_macro_panel", None),
+    ("macroEditor", "panel.macroDesktop", "demo_wt_nav_nav_macro_editor", None),
+    ("bands", "button.nav.c3", "demo_wt_nav_nav_multi_panel", None),
+    ("test", "button.nav.c4", "demo_wt_nav_nav_test_panel", None),
+    ("meters", "panel.meterRow", "demo_wt_nav_nav_meter_panel", trigger("button.windowButton.metering")),
+    ("helpPanel", "button.nav.inspector", "demo_wt_nav_nav_help_panel", None),
+    ("data", "panel.optimizationData", "demo_wt_nav_nav_data_panel", None),
+    ("tabs", "panel.verticalTabBar", "demo_wt_nav_intro_vertical_tab_bar", None),
+    ("setupTab", "button.tab.onboard", "demo_wt_nav_spotlight_setup_tab", None),
+    ("setupView", "panel.reserve", "demo_wt_nav_setup_module_view", None),
+    ("setupExit", "button.topBar.navRail", "demo_wt_nav_setup_exit_button", None),
+    ("hearingTab", "button.tab.hearing", "demo_wt_nav_spotlight_hearing_tab", None),
+    ("hearingView", "panel.convolution.profileBrowser", "demo_wt_nav_hearing_module_view", None),
+    ("hearingExit", "button.convolution.profileBrowserClose", "demo_wt_nav_tessaly_exit_button", None),
+    ("aiView", "button.tab.ai", "demo_wt_nav_ai_module_view", set_value("control.adaptGain.maxDrive", 3.0)),
+    ("aiHelp", "panel.ai", "demo_wt_nav_ai_help_panel", None),
+    ("player", "button.tab.player", "demo_wt_nav_player_module_view", None),
+    ("devices", "button.tab.device", "demo_wt_nav_device_module_view", None),
+    ("sync", "button.tab.sync", "demo_wt_nav_sync_module_view", None),
+    ("learn", "button.tab.learn", "demo_wt_nav_learn_module_highlight", None),
+    ("manual", "button.tab.manual", "demo_wt_nav_manual_module_highlight", None),
+    ("language", "button.bottomBar.language", "demo_wt_nav_language_control", None),
+    ("account", "button.bottomBar.account", "demo_wt_nav_account_control", None),
+    ("background", "button.bottomBar.color", "demo_wt_nav_background_control", None),
+    ("syncShortcut", "button.bottomBar.syncRefresh", "demo_wt_nav_sync_shortcut_control", None),
+    ("audioSettings", "button.topBar.audioSettings", "demo_wt_nav_audio_settings_control", None),
+    ("syncPanel", "panel.sync", "demo_wt_simple_sync_panel_explain", None),
+    ("done", "panel.topBar", "demo_wt_nav_desktop_navigation_complete", None),
+]
+
+# The simple view, from its player home to its settings.
+SIMPLE_STEPS = [
+    ("welcome", "simple.panel.mobile", "demo_wt_simple_welcome", None),
+    ("carousel", "simple.panel.dspMain", "demo_wt_simple_carousel_intro_2", None),
+    ("device", "simple.panel.playerHomeHero", "demo_wt_simple_hero_device", None),
+    ("remote", "simple.panel.playerHomeAudioSetup", "demo_wt_simple_hero_remote_1", None),
+    ("profiles", "simple.panel.soundProfiles", "demo_wt_simple_profile_labels_1", None),
+    ("audioSettings", "simple.panel.playerHomeAudioSetup", "demo_wt_simple_audio_settings_button", None),
+    ("bypass", "simple.button.bypass", "demo_wt_simple_bypass_label_2", trigger("simple.button.bypass")),
+    ("moods", "simple.button.moodSmooth", "demo_wt_simple_mood_onboarding", None),
+    ("moodSave", "simple.button.moodSave", "demo_wt_simple_mood_save", None),
+    ("drive", "simple.panel.dspAdaptDrivePage", "demo_wt_simple_drive_stepper_1", set_value("simple.control.adaptDriveMaxDb", 6.0)),
+    ("swipeAdvanced", "simple.panel.dspAdvancedPage", "demo_wt_simple_swipe_to_advanced", None),
+    ("crossfeed", "simple.button.crossfeedEnable", "demo_wt_simple_crossfeed_intro_2", set_value("simple.control.crossfeedMix", 0.5)),
+    ("presets", "simple.button.homePresetModern", "demo_wt_simple_preset_button", None),
+    ("ai", "simple.button.dspAI", "demo_wt_simple_ai_button_spotlight", trigger("simple.button.dspAI")),
+    ("library", "simple.button.librarySearch", "demo_wt_simple_show_library_button",
+     {"type": "scroll", "targetId": "simple.button.librarySearch", "props": {"y": 200}}),
+    ("queue", "simple.button.playerQueue", "demo_wt_simple_show_queue_button", None),
+    ("hearingTest", "simple.button.hearingTest", "demo_wt_simple_hearing_test_button", None),
+    ("learn", "simple.button.learn", "demo_wt_simple_learn_button_1", None),
+    ("account", "simple.button.account", "demo_wt_simple_account_top_bar_buttons", None),
+    ("finish", "simple.panel.mobile", "demo_wt_simple_finish_1", None),
+]
+
+# The essentials panel of the advanced editor.
+ESSENTIALS_FIRST_OPEN_STEPS = [
+    ("welcome", "panel.essentials", "demo_wt_simple_macro_bypass_1", None),
+    ("moods", "button.essentials.moodBalanced", "demo_wt_simple_mood_buttons_intro", None),
+    ("graph", "panel.essentials.graph", "demo_wt_simple_filter_graph_card", None),
+    ("learn", "button.tab.learn", "demo_wt_simple_learn_button_2", None),
+]
+
+ESSENTIALS_QUICK_START_STEPS = [
+    ("panel", "panel.macroDesktop", "demo_wt_simple_macro_bypass_2", None),
+    ("graph", "panel.macroGraph", "demo_wt_simple_filter_graph_card", None),
+    ("presetSelector", "panel.macroPresetSelector", "demo_wt_simple_limiter_preset_stepper_1", None),
+    ("presetStep", "button.essentials.homePresetModern", "demo_wt_simple_limiter_preset_stepper_2",
+     set_value("control.essentials.homePresetStepper", 1)),
+    ("driveReduction", "panel.driveReduction", "demo_wt_simple_drive_stepper_2", None),
+    ("curve", "panel.macroCurve", "demo_wt_simple_intensity_stepper_1", None),
+    ("intensity", "panel.macroVisualization", "demo_wt_simple_intensity_stepper_2",
+     set_value("control.essentials.macroSlider4", 0.5)),
+    ("intensityMore", "panel.macroVisualization", "demo_wt_simple_intensity_stepper_3", None),
+    ("smooth", "button.essentials.moodSmooth", "demo_wt_simple_smooth_stepper_1", None),
+    ("smoothMore", "button.essentials.moodSmooth", "demo_wt_simple_smooth_stepper_2", None),
+    ("aggressive", "button.essentials.moodAggressive", "demo_wt_simple_mood_double_tap", None),
+    ("save", "button.essentials.moodSave", "demo_wt_simple_mood_save", None),
+    ("stereo", "button.essentials.stereoMS", "demo_wt_simple_ms_width_toggle_1", None),
+    ("stereoMore", "button.essentials.stereoLRC", "demo_wt_simple_ms_width_toggle_2", None),
+    ("hearing", "toggle.essentials.hearingPower", "demo_wt_simple_correction_stepper", None),
+    ("profile", "panel.essentials.card", "demo_wt_simple_profile_labels_2", None),
+    ("ask", "button.essentials.ask", "demo_wt_simple_ai_panel_explain", None),
+    ("finish", "panel.essentials", "demo_wt_simple_finish_2", None),
+]
+
+ESSENTIALS_GRADUATION_STEPS = [
+    ("rail", "button.topBar.navRail", "demo_wt_nav_intro_advanced_default", None),
+    ("advanced", "panel.essentials.advanced", "demo_wt_simple_advanced_card_intro", None),
+]
+
+# scriptId, title key, description key (their texts are in the main table), required view,
+# autoRestore, steps
+WALKTHROUGHS = [
+    ("walkthrough_hearing_first_steps", "demo_playlist_hearing_first_steps_title",
+     "demo_playlist_hearing_first_steps_desc", "onboarding", False, HEARING_FIRST_STEPS),
+    ("walkthrough_hearing_home", "demo_playlist_hearing_home_title", "demo_playlist_hearing_home_desc",
+     "tessaly", False, HEARING_HOME_STEPS),
+    ("walkthrough_quick_start", "demo_playlist_quick_title", "demo_playlist_quick_desc", "main", True,
+     QUICK_START_STEPS),
+    ("walkthrough_simple_quick_start", "demo_playlist_simple_title", "demo_playlist_simple_walkthrough_desc",
+     "simple", True, SIMPLE_STEPS),
     ("walkthrough_essentials_first_open", "demo_playlist_essentials_first_open_title",
-     "demo_playlist_essentials_first_open_desc", 4, "main", False, []),
-    ("walkthrough_essentials_quick_start", "demo_playlist_essentials_title",
-     "demo_playlist_essentials_desc", 18, "main", False, ["setValue"]),
-    ("walkthrough_navigation_advanced", "demo_playlist_navigation_title",
-     "demo_playlist_navigation_desc", 54, "main", True, ["setValue", "trigger", "launchView"]),
+     "demo_playlist_essentials_first_open_desc", "main", False, ESSENTIALS_FIRST_OPEN_STEPS),
+    ("walkthrough_essentials_quick_start", "demo_playlist_essentials_title", "demo_playlist_essentials_desc",
+     "main", False, ESSENTIALS_QUICK_START_STEPS),
+    ("walkthrough_navigation_advanced", "demo_playlist_navigation_title", "demo_playlist_navigation_desc",
+     "main", True, NAVIGATION_STEPS),
     ("walkthrough_essentials_graduation", "demo_playlist_essentials_graduation_title",
-     "demo_playlist_essentials_graduation_desc", 2, "main", False, []),
+     "demo_playlist_essentials_graduation_desc", "main", False, ESSENTIALS_GRADUATION_STEPS),
 ]
 
 
-def walkthrough_step(index, spotlight, action):
-    step = {"stepId": "step%02d" % index, "spotlight": [spotlight],
-            "label": "Step %d: this is %s." % (index + 1, spotlight), "durationMs": 4000}
-    if action is not None:
-        step["actions"] = [action]
-    return step
+def reading_time_ms(text):
+    """Time to read a narration at an unhurried pace, 4 to 10 seconds."""
+    return max(4000, min(10000, 1500 + 50 * len(text)))
 
 
-def walkthrough(row, main_texts):
-    script_id, title_key, desc_key, count, view, auto_restore, kinds = row
-    simple = view == "simple"
-    essentials = "essentials" in script_id
-    spotlights = SIMPLE_TARGETS if simple else (ESSENTIALS_TARGETS if essentials else MAIN_TOUR_TARGETS)
-    set_targets = SIMPLE_SET_TARGETS if simple else (ESSENTIALS_SET_TARGETS if essentials else MAIN_SET_TARGETS)
+def walkthrough(row, main_texts, narration):
+    script_id, title_key, desc_key, view, auto_restore, step_rows = row
     steps = []
-    launches = 0
-    for i in range(count):
-        action = None
-        kind = kinds[(i // 3) % len(kinds)] if kinds and i % 3 == 1 else None
-        if kind == "setValue":
-            target, value = set_targets[(i // 3) % len(set_targets)]
-            action = {"type": "setValue", "targetId": target, "value": value}
-        elif kind == "trigger":
-            targets = SIMPLE_TARGETS[:3] if simple else MAIN_TRIGGER_TARGETS
-            action = {"type": "trigger", "targetId": targets[(i // 3) % len(targets)]}
-        elif kind == "launchView" and launches < 2:
-            launches += 1
-            action = {"type": "launchView", "props": {"view": "main"}}
-        elif kind == "scroll":
-            action = {"type": "scroll", "targetId": "simple.button.librarySearch", "props": {"y": 200}}
-        steps.append(walkthrough_step(i, spotlights[i % len(spotlights)], action))
+    labels = {code: {} for code in LANGS}
+    for step_id, target, key, action in step_rows:
+        if key not in narration:
+            raise TextDataError("walkthrough %s, step %s: %s is no text of the tutorial table" % (script_id, step_id, key))
+        texts = narration[key]
+        step = {"stepId": step_id, "spotlight": [target], "label": texts[0], "labelKey": key,
+                "durationMs": reading_time_ms(texts[0])}
+        if action is not None:
+            step["actions"] = [action]
+        steps.append(step)
+        for n, code in enumerate(LANGS):
+            labels[code][step_id] = texts[n] or texts[0]
     if script_id == "walkthrough_essentials_graduation":
-        steps[0] = {"stepId": "rail", "spotlight": ["button.topBar.navRail"], "waitForUser": True,
-                    "durationMs": 6000, "speechPosition": "bottom-strip",
-                    "label": "The rail on the left opens every panel of the advanced editor."}
+        steps[0].update({"waitForUser": True, "durationMs": 6000, "speechPosition": "bottom-strip"})
     title = main_texts[title_key][0]
     description = main_texts[desc_key][0]
     i18n = {}
     for n, code in enumerate(LANGS):
-        i18n[code] = {"title": main_texts[title_key][n] or title, "description": main_texts[desc_key][n] or description}
+        i18n[code] = {"title": main_texts[title_key][n] or title, "description": main_texts[desc_key][n] or description,
+                      "steps": labels[code]}
     return {
         "scriptId": script_id,
         "title": title,
@@ -457,9 +691,6 @@ def walkthrough(row, main_texts):
         "i18n": i18n,
         "steps": steps,
     }
-
-
-WALKTHROUGHS = WALKTHROUGH_TABLE
 
 # ---------------------------------------------------------------------------------------------
 # Images and sounds
@@ -773,7 +1004,8 @@ def generate(out, inc_out):
     write(os.path.join(out, "data", "maximum_output_data.csv"), csv_device_table(TEST_ORDER, max_output))
     write(os.path.join(out, "data", "phon_model_data.csv"), csv_phon())
     for row in WALKTHROUGHS:
-        write_json(os.path.join(out, "walkthroughs", row[0] + ".json"), walkthrough(row, dict(texts["main"])))
+        write_json(os.path.join(out, "walkthroughs", row[0] + ".json"),
+                   walkthrough(row, dict(texts["main"]), dict(texts["tutorial"])))
 
     for name, (w, h, alpha, colour) in IMAGES.items():
         write(os.path.join(out, "images", name), png(w, h, alpha, colour))

@@ -9,6 +9,7 @@
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/HeroWaveArt.h"
+#include "common/TextCase.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -458,7 +459,7 @@ void AnonymousLandingOverlay::showAnonymousTestingConfirmation()
             if (confirmed)
                 self->startOfflineSession();
         },
-        text("landingoverlay_anonymous_notice_proceed").toUpperCase(), text("terms_overlay_cancel_button").toUpperCase(), 240);
+        TextCase::toUpperCase(text("landingoverlay_anonymous_notice_proceed")), TextCase::toUpperCase(text("terms_overlay_cancel_button")), 240);
 }
 
 void AnonymousLandingOverlay::startOfflineSession()

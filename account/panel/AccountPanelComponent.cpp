@@ -7,6 +7,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "common/TextCase.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -97,7 +98,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     }, false);
 
     // The e-mail updates row: "Off" until a status load answers.
-    styleLabel(emailOptInTitleLabel, text("communication_preferences_email_title").toUpperCase(),
+    styleLabel(emailOptInTitleLabel, TextCase::toUpperCase(text("communication_preferences_email_title")),
                juce::Font(12.0f, juce::Font::bold));
     emailOptInTitleLabel.setMinimumHorizontalScale(0.75f);
     emailOptInTitleLabel.setInterceptsMouseClicks(false, false);
@@ -169,7 +170,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
         if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
             self->onCheckForUpdates();
     }, true);
-    styleLabel(versionLabel, juce::String("Version ") + AppConstants::applicationVersion, juce::Font(10.0f, juce::Font::bold));
+    styleLabel(versionLabel, text("update_version_prefix") + AppConstants::applicationVersion, juce::Font(10.0f, juce::Font::bold));
     styleLabel(copyrightLabel, text("editor_copyright"), juce::Font(10.0f, juce::Font::bold));
     styleLabel(vstTrademarkLabel, vstTrademark, juce::Font(10.0f));
     styleLabel(asioTrademarkLabel, asioTrademark, juce::Font(10.0f));
@@ -185,6 +186,7 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     addChildComponent(*closeButton);
     closeButton->setVisible(!mobileLayout || showCloseInMobileLayout);
 
+    showSignedInSections(isLoggedIn);
     if (!mobileLayout)
         setSize(defaultWidth, defaultHeight);
     applyThemeColours();
@@ -215,9 +217,11 @@ void AccountPanelComponent::refreshInfo()
     accountEmailLabel.setText(line, juce::dontSendNotification);
     accountEmailLabel.setColour(juce::Label::textColourId,
                                 hidden ? TC::CorePalette::PURPLE_MAGENTA : TC::Text::PRIMARY.withAlpha(0.95f));
-    const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown);
+    const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown)
+                               || isLoggedIn != deleteAccountAccordion.isVisible();
     accountEmailLabel.setVisible(show);
     emailNoteShown = show && hidden;
+    showSignedInSections(isLoggedIn);
     if (layoutChanged)
         resized();
 
@@ -229,6 +233,19 @@ void AccountPanelComponent::refreshInfo()
     signInButton->setAlpha(isLoggedIn ? 0.4f : 1.0f);
     logoutButton->repaint();
     signInButton->repaint();
+}
+
+void AccountPanelComponent::showSignedInSections(bool shown)
+{
+    emailOptInTitleLabel.setVisible(shown);
+    emailOptInPicker->setVisible(shown);
+    deleteAccountAccordion.setVisible(shown);
+    if (!shown && deleteAccountExpanded)
+    {
+        deleteAccountExpanded = false;
+        deleteAccountConfirmToggle.setToggleState(false, juce::dontSendNotification);
+        updateDeleteAccountButtonState();
+    }
 }
 
 // ---- the accordion ------------------------------------------------------------------------------------
@@ -399,7 +416,7 @@ void AccountPanelComponent::relabel()
     titleLabel.setText(text("accountpanel_title"), juce::dontSendNotification);
     setTextIfChanged(*logoutButton, text("accountpanel_logout"));
     setTextIfChanged(*signInButton, text("loginform_sign_in"));
-    emailOptInTitleLabel.setText(text("communication_preferences_email_title").toUpperCase(), juce::dontSendNotification);
+    emailOptInTitleLabel.setText(TextCase::toUpperCase(text("communication_preferences_email_title")), juce::dontSendNotification);
     const bool wasOn = emailOptInPicker->getComboBox().getSelectedItemIndex() == 0;
     populateEmailOptInItems();
     showEmailChoice(wasOn ? 0 : 1);

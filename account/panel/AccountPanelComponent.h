@@ -1,8 +1,8 @@
 #pragma once
 // The account page: the account's address and log-in state with LOGOUT and SIGN IN, the e-mail
 // updates picker (read and written on the web service by MarketingConsentService), the
-// delete-account accordion behind its confirmation toggle, the contact links, CHECK FOR UPDATES,
-// the version and legal lines and a close button.
+// delete-account accordion behind its confirmation toggle (these two only while signed in), the
+// contact links, CHECK FOR UPDATES, the version and legal lines and a close button.
 //
 // The panel keeps no session of its own: owners write userName, accountEmail and isLoggedIn and
 // call refreshInfo; every action button only calls the owner's callback. Three layouts: the
@@ -68,7 +68,9 @@ public:
     juce::String accountEmail;
     bool isLoggedIn = false;
 
-    /** Rewrites the two account lines and the enabled state of LOGOUT and SIGN IN from the fields. */
+    /** Rewrites the two account lines and the enabled state of LOGOUT and SIGN IN from the fields,
+        and shows the e-mail updates and the delete-account accordion only while signed in (a
+        signed-out listener can use neither). */
     void refreshInfo();
     /** DELETE ACCOUNT is enabled only while the accordion is open and the toggle is on. */
     void updateDeleteAccountButtonState();
@@ -118,6 +120,9 @@ public:
     const std::array<int, 5>& getDividers() const noexcept { return dividerY; }
 
 private:
+    /** Shows or hides the parts only a signed-in listener can use; a hidden accordion closes. */
+    void showSignedInSections(bool shown);
+
     /** Relays the picker's choices to the panel. */
     struct PickerRelay : RoundedDropDownContainer::Listener
     {

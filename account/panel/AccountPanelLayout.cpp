@@ -90,12 +90,16 @@ void AccountPanelComponent::layoutMobile()
     accountEmailLabel.setBounds(x, 42, w, d);
     loginStatusLabel.setBounds(x, 42 + d, w, 36);
     dividerY[0] = 84 + d;
-    emailOptInTitleLabel.setBounds(x, 90 + d, w, 16);
-    emailOptInPicker->setBounds(x, 110 + d, R, 30);
-    dividerY[1] = 146 + d;
-    deleteAccountAccordion.setBounds(x, 152 + d, w, deleteAccountExpanded ? 157 : 39);
-    const int E = deleteAccountAccordion.getBottom();
-    dividerY[2] = E + 14;
+    int E = 70 + d; // signed out: the contact rows follow the first divider
+    if (isLoggedIn)
+    {
+        emailOptInTitleLabel.setBounds(x, 90 + d, w, 16);
+        emailOptInPicker->setBounds(x, 110 + d, R, 30);
+        dividerY[1] = 146 + d;
+        deleteAccountAccordion.setBounds(x, 152 + d, w, deleteAccountExpanded ? 157 : 39);
+        E = deleteAccountAccordion.getBottom();
+        dividerY[2] = E + 14;
+    }
 
     const int k = std::min(w, half);
     const int g = std::min(w - k, 8);
@@ -148,17 +152,20 @@ void AccountPanelComponent::layoutDesktop()
         rows.take(18);
         dividerY[0] = rows.y;
         rows.take(18);
-        row(emailOptInTitleLabel, 16, C);
-        rows.take(4);
-        row(*emailOptInPicker, 30, std::min(C, 180));
-        rows.take(18);
-        dividerY[1] = rows.y;
-        rows.take(18);
-        row(deleteAccountAccordion, accordionHeight, C);
-        rows.take(8);
-        rows.take(18);
-        dividerY[2] = rows.y;
-        rows.take(18);
+        if (isLoggedIn)
+        {
+            row(emailOptInTitleLabel, 16, C);
+            rows.take(4);
+            row(*emailOptInPicker, 30, std::min(C, 180));
+            rows.take(18);
+            dividerY[1] = rows.y;
+            rows.take(18);
+            row(deleteAccountAccordion, accordionHeight, C);
+            rows.take(8);
+            rows.take(18);
+            dividerY[2] = rows.y;
+            rows.take(18);
+        }
         row(contactLabel, 18, C);
         rows.take(6);
         {
@@ -208,15 +215,18 @@ void AccountPanelComponent::layoutDesktop()
     accountEmailLabel.setBounds(27, top + 8, i, e);
     loginStatusLabel.setBounds(27, top + 8 + e, i, 22);
     gap();
-    top = card(66);
-    emailOptInTitleLabel.setBounds(27, top + 8, i, 16);
-    emailOptInPicker->setBounds(27, top + 28, std::min(i, 180), 30);
-    gap();
+    if (isLoggedIn)
     {
+        top = card(66);
+        emailOptInTitleLabel.setBounds(27, top + 8, i, 16);
+        emailOptInPicker->setBounds(27, top + 28, std::min(i, 180), 30);
+        gap();
         const int atop = rows.y;
         deleteAccountAccordion.setBounds(15, atop, cardW, rows.take(accordionHeight));
+        gap();
     }
-    gap();
+    else
+        sectionCards[(size_t) cardIndex++].setVisible(false); // the e-mail card: nothing to show
     top = card(72);
     {
         const int r = std::min(i, 180);

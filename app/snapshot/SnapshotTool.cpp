@@ -2,8 +2,10 @@
 
 #include "app/snapshot/SnapshotViews.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/FactoryThemes.h"
+#include "ui/theme/LanguageFonts.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <juce_events/juce_events.h>
@@ -97,7 +99,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             request.list = true;
             continue;
         }
-        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data"}.contains(option))
+        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language"}.contains(option))
         {
             error = "unknown option '" + option + "'";
             return false;
@@ -132,6 +134,15 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
                 return false;
             }
             request.theme = value;
+        }
+        else if (option == "--language")
+        {
+            if (!LocaleManager::languageCodes().contains(value))
+            {
+                error = "bad language '" + value + "' (" + LocaleManager::languageCodes().joinIntoString(", ") + ")";
+                return false;
+            }
+            request.language = value;
         }
         else if (value != "demo")
         {
@@ -185,6 +196,21 @@ juce::String currentTheme()
     return recordedTheme;
 }
 
+void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor)
+{
+    const auto index = LocaleManager::languageCodes().indexOf(code);
+    if (index < 0)
+        return;
+    // The editors adopt the language of the main tree when they are built.
+    auto& tree = processor.getMainTree();
+    LocaleStrings::setLanguageForAllParams(tree, index);
+    tree.state.setProperty("current_language", index, nullptr);
+    auto& locales = LocaleManager::getInstance();
+    LanguageFonts::follow(locales);
+    if (locales.getCurrentLanguage() != code)
+        locales.loadLocale(code);
+}
+
 bool render(const Request& request, juce::String& error)
 {
     const auto* view = findView(request.view);
@@ -198,6 +224,7 @@ bool render(const Request& request, juce::String& error)
     LocaleManager::getInstance().initialize("en");
 
     ONYRLimiterAudioProcessor processor;
+    applyLanguage(request.language, processor);
     Context context{processor};
     auto component = view->create(context);
     if (component == nullptr)

@@ -3,6 +3,7 @@
 // writes it as a PNG.
 //
 //   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
+//                    [--language en|ru|jp|pt|de|es|fr]
 //   tessaly-snapshot --list
 //
 // A bad name, size or output path ends the tool with a non-zero exit and one line on the error
@@ -11,6 +12,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+class ONYRLimiterAudioProcessor;
 #include <ostream>
 
 namespace Snapshot
@@ -24,6 +27,7 @@ struct Request
     juce::File out;
     juce::String theme = "dark";
     bool demoData = false;
+    juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
 };
 
 constexpr int maxSide = 8192;
@@ -35,6 +39,10 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
     before it is drawn. */
 void applyTheme(const juce::String& theme);
 juce::String currentTheme();
+
+/** The language the pictures are drawn in: its texts, its typefaces and the "current_language"
+    of the processor's trees, as a listener who chose it would see the views. */
+void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor);
 
 /** Handles posted messages until done() holds or timeoutMs have passed; returns done(). For views
     that wait, while being built, for work they started (a picture recoloured on a worker). */

@@ -38,6 +38,7 @@
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/views/DemoCardPreviews.h"
+#include "presets/browser/PresetPanelPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
@@ -464,7 +465,8 @@ std::unique_ptr<juce::Component> resultsPanel(Context& context)
 template <bool compact, TessalyEditorPreviews::Show show>
 std::unique_ptr<juce::Component> tessalyEditor(Context& context)
 {
-    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show);
+    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show,
+                                         &context.processor.getMainTree());
 }
 
 void tessalyEditorDemo(juce::Component& view, Context&)
@@ -476,6 +478,18 @@ template <bool compact>
 std::unique_ptr<juce::Component> topNavigation(Context&)
 {
     return HomePreviews::createTopNavigation(compact);
+}
+
+/** The preset browser fully shown in one of its layouts, at the size of its table row. */
+template <PresetPanelPreviews::Layout layout, int width, int height>
+std::unique_ptr<juce::Component> presetPanel(Context& context)
+{
+    return PresetPanelPreviews::createPanel(context.processor, layout, width, height);
+}
+
+void presetPanelDemo(juce::Component& view, Context&)
+{
+    PresetPanelPreviews::fillDemo(view);
 }
 } // namespace
 
@@ -625,6 +639,11 @@ const std::vector<View>& views()
                                            demoAudioCardDemo},
         {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
+        {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
+        {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
+        {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
+        {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
+        {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
         {"onboarding-compact-account", 390, 760, onboardingAccount<0>,                      nullptr},

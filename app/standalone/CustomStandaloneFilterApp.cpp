@@ -1,25 +1,49 @@
 #include "app/standalone/CustomStandaloneFilterApp.h"
 
+#include "player/linux/MprisMediaCentre.h"
+
+#include <iostream>
+
 CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
 
 CustomStandaloneFilterApp::~CustomStandaloneFilterApp()
 {
+    MprisMediaCentre::setRaiseHandler(nullptr);
     testDriver.reset();
     mainWindow.reset();
 }
 
 void CustomStandaloneFilterApp::initialise(const juce::String&)
 {
+    // Without a display (DISPLAY unset or unreachable) no window can open: say so and stop
+    // instead of running on unseen.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::cerr << "Tessaly needs a graphical display (an X11 or XWayland session); none could be opened."
+                  << std::endl;
+        setApplicationReturnValue(1);
+        juce::MessageManager::callAsync([] { juce::JUCEApplicationBase::quit(); });
+        return;
+    }
     const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour(
         juce::ResizableWindow::backgroundColourId);
     mainWindow = std::make_unique<CustomStandaloneFilterWindow>(
         getApplicationName(), background, CustomStandalonePluginHolder::Options::fromEnvironment(),
         [] { juce::JUCEApplicationBase::quit(); });
     testDriver = StandaloneTestDriver::fromEnvironment(*this, *mainWindow);
+    // The desktop's media controls may ask for the player's window (MPRIS Raise).
+    MprisMediaCentre::setRaiseHandler([this] {
+        if (mainWindow == nullptr)
+            return;
+        mainWindow->setMinimised(false);
+        mainWindow->setVisible(true);
+        mainWindow->toFront(true);
+    });
 }
 
 void CustomStandaloneFilterApp::shutdown()
 {
+    MprisMediaCentre::setRaiseHandler(nullptr);
     testDriver.reset();
     mainWindow.reset();
 }

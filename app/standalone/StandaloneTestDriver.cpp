@@ -1,6 +1,10 @@
 #include "app/standalone/StandaloneTestDriver.h"
 
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <iostream>
 
@@ -15,16 +19,22 @@ std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce
                                                                             CustomStandaloneFilterWindow& window)
 {
     const auto value = juce::SystemStats::getEnvironmentVariable(environmentVariable, {}).trim();
+    auto language = juce::SystemStats::getEnvironmentVariable(languageVariable, {}).trim();
+    if (!LocaleManager::languageCodes().contains(language))
+        language = {};
     if (value == "button")
-        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window);
+        return std::make_unique<StandaloneTestDriver>(Action::closeButton, app, window, language);
     if (value == "quit")
-        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window);
+        return std::make_unique<StandaloneTestDriver>(Action::systemQuit, app, window, language);
+    if (language.isNotEmpty())
+        return std::make_unique<StandaloneTestDriver>(Action::keepRunning, app, window, language);
     return nullptr;
 }
 
 StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& application,
-                                           CustomStandaloneFilterWindow& w)
-    : action(a), app(application), window(w), startedMs(juce::Time::getMillisecondCounter())
+                                           CustomStandaloneFilterWindow& w, juce::String languageCode)
+    : action(a), language(std::move(languageCode)), app(application), window(w),
+      startedMs(juce::Time::getMillisecondCounter())
 {
     startTimer(tickMs);
 }
@@ -52,14 +62,38 @@ void StandaloneTestDriver::timerCallback()
     }
 
     if (ticksShown++ == 0)
+    {
         std::cout << "Tessaly: editor shown " << editor->getWidth() << "x" << editor->getHeight() << " in a window at "
                   << window.getX() << "," << window.getY() << std::endl;
+        if (language.isNotEmpty())
+            changeLanguage();
+    }
     if (ticksShown < ticksBeforeClosing)
         return;
 
     stopTimer();
+    if (action == Action::keepRunning)
+        return;
     if (action == Action::closeButton)
         window.closeButtonPressed();
     else
         app.systemRequestedQuit();
+}
+
+void StandaloneTestDriver::changeLanguage()
+{
+    auto* processor = window.pluginHolder != nullptr
+                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+                          : nullptr;
+    if (processor != nullptr)
+    {
+        const auto index = LocaleManager::languageCodes().indexOf(language);
+        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
+        processor->getMainTree().state.setProperty("current_language", index, nullptr);
+    }
+    auto& locales = LocaleManager::getInstance();
+    if (locales.getCurrentLanguage() != language)
+        locales.loadLocale(language);
+    std::cout << "Tessaly: language " << language << " drawn in " << juce::Font(14.0f).getTypefacePtr()->getName()
+              << std::endl;
 }

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 
@@ -72,5 +73,5 @@ int selectedAgentDropdownIndex(RoundedDropDownContainer& container)
         }
     if (j < 0)
         return -1;
-    return box.getText() == box.getItemText(j).toUpperCase() ? j : -1;
+    return box.getText() == TextCase::toUpperCase(box.getItemText(j)) ? j : -1;
 }

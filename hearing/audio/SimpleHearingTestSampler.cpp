@@ -1,5 +1,7 @@
 #include "hearing/audio/SimpleHearingTestSampler.h"
 
+#include "common/media/AudioFormats.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 
 SimpleHearingTestSampler::SimpleHearingTestSampler()
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll(formatManager);
 }
 
 SimpleHearingTestSampler::~SimpleHearingTestSampler() = default;

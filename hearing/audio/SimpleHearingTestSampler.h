@@ -97,7 +97,7 @@ public:
     std::function<void(int)> onSampleMissing;
     std::function<void()> onReloadRequested;
 
-    juce::AudioFormatManager formatManager; // the basic formats, registered at construction
+    juce::AudioFormatManager formatManager; // AudioFormats::registerAll, at construction
     std::atomic<double> currentSampleRate{44100.0};
 
     /** The ramps of the sounding note; audio thread only (see applyPendingRampReset). */

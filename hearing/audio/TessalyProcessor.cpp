@@ -207,18 +207,20 @@ void TessalyProcessor::queueNoteOff(int fdSampleNumber)
 void TessalyProcessor::setSampleLoadErrorCallback(std::function<void(const juce::String&)> callback)
 {
     std::function<void(const juce::String&)> installed;
-    juce::String storedError;
+    bool stored = false;
     {
         const juce::ScopedLock lock(errorLock);
         onSampleLoadError = std::move(callback);
         installed = onSampleLoadError;
-        storedError = sampleLoadError;
+        stored = sampleLoadError.isNotEmpty();
     }
-    // The stored text is not cleared: every newly installed callback hears of it once.
-    if (installed && storedError.isNotEmpty())
-        juce::MessageManager::callAsync([flag = alive, installed, storedError] {
+    // The stored text is not cleared: every newly installed callback hears of it once, in the
+    // language current when the message arrives.
+    if (installed && stored)
+        juce::MessageManager::callAsync([this, flag = alive, installed] {
             if (flag->load())
-                installed(storedError);
+                if (const auto text = sampleLoadErrorText(); text.isNotEmpty())
+                    installed(text);
         });
 }
 

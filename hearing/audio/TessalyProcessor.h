@@ -80,6 +80,12 @@ public:
     void loadTestSamples();
     /** Stores the text and delivers it to the load-error callback on the message thread. */
     void reportSampleLoadError(const juce::String& text);
+    /** The same for a text written from the locale tables: it is written again in the language
+        current when it is delivered or read (an error found before the editor loaded its language
+        shows in that language all the same). */
+    void reportSampleLoadError(std::function<juce::String()> compose);
+    /** The stored load-error text in the current language; empty when there is none. */
+    juce::String sampleLoadErrorText() const;
     /** Message thread: wipes the live test tree between tests: only approved properties, the
         parameter entries and "Transient" stay, and every parameter is reset to its default inside
         a change gesture. */
@@ -132,6 +138,7 @@ public:
     std::atomic<int> loadedSampleCount{0};
     juce::CriticalSection errorLock; // recursive and priority-inheriting on this platform
     juce::String sampleLoadError;
+    std::function<juce::String()> sampleLoadErrorComposer; // under errorLock; empty for a fixed text
     std::function<void(const juce::String&)> onSampleLoadError;
     std::atomic<bool> playing{false};
     std::atomic<bool> completed{false};

@@ -52,6 +52,7 @@ void TessalyProcessor::loadTestSamples()
     {
         const juce::ScopedLock lock(errorLock);
         sampleLoadError.clear();
+        sampleLoadErrorComposer = {};
     }
     loadedSampleCount.store(0);
 
@@ -65,12 +66,16 @@ void TessalyProcessor::loadTestSamples()
     juce::StringArray missingSets;
     for (const int rate : {44100, 48000})
         if (!SampleDownloadService::samplesExistForRate(rate))
-            missingSets.add(juce::String(rate) + text("audio_settings_hz_suffix"));
+            missingSets.add(juce::String(rate));
     if (!missingSets.isEmpty())
     {
-        reportSampleLoadError(text("sample_load_error_installation_incomplete") + "\n\n"
-                              + text("sample_load_error_missing_sets") + " " + missingSets.joinIntoString(", ")
-                              + "\n\n" + text("sample_load_error_missing_from_installation"));
+        reportSampleLoadError([missingSets] {
+            juce::StringArray sets;
+            for (const auto& set : missingSets)
+                sets.add(set + text("audio_settings_hz_suffix"));
+            return text("sample_load_error_installation_incomplete") + "\n\n" + text("sample_load_error_missing_sets") + " "
+                   + sets.joinIntoString(", ") + "\n\n" + text("sample_load_error_missing_from_installation");
+        });
         return;
     }
 
@@ -82,7 +87,7 @@ void TessalyProcessor::loadTestSamples()
         row = matrix.front();
     if (row.empty())
     {
-        reportSampleLoadError(text("sample_load_error_sample_list"));
+        reportSampleLoadError([] { return text("sample_load_error_sample_list"); });
         return;
     }
 
@@ -180,25 +185,42 @@ void TessalyProcessor::failLoad(const juce::String& displayName)
     loadedSampleCount.store(0);
     const int requiredRate = setRateForPlaybackRate(hostSampleRate.load());
     const bool highRate = requiredRate == 96000 || requiredRate == 192000;
-    reportSampleLoadError(text("sample_load_error_required_audio") + "\n\n" + text("sample_load_error_sample_label")
-                          + " " + displayName + "\n" + text("sample_load_error_required_rate_label") + " "
-                          + juce::String(requiredRate) + text("audio_settings_hz_suffix") + "\n\n"
-                          + (highRate ? text("sample_load_error_download_high_rate")
-                                      : text("sample_load_error_missing_from_installation")));
+    reportSampleLoadError([displayName, requiredRate, highRate] {
+        return text("sample_load_error_required_audio") + "\n\n" + text("sample_load_error_sample_label") + " "
+               + displayName + "\n" + text("sample_load_error_required_rate_label") + " " + juce::String(requiredRate)
+               + text("audio_settings_hz_suffix") + "\n\n"
+               + (highRate ? text("sample_load_error_download_high_rate")
+                           : text("sample_load_error_missing_from_installation"));
+    });
 }
 
 void TessalyProcessor::reportSampleLoadError(const juce::String& message)
 {
+    reportSampleLoadError([message] { return message; });
+}
+
+void TessalyProcessor::reportSampleLoadError(std::function<juce::String()> compose)
+{
     std::function<void(const juce::String&)> callback;
     {
         const juce::ScopedLock lock(errorLock);
-        sampleLoadError = message;
+        sampleLoadError = compose();
+        sampleLoadErrorComposer = std::move(compose);
         callback = onSampleLoadError;
     }
     // With no callback the text waits for the next one installed.
     if (callback)
-        juce::MessageManager::callAsync([flag = alive, callback, message] {
+        juce::MessageManager::callAsync([this, flag = alive, callback] {
             if (flag->load())
-                callback(message);
+                if (const auto text = sampleLoadErrorText(); text.isNotEmpty())
+                    callback(text);
         });
+}
+
+juce::String TessalyProcessor::sampleLoadErrorText() const
+{
+    const juce::ScopedLock lock(errorLock);
+    if (sampleLoadError.isEmpty())
+        return {};
+    return sampleLoadErrorComposer ? sampleLoadErrorComposer() : sampleLoadError;
 }

@@ -29,6 +29,7 @@
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -104,6 +105,8 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeS
     detectOfflineMode();
     buildChildren();
     wireCallbacks();
+    // The size was set before the children existed; a host that keeps it calls no resized().
+    resized();
 
     // After the constructor has returned (the host has attached the editor by then): the
     // test-sample check, then the delayed start-up step.
@@ -142,7 +145,7 @@ void TessalyEditor::buildChildren()
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();
     howItWorksHeader = std::make_unique<AccordionHeaderButton>(AccordionHeaderButton::PanelEdge::Top);
-    howItWorksHeader->titleLabel.setText(text("how_it_works_panel_title").toUpperCase());
+    howItWorksHeader->titleLabel.setText(TextCase::toUpperCase(text("how_it_works_panel_title")));
 
     informationCard = std::make_unique<TYRoundedPanelBase>();
     informationCard->setCornerRadius(20.0f);
@@ -198,7 +201,7 @@ void TessalyEditor::buildChildren()
 
     compactNavTakeNewTestButton = compactButton(text("top_nav_take_new_test"));
     compactNavTestAnonymouslyButton = compactButton(text("top_nav_test_anonymously"));
-    compactNavOpenPluginButton = compactButton("OPEN PLUGIN");
+    compactNavOpenPluginButton = compactButton(text("top_nav_open_plugin"));
     compactNavReturnHomeButton = compactButton(text("top_nav_return_home"));
     for (auto* button : {compactNavTakeNewTestButton.get(), compactNavTestAnonymouslyButton.get(),
                          compactNavOpenPluginButton.get(), compactNavReturnHomeButton.get()})
@@ -384,11 +387,22 @@ void TessalyEditor::relabel()
     if (hearingTestsPanel->getParentComponent() != nullptr)
         hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
     if (howItWorksHeader->getParentComponent() != nullptr)
-        howItWorksHeader->titleLabel.setText(text("how_it_works_panel_title").toUpperCase());
+        howItWorksHeader->titleLabel.setText(TextCase::toUpperCase(text("how_it_works_panel_title")));
     if (resultsPanel->getParentComponent() != nullptr && resultsPanel->titleLabel.getParentComponent() != nullptr)
         resultsPanel->titleLabel.setText(text("editor_my_results"));
     if (legalNoticeLabel->getParentComponent() != nullptr)
         legalNoticeLabel->setText(text("editor_copyright"), juce::dontSendNotification);
+    const std::pair<HorizontalButton*, const char*> compactLabels[] = {
+        {compactNavTakeNewTestButton.get(), "top_nav_take_new_test"},
+        {compactNavTestAnonymouslyButton.get(), "top_nav_test_anonymously"},
+        {compactNavOpenPluginButton.get(), "top_nav_open_plugin"},
+        {compactNavReturnHomeButton.get(), "top_nav_return_home"}};
+    for (const auto& [button, key] : compactLabels)
+        if (button != nullptr)
+        {
+            button->setStateTexts(text(key), text(key));
+            button->setButtonText(text(key));
+        }
     repaint();
 }
 

@@ -14,9 +14,10 @@ namespace
 class Host : public juce::Component, public CompactLayoutProvider
 {
 public:
-    Host(TessalyProcessor& processor, bool compactLayout) : compact(compactLayout)
+    Host(TessalyProcessor& processor, bool compactLayout, juce::AudioProcessorValueTreeState* hostTree)
+        : compact(compactLayout)
     {
-        editor = std::make_unique<TessalyEditor>(processor, nullptr);
+        editor = std::make_unique<TessalyEditor>(processor, hostTree);
         addAndMakeVisible(*editor);
     }
     ~Host() override { editor.reset(); }
@@ -33,9 +34,10 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show)
+std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show,
+                                        juce::AudioProcessorValueTreeState* hostTree)
 {
-    auto host = std::make_unique<Host>(processor, compact);
+    auto host = std::make_unique<Host>(processor, compact, hostTree);
     host->setSize(compact ? 390 : 960, compact ? 844 : 840);
     auto& editor = *host->editor;
     switch (show)

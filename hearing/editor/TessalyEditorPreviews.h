@@ -2,6 +2,7 @@
 // The hearing-test editor as tessaly-snapshot draws it: the home wide or under a compact host, and
 // its setup, test and results views.
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -18,8 +19,10 @@ enum class Show
     Results
 };
 
-/** The editor in a host that fills it; compact puts it under a compact layout provider. */
-std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show);
+/** The editor in a host that fills it; compact puts it under a compact layout provider. The host
+    tree, when given, is the main tree the editor takes its language from, as in the program. */
+std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show,
+                                        juce::AudioProcessorValueTreeState* hostTree = nullptr);
 /** Three saved tests in the list and a demonstration result in the results section. */
 void fillDemo(juce::Component& preview);
 } // namespace TessalyEditorPreviews

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "common/TextCase.h"
 
 HowItWorksFlowView::HowItWorksFlowView()
 {
@@ -27,7 +28,7 @@ void HowItWorksFlowView::addCard(const char* titleKey, const char* textKey)
 {
     auto& locale = LocaleManager::getInstance();
     auto card = std::make_unique<SlideCard>();
-    card->setTitle(locale.getString(titleKey).toUpperCase());
+    card->setTitle(TextCase::toUpperCase(locale.getString(titleKey)));
     card->setBody(locale.getString(textKey));
     card->setCustomContent(nullptr);
     card->repaint();

@@ -3,6 +3,7 @@
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 
 using LookAndFeel = NativeAudioSettingsDialog::NativeAudioLookAndFeel;
 
@@ -129,7 +130,7 @@ void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int
     }
     g.setColour(textColour);
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawFittedText(text.toUpperCase(), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
+    g.drawFittedText(TextCase::toUpperCase(text), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
                                           juce::jmax(area.getHeight(), 0)},
                      juce::Justification::centredLeft, 1);
 }

@@ -4,8 +4,23 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+
 namespace
 {
+/** The C library's Unicode character classes, whatever locale the program runs under: letters of
+    every script (Latin, Cyrillic, kana and kanji, Arabic, ...), their vowel signs, and digits.
+    glibc carries the "C.UTF-8" locale built in; without it, ASCII only. */
+bool isLetterOrDigit(juce::juce_wchar c)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t) nullptr);
+    if (utf8 == (locale_t) nullptr)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return iswalnum_l((wint_t) c, utf8) != 0;
+}
+
 // A pencil and a trash can, each over a transparent disc of radius 20.5.
 const char* const pencilSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"41\" height=\"42\" viewBox=\"0 0 41 42\">"
@@ -155,7 +170,14 @@ juce::String ReportItemCard::dateText(const juce::String& createdAt)
 {
     const auto time = juce::Time::fromISO8601(createdAt);
     if (time.toMilliseconds() >= 1)
-        return time.formatted("%d %b %Y");
+    {
+        // The language's own date order ("%d %b %Y" in English; the others are numeric, as the
+        // month names of the C library are English).
+        auto format = LocaleManager::getInstance().getString("report_card_date_format");
+        if (!format.containsChar('%'))
+            format = "%d %b %Y";
+        return time.formatted(format);
+    }
     const int t = createdAt.indexOfChar('T');
     if (t > 0)
         return createdAt.substring(0, t);
@@ -169,13 +191,11 @@ bool ReportItemCard::isValidName(const juce::String& candidate)
     const int length = candidate.length();
     if (length < 1 || length > maxNameLength)
         return false;
+    // Letters and digits of any script and the plain space; control characters, other spaces and
+    // line or paragraph separators, punctuation (underscores, hyphens) and symbols are refused.
     for (auto p = candidate.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
-        if (!ok)
+        if (*p != ' ' && !isLetterOrDigit(*p))
             return false;
-    }
     return true;
 }
 

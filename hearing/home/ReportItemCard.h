@@ -71,10 +71,11 @@ public:
 
     /** Extend is offered: complete, not local-only, and a step code ending in 04 or 06. */
     static bool offersExtend(const Props& props);
-    /** The date shown for a creation text: "%d %b %Y" in local time when it parses, else cut. */
+    /** The date shown for a creation text: in local time in the language's date order ("%d %b %Y"
+        in English, "%d.%m.%Y" in German, ...) when it parses, else cut. */
     static juce::String dateText(const juce::String& createdAt);
-    /** 1 to 20 characters, each an ASCII letter, an ASCII digit or a space (the same in every
-        locale); the candidate is trimmed first by the caller. */
+    /** 1 to 20 characters, each a letter or digit of any script (by the Unicode classes, the
+        same in every locale) or the space U+0020; the candidate is trimmed first by the caller. */
     static bool isValidName(const juce::String& candidate);
 
     /** 170, +20 while editing, +34 while the progress row shows. */

@@ -1,5 +1,7 @@
 #include "hearing/home/TYTopBarPanel.h"
 
+#include <cmath>
+
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -7,12 +9,13 @@
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "common/TextCase.h"
 
 namespace
 {
 juce::String buttonText()
 {
-    return LocaleManager::getInstance().getString("top_bar_audio_settings_button").toUpperCase();
+    return TextCase::toUpperCase(LocaleManager::getInstance().getString("top_bar_audio_settings_button"));
 }
 } // namespace
 
@@ -160,7 +163,11 @@ void TYTopBarPanel::resized()
     else
     {
         audioSettingsButton.setVisible(true);
-        audioSettingsButton.setBounds(w - 152, (h - 30) / 2, 140, 30);
+        // 140 wide, or wider for a longer word (German, Russian), keeping its right edge.
+        const juce::Font font(audioSettingsButton.getFontSize(), juce::Font::bold);
+        const int needed = (int) std::ceil(font.getStringWidthFloat(audioSettingsButton.getButtonText())) + 20;
+        const int width = juce::jlimit(140, juce::jmax(140, w / 2 - 162), needed);
+        audioSettingsButton.setBounds(w - 12 - width, (h - 30) / 2, width, 30);
     }
 }
 
@@ -182,6 +189,7 @@ void TYTopBarPanel::localeChanged()
                 const auto text = buttonText();
                 bar->audioSettingsButton.setStateTexts(text, text);
                 bar->audioSettingsButton.setButtonText(text);
+                bar->resized();
             }
             bar->repaint();
         }

@@ -28,7 +28,8 @@ void relabel(HorizontalButton& button, const juce::String& label)
 } // namespace
 
 TopNavigationPanel::TopNavigationPanel()
-    : takeNewTestButton(text("top_nav_take_new_test")),
+    : openPluginButton(text("top_nav_open_plugin")),
+      takeNewTestButton(text("top_nav_take_new_test")),
       testAnonymouslyButton(text("top_nav_test_anonymously")),
       informationButton(text("top_nav_information")),
       setupButton(text("top_nav_setup")),
@@ -129,6 +130,7 @@ void TopNavigationPanel::refreshButtonTexts()
     if (takeNewTestButton.getButtonText() != shown)
         takeNewTestButton.setButtonText(shown);
 
+    relabel(openPluginButton, text("top_nav_open_plugin"));
     relabel(testAnonymouslyButton, text("top_nav_test_anonymously"));
     relabel(informationButton, text("top_nav_information"));
     relabel(setupButton, text("top_nav_setup"));

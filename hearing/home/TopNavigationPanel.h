@@ -33,7 +33,7 @@ public:
 
     ToggleIconButtonComponent compactOpenPluginButton;
     ToggleIconButtonComponent compactReturnButton;
-    HorizontalButton openPluginButton{"OPEN PLUGIN"};
+    HorizontalButton openPluginButton;
     HorizontalButton takeNewTestButton;
     HorizontalButton testAnonymouslyButton;
     HorizontalButton informationButton;

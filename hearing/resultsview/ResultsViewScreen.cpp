@@ -273,7 +273,14 @@ void ResultsView::resized()
     scatterPlot->setBounds(20, y, U, K);
     y += K + 20;
 
-    if (V < 560)
+    // In a row the two ear items are 100 wide, or as wide as their label needs (Левое ухо,
+    // Rechtes Ohr); the reference takes the rest. Stacked when the row would not hold them.
+    const auto itemWidth = [](const LegendItem& item) {
+        return std::max(100, 24 + 10 + (int) std::ceil(juce::Font(16.0f).getStringWidthFloat(item.getLabel())));
+    };
+    const int leftW = itemWidth(*leftEarLegend), rightW = itemWidth(*rightEarLegend);
+    const int referenceX = 20 + leftW + 20 + rightW + 20;
+    if (V < 560 || referenceX + itemWidth(*referenceLegend) > V - 20)
     {
         leftEarLegend->setBounds(20, y, U, 26);
         rightEarLegend->setBounds(20, y + 30, U, 26);
@@ -282,9 +289,9 @@ void ResultsView::resized()
     }
     else
     {
-        leftEarLegend->setBounds(20, y, 100, 26);
-        rightEarLegend->setBounds(140, y, 100, 26);
-        referenceLegend->setBounds(260, y, V - 280, 26);
+        leftEarLegend->setBounds(20, y, leftW, 26);
+        rightEarLegend->setBounds(20 + leftW + 20, y, rightW, 26);
+        referenceLegend->setBounds(referenceX, y, V - 20 - referenceX, 26);
         y += 46;
     }
     if (replacedLegend->isVisible())
@@ -609,6 +616,7 @@ void ResultsView::relabel()
     if (dbhlTable != nullptr && (leftCategory.isNotEmpty() || rightCategory.isNotEmpty()))
         dbhlTable->setClassifications(getLocalizedCategoryName(leftCategory), getLocalizedCategoryName(rightCategory));
     updateDefinitionsRows();
+    resized(); // the legend items take the width of their new labels
     applyThemeColours();
     repaint();
 }

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
+#include "common/media/AudioFormats.h"
 #include "hearing/audio/TessalyProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -20,12 +21,12 @@ juce::String localised(const char* key)
 }
 
 
-/** The embedded clip decoded by the first basic format that opens it; null when none does or the
+/** The embedded clip decoded by the first registered format that opens it; null when none does or the
     clip is empty or unreadable. */
 std::shared_ptr<TessalyAudioPlayer::Clip> decodeClip()
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll(formats);
     auto stream = std::make_unique<juce::MemoryInputStream>(BinaryData::sound_check_clip_wav,
                                                             (size_t)BinaryData::sound_check_clip_wavSize, false);
     std::unique_ptr<juce::AudioFormatReader> reader;

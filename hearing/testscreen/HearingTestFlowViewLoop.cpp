@@ -200,10 +200,7 @@ void HearingTestFlowView::handleAudioPlay()
     if (processor == nullptr)
         return;
     juce::String loadError;
-    {
-        const juce::ScopedLock lock(processor->errorLock);
-        loadError = processor->sampleLoadError;
-    }
+    loadError = processor->sampleLoadErrorText();
     if (loadError.isNotEmpty() || processor->loadedSampleCount.load() <= 0)
     {
         stop();

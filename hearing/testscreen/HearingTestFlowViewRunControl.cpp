@@ -113,10 +113,7 @@ void HearingTestFlowView::handleStartPause()
         return;
 
     juce::String loadError;
-    {
-        const juce::ScopedLock lock(processor->errorLock);
-        loadError = processor->sampleLoadError;
-    }
+    loadError = processor->sampleLoadErrorText();
     if (loadError.isNotEmpty() || processor->loadedSampleCount.load() < 1)
     {
         stop();

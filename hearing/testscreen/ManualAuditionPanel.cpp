@@ -10,6 +10,7 @@
 #include "hearing/testscreen/ButtonCaption.h"
 #include "hearing/testscreen/TestSheet.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "common/TextCase.h"
 
 #include <set>
 
@@ -45,7 +46,7 @@ ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(ow
     backdropButton.onClick = [this] { dismiss(); };
     addAndMakeVisible(backdropButton);
 
-    setupLabel(titleLabel, text("audition_panel_title").toUpperCase(), 16.0f, juce::Font::bold);
+    setupLabel(titleLabel, TextCase::toUpperCase(text("audition_panel_title")), 16.0f, juce::Font::bold);
     setupLabel(frequencyLabel, text("test_label_frequency_default"), 12.0f, 0);
     setupLabel(loadedSampleLabel, withValue("audition_loaded_sample", "---"), 12.0f, 0);
     setupLabel(sampleRateLabel, withValue("audition_file_sr", "--- | ") + withValue("audition_host_sr", "---"), 12.0f,
@@ -442,7 +443,7 @@ void ManualAuditionPanel::localeChanged()
 
 void ManualAuditionPanel::relabel()
 {
-    titleLabel.setText(text("audition_panel_title").toUpperCase());
+    titleLabel.setText(TextCase::toUpperCase(text("audition_panel_title")));
     setEarText();
     ButtonCaption::set(playButton, text("audition_play"));
     targetDbLabel.setText(text("audition_target_db") + ":");

@@ -7,6 +7,7 @@
 #include "hearing/testscreen/ButtonCaption.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "common/TextCase.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -117,7 +118,7 @@ juce::String RestartDialog::segmentLabel(int stepCode, bool isPartTwo)
 
 void RestartDialog::buildPage()
 {
-    const auto title = [](const char* key) { return text(key).toUpperCase(); };
+    const auto title = [](const char* key) { return TextCase::toUpperCase(text(key)); };
     const auto willDelete = [this] {
         return withDb(text("restart_warn_will_delete"), context.targetDb)
             .replace("{freq}", juce::String(context.targetHz))
@@ -195,7 +196,7 @@ void RestartDialog::showSuccess(const juce::String& message)
     for (auto* button : {&restartButton, &cancelButton, &currentButton, &priorButton, &checkpointButton})
         button->setVisible(false);
     okButton.setVisible(true);
-    titleText = text("dialog_success_title").toUpperCase();
+    titleText = TextCase::toUpperCase(text("dialog_success_title"));
     infoText = {};
     resized();
     repaint();

@@ -8,6 +8,7 @@
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "hearing/testscreen/TestSheet.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ juce::AudioProcessorValueTreeState* SettingsComponent::tree() const
 
 void SettingsComponent::setupUI()
 {
-    titleLabel.setText(localised("settings_title").toUpperCase());
+    titleLabel.setText(TextCase::toUpperCase(localised("settings_title")));
     titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
     titleLabel.setJustification(juce::Justification::centredLeft);
     titleLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
@@ -282,7 +283,7 @@ void SettingsComponent::localeChanged()
 
 void SettingsComponent::relabel()
 {
-    titleLabel.setText(localised("settings_title").toUpperCase());
+    titleLabel.setText(TextCase::toUpperCase(localised("settings_title")));
     const std::tuple<LabelComponent*, RoundedDropDownContainer*, Setting> rows[] = {
         {&toneTypeLabel, toneTypeDropDown.get(), Setting::ToneType},
         {&calibrationLabel, calibrationDropDown.get(), Setting::Calibration},

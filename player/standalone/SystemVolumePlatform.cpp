@@ -1,5 +1,7 @@
 #include "player/standalone/SystemVolumePlatform.h"
 
+#include "player/standalone/linux/PulseVolumePlatform.h"
+
 #include <alsa/asoundlib.h>
 
 #include <cmath>
@@ -211,5 +213,9 @@ public:
 
 std::shared_ptr<SystemVolumePlatform> SystemVolumePlatform::createDefault()
 {
+    // The desktop's sound server where one runs (its volume is the one the desktop shows), else
+    // the card's own mixer.
+    if (auto server = PulseVolumePlatform::connect())
+        return server;
     return std::make_shared<AlsaVolumePlatform>();
 }

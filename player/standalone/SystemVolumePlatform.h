@@ -4,7 +4,8 @@
 // control (element 0) or one control per channel (elements 1, 2, ...). A control that exists
 // but cannot be set does not count.
 //
-// This platform's implementation is the ALSA mixer: the devices are the sound cards (named as
+// On Linux the platform is the sound server's where one runs (PulseAudio or PipeWire, see
+// linux/PulseVolumePlatform.h), else the ALSA mixer: the devices are the sound cards (named as
 // the card names the card), and the default device is ALSA's "default" control device. Per
 // device the first playback control among "Master", "PCM", "Speaker", "Headphone" and "Front",
 // else the first playback control at all, is used; a mono or joined control is the main
@@ -45,6 +46,6 @@ public:
     /** Muted; none when it cannot be read. */
     virtual std::optional<bool> readMute(DeviceId device, int element) = 0;
 
-    /** The ALSA mixer. */
+    /** The sound server's sinks when a server answers, else the ALSA mixer. */
     static std::shared_ptr<SystemVolumePlatform> createDefault();
 };

@@ -6,6 +6,7 @@
 #include "ui/demo/DemoCardRelabel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, juce::AudioPro
     waveform->addChangeListener(this);
     addAndMakeVisible(*waveform);
 
-    outputGain = std::make_unique<RotaryKnobContainer>(text("demo_player_output_label").toUpperCase());
+    outputGain = std::make_unique<RotaryKnobContainer>(TextCase::toUpperCase(text("demo_player_output_label")));
     outputGain->setAreaHeights(70, 25);
     outputGain->setRange(-20.0, 0.0, 0.1);
     outputGain->setValue(-12.0, juce::sendNotificationAsync);
@@ -482,7 +483,7 @@ void DemoAudioPlayerCard::localeChanged()
 void DemoAudioPlayerCard::relabel()
 {
     updateTrackLabelsForCurrentMode();
-    outputGain->setLabelText(text("demo_player_output_label").toUpperCase());
+    outputGain->setLabelText(TextCase::toUpperCase(text("demo_player_output_label")));
     outputGain->setTooltip(text("demo_player_output_tooltip"));
     repaint();
 }

@@ -5,17 +5,13 @@
 #include <juce_events/juce_events.h>
 
 #include "BinaryData.h"
+#include "tests/support/MessagePump.h"
 
 #include <atomic>
 #include <map>
 #include <functional>
 #include <set>
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -125,32 +121,24 @@ TEST_F(LocaleManagerTest, EnglishMergesItsFourTablesWithLaterTablesWinning)
     EXPECT_EQ(manager.getString("_metadata"), "[_metadata]");     // an object, not an entry
 }
 
-TEST_F(LocaleManagerTest, EveryEnglishKeyResolvesInEveryLanguageExceptDocumentedGaps)
+TEST_F(LocaleManagerTest, EveryKeyResolvesInEveryLanguage)
 {
-    const auto englishKeys = keysOf("en");
-    ASSERT_GT(englishKeys.size(), 150u);
-
-    // Keys the embedded tables of a language do not hold.
-    const std::map<juce::String, std::set<juce::String>> gaps{
-        {"ru", {"tooltip_verticaltabbar_learn"}}, {"jp", {"tooltip_verticaltabbar_learn"}},
-        {"pt", {"tooltip_verticaltabbar_learn"}}, {"es", {"tooltip_verticaltabbar_learn"}},
-        {"fr", {"tooltip_verticaltabbar_learn"}},
-        {"de", {"tooltip_verticaltabbar_learn", "onboarding_guide_offline_play_nudge", "onboarding_guide_offline_sync_prompt"}},
-    };
+    // The seven languages hold the same keys: none shows its key in brackets.
+    std::set<juce::String> keys;
+    for (const auto& code : LocaleManager::languageCodes())
+        for (const auto& key : keysOf(code))
+            keys.insert(key);
+    ASSERT_GT(keys.size(), 150u);
 
     for (const auto& code : LocaleManager::languageCodes())
     {
         LocaleManager manager;
         manager.loadLocale(code);
         ASSERT_EQ(manager.getCurrentLanguage(), code);
-        const auto missing = gaps.count(code) != 0 ? gaps.at(code) : std::set<juce::String>{};
-        for (const auto& key : englishKeys)
+        for (const auto& key : keys)
         {
             const auto text = manager.getString(key);
-            if (missing.count(key) != 0)
-                EXPECT_EQ(text, "[" + key + "]") << code << " " << key;
-            else
-                EXPECT_FALSE(text.startsWith("[") && text.endsWith("]")) << code << " " << key;
+            EXPECT_FALSE(text.startsWith("[") && text.endsWith("]")) << code << " " << key;
         }
     }
 
@@ -164,11 +152,11 @@ TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguage
 {
     TempFolder folder;
     ASSERT_TRUE(folder.fallbackFile().replaceWithText(
-        R"({"tooltip_verticaltabbar_learn": "Walkthroughs", "common_cancel": "Not this one", "n": 3})"));
+        R"({"fallback_only_key": "Walkthroughs", "common_cancel": "Not this one", "n": 3})"));
 
     LocaleManager manager({}, folder.folder);
     manager.initialize("de");
-    EXPECT_EQ(manager.getString("tooltip_verticaltabbar_learn"), "Walkthroughs");
+    EXPECT_EQ(manager.getString("fallback_only_key"), "Walkthroughs");
     EXPECT_EQ(manager.getString("common_cancel"), "Abbrechen");       // embedded text wins
     EXPECT_EQ(manager.getString("n"), "[n]");                           // numbers are not entries
 
@@ -186,16 +174,16 @@ TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguage
     LocaleManager english({}, folder.folder);
     english.initialize("en");
     english.loadLocale("de");
-    EXPECT_EQ(english.getString("tooltip_verticaltabbar_learn"), "[tooltip_verticaltabbar_learn]");
+    EXPECT_EQ(english.getString("fallback_only_key"), "[fallback_only_key]");
 }
 
 TEST_F(LocaleManagerTest, HostileFallbackFilesAreRejectedAndBuiltInTablesKept)
 {
     struct Case { const char* label; std::function<bool(const juce::File&)> write; };
     const std::vector<Case> cases{
-        {"not JSON", [](const juce::File& f) { return f.replaceWithText("{\"tooltip_verticaltabbar_learn\": \"x\""); }},
-        {"array root", [](const juce::File& f) { return f.replaceWithText("[\"tooltip_verticaltabbar_learn\"]"); }},
-        {"string root", [](const juce::File& f) { return f.replaceWithText("\"tooltip_verticaltabbar_learn\""); }},
+        {"not JSON", [](const juce::File& f) { return f.replaceWithText("{\"fallback_only_key\": \"x\""); }},
+        {"array root", [](const juce::File& f) { return f.replaceWithText("[\"fallback_only_key\"]"); }},
+        {"string root", [](const juce::File& f) { return f.replaceWithText("\"fallback_only_key\""); }},
         {"empty", [](const juce::File& f) { return f.replaceWithText(""); }},
         {"deep nesting", [](const juce::File& f) {
              return f.replaceWithText("{\"a\":" + juce::String::repeatedString("[", 200000) + "}"); }},
@@ -203,7 +191,7 @@ TEST_F(LocaleManagerTest, HostileFallbackFilesAreRejectedAndBuiltInTablesKept)
              juce::FileOutputStream out(f);
              if (!out.openedOk()) return false;
              out.setPosition(0); out.truncate();
-             out << "{\"tooltip_verticaltabbar_learn\": \"";
+             out << "{\"fallback_only_key\": \"";
              const juce::String block = juce::String::repeatedString("x", 1 << 16);
              for (juce::int64 written = 0; written <= LocaleManager::maxLocaleFileBytes; written += block.length())
                  out << block;
@@ -224,18 +212,18 @@ TEST_F(LocaleManagerTest, HostileFallbackFilesAreRejectedAndBuiltInTablesKept)
         manager.initialize("fr");
         EXPECT_EQ(manager.getCurrentLanguage(), "fr") << c.label;
         EXPECT_EQ(manager.getString("common_cancel"), "Annuler") << c.label;
-        EXPECT_EQ(manager.getString("tooltip_verticaltabbar_learn"), "[tooltip_verticaltabbar_learn]") << c.label;
+        EXPECT_EQ(manager.getString("fallback_only_key"), "[fallback_only_key]") << c.label;
     }
 
     // Members of the wrong type are skipped, the string members of the same file still count.
     TempFolder folder;
     ASSERT_TRUE(folder.fallbackFile().replaceWithText(
-        R"({"a": 1, "b": true, "c": [1], "d": {"e": "f"}, "g": null, "tooltip_verticaltabbar_learn": "ok"})"));
+        R"({"a": 1, "b": true, "c": [1], "d": {"e": "f"}, "g": null, "fallback_only_key": "ok"})"));
     LocaleManager manager({}, folder.folder);
     manager.initialize("ru");
     for (const char* key : {"a", "b", "c", "d", "e", "g"})
         EXPECT_EQ(manager.getString(key), "[" + juce::String(key) + "]") << key;
-    EXPECT_EQ(manager.getString("tooltip_verticaltabbar_learn"), "ok");
+    EXPECT_EQ(manager.getString("fallback_only_key"), "ok");
 }
 
 TEST_F(LocaleManagerTest, ParseLocaleStringLeavesTheTableAloneOnBadInput)
@@ -331,6 +319,32 @@ TEST_F(LocaleManagerTest, ListenersAreToldOnTheMessageThreadOncePerLoad)
     pump();
     EXPECT_EQ(b.calls, 3);
     manager.removeLocaleListener(&a);
+}
+
+TEST_F(LocaleManagerTest, TheLanguageHookRunsInsideEachLoadBeforeAnyListener)
+{
+    LocaleManager manager;
+    RecordingListener listener;
+    manager.addLocaleListener(&listener);
+    juce::StringArray seen;
+    juce::String textSeenByHook;
+    manager.setLanguageHook([&](const juce::String& code) {
+        seen.add(code + ":" + juce::String(listener.calls));
+        textSeenByHook = manager.getString("common_cancel");
+    });
+
+    manager.loadLocale("DE");
+    EXPECT_EQ(seen, juce::StringArray{"de:0"});              // lower-cased, at once, listeners not yet told
+    EXPECT_EQ(textSeenByHook, manager.getString("common_cancel"));
+    manager.loadLocale("ja");                                  // refused: no hook
+    EXPECT_EQ(seen.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return listener.calls == 1; }));
+
+    manager.setLanguageHook({});
+    manager.loadLocale("jp");
+    EXPECT_EQ(seen.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return listener.calls == 2; }));
+    manager.removeLocaleListener(&listener);
 }
 
 TEST_F(LocaleManagerTest, ListenersMayRemoveThemselvesOrOthersDuringTheWalk)

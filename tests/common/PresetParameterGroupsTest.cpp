@@ -31,7 +31,7 @@ TEST(PresetParameterGroups, ListsHaveTheirSizesAndNoDuplicates)
         {"STANDARD_L2", 11}, {"ENHANCED_L1", 8}, {"ENHANCED_L2", 10}, {"GLOBAL_COLUMN", 6}, {"MULTIBAND_COLUMN", 12},
         {"SOFT_COLUMN", 19}, {"SOFT_LEGACY", 8}, {"SOFT_MVP2", 13}, {"SAFETY_COLUMN", 4}, {"METER_CONTAINER", 3},
         {"DRIVE_REDUCTION", 49}, {"ADAPT_GAIN_IN_PARAMS", 29}, {"POSTDSPEQ_PARAMS", 8}, {"CROSSFEED_PARAMS", 20},
-        {"FULL_STATE_PARAMS", 153}, {"MACRO_PRESET_PARAMS", 11},
+        {"FULL_STATE_PARAMS", 153}, {"MACRO_PRESET_PARAMS", 11}, {"NAVIGATION_PARAMS", 11}, {"WAVEFORM_PARAMS", 5},
         {"HC_BASE", 18}, {"PROFILE", 4}, {"MBE_REF", 24}, {"MBE_HTB", 24}, {"MBE_MSM", 24}, {"MBE_MSS", 24},
         {"MBE_LRP", 24}, {"MBE_LRL", 24}, {"MBE_LRR", 24}, {"MBE_CR", 24}, {"MBE_MS", 48}, {"EQ_FULL_STATE", 214},
     };
@@ -78,6 +78,30 @@ TEST(PresetParameterGroups, FullStateIsTheSortedUnionOfItsSources)
     EXPECT_EQ(PG::SOFT_COLUMN.front(), "outputLevelingEnabled");
     EXPECT_EQ(PG::DRIVE_REDUCTION[1], "onyrPass1Point0Drive");
     EXPECT_EQ(PG::DRIVE_REDUCTION.back(), "enhancedPoint5Reduction");
+}
+
+TEST(PresetParameterGroups, TheFullPresetJoinsBothFullStates)
+{
+    std::set<std::string> expected(PG::FULL_STATE_PARAMS.begin(), PG::FULL_STATE_PARAMS.end());
+    expected.insert(EQ::EQ_FULL_STATE.begin(), EQ::EQ_FULL_STATE.end());
+    EXPECT_EQ(EQ::QUOZ_FULL_PRESET_PARAMS, PG::IdList(expected.begin(), expected.end()));
+    EXPECT_EQ(EQ::QUOZ_FULL_PRESET_PARAMS.size(), 367u);
+    EXPECT_EQ(EQ::EQ_FULL_STATE.size(), 214u);
+    EXPECT_EQ(PG::FULL_STATE_PARAMS.size(), 153u);
+
+    const auto& info = EQ::QUOZ_FULL_PRESET_INFO;
+    EXPECT_EQ(info.name, "Full Preset");
+    EXPECT_EQ(info.description, "Complete Quoz state with EQ and Limiter parameters (no layout)");
+    EXPECT_EQ(info.groupType, 1);
+    EXPECT_EQ(info.productType, 4);
+    EXPECT_EQ(info.parameterIds, EQ::QUOZ_FULL_PRESET_PARAMS);
+    EXPECT_EQ(PG::PRESET_GROUPS.count("QUOZ_FULL_PRESET"), 0u);
+    EXPECT_EQ(EQ::EQ_PRESET_GROUPS.count("QUOZ_FULL_PRESET"), 0u);
+
+    EXPECT_EQ(PG::NAVIGATION_PARAMS.front(), "nav1_button");
+    EXPECT_EQ(PG::NAVIGATION_PARAMS.back(), "nav11_button");
+    EXPECT_EQ(PG::WINDOW_BUTTON_PARAMS,
+              (PG::IdList{"vectorscope_button", "polarSample_button", "polarLevel_button", "fft_button"}));
 }
 
 TEST(PresetParameterGroups, BandFamiliesAndTheMidSideList)

@@ -3,6 +3,7 @@
 // platform that can move folders and report stale data, and a listener that records what the
 // controller announces.
 
+#include "common/media/AudioFormats.h"
 #include "player/AudioPlayerProcessor.h"
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/PlayerController.h"
@@ -67,11 +68,11 @@ inline juce::File writeTone(const juce::File& file, const ToneFile& shape, const
     return file;
 }
 
-/** The whole file as the format's reader gives it, in two channels. */
+/** The whole file as the player's formats read it, in two channels. */
 inline juce::AudioBuffer<float> readAll(const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll(formats);
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     juce::AudioBuffer<float> buffer(2, reader != nullptr ? (int) reader->lengthInSamples : 0);
     if (reader != nullptr)

@@ -5,6 +5,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/chain/DriveReductionLookupTable.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 #include <limits>
 #include <memory>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {

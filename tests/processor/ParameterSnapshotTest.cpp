@@ -1,5 +1,6 @@
 #include "processor/MultibandParameterSnapshot.h"
 #include "processor/ParameterUpdateManager.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 #include <limits>
 #include <map>
 #include <string>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 
 namespace
 {
@@ -198,13 +199,13 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
     }
 
     g.setFont(font);
-    g.drawFittedText(itemText.toUpperCase(), textArea, juce::Justification::centredLeft, 1);
+    g.drawFittedText(TextCase::toUpperCase(itemText), textArea, juce::Justification::centredLeft, 1);
 
     if (shortcutKeyText.isNotEmpty())
     {
         g.setFont(font.withHeight(font.getHeight() * 0.75f));
         const auto right = area.withTrimmedLeft(area.getWidth() / 2);
-        g.drawText(shortcutKeyText.toUpperCase(), right, juce::Justification::centredRight, true);
+        g.drawText(TextCase::toUpperCase(shortcutKeyText), right, juce::Justification::centredRight, true);
     }
 }
 
@@ -213,7 +214,7 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuSectionHeader(juce::Graph
 {
     g.setFont(getPopupMenuFont().boldened());
     g.setColour(TC::Text::HINT);
-    g.drawFittedText(sectionName.toUpperCase(),
+    g.drawFittedText(TextCase::toUpperCase(sectionName),
                      juce::Rectangle<int>(area.getX() + 10, area.getY() + 2, juce::jmax(area.getWidth() - 20, 0),
                                           juce::jmax(area.getHeight() - 4, 0)),
                      juce::Justification::centredLeft, 1);

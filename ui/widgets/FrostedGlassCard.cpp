@@ -70,6 +70,14 @@ void FrostedGlassCard::dropBackgroundUnlessKept()
     surfaceCacheValid = false;
 }
 
+void FrostedGlassCard::releaseCapturedBackground()
+{
+    backgroundImage = {};
+    hasBackground = false;
+    surfaceCacheValid = false;
+    repaint();
+}
+
 void FrostedGlassCard::resized()
 {
     dropBackgroundUnlessKept();

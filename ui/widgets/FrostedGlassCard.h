@@ -51,6 +51,9 @@ public:
     void captureBackgroundForArea(juce::Component* source, juce::Rectangle<int> area);
 
     bool hasCapturedBackground() const noexcept { return hasBackground; }
+    /** Lets go of the captured background (its image is released); the card paints as without
+        a capture until the next one. */
+    void releaseCapturedBackground();
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
     const juce::Image& getSurfaceCache() const noexcept { return surfaceCache; }
     float getSurfaceCacheScale() const noexcept { return surfaceCacheScale; }

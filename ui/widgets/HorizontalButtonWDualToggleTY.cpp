@@ -3,7 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -492,9 +492,19 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
         if (labelsHidden)
             continue;
         g.setColour(hovered ? TC::Button::TEXT_PINK : TC::Text::PRIMARY);
-        g.setFont(juce::Font(16.0f, juce::Font::bold));
-        // Squeezed a little rather than cut where a language's label is wider than its box.
-        g.drawFittedText(getLabel(toggle), getLabelBox(toggle).toNearestInt(), juce::Justification::centred, 1, 0.8f);
+        // A label wider than its box (SPEICHERN & BEENDEN, СОХРАНИТЬ И ВЫЙТИ) takes two lines,
+        // squeezed a little; a single long word (EINSTELLUNGEN) a smaller font. Never cut.
+        const auto label = getLabel(toggle);
+        const auto box = getLabelBox(toggle).toNearestInt();
+        float size = 16.0f;
+        float widest = 0.0f;
+        const juce::Font probe(size, juce::Font::bold);
+        for (const auto& word : juce::StringArray::fromTokens(label, " ", {}))
+            widest = std::max(widest, probe.getStringWidthFloat(word));
+        if (widest * 0.8f > (float) box.getWidth() && widest > 0.0f)
+            size = std::max(11.0f, size * (float) box.getWidth() / (widest * 0.8f));
+        g.setFont(juce::Font(size, juce::Font::bold));
+        g.drawFittedText(label, box, juce::Justification::centred, label.containsChar(' ') ? 2 : 1, 0.8f);
     }
 
     if (centerVisible)

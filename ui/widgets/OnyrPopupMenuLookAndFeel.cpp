@@ -1,7 +1,7 @@
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 
 #include <cmath>
 

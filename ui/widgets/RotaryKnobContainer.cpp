@@ -1,7 +1,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/widgets/VerticalSliderContainer.h"
 
-#include "ui/widgets/TextCase.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 

@@ -100,6 +100,7 @@ TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
 TEST_F(AccountPanel, DeleteAccountIsEnabledOnlyOpenAndConfirmedAndClosingUnticks)
 {
     auto& p = make(false);
+    sign(p, true, "Ann", "ann@example.org");
     int deletions = 0;
     // Alphas are kept in 8 bits.
     const auto deleteState = [&] {
@@ -190,6 +191,7 @@ TEST_F(AccountPanel, DemonstrationTargetsCallTheOwnerEvenWhileTheirButtonIsDisab
 TEST_F(AccountPanel, TheMobileLayoutAt390)
 {
     auto& p = make(true, 390, 900);
+    sign(p, true, "", "");
     int reports = 0;
     p.onContentHeightChanged = [&] { ++reports; };
     EXPECT_FALSE(p.closeButton->isVisible());
@@ -220,12 +222,20 @@ TEST_F(AccountPanel, TheMobileLayoutAt390)
     EXPECT_EQ(p.softwareLabel.getY(), softwareY + 118 + 72);
     sign(p, true, "Ann", "a@example.org");
     EXPECT_EQ(p.softwareLabel.getY(), softwareY + 118 + 36);
+
+    // Signed out, the e-mail updates and the accordion (open before) give up their rows.
+    sign(p, false, "Ann", "a@example.org");
+    EXPECT_FALSE(p.emailOptInPicker->isVisible());
+    EXPECT_FALSE(p.deleteAccountAccordion.isVisible());
+    EXPECT_FALSE(p.isDeleteAccountExpanded());
+    EXPECT_EQ(p.contactLabel.getY(), p.getDividers()[0] + 6);
+    EXPECT_EQ(p.softwareLabel.getY(), softwareY - 121);
 }
 
 TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
 {
     auto& p = make(false);
-    sign(p, false, {}, {});
+    sign(p, true, "", "ann@example.org");
     EXPECT_EQ(p.loginStatusLabel.getY(), 52);
     EXPECT_EQ(p.emailOptInPicker->getY(), 130);
     EXPECT_EQ(p.deleteAccountAccordion.getY(), 196);
@@ -256,9 +266,41 @@ TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
     EXPECT_EQ(p.sectionCards[0].getBounds(), R(15, 52, 450, 38));
 }
 
+TEST_F(AccountPanel, SignedOutThePanelShowsOnlyWhatCanBeUsedWithoutAnAccount)
+{
+    // No e-mail updates to choose and no account to delete: their rows, dividers and card go,
+    // and the contact rows move up to follow the log-in state.
+    auto& p = make(false);
+    sign(p, false, {}, {});
+    for (auto* c : std::initializer_list<juce::Component*>{&p.emailOptInTitleLabel, p.emailOptInPicker.get(),
+                                                           &p.deleteAccountAccordion})
+        EXPECT_FALSE(c->isVisible());
+    for (auto* c : std::initializer_list<juce::Component*>{p.signInButton.get(), &p.contactLabel, p.checkForUpdatesButton.get(),
+                                                           &p.versionLabel})
+        EXPECT_TRUE(c->isVisible());
+    const auto& d = p.getDividers();
+    EXPECT_EQ(d[1], -1);
+    EXPECT_EQ(d[2], -1);
+    EXPECT_EQ(p.contactLabel.getY(), d[0] + 18);
+    EXPECT_LT(p.checkForUpdatesButton->getY(), 401);
+
+    p.cardStyle = true;
+    p.resized();
+    EXPECT_FALSE(p.sectionCards[1].isVisible());
+    EXPECT_GT(p.sectionCards[2].getY(), p.sectionCards[0].getBottom());
+    EXPECT_LT(p.sectionCards[2].getY(), p.sectionCards[0].getBottom() + 10);
+
+    // Signing in brings them back.
+    sign(p, true, "Ann", "ann@example.org");
+    EXPECT_TRUE(p.deleteAccountAccordion.isVisible());
+    EXPECT_TRUE(p.emailOptInPicker->isVisible());
+    EXPECT_TRUE(p.sectionCards[1].isVisible());
+}
+
 TEST_F(AccountPanel, OnALightThemeTheAccordionGainsAnOutline)
 {
     auto& p = make(false);
+    sign(p, true, "Ann", "ann@example.org");
     const auto inner = p.deleteAccountAccordion.getBounds().getTopLeft() + juce::Point<int>(1, 19);
     const auto dark = tessaly::test::render(p);
     tessaly::test::ColourOverride light{{&TC::Text::PRIMARY, juce::Colour(0xFF101010)}};

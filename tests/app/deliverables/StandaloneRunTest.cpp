@@ -114,6 +114,39 @@ TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheS
         << "no setup was restored or chosen";
 }
 
+TEST_F(StandaloneRun, ALanguageChangeDrawsInThatLanguagesTypeface)
+{
+    // The running application changes its language as the picker does; the faces follow at once.
+    struct Case
+    {
+        const char* language;
+        const char* face;
+    };
+    for (const auto& c : {Case{"jp", "Noto Sans CJK JP"}, Case{"ru", "DejaVu Sans"}})
+    {
+        SCOPED_TRACE(c.language);
+        home.set("TESSALY_TEST_LANGUAGE", c.language);
+        const auto run = tessaly::test::runStandalone();
+        expectEditorShownAndCleanExit(run);
+        EXPECT_TRUE(run.output.contains(juce::String("Tessaly: language ") + c.language + " drawn in " + c.face))
+            << run.output;
+    }
+}
+
+TEST_F(StandaloneRun, WithoutADisplayItSaysSoAndStops)
+{
+    for (const char* display : {"", ":987"})
+    {
+        SCOPED_TRACE(display);
+        const auto run = tessaly::test::runProgram(
+            {"env", juce::String("DISPLAY=") + display, TESSALY_STANDALONE_BINARY});
+        ASSERT_TRUE(run.finished) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(run.output.contains("Tessaly needs a graphical display")) << run.output;
+        EXPECT_FALSE(stateFile().existsAsFile()) << "nothing is started or saved";
+    }
+}
+
 TEST_F(StandaloneRun, TheSystemsQuitRequestSavesTheStateOnce)
 {
     home.set("TESSALY_TEST_CLOSE", "quit");

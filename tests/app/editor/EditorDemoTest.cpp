@@ -54,23 +54,22 @@ protected:
 };
 } // namespace
 
-TEST_F(EditorDemoTest, TheOnboardingPlaylistOffersTheFourWalkthroughsWithTheirEstimates)
+TEST_F(EditorDemoTest, TheHearingTestViewOffersItsOwnWalkthroughWithItsEstimate)
 {
     auto& e = open();
-    const auto& entries = e.getSpeechPanel()->getWalkthroughEntries();
-    ASSERT_EQ(entries.size(), 4u);
-    const char* titles[] = {"Quick Walkthrough", "Welcome to Essentials", "Essentials Quick Start",
-                            "Navigation Tour Walkthrough"};
-    const int steps[] = {33, 4, 18, 54};
-    for (size_t i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(entries[i].title, titles[i]);
-        EXPECT_EQ(entries[i].stepCount, steps[i]);
-        EXPECT_GE(entries[i].estimatedDurationMs, steps[i]) << titles[i];
-        EXPECT_EQ(entries[i].titlesByLanguage.size(), 7u);
-        EXPECT_TRUE(entries[i].description.isNotEmpty());
-    }
+    // The plain start page (no onboarding editor here) offers none.
+    EXPECT_TRUE(e.getSpeechPanel()->getWalkthroughEntries().empty());
     EXPECT_EQ(e.currentTutorialProfile(), "onboarding_editor");
+
+    e.performViewSwitch(View::Tessaly);
+    const auto& entries = e.getSpeechPanel()->getWalkthroughEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].title, "Your Hearing-Test Home");
+    EXPECT_EQ(entries[0].stepCount, 9);
+    EXPECT_GE(entries[0].estimatedDurationMs, 9 * 4000);
+    EXPECT_EQ(entries[0].titlesByLanguage.size(), 7u);
+    EXPECT_TRUE(entries[0].description.isNotEmpty());
+    EXPECT_EQ(e.currentTutorialProfile(), "tessaly_editor");
 }
 
 TEST_F(EditorDemoTest, AnEntrysEstimateAndTitleFollowItsStepsAndTheLanguage)
@@ -115,16 +114,19 @@ TEST_F(EditorDemoTest, AnEntrysEstimateAndTitleFollowItsStepsAndTheLanguage)
 TEST_F(EditorDemoTest, AWalkthroughTheRunnerRefusesTellsTheListenerWhy)
 {
     auto& e = open();
+    e.performViewSwitch(View::Tessaly);
+    // A target gone from the view: the first step cannot show it.
+    e.getTargetRegistry()->unregisterByPrefix("tessaly.topNav");
     e.getSpeechPanel()->switchTab(DemoSpeechPanel::PlaylistTab::Walkthroughs);
     e.getSpeechPanel()->onPlayEntry(0);
     EXPECT_FALSE(e.getScriptRunner()->isRunning());
-    EXPECT_EQ(e.getLastDemoError(), "Script requires view [main] but current view is [onboarding]");
+    EXPECT_EQ(e.getLastDemoError(), "Step 0 ('navigation') spotlight references missing target 'tessaly.topNav'");
     EXPECT_EQ(e.getSpeechPanel()->getMode(), DemoSpeechPanel::Mode::Card);
     EXPECT_EQ(e.getSpeechPanel()->getCardBody(), e.getLastDemoError());
     e.getSpeechPanel()->pressCardPrimary();
     EXPECT_EQ(e.getSpeechPanel()->getMode(), DemoSpeechPanel::Mode::Playlist);
     // An index outside the list does nothing.
-    e.getSpeechPanel()->onPlayEntry(4);
+    e.getSpeechPanel()->onPlayEntry(1);
     e.getSpeechPanel()->onPlayEntry(-1);
 }
 

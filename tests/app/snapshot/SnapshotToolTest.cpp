@@ -131,6 +131,34 @@ TEST_F(SnapshotTool, TheLightThemeRepaintsTheEditorFromTheLightPalette)
     EXPECT_GT(brightness[1], 0.8);
 }
 
+TEST_F(SnapshotTool, EachLanguageDrawsTheHomeInItsOwnTexts)
+{
+    // The same view in two languages: both draw, and the texts (in another script for Japanese)
+    // change the picture; English is the default.
+    juce::Image pictures[3];
+    int i = 0;
+    for (const char* language : std::initializer_list<const char*>{"en", "jp", nullptr})
+    {
+        const auto out = home.root.getChildFile(juce::String("home-") + (language != nullptr ? language : "default") + ".png");
+        juce::StringArray args{"--view", "tessaly-editor", "--out", out.getFullPathName()};
+        if (language != nullptr)
+            args.addArray({"--language", language});
+        const auto run = snapshot(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        pictures[i] = loadPng(out);
+        ASSERT_TRUE(pictures[i++].isValid());
+    }
+    const auto differing = [](const juce::Image& a, const juce::Image& b) {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(differing(pictures[0], pictures[1]), 500);
+    EXPECT_EQ(differing(pictures[0], pictures[2]), 0);
+}
+
 TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
 {
     const auto folder = home.root.getChildFile("pictures");
@@ -154,6 +182,8 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
         {{"--view", "master-editor", "--out", folder.getChildFile("x.jpg").getFullPathName()}, "not a .png"},
         {{"--view", "master-editor", "--out", good, "--theme", "blue"}, "bad theme 'blue'"},
         {{"--view", "master-editor", "--out", good, "--data", "real"}, "bad data 'real'"},
+        {{"--view", "master-editor", "--out", good, "--language", "ja"}, "bad language 'ja'"},
+        {{"--view", "master-editor", "--out", good, "--language", "DE"}, "bad language 'DE'"},
         {{"--view", "master-editor", "--out", good, "--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--view"}, "--view needs a value"},
     };

@@ -190,7 +190,7 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
 
     signOut();
     editor->handleDeleteTest(13, {});
-    EXPECT_TRUE(dialogText().contains("Not authenticated"));
+    EXPECT_TRUE(dialogText().contains("You are not signed in"));
 }
 
 TEST_F(RenameDelete, ALocalDeleteRemovesTheFileAndItsTaggedCsv)

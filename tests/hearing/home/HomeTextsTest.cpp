@@ -1,3 +1,4 @@
+#include "common/TextCase.h"
 #include "hearing/home/HowItWorksFlowView.h"
 #include "tests/hearing/home/HomeTestSupport.h"
 
@@ -32,15 +33,17 @@ TEST_F(HomeTextsTest, EveryKeyOfTheHomeResolvesInEveryLanguage)
         for (const char* key : keys)
             EXPECT_FALSE(english(key).startsWith("[")) << language << " " << key;
 
-        // The information cards are titled in upper case in every language.
+        // The information cards are titled in capitals of every script.
         HowItWorksFlowView view;
         ASSERT_EQ(view.getCards().size(), 4u);
         for (const auto& card : view.getCards())
-            EXPECT_EQ(card->title.text, card->title.text.toUpperCase()) << language;
+            EXPECT_EQ(card->title.text, TextCase::toUpperCase(card->title.text)) << language;
+        // The instruction names the answer button by its own words.
+        EXPECT_TRUE(english("how_it_works_card1_text").contains(english("test_button_heard"))) << language;
     }
     LocaleManager::getInstance().loadLocale("en");
     pumpFor(10);
-    EXPECT_TRUE(english("how_it_works_card1_text").contains("\"HEARD\""));
+    EXPECT_TRUE(english("how_it_works_card1_text").contains("\"I HEARD IT\""));
 }
 
 TEST_F(HomeTextsTest, CardRelabelsOncePerBurstAndOnlyWhileAttached)

@@ -50,6 +50,19 @@ TEST_F(ReportItemCardTest, DatesShowInLocalTimeOrCut)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReportItemCard::dateText(c.in), c.out) << c.in;
+
+    // Each language's own order.
+    const auto time = juce::Time::fromISO8601("2026-03-05T10:20:30Z");
+    struct Order
+    {
+        const char* language;
+        const char* format;
+    };
+    for (const auto& o : {Order{"de", "%d.%m.%Y"}, Order{"jp", "%Y/%m/%d"}, Order{"fr", "%d/%m/%Y"}, Order{"en", "%d %b %Y"}})
+    {
+        LocaleManager::getInstance().loadLocale(o.language);
+        EXPECT_EQ(ReportItemCard::dateText("2026-03-05T10:20:30Z"), time.formatted(o.format)) << o.language;
+    }
 }
 
 TEST_F(ReportItemCardTest, HeightFollowsEditingAndProgressRow)
@@ -89,7 +102,29 @@ TEST_F(ReportItemCardTest, NamesAreTrimmedAndCheckedTheSameInEveryLocale)
         {"my_test", false, {}},
         {"my-test", false, {}},
         {"   ", false, {}},
-        {juce::String::fromUTF8("Ärzte"), false, {}},
+        {"", false, {}},
+        // Letters of every script, with their accents and vowel signs.
+        {juce::String::fromUTF8("Ärzte Mühlheim"), true, juce::String::fromUTF8("Ärzte Mühlheim")},
+        {juce::String::fromUTF8("Анна Петрова"), true, juce::String::fromUTF8("Анна Петрова")},
+        {juce::String::fromUTF8("山田 花子"), true, juce::String::fromUTF8("山田 花子")},
+        {juce::String::fromUTF8("テスト ー 二"), true, juce::String::fromUTF8("テスト ー 二")},
+        {juce::String::fromUTF8("فاطمة ٢٠٢٤"), true, juce::String::fromUTF8("فاطمة ٢٠٢٤")},
+        {juce::String::fromUTF8("Ελένη"), true, juce::String::fromUTF8("Ελένη")},
+        {juce::String::fromUTF8("Joëlle Ñúñez"), true, juce::String::fromUTF8("Joëlle Ñúñez")},
+        {juce::String::fromUTF8("ああああああああああああああああああああ"), true,
+         juce::String::fromUTF8("ああああああああああああああああああああ")}, // 20 characters
+        {juce::String::fromUTF8("あああああああああああああああああああああ"), false, {}},  // 21
+        // Controls, separators other than the space, punctuation and symbols.
+        {juce::String::fromUTF8("Anna\tLee"), false, {}},
+        {juce::String::fromUTF8("Anna\x01Lee"), false, {}},
+        {juce::String::fromUTF8("Anna\xc2\xa0Lee"), false, {}},       // no-break space
+        {juce::String::fromUTF8("山田\xe3\x80\x80花子"), false, {}}, // ideographic space
+        {juce::String::fromUTF8("Anna\xe2\x80\xa8Lee"), false, {}},  // line separator
+        {juce::String::fromUTF8("Anna\xe2\x80\x8bLee"), false, {}},  // zero-width space
+        {juce::String::fromUTF8("Anna\xe2\x80\xaeLee"), false, {}},  // right-to-left override
+        {juce::String::fromUTF8("Анна, Петрова"), false, {}},
+        {juce::String::fromUTF8("山田・花子"), false, {}},
+        {juce::String::fromUTF8("Test \xe2\x99\xa5"), false, {}},    // a heart
     };
     auto parent = parentOfSize(800, 600);
     for (const auto& c : cases)

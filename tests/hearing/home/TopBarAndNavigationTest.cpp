@@ -126,21 +126,21 @@ TEST_F(NavigationTest, SelectionSkipsHiddenButtons)
         EXPECT_FALSE(b->getToggleState());
 }
 
-TEST_F(NavigationTest, LanguageChangeRelabelsOncePerEventButNeverOpenPlugin)
+TEST_F(NavigationTest, LanguageChangeRelabelsOncePerEventOpenPluginToo)
 {
     Host host(false);
     TopNavigationPanel nav;
     host.addAndMakeVisible(nav);
     pumpFor(10);
     const int before = nav.getTextRefreshCount();
-    nav.openPluginButton.setButtonText("OPEN PLUGIN");
+    EXPECT_EQ(nav.openPluginButton.getButtonText(), "OPEN PLUGIN");
 
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(30);
     EXPECT_EQ(nav.getTextRefreshCount(), before + 1);
     EXPECT_EQ(nav.setupButton.getButtonText(), LocaleManager::getInstance().getString("top_nav_setup"));
     EXPECT_NE(nav.setupButton.getButtonText(), "2. SETUP");
-    EXPECT_EQ(nav.openPluginButton.getButtonText(), "OPEN PLUGIN");
+    EXPECT_EQ(nav.openPluginButton.getButtonText(), juce::String::fromUTF8("PLUG-IN ÖFFNEN"));
 
     nav.setupButton.setVisible(false);
     pumpFor(10);

@@ -367,6 +367,19 @@ TEST_F(StimulusLoading, ErrorTextsReachEveryCallbackOnceAndNothingAfterTheProces
     tessaly::test::pumpFor(20);
     EXPECT_EQ(received, juce::StringArray(expected, expected)) << "each installation hears the stored text once";
 
+    // Found while one language was current, delivered and read in the language current then.
+    LocaleManager::getInstance().loadLocale("de");
+    processor->setSampleLoadErrorCallback(collect);
+    tessaly::test::pumpFor(20);
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_TRUE(received[2].startsWith(LocaleManager::getInstance().getString("sample_load_error_installation_incomplete")));
+    EXPECT_TRUE(received[2].contains("48000 Hz"));
+    EXPECT_EQ(processor->sampleLoadErrorText(), received[2]);
+    EXPECT_NE(received[2], expected);
+    LocaleManager::getInstance().loadLocale("en");
+    EXPECT_EQ(processor->sampleLoadErrorText(), expected);
+    received.remove(received.size() - 1);
+
     // A report while a callback is installed is delivered once.
     processor->reportSampleLoadError("second");
     tessaly::test::pumpFor(20);

@@ -99,7 +99,7 @@ TEST_F(GuidedMatchingTest, TypingOffersTheFirstFiveMatchesAndAChoiceDimsTheOther
     EXPECT_TRUE(view->pendingMatchReady);
     EXPECT_EQ(form().quickStatusLabel.getText(), "Ready to continue.");
     EXPECT_EQ(form().matchHelpLabel.getText(),
-              "Device locked in: Sennheiser HD 600 (Calibrated). Press Continue to prepare setup.");
+              "Device locked in: Sennheiser HD 600 (Calibrated). Press \"Continue\" to prepare the setup.");
     for (int i = 0; i < form().matchButtons.size(); ++i)
         EXPECT_NEAR(form().matchButtons[i]->getAlpha(), i == 2 ? 1.0f : 0.38f, 0.003f) << i;
     EXPECT_NEAR(form().notListedButton.getAlpha(), 0.38f, 0.003f);
@@ -108,7 +108,7 @@ TEST_F(GuidedMatchingTest, TypingOffersTheFirstFiveMatchesAndAChoiceDimsTheOther
     pumpFor(30);
     EXPECT_TRUE(view->unlistedDeviceChosen);
     EXPECT_EQ(form().matchHelpLabel.getText(),
-              "Device locked in: My device is not listed. Press Continue to prepare setup.");
+              "Device locked in: My device is not listed. Press \"Continue\" to prepare the setup.");
     for (auto* button : form().matchButtons)
         EXPECT_NEAR(button->getAlpha(), 0.38f, 0.003f);
     EXPECT_EQ(form().notListedButton.getAlpha(), 1.0f);

@@ -117,7 +117,7 @@ TEST(PathSelectionCard, LinesCarryTheirMarkAndColour)
     const juce::String check = juce::String::charToString((juce::juce_wchar)0x2713) + " ";
     const juce::String ballot = juce::String::charToString((juce::juce_wchar)0x2717) + " ";
     EXPECT_EQ(card.calibratedPros[0]->getText(), check + "Most accurate results");
-    EXPECT_EQ(card.expressCons[1]->getText(), ballot + "Less customized to your headphones/earbuds + volume");
+    EXPECT_EQ(card.expressCons[1]->getText(), ballot + "Less matched to your headphones and volume");
     for (const auto* lines : {&card.calibratedPros, &card.expressPros})
         for (const auto& line : *lines)
         {

@@ -93,7 +93,9 @@ TEST_F(RestartFlow, TheSheetIsOfferedWhatThePositionAllowsAndCheckpointMovesTher
         screen->applyRestartSelection(RestartSelection::RestartCheckpoint);
         EXPECT_EQ(integer(Ids::currentFDSampleNum), target);
         EXPECT_EQ(flag(Ids::isRightEar), right);
-        EXPECT_EQ(sheet.success, "Checkpoint restart completed.\n\nClose this window and press Play to resume testing.");
+        EXPECT_EQ(sheet.success,
+                  juce::String(juce::CharPointer_UTF8("Checkpoint restart completed.\n\nClose this window and press the play "
+                                                      "button (\xe2\x96\xb6) to resume testing.")));
     }
 }
 

@@ -10,10 +10,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 /** A compact audio-settings panel: close button, mute toggle and the selector in a viewport. */
 class SettingsPanel : public juce::Component
 {
@@ -224,4 +224,3 @@ TEST_F(AudioSettingsTargetsTest, WithoutASelectorTheChoosersPointAtThePanelAndMu
     }
 }
 } // namespace
-} // namespace tessaly::test

@@ -9,10 +9,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using R = juce::Rectangle<int>;
 namespace Ids = OnboardingDemoTargetIds::Onboarding::Dialog;
 
@@ -180,4 +180,3 @@ TEST_F(NotificationDialogTest, TargetsNameTheDialogAndAPostedCloseThatEndsWithTh
     EXPECT_EQ(closes, 1);
 }
 } // namespace
-} // namespace tessaly::test

@@ -16,10 +16,10 @@
 
 #include <map>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 namespace Ids = OnboardingDemoTargetIds::Onboarding;
 
 struct Row
@@ -163,4 +163,3 @@ TEST_F(PanelTargetsTest, TheDemonstrationRegistersItsCardsPlayerChatAndArrows)
     EXPECT_EQ(back, 1);
 }
 } // namespace
-} // namespace tessaly::test

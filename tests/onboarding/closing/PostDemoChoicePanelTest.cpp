@@ -13,10 +13,10 @@
 #include "tests/support/FakeExternalOpener.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using R = juce::Rectangle<int>;
 
 class PostDemoChoicePanelTest : public ::testing::Test
@@ -248,4 +248,3 @@ TEST_F(PostDemoChoicePanelTest, TargetsClickThePanelsButtonsAndGoQuietWithThePan
     EXPECT_TRUE(registry.getValue(Ids::panel).isVoid());
 }
 } // namespace
-} // namespace tessaly::test

@@ -10,10 +10,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "player/views/DemoAudioPlayerCard.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 
 class OnboardingAudioPanelsTest : public OnboardingPanelTest
@@ -127,4 +127,3 @@ TEST_F(OnboardingAudioPanelsTest, TheNavigationColumnOpensTheAudioSettingsOverTh
     EXPECT_TRUE(sheet.isVisible());
 }
 } // namespace
-} // namespace tessaly::test

@@ -13,10 +13,10 @@
 #include <cmath>
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 
 constexpr double sampleRate = 48000.0;
@@ -194,4 +194,3 @@ TEST_F(OnboardingAudioTest, AnAudioThreadRendersWhileTheMessageThreadSwitchesPha
     EXPECT_FALSE(processor->onboardingDemoGainActive.load());
 }
 } // namespace
-} // namespace tessaly::test

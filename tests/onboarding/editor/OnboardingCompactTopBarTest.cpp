@@ -8,10 +8,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 TEST(OnboardingCompactTopBar, OnlyPressesLeftOfX48OpenTheMenu)
 {
     CompactHost host;
@@ -85,4 +85,3 @@ TEST(OnboardingCompactTopBar, ShowsTheWindowsMuteFlagAndIgnoresReportsAfterRemov
     EXPECT_TRUE(window.listeners.empty()) << "the bar leaves the list when destroyed";
 }
 } // namespace
-} // namespace tessaly::test

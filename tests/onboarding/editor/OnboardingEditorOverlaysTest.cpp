@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 
 class OnboardingEditorOverlaysTest : public OnboardingPanelTest
@@ -303,4 +303,3 @@ TEST_F(OnboardingEditorOverlaysTest, TheAccountPopUpIsCentredInTheWideLayoutOnly
     editor.reset();
 }
 } // namespace
-} // namespace tessaly::test

@@ -25,10 +25,10 @@
 
 #include <set>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 namespace Ids = OnboardingDemoTargetIds::Onboarding;
 namespace TyIds = OnboardingDemoTargetIds::Tessaly;
@@ -555,10 +555,11 @@ TEST_F(OnboardingEditorTargetsTest, TheCompactAudioSettingsSheetRegistersUnderTh
 }
 } // namespace
 
-namespace editor
-{
 namespace
 {
+using namespace tessaly::test;
+using namespace tessaly::test::editor;
+
 class OnboardingInMasterEditorTest : public EditorFixture
 {
 protected:
@@ -585,5 +586,3 @@ TEST_F(OnboardingInMasterEditorTest, TheTopLevelEditorRegistersTheOnboardingView
     EXPECT_EQ(view->editor.getStateMachine().currentPhase, Machine::PostDemoChoice);
 }
 } // namespace
-} // namespace editor
-} // namespace tessaly::test

@@ -17,10 +17,10 @@
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 
 class OnboardingEditorTest : public OnboardingPanelTest
@@ -339,4 +339,3 @@ TEST_F(OnboardingEditorTest, TheClosingPanelShowsInPhaseSevenAndItsReturnHomeSta
     EXPECT_EQ(editor->getVisiblePhasePanel(), editor->tessalyPanel.get());
 }
 } // namespace
-} // namespace tessaly::test

@@ -9,10 +9,10 @@
 #include "onboarding/TessalyPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Machine = OnboardingStateMachine;
 
 TEST(OnboardingEditorWithoutParts, ThePhasesStillChangeAndWriteTheFlags)
@@ -83,4 +83,3 @@ TEST(OnboardingEditorWithoutParts, ThePhasesStillChangeAndWriteTheFlags)
     pumpFor(10);
 }
 } // namespace
-} // namespace tessaly::test

@@ -11,10 +11,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Tab = TYTabBarComponent::Tab;
 
 class TYTabBarTest : public ::testing::Test
@@ -160,4 +160,3 @@ TEST_F(TYTabBarTest, TheSelectedTabTargetReadsMinusOneWithoutASelectionAndTakesO
     registry.setValue(Ids::productTabBarSelected, 1);
 }
 } // namespace
-} // namespace tessaly::test

@@ -8,10 +8,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Section = AudioSettingsHelpPanel::AccordionSection;
 
 /** The height of a text laid out as the sections measure it: 16 px plain at 220 px. */
@@ -136,4 +136,3 @@ TEST_F(AudioHelpPanelTest, TheCloseButtonAndItsTargetBothClose)
         EXPECT_TRUE(registry.getTargetIds().contains(id)) << id;
 }
 } // namespace
-} // namespace tessaly::test

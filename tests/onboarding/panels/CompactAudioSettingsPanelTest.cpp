@@ -13,10 +13,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Panel = CompactAudioSettingsPanel;
 
 class CompactAudioSettingsPanelTest : public OnboardingPanelTest
@@ -214,4 +214,3 @@ TEST_F(CompactAudioSettingsPanelTest, TheSelectorLookDrawsMenuItemsAndGroupTitle
     EXPECT_GT(titled.getPixelAt(gapEnd + 3, 7).getAlpha(), 0) << "the outline resumes after the gap";
 }
 } // namespace
-} // namespace tessaly::test

@@ -7,10 +7,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 class ExplorerExplainerPanelTest : public ::testing::Test
 {
 protected:
@@ -92,7 +92,7 @@ TEST_F(ExplorerExplainerPanelTest, TheImportedPathwayChangesTheSubtitleAndTwoIte
     EXPECT_EQ(panel.subtitleLabel.getText(), "Your sound is built from the hearing test you brought");
     EXPECT_EQ(panel.hearingItem->title, "Built From Your Hearing Test");
     EXPECT_EQ(panel.anytimeItem->title, "Highest Pitches Are Estimated");
-    EXPECT_EQ(panel.anytimeItem->description, "Take the Tessaly hearing test any time to measure them");
+    EXPECT_EQ(panel.anytimeItem->description, "Take the Tessaly hearing test at any time to measure them");
     EXPECT_EQ(panel.soundItem->title, soundTitle);
     panel.setImportPathway(false);
     EXPECT_EQ(panel.hearingItem->title, "Personalized to Your Hearing");
@@ -123,4 +123,3 @@ TEST_F(ExplorerExplainerPanelTest, TheChoicesReachTheEditorAndATriggerAfterDelet
     pumpFor(10);
 }
 } // namespace
-} // namespace tessaly::test

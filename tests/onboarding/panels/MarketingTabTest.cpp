@@ -9,10 +9,10 @@
 #include "tests/support/FakeExternalOpener.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 class MarketingTabTest : public ::testing::Test
 {
 protected:
@@ -154,4 +154,3 @@ TEST_F(MarketingTabTest, TheTabStretchesAShortContentToItsViewport)
     EXPECT_EQ(tab.content->getHeight(), 7998);
 }
 } // namespace
-} // namespace tessaly::test

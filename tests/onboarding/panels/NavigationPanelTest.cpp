@@ -11,10 +11,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Phase = OnboardingStateMachine::Phase;
 using Pathway = OnboardingStateMachine::Pathway;
 
@@ -353,4 +353,3 @@ TEST_F(NavigationPanelTest, ALanguageChangeFromAnotherThreadRelabelsOnlyAPanelSt
     pumpFor(20);
 }
 } // namespace
-} // namespace tessaly::test

@@ -18,10 +18,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 constexpr const char* profilePath = "/api/v1/profile/";
 
 class PathwaySelectorPanelTest : public ::testing::Test
@@ -579,4 +579,3 @@ TEST_F(PathwaySelectorPanelTest, ContinueCallsTheEditorAndALanguageChangeOffThre
     EXPECT_EQ(panel->headerLabel.getText(), "Tessaly Hearing Tests");
 }
 } // namespace
-} // namespace tessaly::test

@@ -9,10 +9,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 using Tab = TYTabBarComponent::Tab;
 
 class ProductOverlayTest : public OnboardingPanelTest
@@ -221,4 +221,3 @@ TEST_F(ProductOverlayTest, TheBellCountsUnreadMessagesAndTipsAndPulsesForAnImpor
     }
 }
 } // namespace
-} // namespace tessaly::test

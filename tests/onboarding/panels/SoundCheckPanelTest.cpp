@@ -10,10 +10,10 @@
 
 #include <thread>
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 class SoundCheckPanelTest : public OnboardingPanelTest
 {
 protected:
@@ -179,4 +179,3 @@ TEST_F(SoundCheckPanelTest, ALanguageChangeRelabelsTheCardsAndButtonsAlsoFromAno
     EXPECT_EQ(panel->getWarningLabel().getText(), localised("soundcheck_standalone_warning"));
 }
 } // namespace
-} // namespace tessaly::test

@@ -11,10 +11,10 @@
 #include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 /** An editor with the four notifications a full hearing-test editor raises. */
 struct NotifyingEditor
 {
@@ -135,4 +135,3 @@ TEST_F(TessalyPanelTest, TheRelaysReachTheHostWithTheChosenTestAndStopWithThePan
     EXPECT_EQ(heard.size(), 4u);
 }
 } // namespace
-} // namespace tessaly::test

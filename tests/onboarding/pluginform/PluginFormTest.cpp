@@ -11,10 +11,10 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
-namespace tessaly::test
-{
 namespace
 {
+using namespace tessaly::test;
+
 class PluginFormTest : public OnboardingPanelTest
 {
 protected:
@@ -63,4 +63,3 @@ TEST_F(PluginFormTest, AColumnAndATopBarOfTheirOwnLeaveTheWindowAlone)
     EXPECT_FALSE(bar.inputMuted);
 }
 } // namespace
-} // namespace tessaly::test

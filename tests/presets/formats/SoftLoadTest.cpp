@@ -6,6 +6,7 @@
 #include "ui/widgets/PresetStepperDataSource.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 
+#include <cmath>
 #include <thread>
 
 using namespace formats;
@@ -191,3 +192,56 @@ TEST_F(SoftLoad, AFileThatDoesNotLoadChangesNothingPostsNothingAndSaysWhy)
     EXPECT_FALSE(state.hasProperty("currentPresetName"));
 }
 } // namespace
+
+TEST_F(SoftLoad, ReportsWhatItAppliedAndKeptAndRefusesNaNWhenAsked)
+{
+    struct Case
+    {
+        const char* label;
+        Values values;
+        float driveLock;
+        PresetService::SoftLoadOptions options;
+        juce::String error; // the start of it
+        int applied, kept;
+        bool recorded;
+    };
+    auto strict = [] {
+        PresetService::SoftLoadOptions o;
+        o.refuseNaN = true;
+        o.recordOnlyWhenLoaded = true;
+        return o;
+    }();
+    // The three stage-2 thresholds a file lacks are set to 0 and count as applied.
+    const std::vector<Case> cases = {
+        {"two values and the thresholds", {{"kneeWidthSimpleLimiter1Slot1", 2.0}, {"output", -1.0}}, 0.0f, {}, "", 5, 0, true},
+        {"a locked drive is kept", {{"drive", 4.0}}, 1.0f, {}, "", 3, 1, true},
+        {"nan passed over by the plain form", {{"kneeWidthSimpleLimiter1Slot1", std::nan("")}}, 0.0f, {}, "", 3, 0, true},
+        {"nan refuses the file when asked", {{"kneeWidthSimpleLimiter1Slot1", std::nan("")}, {"output", -2.0}}, 0.0f,
+         strict, "Invalid value for parameter kneeWidthSimpleLimiter1Slot1", 0, 0, false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto& state = mainTree().state;
+        state.removeProperty("currentPresetName", nullptr);
+        setPlain(mainTree(), "drive_lock", c.driveLock);
+        setPlain(mainTree(), "output", 0.0f);
+        const auto file = writeFullState("report" + juce::String(++n) + ".xml", c.values, "name=\"Report\"");
+        PresetService::SoftLoadReport report;
+        const auto error = PresetService::loadFullStatePresetSoft(file, mainTree(), report, c.options);
+        EXPECT_TRUE(error.startsWith(c.error)) << error;
+        EXPECT_EQ(error.isEmpty(), c.error.isEmpty());
+        EXPECT_EQ(report.applied, c.applied);
+        EXPECT_EQ(report.kept, c.kept);
+        EXPECT_EQ(state.hasProperty("currentPresetName"), c.recorded);
+        if (!c.error.isEmpty())
+        {
+            EXPECT_FLOAT_EQ(plainOf(mainTree(), "output"), 0.0f) << "a refused file changes nothing";
+        }
+    }
+
+    PresetService::SoftLoadReport report;
+    const auto missing = programHome().root.getChildFile("scratch/missing.xml");
+    EXPECT_TRUE(PresetService::loadFullStatePresetSoft(missing, mainTree(), report, strict).startsWith("Failed to parse"));
+}

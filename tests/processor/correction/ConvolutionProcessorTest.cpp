@@ -5,6 +5,7 @@
 
 #include "tests/processor/correction/CorrectionTestProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 #include <cmath>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {

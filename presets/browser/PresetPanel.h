@@ -1,0 +1,292 @@
+#pragma once
+// The preset browser: one component that scans the shared preset tree into five tables (master
+// categories, the groups of the chosen category, the presets of the chosen group, and the two
+// limiter passes with their groups and presets), narrows them by search text and source, and loads
+// presets of every kind, with a factory reset beside them.
+//
+// It runs in one of four modes, tested in this order wherever they matter:
+// - engine (enterHeadlessMode): the owner uses the panel's lists and operations; only the dialog
+//   layer is laid out, every other child is hidden, clicks pass through to the children;
+// - compact (setCompactMode): an inline layout with the EQ groups inside the master table, shown
+//   and hidden at once, painting nothing of its own;
+// - embedded (enterEmbeddedMode): inside another view, without title bar, slide or frost;
+// - normal: a sheet that slides down from the top of its parent over a frosted capture of it.
+//
+// The class is split by concern: PresetPanelShell.cpp (construction, modes, slide, paint, theme,
+// language, teardown), PresetPanelLayout.cpp (resized), PresetPanelScan.cpp (the folder scan),
+// PresetPanelTables.cpp (the row builders), PresetPanelFilters.cpp (search, source filter and
+// the category menu), PresetTableModel.cpp (painting and clicks of the tables),
+// PresetPanelTitleBar.cpp (title bar, settings card, demonstration targets),
+// PresetPanelButtons.cpp (the action and filter buttons), PresetPanelLoads.cpp and
+// PresetPanelFullStateLoads.cpp (every load), PresetPanelFactoryReset.cpp.
+//
+// Everything runs on the message thread, except localeChanged, which re-posts itself from other
+// threads. Every job the panel posts and every dialog answer holds only a weak reference to the
+// panel and stops when the panel is gone, being destroyed (`destroying`) or without a parent.
+
+#include "common/LocaleListener.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/dialogs/AppDesLookAndFeel.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/DialogOverlayLayer.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/StylizedTableContainer.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ONYRLimiterAudioProcessor;
+class PresetSettingsComponent;
+class TargetRegistry;
+
+class PresetPanel : public juce::Component,
+                    public juce::Button::Listener,
+                    public Theme::ThemeRefreshable,
+                    private juce::Timer,
+                    private juce::ValueTree::Listener,
+                    private juce::ChangeListener,
+                    private LocaleListener
+{
+    // First, so that it goes last: a weak reference reads as gone only once everything else has.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PresetPanel)
+
+public:
+    /** One listed preset. */
+    struct PresetInfo
+    {
+        juce::String name;
+        juce::String description;
+        juce::String category;         // grouping of the limiter tables and the placeholders
+        juce::File file;
+        juce::String presetUuid;       // the root's "preset_uuid"
+        bool isFactory = true;         // read from a FACTORY folder
+        juce::String profileName;      // the hearing profile of slot 0, when the preset holds one
+        juce::String dateText;         // "%d %b" of the last change
+        juce::String parameterGroupId = "FULL_STATE"; // from the file's path
+    };
+
+    /** One row of any of the five tables. */
+    struct TableRow
+    {
+        enum Kind
+        {
+            kindHeading = 0,     // master category or table heading
+            kindSubcategory = 1, // a group identifier
+            kindPreset = 2,
+            kindAction = 3       // "Restore Factory Defaults"
+        };
+        int kind = kindHeading;
+        juce::String id;     // category, heading, group identifier or action caption; empty for presets
+        PresetInfo preset;   // preset rows: a copy of the record
+    };
+
+    enum SourceFilter
+    {
+        All = 0,
+        Factory = 1,
+        User = 2
+    };
+
+    class PresetTableModel;
+
+    /** Builds the whole panel: 942 by 600, hidden, presets scanned, tables filled. */
+    PresetPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    ~PresetPanel() override;
+
+    // ---- Owner's callbacks, each called only when set ----------------------------------------
+    std::function<void()> onClose;            // after CLOSE, the close icon, a hiding load, the reset
+    std::function<void()> onHidden;           // the panel has become hidden
+    std::function<void()> onShown;            // the panel is fully shown
+    std::function<void()> onAnimationFrame;   // every slide frame while part of it is on screen
+    std::function<void()> onPresetListChanged; // after a scan rebuilt the record lists
+
+    /** When set, supplies the records a scan lists in place of the preset folders (the previews'
+        demonstration data); placeholders and the order are applied to them as to a scan's. */
+    std::function<std::vector<PresetInfo>()> presetSource;
+
+    // ---- Time, injectable for tests ------------------------------------------------------------
+    /** The slide's clock in milliseconds. */
+    std::function<juce::int64()> clock;
+    /** Runs a callback after a delay in milliseconds (the tables' blink after a full-state load). */
+    std::function<void(int, std::function<void()>)> callAfterDelay;
+
+    // ---- Modes -------------------------------------------------------------------------------------
+    void show();
+    void hide();
+    void enterEmbeddedMode();
+    void enterHeadlessMode();
+    void setCompactMode(bool compact);
+
+    // ---- Scan, tables, filters ---------------------------------------------------------------------
+    /** Posts a rescan and a rebuild of every table (message thread; needs a parent). */
+    void refreshPresetList();
+    /** The rescan itself, synchronous. */
+    void loadPresetList();
+    static juce::String detectParameterGroupFromPath(const juce::File& file);
+    void buildMasterCategoryRows();
+    void populateSubcategories();
+    void populatePresets();
+    void buildL1TableStructure();
+    void buildL2TableStructure();
+    void setSourceFilter(SourceFilter filter);
+    void filterPresets(const juce::String& text);
+    void showCategoryFilterMenu();
+    /** The category menu of the current layout; ids receives the identifier of each item number
+        (item n stands for ids[n - 1]). */
+    juce::PopupMenu buildCategoryFilterMenu(juce::StringArray& ids) const;
+    /** What a result of the category menu does (0: dismissed). */
+    static void handleCategoryFilterResult(juce::Component::SafePointer<PresetPanel> panel,
+                                           const juce::StringArray& ids, int result);
+    juce::String getDisplayNameForParameterGroup(const juce::String& groupId) const;
+    /** The twelve EQ group identifiers, fetched once per program run. */
+    static const juce::StringArray& getCompactEQSubcategoryIds();
+    static bool isCompactEQSubcategoryId(const juce::String& id);
+    /** The default group of a master category ("FULL_STATE" for "LIMITER"); empty for others. */
+    static juce::String defaultSubcategoryFor(const juce::String& master);
+    static const juce::StringArray& masterCategoryIds();
+
+    // ---- Selection and loads -----------------------------------------------------------------------
+    void cellClickedForTable(int row, int columnId, const juce::MouseEvent& event, std::vector<TableRow>& rows);
+    void cellDoubleClickedForTable(int row, std::vector<TableRow>& rows);
+    /** Loads a listed preset by its group; false when its file is missing or the load failed
+        (a colour theme loads nothing and counts as loaded). */
+    bool loadPresetInfo(const PresetInfo& info);
+    bool loadParameterGroupPreset(const PresetInfo& info);
+    bool loadCrossfeedPreset(const PresetInfo& info);
+    bool loadPostDspEqPreset(const PresetInfo& info);
+    bool loadQuozFullPreset(const PresetInfo& info);
+    bool loadMacroPreset(const PresetInfo& info);
+    bool loadGraphsPreset(const PresetInfo& info);
+    bool loadMoodPreset(const PresetInfo& info);
+    bool loadFullStatePreset(const PresetInfo& info);
+    bool loadMetaPreset(const PresetInfo& info);
+    void showFactoryResetConfirmation();
+    void performFactoryReset();
+    /** The eleven macro parameters in the order the macro and meta loads set them. */
+    static const std::array<const char*, 11>& macroLoadOrder();
+
+    // ---- Dialogs, targets ---------------------------------------------------------------------------
+    void showSavePresetDialog();
+    void registerDemoTargets(TargetRegistry& registry);
+
+    // ---- Component, listener and theme overrides ------------------------------------------------------
+    void setVisible(bool shouldBeVisible) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void refreshThemeColours() override;
+    void buttonClicked(juce::Button* button) override;
+    void localeChanged() override;
+    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    /** One slide frame. */
+    void timerCallback() override;
+    /** Whether a slide is running. */
+    using juce::Timer::isTimerRunning;
+
+    void applySearchEditorTheme();
+    void applyThemeColours();
+    void applyTableBorderGradient();
+    void recaptureFrostIfSettled();
+
+    /** The table list box of a container, or null. */
+    static juce::TableListBox* listOf(const std::unique_ptr<StylizedTableContainer>& table);
+
+    // ---- Members, in construction order ------------------------------------------------------------
+    juce::Font nameCellFont{14.0f};
+    juce::Font compactNameCellFont{12.0f};
+    std::unique_ptr<DynamicBackgroundContainer> background;
+    FrostedGlassCard frostCard; // not a child: paint draws it
+    bool capturingFrost = false;
+    bool refreshWhenShown = false;
+    std::unique_ptr<juce::Label> titleBarLabel;
+    std::unique_ptr<ToggleIconButtonComponent> titleBarCloseButton;
+    std::unique_ptr<ToggleIconButtonComponent> titleBarSettingsButton;
+    std::unique_ptr<PresetSettingsComponent> settingsPanel;
+    TargetRegistry* demoRegistry = nullptr;
+    juce::Label titleLabel; // the "PRESETS" caption of the button bar
+    std::unique_ptr<HorizontalButton> closeButton, openButton, loadButton, saveButton, resaveButton, deleteButton,
+        exportButton;
+    juce::Label exportHintLabel;
+    std::unique_ptr<StylizedTableContainer> masterTable, subcategoryTable, presetTable, limiterPass1Table,
+        limiterPass2Table;
+    juce::TextEditor searchEditor;
+    juce::Label searchLabel;
+    std::unique_ptr<HorizontalButton> filterButton, sourceAllButton, sourceFactoryButton, sourceUserButton;
+    std::unique_ptr<juce::TextButton> clearSearchButton;
+    // 0 master ("ALL PRESETS"), 1 and 2 hidden, 3 and 4 the limiter passes.
+    std::array<juce::Label, 5> tableTitleLabels;
+    juce::AudioProcessorValueTreeState& mainTree;
+    ONYRLimiterAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState* hearingCorrectionTree = nullptr;
+    juce::AudioProcessorValueTreeState* crossfeedTree = nullptr;
+    juce::AudioProcessorValueTreeState* postDspEqTree = nullptr;
+    std::vector<PresetInfo> allPresets;
+    std::vector<PresetInfo> visiblePresets;
+    std::vector<TableRow> masterRows, subcategoryRows, presetRows, limiterPass1Rows, limiterPass2Rows;
+    int selectedPresetRow = -1;
+    juce::String selectedMaster;
+    juce::String selectedSubcategory;
+    juce::String searchText;
+    juce::StringArray categoryFilter; // upper case, without duplicates; narrows nothing
+    int sourceFilter = All;
+    std::unique_ptr<PresetTableModel> masterModel, subcategoryModel, presetModel, limiterPass1Model,
+        limiterPass2Model;
+    AppDesLookAndFeel lookAndFeel;
+    DialogOverlayLayer dialogLayer;
+    std::unique_ptr<juce::Component> saveDialog;
+    std::unique_ptr<juce::Component> deleteConfirmDialog;
+    std::unique_ptr<CustomNoticeDialog> noticeDialog;
+    std::unique_ptr<CustomConfirmDialog> confirmDialog;
+    std::unique_ptr<juce::Component> resaveConfirmDialog;
+    std::unique_ptr<CustomConfirmDialog> exportConfirmDialog;
+    std::unique_ptr<CustomConfirmDialog> exportMessageDialog;
+    bool compactMode = false;
+    bool chromeHidden = false; // embedded: no title bar, no slide, no frost
+    bool engineMode = false;   // headless: only the dialog layer is laid out
+    bool shown = false;
+    float slideProgress = 0.0f;
+    bool slidingIn = false;
+    bool restartClockOnTick = false;
+    int topInset = 40;
+    juce::int64 slideStartMs = 0;
+    bool keepOpenAfterLoad = false;
+    std::atomic<bool> destroying{false};
+
+private:
+    void setupComponents();
+    /** The selection logic of a click, shared by the single and the double click. */
+    void clickRow(int row, std::vector<TableRow>& rows);
+    /** The load of a listed preset by its group (a colour theme loads nothing and succeeds). */
+    bool loadByGroup(const PresetInfo& info);
+    void createTitleBarCloseButton();
+    void createTitleBarSettingsButton();
+    void createTables();
+    void openSettingsPanel();
+    void applyTexts();
+    void startSlideOut();
+    /** The panel's bounds in its parent for a slide progress. */
+    juce::Rectangle<int> slideBoundsFor(float progress) const;
+    /** True while a posted job may still touch the panel. */
+    bool acceptsPostedWork() const;
+    void scanPresetFolders();
+    void readFolder(const juce::File& folder, bool isFactory);
+    void addEmptyCategoryIfMissing(const juce::String& category);
+    void refreshTable(const std::unique_ptr<StylizedTableContainer>& table);
+    void showLoadError(const juce::String& key, const PresetInfo& info) const;
+    void markCurrentPreset(const juce::String& name, const juce::String& category, const juce::File& file);
+    void blinkTables();
+    void layoutCompact();
+    void layoutNormal();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetPanel)
+};

@@ -1,0 +1,62 @@
+// What the preset panel's action bar and filter buttons do. Saving, re-saving, deleting and the
+// export belong to the save paths; their buttons do nothing here yet.
+
+#include "presets/browser/PresetPanel.h"
+
+void PresetPanel::buttonClicked(juce::Button* button)
+{
+    if (button == closeButton.get())
+    {
+        hide();
+        if (onClose)
+            onClose();
+    }
+    else if (button == openButton.get())
+    {
+        keepOpenAfterLoad = openButton->getToggleState();
+    }
+    else if (button == loadButton.get())
+    {
+        loadButton->setToggleState(false, juce::dontSendNotification);
+        if (selectedPresetRow < 0 || selectedPresetRow >= static_cast<int>(presetRows.size()))
+            return;
+        const auto row = presetRows[static_cast<size_t>(selectedPresetRow)];
+        if (row.kind == TableRow::kindAction)
+        {
+            showFactoryResetConfirmation();
+            return;
+        }
+        if (row.kind != TableRow::kindPreset)
+            return;
+        const int selectedBefore = selectedPresetRow;
+        if (!loadPresetInfo(row.preset))
+            return; // the load has said why
+        selectedPresetRow = selectedBefore;
+        if (!keepOpenAfterLoad)
+        {
+            hide();
+            if (onClose)
+                onClose();
+        }
+    }
+    else if (button == saveButton.get())
+    {
+        showSavePresetDialog();
+    }
+    else if (button == filterButton.get())
+    {
+        showCategoryFilterMenu();
+    }
+    else if (button == sourceAllButton.get())
+    {
+        setSourceFilter(All);
+    }
+    else if (button == sourceFactoryButton.get())
+    {
+        setSourceFilter(Factory);
+    }
+    else if (button == sourceUserButton.get())
+    {
+        setSourceFilter(User);
+    }
+}

@@ -1,0 +1,310 @@
+// The preset panel's scan of every preset folder into its record lists, the group a preset file
+// belongs to by its path, and the placeholders of empty categories.
+
+#include "presets/browser/PresetPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "common/UuidUtils.h"
+#include "migration/steps/Migrations.h"
+#include "presets/PresetDirectoryManager.h"
+#include "presets/PresetEQDirectoryManager.h"
+#include "presets/PresetFilenameUtils.h"
+#include "presets/PresetService.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace
+{
+/** Folders are followed at most this deep below a scanned folder. */
+constexpr int maxFolderDepth = 16;
+
+/** The folder's path with every link resolved; empty when it cannot be resolved. */
+std::string resolvedPath(const juce::File& folder)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(folder.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return {};
+    return resolved;
+}
+
+/** Every "*.xml" file in the folder and in its sub-folders, each folder visited once however
+    many links lead to it, and none deeper than maxFolderDepth. */
+void collectPresetFiles(const juce::File& folder, int depth, std::set<std::string>& visited,
+                        juce::Array<juce::File>& files)
+{
+    const auto real = resolvedPath(folder);
+    if (real.empty() || !visited.insert(real).second)
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& file = entry.getFile();
+        if (entry.isDirectory())
+        {
+            if (depth < maxFolderDepth)
+                collectPresetFiles(file, depth + 1, visited, files);
+        }
+        else if (file.getFileName().matchesWildcard("*.xml", false))
+        {
+            files.add(file);
+        }
+    }
+}
+
+/** The stem of the last component of a stored path (either separator). */
+juce::String stemOfPath(const juce::String& path)
+{
+    const auto leaf = path.replaceCharacter('\\', '/').fromLastOccurrenceOf("/", false, false);
+    return leaf.containsChar('.') ? leaf.upToLastOccurrenceOf(".", false, false) : leaf;
+}
+
+juce::String profileNameOf(const juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
+        {
+            auto name = child->getStringAttribute("htProfile0Name").trim();
+            if (name.isEmpty())
+                name = stemOfPath(child->getStringAttribute("htProfile0Path"));
+            return PresetFilenameUtils::stripIdToken(name).trim();
+        }
+    return {};
+}
+
+juce::String dateTextOf(const juce::XmlElement& root, const juce::File& file)
+{
+    const auto stamp = root.getStringAttribute("client_updated_at").trim();
+    juce::Time time;
+    if (stamp.isNotEmpty())
+        time = juce::Time::fromISO8601(stamp);
+    else if (file.getFullPathName().isNotEmpty())
+        time = file.getLastModificationTime();
+    return time.toMilliseconds() >= 1 ? time.formatted("%d %b") : juce::String();
+}
+
+bool pathHas(const juce::String& path, const char* segment)
+{
+    return path.contains(segment);
+}
+} // namespace
+
+void PresetPanel::refreshPresetList()
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this)] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr || !panel->acceptsPostedWork())
+            return;
+        panel->loadPresetList();
+        panel->buildMasterCategoryRows();
+        panel->populateSubcategories();
+        panel->populatePresets();
+        panel->buildL1TableStructure();
+        panel->buildL2TableStructure();
+    });
+}
+
+void PresetPanel::loadPresetList()
+{
+    allPresets.clear();
+    visiblePresets.clear();
+    for (auto* rows : {&masterRows, &subcategoryRows, &presetRows, &limiterPass1Rows, &limiterPass2Rows})
+        rows->clear();
+
+    if (presetSource)
+        allPresets = presetSource();
+    else
+        scanPresetFolders();
+
+    for (const char* category : {"GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR"})
+        addEmptyCategoryIfMissing(category);
+    for (const auto& category : PresetDirectoryManager::getAllCategories())
+        addEmptyCategoryIfMissing(category);
+    for (const auto& category : PresetEQDirectoryManager::getAllEQCategories())
+        addEmptyCategoryIfMissing(category);
+
+    std::stable_sort(allPresets.begin(), allPresets.end(), [](const PresetInfo& a, const PresetInfo& b) {
+        if (const int byCategory = a.category.compare(b.category); byCategory != 0)
+            return byCategory < 0;
+        return a.name.compare(b.name) < 0;
+    });
+    visiblePresets = allPresets;
+
+    if (onPresetListChanged)
+        onPresetListChanged();
+
+    // The migrations and the inbox follow only scans on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        Migration::refreshAndRunAutomatic(processor.getMigrationRegistry());
+        if (auto* inbox = processor.getInboxRegistry())
+            inbox->refresh(false);
+    }
+}
+
+void PresetPanel::scanPresetFolders()
+{
+    PresetDirectoryManager::getInstance().getDirectories().ensureDirectoriesExist();
+    PresetEQDirectoryManager::getInstance().getDirectories().ensureDirectoriesExist();
+
+    const auto limiter = PathConstants::getLimiterPresetDirectoryRealPath();
+    readFolder(limiter.getChildFile("FACTORY"), true);
+    readFolder(limiter.getChildFile("USER"), false);
+    const auto eq = PathConstants::getEQPresetDirectoryRealPath();
+    readFolder(eq.getChildFile("FACTORY"), true);
+    readFolder(eq.getChildFile("USER"), false);
+
+    PathConstants::ensureSharedDirectoryExists();
+    PathConstants::ensureSharedQuozDirectoryExists();
+    PathConstants::ensureSharedMacroDirectoryExists();
+    PathConstants::ensureSharedMobileDirectoryExists();
+    readFolder(PathConstants::getSharedQuozFullFactoryDirectory(), true);
+    readFolder(PathConstants::getSharedQuozFullUserDirectory(), false);
+    readFolder(PathConstants::getSharedMacroFactoryDirectory(), true);
+    readFolder(PathConstants::getSharedMacroUserDirectory(), false);
+    PathConstants::ensureSharedMetaDirectoryExists();
+    readFolder(PathConstants::getSharedMetaFactoryDirectory(), true);
+    readFolder(PathConstants::getSharedMetaUserDirectory(), false);
+    readFolder(PathConstants::getSharedMobileUserDirectory(), false);
+    PathConstants::ensureSharedCrossfeedDirectoryExists();
+    const auto crossfeed = PathConstants::getSharedCrossfeedPresetDirectory();
+    readFolder(crossfeed.getChildFile("FACTORY").getChildFile("CROSSFEED"), true);
+    readFolder(crossfeed.getChildFile("USER").getChildFile("CROSSFEED"), false);
+    PathConstants::ensureSharedPostDSPEQDirectoryExists();
+    const auto postDsp = PathConstants::getSharedPostDSPEQPresetDirectory();
+    readFolder(postDsp.getChildFile("FACTORY").getChildFile("POSTDSPEQ"), true);
+    readFolder(postDsp.getChildFile("USER").getChildFile("POSTDSPEQ"), false);
+    PathConstants::ensureSharedGraphsDirectoryExists();
+    readFolder(PathConstants::getSharedGraphsFactoryDirectory("FULL"), true);
+    readFolder(PathConstants::getSharedGraphsUserDirectory("FULL"), false);
+    readFolder(PathConstants::getSharedGraphsFactoryDirectory("SPLIT"), true);
+    readFolder(PathConstants::getSharedGraphsUserDirectory("SPLIT"), false);
+    PathConstants::ensureSharedColorDirectoryExists();
+    readFolder(PathConstants::getSharedColorPresetDirectory().getChildFile("FACTORY").getChildFile("COLOR"), true);
+    readFolder(PathConstants::getSharedColorUserDirectory(), false);
+}
+
+void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
+{
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return;
+
+    std::set<std::string> visited;
+    juce::Array<juce::File> files;
+    collectPresetFiles(folder, 0, visited, files);
+
+    for (const auto& file : files)
+    {
+        const auto root = PresetService::parsePresetFile(file);
+        if (root == nullptr)
+            continue;
+
+        PresetInfo info;
+        info.file = file;
+        info.isFactory = isFactory;
+        const auto stem = file.getFileNameWithoutExtension();
+        info.name = PresetFilenameUtils::stripIdToken(root->hasAttribute("name") ? root->getStringAttribute("name") : stem);
+        info.description = root->getStringAttribute("description");
+        info.presetUuid = root->getStringAttribute("preset_uuid");
+        info.profileName = profileNameOf(*root);
+        info.dateText = dateTextOf(*root, file);
+        if (!isFactory && !UuidUtils::isValidUuid(info.presetUuid))
+            continue; // a user preset without a service identity is not listed
+
+        info.parameterGroupId = detectParameterGroupFromPath(file);
+        info.category = root->hasAttribute("category") ? root->getStringAttribute("category") : info.parameterGroupId;
+        if (info.name.isEmpty())
+            info.name = PresetFilenameUtils::stripIdToken(stem);
+        if (info.description.isEmpty())
+            info.description = juce::String(isFactory ? "Factory " : "User ") + info.category + " preset";
+        allPresets.push_back(std::move(info));
+    }
+}
+
+void PresetPanel::addEmptyCategoryIfMissing(const juce::String& category)
+{
+    for (const auto& preset : allPresets)
+        if (preset.category == category && !preset.name.startsWith("["))
+            return;
+
+    auto& locale = LocaleManager::getInstance();
+    PresetInfo placeholder;
+    placeholder.name = "[" + category + " - " + locale.getString("presetpanel_no_presets_available") + "]";
+    placeholder.description = locale.getString("presetpanel_no_presets_available_for") + " " + category;
+    placeholder.category = category;
+    placeholder.parameterGroupId = category;
+    placeholder.isFactory = false;
+    allPresets.push_back(std::move(placeholder));
+}
+
+juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
+{
+    const auto path = file.getFullPathName().replaceCharacter('\\', '/');
+
+    if (pathHas(path, "/OnyrOne/"))
+    {
+        if (pathHas(path, "/META/"))
+            return "META_PRESET";
+        if (pathHas(path, "/FULL/"))
+            return "QUOZ_FULL_PRESET";
+        if (pathHas(path, "/MACRO/"))
+            return "MACRO_PRESET";
+        if (pathHas(path, "/MOBILE/"))
+            return "MOOD_PRESET";
+    }
+    if (pathHas(path, "/Crossfeed/") && pathHas(path, "/CROSSFEED/"))
+        return "CROSSFEED";
+    if (pathHas(path, "/Color/") || pathHas(path, "/COLOR/"))
+        return "COLOR";
+    if (pathHas(path, "/Graphs/") || pathHas(path, "/GRAPHS/"))
+    {
+        if (pathHas(path, "/SPLIT/"))
+            return "GRAPHS_SPLIT";
+        if (pathHas(path, "/FULL/"))
+            return "GRAPHS_FULL";
+    }
+    if (pathHas(path, "/CorrectiveEq/") && pathHas(path, "/POSTDSPEQ/"))
+        return "POSTDSPEQ";
+    if (pathHas(path, "/FULL_STATE/"))
+        return "FULL_STATE";
+    for (const char* id : {"ONYR_PASS1_L1", "ONYR_PASS1_L2", "SIMPLE_L1", "SIMPLE_L2", "STANDARD_L1", "STANDARD_L2",
+                           "ENHANCED_L1", "ENHANCED_L2", "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
+                           "SOFT_LEGACY", "SOFT_MVP2", "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION",
+                           "ADAPT_IN"})
+        if (path.contains("/" + juce::String(id) + "/"))
+            return id;
+    if (pathHas(path, "/EQ/") || pathHas(path, "/Eq/"))
+    {
+        if (pathHas(path, "/FULL/"))
+            return "EQ_FULL";
+        if (pathHas(path, "/BASE/"))
+            return "HC_BASE";
+        if (pathHas(path, "/PROFILE/"))
+            return "PROFILE";
+        for (const char* id : {"MBE_REF", "MBE_HTB", "MBE_MSM", "MBE_MSS", "MBE_MS", "MBE_LRP", "MBE_LRL", "MBE_LRR",
+                               "MBE_CR"})
+            if (path.contains("/" + juce::String(id) + "/"))
+                return id;
+    }
+
+    const auto name = file.getFileNameWithoutExtension().toLowerCase();
+    const bool l1 = name.contains("l1");
+    const bool l2 = name.contains("l2");
+    if (name.contains("onyr") && (l1 || l2))
+        return l1 ? "ONYR_PASS1_L1" : "ONYR_PASS1_L2";
+    for (const char* algorithm : {"simple", "standard", "enhanced"})
+        if (name.contains(algorithm) && (l1 || l2))
+            return juce::String(algorithm).toUpperCase() + (l1 ? "_L1" : "_L2");
+    const std::pair<const char*, const char*> words[] = {
+        {"global", "GLOBAL_COLUMN"}, {"multiband", "MULTIBAND_COLUMN"}, {"soft", "SOFT_COLUMN"},
+        {"output", "SOFT_COLUMN"},   {"safety", "SAFETY_COLUMN"},       {"meter", "METER_CONTAINER"},
+        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"},             {"crossfeed", "CROSSFEED"},
+        {"postdspeq", "POSTDSPEQ"}};
+    for (const auto& [word, id] : words)
+        if (name.contains(word))
+            return id;
+    return "FULL_STATE";
+}
