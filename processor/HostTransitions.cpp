@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -334,6 +335,99 @@ void HostTransitions::prepareFades(int channels, int block, bool bypassed)
     chainStageKnown = {};
     for (int stage = 0; stage < 3; ++stage)
         forceStage(stage, false);
+    auto& b = limiterBridge;
+    b.input.setSize(2, LimiterBridge::ringLength, false, true, true);
+    b.input.clear();
+    b.write = 0;
+    b.kind = -1;
+    b.toNew = onyr::FadeWeight{1.0f, 1.0f, 0.0f};
+    std::memset(b.lastOut, 0, sizeof(b.lastOut));
+}
+
+void HostTransitions::beginChainLimiter(const juce::AudioBuffer<float>& buffer, int kind, int lookahead)
+{
+    auto& b = limiterBridge;
+    const int n = buffer.getNumSamples();
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    if (b.input.getNumSamples() != LimiterBridge::ringLength || channels < 1
+        || n > LimiterBridge::ringLength - LimiterBridge::fitLength - 4096)
+        return;
+    const int length = LimiterBridge::ringLength;
+    lookahead = std::clamp(lookahead, 0, 4095);
+    if (b.kind >= 0 && kind != b.kind)
+    {
+        // The old type's gain: the least-squares ratio of its last outputs to its delayed input.
+        for (int c = 0; c < 2; ++c)
+        {
+            const float* ring = b.input.getReadPointer(std::min(c, channels - 1));
+            double cross = 0.0, power = 0.0;
+            for (int j = 0; j < LimiterBridge::fitLength; ++j)
+            {
+                int at = b.write - LimiterBridge::fitLength + j - b.lookahead;
+                at = ((at % length) + length) % length;
+                cross += static_cast<double>(b.lastOut[c][j]) * ring[at];
+                power += static_cast<double>(ring[at]) * ring[at];
+            }
+            b.gain[c] = power > 1.0e-12 ? static_cast<float>(cross / power) : 0.0f;
+        }
+        b.oldLookahead = b.lookahead;
+        b.toNew.value = b.toNew.target = 0.0f;
+        b.toNew.headFor(1.0f, onyr::SwitchFades::fadeLength(processor.getSampleRate()));
+    }
+    b.kind = kind;
+    b.lookahead = lookahead;
+    b.blockStart = b.write;
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* in = buffer.getReadPointer(std::min(c, channels - 1));
+        float* ring = b.input.getWritePointer(c);
+        const int first = std::min(n, length - b.write);
+        std::memcpy(ring + b.write, in, sizeof(float) * static_cast<size_t>(first));
+        std::memcpy(ring, in + first, sizeof(float) * static_cast<size_t>(n - first));
+    }
+    b.write = (b.write + n) % length;
+}
+
+void HostTransitions::endChainLimiter(juce::AudioBuffer<float>& buffer)
+{
+    auto& b = limiterBridge;
+    const int n = buffer.getNumSamples();
+    const int channels = std::min(buffer.getNumChannels(), 2);
+    if (b.input.getNumSamples() != LimiterBridge::ringLength || channels < 1
+        || static_cast<int>(fadeWeights.size()) < n)
+        return;
+    const int length = LimiterBridge::ringLength;
+    if (b.toNew.moving())
+    {
+        b.toNew.advance(fadeWeights.data(), n);
+        for (int c = 0; c < channels; ++c)
+        {
+            float* out = buffer.getWritePointer(c);
+            const float* ring = b.input.getReadPointer(c);
+            for (int i = 0; i < n; ++i)
+            {
+                const float w = fadeWeights[static_cast<size_t>(i)];
+                if (w == 1.0f)
+                    continue;
+                const int at = ((b.blockStart + i - b.oldLookahead) % length + length) % length;
+                const float old = b.gain[c] * ring[at];
+                out[i] = w == 0.0f ? old : old + (out[i] - old) * w;
+            }
+        }
+    }
+    // The last outputs, for the fit at the next change.
+    constexpr int fit = LimiterBridge::fitLength;
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* out = buffer.getReadPointer(std::min(c, channels - 1));
+        if (n >= fit)
+            std::memcpy(b.lastOut[c], out + n - fit, sizeof(float) * fit);
+        else
+        {
+            std::memmove(b.lastOut[c], b.lastOut[c] + n, sizeof(float) * static_cast<size_t>(fit - n));
+            std::memcpy(b.lastOut[c] + fit - n, out, sizeof(float) * static_cast<size_t>(n));
+        }
+    }
 }
 
 void HostTransitions::rampChainGain(juce::AudioBuffer<float>& work, const MultibandParameterSnapshot& s, bool leveling)

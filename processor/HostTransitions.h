@@ -72,6 +72,11 @@ public:
         switched: its input kept while it fades, and the stage made to run while it fades out. */
     void beginChainStage(int stage, bool on, const juce::AudioBuffer<float>& buffer);
     void endChainStage(int stage, juce::AudioBuffer<float>& buffer);
+    /** Around the chain's limiter: a new limiter type (kind) delays by its own look-ahead, so its
+        output crossfades from a bridge, the limiter's input delayed by the old look-ahead at the
+        old type's gain (fitted over the last samples it played). */
+    void beginChainLimiter(const juce::AudioBuffer<float>& buffer, int kind, int lookahead);
+    void endChainLimiter(juce::AudioBuffer<float>& buffer);
 
     /** Wraps the design callbacks of the correction and post-DSP stages (after the engine host
         installed its own), so that every installed design is recorded here first. */
@@ -127,6 +132,19 @@ private:
     std::array<bool, 3> chainStageKnown{};
     juce::AudioBuffer<float> stageDry;
     std::vector<float> fadeWeights;
+    struct LimiterBridge
+    {
+        static constexpr int ringLength = 8192; // above the longest look-ahead (15 ms at 384 kHz)
+        static constexpr int fitLength = 64;    // the last output samples the old gain is fitted to
+        juce::AudioBuffer<float> input;         // the limiter's input, a ring
+        int write = 0;
+        int kind = -1, lookahead = 0;
+        int oldLookahead = 0;
+        float gain[2] = {1.0f, 1.0f};
+        float lastOut[2][fitLength] = {};
+        onyr::FadeWeight toNew{1.0f, 1.0f, 0.0f};
+        int blockStart = 0; // the ring position of the block's first sample
+    } limiterBridge;
     /** Sets the stage's run-while-off flag. */
     void forceStage(int stage, bool force);
     mutable std::mutex readerLock;

@@ -129,6 +129,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     }
 
     bool completed = true;
+    fades.beginChainLimiter(buffer, values.kind1, limiterChain.lookaheadLatency(values));
     if (params.limiter_bypass >= 0.5f)
         limiterChain.processLimiterBypass(buffer, values);
     else
@@ -136,6 +137,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (!completed)
         return; // the block ended early: the post stages do not run for it
+    fades.endChainLimiter(buffer);
 
     // Crossfeed inserted after the limiter (insertion point 0); any other point runs it nowhere.
     if (!selfTestRender && crossfeedProcessor != nullptr && crossfeedProcessor->preLimiter.load() == 0)

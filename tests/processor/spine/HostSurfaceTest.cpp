@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -262,4 +264,60 @@ TEST_F(HostSurface, TheTailCoversTheImpulseOfTheStagesThatAreOn)
             EXPECT_GE(tail, rings);
             EXPECT_LE(tail, 2.0 * rings + 0.1) << "a bound, not a guess far beyond the impulse";
         }
+}
+
+TEST_F(HostSurface, HearingCorrectionWithEmptyProfileSlotsIsFlat)
+{
+    // Empty slots are zero loss in both ears: the correction's targets are 0 dB and its response
+    // is flat. (A fresh processor is not empty: its slots hold the two built-in default profiles.)
+    // Measured as the impulse response's magnitude with the correction on over the one with it off
+    // (the rest of the chain alike), at a level the limiter leaves alone.
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    constexpr int length = 1 << 15;
+    auto response = [&](int coreEngine, bool corrected) {
+        ONYRLimiterAudioProcessor p;
+        p.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+        p.getMainTree().state.setProperty("bypass_on_offline_render", false, nullptr);
+        p.setNonRealtime(true);
+        setPlain(p.getConvolutionTree(), "hearingCorrectionEnabled", corrected ? 1.0f : 0.0f);
+        for (int slot = 0; slot < 2; ++slot)
+            p.getConvolutionProcessor()->getManager()->setProfileSlotData(slot, {});
+        p.setRateAndBufferSizeDetails(rate, block);
+        p.prepareToPlay(rate, block);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < length / block; ++b)
+        {
+            buffer.clear();
+            if (b == 0)
+                buffer.setSample(0, 0, 0.01f), buffer.setSample(1, 0, 0.01f);
+            p.processBlock(buffer, midi);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
+        }
+        return out;
+    };
+    auto magnitudeDb = [&](const std::vector<float>& h, double hz) {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < h.size(); ++i)
+        {
+            const double phase = 2.0 * juce::MathConstants<double>::pi * hz * static_cast<double>(i) / rate;
+            re += h[i] * std::cos(phase);
+            im -= h[i] * std::sin(phase);
+        }
+        return 10.0 * std::log10(re * re + im * im);
+    };
+    for (const int coreEngine : {1, 0})
+    {
+        SCOPED_TRACE(coreEngine == 1 ? "engine" : "chain");
+        const auto on = response(coreEngine, true);
+        const auto off = response(coreEngine, false);
+        for (const double hz : {31.5, 100.0, 250.0, 1000.0, 4000.0, 10000.0, 16000.0})
+        {
+            const double db = magnitudeDb(on, hz) - magnitudeDb(off, hz);
+            std::printf("%s %7.1f Hz %+.3f dB\n", coreEngine == 1 ? "engine" : "chain ", hz, db);
+            EXPECT_NEAR(db, 0.0, 0.1) << hz << " Hz";
+        }
+    }
 }

@@ -33,8 +33,7 @@ struct Change
     std::function<void(ONYRLimiterAudioProcessor&)> before; // before prepareToPlay
     std::function<void(ONYRLimiterAudioProcessor&, bool& hostBypass)> change;
     // Paths where the change still steps, printed but not held to the bound: a new stereo mode
-    // takes a new correction design, which the convolver still switches to at once, and the
-    // chain's limiter still switches types without a bridge over the emptied look-ahead.
+    // takes a new correction design, which the convolver still switches to at once.
     bool stepsOnEngine = false, stepsOnChain = false;
 };
 
@@ -57,7 +56,7 @@ const std::vector<Change>& changes()
         {"crossfeed off", [](auto& p) { setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f); },
          [](auto& p, bool&) { setPlain(p.getCrossfeedTree(), "cf_enabled", 0.0f); }},
         {"stereo mode", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 1.0f); }, true, true},
-        {"limiter type", nullptr, [](auto& p, bool&) { setPlain(&p.getMainTree(), "typeLimiter1Slot1", 1.0f); }, false, true},
+        {"limiter type", nullptr, [](auto& p, bool&) { setPlain(&p.getMainTree(), "typeLimiter1Slot1", 1.0f); }},
     };
     return list;
 }
