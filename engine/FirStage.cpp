@@ -199,6 +199,7 @@ void FirStage::takePendingAtOnce()
     if (pending == nullptr)
         return;
     hold = 0;
+    switchAtOnce = false; // taken here: a later switch fades as usual
     activeBank ^= 1;
     previous = nullptr;
     current = pending;

@@ -32,8 +32,9 @@ struct Change
     const char* name;
     std::function<void(ONYRLimiterAudioProcessor&)> before; // before prepareToPlay
     std::function<void(ONYRLimiterAudioProcessor&, bool& hostBypass)> change;
-    // Paths where the change still steps, printed but not held to the bound: a new stereo mode
-    // takes a new correction design, which the convolver still switches to at once.
+    // Paths where the change still steps, printed but not held to the bound: on the chain a new
+    // stereo mode still switches the correction to the new design at once (the engine crossfades
+    // through the uncorrected signal and then to the new design).
     bool stepsOnEngine = false, stepsOnChain = false;
 };
 
@@ -55,7 +56,7 @@ const std::vector<Change>& changes()
         {"crossfeed on", nullptr, [](auto& p, bool&) { setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f); }},
         {"crossfeed off", [](auto& p) { setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f); },
          [](auto& p, bool&) { setPlain(p.getCrossfeedTree(), "cf_enabled", 0.0f); }},
-        {"stereo mode", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 1.0f); }, true, true},
+        {"stereo mode", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 1.0f); }, false, true},
         {"limiter type", nullptr, [](auto& p, bool&) { setPlain(&p.getMainTree(), "typeLimiter1Slot1", 1.0f); }},
     };
     return list;
