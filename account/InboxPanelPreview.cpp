@@ -1,6 +1,7 @@
 #include "account/InboxPanelPreview.h"
 
 #include "account/InboxPanel.h"
+#include "common/AppConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "migration/MigrationIds.h"
@@ -91,7 +92,7 @@ public:
 
         Inbox::Registry::Config config;
         config.product = "Tessaly";
-        config.appVersion = "0.9.26";
+        config.appVersion = AppConstants::applicationVersion;
         config.deviceClass = "desktop";
         config.isSignedIn = [] { return true; };
         config.nowMs = [] { return demoTime(); };

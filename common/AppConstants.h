@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ProjectVersion.h"
+
 #include <juce_core/juce_core.h>
 
 // Deployment settings read by many subsystems.
@@ -14,7 +16,7 @@ namespace AppConstants
 {
     // The name and version the application reports; the version check compares releases with it.
     inline constexpr const char* applicationName = "Tessaly";
-    inline constexpr const char* applicationVersion = "0.9.26";
+    inline constexpr const char* applicationVersion = ProjectVersion::text;
     // The maker's online user manual, linked from the page shown when no manual is installed.
     inline constexpr const char* onlineManualUrl = "https://corvane.example/tessaly/manual/";
     // The maker's web site (its home page recovers a forgotten password; "/privacy" is appended for

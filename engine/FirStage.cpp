@@ -187,6 +187,35 @@ void FirStage::beginBlock()
         --hold;
 }
 
+void FirStage::startWithPending()
+{
+    if (pending == nullptr || current != nullptr || switchCount != 0)
+        return;
+    takePendingAtOnce();
+}
+
+void FirStage::takePendingAtOnce()
+{
+    if (pending == nullptr)
+        return;
+    hold = 0;
+    switchAtOnce = false; // taken here: a later switch fades as usual
+    activeBank ^= 1;
+    previous = nullptr;
+    current = pending;
+    pending = nullptr;
+    ++switchCount;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        configureChannel(channels[activeBank][channel], current, channel);
+        Fade& fade = fades[channel];
+        fade.gain = 0.0f;
+        fade.endGain = 0.0f;
+        fade.remaining = 0;
+        fading[channel] = false;
+    }
+}
+
 void FirStage::runFallback(FirChannelState& channelState, const float* input, float* output, int n)
 {
     float* h = channelState.history;

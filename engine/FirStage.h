@@ -58,6 +58,11 @@ public:
     }
 
     void beginBlock();
+    /** A stage that has played nothing since prepare takes its pending response as the current
+        one at once: no hold, no fade from the fallback filter. */
+    void startWithPending();
+    /** While the stage is not heard: a pending response becomes the current one at once. */
+    void takePendingAtOnce();
 
     /** One channel through one response, or through the fallback filter when there is none. */
     void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,

@@ -69,7 +69,7 @@ bool sameTaggedLayout(const UniformEngine& e, const UniformEngine& twin)
 // output frame are this convolver's too. The spectrum keeps no tag: only a finished hop gets one.
 bool takePieceFrom(UniformEngine& e, const UniformEngine& twin, RealFFT& fft, int end)
 {
-    if (!sameTaggedLayout(e, twin) || twin.fill != end || end >= e.hop
+    if (!sameTaggedLayout(e, twin) || twin.fill != end || end >= e.hop || twin.headPieces
         || std::memcmp(twin.inputFrame, e.inputFrame, sizeof(float) * static_cast<size_t>(end)) != 0)
         return false;
     const int length = e.delayLength;
@@ -129,6 +129,7 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     fftSize = fftSizeForHop(hop);
     binCount = fftSize / 2 + 1;
     response = responseSpectra;
+    headReady = false;
 
     // With hops up to 128 a partition spans three hops, so segment i meets the input spectrum of
     // 3i hops earlier. When the delay line cannot hold 3K spectra (hops of 16 or less with very
@@ -162,6 +163,8 @@ void UniformEngine::clear()
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
     lastFrameValid = false;
+    headPieces = false;
+    olderFrameReady = false;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
@@ -178,37 +181,43 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
     convolveSpectrum(fft, newHop);
 }
 
+void UniformEngine::sumOlderSegments()
+{
+    // The older segments' sum, segment after segment over all bins: each bin's sum starts at +0
+    // and adds the products of segments 1, 2, ... in turn. One segment's input and response
+    // spectra stream past at a time while the sums stay in the first-level cache; walking every
+    // segment for each group of bins would read four streams per segment at once, far more than
+    // the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
+    // whose input lies before the last clear meet silence and add +0 to every sum, which changes
+    // none (no sum is ever -0): they are left out.
+    const int bins = binCount;
+    const size_t entrySize = 2 * static_cast<size_t>(bins);
+    const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
+    std::fill(olderReal, olderReal + bins, 0.0f);
+    std::fill(olderImag, olderImag + bins, 0.0f);
+    const int spacing = delayLength / segments;
+    const size_t step = static_cast<size_t>(spacing) * entrySize;
+    const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
+    const float* x = current + step < end ? current + step : delayLine + (current + step - end);
+    const float* h = response + entrySize;
+    const int reached = std::min(segments, freshHops / spacing + 1);
+    for (int i = 1; i < reached; ++i)
+    {
+        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
+        h += entrySize;
+        x += step;
+        if (x >= end)
+            x = delayLine + (x - end);
+    }
+}
+
 void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
 {
     const int bins = binCount;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
-    {
-        // The older segments' sum, segment after segment over all bins: each bin's sum starts
-        // at +0 and adds the products of segments 1, 2, ... in turn. One segment's input and
-        // response spectra stream past at a time while the sums stay in the first-level cache;
-        // walking every segment for each group of bins would read four streams per segment at
-        // once, far more than the prefetchers follow. The output spectrum adds segment 0's
-        // product to the sum. Segments whose input lies before the last clear meet silence and
-        // add +0 to every sum, which changes none (no sum is ever -0): they are left out.
-        std::fill(olderReal, olderReal + bins, 0.0f);
-        std::fill(olderImag, olderImag + bins, 0.0f);
-        const int spacing = delayLength / segments;
-        const size_t step = static_cast<size_t>(spacing) * entrySize;
-        const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
-        const float* x = current + step < end ? current + step : delayLine + (current + step - end);
-        const float* h = response + entrySize;
-        const int reached = std::min(segments, freshHops / spacing + 1);
-        for (int i = 1; i < reached; ++i)
-        {
-            complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
-            h += entrySize;
-            x += step;
-            if (x >= end)
-                x = delayLine + (x - end);
-        }
-    }
+        sumOlderSegments();
     complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,
                         response + bins, bins);
     fft.setSize(fftSize);
@@ -232,6 +241,8 @@ void UniformEngine::finishHop()
     delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
     fill = 0;
     freshHops = std::min(freshHops + 1, delayLength);
+    headPieces = false;
+    olderFrameReady = false;
 }
 
 bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
@@ -273,6 +284,15 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
     {
         const int piece = std::min(n - done, hop - fill);
         std::memcpy(inputFrame + fill, input + done, sizeof(float) * static_cast<size_t>(piece));
+        if (fill + piece < hop && headIsCheaper(piece))
+        {
+            // A piece that leaves the hop unfinished: segment 0 in the time domain, no transform
+            // (a twin computed no spectrum of such a piece either, so there is nothing to take).
+            runHeadPiece(output + done, piece, fft);
+            fill += piece;
+            done += piece;
+            continue;
+        }
         bool taken = false;
         if (twin != nullptr)
         {

@@ -50,6 +50,20 @@ struct UniformEngine
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
 
+    /** Rebuilds the sum of the older segments' products for the hop in progress. */
+    void sumOlderSegments();
+
+    // Pieces shorter than what is left of a hop (a host's small blocks) skip the transforms: the
+    // older segments' sum is transformed back once per hop, at its first piece, and segment 0 runs
+    // in the time domain over the hop's input so far; the piece that ends the hop runs the
+    // transforms as before, so its spectrum, output frame and overlap are those of whole hops.
+    // (UniformEngineHead.cpp.)
+    /** True when segment 0 costs less in the time domain than the two transforms, for a piece
+        of n samples at the current fill. */
+    bool headIsCheaper(int n) const noexcept;
+    /** Writes n output samples of the input frame's piece from fill on (the input is in place). */
+    void runHeadPiece(float* output, int n, RealFFT& fft) noexcept;
+
     /** The output frame of the spectrum at the current entry; with newHop the sum of the older
         segments is rebuilt first. */
     void convolveSpectrum(RealFFT& fft, bool newHop);
@@ -85,6 +99,12 @@ struct UniformEngine
     uint64_t hopTag = 0;           // tag of the hop in progress when it was taken over, else 0
     float lastFrame[maxHop];       // the input of the last finished hop
     bool lastFrameValid = false;
+    float headTaps[maxHop + 64];    // segment 0's first hop of taps, between zeros (UniformEngineHead.cpp)
+    float headTapsReversed[maxHop]; // the same, last tap first
+    float olderFrame[RealFFT::maxSize]; // the older segments' sum back in the time domain
+    bool headReady = false;         // headTaps hold the current response's
+    bool headPieces = false;        // a piece of the hop in progress ran in the time domain: no spectrum of it yet
+    bool olderFrameReady = false;   // olderFrame holds the hop in progress's older-segment sum
 };
 
 } // namespace onyr

@@ -354,6 +354,8 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     case ONYR_PARAM_typeLimiter2Slot1:
         if (initialValue)
             break;
+        if (row != ONYR_PARAM_tone)
+            s->fades.limiterTypeChanged = true;
         requestReset(s);
         if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
             status.restartRequest.store(true, std::memory_order_release);
@@ -690,6 +692,9 @@ void serviceResetRequest(onyr_dsp_state* s)
     if (!request.pending)
         return;
     request.pending = false;
+    if (s->fades.limiterTypeChanged && s->fades.started)
+        captureLimiterBridge(s); // before the reset empties the look-ahead
+    s->fades.limiterTypeChanged = false;
     const int level = request.level;
     const bool keepSafety = request.keepSafetyState;
     request.keepSafetyState = true;
@@ -1001,7 +1006,7 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
     s->routerWriter = 0;
     s->routerReader = 2;
 
-    s->control = onyr_dsp_block_control{0, 0, 1, 0, 1, 1, 1, 0};
+    s->control = onyr_dsp_block_control{0, 0, 1, 0, 1, 1, 1, 0, 0};
     s->resetRequest = onyr_dsp_reset_request{false, 0, true};
 
     for (auto& lane : s->adaptive.lanes)
@@ -1185,7 +1190,10 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
     std::memcpy(s->mainRight, inR, sizeof(float) * static_cast<size_t>(n));
     runDryDelay(s, inL, inR, n);
 
-    const bool engineBypassed = e[ONYR_PARAM_bypass] != 0.0 || (s->control.offline != 0 && s->control.bypassOffline != 0);
+    const bool bypassWanted = e[ONYR_PARAM_bypass] != 0.0 || (s->control.offline != 0 && s->control.bypassOffline != 0)
+                              || s->control.hostBypass != 0;
+    beginSwitchFades(s, bypassWanted);
+    const bool engineBypassed = bypassTakesOver(s, bypassWanted);
     bool fadeRuns = false;
     auto& bt = s->bypass;
     if (engineBypassed)
@@ -1232,10 +1240,11 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         {
             const bool limiterBypass = e[ONYR_PARAM_limiter_bypass] != 0.0;
 
-            if (e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
+            const int stereoMode = correctionStereoMode(s, static_cast<int>(e[ONYR_PARAM_stereoMode]), n);
+            if (beginStageFade(s, 0, e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0, s->mainLeft, s->mainRight, n))
             {
                 SosRouting routing;
-                routing.midSide = static_cast<int>(e[ONYR_PARAM_stereoMode]) == 0;
+                routing.midSide = stereoMode == 0;
                 routing.angleMode = e[ONYR_PARAM_msMode] > 0.5;
                 routing.angle = static_cast<float>(e[ONYR_PARAM_msAngle]);
                 routing.blend = static_cast<float>(e[ONYR_PARAM_msBlend]);
@@ -1281,17 +1290,23 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                     fade.advance(n);
                 }
                 s->stageRan[0] = true;
+                endStageFade(s, 0, s->mainLeft, s->mainRight, n);
             }
 
             const int insertion = static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_insertion_point]));
             const bool cfEnabled = static_cast<float>(s->currentValues[ONYR_PARAM_cf_enabled]) > 0.5f;
-            if (insertion == 1 && s->control.crossfeedGate != 0)
-                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
+            if (insertion == 1 && s->control.crossfeedGate != 0
+                && beginStageFade(s, 1, cfEnabled, s->mainLeft, s->mainRight, n))
+            {
+                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, true, e);
+                endStageFade(s, 1, s->mainLeft, s->mainRight, n);
+            }
 
             // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ
             // adds leaves above full scale.
             const bool postDspOn = s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0;
             s->limiter.runtime.safetyLast = postDspOn;
+            beginLimiterBridge(s, s->mainLeft, s->mainRight, n);
             if (limiterBypass)
             {
                 s->limiter.processLookaheadBypass(s->mainLeft, s->mainRight, n, e, s->gains);
@@ -1303,11 +1318,17 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 s->limiter.processNormalImpl(s->mainLeft, s->mainRight, inL, inR, n, e, s->gains, s->gainLeft,
                                              s->gainRight);
             }
+            endLimiterBridge(s, s->mainLeft, s->mainRight, n);
 
-            if (insertion != 1 && s->control.crossfeedGate != 0)
-                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, cfEnabled, e);
+            if (insertion != 1 && s->control.crossfeedGate != 0
+                && beginStageFade(s, 1, cfEnabled, s->mainLeft, s->mainRight, n))
+            {
+                s->crossfeed.process(s->mainLeft, s->mainRight, n, s->sampleRate, true, e);
+                endStageFade(s, 1, s->mainLeft, s->mainRight, n);
+            }
 
-            if (postDspOn)
+            if (s->control.postDspGate != 0
+                && beginStageFade(s, 2, e[ONYR_PARAM_postdsp_enabled] != 0.0, s->mainLeft, s->mainRight, n))
             {
                 std::memcpy(s->wetLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
                 std::memcpy(s->wetRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
@@ -1373,11 +1394,14 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                         s->mainRight[i] += w * (s->wetRight[i] - s->mainRight[i]);
                     }
                 }
+                endStageFade(s, 2, s->mainLeft, s->mainRight, n);
             }
 
             if (postDspOn && !limiterBypass)
                 s->limiter.applySafety(s->mainLeft, s->mainRight, n, e, s->gains, s->gainLeft, s->gainRight);
 
+            rampGain(s, s->mainLeft, s->mainRight, n);
+            endBypassFade(s, s->mainLeft, s->mainRight, n);
             s->adaptive.takeAnalysisRequest(e, s->history);
         }
     }
@@ -1426,7 +1450,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             bt.fadeLength = 0;
         }
     }
-    bt.wasBypassed = engineBypassed;
+    bt.wasBypassed = engineBypassed || (bypassWanted && s->fades.bypass.value == 1.0f);
 
     const float demoDb = static_cast<float>(e[ONYR_PARAM_demoOutputGain]);
     if (s->control.demoTrim != 0 && s->control.offline == 0 && demoDb < 0.0f)
@@ -1457,6 +1481,16 @@ void onyr_dsp_process_bypassed(onyr_dsp_state* s, const float* const* input, flo
     std::memcpy(output[0], s->alignedDry[0], sizeof(float) * static_cast<size_t>(n));
     for (int ch = 1; ch < s->channelCount; ++ch)
         std::memcpy(output[ch], s->alignedDry[1], sizeof(float) * static_cast<size_t>(n));
+}
+
+void onyr_dsp_settle(onyr_dsp_state* s)
+{
+    if (!ready(s))
+        return;
+    takeQueuedInputs(s);
+    for (auto& stage : s->firStage)
+        stage.startWithPending();
+    deriveCallValues(s);
 }
 
 void onyr_dsp_set_fir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)

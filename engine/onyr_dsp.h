@@ -102,7 +102,8 @@ typedef struct onyr_dsp_macro_router
     onyr_dsp_macro_slot toggleSlots[ONYR_ROUTER_TOGGLES * ONYR_ROUTER_SLOTS];
 } onyr_dsp_macro_router;
 
-/** Eight one-byte flags written by the host before every processing call. */
+/** One-byte flags written by the host before every processing call. hostBypass: the host bypasses
+    the plug-in, which the engine treats as its own bypass. */
 typedef struct onyr_dsp_block_control
 {
     uint8_t demoTrim;
@@ -113,6 +114,7 @@ typedef struct onyr_dsp_block_control
     uint8_t crossfeedGate;
     uint8_t postDspGate;
     uint8_t fastMath;
+    uint8_t hostBypass;
 } onyr_dsp_block_control;
 
 /** Comparison of the engine's output with shadow lane A over one call. */
@@ -165,6 +167,12 @@ void onyr_dsp_process(onyr_dsp_state* state, const float* const* input, float* c
     no stage runs. Audio thread only. */
 void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output,
                                int frames);
+
+/** Takes what waits for the next call (queued values, the router, the filter designs) without
+    processing audio, as the next call would, so that the state's latency follows them; a FIR
+    stage that has played nothing since initialisation starts with its design at once. The caller
+    holds the audio thread off. */
+void onyr_dsp_settle(onyr_dsp_state* state);
 
 /** Installs a FIR response into a stage's slot bank. Install thread only. */
 void onyr_dsp_set_fir(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response);

@@ -11,6 +11,7 @@
 #include "engine/RealFFT.h"
 #include "engine/SosStage.h"
 #include "engine/StageCrossfade.h"
+#include "engine/SwitchFades.h"
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_param_table.h"
 
@@ -143,6 +144,7 @@ struct onyr_dsp_state
     float alignedDry[2][ONYR_DSP_MAX_BLOCK];
     onyr_dsp_bypass_transition bypass;
     float fadeCopy[2][ONYR_DSP_MAX_BLOCK];
+    onyr::SwitchFades fades;
 };
 
 namespace onyr

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr int kSosChunk = 512;
+// The longest an offline block waits for a design before it goes on with the one installed.
+constexpr int kOfflineDesignWaitMs = 20000;
 
 using StereoForm = ConvolutionProcessor::StereoForm;
 
@@ -212,7 +214,11 @@ void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
             managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
     }
     if (id == "hearingCorrectionEnabled")
+    {
+        // The switch is no part of the design: the design in place plays on when it comes back.
         updateEnabled(value > 0.5f);
+        return;
+    }
     if ((id == "firSize" || id == "stdHq" || id == "useSOSFilters") && onLatencyChanged)
         onLatencyChanged();
     redesignRequested.store(true, std::memory_order_release);
@@ -290,6 +296,7 @@ void ConvolutionProcessor::workerLoop()
             taken = generation;
             submitted.copyTo(*local);
             processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation);
+            finishedGeneration.store(generation, std::memory_order_release);
             continue;
         }
         if (stopWorker.load())
@@ -533,6 +540,8 @@ void ConvolutionProcessor::serviceDesignPipeline()
     buildBlockSnapshot(blockSnapshot);
     if (due)
         submitIRComputeTask(blockSnapshot);
+    if (due && waitForDesigns.load(std::memory_order_acquire))
+        waitAndInstall(kOfflineDesignWaitMs);
     updateEnabled(blockSnapshot.hearingCorrectionEnabled.load() != 0);
 }
 
@@ -575,13 +584,15 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
             ring->push(blockSnapshot);
     if (due)
         submitIRComputeTask(blockSnapshot);
+    if (due && waitForDesigns.load(std::memory_order_acquire))
+        waitAndInstall(kOfflineDesignWaitMs);
     filterWhenEnabled(buffer, blockSnapshot);
 }
 
 void ConvolutionProcessor::filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
 {
     updateEnabled(s.hearingCorrectionEnabled.load() != 0);
-    if (!enabled.load())
+    if (!enabled.load() && !filterWhileOff.load(std::memory_order_relaxed))
         return;
     filterBlock(buffer, s);
 }

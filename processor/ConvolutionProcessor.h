@@ -55,6 +55,16 @@ public:
     void serviceDesignPipeline();
     /** Installs the finished design, if any (audio thread). */
     void applyPendingIR();
+    /** The design the settings ask for, installed before the next block: a due redesign is
+     *  submitted, the worker's result waited for (at most timeoutMs) and installed. For
+     *  prepareToPlay and offline rendering, with the audio thread held off or rendering offline;
+     *  false when the worker did not finish in time. */
+    bool settleDesign(int timeoutMs);
+    /** While set (an offline render), a block that submits a design waits for it and installs it
+     *  in the same block. */
+    std::atomic<bool> waitForDesigns {false};
+    /** While set (the stage fading out after it was switched off), the block is filtered anyway. */
+    std::atomic<bool> filterWhileOff {false};
     /** Queues a design of the snapshot; the audio thread never waits for it. */
     void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
 
@@ -216,6 +226,9 @@ private:
     std::atomic<uint64_t> designGeneration {0};
     std::atomic<uint64_t> installedGenerationValue {0};
     std::atomic<uint64_t> completedDesignCount {0};
+    std::atomic<uint64_t> finishedGeneration {0}; // the last generation the worker is done with
+    /** Waits for the worker to be done with the newest submission, then installs its design. */
+    bool waitAndInstall(int timeoutMs);
     std::atomic<int> wakeCounter {0};
     std::atomic<bool> stopWorker {false};
     pthread_t workerThread {};

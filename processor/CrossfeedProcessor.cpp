@@ -59,7 +59,7 @@ void CrossfeedProcessor::resetState()
 
 void CrossfeedProcessor::processBlock(juce::AudioBuffer<float>& buffer)
 {
-    if (!enabled.load() || !kernelReady.load())
+    if ((!enabled.load() && !filterWhileOff.load(std::memory_order_relaxed)) || !kernelReady.load())
         return;
     if (rateChanged.exchange(false))
         resetState();

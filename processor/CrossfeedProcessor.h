@@ -36,6 +36,8 @@ public:
     std::atomic<bool> rateChanged {false};
     std::atomic<bool> kernelReady {false};
     std::function<void()> onLatencyChanged;
+    /** While set (the stage fading out after it was switched off), the block is processed anyway. */
+    std::atomic<bool> filterWhileOff {false};
 
     std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
     std::atomic<bool> macroModifiersActive {false};

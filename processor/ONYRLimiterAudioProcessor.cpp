@@ -7,6 +7,7 @@
 #include "player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
+#include "processor/HostTransitions.h"
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
@@ -207,7 +208,10 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         .pushLevelFrames = [this](const float* inL, const float* inR, const float* outL, const float* outR,
                                   const float* gainL, const float* gainR,
                                   int n) { return pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n); },
-        .requestLatency = [this](int total) { requestLatency(total); }});
+        .requestLatency = [this](int total) { requestLatency(total); },
+        .hostBypassed = [this] { return hostTransitions->hostBypassed(); }});
+    hostTransitions = std::make_unique<HostTransitions>(*this);
+    hostTransitions->observeDesigns();
 
     if (!parameterRouter->hasAnyAssignments())
     {
@@ -426,6 +430,7 @@ void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
 
     workBuffer.setSize(channels, block, false, true, true);
     preparedBlockCapacity = block;
+    hostTransitions->prepareFades(channels, block, previousBlockBypassed);
 
     if (convolutionProcessor != nullptr)
         convolutionProcessor->prepareToPlay(sampleRate, block);
@@ -445,6 +450,9 @@ void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
         musicPlayer->prepareToPlay(sampleRate, block);
     if (onboardingPlayer != nullptr)
         onboardingPlayer->prepareToPlay(sampleRate, block);
+    // The host's preparation (or any offline one) installs the current designs before audio runs.
+    if (!resetGuard || isNonRealtime())
+        hostTransitions->settleDesigns();
 
     prepareLimiterChain(sampleRate, block, snapshot);
     updateAllParameters(snapshot);
@@ -503,7 +511,19 @@ void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const Multiban
     postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
     crossfeedLatency = crossfeedLatencySamples();
 
-    const int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
+    int total = correctionLatency + lookaheadLatency + postEqLatency + crossfeedLatency;
+    if (!resetGuard)
+    {
+        // The host's own preparation: the latency holds before prepareToPlay returns, whichever
+        // thread the host prepares on, and it is the delay of the path that runs.
+        total = hostTransitions->preparedLatency(total);
+        requestedLatency.store(total);
+        publishedLatency.store(total);
+        reportedLatency.store(total);
+        isPreparing.store(false);
+        setLatencySamples(total);
+        return;
+    }
     requestedLatency.store(total);
     publishedLatency.store(total);
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -674,6 +694,7 @@ bool ONYRLimiterAudioProcessor::postEngineCommand(int32_t index, double value)
 
 void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    HostTransitions::spreadMonoInput(*this, buffer);
     // A host block longer than the prepared size runs as consecutive slices of at most that size,
     // so nothing on the block path has to grow.
     const int n = buffer.getNumSamples();
@@ -729,6 +750,7 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 {
     if (isPreparing.load())
         return;
+    hostTransitions->beginBlock();
     struct AudioBlockMark
     {
         AudioBlockMark() { insideAudioBlock() = true; }
@@ -751,7 +773,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 
     MultibandParameterSnapshot& snapshot = blockSnapshot;
     captureEffectiveSnapshot(snapshot);
-    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load());
+    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load())
+                          || hostTransitions->hostBypassed();
     const bool timing = snapshot.nav4_button.load();
     if (timing)
         glitchMonitor.beginProcessingTimeMeasurement();
@@ -846,18 +869,13 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
     scheduleShadowLanes(workBuffer, snapshot);
     processBlockInternal(workBuffer, midi, snapshot);
 
-    // Bypassed: the chain ran (its state stays current) but the aligned dry signal is heard.
-    if (bypassed && bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
-    {
-        const int shared = std::min(workChannels, bypassAlignedBuffer.getNumChannels());
-        for (int c = 0; c < shared; ++c)
-        {
-            if (bypassAlignedBuffer.hasBeenCleared())
-                workBuffer.clear(c, 0, n);
-            else
-                workBuffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
-        }
-    }
+    // A gain that changed ramps; bypassed, the chain ran (its state stays current) but the
+    // aligned dry signal is heard, crossfaded in over a few milliseconds.
+    hostTransitions->rampChainGain(workBuffer, snapshot, snapshot.inputLevelingEnabled.load() > 0.5f);
+    bool fullyBypassed = false;
+    if (bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
+        fullyBypassed = hostTransitions->crossfadeChainBypass(workBuffer, bypassAlignedBuffer, bypassed,
+                                                              previousBlockBypassed);
 
     runShadowLanes(workBuffer, snapshot);
 
@@ -891,7 +909,7 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
 
     for (int ch = 0; ch < buffer.getNumChannels() && workChannels > 0; ++ch)
         buffer.copyFrom(ch, 0, workBuffer, std::min(ch, workChannels - 1), 0, std::min(n, buffer.getNumSamples()));
-    previousBlockBypassed = bypassed;
+    previousBlockBypassed = fullyBypassed;
     finishBlock(buffer, timing);
 }
 
@@ -1007,38 +1025,9 @@ void ONYRLimiterAudioProcessor::delayThroughRing(const float* in, float* ring, f
 
 void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const int n = buffer.getNumSamples();
-    const int capacity = preparedBlockCapacity;
-    if (capacity > 0 && n > capacity)
-    {
-        for (int start = 0; start < n; start += capacity)
-        {
-            juce::AudioBuffer<float> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                           std::min(capacity, n - start));
-            processBlockBypassed(slice, midi);
-        }
-        return;
-    }
-
-    const int inputChannels = getMainBusNumInputChannels();
-    for (int ch = inputChannels; ch < std::min(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
-        buffer.clear(ch, 0, n);
-
-    if (portEngine != nullptr && coreEngineSelected.load() == 1 && portEngine->processBlockBypassed(buffer))
-        return;
-
-    if (bypassRingLength < 1)
-        return;
-    feedBypassLatencyRing(buffer);
-    if (bypassAlignedBuffer.getNumSamples() < n)
-        return;
-    const int shared = std::min({bypassAlignedBuffer.getNumChannels(), buffer.getNumChannels(), inputChannels});
-    for (int c = 0; c < shared; ++c)
-    {
-        if (bypassAlignedBuffer.hasBeenCleared())
-            buffer.clear(c, 0, n);
-        else
-            buffer.copyFrom(c, 0, bypassAlignedBuffer, c, 0, n);
-    }
+    // The host's bypass is the processor's own: the dry signal delayed by the reported latency,
+    // crossfaded in and out, on whichever path runs (the engine delays the dry signal by its own
+    // latency, the chain by the reported one).
+    hostTransitions->processHostBypassed(buffer, midi);
 }
 

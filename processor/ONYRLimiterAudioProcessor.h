@@ -50,6 +50,7 @@ namespace Inbox
 {
 class Registry;
 }
+class HostTransitions;
 
 class ONYRLimiterAudioProcessor : public AudioProcessorBase,
                                   public juce::AudioProcessorValueTreeState::Listener,
@@ -87,7 +88,12 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     const juce::String getName() const override { return "Tessaly"; }
-    double getTailLengthSeconds() const override { return 0.02; }
+    /** How long the output rings on after the input stops, for the stages that are on. */
+    double getTailLengthSeconds() const override;
+    /** The one program's name. */
+    const juce::String getProgramName(int index) override;
+    /** Mono to mono, mono to stereo and stereo to stereo: the layouts the chain processes. */
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -147,6 +153,7 @@ public:
     ConvolutionProcessor* getConvolutionProcessor() { return convolutionProcessor.get(); }
     PostDSPEQProcessor* getPostDSPEQProcessor() { return postDspProcessor.get(); }
     OnyrPortEngine* getPortEngine() { return portEngine.get(); }
+    HostTransitions* getHostTransitions() { return hostTransitions.get(); }
 
     /** Fills out with the working snapshot and, while macros are enabled, the macro modifiers. */
     void captureEffectiveSnapshot(MultibandParameterSnapshot& out) const;
@@ -533,6 +540,10 @@ private:
     std::function<void()> releaseServices;
     /** The built-in player moved to a track (none: track is false). */
     void trackChanged(bool track);
+    friend class HostTransitions;
+    /** What the host meets beyond the Parts' block path: the gain ramps, bypass and switch
+        crossfades, the design installs before audio, the tail (HostTransitions.h). */
+    std::unique_ptr<HostTransitions> hostTransitions;
 
     /** One host block of at most the prepared capacity. */
     void processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);

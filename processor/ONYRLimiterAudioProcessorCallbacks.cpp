@@ -35,7 +35,9 @@ void ONYRLimiterAudioProcessor::installConstructorCallbacks()
     if (convolutionProcessor != nullptr)
     {
         convolutionProcessor->onProfilesReloaded = [this] {
-            if (convolutionTree == nullptr)
+            // A restored state carries the drive of each slot's profile as it was saved: a load
+            // changes no parameter (the stores' values apply when a profile is loaded anew).
+            if (convolutionTree == nullptr || stateRestoreDepth > 0)
                 return;
             if (const auto& applyProfileDrive = ProcessorServices::installed().applyProfileDrive)
             {

@@ -87,7 +87,7 @@ void addMainCore(ParameterList& list)
     list.push_back(std::make_unique<AudioParameterFloat>(juce::ParameterID{"drive", 0}, "Drive", 0.0f, 20.0f, 0.0f));
     list.push_back(std::make_unique<AudioParameterFloat>(juce::ParameterID{"threshold", 0}, "Threshold", -30.0f, 0.0f, 0.0f));
     list.push_back(std::make_unique<AudioParameterFloat>(juce::ParameterID{"ch_link", 0}, "Ch Link", 0.0f, 1.0f, 0.0f));
-    list.push_back(std::make_unique<AudioParameterChoice>(juce::ParameterID{"bypass", 0}, "", juce::StringArray{"in", "out"}, 0));
+    list.push_back(std::make_unique<AudioParameterChoice>(juce::ParameterID{"bypass", 0}, "Bypass", juce::StringArray{"in", "out"}, 0));
     list.push_back(std::make_unique<MetaAudioParameterBool>(juce::ParameterID{"limiter_bypass", 0}, "Limiter Bypass", false));
     list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"tone", 0}, "Tone", false));
     list.push_back(std::make_unique<AudioParameterBool>(juce::ParameterID{"useMathFunctions", 0}, "Use Math Functions", false));

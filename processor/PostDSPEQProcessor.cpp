@@ -38,6 +38,8 @@ struct FreeDeleter
     void operator()(void* p) const { std::free(p); }
 };
 
+// The longest an offline block waits for a design before it goes on with the one installed.
+constexpr int kOfflineDesignWaitMs = 20000;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -185,6 +187,11 @@ void PostDSPEQProcessor::serviceDesignPipeline()
         {
             designApplied.store(false);
             scheduleIRCompute();
+            if (waitForDesigns.load(std::memory_order_acquire))
+            {
+                waitAndInstall(kOfflineDesignWaitMs);
+                return;
+            }
         }
     }
     applyPendingIR();
@@ -239,6 +246,7 @@ void PostDSPEQProcessor::workerLoop()
             task.curve = currentCurve();
             if (task.curve != nullptr && !shuttingDown.load() && id == latestRequestId.load())
                 runDesign(task);
+            finishedRequestId.store(id, std::memory_order_release);
             continue;
         }
         if (stopWorker.load())
@@ -562,7 +570,8 @@ void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* le
 void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
 {
     serviceDesignPipeline();
-    if (!processingEnabled.load())
+    const bool forced = filterWhileOff.load(std::memory_order_relaxed);
+    if (!processingEnabled.load() && !forced)
         return;
     const int n = buffer.getNumSamples();
     const int channels = std::min(buffer.getNumChannels(), 2);
@@ -571,7 +580,7 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
     if (macroEnabled.load() && modifiers != nullptr && applyPostDspMacroModifiers)
         applyPostDspMacroModifiers(snapshot, *modifiers);
     processingEnabled.store(snapshot.enabled.load() != 0);
-    if (!processingEnabled.load() || n <= 0 || channels <= 0)
+    if ((!processingEnabled.load() && !forced) || n <= 0 || channels <= 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;

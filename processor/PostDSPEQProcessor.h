@@ -57,6 +57,15 @@ public:
     void processStage(juce::AudioBuffer<float>& buffer);
     void scheduleIRCompute();
     void applyPendingIR();
+    /** The design the settings ask for, installed before the next block: a pending request is
+     *  taken over, the worker's result waited for (at most timeoutMs) and installed. For
+     *  prepareToPlay and offline rendering; false when the worker did not finish in time. */
+    bool settleDesign(int timeoutMs);
+    /** While set (an offline render), a block that requests a design waits for it and installs
+     *  it in the same block. */
+    std::atomic<bool> waitForDesigns {false};
+    /** While set (the stage fading out after it was switched off), the block is processed anyway. */
+    std::atomic<bool> filterWhileOff {false};
 
     // Correction curve.
     bool loadCorrectionFromFile(const juce::File& file, juce::String* error = nullptr);
@@ -198,6 +207,9 @@ private:
     std::atomic<int> workerWake {0};
     void wakeWorker();
     std::atomic<int> completedDesigns {0};
+    std::atomic<int64_t> finishedRequestId {0}; // the last request the worker is done with
+    /** Waits for the worker to be done with the newest request, then installs its design. */
+    bool waitAndInstall(int timeoutMs);
     mutable std::mutex failureMutex;
     juce::String lastFailure;
 

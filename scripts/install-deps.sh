@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev ffmpeg
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
+  ardour  # its headless ardour7-lua loads the built plug-in in a session test
   # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound
   # server (libpulse); their tests start the real services privately and check them with real clients.
   libglib2.0-dev libsecret-1-dev libpulse-dev

@@ -6,6 +6,7 @@
 // Both deliverables link it, and so does every test that relies on one of these.
 
 #include "account/inbox/InboxRegistry.h"
+#include "common/AppConstants.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/drive/ProfileDriveResolver.h"
 #include "hearing/engine/TestTwoEngine.h"
@@ -123,7 +124,7 @@ void start(ONYRLimiterAudioProcessor& processor)
 
     Inbox::Registry::Config inboxConfig;
     inboxConfig.product = "Tessaly";
-    inboxConfig.appVersion = "0.9.26";
+    inboxConfig.appVersion = AppConstants::applicationVersion;
     inboxConfig.deviceClass = "desktop";
     processor.adoptInboxRegistry(handOver(std::make_unique<Inbox::Registry>(registry, std::move(inboxConfig))));
 }

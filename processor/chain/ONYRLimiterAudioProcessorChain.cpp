@@ -3,6 +3,7 @@
 // when the state property "core_engine" selects it (0 or 3) or the engine cannot run.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HostTransitions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.
-    for (int c = getTotalNumInputChannels(); c < std::min(channels, getTotalNumOutputChannels()); ++c)
+    for (int c = HostTransitions::fedChannels(*this); c < std::min(channels, getTotalNumOutputChannels()); ++c)
         buffer.clear(c, 0, n);
     limiterChain.beginBlock(n, params);
 
@@ -89,15 +90,28 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     for (int c = 0; c < channels; ++c)
         preChainCopy.copyFrom(c, 0, buffer, c, 0, n);
 
-    const bool bypassed = params.bypass >= 0.5f || (isNonRealtime() && bypassOnOfflineRender.load());
-    if (bypassed)
+    // Bypassed, the chain runs on only while the dry signal crossfades in.
+    const bool bypassed = params.bypass >= 0.5f || (isNonRealtime() && bypassOnOfflineRender.load())
+                          || hostTransitions->hostBypassed();
+    if (bypassed && !hostTransitions->chainBypassFading())
         return;
 
+    // A stage switched on or off crossfades between its input and its output (HostTransitions).
+    auto& fades = *hostTransitions;
     if (!selfTestRender && convolutionProcessor != nullptr)
+    {
+        const auto* manager = convolutionProcessor->getManager();
+        fades.beginChainStage(0, manager == nullptr || manager->snapshot.hearingCorrectionEnabled.load() != 0, buffer);
         convolutionProcessor->processBlock(buffer);
+        fades.endChainStage(0, buffer);
+    }
     // Crossfeed inserted before the limiter (insertion point 1).
     if (!selfTestRender && crossfeedProcessor != nullptr && crossfeedProcessor->preLimiter.load() == 1)
+    {
+        fades.beginChainStage(1, crossfeedProcessor->enabled.load(), buffer);
         crossfeedProcessor->processBlock(buffer);
+        fades.endChainStage(1, buffer);
+    }
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
     const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f);
@@ -119,6 +133,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     const bool postDspOn = !selfTestRender && postDspProcessor != nullptr && postDspProcessor->isProcessingEnabled();
     limiterChain.safetyLast = postDspOn;
     bool completed = true;
+    fades.beginChainLimiter(buffer, values.kind1, limiterChain.lookaheadLatency(values));
     if (params.limiter_bypass >= 0.5f)
         limiterChain.processLimiterBypass(buffer, values);
     else
@@ -126,13 +141,22 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 
     if (!completed)
         return; // the block ended early: the post stages do not run for it
+    fades.endChainLimiter(buffer);
 
     // Crossfeed inserted after the limiter (insertion point 0); any other point runs it nowhere.
     if (!selfTestRender && crossfeedProcessor != nullptr && crossfeedProcessor->preLimiter.load() == 0)
+    {
+        fades.beginChainStage(1, crossfeedProcessor->enabled.load(), buffer);
         crossfeedProcessor->processBlock(buffer);
+        fades.endChainStage(1, buffer);
+    }
 
     if (!selfTestRender && postDspProcessor != nullptr)
+    {
+        fades.beginChainStage(2, postDspProcessor->getManager().enabled.load() != 0, buffer);
         postDspProcessor->processStage(buffer);
+        fades.endChainStage(2, buffer);
+    }
     if (postDspOn && params.limiter_bypass < 0.5f)
         limiterChain.applySafety(buffer, params);
 

@@ -511,6 +511,9 @@ void OnyrDspBridge::initialiseLocked()
         resyncAllParameters();
         resyncMacroRouter();
     }
+    // The fresh engine takes its settings and designs now, not in the first block: its latency
+    // holds from here, and the first block already runs the designs installed above.
+    onyr_dsp_settle(state);
 
     if (installThread != nullptr && !installThread->isThreadRunning())
         installThread->startThread();

@@ -132,6 +132,7 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
     control.limiterGate = 1;
     control.crossfeedGate = 1;
     control.postDspGate = 1;
+    control.hostBypass = processor.hostBypassed() ? 1 : 0;
 
     const int n = workBuffer.getNumSamples();
     processor.engineBlockSize.store(n, std::memory_order_release);

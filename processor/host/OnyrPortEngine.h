@@ -74,6 +74,8 @@ public:
             pushLevelFrames;
         /** The latency the running path delays its output by. */
         std::function<void(int total)> requestLatency;
+        /** The host bypasses the processor (its bypass parameter or processBlockBypassed). */
+        std::function<bool()> hostBypassed;
     };
 
     explicit OnyrPortEngine(ProcessorLink owner);

@@ -261,6 +261,13 @@ TEST_F(BridgeTest, BypassedBlocksAreTheInputDelayedByTheReportedLatency)
     ASSERT_EQ(latency, 33);
     const auto signal = testSignal(4 * 512, 0.1f);
     std::vector<float> produced;
+    // The host's bypass crossfades in over a few milliseconds: here over silence.
+    {
+        juce::AudioBuffer<float> silence(2, 512);
+        silence.clear();
+        juce::MidiBuffer midi;
+        processor->processBlockBypassed(silence, midi);
+    }
     for (int b = 0; b < 4; ++b)
     {
         juce::AudioBuffer<float> buffer(2, 512);
@@ -302,12 +309,15 @@ TEST_F(BridgeTest, DesignCallbacksReachTheEngine)
     EXPECT_EQ(state()->firBank[1].slots[pending].latency, 40);
     EXPECT_EQ(state()->firBank[1].slots[pending].designTagA, 0);
 
-    // The newest jobs survive a re-initialisation.
+    // The newest jobs survive a re-initialisation, which takes them at once (the fresh engine
+    // starts with its designs), re-installed in posting order: the response, posted last,
+    // decides the filter kind before any block.
     reinitialise();
-    EXPECT_GE(state()->firBank[1].pending.load(), 0);
-    EXPECT_EQ(state()->sosMailbox[1].shared.load() & 4, 4);
+    const int current = state()->firBank[1].current;
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(state()->firBank[1].slots[current].tapCount, 100);
+    EXPECT_EQ(state()->filterKind[1], 2);
     runBlock(std::vector<float>(64, 0.0f));
-    // Re-installed in posting order: the response, posted last, decides the filter kind.
     EXPECT_EQ(state()->filterKind[1], 2);
 }
 

@@ -351,6 +351,7 @@ TEST(EngineProcess, PostDspGainAndMix)
         engine.param(ONYR_PARAM_postdsp_enabled, 1.0);
         engine.param(ONYR_PARAM_postdsp_gain_db, c.gainDb);
         engine.param(ONYR_PARAM_postdsp_wet_dry, c.wetDry);
+        engine.drain(512); // the stage switched on crossfades in first
         const auto in = testSignal(256, 0.2f);
         std::vector<float> outL, outR;
         engine.process(in, in, outL, outR, 256);
@@ -421,6 +422,7 @@ TEST(EngineProcess, BadParameterValuesNeverReachTheOutput)
     engine.state->control.demoTrim = 0;
     engine.param(ONYR_PARAM_output, 1000.0);
     engine.param(ONYR_PARAM_postdsp_enabled, 0.0);
+    engine.drain(512); // the new gain ramps in and the stage switched off crossfades out first
     engine.process(in, in, outL, outR, 256);
     EXPECT_EQ(engine.state->currentValues[ONYR_PARAM_output], 20.0);
     EXPECT_NEAR(outL[static_cast<size_t>(engine.state->hostLatency + 3)], in[3] * 10.0f, 1e-5f);

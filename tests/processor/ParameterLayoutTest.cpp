@@ -33,7 +33,7 @@ const Expected kExpected[] = {
     {4, "drive", 0, false, true, "Drive", 0.0, 20.0, 0.01, 1.0, 0.0, 0, ""},
     {5, "threshold", 0, false, true, "Threshold", -30.0, 0.0, 0.01, 1.0, 0.0, 0, ""},
     {6, "ch_link", 0, false, true, "Ch Link", 0.0, 1.0, 0.01, 1.0, 0.0, 0, ""},
-    {7, "bypass", 3, false, true, "", 0.0, 1.0, 1.0, 1.0, 0.0, 2, "in"},
+    {7, "bypass", 3, false, true, "Bypass", 0.0, 1.0, 1.0, 1.0, 0.0, 2, "in"},
     {8, "limiter_bypass", 2, true, true, "Limiter Bypass", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {9, "tone", 2, false, true, "Tone", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {10, "useMathFunctions", 2, false, true, "Use Math Functions", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
@@ -483,7 +483,8 @@ TEST_F(ParameterLayoutTest, DefaultsOffTheGridHoldUntilTheFirstNormalisedWrite)
 
     auto* bypass = dynamic_cast<juce::AudioParameterChoice*>(find("bypass"));
     ASSERT_NE(bypass, nullptr);
-    EXPECT_TRUE(bypass->getName(100).isEmpty());
+    // A host lists it by this name (an empty one leaves a blank automation row).
+    EXPECT_EQ(bypass->getName(100), "Bypass");
     EXPECT_EQ(bypass->getIndex(), 0);
     EXPECT_EQ(bypass->getCurrentChoiceName(), "in");
 

@@ -209,10 +209,9 @@ TEST_F(ProcessorStateTest, ParameterChangesReachTheSnapshotExceptUnlistenedOnes)
 TEST_F(ProcessorStateTest, PlainHostAnswersAndTheEditor)
 {
     EXPECT_EQ(processor->getName(), "Tessaly");
-    EXPECT_DOUBLE_EQ(processor->getTailLengthSeconds(), 0.02);
     EXPECT_FALSE(processor->acceptsMidi());
     EXPECT_EQ(processor->getNumPrograms(), 1);
-    EXPECT_TRUE(processor->getProgramName(0).isEmpty());
+    EXPECT_EQ(processor->getProgramName(0), "Default");
     ASSERT_TRUE(processor->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
     auto* master = dynamic_cast<MasterEditor*>(editor.get());

@@ -68,8 +68,48 @@ void BM_ProcessBlockInProcessorChainWithAdaptiveAnalysis(benchmark::State& state
     runProcessorBlocks(state, 0, true);
 }
 
+/** A host that splits its blocks (at automation points, or running blocks of a few samples)
+    after preparing for 512: the processor at defaults over calls of state.range(0) samples, on
+    the path state.range(1) selects. The counter "realtime_factor" is the audio duration of the
+    calls over the thread's CPU time for them. */
+void BM_ProcessSmallBlocks(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ONYRLimiterAudioProcessor processor;
+    processor.getMainTree().state.setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
+    constexpr double rate = 48000.0;
+    const int block = static_cast<int>(state.range(0));
+    processor.setRateAndBufferSizeDetails(rate, 512);
+    processor.prepareToPlay(rate, 512);
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+    juce::AudioBuffer<float> source(2, 48000);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(c, i, uniform(random));
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, source, c, offset, block);
+        offset = (offset + block) % (source.getNumSamples() - 512);
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    processor.releaseResources();
+}
+
 } // namespace
 
+BENCHMARK(BM_ProcessSmallBlocks)
+    ->ArgNames({"block", "engine"})
+    ->ArgsProduct({{1, 8, 32, 64, 512}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessBlockEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ProcessBlockInProcessorChain)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ProcessBlockEngineWithAdaptiveAnalysis)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -3,6 +3,7 @@
 // runs under the VST3 wrapper, and its editor opens.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/AppConstants.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
@@ -139,6 +140,7 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
 {
     const auto description = describe();
     EXPECT_EQ(description.name, "Tessaly");
+    EXPECT_EQ(description.version, AppConstants::applicationVersion) << "the project's one version";
     EXPECT_EQ(description.pluginFormatName, "VST3");
     EXPECT_FALSE(description.isInstrument);
 
@@ -162,6 +164,59 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
     EXPECT_EQ(instance->getLatencySamples(), reference.getLatencySamples());
     instance->releaseResources();
     reference.releaseResources();
+}
+
+TEST_F(Vst3Host, ItsLatencyHoldsAsSoonAsItIsPreparedAndLongBlocksRunInPreparedPieces)
+{
+    // A host asks for the latency right after setting up processing, before any block or message;
+    // and a host may pass a block longer than it announced: the bundle's entry point hands it to
+    // the wrapper in pieces of the announced size, so the output is that of prepared-size blocks.
+    ONYRLimiterAudioProcessor reference;
+    prepare(reference);
+    ASSERT_GT(reference.getLatencySamples(), 0);
+
+    auto regular = load();
+    auto irregular = load();
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(irregular, nullptr);
+    prepare(*regular);
+    prepare(*irregular);
+    EXPECT_EQ(regular->getLatencySamples(), reference.getLatencySamples());
+
+    const int total = 16384 + 65536 + 40000 + 512;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-0.4f, 0.4f);
+    juce::AudioBuffer<float> input(2, total);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            input.setSample(c, i, noise(random));
+    auto render = [&](juce::AudioProcessor& processor, const std::vector<int>& sizes) {
+        juce::AudioBuffer<float> output(input);
+        juce::MidiBuffer midi;
+        for (int start = 0, k = 0; start < total; ++k)
+        {
+            const int n = std::min(sizes[static_cast<size_t>(k) % sizes.size()], total - start);
+            juce::AudioBuffer<float> part(output.getArrayOfWritePointers(), 2, start, n);
+            processor.processBlock(part, midi);
+            start += n;
+        }
+        return output;
+    };
+    const std::vector<int> hostBlocks{16384, 65536, 40000, 512};
+    std::vector<int> preparedPieces;
+    for (const int n : hostBlocks)
+    {
+        preparedPieces.insert(preparedPieces.end(), static_cast<size_t>(n / block), block);
+        if (n % block != 0)
+            preparedPieces.push_back(n % block);
+    }
+    const auto pieces = render(*regular, preparedPieces);
+    const auto whole = render(*irregular, hostBlocks);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ(whole.getSample(c, i), pieces.getSample(c, i)) << "channel " << c << ", sample " << i;
+    regular->releaseResources();
+    irregular->releaseResources();
 }
 
 TEST_F(Vst3Host, ItsStateChunkRoundTripsAndTheStandalonesSavedFileLoads)

@@ -33,6 +33,7 @@ struct HostedProcessor
     }
     void main(const char* id, float plain) { set(&processor->getMainTree(), id, plain); }
     void crossfeed(const char* id, float plain) { set(processor->getCrossfeedTree(), id, plain); }
+    void correction(const char* id, float plain) { set(processor->getConvolutionTree(), id, plain); }
 
     void prepare(double newRate, int newBlock)
     {

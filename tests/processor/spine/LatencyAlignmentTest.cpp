@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ const std::vector<State>& states()
         {"look-ahead changed with the limiter bypassed", [](HostedProcessor& h) { h.main("limiter_bypass", 1.0f); },
          [](HostedProcessor& h) { h.main("lookaheadLimiter1Slot1", 5.0f); }},
         {"Simple pass 1", [](HostedProcessor& h) { h.main("typeLimiter1Slot1", 1.0f); }, nullptr},
+        {"linear-phase hearing correction at prepare",
+         [](HostedProcessor& h) {
+             h.correction("hearingCorrectionEnabled", 1.0f);
+             h.correction("stdHq", 0.0f);
+             h.correction("firSize", 0.0f);
+         },
+         nullptr},
         {"prepared again", nullptr, [](HostedProcessor& h) { h.prepare(h.rate, h.block); }},
         {"prepared again at another rate", nullptr,
          [](HostedProcessor& h) {
@@ -96,11 +104,14 @@ void restoreDefaults(HostedProcessor& h)
                             std::pair{&h.processor->getMainTree(), "lookaheadLimiter1Slot1"},
                             std::pair{&h.processor->getMainTree(), "typeLimiter1Slot1"},
                             std::pair{h.processor->getCrossfeedTree(), "cf_enabled"},
-                            std::pair{h.processor->getCrossfeedTree(), "cf_targetSampleRate"}})
+                            std::pair{h.processor->getCrossfeedTree(), "cf_targetSampleRate"},
+                            std::pair{h.processor->getConvolutionTree(), "stdHq"},
+                            std::pair{h.processor->getConvolutionTree(), "firSize"}})
     {
         auto* p = tree->getParameter(id);
         p->setValueNotifyingHost(p->getDefaultValue());
     }
+    h.correction("hearingCorrectionEnabled", 0.0f);
 }
 
 class LatencyAlignment : public ::testing::TestWithParam<std::tuple<int, double>>
@@ -147,12 +158,22 @@ TEST_P(LatencyAlignment, TheOutputIsDelayedByTheReportedLatencyInEveryState)
                     EXPECT_EQ(std::vector<float>(out[c].begin() + from, out[c].end()),
                               std::vector<float>(in[c].begin() + from - delay, in[c].end() - delay));
             }
+
+            // A host prepares on a thread of its own and asks for the latency as soon as
+            // prepareToPlay returns, before any block or message: it is already the delay the
+            // output then has.
+            std::thread([&] { host.prepare(rate, block); }).join();
+            const int atPrepare = host.processor->getLatencySamples();
+            const auto again = host.run(in);
+            EXPECT_EQ(tessaly::test::estimatedDelay(in, again, from, 2 * atPrepare + 64), atPrepare)
+                << "read right after prepareToPlay";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PathsAndRates, LatencyAlignment,
-                         ::testing::Combine(::testing::Values(1, 0), ::testing::Values(44100.0, 48000.0, 96000.0)),
+                         ::testing::Combine(::testing::Values(1, 0),
+                                            ::testing::Values(44100.0, 48000.0, 96000.0, 192000.0)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == 1 ? "Engine" : "Chain")
                                     + std::to_string(static_cast<int>(std::get<1>(info.param)));

@@ -219,7 +219,7 @@ TEST_F(ProcessorHost, BypassIsTheInputDelayedByTheReportedLatency)
             selectEngine(coreEngine);
             prepare(48000.0, 512);
             setParameter("bypass", hostBypass ? 0.0f : 1.0f);
-            run(noise(2048, 0.0f), {512});
+            run(noise(2048, 0.0f), {512}, hostBypass); // the bypass crossfades in, here over silence
             const int latency = processor->getLatencySamples();
             const auto input = noise(20000, 0.8f, 11);
             const auto output = run(input, {512, 3, 129, 1000, 1}, hostBypass);

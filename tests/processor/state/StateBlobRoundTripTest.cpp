@@ -1,7 +1,6 @@
 // Saving and restoring the whole processor: every tree changed from its defaults comes back, on
 // either processing path, with the blob's own rules (removed properties, revision stamps).
 
-#include "hearing/drive/ProfileDriveResolver.h"
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
@@ -58,11 +57,6 @@ void changeEverything(ONYRLimiterAudioProcessor& p)
         }
         state.setProperty("round_trip_marker", juce::String(tree->state.getType().toString()) + "!", nullptr);
     }
-    // A load reloads both hearing-profile slots, which sets each slot's drive to the one stored
-    // for its profile: the saved state carries that drive already.
-    if (auto* correction = p.getConvolutionTree())
-        for (int slot = 0; slot < 2; ++slot)
-            ProfileDriveResolver::applyToSlot(p.getMainTree(), *correction, slot);
 }
 
 void dropLoadOnlyKeys(Picture& picture)
@@ -95,6 +89,30 @@ TEST_F(StateRoundTrip, EveryParameterAndPropertyOfEveryTreeComesBack)
         if (std::abs(value - expected.values[key]) < 1.0e-6f && key != "main/force_reset")
             ++unchanged;
     EXPECT_EQ(unchanged, 0);
+    pumpMessages();
+}
+
+TEST_F(StateRoundTrip, AHostsSaveAndLoadChangesNoParameter)
+{
+    // A host saves right after inserting the plug-in and loads that into a new instance, or into
+    // the same one when it reopens a project: nothing may read back differently (the two
+    // profile drives once came back as the factory profile's 6 dB from their default 0).
+    for (const bool sameInstance : {false, true})
+    {
+        SCOPED_TRACE(sameInstance ? "the same instance" : "a fresh instance");
+        ONYRLimiterAudioProcessor saved;
+        const auto blob = blobOf(saved);
+        auto expected = pictureOf(saved);
+        ONYRLimiterAudioProcessor fresh;
+        auto& target = sameInstance ? saved : fresh;
+        load(target, blob);
+        auto actual = pictureOf(target);
+        dropLoadOnlyKeys(expected);
+        dropLoadOnlyKeys(actual);
+        expectSamePicture(expected, actual);
+        EXPECT_FLOAT_EQ(target.getMainTree().getParameter("htProfile0DriveDb")->getValue(),
+                        saved.getMainTree().getParameter("htProfile0DriveDb")->getDefaultValue());
+    }
     pumpMessages();
 }
 
