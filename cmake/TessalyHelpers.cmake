@@ -137,6 +137,11 @@ function(tessaly_warnings target)
     list(TRANSFORM TESSALY_FLOW_WARNINGS PREPEND "-Wno-error=" OUTPUT_VARIABLE flow)
     if(TESSALY_SANITIZE OR TESSALY_TSAN OR TESSALY_FUZZ)
       target_compile_options(${target} PRIVATE ${flow})
+      if(TESSALY_TSAN)
+        # ThreadSanitizer does not model std::atomic_thread_fence, which the lock-free rings use,
+        # and GCC says so at every use.
+        target_compile_options(${target} PRIVATE -Wno-error=tsan)
+      endif()
     else()
       target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Release>>:${flow}>")
     endif()

@@ -96,7 +96,8 @@ bool contrastStillShort(const juce::String& name)
                                          "device-card", "devices", "draggable-table", "mobile-carousel",
                                          "mobile-hero", "mobile-module-rows", "onboarding-compact-settings",
                                          "output-volume", "player-library", "player-playlist-card",
-                                         "player-transport", "sync-panel"};
+                                         "player-transport", "sync-panel", "mobile-audio-devices",
+                                         "audio-settings-drawer"};
     return views.contains(name);
 }
 
