@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -56,6 +57,46 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
         case 2: l = (a + b) * 0.70710677; r = (a - b) * 0.70710677; break;
         default: l = a; r = b; break;
     }
+}
+
+/** Runs a pair of channel convolvers over n frames in place, through the stereo form's pair when
+    it has one (in chunks of the mid/side scratch); a twin, when given, is the same channel of the
+    twin correction. */
+template <typename Convolver>
+void convolvePair(std::vector<float>& midSide, Convolver& left, Convolver& right,
+                  std::type_identity_t<const Convolver*> twinLeft, std::type_identity_t<const Convolver*> twinRight,
+                  float* l, float* r, int n, const StereoForm& form)
+{
+    if (r != nullptr && form.kind != 0)
+    {
+        const int chunk = std::max(1, (int) midSide.size() / 2);
+        float* mid = midSide.data();
+        float* side = midSide.data() + chunk;
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int m = std::min(chunk, n - start);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                encode(form, l[start + i], r[start + i], a, b);
+                mid[i] = (float) a;
+                side[i] = (float) b;
+            }
+            left.process(mid, mid, m, twinLeft);
+            right.process(side, side, m, twinRight);
+            for (int i = 0; i < m; ++i)
+            {
+                double a, b;
+                decode(form, mid[i], side[i], a, b);
+                l[start + i] = (float) a;
+                r[start + i] = (float) b;
+            }
+        }
+        return;
+    }
+    left.process(l, l, n, twinLeft);
+    if (r != nullptr)
+        right.process(r, r, n, twinRight);
 }
 
 // True when no sample is an infinity or not a number: every exponent field is below all ones.
@@ -726,36 +767,7 @@ void ConvolutionProcessor::filterCurrent(float* l, float* r, int n, const Stereo
         return;
     }
 
-    if (r != nullptr && form.kind != 0)
-    {
-        const int chunk = std::max(1, (int) midSide.size() / 2);
-        float* mid = midSide.data();
-        float* side = midSide.data() + chunk;
-        for (int start = 0; start < n; start += chunk)
-        {
-            const int m = std::min(chunk, n - start);
-            for (int i = 0; i < m; ++i)
-            {
-                double a, b;
-                encode(form, l[start + i], r[start + i], a, b);
-                mid[i] = (float) a;
-                side[i] = (float) b;
-            }
-            leftConvolver.process(mid, mid, m, twinLeft);
-            rightConvolver.process(side, side, m, twinRight);
-            for (int i = 0; i < m; ++i)
-            {
-                double a, b;
-                decode(form, mid[i], side[i], a, b);
-                l[start + i] = (float) a;
-                r[start + i] = (float) b;
-            }
-        }
-        return;
-    }
-    leftConvolver.process(l, l, n, twinLeft);
-    if (r != nullptr)
-        rightConvolver.process(r, r, n, twinRight);
+    convolvePair(midSide, leftConvolver, rightConvolver, twinLeft, twinRight, l, r, n, form);
 }
 
 void ConvolutionProcessor::filterFading(float* l, float* r, int n, const StereoForm& form)
@@ -769,36 +781,7 @@ void ConvolutionProcessor::filterFading(float* l, float* r, int n, const StereoF
     }
     if (fadeKind != kindFir)
         return; // faded out of the unfiltered signal
-    if (r != nullptr && form.kind != 0)
-    {
-        const int chunk = std::max(1, (int) midSide.size() / 2);
-        float* mid = midSide.data();
-        float* side = midSide.data() + chunk;
-        for (int start = 0; start < n; start += chunk)
-        {
-            const int m = std::min(chunk, n - start);
-            for (int i = 0; i < m; ++i)
-            {
-                double a, b;
-                encode(form, l[start + i], r[start + i], a, b);
-                mid[i] = (float) a;
-                side[i] = (float) b;
-            }
-            fadeLeft.process(mid, mid, m, nullptr);
-            fadeRight.process(side, side, m, nullptr);
-            for (int i = 0; i < m; ++i)
-            {
-                double a, b;
-                decode(form, mid[i], side[i], a, b);
-                l[start + i] = (float) a;
-                r[start + i] = (float) b;
-            }
-        }
-        return;
-    }
-    fadeLeft.process(l, l, n, nullptr);
-    if (r != nullptr)
-        fadeRight.process(r, r, n, nullptr);
+    convolvePair(midSide, fadeLeft, fadeRight, nullptr, nullptr, l, r, n, form);
 }
 
 int ConvolutionProcessor::getLatencySamples() const
