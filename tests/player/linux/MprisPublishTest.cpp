@@ -293,7 +293,8 @@ TEST_F(MprisPublishing, EachMethodDeliversItsCommandAndADisabledOneNothing)
 TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
 {
     registerRecording();
-    BackgroundProgram monitor({"dbus-monitor", "--session", "type='signal',interface='org.mpris.MediaPlayer2.Player'"},
+    BackgroundProgram monitor({"dbus-monitor", "--session", "type='signal',interface='org.mpris.MediaPlayer2.Player'",
+                               "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'"},
                               daemon.environment(), home.root.getChildFile("monitor.log"));
     // dbus-monitor shows the bus's greeting once it listens.
     ASSERT_TRUE(waitUntil([&] { return monitor.log().find("NameAcquired") != std::string::npos
@@ -306,6 +307,9 @@ TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
     double at = 0.0;
     const auto whereItPlays = [&] { return at + std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
     ASSERT_TRUE(waitUntil([&] { return playerctlText({"status"}) == "Playing"; }));
+    // A jump is told from where the last announcement left playback: wait for that announcement
+    // (a client's read of the status is answered at once, before the centre announces anything).
+    ASSERT_TRUE(waitUntil([&] { return monitor.log().find("PlaybackStatus") != std::string::npos; })) << monitor.log();
     centre->publishPosition(whereItPlays(), 120.0); // where playback is anyway
     centre->publishPosition(30.0, 120.0);           // a jump
     from = std::chrono::steady_clock::now();
