@@ -155,33 +155,10 @@ void FirStage::beginBlock()
 {
     if (pending != nullptr && !fading[0] && !fading[1] && hold == 0)
     {
-        activeBank ^= 1;
-        previous = current;
-        current = pending;
-        pending = nullptr;
-        ++switchCount;
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            configureChannel(channels[activeBank][channel], current, channel);
-            Fade& fade = fades[channel];
-            if (fade.length > 0 && !switchAtOnce)
-            {
-                fade.gain = 1.0f;
-                fade.endGain = 0.0f;
-                fade.remaining = fade.length;
-                fade.step = -1.0f / static_cast<float>(fade.length);
-                fading[channel] = true;
-            }
-            else
-            {
-                // No fade at all: the new response plays at once and nothing stays marked.
-                fade.gain = 0.0f;
-                fade.endGain = 0.0f;
-                fade.remaining = 0;
-                fading[channel] = false;
-            }
-        }
+        // The response in force fades out over the stage's own fade unless the owner fades.
+        const bool faded = !switchAtOnce;
         switchAtOnce = false;
+        switchToPending(current, faded);
     }
     if (hold > 0)
         --hold;
@@ -200,8 +177,13 @@ void FirStage::takePendingAtOnce()
         return;
     hold = 0;
     switchAtOnce = false; // taken here: a later switch fades as usual
+    switchToPending(nullptr, false);
+}
+
+void FirStage::switchToPending(const FirSpectra* fadingOut, bool faded)
+{
     activeBank ^= 1;
-    previous = nullptr;
+    previous = fadingOut;
     current = pending;
     pending = nullptr;
     ++switchCount;
@@ -209,10 +191,22 @@ void FirStage::takePendingAtOnce()
     {
         configureChannel(channels[activeBank][channel], current, channel);
         Fade& fade = fades[channel];
-        fade.gain = 0.0f;
-        fade.endGain = 0.0f;
-        fade.remaining = 0;
-        fading[channel] = false;
+        if (faded && fade.length > 0)
+        {
+            fade.gain = 1.0f;
+            fade.endGain = 0.0f;
+            fade.remaining = fade.length;
+            fade.step = -1.0f / static_cast<float>(fade.length);
+            fading[channel] = true;
+        }
+        else
+        {
+            // No fade at all: the new response plays at once and nothing stays marked.
+            fade.gain = 0.0f;
+            fade.endGain = 0.0f;
+            fade.remaining = 0;
+            fading[channel] = false;
+        }
     }
 }
 

@@ -104,6 +104,9 @@ public:
     float sideScratch[maxBlockFrames];
 
 private:
+    /** Makes the pending response the current one in the other bank; the one fading out (null:
+        none) is kept as the previous one, and the channels fade over the stage's fade when asked. */
+    void switchToPending(const FirSpectra* fadingOut, bool faded);
     void configureChannel(FirChannelState& channelState, const FirSpectra* response, int channel);
     void runFallback(FirChannelState& channelState, const float* input, float* output, int n);
 };
