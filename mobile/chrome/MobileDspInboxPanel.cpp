@@ -18,14 +18,8 @@ MobileDspInboxPanel::MobileDspInboxPanel(Inbox::Registry* registryToUse, bool is
     Theme::ThemeManager::getInstance().addChangeListener(this);
 
     card = std::make_unique<NavigationCardButton>(standing ? "mobileSoundInboxStandingCard" : "mobileSoundInboxCard");
-    card->setClickingTogglesState(false);
+    card->useSoundPageLayout();
     card->setPowerToggleVisible(false);
-    card->setDisplayMode(NavigationCardButton::Standard);
-    card->setHoverExpandEnabled(false);
-    card->setMetrics(NavigationCardButton::soundPageMetrics());
-    card->setChevronMode(true);
-    card->minimumHeight = 78;
-    card->expandedHeight = 78;
     card->onClick = [safe = juce::Component::SafePointer<MobileDspInboxPanel>(this)] {
         if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenInbox)
             panel->onOpenInbox();

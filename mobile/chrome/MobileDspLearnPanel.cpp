@@ -16,14 +16,8 @@ MobileDspLearnPanel::MobileDspLearnPanel()
     Theme::ThemeManager::getInstance().addChangeListener(this);
 
     card = std::make_unique<NavigationCardButton>("mobileSoundLearnCard");
-    card->setClickingTogglesState(false);
+    card->useSoundPageLayout();
     card->setPowerToggleVisible(false);
-    card->setDisplayMode(NavigationCardButton::Standard);
-    card->setHoverExpandEnabled(false);
-    card->setMetrics(NavigationCardButton::soundPageMetrics());
-    card->setChevronMode(true);
-    card->minimumHeight = 78;
-    card->expandedHeight = 78;
     card->onClick = [safe = juce::Component::SafePointer<MobileDspLearnPanel>(this)] {
         if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenLearn)
             panel->onOpenLearn();

@@ -63,13 +63,7 @@ void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, ju
     row.module = module;
     row.button = std::make_unique<NavigationCardButton>(name);
     auto& button = *row.button;
-    button.setClickingTogglesState(false);
-    button.setDisplayMode(NavigationCardButton::Standard);
-    button.setHoverExpandEnabled(false);
-    button.setMetrics(NavigationCardButton::soundPageMetrics());
-    button.setChevronMode(true);
-    button.minimumHeight = 78;
-    button.expandedHeight = 78;
+    button.useSoundPageLayout();
 
     const auto safe = juce::Component::SafePointer<MobileDspModulesPanel>(this);
     button.onClick = [safe, module] {

@@ -34,6 +34,17 @@ NavigationCardButton::Metrics NavigationCardButton::soundPageMetrics()
     return m;
 }
 
+void NavigationCardButton::useSoundPageLayout()
+{
+    setClickingTogglesState(false);
+    setDisplayMode(Standard);
+    setHoverExpandEnabled(false);
+    setMetrics(soundPageMetrics());
+    setChevronMode(true);
+    minimumHeight = 78;
+    expandedHeight = 78;
+}
+
 // ---- surface ----
 
 NavigationCardButton::CardSurface::CardSurface(NavigationCardButton& owner) : button(owner)

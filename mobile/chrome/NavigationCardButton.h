@@ -50,6 +50,9 @@ public:
 
     /** The metrics every Sound page card uses. */
     static Metrics soundPageMetrics();
+    /** The Sound page's card: a 78-px standard card with those metrics and a chevron, that a
+        click does not toggle and hovering does not expand. */
+    void useSoundPageLayout();
 
     enum DisplayMode
     {
