@@ -6,23 +6,18 @@
 
 #include "common/PathConstants.h"
 #include "mobile/sync/SyncPanel.h"
+#include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
 struct Fixture
 {
+    tessaly::test::TempHome home; // first: the folders below are computed in it
     Fixture()
-        : root(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_sync_bench_" + juce::Uuid().toString()))
     {
-        root.getChildFile("home").createDirectory();
-        ::setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
-        ::setenv("TESSALY_REAL_HOME_PARENT", root.getChildFile("Users").getFullPathName().toRawUTF8(), 1);
-
         const juce::File folders[] = {
             PathConstants::getSharedMacroUserDirectory(),
             PathConstants::getSharedMetaUserDirectory(),
@@ -41,10 +36,8 @@ struct Fixture
         host.addChildComponent(panel);
         panel.setBounds(0, 0, 840, 600);
     }
-    ~Fixture() { root.deleteRecursively(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root;
     tessaly::test::BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", {}};
     juce::Component host;

@@ -8,35 +8,18 @@
 
 #include "player/PlaylistManager.h"
 #include "player/library/AudioLibraryComponent.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
 juce::File benchHome()
 {
-    struct Home
-    {
-        Home()
-            : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("tessaly_library_bench_" + juce::Uuid().toString()))
-        {
-            root.getChildFile("home").createDirectory();
-            ::setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
-            ::setenv("TESSALY_REAL_HOME_PARENT", root.getChildFile("Users").getFullPathName().toRawUTF8(), 1);
-        }
-        ~Home() { root.deleteRecursively(); }
-        juce::File root;
-    };
-    static const Home home;
+    static const tessaly::test::TempHome home;
     return home.root;
 }
 

@@ -14,10 +14,9 @@
 #include "presets/PresetService.h"
 #include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -25,20 +24,7 @@ namespace
     when the run ends. */
 juce::File benchHome()
 {
-    struct Home
-    {
-        Home()
-            : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("tessaly_preset_bench_" + juce::Uuid().toString()))
-        {
-            root.getChildFile("home").createDirectory();
-            ::setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
-            ::setenv("TESSALY_REAL_HOME_PARENT", root.getChildFile("Users").getFullPathName().toRawUTF8(), 1);
-        }
-        ~Home() { root.deleteRecursively(); }
-        juce::File root;
-    };
-    static const Home home;
+    static const tessaly::test::TempHome home;
     return home.root;
 }
 

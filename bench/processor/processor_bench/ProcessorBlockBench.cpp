@@ -12,6 +12,29 @@
 namespace
 {
 
+/** Plays blocks of `block` frames of fixed stereo noise through the processor for each iteration,
+    reading on through `frames` of noise and starting again within the first `window` frames. */
+void playNoise(benchmark::State& state, ONYRLimiterAudioProcessor& processor, int block, int frames, int window)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+    juce::AudioBuffer<float> source(2, frames);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(c, i, uniform(random));
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, source, c, offset, block);
+        offset = (offset + block) % window;
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+}
+
 void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling = false)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -25,23 +48,7 @@ void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling =
     processor.setRateAndBufferSizeDetails(rate, block);
     processor.prepareToPlay(rate, block);
 
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
-    juce::AudioBuffer<float> source(2, block * 64);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample(c, i, uniform(random));
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-    int offset = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, source, c, offset, block);
-        offset = (offset + block) % source.getNumSamples();
-        processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
+    playNoise(state, processor, block, block * 64, block * 64);
     const double secondsPerBlock = block / rate;
     state.counters["realtime_factor"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
@@ -82,23 +89,7 @@ void BM_ProcessSmallBlocks(benchmark::State& state)
     processor.setRateAndBufferSizeDetails(rate, 512);
     processor.prepareToPlay(rate, 512);
 
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
-    juce::AudioBuffer<float> source(2, 48000);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample(c, i, uniform(random));
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-    int offset = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, source, c, offset, block);
-        offset = (offset + block) % (source.getNumSamples() - 512);
-        processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
+    playNoise(state, processor, block, 48000, 48000 - 512);
     state.counters["realtime_factor"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
     processor.releaseResources();
