@@ -1,6 +1,7 @@
 #include "processor/HostTransitions.h"
 
 #include "processor/HearingCorrectionDesign.h"
+#include "processor/LimiterLookahead.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/host/OnyrPortEngine.h"
 
@@ -130,18 +131,7 @@ int HostTransitions::expectedLatency(double rate) const
         return 0;
     MultibandParameterSnapshot snapshot;
     processor.captureEffectiveSnapshot(snapshot);
-    float ms;
-    switch (snapshot.typeLimiter1Slot1.load())
-    {
-    case 1: ms = snapshot.lookaheadSimpleLimiter1Slot1.load(); break;
-    case 2: ms = snapshot.standardLookaheadL1S1.load(); break;
-    case 3: ms = snapshot.enhancedLookaheadL1S1.load(); break;
-    default: ms = snapshot.lookaheadLimiter1Slot1.load(); break;
-    }
-    const int cap = std::max(1, static_cast<int>(std::ceil(rate * 15.0 / 1000.0)));
-    const float samples = static_cast<float>(rate) * ms / 1000.0f + 0.5f;
-    const int lookahead = std::isfinite(samples) ? static_cast<int>(std::clamp(samples, 1.0f, 1.0e7f)) : 1;
-    int total = std::min(cap, std::max(1, lookahead));
+    int total = limiterLookaheadSamples(snapshot, rate);
 
     auto* correction = processor.getConvolutionTree();
     if (rawValue(correction, "hearingCorrectionEnabled", 0.0f) > 0.5f)

@@ -8,6 +8,7 @@
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/HostTransitions.h"
+#include "processor/LimiterLookahead.h"
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
@@ -494,18 +495,7 @@ void ONYRLimiterAudioProcessor::computeLatency(double sampleRate, const Multiban
     }
     else
     {
-        float ms;
-        switch (snapshot.typeLimiter1Slot1.load())
-        {
-        case 1: ms = snapshot.lookaheadSimpleLimiter1Slot1.load(); break;
-        case 2: ms = snapshot.standardLookaheadL1S1.load(); break;
-        case 3: ms = snapshot.enhancedLookaheadL1S1.load(); break;
-        default: ms = snapshot.lookaheadLimiter1Slot1.load(); break;
-        }
-        const int cap = std::max(1, static_cast<int>(std::ceil(sampleRate * 15.0 / 1000.0)));
-        const float samples = static_cast<float>(sampleRate) * ms / 1000.0f + 0.5f;
-        const int lookahead = std::isfinite(samples) ? static_cast<int>(std::clamp(samples, 1.0f, 1.0e7f)) : 1;
-        lookaheadLatency = std::min(cap, std::max(1, lookahead));
+        lookaheadLatency = limiterLookaheadSamples(snapshot, sampleRate);
     }
     correctionLatency = convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
     postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
