@@ -11,6 +11,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/presets/browser/PresetTreeFixture.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PlainParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,8 @@ inline tessaly::test::TempHome& programHome()
     return home;
 }
 
-inline float plainOf(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
-{
-    auto* p = tree.getParameter(id);
-    EXPECT_NE(p, nullptr) << id;
-    return p != nullptr ? p->convertFrom0to1(p->getValue()) : 0.0f;
-}
-
-inline void setPlain(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
-{
-    auto* p = tree.getParameter(id);
-    ASSERT_NE(p, nullptr) << id;
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
+using tessaly::test::plainOf;
+using tessaly::test::setPlain;
 
 /** The load error boxes shown on the desktop: "<title>. <message>" each. */
 inline juce::StringArray alertTexts()

@@ -5,6 +5,7 @@
 #include "presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
 #include "tests/processor/state/StateTestSupport.h"
+#include "tests/support/PlainParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,8 @@
 namespace presetload
 {
 
-inline float plainOf(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
-{
-    auto* p = tree.getParameter(id);
-    EXPECT_NE(p, nullptr) << id;
-    return p != nullptr ? p->convertFrom0to1(p->getValue()) : 0.0f;
-}
-
-inline void setPlain(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
-{
-    auto* p = tree.getParameter(id);
-    ASSERT_NE(p, nullptr) << id;
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
+using tessaly::test::plainOf;
+using tessaly::test::setPlain;
 
 /** A profile of n points whose values depend on seed, so two profiles never coincide. */
 struct Profile
