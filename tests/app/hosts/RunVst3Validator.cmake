@@ -1,7 +1,8 @@
 # Runs the VST3 SDK's conformance validator on the built bundle (cmake -P).
 #   VALIDATOR  the validator program      BUNDLE  the .vst3 bundle folder
 #   EXTENDED   ON for its extended tests  HOME_DIR  a scratch home for the plug-in's files
-# A missing validator or bundle fails the test; so does any failed validator test.
+# A missing bundle fails the test, and so does any failed validator test; a missing validator
+# makes CTest report the test as skipped (its message is the test's skip pattern).
 foreach(var VALIDATOR BUNDLE HOME_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
