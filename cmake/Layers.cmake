@@ -148,6 +148,8 @@ tessaly_layer(mobile_chrome LIBRARIES tessaly_mobile_chrome USES settings)
 tessaly_folder(mobile/chrome mobile_chrome)
 tessaly_layer(mobile_sound LIBRARIES tessaly_mobile_sound USES mobile_chrome hearing_views)
 tessaly_folder(mobile/sound mobile_sound)
+tessaly_layer(mobile_pages LIBRARIES tessaly_mobile_pages USES mobile_chrome)
+tessaly_folder(mobile/pages mobile_pages)
 tessaly_layer(player_panel LIBRARIES tessaly_player_panel USES mobile_chrome hearing_views)
 tessaly_folder(player/library player_panel)
 tessaly_folder(player/panel player_panel)
@@ -159,7 +161,7 @@ tessaly_folder(settings/devices settings_devices)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel)
+tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)
