@@ -43,6 +43,7 @@ const char* const kSaveIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M5 3h11l5 5v11a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2zm2 2v5h9V5zm5 8a3 3 0 1 0 0 6 3 3 0 0 0 0-6z"/></svg>)";
 
 juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String localizedMacroDisplayName(int index, const juce::String& name);
 
 // A preset name from the assignment file is used as a file name in the full-state folder only
 // when it cannot reach outside it.
@@ -215,12 +216,15 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
     applyWarningRule();
     localeChanged();
     restoreStoredStepperPosition();
+    refreshEffectiveDriveDisplay();
 }
 
 MobileDspMainPanel::~MobileDspMainPanel()
 {
     if (router != nullptr)
         router->removeListener(this);
+    if (correctionState != nullptr)
+        correctionState->removeParameterListener("hearingCorrectionEnabled", this);
     onLayoutChanged = nullptr;
     onWarningLinkClicked = nullptr;
     warningLink->onClick = nullptr;
@@ -460,29 +464,123 @@ void MobileDspMainPanel::syncMoodButtonsFromVTS()
 
 // ---- macro and drive state -----------------------------------------------------------------------
 
-void MobileDspMainPanel::applyMacroLabels()
+namespace
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
-        const auto& name = macroDisplayNames[(size_t) i];
-        const bool isDefault = name.isEmpty() || name == ParameterRouter::getDefaultDisplayName(i);
-        row->setLabel(isDefault ? text(kMacroLabelKeys[i]) : name);
-    }
+juce::String localizedMacroDisplayName(int index, const juce::String& name)
+{
+    if (name.isNotEmpty() && name != ParameterRouter::getDefaultDisplayName(index))
+        return name;
+    return text(kMacroLabelKeys[juce::jlimit(0, 1, index)]);
+}
+} // namespace
+
+juce::String MobileDspMainPanel::getMacroOneDisplayLabel() const
+{
+    return localizedMacroDisplayName(0, mainTree.state.getProperty("macro_display_name_0").toString());
 }
 
 void MobileDspMainPanel::updateSliderLabel(int macroIndex, const juce::String& displayName)
 {
-    if (macroIndex < 0 || macroIndex > 1)
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [macroIndex, displayName](MobileDspMainPanel& p) { p.updateSliderLabel(macroIndex, displayName); }, false))
         return;
-    macroDisplayNames[(size_t) macroIndex] = displayName;
-    applyMacroLabels();
+    if (macroIndex == 0)
+        macroOneRow->setLabel(getMacroOneDisplayLabel());
+    else if (macroIndex == 1)
+        macroTwoRow->setLabel(localizedMacroDisplayName(1, displayName));
+}
+
+bool MobileDspMainPanel::isPureDriveMacro() const
+{
+    if (router == nullptr)
+        return false;
+    int assigned = 0;
+    bool drive = false;
+    for (const auto& slot : router->macroSlots[0])
+        if (slot.enabled && slot.paramID.isNotEmpty())
+        {
+            ++assigned;
+            drive = slot.paramID == "drive";
+        }
+    return assigned == 1 && drive;
+}
+
+void MobileDspMainPanel::refreshEffectiveDriveDisplay()
+{
+    const bool wasApplied = driveLabelApplied;
+    driveLabelApplied = true;
+    const auto label = getMacroOneDisplayLabel();
+    if (!wasApplied || label != lastDriveLabel)
+    {
+        macroOneRow->setLabel(label);
+        lastDriveLabel = label;
+    }
+    if (isPureDriveMacro())
+    {
+        float drive = parameterPlain("drive", 0.0f);
+        if (parameterPlain("macro_enabled", 0.0f) > 0.5f)
+        {
+            float factor = 1.0f;
+            if (router->getModifierSnapshot().findFactor("drive", factor))
+                drive += (factor - 1.0f) * 20.0f * 0.5f;
+        }
+        drive = juce::jlimit(0.0f, 20.0f, drive);
+        auto note = juce::String(drive, 1);
+        if (parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f)
+            note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
+        if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
+        {
+            macroOneRow->setSecondaryValueText(note);
+            lastDriveNoteText = note;
+            driveNoteCleared = false;
+        }
+    }
+    else if (!wasApplied || !driveNoteCleared)
+    {
+        if (macroOneRow->secondaryValueText.isNotEmpty())
+            macroOneRow->setSecondaryValueText({});
+        driveNoteCleared = true;
+        lastDriveNoteText = {};
+    }
+}
+
+void MobileDspMainPanel::setCorrectionState(juce::AudioProcessorValueTreeState* tree)
+{
+    if (correctionState != nullptr)
+        correctionState->removeParameterListener("hearingCorrectionEnabled", this);
+    correctionState = tree != nullptr && tree->getParameter("hearingCorrectionEnabled") != nullptr ? tree : nullptr;
+    if (correctionState != nullptr)
+        correctionState->addParameterListener("hearingCorrectionEnabled", this);
+    syncCorrectionRowFromState();
+}
+
+void MobileDspMainPanel::syncCorrectionRowFromState()
+{
+    bool off = false;
+    if (sheetRowLayout && correctionState != nullptr)
+        if (auto* p = correctionState->getParameter("hearingCorrectionEnabled"))
+            off = p->convertFrom0to1(p->getValue()) <= 0.5f;
+    const auto note = off ? text("mobiledsp_row_correction_off") : juce::String();
+    auto& row = *macroTwoRow;
+    if (off == row.showsSubLabel && note == row.subLabelText)
+        return;
+    row.showsSubLabel = off;
+    row.subLabelText = note;
+    if (off)
+    {
+        row.stopTimer();
+        row.repeatDirection = 0;
+        row.minusPressed = row.plusPressed = false;
+    }
+    if (row.rowLayout)
+        row.resized();
+    row.repaint();
 }
 
 void MobileDspMainPanel::setMacroComponentsEnabled(bool enabled)
 {
     macroComponentsEnabled = enabled;
-    for (auto* row : {macroOneRow.get(), macroTwoRow.get()})
+    for (auto* row : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
     {
         row->setEnabled(enabled);
         row->setAlpha(enabled ? 1.0f : 0.35f);
@@ -509,10 +607,21 @@ void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float
         return;
     if (id.startsWith("mobile_mood_"))
         syncMoodButtonsFromVTS();
+    else if (id == "hearingCorrectionEnabled")
+        syncCorrectionRowFromState();
     else if (id == "macro_enabled")
+    {
         setMacroComponentsEnabled(parameterPlain(id, 0.0f) > 0.5f);
+        refreshEffectiveDriveDisplay();
+    }
     else if (id == "drive" || id == "inputLevelingEnabled")
-        setLowDriveHintVisible(lowDriveRule());
+    {
+        if (getParentComponent() != nullptr)
+            setLowDriveHintVisible(lowDriveRule());
+        refreshEffectiveDriveDisplay();
+    }
+    else if (id == "macro_knob_0")
+        refreshEffectiveDriveDisplay();
     else if (id == "outputLevelingEnabled")
         presetRow->setModernSelected(parameterPlain(id, 0.0f) > 0.5f);
     else if (id == "factory_drive_mode")
@@ -527,6 +636,7 @@ void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float
             row->updateValueText();
             row->repaint();
         }
+        refreshEffectiveDriveDisplay();
     }
 }
 
@@ -550,7 +660,7 @@ void MobileDspMainPanel::routerStateChanged()
 {
     if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.routerStateChanged(); }, false))
         return;
-    repaint();
+    refreshEffectiveDriveDisplay();
 }
 
 void MobileDspMainPanel::localeChanged()
@@ -560,7 +670,11 @@ void MobileDspMainPanel::localeChanged()
     for (int i = 0; i < 3; ++i)
         moodButtons[(size_t) i]->setTooltip(text(kMoodTooltipKeys[i]));
     saveButton->setTooltip(text("mobiledsp_save_tap"));
-    applyMacroLabels();
+    updateSliderLabel(0, {});
+    updateSliderLabel(1, mainTree.state.getProperty("macro_display_name_1").toString());
+    driveLabelApplied = false;
+    refreshEffectiveDriveDisplay();
+    syncCorrectionRowFromState();
     applyFactoryDriveWarningText();
     if (sheetRowLayout)
     {
@@ -606,6 +720,7 @@ void MobileDspMainPanel::timerCallback()
         }
     }
 
+    refreshEffectiveDriveDisplay();
     const auto now = nowMs();
     if (saveArmed && now - saveArmedAtMs > kSaveTimeoutMs - 1)
         disarmSave();
@@ -774,8 +889,11 @@ void MobileDspMainPanel::setSheetRowLayout(bool shouldUseSheetRows)
     sheetRowLayout = true;
     for (auto* row : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
         applyStepperRowLayout(row);
+    syncCorrectionRowFromState();
     applyWarningRule();
     presetRow->setPresetRowHint(lowDriveHintVisible ? text("mobiledsp_low_drive_hint") : juce::String());
+    driveLabelApplied = false;
+    refreshEffectiveDriveDisplay();
     resized();
     repaint();
 }

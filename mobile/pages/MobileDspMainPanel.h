@@ -85,7 +85,20 @@ public:
     void toggleSave();
 
     // ---- macro and drive state -------------------------------------------------------------
+    /** Index 0 relabels the DRIVE row from the state property "macro_display_name_0" (the given
+        name is not used); index 1 the CORRECTION row with the given name. Any thread. */
     void updateSliderLabel(int macroIndex, const juce::String& displayName);
+    juce::String getMacroOneDisplayLabel() const;
+    /** The DRIVE row's label and, while the DRIVE macro moves "drive" alone, its effective-drive
+        line: "drive" plus the macro's offset (0 to 20 dB), and with input leveling on the adaptive
+        drive after an "A". */
+    void refreshEffectiveDriveDisplay();
+    /** Binds the hearing-correction tree (kept only when it holds "hearingCorrectionEnabled"). */
+    void setCorrectionState(juce::AudioProcessorValueTreeState* tree);
+    /** In the sheet rows, a CORRECTION row whose hearing correction is off shows a note. */
+    void syncCorrectionRowFromState();
+    /** True when exactly one enabled slot of macro knob 0 has a target, and it is "drive". */
+    bool isPureDriveMacro() const;
     void setMacroComponentsEnabled(bool enabled);
     void setLowDriveHintVisible(bool visible);
 
@@ -144,7 +157,9 @@ public:
     float levelGlowAlpha = 0.1f, reductionGlowAlpha = 0.0f, reductionGlowPulse = 0.0f;
     float lastPaintedLevelAlpha = -1.0f, lastPaintedReductionAlpha = -1.0f;
 
-    std::array<juce::String, 2> macroDisplayNames; // knobs 0 and 1, as the state tree names them
+    juce::AudioProcessorValueTreeState* correctionState = nullptr;
+    bool driveLabelApplied = false, driveNoteCleared = false;
+    juce::String lastDriveLabel, lastDriveNoteText;
 
 private:
     juce::int64 nowMs() const;
@@ -160,7 +175,6 @@ private:
     void handleRowExpansion(MobileStepperComponent* row, bool opened);
     void relayoutAndNotify();
     bool lowDriveRule() const;
-    void applyMacroLabels();
     int buttonIndex(const juce::Component* c) const;
     float parameterPlain(const juce::String& id, float fallback) const;
 

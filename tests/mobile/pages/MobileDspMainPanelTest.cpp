@@ -7,6 +7,7 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
+#include "processor/MacroModifierSnapshot.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -514,19 +515,94 @@ TEST(MobileDspMainPanel, MacroNamesAndEnabledState)
     MainPanelRig rig;
     auto& tree = rig.processor.getMainTree();
     auto panel = rig.makePanel();
-    const auto driveDefault = LocaleManager::getInstance().getString("macro_display_drive");
-    EXPECT_EQ(panel->macroOneRow->labelText, driveDefault);
-    panel->updateSliderLabel(0, "PUNCH");
-    EXPECT_EQ(panel->macroOneRow->labelText, "PUNCH");
-    panel->updateSliderLabel(0, ParameterRouter::getDefaultDisplayName(0));
-    EXPECT_EQ(panel->macroOneRow->labelText, driveDefault);
-    panel->updateSliderLabel(0, {});
-    EXPECT_EQ(panel->macroOneRow->labelText, driveDefault);
+    auto& locale = LocaleManager::getInstance();
+    const juce::String previous = locale.getCurrentLanguage();
+    for (const auto* language : {"en", "jp", "de"})
+    {
+        locale.loadLocale(language);
+        panel->localeChanged();
+        const auto driveDefault = locale.getString("macro_display_drive");
+        struct Case { juce::String stored, shown; };
+        for (const auto& c : {Case{"PUNCH", "PUNCH"}, Case{ParameterRouter::getDefaultDisplayName(0), driveDefault},
+                              Case{"", driveDefault}})
+        {
+            tree.state.setProperty("macro_display_name_0", c.stored, nullptr);
+            panel->updateSliderLabel(0, "ignored");
+            EXPECT_EQ(panel->macroOneRow->labelText, c.shown) << language << " " << c.stored;
+        }
+        panel->updateSliderLabel(1, "WARMTH");
+        EXPECT_EQ(panel->macroTwoRow->labelText, "WARMTH");
+        panel->updateSliderLabel(1, {});
+        EXPECT_EQ(panel->macroTwoRow->labelText, locale.getString("macro_display_correction"));
+    }
+    locale.loadLocale(previous.isEmpty() ? juce::String("en") : previous);
 
     setPlain(tree, "macro_enabled", 0.0f);
-    EXPECT_NEAR(panel->macroOneRow->getAlpha(), 0.35f, 0.005f);
-    EXPECT_FALSE(panel->macroTwoRow->isEnabled());
+    for (auto* row : {panel->macroOneRow.get(), panel->macroTwoRow.get(), panel->presetRow.get()})
+    {
+        EXPECT_NEAR(row->getAlpha(), 0.35f, 0.005f);
+        EXPECT_FALSE(row->isEnabled());
+    }
     setPlain(tree, "macro_enabled", 1.0f);
     EXPECT_FLOAT_EQ(panel->macroTwoRow->getAlpha(), 1.0f);
+}
+
+TEST(MobileDspMainPanel, EffectiveDriveLineFollowsDriveMacroAndLeveling)
+{
+    MainPanelRig rig;
+    auto& tree = rig.processor.getMainTree();
+    auto* router = rig.processor.getParameterRouter();
+    ASSERT_NE(router, nullptr);
+    for (auto& slot : router->macroSlots[0])
+        slot.enabled = false;
+    router->macroSlots[0][0].paramID = "drive";
+    router->macroSlots[0][0].enabled = true;
+    auto& snapshot = const_cast<MacroModifierSnapshot&>(router->getModifierSnapshot());
+    setPlain(tree, "macro_enabled", 1.0f);
+    setPlain(tree, "inputLevelingEnabled", 0.0f);
+    auto panel = rig.makePanel();
+
+    struct Case { float drive, modifier; const char* shown; };
+    for (const auto& c : {Case{6.0f, 1.5f, "11.0"}, Case{6.0f, 0.2f, "0.0"}, Case{18.0f, 2.0f, "20.0"}, Case{6.0f, 1.0f, "6.0"}})
+    {
+        setPlain(tree, "drive", c.drive);
+        ASSERT_TRUE(snapshot.setFactor("drive", c.modifier));
+        panel->refreshEffectiveDriveDisplay();
+        EXPECT_EQ(panel->macroOneRow->secondaryValueText, c.shown) << c.drive << " x " << c.modifier;
+    }
+    setPlain(tree, "macro_enabled", 0.0f);
+    EXPECT_EQ(panel->macroOneRow->secondaryValueText, "6.0") << "macro power off: no modifier";
+    setPlain(tree, "macro_enabled", 1.0f);
+    snapshot.setFactor("drive", 1.5f);
+
+    rig.processor.adaptiveDriveDb.store(4.26f);
+    setPlain(tree, "inputLevelingEnabled", 1.0f);
+    EXPECT_EQ(panel->macroOneRow->secondaryValueText, "11.0\nA4.3");
+
+    router->macroSlots[0][1].paramID = "macro_knob_1";
+    router->macroSlots[0][1].enabled = true;
+    panel->refreshEffectiveDriveDisplay();
+    EXPECT_EQ(panel->macroOneRow->secondaryValueText, "") << "a second enabled slot: not a pure drive macro";
+    snapshot.setFactor("drive", 1.0f);
+}
+
+TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
+{
+    MainPanelRig rig;
+    auto* correction = rig.processor.getConvolutionTree();
+    ASSERT_NE(correction, nullptr);
+    setPlain(*correction, "hearingCorrectionEnabled", 0.0f);
+    auto panel = rig.makePanel();
+    panel->setCorrectionState(correction);
+    EXPECT_FALSE(panel->macroTwoRow->showsSubLabel) << "card layout: no note";
+    panel->setSheetRowLayout(true);
+    EXPECT_TRUE(panel->macroTwoRow->showsSubLabel);
+    EXPECT_EQ(panel->macroTwoRow->subLabelText, LocaleManager::getInstance().getString("mobiledsp_row_correction_off"));
+    setPlain(*correction, "hearingCorrectionEnabled", 1.0f);
+    EXPECT_FALSE(panel->macroTwoRow->showsSubLabel);
+
+    juce::AudioProcessorValueTreeState* none = nullptr;
+    panel->setCorrectionState(none);
+    EXPECT_EQ(panel->correctionState, nullptr);
 }
 } // namespace
