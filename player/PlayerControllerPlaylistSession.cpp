@@ -127,7 +127,14 @@ void PlayerController::autoSaveLoadedPlaylist()
     std::vector<PlaylistItem> items;
     items.reserve(tracks.size());
     for (const auto& track : tracks)
-        items.emplace_back(track.file, juce::String(), juce::String());
+    {
+        // Each track keeps the title and artist it was stored with (an empty artist stays empty).
+        PlaylistItem item;
+        item.file = track.file;
+        item.title = track.title.isNotEmpty() ? track.title : track.file.getFileNameWithoutExtension();
+        item.artist = track.artist;
+        items.push_back(std::move(item));
+    }
     auto& manager = playlists();
     manager.savePlaylistTracks(id, items);
     manager.loadPlaylistList();
