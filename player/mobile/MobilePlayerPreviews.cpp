@@ -6,6 +6,7 @@
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
 #include "player/library/AudioLibraryComponent.h"
+#include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobileLibraryView.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
@@ -162,6 +163,16 @@ std::unique_ptr<juce::Component> createPlaylists(ONYRLimiterAudioProcessor& proc
 std::unique_ptr<juce::Component> createPlaylistDetail(ONYRLimiterAudioProcessor& processor)
 {
     return std::make_unique<MobilePlaylistDetailView>(musicPlayerOf(processor));
+}
+
+std::unique_ptr<juce::Component> createLanding(bool cards)
+{
+    auto panel = std::make_unique<MobileLibraryLandingPanel>();
+    panel->cardsMode = cards;
+    panel->aiButtonShown = false;
+    if (!cards)
+        panel->setViewMode(MobileLibraryLandingPanel::ViewMode::Queue);
+    return panel;
 }
 
 void fillDemo(juce::Component& view)
