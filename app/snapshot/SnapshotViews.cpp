@@ -704,6 +704,7 @@ const std::vector<View>& views()
         {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
         {"mobile-library-landing", 390, 700, [](Context&) { return MobilePlayerPreviews::createLanding(true); }, nullptr},
         {"mobile-library-landing-strip", 390, 60, [](Context&) { return MobilePlayerPreviews::createLanding(false); }, nullptr},
+        {"mobile-player-content", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlayerContent(c.processor); }, nullptr, true},
         {"mobile-queue",     390, 700,     [](Context& c) { return MobilePlayerPreviews::createQueue(c.processor); }, mobilePlayerDemo, true},
         {"mobile-track-list", 390, 700,    [](Context& c) { return MobilePlayerPreviews::createTrackList(c.processor); }, mobilePlayerDemo, true},
         {"mobile-playlists", 390, 700,     [](Context& c) { return MobilePlayerPreviews::createPlaylists(c.processor); }, mobilePlayerDemo, true},

@@ -8,6 +8,7 @@
 #include "player/library/AudioLibraryComponent.h"
 #include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobileLibraryView.h"
+#include "player/mobile/MobilePlayerContentView.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "player/mobile/MobileQueueView.h"
@@ -163,6 +164,11 @@ std::unique_ptr<juce::Component> createPlaylists(ONYRLimiterAudioProcessor& proc
 std::unique_ptr<juce::Component> createPlaylistDetail(ONYRLimiterAudioProcessor& processor)
 {
     return std::make_unique<MobilePlaylistDetailView>(musicPlayerOf(processor));
+}
+
+std::unique_ptr<juce::Component> createPlayerContent(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<MobilePlayerContentView>(processor, processor.getMainTree());
 }
 
 std::unique_ptr<juce::Component> createLanding(bool cards)

@@ -18,6 +18,8 @@ std::unique_ptr<juce::Component> createQueue(ONYRLimiterAudioProcessor& processo
 std::unique_ptr<juce::Component> createTrackList(ONYRLimiterAudioProcessor& processor);
 std::unique_ptr<juce::Component> createPlaylists(ONYRLimiterAudioProcessor& processor);
 std::unique_ptr<juce::Component> createPlaylistDetail(ONYRLimiterAudioProcessor& processor);
+/** The library screen host on its landing page. */
+std::unique_ptr<juce::Component> createPlayerContent(ONYRLimiterAudioProcessor& processor);
 /** The library landing page: its card grid, or its strip of top buttons (the queue highlighted). */
 std::unique_ptr<juce::Component> createLanding(bool cards);
 
