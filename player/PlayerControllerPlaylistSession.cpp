@@ -126,15 +126,8 @@ void PlayerController::autoSaveLoadedPlaylist()
         return;
     std::vector<PlaylistItem> items;
     items.reserve(tracks.size());
-    for (const auto& track : tracks)
-    {
-        // Each track keeps the title and artist it was stored with (an empty artist stays empty).
-        PlaylistItem item;
-        item.file = track.file;
-        item.title = track.title.isNotEmpty() ? track.title : track.file.getFileNameWithoutExtension();
-        item.artist = track.artist;
-        items.push_back(std::move(item));
-    }
+    for (const auto& track : tracks) // each with the title and artist it was stored with
+        items.push_back(PlaylistItem::stored(track.file, track.title, track.artist));
     auto& manager = playlists();
     manager.savePlaylistTracks(id, items);
     manager.loadPlaylistList();

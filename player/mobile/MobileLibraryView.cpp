@@ -575,15 +575,28 @@ void MobileLibraryView::populateSavedPlaylistMenu(juce::PopupMenu& menu, std::ve
     menu.addSubMenu(libraryText("mobilelibrary_ctx_add_to_saved"), saved, true);
 }
 
+void MobileLibraryView::showMenuAt(juce::PopupMenu& menu, juce::Point<int> screenPosition,
+                                   std::function<void(MobileLibraryView&, int)> onResult)
+{
+    static OnyrPopupMenuLookAndFeel popupLookAndFeel;
+    setMenuColours(popupLookAndFeel);
+    menu.setLookAndFeel(&popupLookAndFeel);
+    juce::Component::SafePointer<MobileLibraryView> safe(this);
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
+                           .withParentComponent(getTopLevelComponent()),
+                       [safe, onResult](int result) {
+                           if (auto* live = safe.getComponent())
+                               onResult(*live, result);
+                       });
+}
+
 void MobileLibraryView::showTrackContextMenu(int row, juce::Point<int> screenPosition)
 {
     const auto file = fileOfRow(row);
     if (file == juce::File())
         return;
-    static OnyrPopupMenuLookAndFeel popupLookAndFeel;
-    setMenuColours(popupLookAndFeel);
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&popupLookAndFeel);
     menu.addItem(menuPlayNow, libraryText("mobilelibrary_play_now"));
     menu.addItem(menuPlayNext, libraryText("mobilelibrary_ctx_play_next"));
     menu.addItem(menuAddToQueue, libraryText("audioplayer_add_to_queue"));
@@ -591,14 +604,8 @@ void MobileLibraryView::showTrackContextMenu(int row, juce::Point<int> screenPos
     menu.addItem(menuNewPlaylist, libraryText("mobileplaylist_new_playlist"));
     std::vector<juce::String> ids;
     populateSavedPlaylistMenu(menu, ids);
-    juce::Component::SafePointer<MobileLibraryView> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
-                           .withParentComponent(getTopLevelComponent()),
-                       [safe, file, ids](int result) {
-                           if (auto* live = safe.getComponent())
-                               live->handleTrackMenuResult(file, result, ids);
-                       });
+    showMenuAt(menu, screenPosition,
+               [file, ids](MobileLibraryView& view, int result) { view.handleTrackMenuResult(file, result, ids); });
 }
 
 void MobileLibraryView::handleTrackMenuResult(const juce::File& file, int result, const std::vector<juce::String>& ids)
@@ -626,22 +633,13 @@ void MobileLibraryView::showBatchActionMenu(juce::Point<int> screenPosition)
     const auto files = getSelectedFiles();
     if (files.empty())
         return;
-    static OnyrPopupMenuLookAndFeel popupLookAndFeel;
-    setMenuColours(popupLookAndFeel);
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&popupLookAndFeel);
     menu.addItem(batchAddToQueue, libraryText("mobilelibrary_batch_add_queue"));
     menu.addItem(batchNewPlaylist, libraryText("mobileplaylist_new_playlist"));
     std::vector<juce::String> ids;
     populateSavedPlaylistMenu(menu, ids);
-    juce::Component::SafePointer<MobileLibraryView> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1})
-                           .withParentComponent(getTopLevelComponent()),
-                       [safe, files, ids](int result) {
-                           if (auto* live = safe.getComponent())
-                               live->handleBatchMenuResult(files, result, ids);
-                       });
+    showMenuAt(menu, screenPosition,
+               [files, ids](MobileLibraryView& view, int result) { view.handleBatchMenuResult(files, result, ids); });
 }
 
 void MobileLibraryView::handleBatchMenuResult(const std::vector<juce::File>& files, int result,

@@ -148,6 +148,9 @@ private:
     std::unique_ptr<ToggleIconButtonComponent> makeHeaderButton(const juce::String& svg, const char* tooltipKey,
                                                                 std::function<void(MobileLibraryView&)> action);
     void updateSelectModeIcon();
+    /** Shows a menu in the kit's look at a screen point; the result reaches the view while it exists. */
+    void showMenuAt(juce::PopupMenu& menu, juce::Point<int> screenPosition,
+                    std::function<void(MobileLibraryView&, int)> onResult);
     void launchChooser();
 
     AudioPlayerProcessor& player;

@@ -9,6 +9,7 @@
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/mobile/MessageThreadPost.h"
 #include "player/mobile/MobileLibraryLandingPanel.h"
+#include "player/mobile/MobileNameDialog.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "player/mobile/MobileQueueView.h"
@@ -24,13 +25,7 @@ juce::String hostText(const char* key) { return LocaleManager::getInstance().get
 
 bool isUsable(const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
 
-PlaylistItem itemOf(const juce::File& file)
-{
-    PlaylistItem item;
-    item.file = file;
-    item.title = file.getFileNameWithoutExtension();
-    return item;
-}
+PlaylistItem itemOf(const juce::File& file) { return PlaylistItem::stored(file, {}, {}); }
 
 MobilePlayerContentView::Services servicesOf(ONYRLimiterAudioProcessor& processor)
 {
@@ -414,21 +409,11 @@ juce::Component* MobilePlayerContentView::dialogParent()
 
 void MobilePlayerContentView::askForName(std::function<void(const juce::String&)> withName)
 {
-    activeInputDialog.reset();
-    juce::Component::SafePointer<MobilePlayerContentView> safe(this);
-    activeInputDialog = CustomInputDialog::show(
-        dialogParent(), hostText("playlist_dialog_create_title"), hostText("playlist_dialog_create_message"),
-        hostText("playlist_name_new"),
-        [safe, withName](bool ok, juce::String text) {
-            auto* live = safe.getComponent();
-            if (live == nullptr)
-                return;
-            live->activeInputDialog.reset();
-            const auto name = text.trim();
-            if (ok && name.isNotEmpty())
-                withName(name);
-        },
-        hostText("playlist_dialog_btn_ok"), hostText("playlist_dialog_btn_cancel"), hostText("playlist_name_new"));
+    MobileNameDialog::show(*this, activeInputDialog, dialogParent(),
+                           {hostText("playlist_dialog_create_title"), hostText("playlist_dialog_create_message"),
+                            hostText("playlist_name_new"), hostText("playlist_dialog_btn_ok"),
+                            hostText("playlist_dialog_btn_cancel"), hostText("playlist_name_new")},
+                           std::move(withName));
 }
 
 void MobilePlayerContentView::openInDetail(bool rescan)
@@ -554,31 +539,26 @@ void MobilePlayerContentView::renamePlaylist(const juce::File& playlistFile)
     if (!found.has_value())
         return;
     const auto id = found->first;
-    activeInputDialog.reset();
     juce::Component::SafePointer<MobilePlayerContentView> safe(this);
-    activeInputDialog = CustomInputDialog::show(
-        dialogParent(), hostText("playlist_menu_rename"), hostText("playlist_dialog_rename_message"), found->second,
-        [safe, id](bool ok, juce::String text) {
-            auto* live = safe.getComponent();
-            if (live == nullptr)
-                return;
-            live->activeInputDialog.reset();
-            const auto name = text.trim();
-            if (!ok || name.isEmpty())
-                return;
-            live->playlists.renamePlaylist(id, name);
-            live->playlists.loadPlaylistList();
-            live->playlists.notifyPlaylistsChanged();
-            if (live->controller.getLoadedPlaylistId() == id)
-                for (const auto& info : live->playlists.getPlaylists())
-                    if (info.id == id)
-                        live->controller.setLoadedPlaylistSession(id, info.name, info.file,
-                                                                  live->controller.getLoadedPlaylistTracks(),
-                                                                  live->controller.getLoadedPlaylistSelectionIndex());
-            if (live->playlistsView != nullptr)
-                live->playlistsView->scanForPlaylists();
-        },
-        hostText("customnotificationdialog_ok"), hostText("common_cancel"), found->second);
+    MobileNameDialog::show(*this, activeInputDialog, dialogParent(),
+                           {hostText("playlist_menu_rename"), hostText("playlist_dialog_rename_message"), found->second,
+                            hostText("customnotificationdialog_ok"), hostText("common_cancel"), found->second},
+                           [safe, id](const juce::String& name) {
+                               auto* live = safe.getComponent();
+                               if (live == nullptr)
+                                   return;
+                               live->playlists.renamePlaylist(id, name);
+                               live->playlists.loadPlaylistList();
+                               live->playlists.notifyPlaylistsChanged();
+                               if (live->controller.getLoadedPlaylistId() == id)
+                                   for (const auto& info : live->playlists.getPlaylists())
+                                       if (info.id == id)
+                                           live->controller.setLoadedPlaylistSession(
+                                               id, info.name, info.file, live->controller.getLoadedPlaylistTracks(),
+                                               live->controller.getLoadedPlaylistSelectionIndex());
+                               if (live->playlistsView != nullptr)
+                                   live->playlistsView->scanForPlaylists();
+                           });
 }
 
 void MobilePlayerContentView::deletePlaylist(const juce::File& playlistFile)

@@ -123,11 +123,7 @@ void fillPlaylists()
         std::vector<PlaylistItem> items;
         for (size_t t = (size_t) i; t < tracks.size(); t += 2)
         {
-            PlaylistItem item;
-            item.file = tracks[t].file;
-            item.title = tracks[t].title;
-            item.artist = tracks[t].artist;
-            items.push_back(item);
+            items.push_back(PlaylistItem::stored(tracks[t].file, tracks[t].title, tracks[t].artist));
         }
         manager.createPlaylistWithTracks(names[i], items);
     }

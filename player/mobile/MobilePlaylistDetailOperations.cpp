@@ -4,6 +4,7 @@
 #include "player/mobile/MobilePlaylistDetailView.h"
 
 #include "common/LocaleManager.h"
+#include "player/mobile/MobileNameDialog.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
@@ -23,13 +24,7 @@ std::vector<PlaylistItem> MobilePlaylistDetailView::itemsOf(const std::vector<Pl
     std::vector<PlaylistItem> items;
     items.reserve(list.size());
     for (const auto& track : list)
-    {
-        PlaylistItem item;
-        item.file = track.file;
-        item.title = track.title.isNotEmpty() ? track.title : track.file.getFileNameWithoutExtension();
-        item.artist = track.artist;
-        items.push_back(std::move(item));
-    }
+        items.push_back(PlaylistItem::stored(track.file, track.title, track.artist));
     return items;
 }
 
@@ -68,21 +63,10 @@ void MobilePlaylistDetailView::promptForPlaylistName(const juce::String& title, 
                                                      const juce::String& initial,
                                                      std::function<void(const juce::String&)> withName)
 {
-    activeInputDialog.reset();
-    juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
-    activeInputDialog = CustomInputDialog::show(
-        dialogParent(), title, message, initial,
-        [safe, withName](bool ok, juce::String text) {
-            auto* live = safe.getComponent();
-            if (live == nullptr)
-                return;
-            live->activeInputDialog.reset();
-            const auto name = text.trim();
-            if (ok && name.isNotEmpty() && withName)
-                withName(name);
-        },
-        operationText("playlist_dialog_btn_ok"), operationText("playlist_dialog_btn_cancel"),
-        operationText("playlist_name_new"));
+    MobileNameDialog::show(*this, activeInputDialog, dialogParent(),
+                           {title, message, initial, operationText("playlist_dialog_btn_ok"),
+                            operationText("playlist_dialog_btn_cancel"), operationText("playlist_name_new")},
+                           std::move(withName));
 }
 
 void MobilePlaylistDetailView::showConfirm(const juce::String& title, const juce::String& message,
@@ -167,23 +151,29 @@ void MobilePlaylistDetailView::renameSavedPlaylist(const juce::File& file)
                               auto* live = safe.getComponent();
                               if (live == nullptr)
                                   return;
-                              live->playlists.renamePlaylist(id, newName);
-                              live->playlists.loadPlaylistList();
-                              if (live->controller.getLoadedPlaylistId() == id)
-                              {
-                                  auto file = live->controller.getLoadedPlaylistFile();
-                                  auto name = newName;
-                                  if (const auto renamed = live->findById(id))
-                                  {
-                                      file = renamed->file;
-                                      name = renamed->name;
-                                  }
-                                  live->controller.setLoadedPlaylistSession(id, name, file,
-                                                                            live->controller.getLoadedPlaylistTracks(),
-                                                                            live->controller.getLoadedPlaylistSelectionIndex());
-                              }
-                              live->rescanAndRefresh();
+                              live->finishRename(id, newName);
                           });
+}
+
+void MobilePlaylistDetailView::finishRename(const juce::String& id, const juce::String& newName)
+{
+    playlists.renamePlaylist(id, newName);
+    playlists.loadPlaylistList();
+    // Only the playlist the prompt opened for takes the new name: its stored (unique) name and
+    // the file under it, with the tracks it holds now.
+    if (controller.getLoadedPlaylistId() == id)
+    {
+        auto file = controller.getLoadedPlaylistFile();
+        auto name = newName;
+        if (const auto renamed = findById(id))
+        {
+            file = renamed->file;
+            name = renamed->name;
+        }
+        controller.setLoadedPlaylistSession(id, name, file, controller.getLoadedPlaylistTracks(),
+                                            controller.getLoadedPlaylistSelectionIndex());
+    }
+    rescanAndRefresh();
 }
 
 void MobilePlaylistDetailView::deleteSavedPlaylist(const juce::File& file)
@@ -313,24 +303,7 @@ void MobilePlaylistDetailView::renameLoadedPlaylist()
                               auto* live = safe.getComponent();
                               if (live == nullptr)
                                   return;
-                              live->playlists.renamePlaylist(id, newName);
-                              live->playlists.loadPlaylistList();
-                              // Only the playlist the prompt opened for takes the new name.
-                              if (live->controller.getLoadedPlaylistId() != id)
-                              {
-                                  live->rescanAndRefresh();
-                                  return;
-                              }
-                              auto file = live->controller.getLoadedPlaylistFile();
-                              auto name = newName;
-                              if (const auto renamed = live->findById(id))
-                              {
-                                  file = renamed->file;
-                                  name = renamed->name;
-                              }
-                              live->controller.setLoadedPlaylistSession(id, name, file,
-                                                                        live->controller.getLoadedPlaylistTracks(),
-                                                                        live->controller.getLoadedPlaylistSelectionIndex());
+                              live->finishRename(id, newName);
                           });
 }
 

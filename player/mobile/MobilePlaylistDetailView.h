@@ -134,6 +134,7 @@ private:
     std::optional<PlaylistManager::PlaylistInfo> findById(const juce::String& id) const;
     void showConfirm(const juce::String& title, const juce::String& message, std::function<void(bool)> answer);
     void rescanAndRefresh();
+    void finishRename(const juce::String& id, const juce::String& newName);
     juce::Component* dialogParent();
 
     AudioPlayerProcessor& processor;

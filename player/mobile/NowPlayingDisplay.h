@@ -158,6 +158,9 @@ private:
                      juce::Colour placeholderFill, const juce::Font& glyphFont);
     void drawMarquee(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float offset,
                      float textWidth, bool scrolls, bool centred, juce::Justification still);
+    /** The title and artist lines (measured, and scrolling when wider than their boxes). */
+    void drawTextLines(juce::Graphics& g, juce::Rectangle<float> titleBox, const juce::Font& titleFont,
+                       juce::Rectangle<float> artistBox, const juce::Font& artistFont, bool centred);
     void drawProgress(juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour track, juce::Colour fill);
     void paintExpanded(juce::Graphics& g, float w, float h);
     void paintCompact(juce::Graphics& g, float w, float h);

@@ -229,6 +229,27 @@ void NowPlayingDisplay::drawMarquee(juce::Graphics& g, const juce::String& text,
                juce::Justification::centredLeft, false);
 }
 
+void NowPlayingDisplay::drawTextLines(juce::Graphics& g, juce::Rectangle<float> titleBox, const juce::Font& titleFont,
+                                      juce::Rectangle<float> artistBox, const juce::Font& artistFont, bool centred)
+{
+    using namespace TemplateConstantsV2;
+    const auto still = centred ? juce::Justification::centred : juce::Justification::centredLeft;
+    const auto title = titleText();
+    g.setFont(titleFont);
+    g.setColour(Mobile::TRANSPORT_ICON);
+    titleTextWidth = measureTextWidth(title, titleFont);
+    titleAvailableWidth = titleBox.getWidth();
+    titleScrolls = titleTextWidth > titleAvailableWidth;
+    drawMarquee(g, title, titleBox, titleScrollOffset, titleTextWidth, titleScrolls, centred, still);
+    const auto artist = artistLine();
+    g.setFont(artistFont);
+    g.setColour(Mobile::TRANSPORT_ICON_DIM);
+    artistTextWidth = measureTextWidth(artist, artistFont);
+    artistAvailableWidth = artistBox.getWidth();
+    artistScrolls = artistTextWidth > artistAvailableWidth;
+    drawMarquee(g, artist, artistBox, artistScrollOffset, artistTextWidth, artistScrolls, centred, still);
+}
+
 void NowPlayingDisplay::drawProgress(juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour track, juce::Colour fill)
 {
     g.setColour(track);
@@ -278,23 +299,8 @@ void NowPlayingDisplay::paintExpanded(juce::Graphics& g, float w, float h)
                 placeholderFont);
 
     const float room = std::max(w - 40.0f, 0.0f);
-    const auto title = titleText();
-    g.setFont(expandedTitleFont);
-    g.setColour(Mobile::TRANSPORT_ICON);
-    titleTextWidth = measureTextWidth(title, expandedTitleFont);
-    titleAvailableWidth = room;
-    titleScrolls = titleTextWidth > room;
-    drawMarquee(g, title, {20.0f, geo.titleY, room, 24.0f}, titleScrollOffset, titleTextWidth, titleScrolls, true,
-                juce::Justification::centred);
-
-    const auto artist = artistLine();
-    g.setFont(expandedArtistFont);
-    g.setColour(Mobile::TRANSPORT_ICON_DIM);
-    artistTextWidth = measureTextWidth(artist, expandedArtistFont);
-    artistAvailableWidth = room;
-    artistScrolls = artistTextWidth > room;
-    drawMarquee(g, artist, {20.0f, geo.titleY + 24.0f, room, 26.0f}, artistScrollOffset, artistTextWidth, artistScrolls,
-                true, juce::Justification::centred);
+    drawTextLines(g, {20.0f, geo.titleY, room, 24.0f}, expandedTitleFont, {20.0f, geo.titleY + 24.0f, room, 26.0f},
+                  expandedArtistFont, true);
 
     g.setFont(expandedTimeFont);
     g.setColour(Mobile::TRANSPORT_ICON_DIM);
@@ -335,23 +341,8 @@ void NowPlayingDisplay::paintCompact(juce::Graphics& g, float w, float h)
                juce::Rectangle<float>(w - 10.0f - tw, y + 7.0f, tw, 26.0f), juce::Justification::centredRight, false);
     const float room = compactTextRoom(w);
 
-    const auto title = titleText();
-    g.setFont(compactTitleFont);
-    g.setColour(Mobile::TRANSPORT_ICON);
-    titleTextWidth = measureTextWidth(title, compactTitleFont);
-    titleAvailableWidth = room;
-    titleScrolls = titleTextWidth > room;
-    drawMarquee(g, title, {10.0f, y + 7.0f, room, 13.0f}, titleScrollOffset, titleTextWidth, titleScrolls, false,
-                juce::Justification::centredLeft);
-
-    const auto artist = artistLine();
-    g.setFont(compactDetailFont);
-    g.setColour(Mobile::TRANSPORT_ICON_DIM);
-    artistTextWidth = measureTextWidth(artist, compactDetailFont);
-    artistAvailableWidth = room;
-    artistScrolls = artistTextWidth > room;
-    drawMarquee(g, artist, {10.0f, y + 20.0f, room, 13.0f}, artistScrollOffset, artistTextWidth, artistScrolls, false,
-                juce::Justification::centredLeft);
+    drawTextLines(g, {10.0f, y + 7.0f, room, 13.0f}, compactTitleFont, {10.0f, y + 20.0f, room, 13.0f}, compactDetailFont,
+                  false);
 
     drawArtwork(g, 10.0f, y + 36.0f, 44.0f, 6.0f, Mobile::TRANSPORT_BG_CIRCLE, Mobile::TRANSPORT_BG_LIGHT,
                 compactPlaceholderFont);
@@ -372,20 +363,5 @@ void NowPlayingDisplay::paintMinimal(juce::Graphics& g, float w, float)
         g.drawText(noMediaText, juce::Rectangle<float>(64.0f, 10.0f, room, 44.0f), juce::Justification::centredLeft, true);
         return;
     }
-    const auto title = titleText();
-    g.setFont(compactTitleFont);
-    g.setColour(Mobile::TRANSPORT_ICON);
-    titleTextWidth = measureTextWidth(title, compactTitleFont);
-    titleAvailableWidth = room;
-    titleScrolls = titleTextWidth > room;
-    drawMarquee(g, title, {64.0f, 10.0f, room, 22.0f}, titleScrollOffset, titleTextWidth, titleScrolls, false,
-                juce::Justification::centredLeft);
-    const auto artist = artistLine();
-    g.setFont(compactDetailFont);
-    g.setColour(Mobile::TRANSPORT_ICON_DIM);
-    artistTextWidth = measureTextWidth(artist, compactDetailFont);
-    artistAvailableWidth = room;
-    artistScrolls = artistTextWidth > room;
-    drawMarquee(g, artist, {64.0f, 32.0f, room, 22.0f}, artistScrollOffset, artistTextWidth, artistScrolls, false,
-                juce::Justification::centredLeft);
+    drawTextLines(g, {64.0f, 10.0f, room, 22.0f}, compactTitleFont, {64.0f, 32.0f, room, 22.0f}, compactDetailFont, false);
 }
