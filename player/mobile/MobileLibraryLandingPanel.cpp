@@ -1,5 +1,6 @@
 #include "player/mobile/MobileLibraryLandingPanel.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -50,7 +51,7 @@ const char* const cardIconPaths[] = {personPath,       albumPath,      musicNote
 
 std::unique_ptr<juce::Drawable> drawableOf(const juce::String& svg, juce::Colour from, juce::Colour to)
 {
-    auto xml = juce::parseXML(svg);
+    auto xml = BoundedParse::parseXml(svg);
     if (xml == nullptr)
         return nullptr;
     auto drawable = juce::Drawable::createFromSVG(*xml);
