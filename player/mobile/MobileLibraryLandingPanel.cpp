@@ -356,6 +356,7 @@ void MobileLibraryLandingPanel::resized()
     for (int i = 0; i < cardCount; ++i)
         getCardButton(i).setVisible(false);
     foldersCardButton->setVisible(false);
+    topNowPlayingButton->setIconFromSvg(materialIcon(alternateNowPlayingIcon ? viewCarouselPath : dashboardPath, "#fff"));
     for (auto* b : {topNowPlayingButton.get(), topQueueButton.get(), topLibraryButton.get(), topPlaylistsButton.get()})
         b->setVisible(true);
     topAiButton->setVisible(aiButtonShown);

@@ -182,14 +182,19 @@ void MobilePlaylistDetailView::deleteSavedPlaylist(const juce::File& file)
     const auto info = findByFile(file);
     if (!info.has_value())
         return;
-    const auto id = info->id;
+    confirmDelete(info->id, operationText("playlist_dialog_delete_saved_msg"));
+}
+
+void MobilePlaylistDetailView::confirmDelete(const juce::String& id, const juce::String& message)
+{
     juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
-    showConfirm(operationText("playlist_menu_delete"), operationText("playlist_dialog_delete_saved_msg"), [safe, id](bool yes) {
+    showConfirm(operationText("playlist_menu_delete"), message, [safe, id](bool yes) {
         auto* live = safe.getComponent();
         if (live == nullptr || !yes)
             return;
         live->playlists.deletePlaylist(id);
         live->playlists.loadPlaylistList();
+        // The playlist the question was asked for goes; another one loaded meanwhile stays loaded.
         if (live->controller.getLoadedPlaylistId() == id)
             live->controller.clearLoadedPlaylistSession();
         live->rescanAndRefresh();
@@ -312,18 +317,7 @@ void MobilePlaylistDetailView::deleteLoadedPlaylist()
     const auto id = controller.getLoadedPlaylistId();
     if (id.isEmpty())
         return;
-    juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
-    showConfirm(operationText("playlist_menu_delete"), operationText("playlist_dialog_delete_current_msg"), [safe, id](bool yes) {
-        auto* live = safe.getComponent();
-        if (live == nullptr || !yes)
-            return;
-        live->playlists.deletePlaylist(id);
-        live->playlists.loadPlaylistList();
-        // Another playlist loaded meanwhile stays loaded.
-        if (live->controller.getLoadedPlaylistId() == id)
-            live->controller.clearLoadedPlaylistSession();
-        live->rescanAndRefresh();
-    });
+    confirmDelete(id, operationText("playlist_dialog_delete_current_msg"));
 }
 
 void MobilePlaylistDetailView::deleteSelectedSong()

@@ -135,6 +135,7 @@ private:
     void showConfirm(const juce::String& title, const juce::String& message, std::function<void(bool)> answer);
     void rescanAndRefresh();
     void finishRename(const juce::String& id, const juce::String& newName);
+    void confirmDelete(const juce::String& id, const juce::String& message);
     juce::Component* dialogParent();
 
     AudioPlayerProcessor& processor;
