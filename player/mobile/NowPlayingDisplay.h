@@ -75,6 +75,8 @@ public:
     double getDurationSeconds() const noexcept { return durationSeconds; }
     double getPositionSeconds() const noexcept { return positionSeconds; }
     bool getIsPlaying() const noexcept { return isPlaying; }
+    /** What the compact and minimal bars write while there is nothing to show. */
+    const juce::String& getNoMediaText() const noexcept { return noMediaText; }
     const juce::Image& getArtwork() const noexcept { return artwork; }
     const juce::String& getArtworkKey() const noexcept { return artworkKey; }
     juce::Rectangle<float> getSeekBounds() const noexcept { return seekBounds; }

@@ -93,6 +93,7 @@ TEST_F(NowPlayingBarTest, NothingLoadedReadsNoTrackAndTheFirstPlayLoopsTheDemoTr
     bar->updateFromInternalPlayer();
     EXPECT_EQ(bar->displayTitle, "No Track");
     EXPECT_FALSE(bar->hasMedia);
+    EXPECT_EQ(bar->getNoMediaText(), "No media playing");
     EXPECT_EQ(bar->getDurationSeconds(), 0.0);
 
     // The demo track missing: the press falls through to play.
