@@ -267,3 +267,33 @@ TEST_F(PlaylistDetailTest, OpeningAFileFromTheBrowserSavesTheOldPlaylistFirst)
     EXPECT_EQ(controller->getLoadedPlaylistName(), "Stray");
     EXPECT_TRUE(controller->getLoadedPlaylistTracks().empty());
 }
+
+TEST_F(PlaylistDetailTest, EditsOnTheMessageThreadBesideBackgroundScansAndAddsKeepEveryTrack)
+{
+    const auto id = loadSaved("Busy", tracks({"M1", "M2"}), 0);
+    const auto file = controller->getLoadedPlaylistFile();
+    auto& browser = view->getPlaylistBrowser();
+    std::thread adder([this, id] {
+        for (int i = 0; i < 10; ++i)
+            playlists.addTracksToPlaylist(id, {PlaylistItem::stored(song("bg" + juce::String(i) + ".mp3"), {}, {})});
+    });
+    for (int round = 0; round < 10; ++round)
+    {
+        browser.scanForPlaylists();
+        view->sortTracks(round % 2 == 0);
+        pumpFor(2);
+    }
+    adder.join();
+    pumpFor(100);
+    // Each write replaced the file whole: it parses and holds the tracks of the edits; the scans
+    // left one playlist listed. (A build with ThreadSanitizer runs the same steps for races.)
+    const auto stored = PlayerJsonFile::read(file)["tracks"];
+    ASSERT_TRUE(stored.isArray());
+    std::vector<std::string> titlesStored;
+    for (int i = 0; i < stored.size(); ++i)
+        titlesStored.push_back(stored[i]["title"].toString().toStdString());
+    EXPECT_NE(std::find(titlesStored.begin(), titlesStored.end(), "M1"), titlesStored.end());
+    EXPECT_NE(std::find(titlesStored.begin(), titlesStored.end(), "M2"), titlesStored.end());
+    playlists.loadPlaylistList();
+    EXPECT_EQ(playlists.getNumPlaylists(), 1);
+}
