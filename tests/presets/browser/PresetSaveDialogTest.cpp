@@ -280,10 +280,12 @@ TEST_F(DialogTest, SaveDialogKeepsABlankNameOpenWithTheFocusInTheNameField)
     };
     window.root.addAndMakeVisible(dialog);
     dialog.typeCombo.setSelectedId(saveDialogItemIdOf("CROSSFEED PRESET"), juce::sendNotificationSync);
-    pumpFor(20); // the posted focus step of setVisible
-    dialog.cancelButton.grabKeyboardFocus();
-    if (!dialog.cancelButton.hasKeyboardFocus(false))
+    pumpFor(50); // the window takes the focus
+    dialog.setVisible(true); // as the opening does: the focus step is posted
+    pumpFor(20);
+    if (!dialog.nameEditor.hasKeyboardFocus(true))
         GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    EXPECT_EQ(dialog.nameEditor.getHighlightedRegion(), juce::Range<int>(0, 9)) << "the name, selected";
 
     for (const char* blank : {"", "   ", " \t "})
     {
@@ -320,4 +322,43 @@ TEST_F(DialogTest, SaveDialogRelabelsItselfAfterALanguageChangeFromAnyThread)
     LocaleManager::getInstance().loadLocale("en");
     ASSERT_TRUE(pumpUntil([&] { return d.saveButton.getButtonText() == "SAVE"; }));
     EXPECT_EQ(d.limiterSourceLabel.getText(), "Limiter Column");
+}
+
+TEST_F(DialogTest, SaveDialogButtonsFitTheirTextInEveryLanguage)
+{
+    // Only the text is drawn: the pill's fill and rim are made transparent.
+    namespace DO = TemplateConstantsV2::DialogOverlay;
+    ColourOverride clear{{&DO::PILL_FILL, juce::Colours::transparentBlack},
+                         {&DO::PILL_BORDER_1, juce::Colours::transparentBlack},
+                         {&DO::PILL_BORDER_2, juce::Colours::transparentBlack}};
+    CustomPresetSaveDialog dialog("Save Preset");
+    for (const char* language : {"de", "jp", "ru", "fr"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        ASSERT_TRUE(pumpUntil([&] { return dialog.cancelButton.getButtonText() != "CANCEL"; }));
+        for (auto* button : {&dialog.saveButton, &dialog.cancelButton})
+        {
+            const auto image = render(*button);
+            int left = image.getWidth(), right = -1;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt(x, y).getAlpha() > 0)
+                    {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            // The kit's pill keeps the text 20 px from each end, which cuts these words with an
+            // ellipsis; here the text may use all but 10 px at either end.
+            EXPECT_GE(left, 10) << button->getButtonText();
+            EXPECT_LE(right, 70) << button->getButtonText();
+            const float natural = button->getLookAndFeel()
+                                      .getTextButtonFont(*button, button->getHeight())
+                                      .getStringWidthFloat(button->getButtonText());
+            EXPECT_GE((float)(right - left + 1), 0.6f * natural - 2.0f)
+                << button->getButtonText() << " " << left << " " << right << " " << natural;
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(10);
 }

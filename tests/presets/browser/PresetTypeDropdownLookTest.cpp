@@ -183,5 +183,7 @@ TEST_F(DialogTest, TypeListFieldArrowIsOpaqueOnlyWhilePressedAndTheMenuOpensInsi
     EXPECT_EQ(options.getMinimumWidth(), 200);
     EXPECT_EQ(options.getStandardItemHeight(), 28);
     EXPECT_EQ(options.getInitiallySelectedItemId(), 5);
+    EXPECT_EQ(PresetTypeDropdownLookAndFeel().findColour(juce::PopupMenu::backgroundColourId).getAlpha(), 0xD9)
+        << "translucent, so that the menu window keeps its corners transparent";
     box.setLookAndFeel(nullptr);
 }
