@@ -898,29 +898,21 @@ void MobileDspMainPanel::setSheetRowLayout(bool shouldUseSheetRows)
     repaint();
 }
 
-void MobileDspMainPanel::setSheetTitle(const juce::String& title)
+void MobileDspMainPanel::setSheetText(juce::String& field, const juce::String& value)
 {
-    if (title == sheetTitle)
+    if (value == field)
         return;
-    const bool emptinessChanged = title.isEmpty() != sheetTitle.isEmpty();
-    sheetTitle = title;
+    const bool emptinessChanged = value.isEmpty() != field.isEmpty();
+    field = value;
     if (sheetRowLayout && emptinessChanged)
         relayoutAndNotify();
     else if (sheetRowLayout)
         repaint();
 }
 
-void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb)
-{
-    if (blurb == sheetBlurb)
-        return;
-    const bool emptinessChanged = blurb.isEmpty() != sheetBlurb.isEmpty();
-    sheetBlurb = blurb;
-    if (sheetRowLayout && emptinessChanged)
-        relayoutAndNotify();
-    else if (sheetRowLayout)
-        repaint();
-}
+void MobileDspMainPanel::setSheetTitle(const juce::String& title) { setSheetText(sheetTitle, title); }
+
+void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb) { setSheetText(sheetBlurb, blurb); }
 
 void MobileDspMainPanel::resized()
 {

@@ -174,6 +174,8 @@ private:
     void closeRowDescription(MobileStepperComponent& row);
     void handleRowExpansion(MobileStepperComponent* row, bool opened);
     void relayoutAndNotify();
+    /** Title and blurb: an emptiness change relays out the sheet rows, any other change repaints. */
+    void setSheetText(juce::String& field, const juce::String& value);
     bool lowDriveRule() const;
     int buttonIndex(const juce::Component* c) const;
     float parameterPlain(const juce::String& id, float fallback) const;
