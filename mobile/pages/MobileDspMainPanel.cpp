@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/chrome/MobileSectionLabel.h"
 #include "mobile/pages/InlineWarningLink.h"
+#include "mobile/pages/MobileMeterReadoutComponent.h"
 #include "presets/MobileStateXml.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetAssignmentFile.h"
@@ -175,6 +176,10 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
             p->setValueNotifyingHost(on ? 1.0f : 0.0f);
     };
     addAndMakeVisible(*presetRow);
+
+    meterReadout = std::make_unique<MobileMeterReadoutComponent>(mainTree, processor);
+    meterReadout->setCaptionStripEnabled(false);
+    addAndMakeVisible(*meterReadout);
 
     warningLink = std::make_unique<InlineWarningLink>();
     warningLink->setMouseCursor(juce::MouseCursor::PointingHandCursor);
@@ -790,12 +795,14 @@ void MobileDspMainPanel::mouseDoubleClick(const juce::MouseEvent& e)
 void MobileDspMainPanel::visibilityChanged()
 {
     chooseTimerRate();
+    meterReadout->chooseTimerRate();
     setLowDriveHintVisible(lowDriveRule());
 }
 
 void MobileDspMainPanel::parentHierarchyChanged()
 {
     chooseTimerRate();
+    meterReadout->chooseTimerRate();
     setLowDriveHintVisible(lowDriveRule());
 }
 
@@ -943,6 +950,8 @@ void MobileDspMainPanel::resized()
         presetRow->setBounds(e + 8 + (W - 16 - P) / 2, y2, P, 134);
         scaleLabelArea = {(float) e, (float) (y2 + 134), (float) W, (float) (spare + 20)};
         scaleBarArea = {(float) (e + 19), (float) (y2 + 134 + spare + 20), (float) (W - 38), 7.0f};
+        const int readoutTop = y2 + 134 + spare + 20 + 7;
+        meterReadout->setBounds(e, readoutTop, W, std::max(h - readoutTop, 20));
         titleArea = blurbArea = moodDescriptionArea = {};
         chevronArea = {};
         return;
@@ -1002,6 +1011,7 @@ void MobileDspMainPanel::resized()
     }
     scaleLabelArea = {15.0f, (float) (y + 8), (float) W, 20.0f};
     scaleBarArea = {26.0f, (float) (y + 28), (float) (W - 22), 7.0f};
+    meterReadout->setBounds(15, y + 35, W, 20);
 }
 
 // ---- painting ------------------------------------------------------------------------------------------

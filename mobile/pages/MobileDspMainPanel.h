@@ -27,6 +27,7 @@ class ONYRLimiterAudioProcessor;
 class MobileStepperComponent;
 class ToggleIconButtonComponent;
 class InlineWarningLink;
+class MobileMeterReadoutComponent;
 
 class MobileDspMainPanel : public RoundedPanelBase,
                            public juce::Timer,
@@ -143,6 +144,7 @@ public:
     int flashIndex = -1;
 
     std::unique_ptr<MobileStepperComponent> macroOneRow, macroTwoRow, presetRow;
+    std::unique_ptr<MobileMeterReadoutComponent> meterReadout;
 
     int pendingMoodIndex = -1;
     juce::int64 pendingMoodSinceMs = 0;

@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "mobile/pages/InlineWarningLink.h"
 #include "mobile/pages/MobileDspMainPanel.h"
+#include "mobile/pages/MobileMeterReadoutComponent.h"
 #include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
 #include "processor/MacroModifierSnapshot.h"
@@ -388,6 +389,7 @@ TEST(MobileDspMainPanel, CardLayoutGeometry)
     EXPECT_EQ(panel->presetRow->getBounds(), juce::Rectangle<int>(37, 326, 226, 134));
     EXPECT_EQ(panel->scaleLabelArea, juce::Rectangle<float>(8, 460, 284, 96));
     EXPECT_EQ(panel->scaleBarArea, juce::Rectangle<float>(27, 556, 246, 7));
+    EXPECT_EQ(panel->meterReadout->getBounds(), juce::Rectangle<int>(8, 563, 284, 37));
 
     panel->setBounds(0, 0, 300, 350);
     EXPECT_EQ(panel->macroOneRow->getY(), 16 + 36 + 8) << "no spare space: the rows follow the icons";
@@ -409,6 +411,7 @@ TEST(MobileDspMainPanel, SheetLayoutGeometryAndDescriptions)
     EXPECT_EQ(panel->macroTwoRow->getBounds(), juce::Rectangle<int>(15, 131, 360, 48));
     EXPECT_EQ(panel->presetRow->getBounds(), juce::Rectangle<int>(15, 187, 360, 96));
     EXPECT_EQ(panel->scaleBarArea, juce::Rectangle<float>(26, 311, 338, 7));
+    EXPECT_EQ(panel->meterReadout->getBounds(), juce::Rectangle<int>(15, 318, 360, 20));
     EXPECT_EQ(layoutChanges, 0);
 
     panel->setSheetTitle("TITLE");
