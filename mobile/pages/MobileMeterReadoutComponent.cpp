@@ -1,5 +1,6 @@
 #include "mobile/pages/MobileMeterReadoutComponent.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
@@ -10,7 +11,7 @@
 
 void IconFrameComponent::setIconFromSvg(const juce::String& svg)
 {
-    if (auto xml = juce::XmlDocument::parse(svg))
+    if (auto xml = BoundedParse::parseXml(svg))
         if (auto parsed = juce::Drawable::createFromSVG(*xml))
             drawable = std::move(parsed);
     repaint();
