@@ -581,7 +581,7 @@ void AudioHistoryComponent::HistoryDataSource::paintRowContent(juce::Graphics& g
     g.setColour(inkAlpha(0xF2));
     g.setFont(markerFont);
     g.drawText(juce::String::fromUTF8("\xe2\x96\xb6"), pill, juce::Justification::centred, false);
-    g.setColour(inkAlpha(0x2E));
+    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x2E)); // a rule, not text
     g.fillRect(6, height - 1, width - 12, 1);
 }
 
