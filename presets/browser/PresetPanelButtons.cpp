@@ -1,5 +1,5 @@
 // What the preset panel's action bar and filter buttons do. Saving, re-saving, deleting and the
-// export belong to the save paths; their buttons do nothing here yet.
+// export hand over to their own files (PresetPanelSaves, -Resave, -Deletion, -Export).
 
 #include "presets/browser/PresetPanel.h"
 
@@ -42,6 +42,19 @@ void PresetPanel::buttonClicked(juce::Button* button)
     else if (button == saveButton.get())
     {
         showSavePresetDialog();
+    }
+    else if (button == resaveButton.get())
+    {
+        requestResaveOfSelectedRow();
+    }
+    else if (button == deleteButton.get())
+    {
+        if (selectedPresetRow >= 0 && selectedPresetRow < static_cast<int>(presetRows.size()))
+            deletePreset(selectedPresetRow);
+    }
+    else if (button == exportButton.get())
+    {
+        exportSelectedPreset();
     }
     else if (button == filterButton.get())
     {
