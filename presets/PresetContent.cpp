@@ -139,7 +139,8 @@ int appendMacroChildren(juce::XmlElement& root, juce::AudioProcessorValueTreeSta
 }
 
 int appendMetaChildren(juce::XmlElement& root, juce::AudioProcessorValueTreeState& mainTree,
-                       juce::AudioProcessorValueTreeState* hearingTree, juce::AudioProcessorValueTreeState* crossfeedTree,
+                       juce::AudioProcessorValueTreeState* hearingTree,
+                       juce::AudioProcessorValueTreeState* crossfeedTree,
                        juce::AudioProcessorValueTreeState* postDspTree, ParameterRouter* router)
 {
     int count = appendQuozFullChildren(root, mainTree, hearingTree);
@@ -200,9 +201,9 @@ juce::var attributesAsText(const juce::XmlElement& element)
 
 juce::var groupValuesPayload(const juce::XmlElement& root)
 {
-    static const juce::StringArray header{"name",    "description",       "category",    "parameterGroupId",
-                                          "isFactory", "version",         "client_updated_at", "preset_uuid",
-                                          "lookupId", "syncedFrom"};
+    static const juce::StringArray header{"name",      "description", "category",          "parameterGroupId",
+                                          "isFactory", "version",     "client_updated_at", "preset_uuid",
+                                          "lookupId",  "syncedFrom"};
     juce::StringArray textual{"postdsp_curve_blob"};
     for (const auto* property : PresetService::profileSlotAttributes())
         textual.add(property);

@@ -59,7 +59,8 @@ int appendMacroChildren(juce::XmlElement& root, juce::AudioProcessorValueTreeSta
 // "POSTDSPEQ_STATE" (each tree only when given), "MACRO_PARAMS", the router's state and
 // "GRAPHS_PARAMS" with both panel layouts. Returns the number of parameter values.
 int appendMetaChildren(juce::XmlElement& root, juce::AudioProcessorValueTreeState& mainTree,
-                       juce::AudioProcessorValueTreeState* hearingTree, juce::AudioProcessorValueTreeState* crossfeedTree,
+                       juce::AudioProcessorValueTreeState* hearingTree,
+                       juce::AudioProcessorValueTreeState* crossfeedTree,
                        juce::AudioProcessorValueTreeState* postDspTree, ParameterRouter* router);
 
 // A full-state preset: a root of the main tree's state type with one "PARAM" ("id", "value" in

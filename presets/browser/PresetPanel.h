@@ -347,9 +347,20 @@ private:
         tells how the upload went. Does nothing once the panel is gone or going. */
     std::function<void(const PresetCrudResult&)> makeUploadCallback(const juce::File& written, const juce::String& uuid,
                                                                    bool reportOutcome);
-    /** The overwrite question of a save wrapper, or the writer at once when the name is free. */
-    void askBeforeOverwriting(const juce::File& folder, const juce::String& name, const juce::String& prefixKey,
-                              std::function<void(PresetPanel&, bool overwrite)> writer);
+    /** One upload of a written preset: an update (uuid, name, description, kind, payload) or a
+        create (the same with category, preset type and plugin section, product "QUOZ"). */
+    struct Upload
+    {
+        bool update = false;
+        juce::String uuid, name, description, category, presetType, pluginSection, kind;
+        juce::var payload;
+    };
+    void upload(const Upload& request, std::function<void(const PresetCrudResult&)> callback);
+    /** The common part of a save wrapper: the kind's folder, made when missing (the failure told
+        with folderFailure), then the overwrite question, or the writer at once when the name is
+        free in the folder. */
+    void askBeforeOverwriting(const juce::File& folder, const juce::String& folderFailure, const juce::String& name,
+                              const juce::String& prefixKey, std::function<void(PresetPanel&, bool overwrite)> writer);
     /** The notice of a failed write with the file, whether its folder exists and is writable. */
     juce::String describeWriteFailure(const juce::String& key, const juce::File& file) const;
     void showDeleteConfirmation(int rowIndex, const PresetInfo& info);

@@ -71,7 +71,8 @@ void PresetPanel::exportSelectedPreset()
     // The callback owns the document: it goes with the callback, answered or not.
     auto owned = std::make_shared<std::unique_ptr<juce::XmlElement>>(std::move(document));
     exportConfirmDialog = CustomConfirmDialog::show(
-        &dialogLayer, text("export_onyr_title"), text("export_onyr_confirm_message").replace("{preset_name}", info.name),
+        &dialogLayer, text("export_onyr_title"),
+        text("export_onyr_confirm_message").replace("{preset_name}", info.name),
         [safe = juce::Component::SafePointer<PresetPanel>(this), name = info.name, folder, owned](bool confirmed) {
             if (auto* panel = safe.getComponent())
                 panel->handleExportConfirmed(confirmed, name, folder, std::move(*owned));

@@ -94,8 +94,7 @@ int resolveMoodSlot(const juce::XmlElement* root, const juce::String& identity, 
             static const char* const flags[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
             int found = 0, setCount = 0;
             for (int i = 0; i < 3; ++i)
-                if (child->hasAttribute(flags[i])
-                    && std::atoi(child->getStringAttribute(flags[i]).toRawUTF8()) == 1)
+                if (child->hasAttribute(flags[i]) && std::atoi(child->getStringAttribute(flags[i]).toRawUTF8()) == 1)
                 {
                     found = i + 1;
                     ++setCount;
@@ -180,8 +179,19 @@ void PresetPanel::performResave(const PresetInfo& info)
 
     const auto& group = info.parameterGroupId;
     const auto errorTitle = text("presetpanel_resave_error_title");
-    auto* network = TaskManager::getInstance().network();
     auto mode = GraphLayout::PanelMode::Full;
+    // The end of a resave that only ever updates: the refresh, the update when the preset has an
+    // identity and cloud sync is on, and the notice, with the sync line only when it went out.
+    const auto finishInPlace = [this, &info](const PresetSavePlan::Target& target, const juce::String& kind,
+                                             const juce::var& payload) {
+        refreshPresetList();
+        const bool uploads = target.uuid.isNotEmpty() && isCloudSyncOn();
+        if (uploads)
+            upload(Upload{true, target.uuid, info.name, info.description, {}, {}, {}, kind, payload},
+                   makeUploadCallback(target.file, target.uuid, true));
+        showNotice(text("presetpanel_resaved_title"),
+                   resavedMessage(info.name) + (uploads ? syncLine() : juce::String()));
+    };
 
     if (group == "FULL_STATE")
     {
@@ -198,36 +208,27 @@ void PresetPanel::performResave(const PresetInfo& info)
         refreshPresetList();
         const auto uuid = root->getStringAttribute("preset_uuid");
         const bool uploads = uuid.isNotEmpty() && isCloudSyncOn();
-        showNotice(text("presetpanel_resaved_title"),
-                   resavedMessage(info.name) + " (v" + juce::String(version) + ")" + (uploads ? syncLine() : juce::String()));
+        showNotice(text("presetpanel_resaved_title"), resavedMessage(info.name) + " (v" + juce::String(version) + ")"
+                                                          + (uploads ? syncLine() : juce::String()));
         if (!uploads)
             return;
-        const auto payload = PresetContent::fullStatePayload(*root, info.name);
-        const auto description = root->getStringAttribute("description");
-        auto callback = makeUploadCallback(target.file, uuid, true);
-        if (version < 2)
-            network->createPreset(uuid, info.name, description, "QUOZ", "FULL_STATE", "subpreset", "limiter", payload,
-                                  std::move(callback));
-        else
-            network->updatePreset(uuid, info.name, description, "subpreset", payload, std::move(callback));
+        upload({version >= 2, uuid, info.name, root->getStringAttribute("description"), "FULL_STATE", "subpreset",
+                "limiter", "subpreset", PresetContent::fullStatePayload(*root, info.name)},
+               makeUploadCallback(target.file, uuid, true));
     }
     else if (group == "QUOZ_FULL_PRESET")
     {
         const auto target = inPlaceTarget(info);
         juce::XmlElement root("QUOZ_FULL_PRESET");
-        PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset", "QUOZ_FULL_PRESET");
+        PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
+                                  "QUOZ_FULL_PRESET");
         if (hearingCorrectionTree != nullptr)
             hearingCorrectionTree->state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
         PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));
 
-        refreshPresetList();
-        const bool uploads = target.uuid.isNotEmpty() && isCloudSyncOn();
-        if (uploads)
-            network->updatePreset(target.uuid, info.name, info.description, "full", PresetContent::quozFullPayload(root),
-                                  makeUploadCallback(target.file, target.uuid, true));
-        showNotice(text("presetpanel_resaved_title"), resavedMessage(info.name) + (uploads ? syncLine() : juce::String()));
+        finishInPlace(target, "full", PresetContent::quozFullPayload(root));
     }
     else if (group == "MACRO_PRESET")
     {
@@ -238,23 +239,19 @@ void PresetPanel::performResave(const PresetInfo& info)
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_macro_write_failed"));
 
-        refreshPresetList();
-        const bool uploads = target.uuid.isNotEmpty() && isCloudSyncOn();
-        if (uploads)
-            network->updatePreset(target.uuid, info.name, info.description, "subpreset",
-                                  PresetContent::xmlContentPayload(root), makeUploadCallback(target.file, target.uuid, true));
-        showNotice(text("presetpanel_resaved_title"), resavedMessage(info.name) + (uploads ? syncLine() : juce::String()));
+        finishInPlace(target, "subpreset", PresetContent::xmlContentPayload(root));
     }
     else if (group == "META_PRESET")
-        performMetaSave(info.name, info.description.isEmpty() ? juce::String("User meta preset") : info.description, true);
+        performMetaSave(info.name, info.description.isEmpty() ? juce::String("User meta preset") : info.description,
+                        true);
     else if (group == "MOOD_PRESET")
         performMoodResave(info);
     else if (group == "COLOR")
         return; // colour themes are not written from the sound state
     else if (GraphLayout::Store::modeForGroupId(group, mode))
         performGraphsSave(info.name,
-                          info.description.isEmpty() ? juce::String("User graph layout preset") : info.description, mode,
-                          true);
+                          info.description.isEmpty() ? juce::String("User graph layout preset") : info.description,
+                          mode, true);
     else
     {
         using PresetContent::GroupClass;
@@ -286,20 +283,16 @@ void PresetPanel::performResave(const PresetInfo& info)
         const bool uploads = target.uuid.isNotEmpty() && isCloudSyncOn();
         if (uploads)
         {
-            const auto payload = PresetContent::groupValuesPayload(root);
-            const auto description = root.getStringAttribute("description");
-            auto callback = makeUploadCallback(target.file, target.uuid, true);
-            if (target.version < 2)
-                network->createPreset(target.uuid, info.name, description, "QUOZ", written, "subpreset",
-                                      pluginSectionOf(groupClass), payload, std::move(callback));
-            else
-                network->updatePreset(target.uuid, info.name, description, "subpreset", payload, std::move(callback));
+            upload({target.version >= 2, target.uuid, info.name, root.getStringAttribute("description"), written,
+                    "subpreset", pluginSectionOf(groupClass), "subpreset", PresetContent::groupValuesPayload(root)},
+                   makeUploadCallback(target.file, target.uuid, true));
         }
         const auto counterpart = stageCounterpart(id);
         if (counterpart.isNotEmpty())
             saveSyncedLimiterPreset(info.name, id, counterpart);
         refreshPresetList();
-        showNotice(text("presetpanel_resaved_title"), resavedMessage(info.name) + (uploads ? syncLine() : juce::String()));
+        showNotice(text("presetpanel_resaved_title"),
+                   resavedMessage(info.name) + (uploads ? syncLine() : juce::String()));
     }
 }
 
@@ -321,7 +314,8 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
 
     const juce::Component::SafePointer<PresetPanel> safe(this);
     const auto path = info.file.getFullPathName();
-    const auto message = "'" + name + "' " + text("presetpanel_resaved_local_suffix") + " (v" + juce::String(version) + ")";
+    const auto message =
+        "'" + name + "' " + text("presetpanel_resaved_local_suffix") + " (v" + juce::String(version) + ")";
     if (!isCloudSyncOn())
     {
         MoodPresetGenerator::saveMoodSlotLocal(slot, name, xml);
@@ -341,7 +335,8 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
                     return;
                 const auto title = text(result.success ? "sync_complete_title" : "sync_failed_title");
                 if (panel->noticeDialog != nullptr)
-                    panel->noticeDialog->setTexts(title, result.success ? "'" + result.presetName + "'" : result.message);
+                    panel->noticeDialog->setTexts(title,
+                                                  result.success ? "'" + result.presetName + "'" : result.message);
                 else if (!result.success)
                     panel->showNotice(title, result.message);
             };

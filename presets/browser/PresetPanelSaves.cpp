@@ -86,8 +86,8 @@ bool PresetPanel::isCloudSyncOn() const
     return static_cast<bool>(mainTree.state.getProperty("cloud_sync_mode", true));
 }
 
-std::function<void(const PresetCrudResult&)> PresetPanel::makeUploadCallback(const juce::File& written,
-                                                                            const juce::String& uuid, bool reportOutcome)
+std::function<void(const PresetCrudResult&)>
+PresetPanel::makeUploadCallback(const juce::File& written, const juce::String& uuid, bool reportOutcome)
 {
     return [safe = juce::Component::SafePointer<PresetPanel>(this), written, uuid,
             reportOutcome](const PresetCrudResult& result) {
@@ -110,9 +110,15 @@ std::function<void(const PresetCrudResult&)> PresetPanel::makeUploadCallback(con
     };
 }
 
-void PresetPanel::askBeforeOverwriting(const juce::File& folder, const juce::String& name, const juce::String& prefixKey,
+void PresetPanel::askBeforeOverwriting(const juce::File& folder, const juce::String& folderFailure,
+                                       const juce::String& name, const juce::String& prefixKey,
                                        std::function<void(PresetPanel&, bool)> writer)
 {
+    if (!ensureFolder(folder))
+    {
+        showNotice(text("presetpanel_save_error_title"), folderFailure);
+        return;
+    }
     if (!findPresetFileByXmlNameInDirectory(folder, name).existsAsFile())
     {
         writer(*this, false);
@@ -142,6 +148,17 @@ juce::String PresetPanel::describeWriteFailure(const juce::String& key, const ju
            + file.getFullPathName() + "\n" + text("presetpanel_dir_exists_label") + ": "
            + text(exists ? "presetpanel_yes" : "presetpanel_no") + "\n" + text("presetpanel_dir_writable_label") + ": "
            + text(folder.hasWriteAccess() ? "presetpanel_yes" : "presetpanel_no");
+}
+
+void PresetPanel::upload(const Upload& request, std::function<void(const PresetCrudResult&)> callback)
+{
+    auto* network = TaskManager::getInstance().network();
+    if (request.update)
+        network->updatePreset(request.uuid, request.name, request.description, request.kind, request.payload,
+                              std::move(callback));
+    else
+        network->createPreset(request.uuid, request.name, request.description, "QUOZ", request.category,
+                              request.presetType, request.pluginSection, request.payload, std::move(callback));
 }
 
 // ---- the dispatch -----------------------------------------------------------------------------------
@@ -187,27 +204,21 @@ void PresetPanel::performSavePreset(const juce::String& name, const juce::String
 void PresetPanel::saveFullStatePreset(const juce::String& name, const juce::String& description)
 {
     const auto folder = PresetDirectoryManager::getFullStateDirectory(false);
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_preset_dir_failed"));
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_named_prefix",
-                         [name, description](PresetPanel& panel, bool) { panel.performFullStateSave(name, description); });
+    askBeforeOverwriting(
+        folder, text("presetpanel_create_preset_dir_failed"), name, "presetpanel_overwrite_named_prefix",
+        [name, description](PresetPanel& panel, bool) { panel.performFullStateSave(name, description); });
 }
 
-void PresetPanel::saveGraphsPreset(const juce::String& name, const juce::String& description, const juce::String& graphType)
+void PresetPanel::saveGraphsPreset(const juce::String& name, const juce::String& description,
+                                   const juce::String& graphType)
 {
     auto mode = GraphLayout::PanelMode::Full;
     GraphLayout::Store::modeForGroupId(graphType, mode);
     PathConstants::ensureSharedGraphsDirectoryExists();
-    const auto folder = PathConstants::getSharedGraphsUserDirectory(mode == GraphLayout::PanelMode::Split ? "SPLIT" : "FULL");
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_graphs_dir_failed"));
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_graphs_named_prefix",
+    const auto folder =
+        PathConstants::getSharedGraphsUserDirectory(mode == GraphLayout::PanelMode::Split ? "SPLIT" : "FULL");
+    askBeforeOverwriting(folder, text("presetpanel_create_graphs_dir_failed"), name,
+                         "presetpanel_overwrite_graphs_named_prefix",
                          [name, description, mode](PresetPanel& panel, bool overwrite) {
                              panel.performGraphsSave(name, description, mode, overwrite);
                          });
@@ -234,12 +245,8 @@ void PresetPanel::saveParameterGroupPreset(const juce::String& name, const juce:
         return;
     }
     const auto folder = groupFolder(groupId, groupClass);
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_preset_dir_for_failed") + " " + groupId);
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_named_prefix",
+    askBeforeOverwriting(folder, text("presetpanel_create_preset_dir_for_failed") + " " + groupId, name,
+                         "presetpanel_overwrite_named_prefix",
                          [name, groupId, description, syncedCounterpart](PresetPanel& panel, bool) {
                              panel.performParameterGroupSave(name, groupId, description, syncedCounterpart);
                          });
@@ -252,12 +259,7 @@ void PresetPanel::saveQuozFullPreset(const juce::String& name, const juce::Strin
     PathConstants::ensureSharedMacroDirectoryExists();
     PathConstants::ensureSharedMobileDirectoryExists();
     const auto folder = PathConstants::getSharedQuozFullUserDirectory();
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_full_dir_failed"));
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_named_prefix",
+    askBeforeOverwriting(folder, text("presetpanel_create_full_dir_failed"), name, "presetpanel_overwrite_named_prefix",
                          [name, description](PresetPanel& panel, bool overwrite) {
                              panel.performQuozFullSave(name, description, overwrite);
                          });
@@ -267,12 +269,8 @@ void PresetPanel::saveMacroPreset(const juce::String& name, const juce::String& 
 {
     PathConstants::ensureSharedMacroDirectoryExists();
     const auto folder = PathConstants::getSharedMacroUserDirectory();
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_macro_dir_failed"));
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_macro_named_prefix",
+    askBeforeOverwriting(folder, text("presetpanel_create_macro_dir_failed"), name,
+                         "presetpanel_overwrite_macro_named_prefix",
                          [name, description](PresetPanel& panel, bool overwrite) {
                              panel.performMacroSave(name, description, overwrite);
                          });
@@ -282,12 +280,8 @@ void PresetPanel::saveMetaPreset(const juce::String& name, const juce::String& d
 {
     PathConstants::ensureSharedMetaDirectoryExists();
     const auto folder = PathConstants::getSharedMetaUserDirectory();
-    if (!ensureFolder(folder))
-    {
-        showNotice(text("presetpanel_save_error_title"), text("presetpanel_create_meta_dir_failed"));
-        return;
-    }
-    askBeforeOverwriting(folder, name, "presetpanel_overwrite_meta_named_prefix",
+    askBeforeOverwriting(folder, text("presetpanel_create_meta_dir_failed"), name,
+                         "presetpanel_overwrite_meta_named_prefix",
                          [name, description](PresetPanel& panel, bool overwrite) {
                              panel.performMetaSave(name, description, overwrite);
                          });
@@ -334,14 +328,11 @@ void PresetPanel::performParameterGroupSave(const juce::String& name, const juce
     refreshPresetList();
     if (isCloudSyncOn())
     {
-        auto* network = TaskManager::getInstance().network();
         const auto payload = PresetContent::attributesAsText(root);
         auto callback = makeUploadCallback(target.file, target.uuid, false);
-        if (target.version > 1)
-            network->updatePreset(target.uuid, name, description, "subpreset", payload, std::move(callback));
-        else
-            network->createPreset(target.uuid, name, description, "QUOZ", canonical, "subpreset",
-                                  pluginSectionOf(groupClass), payload, std::move(callback));
+        upload({target.version > 1, target.uuid, name, description, canonical, "subpreset", pluginSectionOf(groupClass),
+                "subpreset", payload},
+               std::move(callback));
     }
     showNotice(text("presetpanel_saved_title"), savedMessage("presetpanel_preset_label", name) + countTail(count));
 
@@ -351,7 +342,8 @@ void PresetPanel::performParameterGroupSave(const juce::String& name, const juce
 
 void PresetPanel::performFullStateSave(const juce::String& name, const juce::String& description)
 {
-    const auto folder = PresetDirectoryManager::getInstance().getDirectories().getDirectoryForGroup("FULL_STATE", false);
+    const auto folder =
+        PresetDirectoryManager::getInstance().getDirectories().getDirectoryForGroup("FULL_STATE", false);
     if (!ensureFolder(folder))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_resave_write_failed"));
 
@@ -369,18 +361,16 @@ void PresetPanel::performFullStateSave(const juce::String& name, const juce::Str
         const auto uuid = written->getStringAttribute("preset_uuid");
         if (uuid.isNotEmpty() && isCloudSyncOn())
         {
-            auto* network = TaskManager::getInstance().network();
             const auto payload = PresetContent::fullStatePayload(*written, name);
             const auto sentDescription = written->getStringAttribute("description");
             auto callback = makeUploadCallback(target.file, uuid, false);
-            if (written->getIntAttribute("version") > 1)
-                network->updatePreset(uuid, name, sentDescription, "subpreset", payload, std::move(callback));
-            else
-                network->createPreset(uuid, name, sentDescription, "QUOZ", "FULL_STATE", "subpreset", "limiter", payload,
-                                      std::move(callback));
+            upload({written->getIntAttribute("version") > 1, uuid, name, sentDescription, "FULL_STATE", "subpreset",
+                    "limiter", "subpreset", payload},
+                   std::move(callback));
         }
     }
-    showNotice(text("presetpanel_saved_title"), savedMessage("presetpanel_full_state_preset_label", name) + countTail(count));
+    showNotice(text("presetpanel_saved_title"),
+               savedMessage("presetpanel_full_state_preset_label", name) + countTail(count));
 }
 
 void PresetPanel::performQuozFullSave(const juce::String& name, const juce::String& description, bool overwrite)
@@ -397,15 +387,12 @@ void PresetPanel::performQuozFullSave(const juce::String& name, const juce::Stri
     refreshPresetList();
     if (isCloudSyncOn())
     {
-        auto* network = TaskManager::getInstance().network();
         const auto payload = PresetContent::quozFullPayload(root);
         auto callback = makeUploadCallback(target.file, target.uuid, false);
-        if (overwrite)
-            network->updatePreset(target.uuid, name, description, "full", payload, std::move(callback));
-        else
-            network->createPreset(target.uuid, name, description, "QUOZ", "FULL", "full", {}, payload, std::move(callback));
+        upload({overwrite, target.uuid, name, description, "FULL", "full", {}, "full", payload}, std::move(callback));
     }
-    showNotice(text("presetpanel_saved_title"), savedMessage("presetpanel_quoz_full_preset_label", name) + countTail(count));
+    showNotice(text("presetpanel_saved_title"),
+               savedMessage("presetpanel_quoz_full_preset_label", name) + countTail(count));
 }
 
 void PresetPanel::performMacroSave(const juce::String& name, const juce::String& description, bool overwrite)
@@ -428,15 +415,10 @@ void PresetPanel::performMacroSave(const juce::String& name, const juce::String&
     auto message = savedMessage("presetpanel_macro_preset_label", name);
     if (isCloudSyncOn())
     {
-        auto* network = TaskManager::getInstance().network();
-        const auto payload = PresetContent::xmlContentPayload(root);
         // The notice says how the upload went, whichever call carries it.
-        auto callback = makeUploadCallback(target.file, target.uuid, true);
-        if (overwrite)
-            network->updatePreset(target.uuid, name, description, "subpreset", payload, std::move(callback));
-        else
-            network->createPreset(target.uuid, name, description, "QUOZ", "MACRO", "subpreset", "macro", payload,
-                                  std::move(callback));
+        upload({overwrite, target.uuid, name, description, "MACRO", "subpreset", "macro", "subpreset",
+                PresetContent::xmlContentPayload(root)},
+               makeUploadCallback(target.file, target.uuid, true));
         message << "\n" << text("presetpanel_syncing_to_server");
     }
     showNotice(text("presetpanel_saved_title"), message);
@@ -458,14 +440,10 @@ void PresetPanel::performMetaSave(const juce::String& name, const juce::String& 
     refreshPresetList();
     if (isCloudSyncOn())
     {
-        auto* network = TaskManager::getInstance().network();
         const auto payload = PresetContent::xmlContentPayload(root);
         auto callback = makeUploadCallback(target.file, target.uuid, false);
-        if (overwrite)
-            network->updatePreset(target.uuid, name, description, "subpreset", payload, std::move(callback));
-        else
-            network->createPreset(target.uuid, name, description, "QUOZ", "META", "subpreset", "meta", payload,
-                                  std::move(callback));
+        upload({overwrite, target.uuid, name, description, "META", "subpreset", "meta", "subpreset", payload},
+               std::move(callback));
     }
     showNotice(text("presetpanel_saved_title"), savedMessage("presetpanel_meta_preset_label", name) + countTail(count));
 }
@@ -502,14 +480,10 @@ void PresetPanel::performGraphsSave(const juce::String& name, const juce::String
     auto message = savedMessage("presetpanel_graphs_preset_label", name);
     if (isCloudSyncOn())
     {
-        auto* network = TaskManager::getInstance().network();
         const auto payload = PresetContent::xmlContentPayload(ordered);
         auto callback = makeUploadCallback(target.file, target.uuid, true);
-        if (overwrite)
-            network->updatePreset(target.uuid, name, description, "subpreset", payload, std::move(callback));
-        else
-            network->createPreset(target.uuid, name, description, "QUOZ", groupId, "subpreset", "graphs", payload,
-                                  std::move(callback));
+        upload({overwrite, target.uuid, name, description, groupId, "subpreset", "graphs", "subpreset", payload},
+               std::move(callback));
         message << "\n" << text("presetpanel_syncing_to_server");
     }
     showNotice(text("presetpanel_saved_title"), message);
@@ -531,13 +505,10 @@ void PresetPanel::saveSyncedLimiterPreset(const juce::String& name, const juce::
     if (uuid.isEmpty() || !isCloudSyncOn())
         return;
 
-    auto* network = TaskManager::getInstance().network();
     const auto payload = PresetContent::groupValuesPayload(*root);
     const auto description = root->getStringAttribute("description");
     auto callback = makeUploadCallback(written, uuid, false);
-    if (root->getStringAttribute("version").getIntValue() > 1)
-        network->updatePreset(uuid, name, description, "subpreset", payload, std::move(callback));
-    else
-        network->createPreset(uuid, name, description, "QUOZ", PresetService::toCanonicalGroupId(targetGroupId),
-                              "subpreset", "limiter", payload, std::move(callback));
+    upload({root->getStringAttribute("version").getIntValue() > 1, uuid, name, description,
+            PresetService::toCanonicalGroupId(targetGroupId), "subpreset", "limiter", "subpreset", payload},
+           std::move(callback));
 }

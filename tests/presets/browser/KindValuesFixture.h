@@ -43,7 +43,9 @@ protected:
         if (group == "POSTDSPEQ")
             return {{postDsp, PresetParameterGroups::POSTDSPEQ_PARAMS}};
         if (group == "QUOZ_FULL_PRESET")
-            return {{main, limiter}, {hearing, PresetEQParameterGroups::EQ_FULL_STATE}, {crossfeed, PresetParameterGroups::CROSSFEED_PARAMS}};
+            return {{main, limiter},
+                    {hearing, PresetEQParameterGroups::EQ_FULL_STATE},
+                    {crossfeed, PresetParameterGroups::CROSSFEED_PARAMS}};
         if (group == "MACRO_PRESET")
             return {{main, PresetParameterGroups::MACRO_PRESET_PARAMS}};
         if (group == "FULL_STATE")

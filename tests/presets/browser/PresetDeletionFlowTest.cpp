@@ -61,7 +61,8 @@ TEST_F(PresetDeletionFlow, RefusalsNameThePresetAndAskNothing)
     };
     const Case cases[] = {
         {"factory flag", factory, "Cannot Delete Factory Preset", "Factory presets cannot be deleted.\n\nPreset: Mine"},
-        {"FACTORY folder", factoryFolder, "Cannot Delete Factory Preset", "Factory presets cannot be deleted.\n\nPreset: Mine"},
+        {"FACTORY folder", factoryFolder, "Cannot Delete Factory Preset",
+         "Factory presets cannot be deleted.\n\nPreset: Mine"},
         {"mood", mood, "Cannot Delete Mood Preset", nullptr},
         {"outside USER", outside, "Cannot Delete Preset", "Only user presets can be deleted.\n\nPreset: Mine"},
         {"missing file", gone, "Delete Error", "Preset file not found: Mine"},
@@ -117,8 +118,9 @@ TEST_F(PresetDeletionFlow, ConfirmedDeletionTakesBothStagesAndRecordsThem)
     std::set<std::string> paths;
     for (const auto& request : server.requests())
         paths.insert(request.path);
-    EXPECT_EQ(paths, (std::set<std::string>{"/api/v1/presets/subpreset/by-uuid/" + info.presetUuid.toStdString() + "/delete",
-                                            "/api/v1/presets/subpreset/by-uuid/" + partnerUuid.toStdString() + "/delete"}));
+    EXPECT_EQ(paths,
+              (std::set<std::string>{"/api/v1/presets/subpreset/by-uuid/" + info.presetUuid.toStdString() + "/delete",
+                                     "/api/v1/presets/subpreset/by-uuid/" + partnerUuid.toStdString() + "/delete"}));
     tessaly::test::pumpUntil([&] { return noticeTitle() == "Delete Synced"; }, 3000);
     EXPECT_EQ(noticeTitle(), "Delete Synced");
 }
@@ -131,8 +133,8 @@ TEST_F(PresetDeletionFlow, TheServiceKindAndTheSyncSwitch)
         bool sync;
         const char* kindPath; // nullptr: nothing sent
     };
-    const Case cases[] = {{"QUOZ_FULL_PRESET", true, "full"}, {"MACRO_PRESET", true, "subpreset"},
-                          {"FULL_STATE", false, nullptr}};
+    const Case cases[] = {
+        {"QUOZ_FULL_PRESET", true, "full"}, {"MACRO_PRESET", true, "subpreset"}, {"FULL_STATE", false, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.group);
@@ -151,8 +153,8 @@ TEST_F(PresetDeletionFlow, TheServiceKindAndTheSyncSwitch)
             continue;
         }
         awaitRequests(1);
-        EXPECT_EQ(server.requests()[0].path,
-                  std::string("/api/v1/presets/") + c.kindPath + "/by-uuid/" + info.presetUuid.toStdString() + "/delete");
+        EXPECT_EQ(server.requests()[0].path, std::string("/api/v1/presets/") + c.kindPath + "/by-uuid/"
+                                                 + info.presetUuid.toStdString() + "/delete");
     }
 
     // The same id in lower case is no full preset on the service.

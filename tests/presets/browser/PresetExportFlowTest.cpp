@@ -23,7 +23,8 @@ protected:
     PresetPanel::PresetInfo selectFull(const juce::String& name, const juce::String& eqAttributes,
                                        const juce::String& group = "QUOZ_FULL_PRESET")
     {
-        const auto file = PathConstants::getSharedQuozFullUserDirectory().getChildFile(name.retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") + ".xml");
+        const auto file = PathConstants::getSharedQuozFullUserDirectory().getChildFile(
+            name.retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") + ".xml");
         file.replaceWithText("<QUOZ_FULL_PRESET name=\"x\"><EQ_PARAMS " + eqAttributes
                              + "/><LIMITER_PARAMS drive=\"2\"/></QUOZ_FULL_PRESET>");
         PresetPanel::PresetInfo info;
@@ -83,9 +84,15 @@ TEST_F(PresetExportFlow, ChecksRefuseInTheirOrder)
     using Row = PresetPanel::TableRow;
     const Case cases[] = {
         {"nothing selected", {Row{Row::kindPreset, {}, good}}, -1, "Please select a preset to export."},
-        {"a category row", {Row{Row::kindSubcategory, "EQ", {}}}, 0, "Please select a preset (not a category) to export."},
+        {"a category row",
+         {Row{Row::kindSubcategory, "EQ", {}}},
+         0,
+         "Please select a preset (not a category) to export."},
         {"a meta preset", {Row{Row::kindPreset, {}, meta}}, 0, "Only Full Presets can be exported to ONYR Studio."},
-        {"the id in lower case", {Row{Row::kindPreset, {}, lower}}, 0, "Only Full Presets can be exported to ONYR Studio."},
+        {"the id in lower case",
+         {Row{Row::kindPreset, {}, lower}},
+         0,
+         "Only Full Presets can be exported to ONYR Studio."},
         {"a missing file", {Row{Row::kindPreset, {}, missing}}, 0, "Preset file not found: Good"},
         {"a file that does not parse", {Row{Row::kindPreset, {}, broken}}, 0, "Failed to parse preset file: Good"},
     };
@@ -115,7 +122,8 @@ TEST_F(PresetExportFlow, AConfirmedExportWritesRevealsAndListsTheProfiles)
     const Case cases[] = {
         {"two slots", R"(htMode="2" htProfile0Name="Left" htProfile0Path="User/l.csv" htProfile1Name="Right")",
          "\nHearing Profiles:\nProfile 1: Left\n  User/l.csv\nProfile 2: Right\n"},
-        {"one slot", R"(htMode="1" htProfile0Name="Left" htProfile1Name="Right")", "\nHearing Profiles:\nProfile: Left\n"},
+        {"one slot", R"(htMode="1" htProfile0Name="Left" htProfile1Name="Right")",
+         "\nHearing Profiles:\nProfile: Left\n"},
         {"no profile", R"(htMode="2" htProfile1Name="Right")", ""},
     };
     for (const auto& c : cases)

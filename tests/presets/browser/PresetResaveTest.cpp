@@ -161,8 +161,8 @@ TEST_F(PresetResave, MoodPresetsGoBackIntoTheirSlot)
         const char* label;
         const char* name;
         std::vector<std::pair<const char*, const char*>> flags; // LIMITER_PARAMS attributes; none: no element
-        int cachedSlot;                                          // the cache holds the uuid there, or 0
-        int slot;                                                // 0: not resolved
+        int cachedSlot;                                         // the cache holds the uuid there, or 0
+        int slot;                                               // 0: not resolved
     };
     const Case cases[] = {
         {"one flag", "Mine", {{"mobile_mood_smooth", "1"}}, 0, 1},

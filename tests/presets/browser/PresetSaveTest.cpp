@@ -72,17 +72,27 @@ TEST_F(PresetSave, EachTypeSavesIntoItsGroupAndLimiterTypesWriteTheOtherStage)
         const char* category;
         juce::File counterpartFolder; // the other stage's preset, or none
     };
-    const auto eq = [](const char* g) { return PresetEQDirectoryManager::getInstance().getDirectories().getDirectoryForGroup(g, false); };
+    const auto eq = [](const char* g) {
+        return PresetEQDirectoryManager::getInstance().getDirectories().getDirectoryForGroup(g, false);
+    };
     const Case cases[] = {
         {"simple", false, limiterUserFolder("SIMPLE_L2"), "SIMPLE_L2", limiterUserFolder("SIMPLE_L1")},
         {"ONYR_PASS1", true, limiterUserFolder("ONYR_PASS1_L1"), "ONYR_PASS1_L1", limiterUserFolder("ONYR_PASS1_L2")},
         {"SIMPLE_L2", true, limiterUserFolder("SIMPLE_L2"), "SIMPLE_L2", {}},
         {"drive_reduction_editor", true, limiterUserFolder("DRIVE_REDUCTION"), "DRIVE_REDUCTION", {}},
-        {"postdspeq", true, PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"), "POSTDSPEQ", {}},
+        {"postdspeq",
+         true,
+         PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"),
+         "POSTDSPEQ",
+         {}},
         {"ADAPT_IN", true, limiterUserFolder("ADAPT_IN"), "ADAPT_IN", {}},
         {"EQ_FULL", true, eq("EQ_FULL"), "EQ_FULL", {}},
         {"MBE_CR", true, eq("MBE_CR"), "MBE_CR", {}},
-        {"CROSSFEED", true, PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"), "CROSSFEED", {}},
+        {"CROSSFEED",
+         true,
+         PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"),
+         "CROSSFEED",
+         {}},
         {"FULL_STATE", true, PresetDirectoryManager::getFullStateDirectory(false), "FULL_STATE", {}},
         {"QUOZ_FULL_PRESET", true, PathConstants::getSharedQuozFullUserDirectory(), "QUOZ_FULL_PRESET", {}},
         {"MACRO_PRESET", true, PathConstants::getSharedMacroUserDirectory(), "MACRO_PRESET", {}},
@@ -150,7 +160,8 @@ TEST_F(PresetSave, AGroupWithNoValueInTheTreeWritesNothingAndNoOtherStage)
     p.crossfeedTree = nullptr;
     p.performSavePreset("Empty", "CROSSFEED", "", true);
     EXPECT_EQ(noticeMessage(), "Crossfeed preset system is unavailable");
-    EXPECT_TRUE(xmlNamesIn(PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED")).isEmpty());
+    EXPECT_TRUE(
+        xmlNamesIn(PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED")).isEmpty());
 }
 
 TEST_F(PresetSave, EveryKindSavedFromTheLiveTreesLoadsBackUnchanged)
@@ -168,13 +179,15 @@ TEST_F(PresetSave, EveryKindSavedFromTheLiveTreesLoadsBackUnchanged)
         const char* type;
         const char* group; // as listed
     };
-    const Case cases[] = {{"SIMPLE", "SIMPLE_L2"},         {"EQ_FULL", "EQ_FULL"},       {"POSTDSPEQ", "POSTDSPEQ"},
-                          {"CROSSFEED", "CROSSFEED"},      {"FULL_STATE", "FULL_STATE"}, {"QUOZ_FULL_PRESET", "QUOZ_FULL_PRESET"},
+    const Case cases[] = {{"SIMPLE", "SIMPLE_L2"},          {"EQ_FULL", "EQ_FULL"},
+                          {"POSTDSPEQ", "POSTDSPEQ"},       {"CROSSFEED", "CROSSFEED"},
+                          {"FULL_STATE", "FULL_STATE"},     {"QUOZ_FULL_PRESET", "QUOZ_FULL_PRESET"},
                           {"MACRO_PRESET", "MACRO_PRESET"}, {"META_PRESET", "META_PRESET"}};
 
-    const juce::String splitLayout = "<GraphLayout version=\"1\" mode=\"split\" pinned=\"0\" macro=\"stack\">\n"
-                                     "  <Graph kind=\"waveform\" region=\"stack\" userPlaced=\"1\" locked=\"0\" weight=\"3\"/>\n"
-                                     "</GraphLayout>\n";
+    const juce::String splitLayout =
+        "<GraphLayout version=\"1\" mode=\"split\" pinned=\"0\" macro=\"stack\">\n"
+        "  <Graph kind=\"waveform\" region=\"stack\" userPlaced=\"1\" locked=\"0\" weight=\"3\"/>\n"
+        "</GraphLayout>\n";
     CorrectionCurve curve;
     curve.frequencies = {100.0f, 1000.0f, 8000.0f};
     curve.leftDb = {1.0f, -2.0f, 3.0f};

@@ -99,8 +99,11 @@ TEST_F(PresetUpload, AnOverwriteUpdatesByUuidOnThePathOfItsKind)
         const char* type;
         const char* kindPath; // "subpreset" or "full"
     };
-    const Case cases[] = {{"STANDARD", "subpreset"}, {"FULL_STATE", "subpreset"}, {"QUOZ_FULL_PRESET", "full"},
-                          {"MACRO_PRESET", "subpreset"}, {"GRAPHS_SPLIT", "subpreset"}};
+    const Case cases[] = {{"STANDARD", "subpreset"},
+                          {"FULL_STATE", "subpreset"},
+                          {"QUOZ_FULL_PRESET", "full"},
+                          {"MACRO_PRESET", "subpreset"},
+                          {"GRAPHS_SPLIT", "subpreset"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
@@ -130,7 +133,8 @@ TEST_F(PresetUpload, CloudSyncOffSendsNothingAndAnAbsentSwitchUploads)
     p.performSavePreset("Quiet", "SIMPLE", "", true);
     tessaly::test::pumpUntil([] { return false; }, 300);
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_EQ(noticeMessage(), "Preset 'Quiet' saved successfully\n(" + noticeMessage().fromFirstOccurrenceOf("(", false, false));
+    EXPECT_EQ(noticeMessage(),
+              "Preset 'Quiet' saved successfully\n(" + noticeMessage().fromFirstOccurrenceOf("(", false, false));
 
     mainTree().state.removeProperty("cloud_sync_mode", nullptr);
     p.performSavePreset("Loud", "MACRO_PRESET", "", true);
@@ -200,9 +204,9 @@ TEST_F(PresetUpload, TheServiceSuggestedNameIsTakenWhenSafe)
         SCOPED_TRACE(c.label);
         for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*"))
             f.deleteFile();
-        server.onPrefix("POST", "/api/v1/presets/",
-                        HttpReply::json(200, std::string(R"({"success": true, "suggested_filename": ")") + c.suggested
-                                                 + "\"}"));
+        server.onPrefix(
+            "POST", "/api/v1/presets/",
+            HttpReply::json(200, std::string(R"({"success": true, "suggested_filename": ")") + c.suggested + "\"}"));
         server.clearRequests();
         const auto savedUuid = UuidUtils::generateUuidV4();
         juce::String occupantUuid;
@@ -249,7 +253,12 @@ TEST_F(PresetUpload, TheServiceSuggestedNameIsTakenWhenSafe)
     settle();
     bool listed = false;
     for (const auto& record : p.allPresets)
-        listed = listed || record.file.getFileName() == "Night [id=" + rootOf(findPresetFileByXmlNameInDirectory(folder, "Night"))->getStringAttribute("preset_uuid") + "].xml";
+        listed = listed
+                 || record.file.getFileName()
+                        == "Night [id="
+                               + rootOf(findPresetFileByXmlNameInDirectory(folder, "Night"))
+                                     ->getStringAttribute("preset_uuid")
+                               + "].xml";
     EXPECT_TRUE(listed);
 }
 
@@ -265,7 +274,8 @@ TEST_F(PresetUpload, APanelDestroyedWithUploadsOutKeepsItsFiles)
     panel.reset();
     EXPECT_TRUE(server.waitForRequests(3, 10000));
     tessaly::test::pumpUntil([] { return false; }, 400);
-    EXPECT_TRUE(findPresetFileByXmlNameInDirectory(PathConstants::getSharedMacroUserDirectory(), "Going").existsAsFile());
+    EXPECT_TRUE(
+        findPresetFileByXmlNameInDirectory(PathConstants::getSharedMacroUserDirectory(), "Going").existsAsFile());
     EXPECT_FALSE(PathConstants::getSharedMacroUserDirectory().getChildFile("Elsewhere.xml").exists())
         << "no rename once the panel is gone";
     EXPECT_TRUE(findPresetFileByXmlNameInDirectory(limiterUserFolder("SIMPLE_L2"), "Going").existsAsFile());
