@@ -65,32 +65,30 @@ void PresetPanel::requestDeletePreset(const PresetInfo& info, int rowIndex)
         return;
     }
 
-    if (deleteButton != nullptr)
-        deleteButton->setToggleState(false, juce::dontSendNotification);
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this), rowIndex, info] {
-        auto* panel = safe.getComponent();
-        if (panel != nullptr && panel->acceptsPostedWork() && panel->shown)
-            panel->showDeleteConfirmation(rowIndex, info);
-    });
+    showDeleteConfirmation(rowIndex, info);
 }
 
 void PresetPanel::showDeleteConfirmation(int rowIndex, const PresetInfo& info)
 {
-    const auto displayName = info.name.isNotEmpty() ? info.name : info.file.getFileNameWithoutExtension();
-    const juce::Component::SafePointer<PresetPanel> safe(this);
-    auto dialog = CustomConfirmDialog::show(
-        &dialogLayer, text("presetpanel_delete"), "'" + displayName + "'",
-        [safe, rowIndex, info](bool confirmed) {
-            auto* panel = safe.getComponent();
-            if (panel == nullptr)
-                return;
-            if (confirmed)
-                panel->performPresetDeletion(rowIndex, info);
-            else
-                panel->deleteConfirmDialog.reset();
-        },
-        text("presetdialog_confirm_button"), text("presetdialog_cancel_button"));
-    deleteConfirmDialog = std::move(dialog);
+    if (deleteButton != nullptr)
+        deleteButton->setToggleState(false, juce::dontSendNotification);
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this), rowIndex, info] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr || !panel->acceptsPostedWork() || !panel->shown)
+            return;
+        const auto displayName = info.name.isNotEmpty() ? info.name : info.file.getFileNameWithoutExtension();
+        panel->deleteConfirmDialog = CustomConfirmDialog::show(
+            &panel->dialogLayer, text("presetpanel_delete"), "'" + displayName + "'",
+            [safe, rowIndex, info](bool confirmed) {
+                auto* owner = safe.getComponent();
+                if (owner == nullptr)
+                    return;
+                if (confirmed)
+                    owner->performPresetDeletion(rowIndex, info);
+                owner->deleteConfirmDialog.reset();
+            },
+            text("presetdialog_confirm_button"), text("presetdialog_cancel_button"));
+    });
 }
 
 void PresetPanel::performPresetDeletion(int rowIndex, const PresetInfo& info)

@@ -280,3 +280,45 @@ TEST_F(PresetUpload, APanelDestroyedWithUploadsOutKeepsItsFiles)
         << "no rename once the panel is gone";
     EXPECT_TRUE(findPresetFileByXmlNameInDirectory(limiterUserFolder("SIMPLE_L2"), "Going").existsAsFile());
 }
+
+TEST_F(PresetUpload, DefaultDescriptionsGoIntoTheFileButNotToTheService)
+{
+    auto& p = makeSavingPanel();
+    struct Case
+    {
+        const char* type;
+        juce::File folder;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"MACRO_PRESET", PathConstants::getSharedMacroUserDirectory(), "User macro preset"},
+        {"GRAPHS_FULL", PathConstants::getSharedGraphsUserDirectory("FULL"), "User graph layout preset"},
+        {"META_PRESET", PathConstants::getSharedMetaUserDirectory(), "User meta preset"},
+        {"QUOZ_FULL_PRESET", PathConstants::getSharedQuozFullUserDirectory(), "User QUOZ full preset"},
+        {"STANDARD", limiterUserFolder("STANDARD_L1"), "User STANDARD_L1 preset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        server.clearRequests();
+        const auto name = juce::String("Plain ") + c.type;
+        p.performSavePreset(name, c.type, "", true);
+        const auto root = rootOf(findPresetFileByXmlNameInDirectory(c.folder, name));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getStringAttribute("description"), c.description);
+        const bool withOtherStage = juce::String(c.type) == "STANDARD";
+        awaitRequests(withOtherStage ? 2 : 1);
+        juce::var body;
+        for (const auto& request : creates())
+            if (bodyOf(request)["category"].toString() != "STANDARD_L2") // not the other stage's
+                body = bodyOf(request);
+        EXPECT_EQ(body["name"].toString(), name);
+        EXPECT_FALSE(body.hasProperty("description"));
+    }
+    // The graph layout preset names its panel after the group, before the identity attributes.
+    const auto graphs = rootOf(
+        findPresetFileByXmlNameInDirectory(PathConstants::getSharedGraphsUserDirectory("FULL"), "Plain GRAPHS_FULL"));
+    EXPECT_EQ(graphs->getAttributeName(4), "panel");
+    EXPECT_EQ(graphs->getStringAttribute("panel"), "full");
+    EXPECT_NE(graphs->getChildByName("GraphLayout"), nullptr);
+}
