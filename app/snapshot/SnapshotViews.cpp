@@ -46,6 +46,7 @@
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/views/DemoCardPreviews.h"
+#include "presets/browser/PresetDialogPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
@@ -697,6 +698,11 @@ const std::vector<View>& views()
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
+        {"preset-save-dialog", 500, 400,   standalone<PresetDialogPreviews::createSaveDialog>, nullptr},
+        {"preset-save-dialog-limiter", 500, 400, standalone<PresetDialogPreviews::createSaveDialogWithLimiterRows>, nullptr},
+        {"preset-type-list", 300, 400,     standalone<PresetDialogPreviews::createTypeList>,  nullptr},
+        {"preset-delete-dialog", 450, 250, standalone<PresetDialogPreviews::createDeleteDialog>, nullptr},
+        {"preset-resave-dialog", 520, 240, standalone<PresetDialogPreviews::createResaveDialog>, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
         {"onboarding-compact-account", 390, 760, onboardingAccount<0>,                      nullptr},

@@ -1,5 +1,6 @@
-// What the preset panel's action bar and filter buttons do. Saving, re-saving, deleting and the
-// export hand over to their own files (PresetPanelSaves, -Resave, -Deletion, -Export).
+// What the preset panel's action bar and filter buttons do. SAVE and RESAVE open their dialogs
+// (PresetPanelDialogs.cpp); deleting and the export have their own files (PresetPanelDeletion,
+// PresetPanelExport), as have the saves and resaves the dialogs answer with.
 
 #include "presets/browser/PresetPanel.h"
 
@@ -45,7 +46,7 @@ void PresetPanel::buttonClicked(juce::Button* button)
     }
     else if (button == resaveButton.get())
     {
-        requestResaveOfSelectedRow();
+        resaveSelectedPreset();
     }
     else if (button == deleteButton.get())
     {

@@ -68,29 +68,6 @@ void PresetPanel::requestDeletePreset(const PresetInfo& info, int rowIndex)
     showDeleteConfirmation(rowIndex, info);
 }
 
-void PresetPanel::showDeleteConfirmation(int rowIndex, const PresetInfo& info)
-{
-    if (deleteButton != nullptr)
-        deleteButton->setToggleState(false, juce::dontSendNotification);
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this), rowIndex, info] {
-        auto* panel = safe.getComponent();
-        if (panel == nullptr || !panel->acceptsPostedWork() || !panel->shown)
-            return;
-        const auto displayName = info.name.isNotEmpty() ? info.name : info.file.getFileNameWithoutExtension();
-        panel->deleteConfirmDialog = CustomConfirmDialog::show(
-            &panel->dialogLayer, text("presetpanel_delete"), "'" + displayName + "'",
-            [safe, rowIndex, info](bool confirmed) {
-                auto* owner = safe.getComponent();
-                if (owner == nullptr)
-                    return;
-                if (confirmed)
-                    owner->performPresetDeletion(rowIndex, info);
-                owner->deleteConfirmDialog.reset();
-            },
-            text("presetdialog_confirm_button"), text("presetdialog_cancel_button"));
-    });
-}
-
 void PresetPanel::performPresetDeletion(int rowIndex, const PresetInfo& info)
 {
     juce::ignoreUnused(rowIndex);

@@ -1,4 +1,4 @@
-// Rewriting a listed user preset from the current state: the RESAVE question, the dispatch by the
+// Rewriting a listed user preset from the current state: the dispatch by the
 // preset's group, the branches that write their kind in place (parameter groups, macro, Quoz full,
 // full state) with their uploads and notices, and the mood preset resave into its slot.
 
@@ -136,37 +136,6 @@ void applyMoodSlot(juce::Component::SafePointer<PresetPanel> safe, int slot, con
     panel->refreshPresetList();
 }
 } // namespace
-
-void PresetPanel::requestResaveOfSelectedRow()
-{
-    if (selectedPresetRow < 0 || selectedPresetRow >= static_cast<int>(presetRows.size()))
-        return;
-    const auto& row = presetRows[static_cast<size_t>(selectedPresetRow)];
-    if (row.kind != TableRow::kindPreset)
-        return;
-    const auto info = row.preset;
-    const auto message = text("presetpanel_resave_confirm_prefix") + " [" + info.category + "] + [" + info.name + "]?\n"
-                         + text("presetpanel_resave_confirm_overwrite");
-
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this), info, message] {
-        auto* panel = safe.getComponent();
-        if (panel == nullptr || !panel->acceptsPostedWork() || !panel->shown)
-            return;
-        auto dialog = CustomConfirmDialog::show(
-            &panel->dialogLayer, text("presetpanel_resave"), message,
-            [safe, info](bool confirmed) {
-                auto* owner = safe.getComponent();
-                if (owner == nullptr)
-                    return;
-                if (confirmed && owner->getParentComponent() != nullptr
-                    && !owner->destroying.load(std::memory_order_acquire))
-                    owner->performResave(info);
-                owner->resaveConfirmDialog.reset();
-            },
-            text("presetdialog_confirm_button"), text("presetdialog_cancel_button"));
-        panel->resaveConfirmDialog = std::move(dialog);
-    });
-}
 
 void PresetPanel::performResave(const PresetInfo& info)
 {

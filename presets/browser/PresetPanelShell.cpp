@@ -98,6 +98,14 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
 
     setupComponents();
 
+    // The dialogs' answers go to the save, deletion and resave paths.
+    saveRequestHandler = [this](const juce::String& name, const juce::String& presetType,
+                                const juce::String& description, bool limiterStage1) {
+        performSavePreset(name, presetType, description, limiterStage1);
+    };
+    deletionHandler = [this](int rowIndex, const PresetInfo& info) { performPresetDeletion(rowIndex, info); };
+    resaveHandler = [this](const PresetInfo& info) { performResave(info); };
+
     masterModel = std::make_unique<PresetTableModel>(*this, masterRows);
     subcategoryModel = std::make_unique<PresetTableModel>(*this, subcategoryRows);
     presetModel = std::make_unique<PresetTableModel>(*this, presetRows);
@@ -313,15 +321,4 @@ void PresetPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
 bool PresetPanel::acceptsPostedWork() const
 {
     return !destroying.load(std::memory_order_acquire) && getParentComponent() != nullptr;
-}
-
-void PresetPanel::showSavePresetDialog()
-{
-    saveButton->setToggleState(false, juce::dontSendNotification);
-    // The save dialog is built by the save paths, which are still to come; the posted step keeps
-    // the order of events they rely on.
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this)] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->acceptsPostedWork())
-            panel->repaint();
-    });
 }

@@ -5,6 +5,7 @@
 
 #include "presets/PresetDeletions.h"
 #include "presets/PresetDirectoryManager.h"
+#include "presets/browser/PresetConfirmationDialog.h"
 
 using namespace browsertest;
 
@@ -101,8 +102,9 @@ TEST_F(PresetDeletionFlow, ConfirmedDeletionTakesBothStagesAndRecordsThem)
 
     p.requestDeletePreset(info, 3);
     settle();
-    ASSERT_NE(p.deleteConfirmDialog, nullptr);
-    p.performPresetDeletion(3, info);
+    auto* question = dynamic_cast<CustomPresetDeleteDialog*>(p.deleteConfirmDialog.get());
+    ASSERT_NE(question, nullptr);
+    question->onDelete();
     settle();
 
     EXPECT_FALSE(first.exists());
@@ -221,9 +223,9 @@ TEST_F(PresetDeletionFlow, CancelAndAClosedPanelChangeNothing)
     p.requestDeletePreset(info, 0);
     settle();
     ASSERT_NE(p.deleteConfirmDialog, nullptr);
-    auto* dialog = dynamic_cast<CustomConfirmDialog*>(p.deleteConfirmDialog.get());
+    auto* dialog = dynamic_cast<CustomPresetDeleteDialog*>(p.deleteConfirmDialog.get());
     ASSERT_NE(dialog, nullptr);
-    dialog->getCancelButton().triggerClick();
+    dialog->onCancel();
     settle();
     EXPECT_EQ(p.deleteConfirmDialog, nullptr);
     EXPECT_TRUE(file.existsAsFile());

@@ -9,6 +9,7 @@
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetIdentity.h"
+#include "presets/browser/PresetConfirmationDialog.h"
 
 using namespace browsertest;
 using tessaly::test::HttpReply;
@@ -232,4 +233,21 @@ TEST_F(PresetResave, AMoodSlotAnswerFromTheServiceRetitlesTheNotice)
     tessaly::test::pumpUntil([&] { return noticeTitle() == "Sync Failed"; }, 10000);
     EXPECT_EQ(noticeTitle(), "Sync Failed");
     EXPECT_EQ(plainOf(mainTree(), "mobile_mood_smooth"), 1.0f);
+}
+
+TEST_F(PresetResave, TheResaveQuestionLeadsToTheResave)
+{
+    auto& p = makeSavingPanel(false);
+    const auto info = listed("Asked", "FULL_STATE");
+    p.presetRows = {PresetPanel::TableRow{PresetPanel::TableRow::kindPreset, {}, info}};
+    p.selectedPresetRow = 0;
+    p.buttonClicked(p.resaveButton.get());
+    settle();
+    auto* question = dynamic_cast<CustomPresetResaveDialog*>(p.resaveConfirmDialog.get());
+    ASSERT_NE(question, nullptr);
+    question->onConfirm();
+    settle();
+    EXPECT_EQ(p.resaveConfirmDialog, nullptr);
+    EXPECT_EQ(rootOf(info.file)->getIntAttribute("version"), 2);
+    EXPECT_EQ(noticeMessage(), "'Asked' saved locally (v2)");
 }

@@ -8,6 +8,7 @@
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetEQDirectoryManager.h"
 #include "presets/PresetIdentity.h"
+#include "presets/browser/CustomPresetSaveDialog.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ParameterRouter.h"
 
@@ -255,4 +256,26 @@ TEST_F(PresetSave, EveryKindSavedFromTheLiveTreesLoadsBackUnchanged)
             EXPECT_EQ(mainTree().state["graph_layout_split"].toString(), splitLayout);
         EXPECT_TRUE(alertTexts().isEmpty());
     }
+}
+
+TEST_F(PresetSave, TheSaveDialogsAnswerReachesTheDispatch)
+{
+    auto& p = makeSavingPanel(false);
+    p.showSavePresetDialog();
+    settle();
+    auto* dialog = dynamic_cast<CustomPresetSaveDialog*>(p.saveDialog.get());
+    ASSERT_NE(dialog, nullptr);
+    int fullState = 0;
+    for (const auto& entry : CustomPresetSaveDialog::typeEntries())
+        if (entry.presetType != nullptr && juce::String(entry.presetType) == "FULL_STATE")
+            fullState = entry.id;
+    ASSERT_NE(fullState, 0);
+    dialog->nameEditor.setText("  Wired  ", false);
+    dialog->typeCombo.setSelectedId(fullState, juce::sendNotificationSync);
+    dialog->onSave();
+    settle();
+    EXPECT_EQ(p.saveDialog, nullptr);
+    EXPECT_TRUE(savedFileIn(PresetDirectoryManager::getFullStateDirectory(false), "Wired").existsAsFile())
+        << "the dialog trims the name";
+    EXPECT_EQ(noticeTitle(), "Preset Saved");
 }
