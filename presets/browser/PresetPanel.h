@@ -50,6 +50,7 @@
 class ONYRLimiterAudioProcessor;
 class PresetSettingsComponent;
 struct PresetCrudResult;
+struct MoodSlotResult;
 class TargetRegistry;
 
 class PresetPanel : public juce::Component,
@@ -112,6 +113,12 @@ public:
     std::function<void()> onShown;            // the panel is fully shown
     std::function<void()> onAnimationFrame;   // every slide frame while part of it is on screen
     std::function<void()> onPresetListChanged; // after a scan rebuilt the record lists
+
+    /** When set, stores a resaved mood preset into its slot in place of the web service's slot
+        call (NetworkTaskDispatcher::saveMoodSlotPreset); the answer may come on any thread. */
+    std::function<void(int slot, const juce::String& name, const juce::String& xml,
+                       std::function<void(const MoodSlotResult&)> answer, const juce::String& deviceUuid)>
+        moodSlotStore;
 
     /** When set, deletes a preset file in place of the file system and answers whether it is gone
         (tests: a file that cannot be deleted). */

@@ -6,6 +6,7 @@
 
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
+#include "presets/PresetService.h"
 #include "presets/QuozToOnyrExporter.h"
 
 namespace
@@ -64,7 +65,7 @@ void PresetPanel::exportSelectedPreset()
     const auto installRoot = folder.getParentDirectory().getParentDirectory().getParentDirectory();
     if (installRoot.getFullPathName().isEmpty() || !installRoot.exists())
         return showExportMessage(text("export_onyr_not_installed"), false);
-    auto document = juce::parseXML(info.file);
+    auto document = PresetService::parsePresetFile(info.file);
     if (document == nullptr)
         return showExportMessage(text("export_onyr_parse_failed") + ": " + info.name, false);
 

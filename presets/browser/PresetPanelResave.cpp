@@ -294,26 +294,27 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
 
     const auto device = mainTree.state.getProperty("selected_device_uuid").toString();
     showNotice(text("presetpanel_resaved_title"), message + syncLine());
-    TaskManager::getInstance().network()->saveMoodSlotPreset(
-        slot, name, xml,
-        [safe, slot, name, identity, path](const MoodSlotResult& result) {
-            auto answer = [safe, slot, name, identity, path, result] {
-                applyMoodSlot(safe, slot, name, identity, path);
-                auto* panel = safe.getComponent();
-                if (panel == nullptr || panel->destroying.load(std::memory_order_acquire))
-                    return;
-                const auto title = text(result.success ? "sync_complete_title" : "sync_failed_title");
-                if (panel->noticeDialog != nullptr)
-                    panel->noticeDialog->setTexts(title,
-                                                  result.success ? "'" + result.presetName + "'" : result.message);
-                else if (!result.success)
-                    panel->showNotice(title, result.message);
-            };
-            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-                answer();
-            else
-                juce::MessageManager::callAsync(std::move(answer));
-        },
-        false, device);
+    std::function<void(const MoodSlotResult&)> onAnswer = [safe, slot, name, identity,
+                                                           path](const MoodSlotResult& result) {
+        auto answer = [safe, slot, name, identity, path, result] {
+            applyMoodSlot(safe, slot, name, identity, path);
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->destroying.load(std::memory_order_acquire))
+                return;
+            const auto title = text(result.success ? "sync_complete_title" : "sync_failed_title");
+            if (panel->noticeDialog != nullptr)
+                panel->noticeDialog->setTexts(title, result.success ? "'" + result.presetName + "'" : result.message);
+            else if (!result.success)
+                panel->showNotice(title, result.message);
+        };
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            answer();
+        else
+            juce::MessageManager::callAsync(std::move(answer));
+    };
+    if (moodSlotStore)
+        moodSlotStore(slot, name, xml, std::move(onAnswer), device);
+    else
+        TaskManager::getInstance().network()->saveMoodSlotPreset(slot, name, xml, std::move(onAnswer), false, device);
     applyMoodSlot(safe, slot, name, identity, path);
 }

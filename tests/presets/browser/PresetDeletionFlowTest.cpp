@@ -75,7 +75,9 @@ TEST_F(PresetDeletionFlow, RefusalsNameThePresetAndAskNothing)
         settle();
         EXPECT_EQ(noticeTitle(), c.title);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(noticeMessage(), c.message);
+        }
         EXPECT_EQ(p.deleteConfirmDialog, nullptr);
     }
     EXPECT_TRUE(user.existsAsFile());

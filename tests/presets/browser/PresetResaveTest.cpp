@@ -6,13 +6,15 @@
 
 #include "common/PathConstants.h"
 #include "common/UuidUtils.h"
+#include "net/MoodSlotResult.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetIdentity.h"
 #include "presets/browser/PresetConfirmationDialog.h"
 
+#include <thread>
+
 using namespace browsertest;
-using tessaly::test::HttpReply;
 
 namespace
 {
@@ -215,24 +217,53 @@ TEST_F(PresetResave, MoodPresetsGoBackIntoTheirSlot)
     }
 }
 
-TEST_F(PresetResave, AMoodSlotAnswerFromTheServiceRetitlesTheNotice)
+TEST_F(PresetResave, AMoodSlotAnswerRetitlesTheNoticeFromWhicheverThreadItComes)
 {
-    // Every call of the slot store fails on the service; the answer reaches the notice on the
-    // message thread whichever thread delivers it.
-    server.onPrefix("POST", "/", HttpReply::json(500, R"({"detail": "down"})"));
-    server.onPrefix("GET", "/", HttpReply::json(500, R"({"detail": "down"})"));
-    server.onPrefix("PUT", "/", HttpReply::json(500, R"({"detail": "down"})"));
     auto& p = makeSavingPanel(true);
-    PresetPanel::PresetInfo info;
-    info.name = "Smooth Mood";
-    info.file = PathConstants::getSharedMobileUserDirectory().getChildFile("missing.xml");
-    info.isFactory = false;
-    info.parameterGroupId = "MOOD_PRESET";
-    p.performResave(info);
-    EXPECT_TRUE(noticeMessage().endsWith("\nSyncing to server..."));
-    tessaly::test::pumpUntil([&] { return noticeTitle() == "Sync Failed"; }, 10000);
-    EXPECT_EQ(noticeTitle(), "Sync Failed");
-    EXPECT_EQ(plainOf(mainTree(), "mobile_mood_smooth"), 1.0f);
+    mainTree().state.setProperty("selected_device_uuid", "3f2b8c1e-7d4a-4e9b-a1c2-0d9e8f7a6b5c", nullptr);
+    std::vector<std::thread> workers;
+    struct Case
+    {
+        const char* label;
+        bool fromWorker;
+        bool success;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {{"a worker thread, stored", true, true, "Sync Complete", "'Smooth Mood'"},
+                          {"the message thread, refused", false, false, "Sync Failed", "Backend CRUD failed"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        juce::String device;
+        p.moodSlotStore = [&](int slot, const juce::String& name, const juce::String&,
+                              std::function<void(const MoodSlotResult&)> answer, const juce::String& deviceUuid) {
+            device = deviceUuid;
+            MoodSlotResult result;
+            result.success = c.success;
+            result.slot = slot;
+            result.presetName = name;
+            result.message = c.success ? "" : "Backend CRUD failed";
+            if (c.fromWorker)
+                workers.emplace_back([answer, result] { answer(result); });
+            else
+                answer(result);
+        };
+        setPlain(mainTree(), "mobile_mood_smooth", 0.0f);
+        PresetPanel::PresetInfo info;
+        info.name = "Smooth Mood";
+        info.file = PathConstants::getSharedMobileUserDirectory().getChildFile("missing.xml");
+        info.isFactory = false;
+        info.parameterGroupId = "MOOD_PRESET";
+        p.performResave(info);
+        tessaly::test::pumpUntil([&] { return noticeTitle() == c.title; }, 5000);
+        EXPECT_EQ(noticeTitle(), c.title);
+        EXPECT_EQ(noticeMessage(), c.message);
+        EXPECT_EQ(device, "3f2b8c1e-7d4a-4e9b-a1c2-0d9e8f7a6b5c");
+        EXPECT_EQ(plainOf(mainTree(), "mobile_mood_smooth"), 1.0f);
+    }
+    for (auto& worker : workers)
+        worker.join();
 }
 
 TEST_F(PresetResave, TheResaveQuestionLeadsToTheResave)

@@ -112,7 +112,9 @@ TEST_F(PresetSave, EachTypeSavesIntoItsGroupAndLimiterTypesWriteTheOtherStage)
         EXPECT_EQ(root->getStringAttribute("category"), c.category);
         EXPECT_EQ(saved.getFileName(), name + " [id=" + root->getStringAttribute("preset_uuid") + "].xml");
         if (c.counterpartFolder != juce::File())
+        {
             EXPECT_TRUE(savedFileIn(c.counterpartFolder, name).existsAsFile()) << "the other stage";
+        }
     }
     // A plain stage group is saved alone.
     EXPECT_FALSE(savedFileIn(limiterUserFolder("SIMPLE_L1"), "Typed SIMPLE_L2").existsAsFile());
@@ -249,11 +251,17 @@ TEST_F(PresetSave, EveryKindSavedFromTheLiveTreesLoadsBackUnchanged)
             EXPECT_EQ(hearing->state["htProfile1Path"].toString(), "/profiles/right.csv");
         }
         if (group == "POSTDSPEQ" || group == "META_PRESET")
+        {
             EXPECT_EQ(postDsp->state["postdsp_curve_blob"].toString(), blob);
+        }
         if (group == "MACRO_PRESET" || group == "META_PRESET")
+        {
             EXPECT_EQ(router->macroNames[1], "Air");
+        }
         if (group == "META_PRESET")
+        {
             EXPECT_EQ(mainTree().state["graph_layout_split"].toString(), splitLayout);
+        }
         EXPECT_TRUE(alertTexts().isEmpty());
     }
 }

@@ -70,7 +70,9 @@ TEST_F(PresetUpload, EachKindCreatesWithItsCategorySectionAndPayload)
         EXPECT_EQ(body["preset_type"].toString(), c.presetType);
         EXPECT_EQ(body.hasProperty("plugin_section"), juce::String(c.section).isNotEmpty());
         if (juce::String(c.section).isNotEmpty())
+        {
             EXPECT_EQ(body["plugin_section"].toString(), c.section);
+        }
         EXPECT_TRUE(UuidUtils::isValidUuid(body["uuid"].toString()));
         const auto payload = body["preset_json"];
         for (const auto* key : c.payloadKeys)
@@ -239,7 +241,9 @@ TEST_F(PresetUpload, TheServiceSuggestedNameIsTakenWhenSafe)
         {
             EXPECT_TRUE(names.contains(written)) << names.joinIntoString(", ").toStdString();
             if (juce::String(c.occupant) == "other")
+            {
                 EXPECT_EQ(rootOf(folder.getChildFile("Night Drive.xml"))->getStringAttribute("name"), "Older");
+            }
         }
         else
         {
