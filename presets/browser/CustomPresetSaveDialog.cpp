@@ -123,7 +123,6 @@ CustomPresetSaveDialog::CustomPresetSaveDialog(const juce::String& title) : dial
                                  [this] { onCancel(); });
 
     addAndMakeVisible(nameEditor);
-    nameEditor.setTextToShowWhenEmpty(text("presetdialog_enter_preset_name"), TC::Text::PLACEHOLDER);
     nameEditor.setFont(juce::Font(16.0f, juce::Font::plain));
     nameEditor.setText(text("presetdialog_default_preset_name"), false);
     styleEditor(nameEditor, TC::Text::PRIMARY);
@@ -155,7 +154,6 @@ CustomPresetSaveDialog::CustomPresetSaveDialog(const juce::String& title) : dial
     saveButton.setEnabled(false);
 
     addAndMakeVisible(descriptionEditor);
-    descriptionEditor.setTextToShowWhenEmpty(text("presetdialog_enter_description"), TC::Text::PLACEHOLDER);
     descriptionEditor.setFont(juce::Font(14.0f, juce::Font::plain));
     descriptionEditor.setMultiLine(true, true);
     descriptionEditor.setReturnKeyStartsNewLine(true);
@@ -195,6 +193,12 @@ void CustomPresetSaveDialog::styleEditor(juce::TextEditor& editor, juce::Colour 
     editor.setColour(juce::TextEditor::textColourId, textColour);
     editor.setColour(juce::TextEditor::outlineColourId, DO::FIELD_OUTLINE);
     editor.setColour(juce::TextEditor::focusedOutlineColourId, DO::FIELD_FOCUSED);
+}
+
+void CustomPresetSaveDialog::applyHints()
+{
+    nameEditor.setTextToShowWhenEmpty(text("presetdialog_enter_preset_name"), PresetDialogSurface::hintColour());
+    descriptionEditor.setTextToShowWhenEmpty(text("presetdialog_enter_description"), PresetDialogSurface::hintColour());
 }
 
 void CustomPresetSaveDialog::typeChanged()
@@ -333,6 +337,7 @@ void CustomPresetSaveDialog::refreshThemeColours()
         editor->applyColourToAllText(textColour);
         editor->setColour(juce::CaretComponent::caretColourId, textColour);
     }
+    applyHints();
     limiterColumnToggle.setColour(juce::ToggleButton::textColourId, textColour);
     limiterColumnToggle.setColour(juce::ToggleButton::tickColourId, DO::FIELD_OUTLINE);
     DialogFrame::setButtonTextColour(saveButton, buttonText);
@@ -361,8 +366,7 @@ void CustomPresetSaveDialog::localeChanged()
     typeLabel.setText(text("presetdialog_type_label"), juce::dontSendNotification);
     limiterSourceLabel.setText(text("presetdialog_column_label"), juce::dontSendNotification);
     descriptionLabel.setText(text("presetdialog_description_label"), juce::dontSendNotification);
-    nameEditor.setTextToShowWhenEmpty(text("presetdialog_enter_preset_name"), TC::Text::PLACEHOLDER);
-    descriptionEditor.setTextToShowWhenEmpty(text("presetdialog_enter_description"), TC::Text::PLACEHOLDER);
+    applyHints();
     limiterToggleClicked();
     repaint();
 }

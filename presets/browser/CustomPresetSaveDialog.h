@@ -79,6 +79,8 @@ private:
     void typeChanged();
     void limiterToggleClicked();
     void styleEditor(juce::TextEditor& editor, juce::Colour text);
+    /** The empty fields' hints, in the current language, in the hint grey that reads on them. */
+    void applyHints();
 
     // Declared after the widgets that use them: they go first, and the destructor detaches them.
     NarrowPillButtonLookAndFeel pillLookAndFeel;

@@ -3,6 +3,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 
@@ -35,6 +36,11 @@ juce::Colour textColour()
     return DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha(1.0f);
 }
 
+juce::Colour hintColour()
+{
+    return Theme::readableOn(TemplateConstantsV2::Text::PLACEHOLDER, {DO::BACKGROUND.overlaidWith(DO::FIELD_BG)});
+}
+
 juce::Colour buttonTextColour()
 {
     return DialogContrast::getContrastTextColour(DO::PILL_FILL).withAlpha(1.0f);
@@ -44,11 +50,7 @@ juce::Colour buttonTextColour()
 void NarrowPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const int w = button.getWidth(), h = button.getHeight();
-    auto colour = button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                            : juce::TextButton::textColourOffId);
-    if (!button.isEnabled())
-        colour = colour.withMultipliedAlpha(0.5f);
     g.setFont(getTextButtonFont(button, h));
-    g.setColour(colour);
+    g.setColour(textColourOf(button));
     g.drawFittedText(button.getButtonText(), 10, 0, std::max(0, w - 20), h, juce::Justification::centred, 1, 0.6f);
 }

@@ -20,6 +20,9 @@ void paintTitle(juce::Graphics& g, const juce::String& title, int width);
 juce::Colour textColour();
 /** The text colour that reads on the pill buttons' fill, opaque. */
 juce::Colour buttonTextColour();
+/** The grey of an empty field's hint, moved towards the field's text colour as far as it takes to
+    read on the field (the plain grey falls just short on the dark theme's fields). */
+juce::Colour hintColour();
 } // namespace PresetDialogSurface
 
 /** The preset dialogs' pill look for buttons too narrow for the kit's 20 px text insets (the save

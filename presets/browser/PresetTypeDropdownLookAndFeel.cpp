@@ -25,6 +25,14 @@ juce::Colour sectionTitleColour()
     return Theme::readableOn(DO::POPUP_HEADER_TEXT.brighter(0.3f), {TC::CorePalette::DARK_PURPLE_BLACK});
 }
 
+/** The text of the highlighted row: whichever of white and near-black reads better on the pink
+    (white reaches only 4.3:1 on it). */
+juce::Colour highlightedTextColour()
+{
+    return Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, TemplateConstantsV2Default::Text::PRIMARY,
+                                   TemplateConstantsV2Default::CorePalette::NEAR_BLACK);
+}
+
 juce::Colour hairlineColour()
 {
     return menuGroundIsLight() ? TemplateConstantsV2Default::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0x33)
@@ -105,7 +113,7 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const j
         g.setColour(TC::CorePalette::ACCENT_PINK);
         g.fillRoundedRectangle((float)(x + 2), (float)(y + 1), (float)std::max(0, w - 4), (float)std::max(0, h - 2),
                                5.0f);
-        g.setColour(TC::Text::PRIMARY);
+        g.setColour(highlightedTextColour());
     }
     else
     {

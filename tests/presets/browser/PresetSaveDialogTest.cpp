@@ -221,6 +221,20 @@ TEST_F(DialogTest, SaveDialogTrimsTheNameButNotTheDescriptionAndPassesTheColumnC
     EXPECT_EQ(rig.dialog.limiterColumnToggle.getButtonText(), "Limiter 2 Column");
     rig.dialog.nameEditor.setText("  Night Drive \t", false);
     rig.dialog.descriptionEditor.setText("  calm, late \n", false);
+
+    // Return and Escape in the fields close nothing; only the buttons do.
+    for (auto* editor : {&rig.dialog.nameEditor, &rig.dialog.descriptionEditor})
+    {
+        editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+    rig.dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    pumpFor(10);
+    EXPECT_EQ(rig.dialog.getParentComponent(), &rig.parent);
+    EXPECT_EQ(answer.saves + answer.cancels, 0);
+    EXPECT_EQ(rig.dialog.nameEditor.getText(), "  Night Drive \t");
+    rig.dialog.descriptionEditor.setText("  calm, late \n", false); // Return started a new line there
+
     rig.dialog.onSave();
     EXPECT_EQ(rig.dialog.getParentComponent(), nullptr) << "the dialog leaves the layer at once";
     EXPECT_EQ(answer.saves, 0) << "the answer is posted";
