@@ -160,11 +160,18 @@ TEST_F(PresetUpload, TheOpenNoticeTellsHowTheUploadWent)
     awaitTitle("Sync Complete");
     EXPECT_EQ(noticeMessage(), "Stored");
 
-    // A failed update reports too, where the common answer stays silent.
+    // A failed update of a macro or graph layout preset reports too.
+    server.on("POST", "/api/v1/presets/create", HttpReply::json(200, R"({"success": true})"));
+    p.performSavePreset("Layout", "GRAPHS_SPLIT", "", true);
+    tessaly::test::pumpUntil([] { return false; }, 300);
     server.onPrefix("POST", "/api/v1/presets/subpreset/", HttpReply::json(500, R"({"detail": "down"})"));
-    p.performSavePreset("Told", "MACRO_PRESET", "", true);
-    answerOverwrite(true);
-    awaitTitle("Sync Failed");
+    for (const auto* type : {"MACRO_PRESET", "GRAPHS_SPLIT"})
+    {
+        SCOPED_TRACE(type);
+        p.performSavePreset(juce::String(type) == "MACRO_PRESET" ? "Told" : "Layout", type, "", true);
+        answerOverwrite(true);
+        awaitTitle("Sync Failed");
+    }
 
     // With the notice closed, only a failure shows a new one.
     server.on("POST", "/api/v1/presets/create", HttpReply::json(500, R"({"detail": "down"})"));
