@@ -39,6 +39,12 @@ std::optional<double> rowDrive(const HearingProfileList::ProfileEntry& entry)
     return std::nullopt;
 }
 
+/** One decimal place; a minus zero reads as 0.0. */
+juce::String oneDecimal(double value)
+{
+    return juce::String(value + 0.0, 1);
+}
+
 ProfileDriveEditor::Target targetOf(const MobileProfilePopup::DriveEditContext& context)
 {
     return context.fromRow == 1
@@ -128,7 +134,7 @@ void MobileProfilePopup::refreshDriveEditorState()
     const bool enabled = !driveEditBusy && editable;
     juce::String shown;
     if ((driveEditBusy || editable) && context.hasDrive && context.driveDb > 0.0)
-        shown = juce::String(context.driveDb, 1);
+        shown = oneDecimal(context.driveDb);
     driveEditor.setText(shown, juce::dontSendNotification);
     lastDriveText = shown;
     driveEditor.setReadOnly(!enabled);
@@ -143,7 +149,7 @@ void MobileProfilePopup::refreshDriveEditorState()
 juce::String MobileProfilePopup::getDriveDbDisplayText(const ProfileEntry& entry) const
 {
     const auto drive = rowDrive(entry);
-    return drive.has_value() ? juce::String(*drive, 1) + " dB" : juce::String("--");
+    return drive.has_value() ? oneDecimal(*drive) + " dB" : juce::String("--");
 }
 
 void MobileProfilePopup::commitDriveEdit()
@@ -206,7 +212,7 @@ void MobileProfilePopup::startDriveEdit(bool reset, double value)
             popup->showDriveNotice("profile_browser_drive_db_server_error_message");
         else
         {
-            popup->lastDriveText = juce::String(result, 1);
+            popup->lastDriveText = oneDecimal(result);
             const bool server = target.kind == ProfileDriveEditor::TargetKind::serverTest;
             const auto matches = [&](const HearingProfileList::ProfileEntry& entry) {
                 return server ? entry.source.equalsIgnoreCase("SERVER") && entry.serverUuid.isNotEmpty()

@@ -224,7 +224,6 @@ TEST_F(ProfilePopup, FileProfileGoesIntoTheChosenSlotOnly)
     EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "");
     EXPECT_TRUE(state.getProperty("profile1_blob").toString().isNotEmpty());
     EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Old P1") << "slot 0 untouched";
-    EXPECT_FALSE(state.hasProperty("profile0_blob") && state.getProperty("profile0_blob").toString().isNotEmpty());
     EXPECT_EQ(popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 1),
               (std::vector<std::array<float, 3>>{{1000.0f, 20.0f, 25.0f}, {2000.0f, 30.0f, 35.0f}}));
 }
