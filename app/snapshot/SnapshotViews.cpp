@@ -13,6 +13,7 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
 #include "app/snapshot/MobileChromePreviews.h"
+#include "app/snapshot/MobileSoundPreviews.h"
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
@@ -826,6 +827,13 @@ const std::vector<View>& views()
                                            nullptr},
         {"mobile-filter-graph", 390, 460,  [](Context& context) { return MobileChromePreviews::createFilterGraph(context.processor); },
                                            nullptr},
+        {"mobile-profile-popup", 390, 600, [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, false); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-profile-popup-embedded", 390, 560,
+         [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, true); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-profiles-page", 390, 640, [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.processor); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.
