@@ -303,6 +303,11 @@ DspPagePlayerHome::~DspPagePlayerHome()
     controller.removeListener(this);
 }
 
+juce::Component* DspPagePlayerHome::getContent() const noexcept
+{
+    return content.get();
+}
+
 juce::Viewport* DspPagePlayerHome::getViewport() const noexcept
 {
     return viewport.get();

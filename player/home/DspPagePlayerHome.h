@@ -119,7 +119,8 @@ public:
     int getPreferredContentHeight(int contentWidth) const;
 
     // Read by the host, the tests and the demonstration targets.
-    ScrollContent* getContent() const noexcept { return content.get(); }
+    /** The scrolling content, parent of every card (its gestures are the page's). */
+    juce::Component* getContent() const noexcept;
     juce::Viewport* getViewport() const noexcept;
     const std::vector<SwipeRegion>& getSwipeRegions() const noexcept { return swipeRegions; }
     PlayerHomeHeroCard* getHeroCard() const noexcept { return heroCard.get(); }
