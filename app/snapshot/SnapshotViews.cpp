@@ -44,6 +44,7 @@
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
+#include "player/home/PlayerHomeCardPreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
@@ -495,6 +496,12 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** The player's search page with twelve tracks in the player's history (in memory). */
+void homeCardsDemo(juce::Component& view, Context&)
+{
+    PlayerHomeCardPreviews::fillDemo(view);
+}
+
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
@@ -684,6 +691,11 @@ const std::vector<View>& views()
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
+        {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
+        {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
+        {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
+        {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},

@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 
 #include "common/LocaleManager.h"
+#include "player/home/PlayerHomeHeights.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <cmath>
@@ -174,13 +175,8 @@ void PlayerHomeAdaptDriveCard::refreshThemeColours()
 float PlayerHomeAdaptDriveCard::getPreferredHeight(float width, const juce::String& cardTitle,
                                                    const juce::String& cardSubtitle)
 {
-    const juce::Font bold(16.0f, juce::Font::bold), plain(14.0f);
-    const auto inner = std::max(width - 12.0f - 24.0f, 1.0f);
-    const auto titleLines = PlayerHomeTextMeasure::estimateWrappedLineCount(cardTitle, bold, std::max(inner - 32.0f, 1.0f), 2);
-    const auto bodyLines = PlayerHomeTextMeasure::estimateWrappedLineCount(cardSubtitle, plain, inner, 3);
-    const auto titleHeight = std::max((bold.getHeight() + 2.0f) * (float) titleLines, 28.0f);
-    const auto top = std::max(std::ceil((plain.getHeight() + 3.0f) * (float) bodyLines + (titleHeight + 31.0f + 4.0f) + 12.0f),
-                              96.0f);
+    // The texts as a wide card sizes them, at least 96, then the 150-px status panel.
+    const auto top = std::max(PlayerHomeHeights::wideContentHeight(width, cardTitle, cardSubtitle), 96.0f);
     return std::max(top + 10.0f + 150.0f + 12.0f, 252.0f);
 }
 
@@ -239,9 +235,15 @@ void PlayerHomeAdaptDriveCard::paintContent(juce::Graphics& g)
 
     if (lines.isEmpty())
         return;
-    g.setFont(statusFont);
     g.setColour(TemplateConstantsV2::AdaptTimeline::DIAG_TEXT);
     const auto boxes = lineBoxes(lines.size(), w, h);
     for (int i = 0; i < lines.size(); ++i)
+    {
+        // The monospaced face has Latin, Greek and Cyrillic only: other scripts take the plain face.
+        bool monospaceable = true;
+        for (auto c = lines[i].getCharPointer(); !c.isEmpty(); ++c)
+            monospaceable = monospaceable && *c < 0x530;
+        g.setFont(monospaceable ? statusFont : juce::Font(statusFont.getHeight()));
         g.drawFittedText(lines[i], boxes[(size_t) i], juce::Justification::centredLeft, 1);
+    }
 }

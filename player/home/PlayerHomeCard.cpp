@@ -480,6 +480,11 @@ void PlayerHomeCard::drawIconArtwork(juce::Graphics& g, juce::Rectangle<float> a
     const auto hw = std::max(w - 2.0f * p, 0.0f), hh = std::max(h - 2.0f * p, 0.0f);
     if (hw > 1.0f && hh > 1.0f)
     {
+        // The highlight stays inside the tile's rounded outline.
+        juce::Graphics::ScopedSaveState clipped(g);
+        juce::Path tile;
+        tile.addRoundedRectangle(area, std::min({w / 2.0f, h / 2.0f, compact ? 8.0f : 15.0f}));
+        g.reduceClipRegion(tile);
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) (dimmed ? 0x12 : 0x29)));
         g.fillEllipse(area.getX() + p + 0.22f * w, area.getY() + p - 0.18f * h, hw, hh);
     }
