@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/home/PlayerHomeCard.h"
+#include "player/home/PlayerHomeHeights.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 
 #include <cmath>
@@ -23,22 +24,6 @@ const juce::Font& homeTitleFont()
 {
     static const juce::Font font(16.0f, juce::Font::bold);
     return font;
-}
-
-const juce::Font& homeBodyFont()
-{
-    static const juce::Font font(14.0f, juce::Font::plain);
-    return font;
-}
-
-/** The wide helpers' rule: the title at the text width less 32, the subtitle at the text width. */
-float wideHeight(float width, const juce::String& title, const juce::String& subtitle)
-{
-    const float t = std::max(width - 12.0f - 24.0f, 1.0f);
-    const int lt = PlayerHomeTextMeasure::estimateWrappedLineCount(title, homeTitleFont(), std::max(t - 32.0f, 1.0f), 2);
-    const int lb = PlayerHomeTextMeasure::estimateWrappedLineCount(subtitle, homeBodyFont(), t, 3);
-    return std::ceil(std::max((homeTitleFont().getHeight() + 2.0f) * (float) lt, 28.0f) + 31.0f + 4.0f
-                     + (homeBodyFont().getHeight() + 3.0f) * (float) lb + 12.0f);
 }
 
 PlayerHomeCard::Model cardModel(const PlayerHomeCardFields& card, int style, int bodyLines)
@@ -108,16 +93,12 @@ PlayerHomeBasicCard::PlayerHomeBasicCard()
 
 float PlayerHomeBasicCard::getCompactPreferredHeight(float width, const juce::String& title, const juce::String& subtitle)
 {
-    const float t = std::max(width - 20.0f - 36.0f, 1.0f);
-    const int lt = PlayerHomeTextMeasure::estimateWrappedLineCount(title, homeTitleFont(), t, 2);
-    const int lb = PlayerHomeTextMeasure::estimateWrappedLineCount(subtitle, homeBodyFont(), t, 4);
-    return std::ceil(std::max((homeTitleFont().getHeight() + 2.0f) * (float) lt, 40.0f) + 43.0f + 4.0f
-                     + (homeBodyFont().getHeight() + 3.0f) * (float) lb + 16.0f + 10.0f);
+    return PlayerHomeHeights::compactPreferredHeight(width, title, subtitle);
 }
 
 float PlayerHomeBasicCard::getWideContentHeight(float width, const juce::String& title, const juce::String& subtitle)
 {
-    return wideHeight(width, title, subtitle);
+    return PlayerHomeHeights::wideContentHeight(width, title, subtitle);
 }
 
 void PlayerHomeBasicCard::paintContent(juce::Graphics& g)
@@ -150,7 +131,7 @@ void PlayerHomeSoundCard::setPreviewCurves(bool left, bool right)
 
 float PlayerHomeSoundCard::getWideCardContentHeight(float width, const juce::String& title, const juce::String& subtitle)
 {
-    return wideHeight(width, title, subtitle);
+    return PlayerHomeHeights::wideContentHeight(width, title, subtitle);
 }
 
 void PlayerHomeSoundCard::resized()

@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomePreviews.h"
 
 #include "common/LocaleManager.h"
+#include "player/home/PlayerHomeHeights.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
@@ -17,7 +18,6 @@ namespace PlayerHomePreviews
 namespace
 {
 constexpr int gridPoints = 24;
-constexpr int maxPreviewPoints = 96;
 
 juce::String text(const char* key)
 {
@@ -44,7 +44,7 @@ Curves reducedCurves(const CurveSource& source)
         ok = source.fallback(raw.frequencies, raw.left, raw.right);
     Curves reduced;
     if (ok)
-        downsampleResponse(raw.frequencies, raw.left, raw.right, reduced.frequencies, reduced.left, reduced.right);
+        PlayerHomeHeights::downsampleResponse(raw.frequencies, raw.left, raw.right, reduced.frequencies, reduced.left, reduced.right);
     return reduced;
 }
 
@@ -100,30 +100,6 @@ void makeFallbackResponse(std::vector<float>& frequencies, std::vector<float>& l
         const float t = (float) i / last;
         left.push_back(1.6f * std::sin(twoPi * 1.15f * (t + phase)) - 0.8f * std::cos(twoPi * 0.45f * t));
         right.push_back(1.4f * std::sin(twoPi * 1.05f * (t + 0.06f + phase)) - 0.6f * std::cos(twoPi * 0.5f * t));
-    }
-}
-
-void downsampleResponse(const std::vector<float>& frequencies, const std::vector<float>& left,
-                        const std::vector<float>& right, std::vector<float>& outFrequencies,
-                        std::vector<float>& outLeft, std::vector<float>& outRight)
-{
-    outFrequencies.clear();
-    outLeft.clear();
-    outRight.clear();
-    const size_t n = std::min({frequencies.size(), left.size(), right.size()});
-    if (n == 0)
-        return;
-    const size_t m = std::min<size_t>(n, maxPreviewPoints);
-    outFrequencies.reserve(m);
-    outLeft.reserve(m);
-    outRight.reserve(m);
-    for (size_t i = 0; i < m; ++i)
-    {
-        // std::round rounds halves away from zero.
-        const size_t index = m == 1 ? 0 : (size_t) std::round((double) (n - 1) * (double) i / (double) (m - 1));
-        outFrequencies.push_back(frequencies[index]);
-        outLeft.push_back(left[index]);
-        outRight.push_back(right[index]);
     }
 }
 

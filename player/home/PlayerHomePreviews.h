@@ -49,12 +49,6 @@ void makeLogFrequencyGrid(std::vector<float>& out, int count);
 void makeFallbackResponse(std::vector<float>& frequencies, std::vector<float>& left, std::vector<float>& right,
                           float phase);
 
-/** At most 96 evenly picked points of the three curves (the shortest length counts), the same
-    index for all three; the first and last points are kept. */
-void downsampleResponse(const std::vector<float>& frequencies, const std::vector<float>& left,
-                        const std::vector<float>& right, std::vector<float>& outFrequencies,
-                        std::vector<float>& outLeft, std::vector<float>& outRight);
-
 /** The model's parameters from the crossfeed tree's raw values, defaults for absent ones; the
     rate is always 48000 Hz. */
 CrossfeedResponseModel::Parameters crossfeedParameters(juce::AudioProcessorValueTreeState& crossfeedTree);

@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/FilterGraphPanel.h"
 #include "player/home/PlayerHomeCard.h"
+#include "player/home/PlayerHomeHeights.h"
 
 #include <cmath>
 
@@ -139,12 +140,7 @@ void PlayerHomeTessalyCard::pushPreview(bool withData)
 float PlayerHomeTessalyCard::getWideCardContentHeight(float width, const juce::String& title,
                                                       const juce::String& summaryText)
 {
-    const juce::Font titleFont(16.0f, juce::Font::bold), bodyFont(14.0f, juce::Font::plain);
-    const float w = std::max(width - 36.0f, 1.0f);
-    const int titleLines = PlayerHomeTextMeasure::estimateWrappedLineCount(title, titleFont, std::max(w - 32.0f, 1.0f), 2);
-    const int bodyLines = PlayerHomeTextMeasure::estimateWrappedLineCount(summaryText, bodyFont, w, 3);
-    return std::ceil((bodyFont.getHeight() + 3.0f) * (float) bodyLines
-                     + std::max((titleFont.getHeight() + 2.0f) * (float) titleLines, 28.0f) + 47.0f);
+    return PlayerHomeHeights::wideContentHeight(width, title, summaryText);
 }
 
 void PlayerHomeTessalyCard::resized()

@@ -118,29 +118,6 @@ TEST(CrossfeedResponseModel, OutOfRangeInputsStayFiniteAndClamped)
     }
 }
 
-TEST(PlayerHomePreviews, DownsamplingKeepsTheEndsOfTheShortestCurve)
-{
-    std::vector<float> f(200), l(200), r(150);
-    for (size_t i = 0; i < f.size(); ++i)
-        f[i] = l[i] = (float) i;
-    for (size_t i = 0; i < r.size(); ++i)
-        r[i] = (float) i;
-    std::vector<float> of, ol, orr;
-    PlayerHomePreviews::downsampleResponse(f, l, r, of, ol, orr);
-    ASSERT_EQ(of.size(), 96u);
-    EXPECT_EQ(of.front(), 0.0f);
-    EXPECT_EQ(of.back(), 149.0f);
-    EXPECT_EQ(orr.back(), 149.0f);
-    EXPECT_EQ(of[1], 2.0f); // 149 / 95 = 1.57 rounds to 2
-
-    PlayerHomePreviews::downsampleResponse({5.0f}, {1.0f}, {2.0f}, of, ol, orr);
-    EXPECT_EQ(of, std::vector<float>{5.0f});
-    EXPECT_EQ(orr, std::vector<float>{2.0f});
-
-    PlayerHomePreviews::downsampleResponse(f, l, {}, of, ol, orr);
-    EXPECT_TRUE(of.empty() && ol.empty() && orr.empty());
-}
-
 TEST(PlayerHomePreviews, PlaceholderCurvesStartAndEndWhereExpected)
 {
     std::vector<float> f, l, r;

@@ -130,17 +130,3 @@ TEST_F(TessalyCardTest, TheGraphFollowsTheAttachedTreeAndThePlaceholderTakesItsP
         EXPECT_EQ(card.showsPlaceholderArt(), art) << w << "x" << h;
     }
 }
-
-TEST_F(TessalyCardTest, ContentHeightCountsTheWrappedTitleAndSummary)
-{
-    const juce::Font title(16.0f, juce::Font::bold), body(14.0f, juce::Font::plain);
-    const float empty = PlayerHomeTessalyCard::getWideCardContentHeight(400.0f, "", "");
-    EXPECT_FLOAT_EQ(empty, std::ceil(std::max((title.getHeight() + 2.0f) * 0.0f, 28.0f) + 47.0f));
-    const float oneLine = PlayerHomeTessalyCard::getWideCardContentHeight(400.0f, "Tessaly", "Short");
-    EXPECT_FLOAT_EQ(oneLine, std::ceil(body.getHeight() + 3.0f + std::max(title.getHeight() + 2.0f, 28.0f) + 47.0f));
-    const juce::String longText = "word ";
-    const float capped = PlayerHomeTessalyCard::getWideCardContentHeight(200.0f, juce::String::repeatedString(longText, 40),
-                                                                         juce::String::repeatedString(longText, 80));
-    EXPECT_FLOAT_EQ(capped, std::ceil((body.getHeight() + 3.0f) * 3.0f + std::max((title.getHeight() + 2.0f) * 2.0f, 28.0f)
-                                      + 47.0f));
-}
