@@ -45,6 +45,7 @@
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/home/PlayerHomeCardPreviews.h"
+#include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
@@ -695,6 +696,8 @@ const std::vector<View>& views()
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
         {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"player-home-mobile", 390, 844,   [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
+                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
         {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
