@@ -121,17 +121,7 @@ const char* FittingChoiceArt::iconSvgFor(const juce::String& character)
 
 // The card ---------------------------------------------------------------------------------------
 
-FittingSoundCard::FittingSoundCard()
-{
-    cornerRadius = 15.0f;
-    backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
-    borderColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BORDER;
-    borderThickness = 1.4f;
-    useMobileBacking = true;
-    useThemeTintGradient = true;
-    themeTintStartAlpha = 0.8f;
-    themeTintEndAlpha = 0.3f;
-}
+FittingSoundCard::FittingSoundCard() : PlayerHomeCardPanel(true) {}
 
 void FittingSoundCard::setTextSize(float size)
 {

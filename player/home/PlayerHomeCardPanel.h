@@ -1,14 +1,14 @@
 #pragma once
 // The rounded panel behind the home and search cards: corner 15, the default panel colours, a
-// 1.4-px border, the mobile backing and the theme's tinted gradient (0.8 to 0.3). It takes no
-// mouse clicks: the owners hit-test the painted cards themselves.
+// 1.4-px border, the mobile backing and the theme's tinted gradient (0.8 to 0.3). Unless told
+// otherwise it takes no mouse clicks: the owners hit-test the painted cards themselves.
 
 #include "ui/widgets/RoundedPanelBase.h"
 
 class PlayerHomeCardPanel : public RoundedPanelBase
 {
 public:
-    PlayerHomeCardPanel()
+    explicit PlayerHomeCardPanel(bool takesClicks = false)
     {
         cornerRadius = 15.0f;
         backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -18,6 +18,7 @@ public:
         useThemeTintGradient = true;
         themeTintStartAlpha = 0.8f;
         themeTintEndAlpha = 0.3f;
-        setInterceptsMouseClicks(false, false);
+        if (!takesClicks)
+            setInterceptsMouseClicks(false, false);
     }
 };

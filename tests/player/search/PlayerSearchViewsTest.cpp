@@ -264,3 +264,22 @@ TEST_F(SearchViewsTest, PendingRebuildsDoNothingOnceThePageIsGone)
     pumpFor(50); // the posted calls find no page
     SUCCEED();
 }
+
+TEST_F(SearchViewsTest, ALanguageChangeRebuildsTheRowsWithTheHeader)
+{
+    AudioSearchComponent page(services());
+    page.setSize(760, 600);
+    auto& list = page.getSurface().getResultsList();
+    ASSERT_EQ(list.results.size(), 1u);
+    EXPECT_EQ(list.results[0].title, "Search imported songs");
+    EXPECT_EQ(list.getHeaderTitle(), "Songs");
+
+    LocaleManager::getInstance().initialize("de");
+    pumpFor(50);
+    EXPECT_EQ(list.getHeaderTitle(), LocaleManager::getInstance().getString("dsppage_search_chip_songs"));
+    EXPECT_EQ(list.results[0].title, LocaleManager::getInstance().getString("dsppage_search_imported_songs"));
+    EXPECT_NE(list.results[0].title, "Search imported songs");
+    EXPECT_EQ(list.getBadges()[0]->getButtonText(), LocaleManager::getInstance().getString("dsppage_search_source_local_library"));
+    LocaleManager::getInstance().initialize("en");
+    pumpFor(20);
+}
