@@ -9,6 +9,7 @@
 #include "net/TempSession.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "player/home/PlayerHomeCards.h"
+#include "player/home/PlayerHomePageParts.h"
 #include "player/home/PlayerHomePreviews.h"
 #include "player/home/PlayerHomeTessalyCard.h"
 #include "processor/ConvolutionProcessor.h"
@@ -369,12 +370,7 @@ PlayerHomeTessalyFeed::Hooks DspPagePlayerHome::tessalyHooks()
         if (content != nullptr)
             content->repaint();
     };
-    h.cloudMode = [this] {
-        auto* main = bindings.limiterVTS;
-        return main == nullptr || !main->state.hasProperty("cloud_sync_mode")
-                   ? true
-                   : static_cast<bool>(main->state.getProperty("cloud_sync_mode"));
-    };
+    h.cloudMode = [this] { return PlayerHomePageParts::cloudMode(bindings.limiterVTS); };
     h.resultApplied = [this](const PlayerHomeTessalySummary& summary) {
         if (summary.cloudUnavailable && !tessalyErrorShown && tessalyErrorDialog == nullptr)
             showTessalyFetchErrorNotification();
@@ -565,21 +561,12 @@ void DspPagePlayerHome::scheduleRefreshFromPlayerState()
 
 void DspPagePlayerHome::refreshFromPlayerState()
 {
-    currentTrack = controller.getCurrentTrack();
-    loadedPlaylistName = controller.getLoadedPlaylistName();
-    queueLength = controller.getQueueSize();
-    isPlaying = controller.isPlaying();
-    hasCurrentTrack = controller.getCurrentIndex() >= 0
-                      && (currentTrack.file.getFullPathName().isNotEmpty() || currentTrack.title.isNotEmpty());
-    if (heroCard != nullptr)
-    {
-        heroCard->track = currentTrack;
-        heroCard->hasCurrentTrack = hasCurrentTrack;
-        heroCard->playlistName = loadedPlaylistName;
-        heroCard->queueLength = queueLength;
-        heroCard->isPlaying = isPlaying;
-        heroCard->refreshCopy();
-    }
+    const auto player = PlayerHomePageParts::readPlayer(controller, heroCard.get());
+    currentTrack = player.track;
+    loadedPlaylistName = player.playlistName;
+    queueLength = player.queueLength;
+    hasCurrentTrack = player.hasCurrentTrack;
+    isPlaying = player.isPlaying;
     continueModels = PlayerHomeModelBuilder::buildContinueListeningCards(controller, 3);
     syncContinueListeningCards();
     resized();
@@ -590,51 +577,20 @@ void DspPagePlayerHome::refreshFromPlayerState()
 
 void DspPagePlayerHome::syncContinueListeningCards()
 {
-    if (content == nullptr)
-        return;
-    while (continueCards.size() < continueModels.size())
-    {
-        continueCards.push_back(std::make_unique<PlayerHomeContinueCard>());
-        content->addAndMakeVisible(*continueCards.back());
-    }
-    for (size_t i = 0; i < continueCards.size(); ++i)
-    {
-        auto& card = *continueCards[i];
-        const bool visible = i < continueModels.size();
-        card.setVisible(visible);
-        if (!visible)
-            continue;
-        card.setModel(continueModels[i], (int) i + (continueModels[i].placeholder ? 31 : 5));
-        card.repaint();
-        card.toFront(false);
-    }
+    if (content != nullptr)
+        PlayerHomePageParts::syncContinueCards(*content, continueCards, continueModels);
 }
 
 // ---- DSP state ----------------------------------------------------------------------------------------
 
 void DspPagePlayerHome::updateProfileNames()
 {
-    auto* tree = bindings.convolutionVTS;
-    if (tree == nullptr)
-    {
-        profile1Name = {};
-        profile2Name = {};
-        return;
-    }
-    profile1Name = cleanProfileName(tree->state.getProperty("htProfile0Name").toString());
-    profile2Name = cleanProfileName(tree->state.getProperty("htProfile1Name").toString());
+    PlayerHomePageParts::readProfileNames(bindings.convolutionVTS, profile1Name, profile2Name);
 }
 
 void DspPagePlayerHome::refreshLowDriveHint()
 {
-    if (currentSoundCard == nullptr)
-        return;
-    const bool hint = shouldShowLowDriveHint(bindings.limiterVTS);
-    if (hint != currentSoundCard->showLowDriveHint)
-    {
-        currentSoundCard->showLowDriveHint = hint;
-        currentSoundCard->repaint();
-    }
+    PlayerHomePageParts::refreshLowDriveHint(currentSoundCard.get(), bindings.limiterVTS);
 }
 
 void DspPagePlayerHome::refreshDspState()
@@ -642,27 +598,9 @@ void DspPagePlayerHome::refreshDspState()
     updateProfileNames();
     signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
                                          bindings.postDSPEQVTS);
-    PlayerHomeModelBuilder::SignalPathState state;
-    state.adaptiveGainAvailable = signal.levelingPresent;
-    state.adaptiveGainOn = signal.levelingOn;
-    state.profileEqAvailable = signal.correctionPresent;
-    state.profileEqOn = signal.correctionOn;
-    state.limiterAvailable = signal.limiterPresent;
-    state.limiterOn = signal.limiterActive;
-    state.crossfeedAvailable = signal.crossfeedPresent;
-    state.crossfeedOn = signal.crossfeedOn;
-    state.correctiveEqAvailable = signal.headphonePresent;
-    state.correctiveEqOn = signal.headphoneOn;
-    signalPills = PlayerHomeModelBuilder::buildSignalPills(state, false);
-    if (currentSoundCard != nullptr)
-    {
-        currentSoundCard->profile1Name = profile1Name;
-        currentSoundCard->profile2Name = profile2Name;
-        currentSoundCard->deviceName = activeDeviceName;
-        currentSoundCard->deviceIsLocal = activeDeviceIsLocal;
-        currentSoundCard->pills = signalPills;
-        currentSoundCard->refreshLocalizedText();
-    }
+    signalPills = PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), false);
+    PlayerHomePageParts::pushCurrentSound(currentSoundCard.get(), profile1Name, profile2Name, activeDeviceName,
+                                          activeDeviceIsLocal, signalPills);
     refreshLowDriveHint();
     syncTessalyCardState();
     rebuildSoundLabCards();
@@ -722,17 +660,9 @@ void DspPagePlayerHome::syncPrimarySoundCards()
         hearingCard->repaint();
     }
     if (adaptDriveCard != nullptr)
-    {
-        PlayerHomeBasicCardModel m;
-        m.eyebrow = text("dsppage_home_card_eyebrow_output");
-        m.title = text("mobileadaptdrive_title");
-        m.subtitle = text("dsppage_home_card_adaptdrive_subtitle");
-        m.statusLabel = text("dsppage_home_open");
-        m.active = signal.levelingOn;
-        m.action = PlayerHomeFeatureAction::AdaptiveDrive;
-        m.icon = PlayerHomeIcon::Drive;
-        adaptDriveCard->setCardState(m);
-    }
+        adaptDriveCard->setCardState(PlayerHomePageParts::adaptDriveModel(text("mobileadaptdrive_title"),
+                                                                          text("dsppage_home_card_adaptdrive_subtitle"),
+                                                                          signal.levelingOn));
     if (crossfeedCard != nullptr && featureModels.size() >= 2)
     {
         crossfeedCard->setModel(featureModels[1]);
@@ -807,34 +737,14 @@ void DspPagePlayerHome::applyFallbackHeadphoneCorrectionPreview()
 
 void DspPagePlayerHome::updateHearingTestPreview()
 {
-    if (tessalyCard == nullptr)
-        return;
-    std::vector<float> f, l, r;
-    if (auto* processor = bindings.convolutionProcessor;
-        processor != nullptr && processor->getHearingTestProfileData(f, l, r) && !f.empty())
-        tessalyCard->setPreviewData(std::move(f), std::move(l), std::move(r));
-    else
-        tessalyCard->clearPreview();
+    PlayerHomePageParts::updateHearingTestPreview(tessalyCard.get(), bindings.convolutionProcessor);
 }
 
 // ---- hearing-test summary ---------------------------------------------------------------------------
 
 void DspPagePlayerHome::syncTessalyCardState()
 {
-    if (tessalyCard == nullptr)
-        return;
-    PlayerHomeTessalyCard::SummaryState s;
-    s.hasTests = tessaly.hasTests;
-    s.latestCompleted = tessaly.latestCompleted;
-    s.latestLocal = tessaly.latestLocal;
-    s.requested = tessaly.requested;
-    s.checking = tessaly.fetchInFlight;
-    s.testCount = tessaly.testCount;
-    s.title = tessaly.latestTitle;
-    s.dateText = tessaly.latestDate;
-    s.statusText = tessaly.statusText;
-    s.summaryText = tessaly.summaryText;
-    tessalyCard->setSummaryState(std::move(s));
+    PlayerHomePageParts::syncTessalyCard(tessalyCard.get(), tessaly);
 }
 
 void DspPagePlayerHome::showTessalyFetchErrorNotification()
@@ -912,15 +822,8 @@ void DspPagePlayerHome::setActiveDeviceName(const juce::String& name, bool isLoc
     }
     activeDeviceName = name;
     activeDeviceIsLocal = isLocalDevice;
-    if (currentSoundCard != nullptr)
-    {
-        currentSoundCard->profile1Name = profile1Name;
-        currentSoundCard->profile2Name = profile2Name;
-        currentSoundCard->deviceName = name;
-        currentSoundCard->deviceIsLocal = isLocalDevice;
-        currentSoundCard->pills = signalPills;
-        currentSoundCard->refreshLocalizedText();
-    }
+    PlayerHomePageParts::pushCurrentSound(currentSoundCard.get(), profile1Name, profile2Name, name, isLocalDevice,
+                                          signalPills);
     repaint();
     if (content != nullptr)
         content->repaint();
