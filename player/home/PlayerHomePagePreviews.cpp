@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomePagePreviews.h"
 
 #include "player/PlayerController.h"
+#include "player/home/AudioHomeComponent.h"
 #include "player/home/DspPagePlayerHome.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -26,9 +27,8 @@ std::vector<PlayerController::Track> demoQueue()
 }
 
 /** The summary of one completed test synced from the service, as a finished request leaves it. */
-void showDemoSummary(DspPagePlayerHome& page)
+void showDemoSummary(PlayerHomeTessalyFeed& feed)
 {
-    auto& feed = page.getTessalyFeed();
     feed.requested = true; // the page's first tick then asks for nothing
     feed.fetchInFlight = false;
     PlayerHomeTessalyTestInfo test;
@@ -45,11 +45,11 @@ void showDemoSummary(DspPagePlayerHome& page)
     // A later generation than any request the attachments started, whose result is then dropped.
     feed.applyResult(++feed.fetchGeneration, std::move(result));
 }
-} // namespace
 
-std::unique_ptr<juce::Component> createMobileHome(ONYRLimiterAudioProcessor& processor)
+template <typename Page>
+std::unique_ptr<Page> attached(ONYRLimiterAudioProcessor& processor)
 {
-    auto page = std::make_unique<DspPagePlayerHome>();
+    auto page = std::make_unique<Page>();
     page->setAdaptiveProcessor(&processor);
     page->setLimiterVTS(&processor.getMainTree());
     page->setConvolutionVTS(processor.getConvolutionTree());
@@ -59,18 +59,34 @@ std::unique_ptr<juce::Component> createMobileHome(ONYRLimiterAudioProcessor& pro
     page->setPostDSPEQProcessor(processor.getPostDSPEQProcessor());
     return page;
 }
+} // namespace
+
+std::unique_ptr<juce::Component> createMobileHome(ONYRLimiterAudioProcessor& processor)
+{
+    return attached<DspPagePlayerHome>(processor);
+}
+
+std::unique_ptr<juce::Component> createDesktopHome(ONYRLimiterAudioProcessor& processor)
+{
+    return attached<AudioHomeComponent>(processor);
+}
 
 void fillDemo(juce::Component& view)
 {
-    auto* page = dynamic_cast<DspPagePlayerHome*>(&view);
-    if (page == nullptr)
-        return;
     auto& controller = PlayerController::getInstance();
     const auto queue = demoQueue();
     controller.setHistory({queue[3], queue[4]});
     controller.replaceQueue(queue, 1, false);
-    page->refreshFromPlayerState();
-    page->setActiveDeviceName("Studio Headphones", true);
-    showDemoSummary(*page);
+    if (auto* mobile = dynamic_cast<DspPagePlayerHome*>(&view))
+    {
+        mobile->refreshFromPlayerState();
+        mobile->setActiveDeviceName("Studio Headphones", true);
+        showDemoSummary(mobile->getTessalyFeed());
+    }
+    if (auto* desktop = dynamic_cast<AudioHomeComponent*>(&view))
+    {
+        desktop->refreshFromPlayerState();
+        showDemoSummary(desktop->getTessalyFeed());
+    }
 }
 } // namespace PlayerHomePagePreviews

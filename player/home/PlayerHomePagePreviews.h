@@ -13,6 +13,8 @@ namespace PlayerHomePagePreviews
 {
 /** The phone-style home page on the processor. */
 std::unique_ptr<juce::Component> createMobileHome(ONYRLimiterAudioProcessor& processor);
+/** The desktop home page on the processor. */
+std::unique_ptr<juce::Component> createDesktopHome(ONYRLimiterAudioProcessor& processor);
 /** Gives the player a queue with a current track and a history, and the page a test summary. */
 void fillDemo(juce::Component& view);
 } // namespace PlayerHomePagePreviews
