@@ -51,29 +51,14 @@ private:
 
 AudioHomeComponent::AudioHomeComponent(PlayerServices playerServices)
     : services(playerServices), tessaly(*this, tessalyHooks()),
-      bindings(*this, PlayerHomeBindings::PageKind::desktop, bindingHooks())
+      bindings(*this, PlayerHomeBindings::PageKind::desktop, PlayerHomePageParts::bindingHooks(*this, false))
 {
     LocaleManager::getInstance().addLocaleListener(this);
     reloadDeviceTexts();
     refreshSectionHeaderStrings();
 
     content = std::make_unique<Content>(*this);
-    heroCard = std::make_unique<PlayerHomeHeroCard>();
-    currentSoundCard = std::make_unique<PlayerHomeCurrentSoundCard>();
-    tessalyCard = std::make_unique<PlayerHomeTessalyCard>();
-    hearingCard = std::make_unique<PlayerHomeSoundCard>();
-    hearingCard->accent = 200;
-    adaptDriveCard = std::make_unique<PlayerHomeAdaptDriveCard>();
-    crossfeedCard = std::make_unique<PlayerHomeSoundCard>();
-    crossfeedCard->accent = 219;
-    crossfeedCard->setPreviewCurves(true, false);
-    headphoneCard = std::make_unique<PlayerHomeSoundCard>();
-    headphoneCard->accent = 238;
-    for (juce::Component* card : std::initializer_list<juce::Component*>{heroCard.get(), currentSoundCard.get(),
-                                                                          tessalyCard.get(), hearingCard.get(),
-                                                                          adaptDriveCard.get(), crossfeedCard.get(),
-                                                                          headphoneCard.get()})
-        content->addAndMakeVisible(*card);
+    cards.build(*content);
 
     viewport.setViewedComponent(content.get(), false);
     viewport.setScrollBarsShown(true, false);
@@ -85,8 +70,8 @@ AudioHomeComponent::AudioHomeComponent(PlayerServices playerServices)
     refreshFromPlayerState();
     refreshDspState();
     applyFallbackResponsePreview();
-    PlayerHomePreviews::applyCrossfeedFallback(crossfeedCard->getPreview());
-    PlayerHomePreviews::applyHeadphoneFallback(headphoneCard->getPreview());
+    PlayerHomePreviews::applyCrossfeedFallback(cards.crossfeed->getPreview());
+    PlayerHomePreviews::applyHeadphoneFallback(cards.headphone->getPreview());
     updateHearingTestPreview();
 }
 
@@ -109,58 +94,12 @@ juce::Component* AudioHomeComponent::getContent() const noexcept
 
 PlayerHomeBasicCard* AudioHomeComponent::getFeatureCard(int i) const noexcept
 {
-    return i >= 0 && (size_t) i < basicCards.size() ? basicCards[(size_t) i].get() : nullptr;
+    return i >= 0 && (size_t) i < cards.features.size() ? cards.features[(size_t) i].get() : nullptr;
 }
 
 PlayerHomeContinueCard* AudioHomeComponent::getContinueCard(int i) const noexcept
 {
-    return i >= 0 && (size_t) i < continueCards.size() ? continueCards[(size_t) i].get() : nullptr;
-}
-
-PlayerHomeBindings::Hooks AudioHomeComponent::bindingHooks()
-{
-    PlayerHomeBindings::Hooks h;
-    h.adaptiveProcessorAttached = [this](ONYRLimiterAudioProcessor* processor) {
-        if (adaptDriveCard != nullptr)
-            adaptDriveCard->setAdaptiveProcessor(processor);
-    };
-    h.limiterTreeAttached = [this] {
-        refreshDspState();
-        requestTessalyTestsRefresh(tessaly.requested && !tessaly.fetchInFlight && !tessaly.hasTests);
-    };
-    h.convolutionTreeAttached = [this](juce::AudioProcessorValueTreeState*) {
-        if (tessalyCard != nullptr)
-            tessalyCard->setConvolutionVTS(bindings.convolutionVTS);
-        refreshDspState();
-        updateHearingTestPreview();
-    };
-    h.convolutionProcessorAttached = [this] {
-        updateResponsePreview();
-        updateHearingTestPreview();
-    };
-    h.crossfeedTreeAttached = [this] {
-        refreshDspState();
-        updateCrossfeedResponsePreview();
-    };
-    h.postDSPEQTreeAttached = [this] {
-        refreshDspState();
-        updateHeadphoneCorrectionPreview();
-    };
-    h.postDSPEQProcessorAttached = [this] { updateHeadphoneCorrectionPreview(); };
-    h.driveChanged = [this] { PlayerHomePageParts::refreshLowDriveHint(currentSoundCard.get(), bindings.limiterVTS); };
-    h.parametersChanged = [this] {
-        refreshDspState();
-        updateResponsePreview();
-        updateCrossfeedResponsePreview();
-        updateHeadphoneCorrectionPreview();
-        updateHearingTestPreview();
-    };
-    h.profileNamesChanged = [this] {
-        refreshDspState();
-        updateResponsePreview();
-        updateHearingTestPreview();
-    };
-    return h;
+    return i >= 0 && (size_t) i < cards.continueCards.size() ? cards.continueCards[(size_t) i].get() : nullptr;
 }
 
 PlayerHomeTessalyFeed::Hooks AudioHomeComponent::tessalyHooks()
@@ -191,19 +130,19 @@ PlayerHomeHeights::ColumnInputs AudioHomeComponent::columnInputs() const
     return in;
 }
 
-PlayerHomeDesktopLayout::Cards AudioHomeComponent::cards() const
+PlayerHomeDesktopLayout::Cards AudioHomeComponent::layoutCards() const
 {
     PlayerHomeDesktopLayout::Cards c;
-    c.hero = heroCard.get();
-    for (const auto& card : continueCards)
+    c.hero = cards.hero.get();
+    for (const auto& card : cards.continueCards)
         c.continueCards.push_back(card.get());
-    c.currentSound = currentSoundCard.get();
-    c.hearingTest = tessalyCard.get();
-    c.hearing = hearingCard.get();
-    c.adaptDrive = adaptDriveCard.get();
-    c.crossfeed = crossfeedCard.get();
-    c.headphone = headphoneCard.get();
-    for (const auto& card : basicCards)
+    c.currentSound = cards.currentSound.get();
+    c.hearingTest = cards.tessaly.get();
+    c.hearing = cards.hearing.get();
+    c.adaptDrive = cards.adaptDrive.get();
+    c.crossfeed = cards.crossfeed.get();
+    c.headphone = cards.headphone.get();
+    for (const auto& card : cards.features)
         c.features.push_back(card.get());
     return c;
 }
@@ -229,7 +168,7 @@ void AudioHomeComponent::resized()
 void AudioHomeComponent::layoutContent()
 {
     if (content != nullptr)
-        regions = PlayerHomeDesktopLayout::layout(content->getWidth(), columnInputs(), continueModels, cards());
+        regions = PlayerHomeDesktopLayout::layout(content->getWidth(), columnInputs(), continueModels, layoutCards());
 }
 
 void AudioHomeComponent::paintHeaders(juce::Graphics& g) const
@@ -250,10 +189,10 @@ void AudioHomeComponent::scheduleRefreshFromPlayerState()
 
 void AudioHomeComponent::refreshFromPlayerState()
 {
-    PlayerHomePageParts::readPlayer(services.player(), heroCard.get());
+    PlayerHomePageParts::readPlayer(services.player(), cards.hero.get());
     continueModels = PlayerHomeModelBuilder::buildContinueListeningCards(services.player(), 4);
     if (content != nullptr)
-        PlayerHomePageParts::syncContinueCards(*content, continueCards, continueModels);
+        PlayerHomePageParts::syncContinueCards(*content, cards.continueCards, continueModels);
     resized();
     repaint();
     if (content != nullptr)
@@ -268,8 +207,8 @@ void AudioHomeComponent::refreshDspState()
     signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
                                          bindings.postDSPEQVTS);
     signalPills = PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), essentialsMode);
-    PlayerHomePageParts::pushCurrentSound(currentSoundCard.get(), profile1Name, profile2Name, {}, true, signalPills);
-    PlayerHomePageParts::refreshLowDriveHint(currentSoundCard.get(), bindings.limiterVTS);
+    PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, {}, true, signalPills);
+    refreshLowDriveHint();
     syncTessalyCardState();
 
     PlayerHomeModelBuilder::FeatureCardState state;
@@ -289,14 +228,14 @@ void AudioHomeComponent::refreshDspState()
     if (content != nullptr)
     {
         const size_t wanted = featureModels.size() > 3 ? featureModels.size() - 3 : 0;
-        while (basicCards.size() < wanted)
+        while (cards.features.size() < wanted)
         {
-            basicCards.push_back(std::make_unique<PlayerHomeBasicCard>());
-            content->addAndMakeVisible(*basicCards.back());
+            cards.features.push_back(std::make_unique<PlayerHomeBasicCard>());
+            content->addAndMakeVisible(*cards.features.back());
         }
-        for (size_t i = 0; i < basicCards.size(); ++i)
+        for (size_t i = 0; i < cards.features.size(); ++i)
         {
-            auto& card = *basicCards[i];
+            auto& card = *cards.features[i];
             card.setVisible(i + 3 < featureModels.size());
             if (!card.isVisible())
                 continue;
@@ -315,55 +254,60 @@ void AudioHomeComponent::refreshDspState()
 
 void AudioHomeComponent::syncPrimarySoundCards()
 {
-    const std::pair<PlayerHomeSoundCard*, size_t> primaries[] = {{hearingCard.get(), 0}, {crossfeedCard.get(), 1},
-                                                                 {headphoneCard.get(), 2}};
+    const std::pair<PlayerHomeSoundCard*, size_t> primaries[] = {{cards.hearing.get(), 0}, {cards.crossfeed.get(), 1},
+                                                                 {cards.headphone.get(), 2}};
     for (const auto& [card, model] : primaries)
         if (card != nullptr && model < featureModels.size())
         {
             card->setModel(featureModels[model]);
             card->repaint();
         }
-    if (adaptDriveCard != nullptr)
-        adaptDriveCard->setCardState(PlayerHomePageParts::adaptDriveModel(adaptDriveTitle, adaptDriveSubtitle,
+    if (cards.adaptDrive != nullptr)
+        cards.adaptDrive->setCardState(PlayerHomePageParts::adaptDriveModel(adaptDriveTitle, adaptDriveSubtitle,
                                                                           signal.levelingOn));
+}
+
+void AudioHomeComponent::refreshLowDriveHint()
+{
+    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.limiterVTS);
 }
 
 void AudioHomeComponent::syncTessalyCardState()
 {
-    PlayerHomePageParts::syncTessalyCard(tessalyCard.get(), tessaly);
+    PlayerHomePageParts::syncTessalyCard(cards.tessaly.get(), tessaly);
 }
 
 // ---- previews -------------------------------------------------------------------------------------------
 
 void AudioHomeComponent::updateResponsePreview()
 {
-    if (hearingCard != nullptr)
-        PlayerHomePreviews::updateHearing(hearingCard->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
+    if (cards.hearing != nullptr)
+        PlayerHomePreviews::updateHearing(cards.hearing->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
                                           signal.correctionOn, false);
 }
 
 void AudioHomeComponent::applyFallbackResponsePreview()
 {
-    if (hearingCard != nullptr)
-        PlayerHomePreviews::applyHearingFallback(hearingCard->getPreview());
+    if (cards.hearing != nullptr)
+        PlayerHomePreviews::applyHearingFallback(cards.hearing->getPreview());
 }
 
 void AudioHomeComponent::updateCrossfeedResponsePreview()
 {
-    if (crossfeedCard != nullptr)
-        PlayerHomePreviews::updateCrossfeed(crossfeedCard->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
+    if (cards.crossfeed != nullptr)
+        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
 }
 
 void AudioHomeComponent::updateHeadphoneCorrectionPreview()
 {
-    if (headphoneCard != nullptr)
-        PlayerHomePreviews::updateHeadphone(headphoneCard->getPreview(),
+    if (cards.headphone != nullptr)
+        PlayerHomePreviews::updateHeadphone(cards.headphone->getPreview(),
                                             PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor), signal.headphoneOn);
 }
 
 void AudioHomeComponent::updateHearingTestPreview()
 {
-    PlayerHomePageParts::updateHearingTestPreview(tessalyCard.get(), bindings.convolutionProcessor);
+    PlayerHomePageParts::updateHearingTestPreview(cards.tessaly.get(), bindings.convolutionProcessor);
 }
 
 // ---- texts, theme -----------------------------------------------------------------------------------------
@@ -424,18 +368,7 @@ void AudioHomeComponent::refreshThemeColours()
     borderColour = TemplateConstantsV2::AudioBrowser::WHITE_19;
     viewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
                                               TemplateConstantsV2::StylizedTable::SCROLLBAR_THUMB);
-    std::vector<Theme::ThemeRefreshable*> all{heroCard.get()};
-    for (auto& card : continueCards)
-        all.push_back(card.get());
-    for (Theme::ThemeRefreshable* card : std::initializer_list<Theme::ThemeRefreshable*>{
-             currentSoundCard.get(), tessalyCard.get(), hearingCard.get(), adaptDriveCard.get(), crossfeedCard.get(),
-             headphoneCard.get()})
-        all.push_back(card);
-    for (auto& card : basicCards)
-        all.push_back(card.get());
-    for (auto* card : all)
-        if (card != nullptr)
-            card->refreshThemeColours();
+    cards.refreshThemeColours();
     repaint();
     if (content != nullptr)
         content->repaint();

@@ -15,6 +15,7 @@
 #include "common/LocaleListener.h"
 #include "player/PlaylistManager.h"
 #include "player/home/PlayerHomeBindings.h"
+#include "player/home/PlayerHomePageParts.h"
 #include "player/home/PlayerHomeDesktopLayout.h"
 #include "player/home/PlayerHomeTessalyState.h"
 #include "player/home/PlayerServices.h"
@@ -69,6 +70,7 @@ public:
     void updateHearingTestPreview();
     void applyFallbackResponsePreview();
     void requestTessalyTestsRefresh(bool force) { tessaly.requestRefresh(force); }
+    void refreshLowDriveHint();
     void syncTessalyCardState();
     void refreshSectionHeaderStrings();
     void syncPrimarySoundCards();
@@ -82,13 +84,13 @@ public:
     juce::Component* getContent() const noexcept;
     juce::Viewport& getViewport() noexcept { return viewport; }
     const PlayerHomeDesktopLayout::Result& getHitRegions() const noexcept { return regions; }
-    PlayerHomeHeroCard* getHeroCard() const noexcept { return heroCard.get(); }
-    PlayerHomeCurrentSoundCard* getCurrentSoundCard() const noexcept { return currentSoundCard.get(); }
-    PlayerHomeTessalyCard* getTessalyCard() const noexcept { return tessalyCard.get(); }
-    PlayerHomeSoundCard* getHearingCard() const noexcept { return hearingCard.get(); }
-    PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return crossfeedCard.get(); }
-    PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return headphoneCard.get(); }
-    PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return adaptDriveCard.get(); }
+    PlayerHomeHeroCard* getHeroCard() const noexcept { return cards.hero.get(); }
+    PlayerHomeCurrentSoundCard* getCurrentSoundCard() const noexcept { return cards.currentSound.get(); }
+    PlayerHomeTessalyCard* getTessalyCard() const noexcept { return cards.tessaly.get(); }
+    PlayerHomeSoundCard* getHearingCard() const noexcept { return cards.hearing.get(); }
+    PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return cards.crossfeed.get(); }
+    PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return cards.headphone.get(); }
+    PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return cards.adaptDrive.get(); }
     PlayerHomeBasicCard* getFeatureCard(int i) const noexcept;
     PlayerHomeContinueCard* getContinueCard(int i) const noexcept;
     const std::vector<PlayerHomeBasicCardModel>& getFeatureModels() const noexcept { return featureModels; }
@@ -111,24 +113,16 @@ public:
 private:
     friend class Content;
 
-    PlayerHomeBindings::Hooks bindingHooks();
     PlayerHomeTessalyFeed::Hooks tessalyHooks();
     PlayerHomeHeights::ColumnInputs columnInputs() const;
-    PlayerHomeDesktopLayout::Cards cards() const;
+    PlayerHomeDesktopLayout::Cards layoutCards() const;
     void reloadDeviceTexts();
     void paintHeaders(juce::Graphics& g) const;
 
     PlayerServices services;
     juce::Viewport viewport;
     std::unique_ptr<Content> content;
-    std::unique_ptr<PlayerHomeHeroCard> heroCard;
-    std::vector<std::unique_ptr<PlayerHomeContinueCard>> continueCards;
-    std::unique_ptr<PlayerHomeCurrentSoundCard> currentSoundCard;
-    std::unique_ptr<PlayerHomeTessalyCard> tessalyCard;
-    std::unique_ptr<PlayerHomeSoundCard> hearingCard;
-    std::unique_ptr<PlayerHomeAdaptDriveCard> adaptDriveCard;
-    std::unique_ptr<PlayerHomeSoundCard> crossfeedCard, headphoneCard;
-    std::vector<std::unique_ptr<PlayerHomeBasicCard>> basicCards;
+    PlayerHomePageParts::Cards cards;
 
     std::vector<PlayerHomeListeningCard> continueModels;
     std::vector<PlayerHomeSignalPill> signalPills;

@@ -238,7 +238,7 @@ private:
 DspPagePlayerHome::DspPagePlayerHome(PlayerController* playerController)
     : controller(playerController != nullptr ? *playerController : PlayerController::getInstance()),
       sectionTitleFont(16.0f, juce::Font::bold), sectionSubtitleFont(12.0f, juce::Font::plain),
-      tessaly(*this, tessalyHooks()), bindings(*this, PlayerHomeBindings::PageKind::mobile, bindingHooks())
+      tessaly(*this, tessalyHooks()), bindings(*this, PlayerHomeBindings::PageKind::mobile, PlayerHomePageParts::bindingHooks(*this, true))
 {
     borderThickness = 1.4f;
     useMobileBacking = true;
@@ -251,23 +251,8 @@ DspPagePlayerHome::DspPagePlayerHome(PlayerController* playerController)
     refreshSectionHeaderStrings();
     content = std::make_unique<ScrollContent>(*this);
 
-    heroCard = std::make_unique<PlayerHomeHeroCard>();
-    currentSoundCard = std::make_unique<PlayerHomeCurrentSoundCard>();
-    currentSoundCard->swipeHint = text("dsppage_home_swipe_sound");
-    tessalyCard = std::make_unique<PlayerHomeTessalyCard>();
-    hearingCard = std::make_unique<PlayerHomeSoundCard>();
-    hearingCard->accent = 200;
-    adaptDriveCard = std::make_unique<PlayerHomeAdaptDriveCard>();
-    crossfeedCard = std::make_unique<PlayerHomeSoundCard>();
-    crossfeedCard->accent = 219;
-    crossfeedCard->setPreviewCurves(true, false);
-    headphoneCard = std::make_unique<PlayerHomeSoundCard>();
-    headphoneCard->accent = 238;
-    for (juce::Component* card : std::initializer_list<juce::Component*>{heroCard.get(), currentSoundCard.get(),
-                                                                          tessalyCard.get(), hearingCard.get(),
-                                                                          adaptDriveCard.get(), crossfeedCard.get(),
-                                                                          headphoneCard.get()})
-        content->addAndMakeVisible(*card);
+    cards.build(*content);
+    cards.currentSound->swipeHint = text("dsppage_home_swipe_sound");
 
     viewport = std::make_unique<VerticalOnlyViewport>();
     viewport->setViewedComponent(content.get(), false);
@@ -316,48 +301,12 @@ juce::Viewport* DspPagePlayerHome::getViewport() const noexcept
 
 PlayerHomeBasicCard* DspPagePlayerHome::getFeatureCard(int i) const noexcept
 {
-    return i >= 0 && (size_t) i < featureCards.size() ? featureCards[(size_t) i].get() : nullptr;
+    return i >= 0 && (size_t) i < cards.features.size() ? cards.features[(size_t) i].get() : nullptr;
 }
 
 PlayerHomeContinueCard* DspPagePlayerHome::getContinueCard(int i) const noexcept
 {
-    return i >= 0 && (size_t) i < continueCards.size() ? continueCards[(size_t) i].get() : nullptr;
-}
-
-PlayerHomeBindings::Hooks DspPagePlayerHome::bindingHooks()
-{
-    PlayerHomeBindings::Hooks h;
-    h.adaptiveProcessorAttached = [this](ONYRLimiterAudioProcessor* processor) {
-        if (adaptDriveCard != nullptr)
-            adaptDriveCard->setAdaptiveProcessor(processor);
-    };
-    h.limiterTreeAttached = [this] {
-        refreshDspState();
-        requestTessalyTestsRefresh(tessaly.requested && !tessaly.fetchInFlight && !tessaly.hasTests);
-    };
-    h.convolutionTreeAttached = [this](juce::AudioProcessorValueTreeState*) {
-        if (tessalyCard != nullptr)
-            tessalyCard->setConvolutionVTS(bindings.convolutionVTS);
-        updateProfileNames();
-        refreshDspState();
-    };
-    h.convolutionProcessorAttached = [this] {
-        updateResponsePreview();
-        updateHearingTestPreview();
-    };
-    h.crossfeedTreeAttached = [this] {
-        refreshDspState();
-        updateCrossfeedResponsePreview();
-    };
-    h.postDSPEQTreeAttached = [this] {
-        refreshDspState();
-        updateHeadphoneCorrectionPreview();
-    };
-    h.postDSPEQProcessorAttached = [this] { updateHeadphoneCorrectionPreview(); };
-    h.driveChanged = [this] { refreshLowDriveHint(); };
-    h.parametersChanged = [this] { refreshDspState(); };
-    h.profileNamesChanged = [this] { refreshDspState(); };
-    return h;
+    return i >= 0 && (size_t) i < cards.continueCards.size() ? cards.continueCards[(size_t) i].get() : nullptr;
 }
 
 PlayerHomeTessalyFeed::Hooks DspPagePlayerHome::tessalyHooks()
@@ -420,39 +369,39 @@ void DspPagePlayerHome::layoutContent()
         if (g.inboxShown)
             place(inboxPanel.get(), g.inbox);
     }
-    place(heroCard.get(), g.hero);
+    place(cards.hero.get(), g.hero);
     for (size_t i = 0; i < g.continueCards.size(); ++i)
     {
         const auto& m = continueModels[i];
         if (m.action != PlayerHomeListeningAction::None && !m.unavailable)
             region(g.continueCards[i], 8, -1, (int) m.action, m.file.getFullPathName());
     }
-    place(currentSoundCard.get(), g.currentSound);
+    place(cards.currentSound.get(), g.currentSound);
     region(g.currentSound, 1);
-    place(tessalyCard.get(), g.tessaly);
+    place(cards.tessaly.get(), g.tessaly);
     region(g.tessaly, 2);
 
-    place(hearingCard.get(), g.hearing);
+    place(cards.hearing.get(), g.hearing);
     if (!featureModels.empty() && (int) featureModels[0].action != 0)
         region(g.hearing, 7, 0);
-    place(adaptDriveCard.get(), g.adaptDrive);
+    place(cards.adaptDrive.get(), g.adaptDrive);
     region(g.adaptDrive, 4);
-    if (crossfeedCard != nullptr)
+    if (cards.crossfeed != nullptr)
     {
-        crossfeedCard->setVisible(featureModels.size() > 1);
+        cards.crossfeed->setVisible(featureModels.size() > 1);
         if (featureModels.size() > 1)
         {
-            place(crossfeedCard.get(), g.crossfeed);
+            place(cards.crossfeed.get(), g.crossfeed);
             if ((int) featureModels[1].action != 0)
                 region(g.crossfeed, 7, 1);
         }
     }
-    if (headphoneCard != nullptr)
+    if (cards.headphone != nullptr)
     {
-        headphoneCard->setVisible(featureModels.size() > 2);
+        cards.headphone->setVisible(featureModels.size() > 2);
         if (featureModels.size() > 2)
         {
-            place(headphoneCard.get(), g.headphone);
+            place(cards.headphone.get(), g.headphone);
             if ((int) featureModels[2].action != 0)
                 region(g.headphone, 7, 2);
         }
@@ -474,8 +423,8 @@ void DspPagePlayerHome::layoutContent()
         region(g.standing, 9);
     }
     syncContinueListeningCards();
-    for (size_t i = 0; i < continueCards.size() && i < g.continueCards.size(); ++i)
-        place(continueCards[i].get(), g.continueCards[i]);
+    for (size_t i = 0; i < cards.continueCards.size() && i < g.continueCards.size(); ++i)
+        place(cards.continueCards[i].get(), g.continueCards[i]);
 }
 
 void DspPagePlayerHome::drawSectionTitle(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title,
@@ -561,7 +510,7 @@ void DspPagePlayerHome::scheduleRefreshFromPlayerState()
 
 void DspPagePlayerHome::refreshFromPlayerState()
 {
-    const auto player = PlayerHomePageParts::readPlayer(controller, heroCard.get());
+    const auto player = PlayerHomePageParts::readPlayer(controller, cards.hero.get());
     currentTrack = player.track;
     loadedPlaylistName = player.playlistName;
     queueLength = player.queueLength;
@@ -578,7 +527,7 @@ void DspPagePlayerHome::refreshFromPlayerState()
 void DspPagePlayerHome::syncContinueListeningCards()
 {
     if (content != nullptr)
-        PlayerHomePageParts::syncContinueCards(*content, continueCards, continueModels);
+        PlayerHomePageParts::syncContinueCards(*content, cards.continueCards, continueModels);
 }
 
 // ---- DSP state ----------------------------------------------------------------------------------------
@@ -590,7 +539,7 @@ void DspPagePlayerHome::updateProfileNames()
 
 void DspPagePlayerHome::refreshLowDriveHint()
 {
-    PlayerHomePageParts::refreshLowDriveHint(currentSoundCard.get(), bindings.limiterVTS);
+    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.limiterVTS);
 }
 
 void DspPagePlayerHome::refreshDspState()
@@ -599,7 +548,7 @@ void DspPagePlayerHome::refreshDspState()
     signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
                                          bindings.postDSPEQVTS);
     signalPills = PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), false);
-    PlayerHomePageParts::pushCurrentSound(currentSoundCard.get(), profile1Name, profile2Name, activeDeviceName,
+    PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, activeDeviceName,
                                           activeDeviceIsLocal, signalPills);
     refreshLowDriveHint();
     syncTessalyCardState();
@@ -629,15 +578,15 @@ void DspPagePlayerHome::rebuildSoundLabCards()
     if (content == nullptr)
         return;
     const size_t extra = featureModels.size() > 3 ? featureModels.size() - 3 : 0;
-    while (featureCards.size() < extra)
+    while (cards.features.size() < extra)
     {
-        featureCards.push_back(std::make_unique<PlayerHomeBasicCard>());
-        content->addAndMakeVisible(*featureCards.back());
+        cards.features.push_back(std::make_unique<PlayerHomeBasicCard>());
+        content->addAndMakeVisible(*cards.features.back());
     }
     static constexpr int accents[] = {257, 295, 314};
-    for (size_t i = 0; i < featureCards.size(); ++i)
+    for (size_t i = 0; i < cards.features.size(); ++i)
     {
-        auto& card = *featureCards[i];
+        auto& card = *cards.features[i];
         const int modelIndex = (int) i + 3;
         const auto slot = std::find(std::begin(featureSlots), std::end(featureSlots), modelIndex) - std::begin(featureSlots);
         const bool visible = (size_t) modelIndex < featureModels.size() && slot < 3;
@@ -654,24 +603,24 @@ void DspPagePlayerHome::rebuildSoundLabCards()
 
 void DspPagePlayerHome::syncPrimarySoundCards()
 {
-    if (hearingCard != nullptr && !featureModels.empty())
+    if (cards.hearing != nullptr && !featureModels.empty())
     {
-        hearingCard->setModel(featureModels[0]);
-        hearingCard->repaint();
+        cards.hearing->setModel(featureModels[0]);
+        cards.hearing->repaint();
     }
-    if (adaptDriveCard != nullptr)
-        adaptDriveCard->setCardState(PlayerHomePageParts::adaptDriveModel(text("mobileadaptdrive_title"),
+    if (cards.adaptDrive != nullptr)
+        cards.adaptDrive->setCardState(PlayerHomePageParts::adaptDriveModel(text("mobileadaptdrive_title"),
                                                                           text("dsppage_home_card_adaptdrive_subtitle"),
                                                                           signal.levelingOn));
-    if (crossfeedCard != nullptr && featureModels.size() >= 2)
+    if (cards.crossfeed != nullptr && featureModels.size() >= 2)
     {
-        crossfeedCard->setModel(featureModels[1]);
-        crossfeedCard->repaint();
+        cards.crossfeed->setModel(featureModels[1]);
+        cards.crossfeed->repaint();
     }
-    if (headphoneCard != nullptr && featureModels.size() >= 3)
+    if (cards.headphone != nullptr && featureModels.size() >= 3)
     {
-        headphoneCard->setModel(featureModels[2]);
-        headphoneCard->repaint();
+        cards.headphone->setModel(featureModels[2]);
+        cards.headphone->repaint();
     }
 }
 
@@ -697,54 +646,54 @@ void DspPagePlayerHome::refreshSectionHeaderStrings()
 
 void DspPagePlayerHome::updateResponsePreview()
 {
-    if (hearingCard == nullptr)
+    if (cards.hearing == nullptr)
         return;
-    if (PlayerHomePreviews::updateHearing(hearingCard->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
+    if (PlayerHomePreviews::updateHearing(cards.hearing->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
                                           signal.correctionOn, responsePreviewShown))
         responsePreviewShown = true;
 }
 
 void DspPagePlayerHome::applyFallbackResponsePreview()
 {
-    if (hearingCard != nullptr && !responsePreviewShown)
-        PlayerHomePreviews::applyHearingFallback(hearingCard->getPreview());
+    if (cards.hearing != nullptr && !responsePreviewShown)
+        PlayerHomePreviews::applyHearingFallback(cards.hearing->getPreview());
 }
 
 void DspPagePlayerHome::updateCrossfeedResponsePreview()
 {
-    if (crossfeedCard != nullptr)
-        PlayerHomePreviews::updateCrossfeed(crossfeedCard->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
+    if (cards.crossfeed != nullptr)
+        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
 }
 
 void DspPagePlayerHome::applyFallbackCrossfeedResponsePreview()
 {
-    if (crossfeedCard != nullptr)
-        PlayerHomePreviews::applyCrossfeedFallback(crossfeedCard->getPreview());
+    if (cards.crossfeed != nullptr)
+        PlayerHomePreviews::applyCrossfeedFallback(cards.crossfeed->getPreview());
 }
 
 void DspPagePlayerHome::updateHeadphoneCorrectionPreview()
 {
-    if (headphoneCard != nullptr)
-        PlayerHomePreviews::updateHeadphone(headphoneCard->getPreview(),
+    if (cards.headphone != nullptr)
+        PlayerHomePreviews::updateHeadphone(cards.headphone->getPreview(),
                                             PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor), signal.headphoneOn);
 }
 
 void DspPagePlayerHome::applyFallbackHeadphoneCorrectionPreview()
 {
-    if (headphoneCard != nullptr)
-        PlayerHomePreviews::applyHeadphoneFallback(headphoneCard->getPreview());
+    if (cards.headphone != nullptr)
+        PlayerHomePreviews::applyHeadphoneFallback(cards.headphone->getPreview());
 }
 
 void DspPagePlayerHome::updateHearingTestPreview()
 {
-    PlayerHomePageParts::updateHearingTestPreview(tessalyCard.get(), bindings.convolutionProcessor);
+    PlayerHomePageParts::updateHearingTestPreview(cards.tessaly.get(), bindings.convolutionProcessor);
 }
 
 // ---- hearing-test summary ---------------------------------------------------------------------------
 
 void DspPagePlayerHome::syncTessalyCardState()
 {
-    PlayerHomePageParts::syncTessalyCard(tessalyCard.get(), tessaly);
+    PlayerHomePageParts::syncTessalyCard(cards.tessaly.get(), tessaly);
 }
 
 void DspPagePlayerHome::showTessalyFetchErrorNotification()
@@ -822,7 +771,7 @@ void DspPagePlayerHome::setActiveDeviceName(const juce::String& name, bool isLoc
     }
     activeDeviceName = name;
     activeDeviceIsLocal = isLocalDevice;
-    PlayerHomePageParts::pushCurrentSound(currentSoundCard.get(), profile1Name, profile2Name, name, isLocalDevice,
+    PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, name, isLocalDevice,
                                           signalPills);
     repaint();
     if (content != nullptr)
@@ -864,8 +813,8 @@ void DspPagePlayerHome::localeChanged()
         });
         return;
     }
-    if (currentSoundCard != nullptr)
-        currentSoundCard->swipeHint = text("dsppage_home_swipe_sound");
+    if (cards.currentSound != nullptr)
+        cards.currentSound->swipeHint = text("dsppage_home_swipe_sound");
     if (!audioDeviceSummarySet)
     {
         audioDeviceTitle = text("dsppage_home_audio_device");
@@ -884,16 +833,9 @@ void DspPagePlayerHome::refreshThemeColours()
 {
     if (viewport != nullptr)
         MobileScrollBarStyle::applyToViewport(*viewport);
-    std::vector<Theme::ThemeRefreshable*> cards{heroCard.get(),   currentSoundCard.get(), tessalyCard.get(),
-                                                hearingCard.get(), crossfeedCard.get(),   headphoneCard.get(),
-                                                adaptDriveCard.get(), inboxStandingCard.get()};
-    for (auto& card : continueCards)
-        cards.push_back(card.get());
-    for (auto& card : featureCards)
-        cards.push_back(card.get());
-    for (auto* card : cards)
-        if (card != nullptr)
-            card->refreshThemeColours();
+    cards.refreshThemeColours();
+    if (inboxStandingCard != nullptr)
+        inboxStandingCard->refreshThemeColours();
     repaint();
     if (content != nullptr)
         content->repaint();
@@ -927,37 +869,37 @@ void DspPagePlayerHome::registerDemoTargets(TargetRegistry& registry)
     MobileDemoRegistration::registerPanel(registry, Panel::playerHome, this,
                                           "Home tab landing page for the player experience, with playback context, "
                                           "personalization shortcuts, AI tools, and listening setup summaries.");
-    MobileDemoRegistration::registerPanel(registry, Panel::playerHomeHero, heroCard.get(),
+    MobileDemoRegistration::registerPanel(registry, Panel::playerHomeHero, cards.hero.get(),
                                           "Hero card at the top of player home showing the current track or playlist "
                                           "and quick playback status.");
-    if (heroCard != nullptr)
+    if (cards.hero != nullptr)
         MobileDemoRegistration::registerButton(
-            registry, Button::playerHomePlayPause, &heroCard->playPauseButton,
+            registry, Button::playerHomePlayPause, &cards.hero->playPauseButton,
             [safe] {
-                if (safe != nullptr && safe->heroCard != nullptr)
-                    safe->heroCard->playPauseButton.triggerClick();
+                if (safe != nullptr && safe->cards.hero != nullptr)
+                    safe->cards.hero->playPauseButton.triggerClick();
             },
             "Resume or pause playback from the player-home hero card.");
     const juce::String soundSheet = "Open VIZIZAR OROREZEDAZ (Sound tab sheet) from the player-home ";
-    registerButtonOrSemanticTarget(registry, Button::playerHomeCurrentSound, currentSoundCard.get(),
+    registerButtonOrSemanticTarget(registry, Button::playerHomeCurrentSound, cards.currentSound.get(),
                                    call(&DspPagePlayerHome::onOpenHearingPersonalization),
                                    soundSheet + "Current Sound card: drive, correction, limiter preset and moods.",
                                    onOpenHearingPersonalization != nullptr);
-    registerButtonOrSemanticTarget(registry, Button::playerHomeTessaly, tessalyCard.get(),
+    registerButtonOrSemanticTarget(registry, Button::playerHomeTessaly, cards.tessaly.get(),
                                    call(&DspPagePlayerHome::onOpenHearingTest),
                                    "Open the Tessaly hearing-test flow from player home to review saved tests or start "
                                    "a new hearing check.",
                                    onOpenHearingTest != nullptr);
-    registerButtonOrSemanticTarget(registry, Button::playerHomeHearing, hearingCard.get(),
+    registerButtonOrSemanticTarget(registry, Button::playerHomeHearing, cards.hearing.get(),
                                    call(&DspPagePlayerHome::onOpenHearingPersonalization),
                                    soundSheet + "Hearing card: drive, correction, limiter preset and moods.",
                                    onOpenHearingPersonalization != nullptr);
-    registerButtonOrSemanticTarget(registry, Button::playerHomeCrossfeed, crossfeedCard.get(),
+    registerButtonOrSemanticTarget(registry, Button::playerHomeCrossfeed, cards.crossfeed.get(),
                                    call(&DspPagePlayerHome::onOpenCrossfeed),
                                    "Open the Crossfeed page from player home to tune speaker-like channel blending and "
                                    "spatial width.",
                                    onOpenCrossfeed != nullptr);
-    registerButtonOrSemanticTarget(registry, Button::playerHomeHeadphoneEQ, headphoneCard.get(),
+    registerButtonOrSemanticTarget(registry, Button::playerHomeHeadphoneEQ, cards.headphone.get(),
                                    call(&DspPagePlayerHome::onOpenHeadphoneCorrection),
                                    "Open the Headphone EQ page from player home to review corrective EQ and loaded "
                                    "headphone compensation.",

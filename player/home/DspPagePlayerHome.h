@@ -16,6 +16,7 @@
 #include "common/LocaleListener.h"
 #include "player/PlayerController.h"
 #include "player/home/PlayerHomeBindings.h"
+#include "player/home/PlayerHomePageParts.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "player/home/PlayerHomeTessalyState.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -123,13 +124,13 @@ public:
     juce::Component* getContent() const noexcept;
     juce::Viewport* getViewport() const noexcept;
     const std::vector<SwipeRegion>& getSwipeRegions() const noexcept { return swipeRegions; }
-    PlayerHomeHeroCard* getHeroCard() const noexcept { return heroCard.get(); }
-    PlayerHomeCurrentSoundCard* getCurrentSoundCard() const noexcept { return currentSoundCard.get(); }
-    PlayerHomeTessalyCard* getTessalyCard() const noexcept { return tessalyCard.get(); }
-    PlayerHomeSoundCard* getHearingCard() const noexcept { return hearingCard.get(); }
-    PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return crossfeedCard.get(); }
-    PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return headphoneCard.get(); }
-    PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return adaptDriveCard.get(); }
+    PlayerHomeHeroCard* getHeroCard() const noexcept { return cards.hero.get(); }
+    PlayerHomeCurrentSoundCard* getCurrentSoundCard() const noexcept { return cards.currentSound.get(); }
+    PlayerHomeTessalyCard* getTessalyCard() const noexcept { return cards.tessaly.get(); }
+    PlayerHomeSoundCard* getHearingCard() const noexcept { return cards.hearing.get(); }
+    PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return cards.crossfeed.get(); }
+    PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return cards.headphone.get(); }
+    PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return cards.adaptDrive.get(); }
     PlayerHomeBasicCard* getFeatureCard(int i) const noexcept;
     PlayerHomeContinueCard* getContinueCard(int i) const noexcept;
     MobileDspInboxPanel* getInboxPanel() const noexcept { return inboxPanel.get(); }
@@ -172,20 +173,12 @@ private:
     void drawSectionTitle(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title,
                           const juce::String& subtitle) const;
     void paintSectionTitles(juce::Graphics& g) const;
-    PlayerHomeBindings::Hooks bindingHooks();
     PlayerHomeTessalyFeed::Hooks tessalyHooks();
 
     PlayerController& controller;
     std::unique_ptr<VerticalOnlyViewport> viewport;
     std::unique_ptr<ScrollContent> content;
-    std::unique_ptr<PlayerHomeHeroCard> heroCard;
-    std::vector<std::unique_ptr<PlayerHomeContinueCard>> continueCards;
-    std::unique_ptr<PlayerHomeCurrentSoundCard> currentSoundCard;
-    std::unique_ptr<PlayerHomeTessalyCard> tessalyCard;
-    std::unique_ptr<PlayerHomeSoundCard> hearingCard;
-    std::unique_ptr<PlayerHomeAdaptDriveCard> adaptDriveCard;
-    std::unique_ptr<PlayerHomeSoundCard> crossfeedCard, headphoneCard;
-    std::vector<std::unique_ptr<PlayerHomeBasicCard>> featureCards;
+    PlayerHomePageParts::Cards cards;
     std::unique_ptr<MobileDspInboxPanel> inboxPanel;
     std::unique_ptr<PlayerHomeBasicCard> inboxStandingCard;
     std::unique_ptr<CustomErrorDialog> tessalyErrorDialog;

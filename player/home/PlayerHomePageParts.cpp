@@ -1,12 +1,50 @@
 #include "player/home/PlayerHomePageParts.h"
 
 #include "common/LocaleManager.h"
+#include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "player/home/PlayerHomeCards.h"
 #include "player/home/PlayerHomeTessalyCard.h"
 #include "processor/ConvolutionProcessor.h"
 
 namespace PlayerHomePageParts
 {
+Cards::Cards() = default;
+Cards::~Cards() = default;
+
+void Cards::build(juce::Component& content)
+{
+    hero = std::make_unique<PlayerHomeHeroCard>();
+    currentSound = std::make_unique<PlayerHomeCurrentSoundCard>();
+    tessaly = std::make_unique<PlayerHomeTessalyCard>();
+    hearing = std::make_unique<PlayerHomeSoundCard>();
+    hearing->accent = 200;
+    adaptDrive = std::make_unique<PlayerHomeAdaptDriveCard>();
+    crossfeed = std::make_unique<PlayerHomeSoundCard>();
+    crossfeed->accent = 219;
+    crossfeed->setPreviewCurves(true, false);
+    headphone = std::make_unique<PlayerHomeSoundCard>();
+    headphone->accent = 238;
+    for (juce::Component* card : std::initializer_list<juce::Component*>{hero.get(), currentSound.get(), tessaly.get(),
+                                                                          hearing.get(), adaptDrive.get(),
+                                                                          crossfeed.get(), headphone.get()})
+        content.addAndMakeVisible(*card);
+}
+
+void Cards::refreshThemeColours()
+{
+    std::vector<Theme::ThemeRefreshable*> all{hero.get()};
+    for (auto& card : continueCards)
+        all.push_back(card.get());
+    for (Theme::ThemeRefreshable* card : std::initializer_list<Theme::ThemeRefreshable*>{
+             currentSound.get(), tessaly.get(), hearing.get(), adaptDrive.get(), crossfeed.get(), headphone.get()})
+        all.push_back(card);
+    for (auto& card : features)
+        all.push_back(card.get());
+    for (auto* card : all)
+        if (card != nullptr)
+            card->refreshThemeColours();
+}
+
 PlayerState readPlayer(PlayerController& controller, PlayerHomeHeroCard* hero)
 {
     PlayerState s;

@@ -13,13 +13,39 @@
 #include <vector>
 
 class ConvolutionProcessor;
+class PlayerHomeBasicCard;
 class PlayerHomeContinueCard;
 class PlayerHomeCurrentSoundCard;
 class PlayerHomeHeroCard;
 class PlayerHomeTessalyCard;
 
+class PlayerHomeAdaptDriveCard;
+class PlayerHomeSoundCard;
+
 namespace PlayerHomePageParts
 {
+/** The cards both pages own, children of the page's scrolling content. */
+struct Cards
+{
+    Cards();
+    ~Cards();
+
+    /** Builds the fixed cards (hero, current sound, hearing test, the hearing sound card, the
+        adaptive drive, the crossfeed and headphone sound cards) and adds them to content in that order. */
+    void build(juce::Component& content);
+    /** Every card's refreshThemeColours. */
+    void refreshThemeColours();
+
+    std::unique_ptr<PlayerHomeHeroCard> hero;
+    std::vector<std::unique_ptr<PlayerHomeContinueCard>> continueCards;
+    std::unique_ptr<PlayerHomeCurrentSoundCard> currentSound;
+    std::unique_ptr<PlayerHomeTessalyCard> tessaly;
+    std::unique_ptr<PlayerHomeSoundCard> hearing;
+    std::unique_ptr<PlayerHomeAdaptDriveCard> adaptDrive;
+    std::unique_ptr<PlayerHomeSoundCard> crossfeed, headphone;
+    std::vector<std::unique_ptr<PlayerHomeBasicCard>> features;
+};
+
 /** What the pages keep of the player. */
 struct PlayerState
 {
@@ -61,4 +87,59 @@ PlayerHomeBasicCardModel adaptDriveModel(const juce::String& title, const juce::
 
 /** The page's cloud mode: the main tree's "cloud_sync_mode", true when missing. */
 bool cloudMode(juce::AudioProcessorValueTreeState* mainTree);
+
+/** What a page runs for its bindings. dspRefreshRunsPreviews: the page's refreshDspState already
+    runs the four previews (the mobile page), so a change runs it alone. */
+template <typename Page>
+PlayerHomeBindings::Hooks bindingHooks(Page& page, bool dspRefreshRunsPreviews)
+{
+    PlayerHomeBindings::Hooks h;
+    h.adaptiveProcessorAttached = [&page](ONYRLimiterAudioProcessor* processor) {
+        if (auto* card = page.getAdaptDriveCard())
+            card->setAdaptiveProcessor(processor);
+    };
+    h.limiterTreeAttached = [&page] {
+        page.refreshDspState();
+        const auto& feed = page.getTessalyFeed();
+        page.requestTessalyTestsRefresh(feed.requested && !feed.fetchInFlight && !feed.hasTests);
+    };
+    h.convolutionTreeAttached = [&page, dspRefreshRunsPreviews](juce::AudioProcessorValueTreeState*) {
+        if (auto* card = page.getTessalyCard())
+            card->setConvolutionVTS(page.getBindings().convolutionVTS);
+        page.refreshDspState();
+        if (!dspRefreshRunsPreviews)
+            page.updateHearingTestPreview();
+    };
+    h.convolutionProcessorAttached = [&page] {
+        page.updateResponsePreview();
+        page.updateHearingTestPreview();
+    };
+    h.crossfeedTreeAttached = [&page] {
+        page.refreshDspState();
+        page.updateCrossfeedResponsePreview();
+    };
+    h.postDSPEQTreeAttached = [&page] {
+        page.refreshDspState();
+        page.updateHeadphoneCorrectionPreview();
+    };
+    h.postDSPEQProcessorAttached = [&page] { page.updateHeadphoneCorrectionPreview(); };
+    h.driveChanged = [&page] { page.refreshLowDriveHint(); };
+    h.parametersChanged = [&page, dspRefreshRunsPreviews] {
+        page.refreshDspState();
+        if (dspRefreshRunsPreviews)
+            return;
+        page.updateResponsePreview();
+        page.updateCrossfeedResponsePreview();
+        page.updateHeadphoneCorrectionPreview();
+        page.updateHearingTestPreview();
+    };
+    h.profileNamesChanged = [&page, dspRefreshRunsPreviews] {
+        page.refreshDspState();
+        if (dspRefreshRunsPreviews)
+            return;
+        page.updateResponsePreview();
+        page.updateHearingTestPreview();
+    };
+    return h;
+}
 } // namespace PlayerHomePageParts
