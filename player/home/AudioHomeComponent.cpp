@@ -50,7 +50,7 @@ private:
 // ---- construction -------------------------------------------------------------------------------------
 
 AudioHomeComponent::AudioHomeComponent(PlayerServices playerServices)
-    : services(playerServices), tessaly(*this, tessalyHooks()),
+    : services(playerServices), tessaly(*this, PlayerHomePageParts::tessalyHooks(*this)),
       bindings(*this, PlayerHomeBindings::PageKind::desktop, PlayerHomePageParts::bindingHooks(*this, false))
 {
     LocaleManager::getInstance().addLocaleListener(this);
@@ -90,30 +90,6 @@ AudioHomeComponent::~AudioHomeComponent()
 juce::Component* AudioHomeComponent::getContent() const noexcept
 {
     return content.get();
-}
-
-PlayerHomeBasicCard* AudioHomeComponent::getFeatureCard(int i) const noexcept
-{
-    return i >= 0 && (size_t) i < cards.features.size() ? cards.features[(size_t) i].get() : nullptr;
-}
-
-PlayerHomeContinueCard* AudioHomeComponent::getContinueCard(int i) const noexcept
-{
-    return i >= 0 && (size_t) i < cards.continueCards.size() ? cards.continueCards[(size_t) i].get() : nullptr;
-}
-
-PlayerHomeTessalyFeed::Hooks AudioHomeComponent::tessalyHooks()
-{
-    PlayerHomeTessalyFeed::Hooks h;
-    h.syncCard = [this] { syncTessalyCardState(); };
-    h.relayout = [this] { resized(); };
-    h.repaint = [this] {
-        repaint();
-        if (content != nullptr)
-            content->repaint();
-    };
-    h.cloudMode = [this] { return PlayerHomePageParts::cloudMode(bindings.limiterVTS); };
-    return h;
 }
 
 // ---- layout -------------------------------------------------------------------------------------------

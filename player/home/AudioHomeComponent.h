@@ -91,8 +91,8 @@ public:
     PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return cards.crossfeed.get(); }
     PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return cards.headphone.get(); }
     PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return cards.adaptDrive.get(); }
-    PlayerHomeBasicCard* getFeatureCard(int i) const noexcept;
-    PlayerHomeContinueCard* getContinueCard(int i) const noexcept;
+    PlayerHomeBasicCard* getFeatureCard(int i) const noexcept { return cards.feature(i); }
+    PlayerHomeContinueCard* getContinueCard(int i) const noexcept { return cards.continueCard(i); }
     const std::vector<PlayerHomeBasicCardModel>& getFeatureModels() const noexcept { return featureModels; }
     const std::vector<PlayerHomeListeningCard>& getContinueModels() const noexcept { return continueModels; }
     const PlayerHomeBindings& getBindings() const noexcept { return bindings; }
@@ -113,7 +113,6 @@ public:
 private:
     friend class Content;
 
-    PlayerHomeTessalyFeed::Hooks tessalyHooks();
     PlayerHomeHeights::ColumnInputs columnInputs() const;
     PlayerHomeDesktopLayout::Cards layoutCards() const;
     void reloadDeviceTexts();

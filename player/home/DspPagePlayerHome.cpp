@@ -299,27 +299,9 @@ juce::Viewport* DspPagePlayerHome::getViewport() const noexcept
     return viewport.get();
 }
 
-PlayerHomeBasicCard* DspPagePlayerHome::getFeatureCard(int i) const noexcept
-{
-    return i >= 0 && (size_t) i < cards.features.size() ? cards.features[(size_t) i].get() : nullptr;
-}
-
-PlayerHomeContinueCard* DspPagePlayerHome::getContinueCard(int i) const noexcept
-{
-    return i >= 0 && (size_t) i < cards.continueCards.size() ? cards.continueCards[(size_t) i].get() : nullptr;
-}
-
 PlayerHomeTessalyFeed::Hooks DspPagePlayerHome::tessalyHooks()
 {
-    PlayerHomeTessalyFeed::Hooks h;
-    h.syncCard = [this] { syncTessalyCardState(); };
-    h.relayout = [this] { resized(); };
-    h.repaint = [this] {
-        repaint();
-        if (content != nullptr)
-            content->repaint();
-    };
-    h.cloudMode = [this] { return PlayerHomePageParts::cloudMode(bindings.limiterVTS); };
+    auto h = PlayerHomePageParts::tessalyHooks(*this);
     h.resultApplied = [this](const PlayerHomeTessalySummary& summary) {
         if (summary.cloudUnavailable && !tessalyErrorShown && tessalyErrorDialog == nullptr)
             showTessalyFetchErrorNotification();

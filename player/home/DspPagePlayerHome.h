@@ -131,8 +131,8 @@ public:
     PlayerHomeSoundCard* getCrossfeedCard() const noexcept { return cards.crossfeed.get(); }
     PlayerHomeSoundCard* getHeadphoneCard() const noexcept { return cards.headphone.get(); }
     PlayerHomeAdaptDriveCard* getAdaptDriveCard() const noexcept { return cards.adaptDrive.get(); }
-    PlayerHomeBasicCard* getFeatureCard(int i) const noexcept;
-    PlayerHomeContinueCard* getContinueCard(int i) const noexcept;
+    PlayerHomeBasicCard* getFeatureCard(int i) const noexcept { return cards.feature(i); }
+    PlayerHomeContinueCard* getContinueCard(int i) const noexcept { return cards.continueCard(i); }
     MobileDspInboxPanel* getInboxPanel() const noexcept { return inboxPanel.get(); }
     PlayerHomeBasicCard* getInboxStandingCard() const noexcept { return inboxStandingCard.get(); }
     CustomErrorDialog* getTessalyErrorDialog() const noexcept { return tessalyErrorDialog.get(); }

@@ -30,6 +30,16 @@ void Cards::build(juce::Component& content)
         content.addAndMakeVisible(*card);
 }
 
+PlayerHomeBasicCard* Cards::feature(int i) const noexcept
+{
+    return i >= 0 && (size_t) i < features.size() ? features[(size_t) i].get() : nullptr;
+}
+
+PlayerHomeContinueCard* Cards::continueCard(int i) const noexcept
+{
+    return i >= 0 && (size_t) i < continueCards.size() ? continueCards[(size_t) i].get() : nullptr;
+}
+
 void Cards::refreshThemeColours()
 {
     std::vector<Theme::ThemeRefreshable*> all{hero.get()};

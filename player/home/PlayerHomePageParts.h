@@ -35,6 +35,9 @@ struct Cards
     void build(juce::Component& content);
     /** Every card's refreshThemeColours. */
     void refreshThemeColours();
+    /** The pools' cards, null outside them. */
+    PlayerHomeBasicCard* feature(int i) const noexcept;
+    PlayerHomeContinueCard* continueCard(int i) const noexcept;
 
     std::unique_ptr<PlayerHomeHeroCard> hero;
     std::vector<std::unique_ptr<PlayerHomeContinueCard>> continueCards;
@@ -87,6 +90,22 @@ PlayerHomeBasicCardModel adaptDriveModel(const juce::String& title, const juce::
 
 /** The page's cloud mode: the main tree's "cloud_sync_mode", true when missing. */
 bool cloudMode(juce::AudioProcessorValueTreeState* mainTree);
+
+/** The hearing-test summary's hooks of a page, whose content is repainted with it. */
+template <typename Page>
+PlayerHomeTessalyFeed::Hooks tessalyHooks(Page& page)
+{
+    PlayerHomeTessalyFeed::Hooks h;
+    h.syncCard = [&page] { page.syncTessalyCardState(); };
+    h.relayout = [&page] { page.resized(); };
+    h.repaint = [&page] {
+        page.repaint();
+        if (auto* content = page.getContent())
+            content->repaint();
+    };
+    h.cloudMode = [&page] { return cloudMode(page.getBindings().limiterVTS); };
+    return h;
+}
 
 /** What a page runs for its bindings. dspRefreshRunsPreviews: the page's refreshDspState already
     runs the four previews (the mobile page), so a change runs it alone. */
