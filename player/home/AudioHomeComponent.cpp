@@ -81,10 +81,7 @@ AudioHomeComponent::~AudioHomeComponent()
     services.player().removeListener(this);
     services.lists().removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    bindings.setLimiterVTS(nullptr);
-    bindings.setConvolutionVTS(nullptr);
-    bindings.setCrossfeedVTS(nullptr);
-    bindings.setPostDSPEQVTS(nullptr);
+    // The bindings, destroyed first of the members, unregister from the trees without refreshing.
 }
 
 juce::Component* AudioHomeComponent::getContent() const noexcept

@@ -275,10 +275,7 @@ DspPagePlayerHome::~DspPagePlayerHome()
 {
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
-    bindings.setLimiterVTS(nullptr);
-    bindings.setConvolutionVTS(nullptr);
-    bindings.setCrossfeedVTS(nullptr);
-    bindings.setPostDSPEQVTS(nullptr);
+    // The bindings, destroyed first of the members, unregister from the trees without refreshing.
     if (inboxPanel != nullptr)
     {
         inboxPanel->onOpenInbox = nullptr;

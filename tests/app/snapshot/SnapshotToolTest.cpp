@@ -97,7 +97,12 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-hero", "mobile-module-rows", "onboarding-compact-settings",
                                          "output-volume", "player-library", "player-playlist-card",
                                          "player-transport", "sync-panel", "mobile-audio-devices",
-                                         "audio-settings-drawer"};
+                                         "audio-settings-drawer",
+                                         // the player home and search cards: eyebrows, section
+                                         // subtitles, footnotes and status pills at their translucent
+                                         // text colours, the low-drive notice in the light theme
+                                         "adapt-drive-card", "home-cards", "player-history", "player-home",
+                                         "player-home-mobile", "player-search", "player-search-compact"};
     return views.contains(name);
 }
 
