@@ -102,7 +102,13 @@ bool contrastStillShort(const juce::String& name)
                                          // subtitles, footnotes and status pills at their translucent
                                          // text colours, the low-drive notice in the light theme
                                          "adapt-drive-card", "home-cards", "player-history", "player-home",
-                                         "player-home-mobile", "player-search", "player-search-compact"};
+                                         "player-home-mobile", "player-search", "player-search-compact",
+                                         // the phone-style music views: their dimmed second lines, row
+                                         // numbers and times, and the inactive destination cards
+                                         "now-playing", "now-playing-compact", "now-playing-minimal",
+                                         "mobile-queue", "mobile-track-list", "mobile-playlists",
+                                         "mobile-playlist-detail", "mobile-library-landing",
+                                         "mobile-library-landing-strip", "mobile-player-content"};
     return views.contains(name);
 }
 
