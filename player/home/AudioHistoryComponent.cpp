@@ -6,6 +6,7 @@
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/MobileAudioFileManager.h"
 #include "player/PlayerJsonFile.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +57,10 @@ juce::var writeItems(const std::vector<PlaylistItem>& items)
     return list;
 }
 
+// The palette's ink at an alpha, kept readable on the theme's surfaces.
 juce::Colour inkAlpha(juce::uint8 alpha)
 {
-    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+    return Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha));
 }
 } // namespace
 
@@ -568,7 +570,7 @@ void AudioHistoryComponent::HistoryDataSource::paintRowContent(juce::Graphics& g
     const auto s = height - 4;
     const bool marked = isCurrentRow || row == owner.currentHistoryRow;
     g.setFont(titleFont);
-    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(marked ? 1.0f : 0.95f));
+    g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(marked ? 1.0f : 0.95f)));
     g.drawText(owner.historyItems[(size_t) row].title, s + 8, 0, width - (s + 8) - (marked ? 32 : 4), height,
                juce::Justification::centredLeft, true);
     if (!marked)
@@ -579,7 +581,7 @@ void AudioHistoryComponent::HistoryDataSource::paintRowContent(juce::Graphics& g
     g.setColour(inkAlpha(0xF2));
     g.setFont(markerFont);
     g.drawText(juce::String::fromUTF8("\xe2\x96\xb6"), pill, juce::Justification::centred, false);
-    g.setColour(inkAlpha(0x2E));
+    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x2E)); // a rule, not text
     g.fillRect(6, height - 1, width - 12, 1);
 }
 

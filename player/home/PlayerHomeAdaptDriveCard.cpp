@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
 
@@ -235,7 +236,7 @@ void PlayerHomeAdaptDriveCard::paintContent(juce::Graphics& g)
 
     if (lines.isEmpty())
         return;
-    g.setColour(TemplateConstantsV2::AdaptTimeline::DIAG_TEXT);
+    g.setColour(Theme::readableText(TemplateConstantsV2::AdaptTimeline::DIAG_TEXT));
     const auto boxes = lineBoxes(lines.size(), w, h);
     for (int i = 0; i < lines.size(); ++i)
     {

@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <algorithm>
@@ -15,9 +16,11 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
+// Text in the palette's ink at the style's alpha, darkened or lightened where that alone would
+// fall below the readable contrast on the theme's surfaces.
 juce::Colour ink(juce::uint8 alpha)
 {
-    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+    return Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha));
 }
 
 juce::Font boldFont(float height)
@@ -234,7 +237,7 @@ void drawArtwork(juce::Graphics& g, const PlayerHomeCard::Layout& l, const Playe
 
 juce::Colour valueColour(const PlayerHomeCard::Model& m, juce::uint8 plainAlpha)
 {
-    return m.accented ? m.accentColour.withAlpha((juce::uint8) 0xE6) : ink(plainAlpha);
+    return m.accented ? Theme::readableText(m.accentColour.withAlpha((juce::uint8) 0xE6)) : ink(plainAlpha);
 }
 
 void fillArtworkTile(juce::Graphics& g, Rect area, bool compact, juce::uint8 purpleAlpha, juce::uint8 pinkAlpha)
@@ -420,12 +423,12 @@ void PlayerHomeCard::draw(juce::Graphics& g, juce::Rectangle<float> area, const 
                 g.drawFittedText(m.value, l.value.toNearestInt(), juce::Justification::centredRight, 1, 0.68f);
             }
             drawArtwork(g, l, m, true);
-            drawWrapped(g, m.title, l.title, boldFont(16.0f), TemplateConstantsV2::Text::PRIMARY, m.titleMaxLines, 2.0f,
+            drawWrapped(g, m.title, l.title, boldFont(16.0f), ink(0xFF), m.titleMaxLines, 2.0f,
                         juce::Justification::centredLeft, true);
             drawWrapped(g, m.subtitle, l.subtitle, plainFont(14.0f), ink(0xA3), m.bodyMaxLines, 3.0f, topLeft, false);
             break;
         case TextOnly:
-            drawLine(g, m.title, l.title, boldFont(14.0f), TemplateConstantsV2::Text::PRIMARY);
+            drawLine(g, m.title, l.title, boldFont(14.0f), ink(0xFF));
             drawWrapped(g, m.subtitle, l.subtitle, plainFont(12.0f), ink(0x8F), m.bodyMaxLines, 2.0f,
                         juce::Justification::centredLeft, true);
             break;

@@ -140,13 +140,23 @@ std::unique_ptr<juce::Component> createAdaptDriveCard(ONYRLimiterAudioProcessor&
     model.action = PlayerHomeFeatureAction::AdaptiveDrive;
     model.icon = PlayerHomeIcon::Drive;
     card->setCardState(model);
-    // A session under way: drive 2.5 dB with two lanes measured.
+    // A session under way (drive 2.5 dB, two lanes measured) while the card reads its lines; the
+    // processor is put back at once, so the views drawn after this one see it as it was.
+    const bool cycle = processor.adaptiveCycleActive.load();
+    const int laneState = processor.adaptiveLaneState.load();
+    const float drive = processor.adaptiveDriveDb.load(), bRms = processor.measurementBRms.load(),
+                cMomentary = processor.measurementCMomentary.load();
     processor.adaptiveCycleActive.store(true);
     processor.adaptiveLaneState.store(1);
     processor.adaptiveDriveDb.store(2.5f);
     processor.measurementBRms.store(1.2f);
     processor.measurementCMomentary.store(-0.4f);
     card->setAdaptiveProcessor(&processor);
+    processor.adaptiveCycleActive.store(cycle);
+    processor.adaptiveLaneState.store(laneState);
+    processor.adaptiveDriveDb.store(drive);
+    processor.measurementBRms.store(bRms);
+    processor.measurementCMomentary.store(cMomentary);
     auto host = std::make_unique<PreviewBackdrop>(std::move(card));
     return host;
 }

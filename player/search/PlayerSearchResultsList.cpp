@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -179,12 +180,12 @@ void PlayerSearchResultsList::paintOverChildren(juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto header = std::min((float) getHeight(), m.headerHeight);
     const auto titleLine = std::min(header, 18.0f);
-    g.setColour(TemplateConstantsV2::Text::PRIMARY);
+    g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY));
     g.setFont(juce::Font(m.titleFontSize, juce::Font::bold));
     g.drawText(headerTitle, juce::Rectangle<float>(0.0f, 0.0f, width, titleLine), juce::Justification::centredLeft, true);
     if (headerSubtitle.isNotEmpty())
     {
-        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x94));
+        g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x94)));
         g.setFont(juce::Font(m.subtitleFontSize));
         g.drawText(headerSubtitle, juce::Rectangle<float>(0.0f, titleLine, width, header - titleLine),
                    juce::Justification::centredLeft, true);

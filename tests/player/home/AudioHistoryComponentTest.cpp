@@ -164,6 +164,28 @@ TEST_F(HistoryPanelTest, QueueMovesKeepTheirMeaningAndDropsConvertTheirGap)
     }
 }
 
+TEST_F(HistoryPanelTest, RowsDroppedOnTheQueueLandWhereTheyWereDropped)
+{
+    AudioHistoryComponent panel;
+    panel.setSize(420, 480);
+    panel.setExpanded(true);
+    panel.setTabbedLayout(true);
+    const auto drop = [&](int from, int gap) {
+        std::vector<PlaylistItem> items;
+        for (const auto* name : {"A", "B", "C", "D"})
+            items.push_back(item(name));
+        panel.replaceQueue(items);
+        const juce::DragAndDropTarget::SourceDetails details("QueueRow:" + juce::String(from), &panel.queueTable,
+                                                             {20, gap * 32 + 2});
+        panel.queueTable.itemDropped(details);
+        return titles(panel.getQueueItems());
+    };
+    EXPECT_EQ(drop(0, 2), "B,A,C,D,"); // between B and C
+    EXPECT_EQ(drop(0, 4), "B,C,D,A,"); // below the last row
+    EXPECT_EQ(drop(3, 0), "D,A,B,C,");
+    EXPECT_EQ(drop(1, 3), "A,C,B,D,");
+}
+
 TEST_F(HistoryPanelTest, ThePlayingRowNeverStaysSelected)
 {
     AudioHistoryComponent panel;
