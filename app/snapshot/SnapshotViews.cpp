@@ -717,8 +717,6 @@ const std::vector<View>& views()
         {"player-home-mobile", 390, 844,   [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
                                            [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
         {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
-}
-
         {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
         {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},
         {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
