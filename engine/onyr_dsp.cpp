@@ -591,14 +591,16 @@ void takeInstalls(onyr_dsp_state* s, int stage)
         }
     }
     // A FIR response over FIR fades in the FIR stage itself; anything else fades here, and a FIR
-    // response over anything else takes over the FIR stage at once.
+    // response over anything else takes over the FIR stage at once, in this call: the fade runs
+    // to it from its first frame (held for a call, the fade would first run to what the FIR stage
+    // had, and bend where the response came in).
     if ((sectionsIn || (firIn && kindBefore != 2)) && ran)
     {
         s->fadeKind[stage] = kindBefore;
         fade.start();
     }
     if (firIn && kindBefore != 2)
-        s->firStage[stage].switchAtOnce = true;
+        s->firStage[stage].takePendingAtOnce();
 }
 
 void restartBypassTransition(onyr_dsp_state* s)

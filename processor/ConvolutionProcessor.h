@@ -181,6 +181,7 @@ private:
         uint64_t generation = 0;
         double sampleRate = 0.0; // the rate it was designed for
         int sosOversample = 0;   // section designs: the oversampling they were designed for
+        int stereoMode = 0;      // the stereo mode it was designed for, which it runs in
         FirEngine left, right;
     };
 
@@ -227,8 +228,14 @@ private:
     std::atomic<uint64_t> installedGenerationValue {0};
     std::atomic<uint64_t> completedDesignCount {0};
     std::atomic<uint64_t> finishedGeneration {0}; // the last generation the worker is done with
+    /** Waits for the worker to be done with the newest submission (at most timeoutMs). */
+    bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */
     bool waitAndInstall(int timeoutMs);
+    /** A block's due redesign of blockSnapshot: submitted, and while rendering offline waited
+        for, so that the block's one install takes it and fades to it from what the stage played
+        in its last block (a second install in the block would see no block played since). */
+    void submitDueDesign(bool due);
     std::atomic<int> wakeCounter {0};
     std::atomic<bool> stopWorker {false};
     pthread_t workerThread {};
@@ -277,6 +284,7 @@ private:
     ChannelConvolver fadeLeft, fadeRight;
     std::array<double, 93> fadeLeftB {}, fadeLeftA {}, fadeRightB {}, fadeRightA {};
     int fadeOversample = 0;
+    int installedStereoMode = 0, fadeStereoMode = 0; // the stereo modes of the two designs
     std::unique_ptr<hc_process_v2_State> fadeSosState;
     hc_process_v2_Handle fadeSosHandle {};
     std::vector<float> fadeScratch; // two channels of blockSize frames
