@@ -1304,9 +1304,10 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 endStageFade(s, 1, s->mainLeft, s->mainRight, n);
             }
 
-            // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ
-            // adds leaves above full scale.
-            const bool postDspOn = s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0;
+            // With the post-DSP EQ on, and while it fades out after it was switched off, the
+            // safety limiter runs last, after it: nothing the EQ adds leaves above full scale.
+            const bool postDspOn =
+                s->control.postDspGate != 0 && stageHeard(s, 2, e[ONYR_PARAM_postdsp_enabled] != 0.0);
             s->limiter.runtime.safetyLast = postDspOn;
             beginLimiterBridge(s, s->mainLeft, s->mainRight, n);
             if (limiterBypass)
