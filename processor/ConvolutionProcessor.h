@@ -3,7 +3,8 @@
 // (FIR pair or second-order sections) on a large-stack worker whenever the settings or the
 // hearing profiles change, hands each finished design to the audio thread and the engine without
 // locking or allocating there, and filters blocks of the in-processor chain. A new design of
-// either kind takes over with a short crossfade from the one in force (both run for its length);
+// either kind takes over with a short crossfade from the one in force (both run for its length),
+// each design in the stereo mode it was made for, so a new stereo mode comes in with its design;
 // the design in force stays applied across a new prepare until the one for the new rate arrives.
 
 #include "processor/ConvolutionParameterManager.h"
