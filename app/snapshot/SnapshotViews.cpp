@@ -684,6 +684,11 @@ const std::vector<View>& views()
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
+        {"player-navigation", 240, 600,    [](Context&) { return LibraryPreviews::createNavigation(); }, libraryDemo, true},
+        {"player-library-lists", 520, 480, [](Context&) { return LibraryPreviews::createLibraryLists(); }, libraryDemo, true},
+        {"player-volume-popup", 600, 250,  [](Context& context) {
+                                               return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
+                                           }, libraryDemo, true},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -201,8 +202,10 @@ void AudioLibraryComponent::removeFolder(int row)
     saveLibrary();
 }
 
-void AudioLibraryComponent::refreshSongsList()
+void AudioLibraryComponent::refreshSongsList(std::function<void()> whenApplied)
 {
+    if (whenApplied)
+        songsWaiters.push_back(std::move(whenApplied));
     const auto folders = libraryFolders;
     juce::Component::SafePointer<AudioLibraryComponent> weak(this);
     scanner->request("songs", [weak, folders](const LibraryScanner::Cancelled& cancelled) {
@@ -222,6 +225,9 @@ void AudioLibraryComponent::refreshSongsList()
                 library->songs = std::move(found);
                 library->songsTable.refresh();
                 library->updateButtonsForView();
+                auto waiters = std::exchange(library->songsWaiters, {});
+                for (auto& waiter : waiters)
+                    waiter();
             }
         });
     });

@@ -285,6 +285,14 @@ TEST_F(LibraryTest, BrowsingFoldersAndTheButtonsOfEachView)
     settle(one);
     EXPECT_EQ(one.getSongs().size(), 3u) << "the second library reloaded the file the first wrote";
     EXPECT_EQ(one.getLibraryFolders().size(), 1u);
+
+    // One song keeps the suffix as it is.
+    one.removeFolder(0);
+    one.addFolder(folderWith("Solo", {"only.wav"}));
+    settle(one);
+    one.refreshSongsList();
+    settle(one);
+    EXPECT_EQ(one.getBreadcrumbLabel().getText(), "1 songs");
 }
 
 TEST_F(LibraryTest, TheAddToPlaylistMenuNamesItsItemsByFixedIds)
