@@ -18,38 +18,58 @@ juce::Colour primaryAt(int alpha)
 {
     return TC::Text::PRIMARY.withAlpha((juce::uint8) alpha);
 }
+} // namespace
 
-/** What both cards share: the title line and the list without drag-out or
-    selection bar. */
-template <typename Card>
-std::unique_ptr<DraggableTableComponent> setUpListCard(Card& card, juce::Label& title, const juce::String& name,
-                                                       const juce::String& prefix)
+// ---------------------------------------------------------------------------------------------
+// The card both lists share
+
+PlayerListCard::PlayerListCard(const juce::String& tableName, const juce::String& dragPrefix)
 {
-    title.setFont(juce::Font(16.0f, juce::Font::bold));
-    title.setColour(juce::Label::textColourId, primaryAt(0xE6));
-    title.setInterceptsMouseClicks(false, false);
-    card.addAndMakeVisible(title);
-    auto table = std::make_unique<DraggableTableComponent>(name, prefix);
-    table->setDataSource(&card);
+    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
+    borderColour = TC::AudioBrowser::WHITE_19;
+    borderThickness = 1.4f;
+    titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
+    titleLabel.setColour(juce::Label::textColourId, primaryAt(0xE6));
+    titleLabel.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(titleLabel);
+    table = std::make_unique<DraggableTableComponent>(tableName, dragPrefix);
     table->setDragEnabled(false);
     table->setSelectionBarEnabled(false);
     table->getTable().setRowHeight(listRowHeight);
-    return table;
+    addAndMakeVisible(*table);
 }
 
-/** The title's 30 px, a 6-px gap and the list below, 10 px inside the card. */
-void layOutListCard(juce::Rectangle<int> bounds, juce::Label& title, DraggableTableComponent* table)
+PlayerListCard::~PlayerListCard()
 {
-    auto area = bounds.reduced(10);
-    title.setBounds(area.removeFromTop(std::min(30, area.getHeight())));
-    area.removeFromTop(std::min(6, area.getHeight()));
-    if (table != nullptr)
-        table->setBounds(area);
+    table->setDataSource(nullptr); // the card's rows are gone with its derived part
+    table->onRowClicked = nullptr;
+    table->onRowDoubleClicked = nullptr;
+    table.reset();
 }
 
-/** A row: its highlight, then two lines of text. */
-void paintTwoLineRow(juce::Graphics& g, int width, int height, bool isSelected, bool isHovered, int top, int inner,
-                     const juce::String& first, const juce::String& second)
+void PlayerListCard::resized()
+{
+    auto area = getLocalBounds().reduced(10);
+    titleLabel.setBounds(area.removeFromTop(std::min(30, area.getHeight())));
+    area.removeFromTop(std::min(6, area.getHeight()));
+    table->setBounds(area);
+}
+
+void PlayerListCard::refreshThemeColours()
+{
+    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
+    repaint();
+    borderColour = TC::AudioBrowser::WHITE_19;
+    repaint();
+    titleLabel.setColour(juce::Label::textColourId, primaryAt(0xE6));
+    table->refreshThemeColours();
+    repaint();
+}
+
+void PlayerListCard::onRowMoved(int, int) {}
+
+void PlayerListCard::paintTwoLineRow(juce::Graphics& g, int width, int height, bool isSelected, bool isHovered, int top,
+                                     int inner, const juce::String& first, const juce::String& second)
 {
     if (isSelected || isHovered)
     {
@@ -66,22 +86,12 @@ void paintTwoLineRow(juce::Graphics& g, int width, int height, bool isSelected, 
     g.drawText(second, 18, top + lineH, textW, inner - lineH, juce::Justification::centredLeft, true);
 }
 
-void reapplyTitleAndList(juce::Label& title, DraggableTableComponent& table)
-{
-    title.setColour(juce::Label::textColourId, primaryAt(0xE6));
-    table.refreshThemeColours();
-}
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Albums, artists and tracks
 
-AudioPlayerPanel::LibrarySearchComponent::LibrarySearchComponent()
+AudioPlayerPanel::LibrarySearchComponent::LibrarySearchComponent() : PlayerListCard("librarySearch", "LibrarySearch:")
 {
-    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
-    borderColour = TC::AudioBrowser::WHITE_19;
-    borderThickness = 1.4f;
-    table = setUpListCard(*this, titleLabel, "librarySearch", "LibrarySearch:");
+    table->setDataSource(this);
     juce::Component::SafePointer<LibrarySearchComponent> weak(this);
     table->onRowDoubleClicked = [weak](int row) {
         if (weak == nullptr || row < 0 || row >= (int) weak->entries.size())
@@ -90,13 +100,11 @@ AudioPlayerPanel::LibrarySearchComponent::LibrarySearchComponent()
         if (entry.isTrack && entry.file.existsAsFile() && weak->onTrackActivated)
             weak->onTrackActivated(entry.file);
     };
-    addAndMakeVisible(*table);
 }
 
 AudioPlayerPanel::LibrarySearchComponent::~LibrarySearchComponent()
 {
     table->onRowDoubleClicked = nullptr;
-    table.reset();
 }
 
 void AudioPlayerPanel::LibrarySearchComponent::setMode(MainView view)
@@ -168,21 +176,6 @@ void AudioPlayerPanel::LibrarySearchComponent::setEntries(std::vector<Entry> new
     repaint();
 }
 
-void AudioPlayerPanel::LibrarySearchComponent::resized()
-{
-    layOutListCard(getLocalBounds(), titleLabel, table.get());
-}
-
-void AudioPlayerPanel::LibrarySearchComponent::refreshThemeColours()
-{
-    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
-    repaint();
-    borderColour = TC::AudioBrowser::WHITE_19;
-    repaint();
-    reapplyTitleAndList(titleLabel, *table);
-    repaint();
-}
-
 int AudioPlayerPanel::LibrarySearchComponent::getNumRows()
 {
     return (int) entries.size();
@@ -197,8 +190,6 @@ void AudioPlayerPanel::LibrarySearchComponent::paintRowContent(juce::Graphics& g
     paintTwoLineRow(g, width, height, isSelected, isHovered, 3, std::max(height - 6, 0), entry.title, entry.subtitle);
 }
 
-void AudioPlayerPanel::LibrarySearchComponent::onRowMoved(int, int) {}
-
 // ---------------------------------------------------------------------------------------------
 // Saved playlists
 
@@ -208,13 +199,10 @@ AudioPlayerPanel::PlaylistBrowserComponent::PlaylistBrowserComponent()
 }
 
 AudioPlayerPanel::PlaylistBrowserComponent::PlaylistBrowserComponent(PlaylistManager& playlists)
-    : playlistManager(playlists)
+    : PlayerListCard("playlistBrowser", "PlaylistBrowser:"), playlistManager(playlists)
 {
-    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
-    borderColour = TC::AudioBrowser::WHITE_19;
-    borderThickness = 1.4f;
     titleLabel.setText(LocaleManager::getInstance().getString("audioplayer_nav_playlists"), juce::dontSendNotification);
-    table = setUpListCard(*this, titleLabel, "playlistBrowser", "PlaylistBrowser:");
+    table->setDataSource(this);
     juce::Component::SafePointer<PlaylistBrowserComponent> weak(this);
     table->onRowClicked = [weak](int row) {
         if (weak != nullptr && weak->onPlaylistRowClicked)
@@ -224,7 +212,6 @@ AudioPlayerPanel::PlaylistBrowserComponent::PlaylistBrowserComponent(PlaylistMan
         if (weak != nullptr && weak->onPlaylistRowDoubleClicked)
             weak->onPlaylistRowDoubleClicked(row);
     };
-    addAndMakeVisible(*table);
     playlistManager.addListener(this);
     playlistManager.loadPlaylistList();
     playlistManager.notifyPlaylistsChanged();
@@ -233,24 +220,6 @@ AudioPlayerPanel::PlaylistBrowserComponent::PlaylistBrowserComponent(PlaylistMan
 AudioPlayerPanel::PlaylistBrowserComponent::~PlaylistBrowserComponent()
 {
     playlistManager.removeListener(this);
-    table->onRowClicked = nullptr;
-    table->onRowDoubleClicked = nullptr;
-    table.reset();
-}
-
-void AudioPlayerPanel::PlaylistBrowserComponent::resized()
-{
-    layOutListCard(getLocalBounds(), titleLabel, table.get());
-}
-
-void AudioPlayerPanel::PlaylistBrowserComponent::refreshThemeColours()
-{
-    backgroundColour = TC::AudioBrowser::PANEL_BG_SOLID;
-    repaint();
-    borderColour = TC::AudioBrowser::WHITE_19;
-    repaint();
-    reapplyTitleAndList(titleLabel, *table);
-    repaint();
 }
 
 int AudioPlayerPanel::PlaylistBrowserComponent::getNumRows()
@@ -270,8 +239,6 @@ void AudioPlayerPanel::PlaylistBrowserComponent::paintRowContent(juce::Graphics&
     }
     paintTwoLineRow(g, width, height, isSelected, isHovered, 4, std::max(height - 8, 0), name, count);
 }
-
-void AudioPlayerPanel::PlaylistBrowserComponent::onRowMoved(int, int) {}
 
 void AudioPlayerPanel::PlaylistBrowserComponent::onPlaylistsChanged()
 {

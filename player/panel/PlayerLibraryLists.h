@@ -25,9 +25,38 @@
 #include <memory>
 #include <vector>
 
-class AudioPlayerPanel::LibrarySearchComponent : public RoundedPanelBase,
-                                                 public Theme::ThemeRefreshable,
-                                                 public DraggableTableComponent::DataSource
+/** What both cards share: the panel surface, a title line (16 pt bold) over a list of 54-px rows
+    without drag-out or selection bar, 10 px inside the card with a 6-px gap. Each card makes itself
+    the list's data source once it is fully built. */
+class PlayerListCard : public RoundedPanelBase,
+                       public Theme::ThemeRefreshable,
+                       public DraggableTableComponent::DataSource
+{
+public:
+    PlayerListCard(const juce::String& tableName, const juce::String& dragPrefix);
+    ~PlayerListCard() override;
+
+    DraggableTableComponent& getTable() noexcept { return *table; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+
+    void resized() override;
+    void refreshThemeColours() override;
+    /** Rows never move in these lists. */
+    void onRowMoved(int fromRow, int insertIndex) override;
+
+protected:
+    /** A row's highlight (selected or hovered), then its two lines of text. */
+    static void paintTwoLineRow(juce::Graphics& g, int width, int height, bool isSelected, bool isHovered, int top,
+                                int inner, const juce::String& first, const juce::String& second);
+
+    juce::Label titleLabel;
+    std::unique_ptr<DraggableTableComponent> table;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(PlayerListCard)
+};
+
+class AudioPlayerPanel::LibrarySearchComponent : public PlayerListCard
 {
 public:
     struct Entry
@@ -63,31 +92,21 @@ public:
 
     void setEntries(std::vector<Entry> newEntries);
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
-    DraggableTableComponent& getTable() noexcept { return *table; }
-    juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
-    void resized() override;
-    void refreshThemeColours() override;
     int getNumRows() override;
     void paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected, bool isActive,
                          bool isHovered) override;
-    void onRowMoved(int fromRow, int insertIndex) override;
 
 private:
     int mode = static_cast<int>(AudioPlayerPanel::MainView::Tracks);
     std::vector<Entry> entries;
-    juce::Label titleLabel;
-    std::unique_ptr<DraggableTableComponent> table;
     int latestRequest = 0;
     int appliedRequest = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LibrarySearchComponent)
 };
 
-class AudioPlayerPanel::PlaylistBrowserComponent : public RoundedPanelBase,
-                                                   public Theme::ThemeRefreshable,
-                                                   public DraggableTableComponent::DataSource,
-                                                   public PlaylistManager::Listener
+class AudioPlayerPanel::PlaylistBrowserComponent : public PlayerListCard, public PlaylistManager::Listener
 {
 public:
     /** On the process's playlist manager. */
@@ -99,21 +118,13 @@ public:
     std::function<void(int playlistIndex)> onPlaylistRowClicked;
     std::function<void(int playlistIndex)> onPlaylistRowDoubleClicked;
 
-    DraggableTableComponent& getTable() noexcept { return *table; }
-    juce::Label& getTitleLabel() noexcept { return titleLabel; }
-
-    void resized() override;
-    void refreshThemeColours() override;
     int getNumRows() override;
     void paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected, bool isActive,
                          bool isHovered) override;
-    void onRowMoved(int fromRow, int insertIndex) override;
     void onPlaylistsChanged() override;
 
 private:
     PlaylistManager& playlistManager;
-    juce::Label titleLabel;
-    std::unique_ptr<DraggableTableComponent> table;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaylistBrowserComponent)
 };

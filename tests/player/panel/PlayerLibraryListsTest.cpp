@@ -3,8 +3,7 @@
 // destruction), double clicks, layout, and the browser following the playlist list from any thread.
 
 #include "player/panel/PlayerLibraryLists.h"
-#include "tests/common/TempHome.h"
-#include "tests/player/PlayerTestSupport.h"
+#include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -58,17 +57,15 @@ protected:
 
     juce::File musicFolder(const juce::String& name, int files)
     {
-        auto folder = home.home.getChildFile("Music").getChildFile(name);
+        auto folder = rig.home.home.getChildFile("Music").getChildFile(name);
         for (int i = 0; i < files; ++i)
             folder.getChildFile("Song " + juce::String(i) + ".wav").create();
         return folder;
     }
 
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::shared_ptr<FakeBookmarkPlatform> platform = std::make_shared<FakeBookmarkPlatform>();
-    MacSecurityScopedBookmarks bookmarks{platform};
-    PlaylistManager playlists{bookmarks};
+    PlaylistRig rig;
+    PlaylistManager& playlists = rig.playlists;
+    MacSecurityScopedBookmarks& bookmarks = rig.bookmarks;
     juce::Component parent;
     std::unique_ptr<AudioLibraryComponent> library;
 };

@@ -2,8 +2,7 @@
 // state, the clicks and song drops it reports, and following the playlist list from any thread.
 
 #include "player/panel/PlayerNavigationComponent.h"
-#include "tests/common/TempHome.h"
-#include "tests/player/PlayerTestSupport.h"
+#include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -46,11 +45,8 @@ protected:
         return {juce::var(description), &source, {40, y}};
     }
 
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::shared_ptr<FakeBookmarkPlatform> platform = std::make_shared<FakeBookmarkPlatform>();
-    MacSecurityScopedBookmarks bookmarks{platform};
-    PlaylistManager playlists{bookmarks};
+    PlaylistRig rig;
+    PlaylistManager& playlists = rig.playlists;
     juce::Component parent;
     std::unique_ptr<NavColumn> column;
 };
