@@ -128,6 +128,8 @@ TEST_F(NavigationTest, HighlightsWhatThePanelSaysIsCurrent)
     const std::vector<Case> cases = {
         {"a highlighted playlist alone", NavView::Playlist, 2, -1, {11}},
         {"the Playlists header without a playlist", NavView::Playlists, -1, -1, {8}},
+        {"a highlighted playlist outshines the header", NavView::Playlists, 1, -1, {10}},
+        {"and the view rows", NavView::Albums, 0, -1, {9}},
         {"a library view", NavView::Albums, -1, -1, {3}},
         {"Home", NavView::Home, -1, -1, {0}},
         {"Queue lights nothing", NavView::Queue, -1, -1, {}},
