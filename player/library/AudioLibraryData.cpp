@@ -222,7 +222,12 @@ void AudioLibraryComponent::refreshSongsList(std::function<void()> whenApplied)
         return std::function<void()>([weak, found = std::move(found)]() mutable {
             if (auto* library = weak.getComponent())
             {
-                library->songs = std::move(found);
+                // Freeing a large list takes tens of milliseconds: the old one goes on the job's thread.
+                auto replaced = std::make_shared<std::vector<SongItem>>(std::exchange(library->songs, std::move(found)));
+                library->scanner->request("release songs", [replaced](const LibraryScanner::Cancelled&) mutable {
+                    replaced.reset();
+                    return std::function<void()>();
+                });
                 library->songsTable.refresh();
                 library->updateButtonsForView();
                 auto waiters = std::exchange(library->songsWaiters, {});
