@@ -186,7 +186,8 @@ function(tessaly_add_library target)
 endfunction()
 
 # The compile options, precompiled headers and linker of the test executables and their helpers.
-# NO_PCH: an executable that does not link JUCE (the precompiled set holds JUCE's headers).
+# NO_PCH: an executable that does not link JUCE or GoogleTest (the precompiled set holds both, and
+# GCC refuses it where GoogleTest's definitions are missing).
 function(tessaly_test_build_settings target)
   cmake_parse_arguments(ARG "NO_PCH" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${TESSALY_TEST_COMPILE_OPTIONS})

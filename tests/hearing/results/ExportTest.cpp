@@ -35,6 +35,10 @@ public:
         editor = std::make_unique<TessalyEditor>(*processor, nullptr);
         window.setSize(1280, 800);
         window.addAndMakeVisible(*editor);
+        // The editor lists the saved tests once it has started; a test that sets the list waits
+        // for that answer, which would otherwise replace it on a loaded machine.
+        tessaly::test::pumpFor(50);
+        tessaly::test::pumpUntil([this] { return !editor->listRefreshInProgress.load(); }, 10000);
     }
     ~Export() override
     {

@@ -129,12 +129,15 @@ TEST_F(SwitchOnProcessor, AChangeFromAnotherThreadSlidesTheThumbAndIsNotWrittenB
     EXPECT_EQ(writes.changes.load(), 1); // the other thread's write only
     EXPECT_EQ(bypass(), 1.0f);
 
-    // The thumb slides from Personal towards Original, 0.22 of the way a tick, and rests there.
+    // The thumb slides from Personal towards Original, 0.22 of the way a tick, and rests there. On
+    // a loaded machine the slide's own timer may already have ticked while the loop ran.
     EXPECT_EQ(r.toggle.getSlideTarget(), 0.0f);
-    ASSERT_EQ(r.toggle.getSlidePosition(), 1.0f);
+    const float before = r.toggle.getSlidePosition();
+    ASSERT_GT(before, 0.0f);
+    ASSERT_LE(before, 1.0f);
     EXPECT_TRUE(r.toggle.isTimerRunning());
     r.toggle.timerCallback();
-    EXPECT_NEAR(r.toggle.getSlidePosition(), 0.78f, 1e-6f);
+    EXPECT_NEAR(r.toggle.getSlidePosition(), 0.78f * before, 1e-6f);
     ASSERT_TRUE(pumpUntil([this] { return !r.toggle.isTimerRunning(); }));
     EXPECT_EQ(r.toggle.getSlidePosition(), 0.0f);
 
