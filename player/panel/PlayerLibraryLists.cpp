@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/RepostToMessageThread.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <map>
@@ -17,6 +18,12 @@ constexpr int listRowHeight = 54;
 juce::Colour primaryAt(int alpha)
 {
     return TC::Text::PRIMARY.withAlpha((juce::uint8) alpha);
+}
+
+/** The dimmed primary text, made darker or lighter where the theme would leave it hard to read. */
+juce::Colour lineText(int alpha)
+{
+    return Theme::readableText(primaryAt(alpha));
 }
 } // namespace
 
@@ -78,10 +85,10 @@ void PlayerListCard::paintTwoLineRow(juce::Graphics& g, int width, int height, b
     }
     const int lineH = std::min(inner, 28);
     const int textW = std::max(width - 36, 0);
-    g.setColour(primaryAt(0xE6));
+    g.setColour(lineText(0xE6));
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     g.drawText(first, 18, top, textW, lineH, juce::Justification::centredLeft, true);
-    g.setColour(primaryAt(0x85));
+    g.setColour(lineText(0x85));
     g.setFont(juce::Font(14.0f));
     g.drawText(second, 18, top + lineH, textW, inner - lineH, juce::Justification::centredLeft, true);
 }

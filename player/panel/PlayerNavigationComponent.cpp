@@ -5,6 +5,7 @@
 #include "player/library/DraggableTableComponent.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <algorithm>
@@ -20,6 +21,12 @@ const juce::String songPrefix{"SongItem:"};
 juce::Colour withAlphaByte(juce::Colour colour, int alpha)
 {
     return colour.withAlpha((juce::uint8) alpha);
+}
+
+/** The dimmed primary text, made darker or lighter where the theme would leave it hard to read. */
+juce::Colour rowText(int alpha)
+{
+    return Theme::readableText(withAlphaByte(TC::Text::PRIMARY, alpha));
 }
 } // namespace
 
@@ -142,7 +149,7 @@ void Navigation::Content::paint(juce::Graphics& g)
             continue;
         if (row.kind == sectionHeader)
         {
-            g.setColour(withAlphaByte(TC::Text::PRIMARY, 0x8C));
+            g.setColour(rowText(0x8C));
             g.setFont(juce::Font(14.0f, juce::Font::bold));
             g.drawText(row.label.toUpperCase(), 14, top, std::max(w - 28, 0), h, juce::Justification::centredLeft, true);
             continue;
@@ -168,7 +175,7 @@ void Navigation::Content::paint(juce::Graphics& g)
             g.fillRoundedRectangle(8.0f, (float) top + 8.0f, 3.0f, barHeight, 1.5f);
         }
         const bool header = row.kind == playlistsHeader;
-        g.setColour(withAlphaByte(TC::Text::PRIMARY, selected || header ? 0xEB : 0xB8));
+        g.setColour(rowText(selected || header ? 0xEB : 0xB8));
         g.setFont(juce::Font(16.0f, header ? juce::Font::bold : juce::Font::plain));
         if (header)
             g.drawText(row.label, 14, top, std::max(w - 28, 0), h, juce::Justification::centredLeft, true);
