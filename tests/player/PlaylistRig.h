@@ -9,7 +9,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace tessaly::test::player
 {
@@ -20,5 +22,28 @@ struct PlaylistRig
     std::shared_ptr<FakeBookmarkPlatform> platform = std::make_shared<FakeBookmarkPlatform>();
     MacSecurityScopedBookmarks bookmarks{platform};
     PlaylistManager playlists{bookmarks};
+};
+
+/** Reloads a manager's list from its folder over and over on a thread of its own (the manager
+    tells its listeners each time), from construction until destruction. */
+class PlaylistReloader
+{
+public:
+    explicit PlaylistReloader(PlaylistManager& manager)
+        : thread([this, &manager] {
+              while (!stop)
+                  manager.loadPlaylistList();
+          })
+    {
+    }
+    ~PlaylistReloader()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread thread;
 };
 } // namespace tessaly::test::player

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using namespace tessaly::test;
@@ -215,18 +214,14 @@ TEST_F(LibraryListsTest, TheBrowserReadsEachRowFromTheManager)
     std::thread([&] { playlists.createPlaylist("Morning"); }).join();
     ASSERT_TRUE(pumpUntil([&] { return browser->getTable().getTable().getComponentForRowNumber(1) != nullptr; }))
         << "the list re-reads its rows when told";
-    std::atomic<bool> stop{false};
-    std::thread reloader([&] {
-        while (!stop)
-            playlists.loadPlaylistList();
-    });
-    for (int frame = 0; frame < 30; ++frame)
     {
-        (void) render(*browser);
-        pumpFor(1);
+        const PlaylistReloader reloader(playlists); // tells the listeners, posted to the message thread
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            (void) render(*browser);
+            pumpFor(1);
+        }
     }
-    stop = true;
-    reloader.join();
 
     std::thread([&] { playlists.createPlaylist("Late"); }).join();
     browser.reset();

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using namespace tessaly::test;
@@ -235,19 +234,15 @@ TEST_F(NavigationTest, FollowsThePlaylistListFromAnyThread)
     ASSERT_TRUE(pumpUntil([&] { return nav.getRows().size() == 12u; }));
 
     // Rows keep painting while another thread reloads the list.
-    std::atomic<bool> stop{false};
-    std::thread reloader([&] {
-        while (!stop)
-            playlists.loadPlaylistList();
-    });
-    for (int frame = 0; frame < 30; ++frame)
     {
-        (void) render(nav);
-        nav.refreshRows();
-        pumpFor(1);
+        const PlaylistReloader reloader(playlists); // tells the listeners, posted to the message thread
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            (void) render(nav);
+            nav.refreshRows();
+            pumpFor(1);
+        }
     }
-    stop = true;
-    reloader.join();
     pumpFor(20);
     EXPECT_EQ(nav.getRows().size(), 12u);
 

@@ -3,6 +3,7 @@
 
 #include "player/panel/PlayerVolumePopup.h"
 #include "tests/support/BareAudioProcessor.h"
+#include "tests/player/panel/OverlayCardTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 
 #include "common/LocaleManager.h"
@@ -53,18 +54,7 @@ TEST_F(VolumePopupTest, TheSectionSitsInsideTheCard)
 
 TEST_F(VolumePopupTest, ClicksOutsideTheCardDismissIt)
 {
-    int dismissed = 0;
-    popup.onDismissRequested = [&] { ++dismissed; };
-    popup.mouseDown(mouseAt(popup, {300.0f, 100.0f}));
-    EXPECT_EQ(dismissed, 1) << "no card yet: any click dismisses";
-    popup.setCardBounds({216, 8, 168, 242});
-    for (const auto& [point, dismisses] : std::vector<std::pair<juce::Point<float>, bool>>{
-             {{216.0f, 8.0f}, false}, {{383.0f, 249.0f}, false}, {{384.0f, 100.0f}, true}, {{215.0f, 100.0f}, true}})
-    {
-        const int before = dismissed;
-        popup.mouseDown(mouseAt(popup, point));
-        EXPECT_EQ(dismissed - before, dismisses ? 1 : 0) << point.toString();
-    }
+    expectClicksOutsideTheCardDismiss(popup, {216, 8, 168, 242});
 }
 
 TEST_F(VolumePopupTest, ShadowAndBorderFollowTheCard)
