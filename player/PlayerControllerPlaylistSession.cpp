@@ -126,8 +126,8 @@ void PlayerController::autoSaveLoadedPlaylist()
         return;
     std::vector<PlaylistItem> items;
     items.reserve(tracks.size());
-    for (const auto& track : tracks)
-        items.emplace_back(track.file, juce::String(), juce::String());
+    for (const auto& track : tracks) // each with the title and artist it was stored with
+        items.push_back(PlaylistItem::stored(track.file, track.title, track.artist));
     auto& manager = playlists();
     manager.savePlaylistTracks(id, items);
     manager.loadPlaylistList();

@@ -8,6 +8,15 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+PlaylistItem PlaylistItem::stored(const juce::File& file, const juce::String& title, const juce::String& artist)
+{
+    PlaylistItem item;
+    item.file = file;
+    item.title = title.isNotEmpty() ? title : file.getFileNameWithoutExtension();
+    item.artist = artist;
+    return item;
+}
+
 PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juce::String& a)
     : title(t.isNotEmpty() ? t : f.getFileNameWithoutExtension()),
       artist(a.isNotEmpty() ? a : LocaleManager::getInstance().getString("audioplaylist_unknown_artist")), file(f)

@@ -10,6 +10,10 @@ struct PlaylistItem
         "Unknown Artist". Reads the file's length with an audio reader and its embedded picture. */
     PlaylistItem(const juce::File& file, const juce::String& title, const juce::String& artist);
 
+    /** The entry a playlist file stores: the file with the title and artist as given (an empty
+        title becomes the file's name, an empty artist stays empty); reads nothing from the file. */
+    static PlaylistItem stored(const juce::File& file, const juce::String& title, const juce::String& artist);
+
     /** "m:ss" of the truncated duration; empty when it is not positive. */
     static juce::String formatDuration(double seconds);
 

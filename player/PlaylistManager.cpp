@@ -249,11 +249,22 @@ juce::Array<juce::var> PlaylistManager::storedEntries(const juce::File& file)
     return {};
 }
 
+std::shared_ptr<std::mutex> PlaylistManager::editLockFor(const juce::String& id)
+{
+    const std::lock_guard<std::mutex> guard(editLocksLock);
+    auto& lock = editLocks[id];
+    if (lock == nullptr)
+        lock = std::make_shared<std::mutex>();
+    return lock;
+}
+
 void PlaylistManager::renamePlaylist(const juce::String& id, const juce::String& newName)
 {
     if (newName.isEmpty())
         return;
     {
+        const auto edit = editLockFor(id);
+        const std::lock_guard<std::mutex> editGuard(*edit);
         const std::lock_guard<std::mutex> guard(listLock);
         const int index = indexOfId(id);
         if (index < 0)
@@ -277,6 +288,8 @@ void PlaylistManager::renamePlaylist(const juce::String& id, const juce::String&
 void PlaylistManager::deletePlaylist(const juce::String& id)
 {
     {
+        const auto edit = editLockFor(id);
+        const std::lock_guard<std::mutex> editGuard(*edit);
         const std::lock_guard<std::mutex> guard(listLock);
         const int index = indexOfId(id);
         if (index >= 0)
@@ -337,6 +350,8 @@ std::vector<PlaylistItem> PlaylistManager::loadPlaylistTracks(int index)
 void PlaylistManager::savePlaylistTracks(const juce::String& id, const std::vector<PlaylistItem>& items)
 {
     {
+        const auto edit = editLockFor(id);
+        const std::lock_guard<std::mutex> editGuard(*edit);
         const std::lock_guard<std::mutex> guard(listLock);
         const int index = indexOfId(id);
         if (index < 0)
@@ -355,6 +370,9 @@ PlaylistManager::AddTracksResult PlaylistManager::addTracksToPlaylist(const juce
     AddTracksResult result;
     if (id.isEmpty() || items.empty())
         return result;
+    // The file is read, extended and written back whole, with no save of this playlist between.
+    const auto edit = editLockFor(id);
+    const std::lock_guard<std::mutex> editGuard(*edit);
     juce::File file;
     {
         const std::lock_guard<std::mutex> guard(listLock);

@@ -9,7 +9,9 @@
 // writes the new file before it removes the old one; a rename or an append carries the stored
 // entries over as they are, including those whose audio file is out of reach right now.
 //
-// Threads: the operations may be called from any thread (the list lock guards the list). Views
+// Threads: the operations may be called from any thread (the list lock guards the list; each
+// playlist's read-modify-write of its file - append, save, rename, delete - runs whole, one at a
+// time). Views
 // read the list through getPlaylists and getPlaylistCopy, which copy under the lock, so that a
 // reload on another thread never changes what they hold; getPlaylist and the records that
 // createPlaylist returns point into the list and stay valid only until it next changes.
@@ -19,6 +21,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -120,10 +123,15 @@ private:
     void writePlaylistFile(const PlaylistInfo& record, const juce::Array<juce::var>& tracks);
     juce::File resolveStoredPath(const juce::var& entry);
     void sortLocked();
+    /** The lock that makes one playlist's read-modify-write of its file whole: an append on a
+        background job and a save on the message thread never interleave. Taken before listLock. */
+    std::shared_ptr<std::mutex> editLockFor(const juce::String& id);
 
     MacSecurityScopedBookmarks& bookmarks;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     mutable std::mutex listLock;
+    std::mutex editLocksLock;
+    std::map<juce::String, std::shared_ptr<std::mutex>> editLocks;
     std::vector<PlaylistInfo> playlists;
     std::mutex listenerLock;
     std::vector<Listener*> listeners;

@@ -1,11 +1,13 @@
 // The editors the processors offer, installed during static initialisation of this object
 // (tessaly_editor_factories): the top-level editor MasterEditor for the main processor and the
-// hearing-test editor for the hearing-test processor. Both deliverables link it, and so does every
-// test that asks a processor for its editor.
+// hearing-test editor for the hearing-test processor; and the way the now-playing bar's blackout
+// button reaches the editor that holds it. Both deliverables link it, and so does every test that
+// asks a processor for its editor.
 
 #include "app/MasterEditor.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "player/mobile/NowPlayingDisplay.h"
 #include "processor/ProcessorServices.h"
 
 namespace
@@ -19,6 +21,10 @@ struct Registration
             -> juce::AudioProcessorEditor* { return new MasterEditor(processor); };
         TessalyProcessor::setEditorFactory(
             [](TessalyProcessor& processor) -> juce::AudioProcessorEditor* { return new TessalyEditor(processor, nullptr); });
+        NowPlayingDisplay::blackoutHandler() = [](juce::Component& bar) {
+            if (auto* editor = bar.findParentComponentOfClass<MasterEditor>())
+                editor->switchToBlackout();
+        };
     }
 };
 

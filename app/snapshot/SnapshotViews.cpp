@@ -45,7 +45,9 @@
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/library/LibraryPreviews.h"
+#include "player/mobile/MobilePlayerPreviews.h"
 #include "player/views/DemoCardPreviews.h"
+#include "presets/browser/PresetDialogPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
@@ -495,6 +497,20 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** A phone-style music view's demonstration songs, queue, history and playlists (made in the
+    temporary home). */
+void mobilePlayerDemo(juce::Component& view, Context&)
+{
+    MobilePlayerPreviews::fillDemo(view);
+    waitFor([&view] { return MobilePlayerPreviews::isSettled(view); }, 5000);
+}
+
+template <MobilePlayerPreviews::BarLook look>
+std::unique_ptr<juce::Component> nowPlayingBar(Context& context)
+{
+    return MobilePlayerPreviews::createNowPlaying(context.processor, look);
+}
+
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
@@ -689,6 +705,16 @@ const std::vector<View>& views()
         {"player-volume-popup", 600, 250,  [](Context& context) {
                                                return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
                                            }, libraryDemo, true},
+        {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
+        {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},
+        {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
+        {"mobile-library-landing", 390, 700, [](Context&) { return MobilePlayerPreviews::createLanding(true); }, nullptr},
+        {"mobile-library-landing-strip", 390, 60, [](Context&) { return MobilePlayerPreviews::createLanding(false); }, nullptr},
+        {"mobile-player-content", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlayerContent(c.processor); }, nullptr, true},
+        {"mobile-queue",     390, 700,     [](Context& c) { return MobilePlayerPreviews::createQueue(c.processor); }, mobilePlayerDemo, true},
+        {"mobile-track-list", 390, 700,    [](Context& c) { return MobilePlayerPreviews::createTrackList(c.processor); }, mobilePlayerDemo, true},
+        {"mobile-playlists", 390, 700,     [](Context& c) { return MobilePlayerPreviews::createPlaylists(c.processor); }, mobilePlayerDemo, true},
+        {"mobile-playlist-detail", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlaylistDetail(c.processor); }, mobilePlayerDemo, true},
         {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
         {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
         {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
@@ -702,6 +728,11 @@ const std::vector<View>& views()
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
+        {"preset-save-dialog", 500, 400,   standalone<PresetDialogPreviews::createSaveDialog>, nullptr},
+        {"preset-save-dialog-limiter", 500, 400, standalone<PresetDialogPreviews::createSaveDialogWithLimiterRows>, nullptr},
+        {"preset-type-list", 300, 400,     standalone<PresetDialogPreviews::createTypeList>,  nullptr},
+        {"preset-delete-dialog", 450, 250, standalone<PresetDialogPreviews::createDeleteDialog>, nullptr},
+        {"preset-resave-dialog", 520, 240, standalone<PresetDialogPreviews::createResaveDialog>, nullptr},
         {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
         {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
         {"onboarding-compact-account", 390, 760, onboardingAccount<0>,                      nullptr},

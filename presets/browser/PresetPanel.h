@@ -18,7 +18,8 @@
 // the category menu), PresetTableModel.cpp (painting and clicks of the tables),
 // PresetPanelTitleBar.cpp (title bar, settings card, demonstration targets),
 // PresetPanelButtons.cpp (the action and filter buttons), PresetPanelLoads.cpp and
-// PresetPanelFullStateLoads.cpp (every load), PresetPanelFactoryReset.cpp.
+// PresetPanelFullStateLoads.cpp (every load), PresetPanelFactoryReset.cpp, PresetPanelDialogs.cpp
+// (opening the save, delete and resave dialogs).
 //
 // Everything runs on the message thread, except localeChanged, which re-posts itself from other
 // threads. Every job the panel posts and every dialog answer holds only a weak reference to the
@@ -176,7 +177,34 @@ public:
     static const std::array<const char*, 11>& macroLoadOrder();
 
     // ---- Dialogs, targets ---------------------------------------------------------------------------
+    /** Switches SAVE off and posts the opening of the save dialog, which opens only while the panel
+        is shown, has a parent and is not being destroyed. Its Save runs saveRequestHandler. */
     void showSavePresetDialog();
+    /** Switches DELETE off and posts the delete confirmation for `info` (shown only while the panel
+        is shown, has a parent and is not being destroyed); its confirm runs deletionHandler with
+        the row index and a copy of `info`. Called once the refusal rules have let the preset
+        through. */
+    void showDeleteConfirmation(int rowIndex, const PresetInfo& info);
+    /** RESAVE on the selected row: for a preset row, posts showResaveConfirmation. */
+    void resaveSelectedPreset();
+    /** Posts the resave confirmation for `info` (shown under the same conditions as the delete
+        confirmation); its confirm runs resaveHandler with a copy of `info`. */
+    void showResaveConfirmation(const PresetInfo& info);
+    /** "Resave [<category>] + [<name>]?" and the overwrite sentence, in the current language. */
+    static juce::String resaveConfirmationMessage(const PresetInfo& info);
+
+    // What the dialogs' answers do: set by the save, deletion and resave paths; each runs only while
+    // the panel has a parent and is not being destroyed, and the dialog is deleted after it.
+    /** The save dialog's valid Save: the trimmed name, the preset type, the description as typed and
+        limiterStage1 (true: limiter column 1). */
+    std::function<void(const juce::String& name, const juce::String& presetType, const juce::String& description,
+                       bool limiterStage1)>
+        saveRequestHandler;
+    /** The delete confirmation's DELETE: the row index it was asked for and the preset. */
+    std::function<void(int rowIndex, const PresetInfo& info)> deletionHandler;
+    /** The resave confirmation's CONFIRM: the preset to write over. */
+    std::function<void(const PresetInfo& info)> resaveHandler;
+
     void registerDemoTargets(TargetRegistry& registry);
 
     // ---- Component, listener and theme overrides ------------------------------------------------------

@@ -1,5 +1,5 @@
-// What the preset panel's action bar and filter buttons do. Saving, re-saving, deleting and the
-// export belong to the save paths; their buttons do nothing here yet.
+// What the preset panel's action bar and filter buttons do. SAVE and RESAVE open their dialogs
+// (PresetPanelDialogs.cpp); deleting and the export belong to the save paths.
 
 #include "presets/browser/PresetPanel.h"
 
@@ -42,6 +42,10 @@ void PresetPanel::buttonClicked(juce::Button* button)
     else if (button == saveButton.get())
     {
         showSavePresetDialog();
+    }
+    else if (button == resaveButton.get())
+    {
+        resaveSelectedPreset();
     }
     else if (button == filterButton.get())
     {

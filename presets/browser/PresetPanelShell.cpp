@@ -314,14 +314,3 @@ bool PresetPanel::acceptsPostedWork() const
 {
     return !destroying.load(std::memory_order_acquire) && getParentComponent() != nullptr;
 }
-
-void PresetPanel::showSavePresetDialog()
-{
-    saveButton->setToggleState(false, juce::dontSendNotification);
-    // The save dialog is built by the save paths, which are still to come; the posted step keeps
-    // the order of events they rely on.
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<PresetPanel>(this)] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->acceptsPostedWork())
-            panel->repaint();
-    });
-}

@@ -313,12 +313,18 @@ TEST_F(StateFileTest, TheSessionWritesItsTracksToItsPlaylist)
     ASSERT_NE(created, nullptr);
     const auto id = created->id;
     const auto file = created->file;
-    controller->setLoadedPlaylistSession(id, "Road", file, tracks({"A", "B"}), 0);
+    // Each track's own title and artist are written, not the file's name and a stand-in artist.
+    controller->setLoadedPlaylistSession(id, "Road", file,
+                                         {PlayerController::Track(song("a.mp3"), "Open Road", "The Drivers"),
+                                          PlayerController::Track(song("b.mp3"), {}, {})},
+                                         0);
     controller->autoSaveLoadedPlaylist();
     const auto stored = PlayerJsonFile::read(file)["tracks"];
     ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(stored[0]["title"].toString(), "A");
-    EXPECT_EQ(stored[0]["artist"].toString(), "Unknown Artist");
+    EXPECT_EQ(stored[0]["title"].toString(), "Open Road");
+    EXPECT_EQ(stored[0]["artist"].toString(), "The Drivers");
+    EXPECT_EQ(stored[1]["title"].toString(), "b");
+    EXPECT_EQ(stored[1]["artist"].toString(), "") << "an unknown artist stays unknown";
     EXPECT_EQ(playlists.getPlaylist(0)->trackCount, 2);
 
     // With every track removed the playlist file is left as it is.

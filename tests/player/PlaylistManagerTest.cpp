@@ -388,3 +388,28 @@ TEST_F(PlaylistTest, SpecialFilesNamedLikeTracksNeverBlock)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].file.getFileName(), "real.mp3");
 }
+
+// Appends of one playlist on several background jobs each read, extend and write the file whole,
+// so none of them loses what another added; a save between them keeps the file readable.
+TEST_F(PlaylistTest, ConcurrentAppendsToOnePlaylistLoseNothing)
+{
+    const auto* created = playlists.createPlaylistWithTracks("Busy", {item("base.mp3")});
+    ASSERT_NE(created, nullptr);
+    const auto id = created->id;
+    const auto file = created->file;
+    std::vector<PlaylistItem> each;
+    for (int i = 0; i < 24; ++i)
+        each.push_back(item("added " + juce::String(i) + ".mp3"));
+    std::vector<std::thread> jobs;
+    for (int t = 0; t < 4; ++t)
+        jobs.emplace_back([&, t] {
+            for (int i = t; i < 24; i += 4)
+                playlists.addTracksToPlaylist(id, {each[(size_t) i]});
+        });
+    for (auto& job : jobs)
+        job.join();
+    const auto stored = PlayerJsonFile::read(file)["tracks"];
+    ASSERT_EQ(stored.size(), 25) << "every append survives";
+    playlists.loadPlaylistList();
+    EXPECT_EQ(playlists.getPlaylistCopy(0)->trackCount, 25);
+}

@@ -46,13 +46,15 @@ void DialogPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextBu
     if (w <= 40)
         return;
 
-    auto colour = button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                            : juce::TextButton::textColourOffId);
-    if (!button.isEnabled())
-        colour = colour.withMultipliedAlpha(0.5f);
-
     g.setFont(getTextButtonFont(button, h));
-    g.setColour(colour);
+    g.setColour(textColourOf(button));
     const int yIndent = std::min(4, juce::roundToInt(0.3f * (float)h));
     g.drawFittedText(button.getButtonText(), 20, yIndent, w - 40, h - 2 * yIndent, juce::Justification::centred, 2);
+}
+
+juce::Colour DialogPillButtonLookAndFeel::textColourOf(const juce::TextButton& button)
+{
+    const auto colour = button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                  : juce::TextButton::textColourOffId);
+    return button.isEnabled() ? colour : colour.withMultipliedAlpha(0.5f);
 }

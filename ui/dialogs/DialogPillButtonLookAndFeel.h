@@ -19,4 +19,8 @@ public:
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) override;
+
+    /** The colour a button's text is drawn in: its text colour for its toggle state, at half
+        alpha while disabled. */
+    static juce::Colour textColourOf(const juce::TextButton& button);
 };

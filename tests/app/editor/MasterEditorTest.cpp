@@ -11,6 +11,7 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
+#include "player/mobile/NowPlayingDisplay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
@@ -376,6 +377,17 @@ TEST_F(MasterEditorTest, TheStartPageLeadsIntoTheHearingTestAndTheBlackoutView)
     e.performViewSwitch(View::Main);
     start->blackoutButton.onClick();
     EXPECT_EQ(e.getActiveView(), View::Blackout);
+}
+
+TEST_F(MasterEditorTest, TheNowPlayingBarsBlackoutButtonReachesTheEditorThatHoldsIt)
+{
+    auto& e = open();
+    NowPlayingDisplay bar(nullptr);
+    e.addAndMakeVisible(bar);
+    bar.setBounds(0, 0, 400, 600);
+    bar.getBlackoutButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&e] { return e.getActiveView() == View::Blackout; }));
+    e.removeChildComponent(&bar);
 }
 
 TEST_F(MasterEditorTest, AnInstalledOnboardingFactoryBuildsTheOnboardingView)

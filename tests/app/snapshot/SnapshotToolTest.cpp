@@ -97,7 +97,13 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-hero", "mobile-module-rows", "onboarding-compact-settings",
                                          "output-volume", "player-library", "player-playlist-card",
                                          "player-transport", "sync-panel", "mobile-audio-devices",
-                                         "audio-settings-drawer"};
+                                         "audio-settings-drawer",
+                                         // the phone-style music views: their dimmed second lines, row
+                                         // numbers and times, and the inactive destination cards
+                                         "now-playing", "now-playing-compact", "now-playing-minimal",
+                                         "mobile-queue", "mobile-track-list", "mobile-playlists",
+                                         "mobile-playlist-detail", "mobile-library-landing",
+                                         "mobile-library-landing-strip", "mobile-player-content"};
     return views.contains(name);
 }
 

@@ -85,6 +85,18 @@ protected:
         return *panel;
     }
 
+    /** makePanel, then the panel shown in a visible host with its slide run to the end. */
+    PresetPanel& makeShownPanel()
+    {
+        auto& p = makePanel();
+        host.setVisible(true);
+        p.show();
+        p.timerCallback();
+        now += 300;
+        p.timerCallback();
+        return p;
+    }
+
     /** Runs what was posted. */
     static void settle() { tessaly::test::pumpFor(30); }
 

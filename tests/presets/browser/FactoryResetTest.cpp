@@ -62,13 +62,8 @@ protected:
 
     PresetPanel& shownPanel()
     {
-        auto& p = makePanel();
+        auto& p = makeShownPanel();
         p.onClose = [this] { ++closes; };
-        host.setVisible(true);
-        p.show();
-        p.timerCallback();
-        now += 300;
-        p.timerCallback();
         return p;
     }
 
