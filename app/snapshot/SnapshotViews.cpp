@@ -44,6 +44,7 @@
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
+#include "player/home/PlayerHomeCardPreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "player/views/DemoCardPreviews.h"
@@ -497,6 +498,12 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** The player's search page with twelve tracks in the player's history (in memory). */
+void homeCardsDemo(juce::Component& view, Context&)
+{
+    PlayerHomeCardPreviews::fillDemo(view);
+}
+
 /** A phone-style music view's demonstration songs, queue, history and playlists (made in the
     temporary home). */
 void mobilePlayerDemo(juce::Component& view, Context&)
@@ -705,6 +712,11 @@ const std::vector<View>& views()
         {"player-volume-popup", 600, 250,  [](Context& context) {
                                                return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
                                            }, libraryDemo, true},
+        {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
+        {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
+        {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
+        {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
         {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
         {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},
         {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
