@@ -45,6 +45,7 @@
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/home/PlayerHomeCardPreviews.h"
+#include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "player/views/DemoCardPreviews.h"
@@ -716,6 +717,10 @@ const std::vector<View>& views()
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
         {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"player-home",      760, 1900,    [](Context& c) { return PlayerHomePagePreviews::createDesktopHome(c.processor); },
+                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
+        {"player-home-mobile", 390, 844,   [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
+                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
         {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
         {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
         {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},

@@ -3,16 +3,21 @@
 //   limit 12, over a 10 000-track queue, 50 history entries and 2 000 saved playlists.
 // - BM_HistoryPanelFromStateFile: the history panel built from a state file of 50 history and
 //   100 queue entries, each a short WAV file that the panel opens.
+// - BM_HomePageRefresh: the home page's player-state and signal-state refreshes (hero, continue
+//   cards, pills, feature cards, the three previews and the layout) over the same player state,
+//   with the four parameter trees attached.
 
 #include "common/PathConstants.h"
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
 #include "player/home/AudioHistoryComponent.h"
+#include "player/home/AudioHomeComponent.h"
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/PlayerJsonFile.h"
 #include "player/SecurityScopedBookmarkPlatform.h"
 #include "player/search/PlayerSearchModel.h"
 #include "tests/common/TempHome.h"
+#include "tests/player/home/HomeTestTrees.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -144,4 +149,26 @@ void BM_HistoryPanelFromStateFile(benchmark::State& state)
     state.counters["items"] = (double) loaded;
 }
 BENCHMARK(BM_HistoryPanelFromStateFile)->Unit(benchmark::kMillisecond);
+
+void BM_HomePageRefresh(benchmark::State& state)
+{
+    auto& player = largePlayer();
+    auto main = tessaly::test::makeHomeMainTree(), correction = tessaly::test::makeHomeCorrectionTree(),
+         crossfeed = tessaly::test::makeHomeCrossfeedTree(), postDsp = tessaly::test::makeHomePostDSPTree();
+    AudioHomeComponent page(PlayerServices{player.controller.get(), &player.playlists});
+    page.getTessalyFeed().requested = true; // no hearing-test request from the attachments
+    page.setSize(760, 1900);
+    page.setLimiterVTS(&main->tree);
+    page.setConvolutionVTS(&correction->tree);
+    page.setCrossfeedVTS(&crossfeed->tree);
+    page.setPostDSPEQVTS(&postDsp->tree);
+    for (auto _ : state)
+    {
+        page.refreshFromPlayerState();
+        page.refreshDspState();
+        benchmark::ClobberMemory();
+    }
+    state.counters["continueCards"] = (double) page.getContinueModels().size();
+}
+BENCHMARK(BM_HomePageRefresh)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,6 +3,8 @@
 // the track subtitles, the signal pills and the feature cards in both wordings.
 
 #include "player/home/PlayerHomeModelBuilder.h"
+
+#include "common/TemplateConstantsV2.h"
 #include "tests/player/ControllerFixture.h"
 
 #include <gtest/gtest.h>
