@@ -7,6 +7,7 @@
 //   LibrarySearchComponent    player/panel/PlayerLibraryLists.h
 //   PlaylistBrowserComponent  player/panel/PlayerLibraryLists.h
 //   VolumePopup               player/panel/PlayerVolumePopup.h
+//   MetricsUpdateTimer        player/panel/PlayerPanelMetrics.h
 // The inner components own no player state: the panel tells them what is current and carries out
 // what they report through their callbacks.
 
@@ -32,4 +33,5 @@ public:
     class LibrarySearchComponent;
     class PlaylistBrowserComponent;
     class VolumePopup;
+    class MetricsUpdateTimer;
 };
