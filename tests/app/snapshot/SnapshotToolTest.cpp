@@ -98,11 +98,10 @@ bool contrastStillShort(const juce::String& name)
                                          "output-volume", "player-library", "player-playlist-card",
                                          "player-transport", "sync-panel", "mobile-audio-devices",
                                          "audio-settings-drawer",
-                                         // the player home and search cards: eyebrows, section
-                                         // subtitles, footnotes and status pills at their translucent
-                                         // text colours, the low-drive notice in the light theme
-                                         "adapt-drive-card", "home-cards", "player-history", "player-home",
-                                         "player-home-mobile", "player-search", "player-search-compact",
+                                         // the player home pages: section subtitles, eyebrows, the swipe
+                                         // hint and status pills at their translucent text colours, the
+                                         // low-drive notice in the light theme
+                                         "player-home", "player-home-mobile",
                                          // the phone-style music views: their dimmed second lines, row
                                          // numbers and times, and the inactive destination cards
                                          "now-playing", "now-playing-compact", "now-playing-minimal",
