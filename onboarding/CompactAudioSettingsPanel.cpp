@@ -233,6 +233,9 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTr
         NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
         applyAudioSelectorThemeRecursively(deviceSelector.get());
         viewport.setViewedComponent(deviceSelector.get(), false);
+        selectorDeviceManager = &window->getAudioDeviceManager();
+        selectorDeviceManager->addChangeListener(this);
+        pauseSelectorTimersWhileHidden();
     }
 
     if (!pluginForm)
@@ -271,11 +274,39 @@ CompactAudioSettingsPanel::~CompactAudioSettingsPanel()
     muteInputToggle.onClick = nullptr;
     closeButton.setLookAndFeel(nullptr);
     targets.reset();
+    if (selectorDeviceManager != nullptr)
+        selectorDeviceManager->removeChangeListener(this);
     if (deviceSelector != nullptr)
     {
         NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), nullptr);
         viewport.setViewedComponent(nullptr, false);
     }
+}
+
+void CompactAudioSettingsPanel::visibilityChanged()
+{
+    if (deviceSelector == nullptr)
+        return;
+    if (isVisible())
+        selectorTimers.resume();
+    else
+        selectorTimers.pause(*deviceSelector);
+}
+
+void CompactAudioSettingsPanel::pauseSelectorTimersWhileHidden()
+{
+    if (deviceSelector != nullptr && !isVisible())
+        selectorTimers.pause(*deviceSelector);
+}
+
+void CompactAudioSettingsPanel::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // A device change rebuilds the selector's controls (and starts their meters) from its own
+    // listener; the hidden panel holds the new ones still once that has happened.
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CompactAudioSettingsPanel>(this)] {
+        if (safe != nullptr)
+            safe->pauseSelectorTimersWhileHidden();
+    });
 }
 
 void CompactAudioSettingsPanel::applyPanelBase()

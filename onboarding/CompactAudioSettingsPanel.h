@@ -15,6 +15,7 @@
 #include "onboarding/AudioSettingsTargets.h"
 #include "onboarding/StandaloneWindowLink.h"
 #include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/HiddenTimerPause.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,7 +30,8 @@ class TargetRegistry;
 class CompactAudioSettingsPanel : public RoundedPanelBase,
                                   public Theme::ThemeRefreshable,
                                   public LocaleListener,
-                                  public StandaloneWindowLink::MuteInputListener
+                                  public StandaloneWindowLink::MuteInputListener,
+                                  private juce::ChangeListener
 {
 public:
     /** The look of the device selector and everything inside it. */
@@ -94,6 +96,9 @@ public:
     void localeChanged() override;
     void refreshThemeColours() override;
     void muteInputStateChanged(bool muted) override;
+    /** The device selector's level meters run only while the panel is visible. */
+    void visibilityChanged() override;
+    bool areSelectorTimersPaused() const noexcept { return selectorTimers.isPaused(); }
 
     static void applyAudioSelectorThemeRecursively(juce::Component* component);
 
@@ -109,6 +114,8 @@ public:
 private:
     void applyPanelBase();
     void muteThroughWindow();
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void pauseSelectorTimersWhileHidden();
 
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<DynamicBackgroundContainer> background;
@@ -116,6 +123,8 @@ private:
     juce::TextButton closeButton;
     juce::Viewport viewport;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+    juce::AudioDeviceManager* selectorDeviceManager = nullptr;
+    HiddenTimerPause selectorTimers;
     bool embeddedMode = false;
     const bool pluginForm;
     StandaloneWindowLink* listenedWindow = nullptr;

@@ -1,5 +1,7 @@
 #include "player/NowPlayingInfo.h"
 
+#include "common/RestingBeat.h"
+
 #include <algorithm>
 
 namespace
@@ -78,6 +80,12 @@ NowPlayingInfo::~NowPlayingInfo()
 void NowPlayingInfo::timerCallback()
 {
     fetch();
+    // The elapsed time moves only while something plays; otherwise a new report is looked for
+    // once a second.
+    if (!(metadataHeld.load() && getLatest().playing))
+        startTimer(RestingBeat::msUntilNext(restingIntervalMs));
+    else if (getTimerInterval() != 1000 / timerHz)
+        startTimer(1000 / timerHz);
 }
 
 void NowPlayingInfo::fetch()

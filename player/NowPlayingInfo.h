@@ -31,7 +31,8 @@ public:
     static constexpr int commandTogglePlayPause = 2;
     static constexpr int commandNextTrack = 4;
     static constexpr int commandPreviousTrack = 5;
-    static constexpr int timerHz = 4;
+    static constexpr int timerHz = 4;              // while something plays
+    static constexpr int restingIntervalMs = 1000; // while nothing does
 
     /** A reader of the process-wide record on the wall clock. */
     NowPlayingInfo();

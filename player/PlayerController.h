@@ -97,7 +97,8 @@ public:
         MediaSessionEnvironment mediaSession;            // what the media session publishes to
     };
 
-    static constexpr int timerPeriodMs = 100;
+    static constexpr int timerPeriodMs = 100;         // while playing or asked to play
+    static constexpr int restingTimerPeriodMs = 1000; // while nothing plays
     static constexpr double endOfTrackMarginSeconds = 0.1;
     static constexpr double positionAnnouncementStep = 0.01;
     static constexpr double previousRestartThresholdSeconds = 3.0;
@@ -192,6 +193,8 @@ public:
     void updateStateFromProcessor();
     /** The 100-ms tick: follows the processor and advances the queue when a track ends. */
     void timerCallback() override;
+    /** The transport timer, whose pace tests look at. */
+    const juce::Timer& getTransportTimer() const noexcept { return *this; }
 
     /** Binds a processor (null unbinds); refused without force while another owner holds it. */
     void claimAudioProcessor(AudioPlayerProcessor* processor, const void* owner, bool force);
@@ -234,6 +237,8 @@ private:
     void announce(ListenerCall call);
     /** Records the requested state; announces it when it changed. */
     void requestTransportState(TransportState requested, CommandSource source);
+    /** Sets the running timer to the playing or the resting period. */
+    void paceTimer(bool moving);
     /** Copies the processor's position and length into the state record, unannounced. */
     void takeOverPosition(const AudioPlayerProcessor& processor);
     void dispatch(const ListenerCall& call);

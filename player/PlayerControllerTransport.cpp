@@ -3,6 +3,7 @@
 
 #include "player/PlayerController.h"
 
+#include "common/RestingBeat.h"
 #include "player/AudioPlayerProcessor.h"
 #include "player/MacSecurityScopedBookmarks.h"
 #include "player/PlayerTrackResolution.h"
@@ -21,8 +22,20 @@ void PlayerController::requestTransportState(TransportState requested, CommandSo
 {
     const auto old = getTransportState();
     setRequestedTransportState(requested, source);
+    if (requested == TransportState::playing)
+        paceTimer(true);
     if (old != requested)
         notifyTransportStateChanged();
+}
+
+void PlayerController::paceTimer(bool moving)
+{
+    if (!isTimerRunning())
+        return;
+    if (!moving)
+        startTimer(RestingBeat::msUntilNext(restingTimerPeriodMs));
+    else if (getTimerInterval() != timerPeriodMs)
+        startTimer(timerPeriodMs);
 }
 
 void PlayerController::takeOverPosition(const AudioPlayerProcessor& processor)
@@ -260,7 +273,10 @@ void PlayerController::timerCallback()
 {
     auto* processor = getCurrentAudioProcessor();
     if (processor == nullptr)
+    {
+        paceTimer(false);
         return;
+    }
     const bool playingNow = processor->isTransportPlaying();
     const double position = processor->getPosition();
     const double length = processor->getLength();
@@ -287,6 +303,9 @@ void PlayerController::timerCallback()
         updateStateFromProcessor();
     }
     processorWasPlaying = playingNow;
+    // Nothing moves while neither the processor plays nor playing is asked for: the position is
+    // then looked at once a second.
+    paceTimer(playingNow || getTransportState() == TransportState::playing);
 }
 
 void PlayerController::claimAudioProcessor(AudioPlayerProcessor* processor, const void* ownerArg, bool force)

@@ -30,6 +30,10 @@ import time
 SCREENS = {
     "home": [],
     "setup form": ["click TAKE A NEW HEARING TEST", "expect Continue"],
+    # The home screen pulses AUDIO SETTINGS while the input is muted (the standalone starts muted):
+    # the same screen without that animation, the input unmuted through the audio settings.
+    "home unmuted": ["click OK", "click AUDIO SETTINGS", "click Mute Audio Input", "click X",
+                     "expect-gone Mute Audio Input"],
 }
 
 SETTLE_MS = 3000

@@ -1,4 +1,5 @@
 #include "account/signin/OTPInputLookAndFeel.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -10,4 +11,9 @@ void OTPInputLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, in
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
     g.drawRoundedRectangle(0.5f, 0.5f, r, s, 0.1f * s, 1.5f);
+}
+
+juce::CaretComponent* OTPInputLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

@@ -7,5 +7,7 @@
 class OTPInputLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
+    /** A caret that blinks only while its editor has the focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
     void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 };

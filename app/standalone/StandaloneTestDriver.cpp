@@ -87,11 +87,23 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
     const auto orientation = juce::MouseInputSource::defaultOrientation;
     const juce::ModifierKeys none, left(juce::ModifierKeys::leftButtonModifier);
     auto time = juce::Time::currentTimeMillis();
+    const juce::Component::SafePointer<juce::Component> window(&peer->getComponent());
     peer->handleMouseEvent(type, position, none, pressure, orientation, time);
     juce::ModifierKeys::currentModifiers = left;
     peer->handleMouseEvent(type, position, left, pressure, orientation, time + 1);
+    // A hand's click lasts long enough for the pressed look to be drawn: without it a button
+    // flashes its pressed state after the release and keeps a timer running until it is drawn,
+    // which a button that closes its window never is. The pressed button is drawn here.
+    if (window != nullptr)
+        for (auto* c = window->getComponentAt(position.roundToInt()); c != nullptr; c = c->getParentComponent())
+            if (dynamic_cast<juce::Button*>(c) != nullptr)
+            {
+                c->createComponentSnapshot(c->getLocalBounds(), false, 0.25f);
+                break;
+            }
     juce::ModifierKeys::currentModifiers = none;
-    peer->handleMouseEvent(type, position, none, pressure, orientation, time + 2);
+    if (window != nullptr && window->getPeer() != nullptr)
+        window->getPeer()->handleMouseEvent(type, position, none, pressure, orientation, time + 2);
     return true;
 }
 

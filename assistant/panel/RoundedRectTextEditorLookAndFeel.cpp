@@ -1,4 +1,5 @@
 #include "assistant/panel/RoundedRectTextEditorLookAndFeel.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -50,4 +51,9 @@ void RoundedRectTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, 
     rim.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
     g.setGradientFill(rim);
     g.drawRoundedRectangle(t / 2.0f, t / 2.0f, std::max(w - t, 0.0f), std::max(h - t, 0.0f), 15.0f, t);
+}
+
+juce::CaretComponent* RoundedRectTextEditorLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

@@ -7,6 +7,8 @@
 class RoundedRectTextEditorLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
+    /** A caret that blinks only while its editor has the focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
     RoundedRectTextEditorLookAndFeel();
 
     /** Writes the editor colours of the colour table from the current palette. */

@@ -1,5 +1,6 @@
 #include "hearing/audio/TessalyProcessor.h"
 
+#include "common/RestingBeat.h"
 #include "hearing/audio/SharedVisualization.h"
 #include "hearing/audio/TessalyTestParameterIds.h"
 
@@ -43,8 +44,10 @@ public:
         if (owner.completionPending.exchange(false))
             owner.triggerAsyncUpdate();
         const bool windowOpen = owner.playing.load() || owner.completionPending.load();
-        if (const int wanted = windowOpen ? completionPollMs : restingPollMs; getTimerInterval() != wanted)
-            startTimer(wanted);
+        if (!windowOpen)
+            startTimer(RestingBeat::msUntilNext(restingPollMs));
+        else if (getTimerInterval() != completionPollMs)
+            startTimer(completionPollMs);
     }
 
     void watchClosely() { startTimer(completionPollMs); }

@@ -572,7 +572,8 @@ void HearingTestFlowView::updateActiveDataLabels()
     shownMaximumOutput = maximum;
 
     if (frequencyLabel.getParentComponent() != nullptr)
-        frequencyLabel.setText(text("test_label_frequency_hz").replace("{freq}", juce::String(hz)),
+        frequencyLabel.setText(hz < 1 ? text("test_label_frequency_default") // before the first tone
+                                      : text("test_label_frequency_hz").replace("{freq}", juce::String(hz)),
                                juce::dontSendNotification);
     if (earLabel.getParentComponent() != nullptr)
         earLabel.setText(text(right ? "test_label_ear_right" : "test_label_ear_left"), juce::dontSendNotification);

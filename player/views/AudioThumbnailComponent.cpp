@@ -1,6 +1,7 @@
 #include "player/views/AudioThumbnailComponent.h"
 
 #include "common/LocaleManager.h"
+#include "common/RestingBeat.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
@@ -205,6 +206,8 @@ void AudioThumbnailComponent::timerCallback()
     // The cursor moves only while the track plays or is dragged on screen; otherwise a look now
     // and then finds a playback started elsewhere.
     const bool moving = markerShown && isShowing();
-    if (const int wanted = moving ? cursorIntervalMs : restingIntervalMs; getTimerInterval() != wanted)
-        startTimer(wanted);
+    if (!moving)
+        startTimer(RestingBeat::msUntilNext(restingIntervalMs));
+    else if (getTimerInterval() != cursorIntervalMs)
+        startTimer(cursorIntervalMs);
 }

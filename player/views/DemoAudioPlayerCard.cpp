@@ -1,5 +1,6 @@
 #include "player/views/DemoAudioPlayerCard.h"
 
+#include "common/RestingBeat.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include "BinaryData.h"
@@ -318,8 +319,10 @@ void DemoAudioPlayerCard::timerCallback()
         repaint();
     // The progress moves only while the track plays on screen; otherwise the card just looks
     // now and then for a playback started elsewhere.
-    if (const int wanted = playing && isShowing() ? timerIntervalMs : restingIntervalMs; getTimerInterval() != wanted)
-        startTimer(wanted);
+    if (!(playing && isShowing()))
+        startTimer(RestingBeat::msUntilNext(restingIntervalMs));
+    else if (getTimerInterval() != timerIntervalMs)
+        startTimer(timerIntervalMs);
 }
 
 // ---- loading ----

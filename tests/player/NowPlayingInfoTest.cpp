@@ -2,6 +2,7 @@
 // extrapolation, artwork keeping, clearing, and what happens where no source is available.
 
 #include "player/NowPlayingInfo.h"
+#include "tests/support/RestingBeatCheck.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST(NowPlayingUnavailable, ReportsNothingAndDropsCommands)
     EXPECT_EQ(NowPlayingSource::createDefault()->getStatus(), "not available");
 }
 
-TEST_F(NowPlayingInfoTest, TheTimerFetchesFourTimesASecond)
+TEST_F(NowPlayingInfoTest, TheTimerFetchesFourTimesASecondWhilePlayingAndOnceASecondOtherwise)
 {
     NowPlayingInfo reader(state, clock);
     int updates = 0;
@@ -263,4 +264,18 @@ TEST_F(NowPlayingInfoTest, TheTimerFetchesFourTimesASecond)
     EXPECT_EQ(reader.getTimerInterval(), 250);
     reader.timerCallback();
     EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(reader, 1000)); // nothing reported
+
+    auto playing = report("Song", "Band");
+    playing.playing = true;
+    source->report(playing);
+    reader.timerCallback();
+    EXPECT_EQ(reader.getTimerInterval(), 250);
+
+    auto paused = playing;
+    paused.playing = false;
+    source->report(paused);
+    reader.timerCallback();
+    EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(reader, 1000));
 }

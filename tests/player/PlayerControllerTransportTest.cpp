@@ -3,6 +3,7 @@
 // the player, and the playback-session reset.
 
 #include "tests/player/ControllerFixture.h"
+#include "tests/support/RestingBeatCheck.h"
 
 using namespace tessaly::test::player;
 using Source = PlayerController::CommandSource;
@@ -74,6 +75,30 @@ TEST_F(TransportTest, PlayStartsWhatIsThereWithoutReloadingTheCurrentTrack)
     EXPECT_TRUE(player->isTransportPlaying());
     EXPECT_EQ(player->getPosition(), position);
     EXPECT_EQ(controller->getLastCommandSource(), "mac_remote");
+}
+
+TEST_F(TransportTest, TheTimerLooksOnTheSecondsBeatWhileNothingPlaysAndTenTimesASecondWhilePlaying)
+{
+    PlayerController::Options options;
+    options.bookmarks = &bookmarks;
+    options.playlists = &playlists;
+    options.mediaSession = mediaSession;
+    PlayerController timed(options);
+    EXPECT_EQ(timed.getTransportTimer().getTimerInterval(), PlayerController::timerPeriodMs);
+    timed.timerCallback(); // no player bound: nothing can move
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(timed.getTransportTimer(), PlayerController::restingTimerPeriodMs));
+
+    timed.claimAudioProcessor(player.get(), &timed, true);
+    ASSERT_TRUE(player->loadAudioFile(audio("demo.wav", 0.5)));
+    timed.timerCallback();
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(timed.getTransportTimer(), PlayerController::restingTimerPeriodMs));
+    timed.play(Source::ui); // the ask alone brings the faster pace back
+    EXPECT_EQ(timed.getTransportTimer().getTimerInterval(), PlayerController::timerPeriodMs);
+    timed.timerCallback();
+    EXPECT_EQ(timed.getTransportTimer().getTimerInterval(), PlayerController::timerPeriodMs);
+    timed.pause(Source::ui);
+    timed.timerCallback();
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(timed.getTransportTimer(), PlayerController::restingTimerPeriodMs));
 }
 
 TEST_F(TransportTest, PauseAndStopAnnounceOnlyChanges)

@@ -1,4 +1,5 @@
 #include "ui/dialogs/AppDesLookAndFeel.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -172,4 +173,9 @@ void AppDesLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
                                  centre.y + radius * std::sin(toAngle - juce::MathConstants<float>::halfPi));
     g.setColour(TC::CorePalette::NEAR_BLACK);
     g.fillEllipse(juce::Rectangle<float>(3.5f, 3.5f).withCentre(tip));
+}
+
+juce::CaretComponent* AppDesLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

@@ -11,6 +11,8 @@ class AppDesLookAndFeel : public juce::LookAndFeel_V4
 public:
     AppDesLookAndFeel();
     ~AppDesLookAndFeel() override;
+    /** A caret that blinks only while its editor has the focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
     /** A thumb longer than this is not drawn. */
     static constexpr int longestVisibleThumb = 150;

@@ -1,4 +1,5 @@
 #include "ui/dialogs/DialogTextEditorLookAndFeel.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
@@ -35,4 +36,9 @@ void DialogTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int w
 {
     PillTextField::drawOutline(g, width, height, editor, 1.5f, 1.0f);
     PillTextField::setLeftIndentOnce(editor);
+}
+
+juce::CaretComponent* DialogTextEditorLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

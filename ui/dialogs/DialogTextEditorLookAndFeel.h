@@ -10,6 +10,8 @@ class DialogTextEditorLookAndFeel : public juce::LookAndFeel_V4
 public:
     DialogTextEditorLookAndFeel();
     ~DialogTextEditorLookAndFeel() override;
+    /** A caret that blinks only while its editor has the focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
     /** Rewrites the field, caret, outline, highlight and shadow colours from the current palette. */
     void refreshThemeColours();

@@ -1,4 +1,5 @@
 #include "ui/dialogs/PillShapedTextEditorLookAndFeel.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/PillTextField.h"
@@ -34,4 +35,9 @@ void PillShapedTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, i
     }
     PillTextField::drawOutline(g, width, height, editor, 1.5f, 1.0f);
     PillTextField::setLeftIndentOnce(editor);
+}
+
+juce::CaretComponent* PillShapedTextEditorLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/TransparentTextEditor.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "ui/theme/ThemeContrast.h"
 
@@ -127,4 +128,10 @@ void TransparentTextEditor::paintOverChildren(juce::Graphics& g)
         g.setFont(getFont());
         g.drawText(placeholderText, area, juce::Justification::centredLeft, true);
     }
+}
+
+juce::CaretComponent*
+TransparentTextEditor::PillShapedTextEditorLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return makeFocusedCaret(keyFocusOwner);
 }

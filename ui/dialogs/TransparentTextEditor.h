@@ -16,6 +16,8 @@ public:
     public:
         PillShapedTextEditorLookAndFeel();
         ~PillShapedTextEditorLookAndFeel() override;
+        /** A caret that blinks only while its editor has the focus. */
+        juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
         void fillTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
         void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;

@@ -1,4 +1,5 @@
 #include "ui/theme/LanguageFonts.h"
+#include "ui/widgets/FocusedCaret.h"
 
 #include "common/LocaleManager.h"
 
@@ -402,6 +403,12 @@ public:
         if (&desktop.getDefaultLookAndFeel() == this)
             desktop.setDefaultLookAndFeel(nullptr);
         clearSingletonInstance();
+    }
+
+    /** A caret that blinks only while its editor has the focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override
+    {
+        return makeFocusedCaret(keyFocusOwner);
     }
 
     void useLanguage(const juce::String& code)

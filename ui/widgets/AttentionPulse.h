@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/RestingBeat.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The repeating attention pulse of the kit's buttons, advanced by their own 16 ms timers: a sweep
-    whose phase grows by a fixed step each tick until it completes, then a pause of a fixed number
-    of ticks before the next sweep. The owner paints from the phase. */
+/** The repeating attention pulse of the kit's buttons, advanced by their own timers: a sweep whose
+    phase grows by a fixed step each 16 ms tick until it completes, then a pause of a fixed number
+    of ticks before the next sweep. The owner paints from the phase. The timer runs at the tick
+    rate only during a sweep that is drawn; a pause, or a pulse its owner does not draw, costs one
+    callback now and then (advance). */
 class AttentionPulse
 {
 public:
@@ -26,7 +30,7 @@ public:
         phase = 0.0f;
         if (active)
         {
-            timer.startTimer(tickIntervalMs);
+            timer.startTimer(pauseTicks > 0 ? pauseTicks * tickIntervalMs : tickIntervalMs);
         }
         else
         {
@@ -55,11 +59,45 @@ public:
         return true;
     }
 
+    /** One callback of the owner's timer, which this also paces: a sweep advances a tick at a
+        time, a whole pause passes in one callback (the timer is set to the pause's length), and
+        while the owner does not draw the pulse (`drawn` false) the sweep waits at its start and
+        the timer looks again only on the application's resting beat.
+        Returns whether the owner must repaint. */
+    bool advance(juce::Timer& timer, bool drawn)
+    {
+        if (!drawn)
+        {
+            const bool wasSweeping = phase > 0.0f;
+            phase = 0.0f;
+            pauseTicks = 0;
+            timer.startTimer(RestingBeat::msUntilNext(restingIntervalMs));
+            return wasSweeping;
+        }
+        if (pauseTicks > 0)
+        {
+            pauseTicks = 0;
+            pace(timer, tickIntervalMs);
+            return false;
+        }
+        tick();
+        pace(timer, pauseTicks > 0 ? pauseTicks * tickIntervalMs : tickIntervalMs);
+        return true;
+    }
+
+    static constexpr int restingIntervalMs = 500;
+
     bool isActive() const noexcept { return active; }
     float getPhase() const noexcept { return phase; }
     int getPauseTicks() const noexcept { return pauseTicks; }
 
 private:
+    static void pace(juce::Timer& timer, int intervalMs)
+    {
+        if (timer.getTimerInterval() != intervalMs)
+            timer.startTimer(intervalMs);
+    }
+
     float step;
     int pauseLength;
     bool active = false;

@@ -92,7 +92,7 @@ void HorizontalButton::setRippleEnabled(bool enabled)
 
 void HorizontalButton::timerCallback()
 {
-    if (ripple.tick())
+    if (ripple.advance(*this, !getToggleState()))
         repaint();
 }
 

@@ -356,7 +356,7 @@ void HorizontalButtonWDualToggleTY::mouseDown(const juce::MouseEvent& e)
 
 void HorizontalButtonWDualToggleTY::timerCallback()
 {
-    if (pulse.tick())
+    if (pulse.advance(*this, !centerState))
         repaint();
 }
 

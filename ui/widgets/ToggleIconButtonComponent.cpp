@@ -139,7 +139,7 @@ void ToggleIconButtonComponent::setPulseActive(bool active)
 
 void ToggleIconButtonComponent::timerCallback()
 {
-    if (pulse.tick())
+    if (pulse.advance(*this, !isOn()))
         repaint();
 }
 

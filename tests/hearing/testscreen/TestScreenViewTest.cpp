@@ -155,6 +155,19 @@ TEST_F(ScreenView, DisplaySettingStopsTheSpectrogramThenHidesTheReadouts)
     }
 }
 
+TEST_F(ScreenView, TheFrequencyReadsDashesUntilTheFirstTone)
+{
+    localTest();
+    makeScreen();
+    for (const auto& [hz, shown] : {std::pair<float, const char*>{0.0f, "Frequency: ---"}, {1000.0f, "Frequency: 1000 Hz"},
+                                    {0.0f, "Frequency: ---"}})
+    {
+        set(Ids::currentFrequency, hz);
+        screen->updateActiveDataLabels();
+        EXPECT_EQ(screen->getFrequencyLabel().getText(), shown) << hz;
+    }
+}
+
 TEST_F(ScreenView, RepeatedLanguageChangesGiveOneRelabelPerScreen)
 {
     localTest();

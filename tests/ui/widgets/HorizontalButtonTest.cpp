@@ -1,3 +1,4 @@
+#include "tests/support/RestingBeatCheck.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -88,9 +89,10 @@ TEST(HorizontalButton, RippleRunsFiftyTicksThenPausesAndHidesWhileOn)
     button.timerCallback(); // the 50th tick ends the pulse
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
     EXPECT_EQ(button.getRipplePauseTicks(), 120);
-    for (int tick = 0; tick < 120; ++tick)
-        button.timerCallback();
+    EXPECT_EQ(button.getTimerInterval(), 120 * 16); // the pause passes in one callback
+    button.timerCallback();
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
+    EXPECT_EQ(button.getTimerInterval(), 16);
     button.timerCallback();
     EXPECT_NEAR(button.getRipplePhase(), 0.02f, 1.0e-6f);
 
@@ -102,7 +104,10 @@ TEST(HorizontalButton, RippleRunsFiftyTicksThenPausesAndHidesWhileOn)
     button.setSelected(true);
     plain.setSelected(true);
     EXPECT_TRUE(sameImage(paintButton(button, false), paintButton(plain, false)));
-    EXPECT_TRUE(button.isTimerRunning()); // the timer keeps running while on
+    EXPECT_TRUE(button.isTimerRunning()); // the timer keeps running while on, slowly
+    button.timerCallback();
+    EXPECT_EQ(button.getRipplePhase(), 0.0f);
+    EXPECT_TRUE(restsOnTheBeat(button));
 
     button.setRippleEnabled(false);
     EXPECT_FALSE(button.isTimerRunning());

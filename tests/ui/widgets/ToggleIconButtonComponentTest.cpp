@@ -1,3 +1,4 @@
+#include "tests/support/RestingBeatCheck.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -109,9 +110,10 @@ TEST(ToggleIconButtonComponent, PulseSweepsSixtyTicksPausesThirtyAndHidesWhileOn
     button.timerCallback();
     EXPECT_EQ(button.getPulsePhase(), 0.0f);
     EXPECT_EQ(button.getPulsePauseTicks(), 30);
-    for (int tick = 0; tick < 30; ++tick)
-        button.timerCallback();
+    EXPECT_EQ(button.getTimerInterval(), 30 * 16); // the pause passes in one callback
+    button.timerCallback();
     EXPECT_EQ(button.getPulsePhase(), 0.0f);
+    EXPECT_EQ(button.getTimerInterval(), 16);
     for (int tick = 0; tick < 48; ++tick)
         button.timerCallback(); // phase 0.8: a ring wider than the button is high
 
@@ -123,6 +125,9 @@ TEST(ToggleIconButtonComponent, PulseSweepsSixtyTicksPausesThirtyAndHidesWhileOn
     button.setToggleState(true, juce::dontSendNotification);
     still.setToggleState(true, juce::dontSendNotification);
     EXPECT_TRUE(sameImage(paintButton(still), paintButton(button)));
+    button.timerCallback(); // while on the sweep waits at its start and the timer slows down
+    EXPECT_EQ(button.getPulsePhase(), 0.0f);
+    EXPECT_TRUE(restsOnTheBeat(button));
 
     button.setPulseActive(false);
     EXPECT_FALSE(button.isTimerRunning());
