@@ -709,6 +709,11 @@ const std::vector<View>& views()
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
+        {"player-navigation", 240, 600,    [](Context&) { return LibraryPreviews::createNavigation(); }, libraryDemo, true},
+        {"player-library-lists", 520, 480, [](Context&) { return LibraryPreviews::createLibraryLists(); }, libraryDemo, true},
+        {"player-volume-popup", 600, 250,  [](Context& context) {
+                                               return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
+                                           }, libraryDemo, true},
         {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
