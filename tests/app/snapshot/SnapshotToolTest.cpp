@@ -107,7 +107,11 @@ bool contrastStillShort(const juce::String& name)
                                          "now-playing", "now-playing-compact", "now-playing-minimal",
                                          "mobile-queue", "mobile-track-list", "mobile-playlists",
                                          "mobile-playlist-detail", "mobile-library-landing",
-                                         "mobile-library-landing-strip", "mobile-player-content"};
+                                         "mobile-library-landing-strip", "mobile-player-content",
+                                         // the phone-style profile chooser: the desktop browser's row
+                                         // colours, as on profile-browser above
+                                         "mobile-profile-popup", "mobile-profile-popup-embedded",
+                                         "mobile-profiles-page"};
     return views.contains(name);
 }
 
