@@ -199,7 +199,7 @@ TEST_F(ControllerFixture, ReplacingTheShownEntriesKeepsTheOnesBeyondThem)
     {
         int startIndex; // -1: nothing current
         int entriesShown;
-        std::initializer_list<const char*> edited;
+        std::vector<const char*> edited;
         const char* expected;
         int expectedIndex;
     };
@@ -223,7 +223,9 @@ TEST_F(ControllerFixture, ReplacingTheShownEntriesKeepsTheOnesBeyondThem)
             controller->replaceQueueKeepingCurrent(tracks({"A", "B", "C", "D", "E", "F"}));
             ASSERT_EQ(controller->getCurrentIndex(), -1);
         }
-        const auto edited = tracks(c.edited);
+        std::vector<PlayerController::Track> edited;
+        for (const auto* name : c.edited)
+            edited.push_back(track(name));
         controller->replaceQueueKeepingCurrent(edited, c.entriesShown);
         EXPECT_EQ(queueTitles(), c.expected) << c.startIndex << " " << c.entriesShown;
         EXPECT_EQ(controller->getCurrentIndex(), c.expectedIndex) << c.expected;
