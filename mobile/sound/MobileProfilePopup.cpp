@@ -14,6 +14,7 @@
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/StylizedTableContainer.h"
@@ -618,44 +619,35 @@ void MobileProfilePopup::changeListenerCallback(juce::ChangeBroadcaster* source)
 
 void MobileProfilePopup::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::WeakReference<MobileProfilePopup> weak(this);
-        juce::MessageManager::callAsync([weak] {
-            if (auto* popup = weak.get())
-                popup->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileProfilePopup& popup) { popup.localeChanged(); }, false))
         return;
-    }
     static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    if (isVisible())
-        relabelTitle();
-    closeButton.setTooltip(text("tooltip_mobileprofile_close"));
-    if (auto* table = getTable())
-    {
-        auto& header = table->getHeader();
-        header.setColumnName(1, text("mobileprofile_col_source"));
-        header.setColumnName(2, text("mobileprofile_col_name"));
-        header.setColumnName(3, text("profile_browser_drive_db_label"));
-    }
-    if (noticeKey.isNotEmpty())
-        noticeLabel.setText(text(noticeKey), juce::dontSendNotification);
-    driveLabel.setText(text("profile_browser_drive_db_label"), juce::dontSendNotification);
-    driveLabel.setTooltip(text("tooltip_profile_browser_drive_db"));
-    driveEditor.setTooltip(text("tooltip_profile_browser_drive_db"));
-    for (auto [button, key] : {std::pair{&driveSaveButton, "presetpanel_save"},
-                               std::pair{&driveResetButton, "profile_browser_drive_reset_button"}})
-        if (button->getButtonText() != text(key))
+    MessageThreadRelay::runGuarded(isUpdating, [this] {
+        if (isVisible())
+            relabelTitle();
+        closeButton.setTooltip(text("tooltip_mobileprofile_close"));
+        if (auto* table = getTable())
         {
-            button->setStateTexts(text(key), text(key));
-            button->repaint();
+            auto& header = table->getHeader();
+            header.setColumnName(1, text("mobileprofile_col_source"));
+            header.setColumnName(2, text("mobileprofile_col_name"));
+            header.setColumnName(3, text("profile_browser_drive_db_label"));
         }
-    driveResetButton.setTooltip(text("tooltip_profile_browser_drive_reset"));
-    repaint();
-    isUpdating = false;
+        if (noticeKey.isNotEmpty())
+            noticeLabel.setText(text(noticeKey), juce::dontSendNotification);
+        driveLabel.setText(text("profile_browser_drive_db_label"), juce::dontSendNotification);
+        driveLabel.setTooltip(text("tooltip_profile_browser_drive_db"));
+        driveEditor.setTooltip(text("tooltip_profile_browser_drive_db"));
+        for (auto [button, key] : {std::pair{&driveSaveButton, "presetpanel_save"},
+                                   std::pair{&driveResetButton, "profile_browser_drive_reset_button"}})
+            if (button->getButtonText() != text(key))
+            {
+                button->setStateTexts(text(key), text(key));
+                button->repaint();
+            }
+        driveResetButton.setTooltip(text("tooltip_profile_browser_drive_reset"));
+        repaint();
+    });
 }
 
 void MobileProfilePopup::registerDemoTargets(TargetRegistry& registry)

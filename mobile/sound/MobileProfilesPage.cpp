@@ -7,6 +7,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 namespace
 {
@@ -155,15 +156,8 @@ void MobileProfilesPage::refreshThemeColours()
 
 void MobileProfilesPage::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::WeakReference<MobileProfilesPage> weak(this);
-        juce::MessageManager::callAsync([weak] {
-            if (auto* page = weak.get())
-                page->refreshSlotLabels();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileProfilesPage& page) { page.refreshSlotLabels(); }, false))
         return;
-    }
     refreshSlotLabels();
 }
 
