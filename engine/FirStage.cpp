@@ -51,7 +51,6 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     sampleRate = sampleRateIn;
     current = previous = pending = nullptr;
     hold = 0;
-    switchAtOnce = false;
     activeBank = 0;
     fading[0] = fading[1] = false;
     switchCount = 0;
@@ -155,10 +154,8 @@ void FirStage::beginBlock()
 {
     if (pending != nullptr && !fading[0] && !fading[1] && hold == 0)
     {
-        // The response in force fades out over the stage's own fade unless the owner fades.
-        const bool faded = !switchAtOnce;
-        switchAtOnce = false;
-        switchToPending(current, faded);
+        // The response in force fades out over the stage's own fade.
+        switchToPending(current, true);
     }
     if (hold > 0)
         --hold;
@@ -176,7 +173,6 @@ void FirStage::takePendingAtOnce()
     if (pending == nullptr)
         return;
     hold = 0;
-    switchAtOnce = false; // taken here: a later switch fades as usual
     switchToPending(nullptr, false);
 }
 

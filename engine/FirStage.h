@@ -46,10 +46,6 @@ public:
         switch waits one further block. */
     void handOver(const FirSpectra* response, bool hold);
 
-    /** The next switch takes the new response at once, without the stage's own fade (the owner
-        fades from another stage). */
-    bool switchAtOnce = false;
-
     /** The response the next block runs: the pending one when it switches in there, else the
         current one (null: the fallback filter). */
     const FirSpectra* upcoming() const
@@ -61,7 +57,9 @@ public:
     /** A stage that has played nothing since prepare takes its pending response as the current
         one at once: no hold, no fade from the fallback filter. */
     void startWithPending();
-    /** While the stage is not heard: a pending response becomes the current one at once. */
+    /** A pending response becomes the current one at once, without the stage's own fade, on
+        cleared histories: while the stage is not heard, or when the owner fades to it from
+        another stage. */
     void takePendingAtOnce();
 
     /** One channel through one response, or through the fallback filter when there is none. */

@@ -84,7 +84,8 @@ void SwitchFades::mix(float* left, float* right, const float* dryL, const float*
 
 namespace
 {
-FadeWeight& stageWeight(SwitchFades& f, int stage)
+template <typename Fades> // SwitchFades, or const SwitchFades
+auto& stageWeight(Fades& f, int stage)
 {
     return stage == 0 ? f.correction : stage == 1 ? f.crossfeed : f.postDsp;
 }
@@ -190,6 +191,11 @@ int correctionStereoMode(onyr_dsp_state* s, int requested, int n) noexcept
         }
     }
     return f.stereoMode;
+}
+
+bool stageHeard(const onyr_dsp_state* s, int stage, bool on) noexcept
+{
+    return on || stageWeight(s->fades, stage).value != 0.0f;
 }
 
 bool beginStageFade(onyr_dsp_state* s, int stage, bool on, const float* left, const float* right, int n) noexcept

@@ -98,6 +98,9 @@ bool bypassTakesOver(onyr_dsp_state* s, bool wanted) noexcept;
     crossfaded to its input and the design for the new mode has come (at most a second), then takes
     over with that design and cleared filter states, and the correction crossfades back in. */
 int correctionStereoMode(onyr_dsp_state* s, int requested, int n) noexcept;
+/** Whether a stage's output is heard in this call (before beginStageFade): switched on, or
+    still fading out after it was switched off. */
+bool stageHeard(const onyr_dsp_state* s, int stage, bool on) noexcept;
 /** Before a stage (0 hearing correction, 1 crossfeed, 2 post-DSP EQ): true when it runs in this
     call, switched on or still fading; while it fades its input is kept. */
 bool beginStageFade(onyr_dsp_state* s, int stage, bool on, const float* left, const float* right, int n) noexcept;

@@ -85,7 +85,7 @@ __attribute__((target("avx"))) void headGroupsAvx(const float* __restrict x, con
         _mm256_storeu_ps(sums[g], s[g]);
 }
 
-bool hasAvx() noexcept
+[[maybe_unused]] bool hasAvx() noexcept
 {
     static const bool avx = __builtin_cpu_supports("avx");
     return avx;

@@ -591,14 +591,16 @@ void takeInstalls(onyr_dsp_state* s, int stage)
         }
     }
     // A FIR response over FIR fades in the FIR stage itself; anything else fades here, and a FIR
-    // response over anything else takes over the FIR stage at once.
+    // response over anything else takes over the FIR stage at once, in this call: the fade runs
+    // to it from its first frame (held for a call, the fade would first run to what the FIR stage
+    // had, and bend where the response came in).
     if ((sectionsIn || (firIn && kindBefore != 2)) && ran)
     {
         s->fadeKind[stage] = kindBefore;
         fade.start();
     }
     if (firIn && kindBefore != 2)
-        s->firStage[stage].switchAtOnce = true;
+        s->firStage[stage].takePendingAtOnce();
 }
 
 void restartBypassTransition(onyr_dsp_state* s)
@@ -1302,9 +1304,10 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 endStageFade(s, 1, s->mainLeft, s->mainRight, n);
             }
 
-            // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ
-            // adds leaves above full scale.
-            const bool postDspOn = s->control.postDspGate != 0 && e[ONYR_PARAM_postdsp_enabled] != 0.0;
+            // With the post-DSP EQ on, and while it fades out after it was switched off, the
+            // safety limiter runs last, after it: nothing the EQ adds leaves above full scale.
+            const bool postDspOn =
+                s->control.postDspGate != 0 && stageHeard(s, 2, e[ONYR_PARAM_postdsp_enabled] != 0.0);
             s->limiter.runtime.safetyLast = postDspOn;
             beginLimiterBridge(s, s->mainLeft, s->mainRight, n);
             if (limiterBypass)

@@ -452,9 +452,17 @@ void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startI
         playTrackAtIndex(getCurrentIndex(), CommandSource::internal);
 }
 
-void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& tracks)
+void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& tracks, int entriesShown)
 {
     std::vector<Track> fresh;
+    std::vector<Track> beyondShown;
+    if (entriesShown >= 0)
+    {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        const size_t first = (size_t) juce::jmax(0, getCurrentIndex() + 1) + (size_t) entriesShown;
+        if (first < queue.size())
+            beyondShown.assign(queue.begin() + (std::ptrdiff_t) first, queue.end());
+    }
     int newIndex = -1;
     const auto current = resolveMacBookmarkedTrack(getCurrentTrack(), bookmarks);
     if (getCurrentIndex() >= 0 && current.file.existsAsFile())
@@ -470,6 +478,7 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
         if (std::none_of(fresh.begin(), fresh.end(), [&](const Track& e) { return sameId(e, accepted); }))
             fresh.push_back(accepted);
     }
+    fresh.insert(fresh.end(), beyondShown.begin(), beyondShown.end());
     {
         const std::lock_guard<std::mutex> guard(queueLock);
         queue = std::move(fresh);

@@ -158,7 +158,11 @@ public:
     void enqueueNext(const juce::File& file);
     void enqueueMultiple(const std::vector<Track>& tracks);
     void replaceQueue(const std::vector<Track>& tracks, int startIndex, bool play);
-    void replaceQueueKeepingCurrent(const std::vector<Track>& tracks);
+    /** The current track (when its file exists) leads the new queue and stays current, followed by
+        the accepted tracks without repeats. A view that shows only the first entriesShown entries
+        after the current one passes that count: the entries beyond them are kept, unchanged, after
+        the new ones; -1 replaces everything after the current track. */
+    void replaceQueueKeepingCurrent(const std::vector<Track>& tracks, int entriesShown = -1);
     /** to is an insertion point counted in the queue before the move. */
     void moveTrack(int from, int to);
     void removeFromQueue(int index);

@@ -16,10 +16,11 @@ constexpr int kOfflineDesignWaitMs = 20000;
 
 using StereoForm = ConvolutionProcessor::StereoForm;
 
-StereoForm stereoFormOf(const ConvolutionParameterSnapshot& s)
+/** The stereo form of a stereo mode, with the snapshot's mid/side settings. */
+StereoForm stereoFormOf(const ConvolutionParameterSnapshot& s, int stereoMode)
 {
     StereoForm f;
-    if (s.stereoMode.load() != 0)
+    if (stereoMode != 0)
         return f;
     if (s.msMode.load() == 1)
     {
@@ -375,6 +376,7 @@ void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
     record->generation = generation;
     record->sampleRate = rate;
     record->sosOversample = snapshot.sosOversample.load();
+    record->stereoMode = snapshot.stereoMode.load();
     publish(std::move(record));
 }
 
@@ -494,6 +496,7 @@ void ConvolutionProcessor::applyPendingIR()
     if (continuous)
     {
         fadeKind = previousKind;
+        fadeStereoMode = installedStereoMode;
         if (previousKind == kindFir)
         {
             fadeLeft.active = leftConvolver.active;
@@ -514,6 +517,7 @@ void ConvolutionProcessor::applyPendingIR()
     }
     fadingFrom = installed; // given back at the next service after the fade
     installed = nullptr;
+    installedStereoMode = record->stereoMode;
 
     const auto& r = record->result;
     if (r.mode == 1)
@@ -572,17 +576,23 @@ void ConvolutionProcessor::buildBlockSnapshot(ConvolutionParameterSnapshot& s)
         applyConvolutionMacroModifiers(s, *modifiers);
 }
 
+void ConvolutionProcessor::submitDueDesign(bool due)
+{
+    if (!due)
+        return;
+    submitIRComputeTask(blockSnapshot);
+    if (waitForDesigns.load(std::memory_order_acquire))
+        waitForWorker(kOfflineDesignWaitMs);
+}
+
 void ConvolutionProcessor::serviceDesignPipeline()
 {
     if (snapshotInput.load() != nullptr)
         return;
     const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
-    applyPendingIR();
     buildBlockSnapshot(blockSnapshot);
-    if (due)
-        submitIRComputeTask(blockSnapshot);
-    if (due && waitForDesigns.load(std::memory_order_acquire))
-        waitAndInstall(kOfflineDesignWaitMs);
+    submitDueDesign(due);
+    applyPendingIR();
     updateEnabled(blockSnapshot.hearingCorrectionEnabled.load() != 0);
 }
 
@@ -617,16 +627,13 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
     }
 
     const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
-    applyPendingIR();
     buildBlockSnapshot(blockSnapshot);
     blockSnapshot.redesignRequested.store(due ? 1 : 0);
     for (auto& out : snapshotOutputs)
         if (auto* ring = out.load(std::memory_order_acquire))
             ring->push(blockSnapshot);
-    if (due)
-        submitIRComputeTask(blockSnapshot);
-    if (due && waitForDesigns.load(std::memory_order_acquire))
-        waitAndInstall(kOfflineDesignWaitMs);
+    submitDueDesign(due);
+    applyPendingIR();
     filterWhenEnabled(buffer, blockSnapshot);
 }
 
@@ -701,7 +708,11 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
     if (n <= 0 || channels < 1)
         return;
     ranSinceService = true;
-    const StereoForm form = stereoFormOf(s);
+    // A design runs in the stereo mode it was made for: a new mode comes in with its design,
+    // crossfaded from the design in force in the mode that one plays.
+    const int blockMode = s.stereoMode.load();
+    const StereoForm form =
+        stereoFormOf(s, designKind.load(std::memory_order_relaxed) == kindNone ? blockMode : installedStereoMode);
     float* l = buffer.getWritePointer(0);
     float* r = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
     if (!fade.active())
@@ -709,6 +720,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         filterCurrent(l, r, n, form);
         return;
     }
+    const StereoForm fadingForm = stereoFormOf(s, fadeKind == kindNone ? blockMode : fadeStereoMode);
     // While a new design fades in, the one faded out of runs on a copy of the same input.
     const int chunk = std::max(1, (int) fadeScratch.size() / 2);
     float* oldLeft = fadeScratch.data();
@@ -720,7 +732,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         if (r != nullptr)
             std::memcpy(oldRight, r + start, sizeof(float) * (size_t) m);
         filterCurrent(l + start, r != nullptr ? r + start : nullptr, m, form);
-        filterFading(oldLeft, r != nullptr ? oldRight : nullptr, m, form);
+        filterFading(oldLeft, r != nullptr ? oldRight : nullptr, m, fadingForm);
         fade.mixChannel(l + start, oldLeft, m);
         if (r != nullptr)
             fade.mixChannel(r + start, oldRight, m);

@@ -3,7 +3,8 @@
 // (FIR pair or second-order sections) on a large-stack worker whenever the settings or the
 // hearing profiles change, hands each finished design to the audio thread and the engine without
 // locking or allocating there, and filters blocks of the in-processor chain. A new design of
-// either kind takes over with a short crossfade from the one in force (both run for its length);
+// either kind takes over with a short crossfade from the one in force (both run for its length),
+// each design in the stereo mode it was made for, so a new stereo mode comes in with its design;
 // the design in force stays applied across a new prepare until the one for the new rate arrives.
 
 #include "processor/ConvolutionParameterManager.h"
@@ -181,6 +182,7 @@ private:
         uint64_t generation = 0;
         double sampleRate = 0.0; // the rate it was designed for
         int sosOversample = 0;   // section designs: the oversampling they were designed for
+        int stereoMode = 0;      // the stereo mode it was designed for, which it runs in
         FirEngine left, right;
     };
 
@@ -227,8 +229,14 @@ private:
     std::atomic<uint64_t> installedGenerationValue {0};
     std::atomic<uint64_t> completedDesignCount {0};
     std::atomic<uint64_t> finishedGeneration {0}; // the last generation the worker is done with
+    /** Waits for the worker to be done with the newest submission (at most timeoutMs). */
+    bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */
     bool waitAndInstall(int timeoutMs);
+    /** A block's due redesign of blockSnapshot: submitted, and while rendering offline waited
+        for, so that the block's one install takes it and fades to it from what the stage played
+        in its last block (a second install in the block would see no block played since). */
+    void submitDueDesign(bool due);
     std::atomic<int> wakeCounter {0};
     std::atomic<bool> stopWorker {false};
     pthread_t workerThread {};
@@ -277,6 +285,7 @@ private:
     ChannelConvolver fadeLeft, fadeRight;
     std::array<double, 93> fadeLeftB {}, fadeLeftA {}, fadeRightB {}, fadeRightA {};
     int fadeOversample = 0;
+    int installedStereoMode = 0, fadeStereoMode = 0; // the stereo modes of the two designs
     std::unique_ptr<hc_process_v2_State> fadeSosState;
     hc_process_v2_Handle fadeSosHandle {};
     std::vector<float> fadeScratch; // two channels of blockSize frames

@@ -72,6 +72,12 @@ public:
         switched: its input kept while it fades, and the stage made to run while it fades out. */
     void beginChainStage(int stage, bool on, const juce::AudioBuffer<float>& buffer);
     void endChainStage(int stage, juce::AudioBuffer<float>& buffer);
+    /** Whether a chain stage's output was heard at the end of the last block: switched on, or
+        still fading out (so a stage switched off in this block still fades out in it). */
+    bool chainStageHeard(int stage) const noexcept
+    {
+        return chainStageKnown[static_cast<size_t>(stage)] && chainStages[static_cast<size_t>(stage)].value != 0.0f;
+    }
     /** Around the chain's limiter: a new limiter type (kind) delays by its own look-ahead, so its
         output crossfades from a bridge, the limiter's input delayed by the old look-ahead at the
         old type's gain (fitted over the last samples it played). */

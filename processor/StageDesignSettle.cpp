@@ -25,11 +25,15 @@ bool waitUntil(Done&& done, int timeoutMs)
 }
 } // namespace
 
-bool ConvolutionProcessor::waitAndInstall(int timeoutMs)
+bool ConvolutionProcessor::waitForWorker(int timeoutMs)
 {
     const uint64_t wanted = designGeneration.load(std::memory_order_acquire);
-    const bool finished =
-        waitUntil([&] { return finishedGeneration.load(std::memory_order_acquire) >= wanted; }, timeoutMs);
+    return waitUntil([&] { return finishedGeneration.load(std::memory_order_acquire) >= wanted; }, timeoutMs);
+}
+
+bool ConvolutionProcessor::waitAndInstall(int timeoutMs)
+{
+    const bool finished = waitForWorker(timeoutMs);
     applyPendingIR();
     return finished;
 }

@@ -13,6 +13,7 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
 #include "app/snapshot/MobileChromePreviews.h"
+#include "app/snapshot/MobileSoundPreviews.h"
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
@@ -45,6 +46,8 @@
 #include "ui/backgrounds/TessalyHeroBackground.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
+#include "player/home/PlayerHomeCardPreviews.h"
+#include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "player/views/DemoCardPreviews.h"
@@ -498,6 +501,12 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** The player's search page with twelve tracks in the player's history (in memory). */
+void homeCardsDemo(juce::Component& view, Context&)
+{
+    PlayerHomeCardPreviews::fillDemo(view);
+}
+
 /** A phone-style music view's demonstration songs, queue, history and playlists (made in the
     temporary home). */
 void mobilePlayerDemo(juce::Component& view, Context&)
@@ -701,6 +710,20 @@ const std::vector<View>& views()
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
+        {"player-navigation", 240, 600,    [](Context&) { return LibraryPreviews::createNavigation(); }, libraryDemo, true},
+        {"player-library-lists", 520, 480, [](Context&) { return LibraryPreviews::createLibraryLists(); }, libraryDemo, true},
+        {"player-volume-popup", 600, 250,  [](Context& context) {
+                                               return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
+                                           }, libraryDemo, true},
+        {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
+        {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
+        {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
+        {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"player-home",      760, 1900,    [](Context& c) { return PlayerHomePagePreviews::createDesktopHome(c.processor); },
+                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
+        {"player-home-mobile", 390, 844,   [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
+                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
+        {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
         {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
         {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},
         {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
@@ -820,6 +843,13 @@ const std::vector<View>& views()
                                            nullptr},
         {"mobile-filter-graph", 390, 460,  [](Context& context) { return MobileChromePreviews::createFilterGraph(context.processor); },
                                            nullptr},
+        {"mobile-profile-popup", 390, 600, [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, false); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-profile-popup-embedded", 390, 560,
+         [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, true); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-profiles-page", 390, 640, [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.processor); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

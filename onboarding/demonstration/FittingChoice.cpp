@@ -5,6 +5,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "assistant/transcript/ChatTranscriptView.h"
+#include "player/home/PlayerHomeCard.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
 #include "ui/theme/ThemeManager.h"
@@ -53,49 +54,17 @@ int labelNumber(const juce::String& label)
     return label.getIntValue();
 }
 
-// Greedy word wrap at the width, at most maxLines lines (the last one keeps the rest).
-juce::StringArray wrapLines(const juce::String& text, const juce::Font& font, float width, int maxLines)
+// The cards wrap with the player cards' fixed-size wrap: lines of ceil(font height + spacing) px.
+float wrapLineStep(const juce::Font& font, float lineSpacing)
 {
-    juce::StringArray lines;
-    auto words = juce::StringArray::fromTokens(text, " \n", "");
-    words.removeEmptyStrings();
-    juce::String line;
-    for (const auto& word : words)
-    {
-        const auto candidate = line.isEmpty() ? word : line + " " + word;
-        if (line.isNotEmpty() && font.getStringWidthFloat(candidate) > width && lines.size() < maxLines - 1)
-        {
-            lines.add(line);
-            line = word;
-        }
-        else
-        {
-            line = candidate;
-        }
-    }
-    if (line.isNotEmpty())
-        lines.add(line);
-    return lines;
-}
-
-int wrappedLineCount(const juce::String& text, const juce::Font& font, float width, int maxLines)
-{
-    return wrapLines(text, font, width, maxLines).size();
+    return std::ceil(font.getHeight() + lineSpacing);
 }
 
 void drawWrapped(juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                  int maxLines, float lineSpacing)
 {
     g.setFont(font);
-    auto y = area.getY();
-    for (const auto& line : wrapLines(text, font, area.getWidth(), maxLines))
-    {
-        if (y >= area.getBottom())
-            break;
-        g.drawText(line, juce::Rectangle<float>(area.getX(), y, area.getWidth(), font.getHeight()),
-                   juce::Justification::topLeft, true);
-        y += font.getHeight() + lineSpacing;
-    }
+    PlayerHomeCard::drawFixedSizeWrappedText(g, text, area, maxLines, lineSpacing, juce::Justification::topLeft, false);
 }
 
 juce::Colour rotated(juce::Colour colour, float hueOffset)
@@ -152,17 +121,7 @@ const char* FittingChoiceArt::iconSvgFor(const juce::String& character)
 
 // The card ---------------------------------------------------------------------------------------
 
-FittingSoundCard::FittingSoundCard()
-{
-    cornerRadius = 15.0f;
-    backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
-    borderColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BORDER;
-    borderThickness = 1.4f;
-    useMobileBacking = true;
-    useThemeTintGradient = true;
-    themeTintStartAlpha = 0.8f;
-    themeTintEndAlpha = 0.3f;
-}
+FittingSoundCard::FittingSoundCard() : PlayerHomeCardPanel(true) {}
 
 void FittingSoundCard::setTextSize(float size)
 {
@@ -284,8 +243,8 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
         g.drawText(badge, column.removeFromTop(18.0f), juce::Justification::centredLeft, true);
     }
     g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(inactive ? 0.5f : 1.0f)));
-    const auto nameLines = std::max(wrappedLineCount(name, nameFont, column.getWidth(), 2), 1);
-    const float nameHeight = (nameFont.getHeight() + 2.0f) * (float)nameLines;
+    const auto nameLines = std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(name, nameFont, column.getWidth(), 2), 1);
+    const float nameHeight = wrapLineStep(nameFont, 2.0f) * (float)nameLines;
     drawWrapped(g, name, nameFont, column.removeFromTop(nameHeight), 2, 2.0f);
     column.removeFromTop(std::min(4.0f, column.getHeight()));
     g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(0.64f * opacity)));
@@ -446,8 +405,8 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
         titleArea = {12, 12, w, 19};
     }
 
-    const int hintLines = wrappedLineCount(text.hint, hintFont, (float)w, 5);
-    const int hintHeight = (int)std::ceil((hintFont.getHeight() + 3.0f) * (float)hintLines);
+    const int hintLines = PlayerHomeTextMeasure::estimateWrappedLineCount(text.hint, hintFont, (float)w, 5);
+    const int hintHeight = (int)std::ceil(wrapLineStep(hintFont, 3.0f) * (float)hintLines);
     if (apply)
         hintArea = {12, 12 + h + 4, w, hintHeight};
 
@@ -483,10 +442,10 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
             const auto& data = model.cards[(size_t)i];
             const auto shownName = card != nullptr ? card->name : data.name;
             const bool hasBadge = card != nullptr ? card->badge.isNotEmpty() : !model.carriedId.empty();
-            const int nameLines = std::max(wrappedLineCount(shownName, nameFontHere, textWidth, 2), 1);
-            const int descriptionLines = wrappedLineCount(data.description, descriptionFontHere, textWidth, descriptionCap);
-            const float content = (hasBadge ? 18.0f : 0.0f) + (nameFontHere.getHeight() + 2.0f) * (float)nameLines + 4.0f +
-                                  (descriptionFontHere.getHeight() + 3.0f) * (float)descriptionLines + 6.0f + 20.0f;
+            const int nameLines = std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(shownName, nameFontHere, textWidth, 2), 1);
+            const int descriptionLines = PlayerHomeTextMeasure::estimateWrappedLineCount(data.description, descriptionFontHere, textWidth, descriptionCap);
+            const float content = (hasBadge ? 18.0f : 0.0f) + wrapLineStep(nameFontHere, 2.0f) * (float)nameLines + 4.0f +
+                                  wrapLineStep(descriptionFontHere, 3.0f) * (float)descriptionLines + 6.0f + 20.0f;
             const float cardHeight = std::ceil((isCompact ? std::max(content, 56.0f) + 10.0f : content + 73.0f) + 10.0f);
             rowHeight = std::max(rowHeight, cardHeight);
         }

@@ -8,7 +8,7 @@
 
 #include "assistant/transcript/ChatItemComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
-#include "ui/widgets/RoundedPanelBase.h"
+#include "player/home/PlayerHomeCardPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +28,7 @@ const char* iconSvgFor(const juce::String& character);
 } // namespace FittingChoiceArt
 
 /** One version of the sound as a pressable card. */
-class FittingSoundCard : public RoundedPanelBase, public Theme::ThemeRefreshable
+class FittingSoundCard : public PlayerHomeCardPanel, public Theme::ThemeRefreshable
 {
 public:
     enum Status

@@ -117,8 +117,10 @@ public:
     void addFolder(const juce::File& folder);
     /** Removes the library folder at a top-level row and writes the file. */
     void removeFolder(int row);
-    /** Rebuilds the songs list from every library folder in the background. */
-    void refreshSongsList();
+    /** Rebuilds the songs list from every library folder in the background. whenApplied, when
+        given, runs on the message thread once a songs list has been applied (the newest walk's,
+        when a later request superseded this one); never after the library is gone. */
+    void refreshSongsList(std::function<void()> whenApplied = {});
     void loadCurrentFolderContents();
     void enterFolder(const juce::File& folder);
     void navigateUp();
@@ -201,6 +203,7 @@ private:
 
     std::vector<LibraryFolder> libraryFolders;
     std::vector<SongItem> songs;
+    std::vector<std::function<void()>> songsWaiters;
     std::vector<juce::File> folderStack;
     std::vector<juce::File> folderEntries;
     std::vector<juce::String> folderEntryNames;

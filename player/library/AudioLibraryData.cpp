@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -201,8 +202,10 @@ void AudioLibraryComponent::removeFolder(int row)
     saveLibrary();
 }
 
-void AudioLibraryComponent::refreshSongsList()
+void AudioLibraryComponent::refreshSongsList(std::function<void()> whenApplied)
 {
+    if (whenApplied)
+        songsWaiters.push_back(std::move(whenApplied));
     const auto folders = libraryFolders;
     juce::Component::SafePointer<AudioLibraryComponent> weak(this);
     scanner->request("songs", [weak, folders](const LibraryScanner::Cancelled& cancelled) {
@@ -219,9 +222,17 @@ void AudioLibraryComponent::refreshSongsList()
         return std::function<void()>([weak, found = std::move(found)]() mutable {
             if (auto* library = weak.getComponent())
             {
-                library->songs = std::move(found);
+                // Freeing a large list takes tens of milliseconds: the old one goes on the job's thread.
+                auto replaced = std::make_shared<std::vector<SongItem>>(std::exchange(library->songs, std::move(found)));
+                library->scanner->request("release songs", [replaced](const LibraryScanner::Cancelled&) mutable {
+                    replaced.reset();
+                    return std::function<void()>();
+                });
                 library->songsTable.refresh();
                 library->updateButtonsForView();
+                auto waiters = std::exchange(library->songsWaiters, {});
+                for (auto& waiter : waiters)
+                    waiter();
             }
         });
     });

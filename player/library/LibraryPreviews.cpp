@@ -1,6 +1,7 @@
 #include "player/library/LibraryPreviews.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "player/PlaylistManager.h"
 #include "player/NowPlayingBridgeState.h"
 #include "player/NowPlayingSource.h"
 #include "common/PathConstants.h"
@@ -8,8 +9,14 @@
 #include "player/library/AudioPlayerComponent.h"
 #include "player/panel/AudioPlayerTopBarComponent.h"
 #include "player/panel/PlayerFileInfoPanel.h"
+#include "player/panel/PlayerLibraryLists.h"
+#include "player/panel/PlayerNavigationComponent.h"
+#include "player/panel/PlayerVolumePopup.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
+#include "settings/SystemOutputVolumeSection.h"
+
+#include <algorithm>
 
 namespace TC = TemplateConstantsV2;
 
@@ -129,11 +136,10 @@ std::unique_ptr<juce::Component> createTopBar()
     return std::make_unique<Backdrop>(std::move(bar));
 }
 
-/** The sheet over the panel's backdrop, its card centred and its glass taken from the backdrop. */
-class SheetHost : public juce::Component
+/** The panel's backdrop with stripes for a floating card's glass to blur. */
+class StripedBackdrop : public juce::Component
 {
 public:
-    SheetHost() { addAndMakeVisible(sheet); }
     void paint(juce::Graphics& g) override
     {
         g.fillAll(TC::AudioBrowser::PANEL_BG_SOLID);
@@ -141,6 +147,13 @@ public:
         for (int y = 20; y < getHeight(); y += 40)
             g.fillRect(0, y, getWidth(), 12); // something behind the glass to blur
     }
+};
+
+/** The sheet over the panel's backdrop, its card centred and its glass taken from the backdrop. */
+class SheetHost : public StripedBackdrop
+{
+public:
+    SheetHost() { addAndMakeVisible(sheet); }
     void resized() override
     {
         sheet.setBounds(getLocalBounds());
@@ -151,9 +164,61 @@ public:
     PlayerFileInfoPanel sheet;
 };
 
+/** The volume popup over the backdrop: a 168-px card 8 px from the top, centred on the middle. */
+class VolumePopupHost : public StripedBackdrop
+{
+public:
+    explicit VolumePopupHost(juce::AudioProcessorValueTreeState& tree)
+    {
+        popup.setOutputSection(
+            std::make_unique<SystemOutputVolumeSection>(tree, SystemOutputVolumeSection::Orientation::vertical));
+        addAndMakeVisible(popup);
+    }
+    void resized() override
+    {
+        popup.setBounds(getLocalBounds());
+        const int h = getHeight() < 288 ? getHeight() - 8 : 280;
+        const juce::Rectangle<int> card{getWidth() / 2 - 84, 8, 168, std::max(h, 0)};
+        popup.setCardBounds(card);
+        popup.getGlassCard().captureBackgroundForArea(this, card);
+    }
+    AudioPlayerPanel::VolumePopup popup;
+};
+
 std::unique_ptr<juce::Component> createFileInfoSheet()
 {
     return std::make_unique<SheetHost>();
+}
+
+std::unique_ptr<juce::Component> createVolumePopup(juce::AudioProcessorValueTreeState& tree)
+{
+    return std::make_unique<VolumePopupHost>(tree);
+}
+
+std::unique_ptr<juce::Component> createNavigation()
+{
+    return std::make_unique<Backdrop>(std::make_unique<AudioPlayerPanel::NavigationComponent>());
+}
+
+std::unique_ptr<juce::Component> createLibraryLists()
+{
+    auto card = std::make_unique<AudioPlayerPanel::LibrarySearchComponent>();
+    card->setMode(AudioPlayerPanel::MainView::Albums);
+    return std::make_unique<Backdrop>(std::move(card));
+}
+
+/** Songs of a few albums (no file behind them), one without an album. */
+static std::vector<AudioLibraryComponent::SongItem> demoSongs()
+{
+    const std::pair<const char*, int> albums[] = {{"Harbour Lines", 9},   {"Field Recordings", 5}, {"Quiet Engines", 11},
+                                                 {"Northern Glass", 7},  {"Jazz Standards", 12},  {"", 2},
+                                                 {"Amber Hours", 4},     {"City of Bells", 6}};
+    std::vector<AudioLibraryComponent::SongItem> songs;
+    for (const auto& [album, count] : albums)
+        for (int i = 1; i <= count; ++i)
+            songs.push_back({juce::File("/demo/music").getChildFile(juce::String(album) + " " + juce::String(i) + ".flac"),
+                             "Track " + juce::String(i), {}, album, {}});
+    return songs;
 }
 
 bool isSettled(juce::Component& host)
@@ -205,6 +270,19 @@ void fillDemo(juce::Component& host)
         for (int i = 0; i < PlayerFileInfoPanel::numCells; ++i)
             sheetHost->sheet.setCellText((PlayerFileInfoPanel::Cell) i, cells[i]);
     }
+    if (auto* navigation = dynamic_cast<AudioPlayerPanel::NavigationComponent*>(&view))
+    {
+        auto& playlists = PlaylistManager::getInstance();
+        for (const auto* name : {"Evening Drive", "Focus Sessions", "Sunday Morning"})
+            if (playlists.getNumPlaylists() < 3)
+                playlists.createPlaylist(name);
+        navigation->refreshRows();
+        navigation->currentView = (int) AudioPlayerPanel::MainView::Playlist;
+        navigation->highlightedPlaylistIndex = 0;
+        navigation->getContent().repaint();
+    }
+    if (auto* lists = dynamic_cast<AudioPlayerPanel::LibrarySearchComponent*>(&view))
+        lists->setEntries(AudioPlayerPanel::LibrarySearchComponent::entriesFor(lists->getMode(), demoSongs()));
     if (auto* library = dynamic_cast<AudioLibraryComponent*>(&view))
     {
         const auto music = PathConstants::getProductDirectory().getChildFile("music");

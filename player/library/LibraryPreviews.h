@@ -37,6 +37,18 @@ std::unique_ptr<juce::Component> createTopBar();
 /** The file-information sheet with its 312 x 172 card centred; fillDemo fills its cells. */
 std::unique_ptr<juce::Component> createFileInfoSheet();
 
+/** The player panel's navigation column on the process's playlist manager; fillDemo saves three
+    playlists (in the product folder, which the tool points at a temporary home) and highlights the
+    first. */
+std::unique_ptr<juce::Component> createNavigation();
+
+/** The panel's album list, titled Albums; fillDemo groups demonstration songs into it. */
+std::unique_ptr<juce::Component> createLibraryLists();
+
+/** The output-volume popup over the panel's backdrop, its card placed over the middle of the
+    area as the panel places it under a centred volume button. */
+std::unique_ptr<juce::Component> createVolumePopup(juce::AudioProcessorValueTreeState& tree);
+
 /** Fills a view made here with its demonstration rows: six tracks on the playlist card, the
     third playing and the first with artwork; on the transport card a track another application
     plays, 75 s into its 240 s, with a file summary. */

@@ -1,6 +1,7 @@
 #include "player/panel/PlayerFileInfoPanel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "player/panel/OverlayCardLook.h"
 
 #include <algorithm>
 
@@ -9,17 +10,7 @@ namespace TC = TemplateConstantsV2;
 PlayerFileInfoPanel::PlayerFileInfoPanel()
 {
     setInterceptsMouseClicks(true, true);
-    auto settings = glassCard.getSettings();
-    settings.blurRadius = 16;
-    settings.cornerRadius = 15.0f;
-    settings.tint = TC::Button::TRANSPARENT_BG;
-    settings.borderEnabled = false;
-    settings.fallbackFillEnabled = false;
-    settings.enhancedEffects = false;
-    settings.glowEnabled = false;
-    settings.hideDuringCapture = this; // a capture never shows the sheet itself
-    glassCard.setSettings(settings);
-    glassCard.setInterceptsMouseClicks(false, false);
+    OverlayCardLook::configureGlass(glassCard, *this);
     addAndMakeVisible(glassCard);
 
     titleLabel.setFont(titleFont);
@@ -78,34 +69,18 @@ void PlayerFileInfoPanel::layoutSheet()
 
 void PlayerFileInfoPanel::mouseDown(const juce::MouseEvent& e)
 {
-    if (cardBounds.contains(e.getEventRelativeTo(this).getPosition()))
-        return;
-    if (onDismissRequested)
+    if (OverlayCardLook::dismisses(cardBounds, e.getEventRelativeTo(this).getPosition()) && onDismissRequested)
         onDismissRequested();
 }
 
 void PlayerFileInfoPanel::paint(juce::Graphics& g)
 {
-    if (cardBounds.getWidth() < 1 || cardBounds.getHeight() < 1)
-        return;
-    juce::Path card;
-    card.addRoundedRectangle(cardBounds.toFloat(), 15.0f);
-    juce::DropShadow(juce::Colours::black.withAlpha((juce::uint8) 0x73), 18, {0, 0}).drawForPath(g, card);
+    OverlayCardLook::paintShadow(g, cardBounds);
 }
 
 void PlayerFileInfoPanel::paintOverChildren(juce::Graphics& g)
 {
-    if (cardBounds.isEmpty())
-        return;
-    const auto card = cardBounds.toFloat();
-    juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, card.getTopLeft(), TC::RoundedPanel::BORDER_GRADIENT_4,
-                                card.getBottomRight(), false);
-    border.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
-    border.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
-    g.setGradientFill(border);
-    const juce::Rectangle<float> line{card.getX() + 0.5f, card.getY() + 0.5f, std::max(card.getWidth() - 1.0f, 0.0f),
-                                      std::max(card.getHeight() - 1.0f, 0.0f)};
-    g.drawRoundedRectangle(line, 15.0f, 1.4f);
+    OverlayCardLook::paintBorder(g, cardBounds);
 }
 
 void PlayerFileInfoPanel::resized()
@@ -115,9 +90,7 @@ void PlayerFileInfoPanel::resized()
 
 void PlayerFileInfoPanel::refreshThemeColours()
 {
-    auto settings = glassCard.getSettings();
-    settings.tint = TC::Button::TRANSPARENT_BG;
-    glassCard.setSettings(settings); // drops the cached surface and repaints
+    OverlayCardLook::retintGlass(glassCard);
     if (titleLabel.findColour(juce::Label::textColourId) != TC::Text::PRIMARY)
         titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     for (auto& cell : cellLabels)

@@ -26,6 +26,7 @@
 // panel and stops when the panel is gone, being destroyed (`destroying`) or without a parent.
 
 #include "common/LocaleListener.h"
+#include "presets/GraphLayout.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -48,6 +49,8 @@
 
 class ONYRLimiterAudioProcessor;
 class PresetSettingsComponent;
+struct PresetCrudResult;
+struct MoodSlotResult;
 class TargetRegistry;
 
 class PresetPanel : public juce::Component,
@@ -110,6 +113,16 @@ public:
     std::function<void()> onShown;            // the panel is fully shown
     std::function<void()> onAnimationFrame;   // every slide frame while part of it is on screen
     std::function<void()> onPresetListChanged; // after a scan rebuilt the record lists
+
+    /** When set, stores a resaved mood preset into its slot in place of the web service's slot
+        call (NetworkTaskDispatcher::saveMoodSlotPreset); the answer may come on any thread. */
+    std::function<void(int slot, const juce::String& name, const juce::String& xml,
+                       std::function<void(const MoodSlotResult&)> answer, const juce::String& deviceUuid)>
+        moodSlotStore;
+
+    /** When set, deletes a preset file in place of the file system and answers whether it is gone
+        (tests: a file that cannot be deleted). */
+    std::function<bool(const juce::File&)> removePresetFile;
 
     /** When set, supplies the records a scan lists in place of the preset folders (the previews'
         demonstration data); placeholders and the order are applied to them as to a scan's. */
@@ -175,6 +188,47 @@ public:
     void performFactoryReset();
     /** The eleven macro parameters in the order the macro and meta loads set them. */
     static const std::array<const char*, 11>& macroLoadOrder();
+
+    // ---- Saving (PresetPanelSaves.cpp) ------------------------------------------------------------------
+    /** The save dialog's answer: checks the name, turns the preset type into a group id and hands
+        the save to the wrapper of its kind. Every outcome is a notice, a question or a file. */
+    void performSavePreset(const juce::String& name, const juce::String& presetType, const juce::String& description,
+                           bool limiterStage1);
+    // Wrappers: the kind's folder, created when missing, and the overwrite question.
+    void saveFullStatePreset(const juce::String& name, const juce::String& description);
+    void saveGraphsPreset(const juce::String& name, const juce::String& description, const juce::String& graphType);
+    /** syncedCounterpart: the other limiter stage's group, written once this preset is on disk. */
+    void saveParameterGroupPreset(const juce::String& name, const juce::String& groupId, const juce::String& description,
+                                  const juce::String& syncedCounterpart = {});
+    void saveQuozFullPreset(const juce::String& name, const juce::String& description);
+    void saveMacroPreset(const juce::String& name, const juce::String& description);
+    void saveMetaPreset(const juce::String& name, const juce::String& description);
+    // Writers: build, write, refresh, upload when cloud sync is on, tell the listener.
+    void performParameterGroupSave(const juce::String& name, const juce::String& groupId, const juce::String& description,
+                                   const juce::String& syncedCounterpart = {});
+    void performFullStateSave(const juce::String& name, const juce::String& description);
+    void performQuozFullSave(const juce::String& name, const juce::String& description, bool overwrite);
+    void performMacroSave(const juce::String& name, const juce::String& description, bool overwrite);
+    void performMetaSave(const juce::String& name, const juce::String& description, bool overwrite);
+    void performGraphsSave(const juce::String& name, const juce::String& description, GraphLayout::PanelMode mode,
+                           bool overwrite);
+    /** The other limiter stage's preset of that name, written from the source stage and uploaded. */
+    void saveSyncedLimiterPreset(const juce::String& name, const juce::String& sourceGroupId,
+                                 const juce::String& targetGroupId);
+
+    // ---- Resave (PresetPanelResave.cpp) ----------------------------------------------------------------
+    /** Rewrites a listed user preset from the current state, by its kind. */
+    void performResave(const PresetInfo& info);
+    void performMoodResave(const PresetInfo& info);
+
+    // ---- Deletion (PresetPanelDeletion.cpp) --------------------------------------------------------------
+    void deletePreset(int rowIndex);
+    void requestDeletePreset(const PresetInfo& info, int rowIndex);
+    void performPresetDeletion(int rowIndex, const PresetInfo& info);
+
+    // ---- Export (PresetPanelExport.cpp) ------------------------------------------------------------------
+    /** EXPORT: checks the selected row and asks before writing its Onyr text preset. */
+    void exportSelectedPreset();
 
     // ---- Dialogs, targets ---------------------------------------------------------------------------
     /** Switches SAVE off and posts the opening of the save dialog, which opens only while the panel
@@ -315,6 +369,36 @@ private:
     void blinkTables();
     void layoutCompact();
     void layoutNormal();
+
+    // Shared by the saves, resaves, deletion and export.
+    /** A notice over the dialog layer in noticeDialog; OK closes it. */
+    void showNotice(const juce::String& title, const juce::String& message);
+    /** Whether "cloud_sync_mode" is on (true when absent). */
+    bool isCloudSyncOn() const;
+    /** The answer of an upload of the file written: on success the rename to the service's name
+        and a second refresh; with reportOutcome the open notice (or, on failure, a new one) also
+        tells how the upload went. Does nothing once the panel is gone or going. */
+    std::function<void(const PresetCrudResult&)> makeUploadCallback(const juce::File& written, const juce::String& uuid,
+                                                                   bool reportOutcome);
+    /** One upload of a written preset: an update (uuid, name, description, kind, payload) or a
+        create (the same with category, preset type and plugin section, product "QUOZ"). */
+    struct Upload
+    {
+        bool update = false;
+        juce::String uuid, name, description, category, presetType, pluginSection, kind;
+        juce::var payload;
+    };
+    void upload(const Upload& request, std::function<void(const PresetCrudResult&)> callback);
+    /** The common part of a save wrapper: the kind's folder, made when missing (the failure told
+        with folderFailure), then the overwrite question, or the writer at once when the name is
+        free in the folder. */
+    void askBeforeOverwriting(const juce::File& folder, const juce::String& folderFailure, const juce::String& name,
+                              const juce::String& prefixKey, std::function<void(PresetPanel&, bool overwrite)> writer);
+    /** The notice of a failed write with the file, whether its folder exists and is writable. */
+    juce::String describeWriteFailure(const juce::String& key, const juce::File& file) const;
+    void handleExportConfirmed(bool confirmed, const juce::String& name, const juce::File& folder,
+                               std::unique_ptr<juce::XmlElement> document);
+    void showExportMessage(const juce::String& message, bool success);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetPanel)
 };

@@ -1,5 +1,6 @@
 // What the preset panel's action bar and filter buttons do. SAVE and RESAVE open their dialogs
-// (PresetPanelDialogs.cpp); deleting and the export belong to the save paths.
+// (PresetPanelDialogs.cpp); deleting and the export have their own files (PresetPanelDeletion,
+// PresetPanelExport), as have the saves and resaves the dialogs answer with.
 
 #include "presets/browser/PresetPanel.h"
 
@@ -46,6 +47,15 @@ void PresetPanel::buttonClicked(juce::Button* button)
     else if (button == resaveButton.get())
     {
         resaveSelectedPreset();
+    }
+    else if (button == deleteButton.get())
+    {
+        if (selectedPresetRow >= 0 && selectedPresetRow < static_cast<int>(presetRows.size()))
+            deletePreset(selectedPresetRow);
+    }
+    else if (button == exportButton.get())
+    {
+        exportSelectedPreset();
     }
     else if (button == filterButton.get())
     {

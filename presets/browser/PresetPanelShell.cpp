@@ -98,6 +98,14 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
 
     setupComponents();
 
+    // The dialogs' answers go to the save, deletion and resave paths.
+    saveRequestHandler = [this](const juce::String& name, const juce::String& presetType,
+                                const juce::String& description, bool limiterStage1) {
+        performSavePreset(name, presetType, description, limiterStage1);
+    };
+    deletionHandler = [this](int rowIndex, const PresetInfo& info) { performPresetDeletion(rowIndex, info); };
+    resaveHandler = [this](const PresetInfo& info) { performResave(info); };
+
     masterModel = std::make_unique<PresetTableModel>(*this, masterRows);
     subcategoryModel = std::make_unique<PresetTableModel>(*this, subcategoryRows);
     presetModel = std::make_unique<PresetTableModel>(*this, presetRows);

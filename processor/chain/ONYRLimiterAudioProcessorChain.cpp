@@ -128,9 +128,10 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         requestLatency(lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency);
     }
 
-    // With the post-DSP EQ on, the safety limiter runs last, after it: nothing the EQ adds leaves
-    // above full scale.
-    const bool postDspOn = !selfTestRender && postDspProcessor != nullptr && postDspProcessor->isProcessingEnabled();
+    // With the post-DSP EQ on, and while it fades out after it was switched off, the safety
+    // limiter runs last, after it: nothing the EQ adds leaves above full scale.
+    const bool postDspOn = !selfTestRender && postDspProcessor != nullptr
+                           && (postDspProcessor->isProcessingEnabled() || fades.chainStageHeard(2));
     limiterChain.safetyLast = postDspOn;
     bool completed = true;
     fades.beginChainLimiter(buffer, values.kind1, limiterChain.lookaheadLatency(values));

@@ -191,6 +191,47 @@ TEST_F(ControllerFixture, ReplacingTheQueue)
     EXPECT_EQ(controller->getCurrentIndex(), -1);
 }
 
+// A view showing only the first entries after the current one rebuilds the queue from what it
+// shows; the entries it never showed follow, unchanged.
+TEST_F(ControllerFixture, ReplacingTheShownEntriesKeepsTheOnesBeyondThem)
+{
+    struct Case
+    {
+        int startIndex; // -1: nothing current
+        int entriesShown;
+        std::vector<const char*> edited;
+        const char* expected;
+        int expectedIndex;
+    };
+    const std::vector<Case> cases{
+        {1, 2, {"D", "C"}, "B,D,C,E,F", 0},   // C and D shown after B, then reordered
+        {1, 10, {"C"}, "B,C", 0},             // everything was shown
+        {1, -1, {"F"}, "B,F", 0},             // no window: the edit replaces everything
+        {4, 2, {}, "E", 0},                   // the edit emptied what was shown; nothing beyond
+        {-1, 3, {"C", "A"}, "C,A,D,E,F", -1}, // no current entry: the window starts at 0
+        {1, 0, {"A"}, "B,A,C,D,E,F", 0},      // nothing shown: the whole rest follows
+    };
+    for (const auto& c : cases)
+    {
+        if (c.startIndex >= 0)
+        {
+            controller->replaceQueue(tracks({"A", "B", "C", "D", "E", "F"}), c.startIndex, false);
+        }
+        else
+        {
+            controller->clearQueue();
+            controller->replaceQueueKeepingCurrent(tracks({"A", "B", "C", "D", "E", "F"}));
+            ASSERT_EQ(controller->getCurrentIndex(), -1);
+        }
+        std::vector<PlayerController::Track> edited;
+        for (const auto* name : c.edited)
+            edited.push_back(track(name));
+        controller->replaceQueueKeepingCurrent(edited, c.entriesShown);
+        EXPECT_EQ(queueTitles(), c.expected) << c.startIndex << " " << c.entriesShown;
+        EXPECT_EQ(controller->getCurrentIndex(), c.expectedIndex) << c.expected;
+    }
+}
+
 TEST_F(ControllerFixture, ABatchIsAnnouncedOnceAndStartsAnEmptyQueue)
 {
     controller->enqueueMultiple(tracks({"A", "B", "C"}));

@@ -46,6 +46,10 @@ public:
     GridComponent& getGrid() noexcept { return *grid; }
     const std::vector<float>& getLeftValues() const noexcept { return leftValues; }
     const std::vector<float>& getRightValues() const noexcept { return rightValues; }
+    const std::vector<float>& getFrequencies() const noexcept { return frequencies; }
+    const juce::String& getSummaryTitle() const noexcept { return summaryTitle; }
+    const juce::String& getSummaryStatus() const noexcept { return summaryStatus; }
+    const SummaryItems& getSummaryItems() const noexcept { return summaryItems; }
 
     /** The footer line: the first three items with key and value both set, "key: value" joined by
         three spaces; the localised title when there is none. */

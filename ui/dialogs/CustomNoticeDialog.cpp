@@ -47,6 +47,13 @@ CustomNoticeDialog::~CustomNoticeDialog()
         parent->removeChildComponent(this);
 }
 
+void CustomNoticeDialog::setTexts(const juce::String& title, const juce::String& message)
+{
+    titleText = title;
+    messageText = message;
+    repaint();
+}
+
 void CustomNoticeDialog::onOk()
 {
     DialogFrame::finish(*this, [callback = std::move(okCallback)] {

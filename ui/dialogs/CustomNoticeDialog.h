@@ -29,6 +29,9 @@ public:
     juce::TextButton& getOkButton() noexcept { return okButton; }
     const juce::String& getTitleText() const noexcept { return titleText; }
     const juce::String& getMessageText() const noexcept { return messageText; }
+    /** Replaces the title and the message of a notice already shown (an outcome that arrived
+        later) and repaints; the OK callback stays. */
+    void setTexts(const juce::String& title, const juce::String& message);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

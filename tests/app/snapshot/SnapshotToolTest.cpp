@@ -98,12 +98,20 @@ bool contrastStillShort(const juce::String& name)
                                          "output-volume", "player-library", "player-playlist-card",
                                          "player-transport", "sync-panel", "mobile-audio-devices",
                                          "audio-settings-drawer",
+                                         // the player home pages: section subtitles, eyebrows, the swipe
+                                         // hint and status pills at their translucent text colours, the
+                                         // low-drive notice in the light theme
+                                         "player-home", "player-home-mobile",
                                          // the phone-style music views: their dimmed second lines, row
                                          // numbers and times, and the inactive destination cards
                                          "now-playing", "now-playing-compact", "now-playing-minimal",
                                          "mobile-queue", "mobile-track-list", "mobile-playlists",
                                          "mobile-playlist-detail", "mobile-library-landing",
-                                         "mobile-library-landing-strip", "mobile-player-content"};
+                                         "mobile-library-landing-strip", "mobile-player-content",
+                                         // the phone-style profile chooser: the desktop browser's row
+                                         // colours, as on profile-browser above
+                                         "mobile-profile-popup", "mobile-profile-popup-embedded",
+                                         "mobile-profiles-page"};
     return views.contains(name);
 }
 

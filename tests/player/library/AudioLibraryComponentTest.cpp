@@ -6,6 +6,7 @@
 #include "player/library/AudioLibraryComponent.h"
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -14,10 +15,6 @@
 #include "player/PlayerJsonFile.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
-
 
 using namespace tessaly::test;
 using namespace tessaly::test::player;
@@ -285,6 +282,14 @@ TEST_F(LibraryTest, BrowsingFoldersAndTheButtonsOfEachView)
     settle(one);
     EXPECT_EQ(one.getSongs().size(), 3u) << "the second library reloaded the file the first wrote";
     EXPECT_EQ(one.getLibraryFolders().size(), 1u);
+
+    // One song keeps the suffix as it is.
+    one.removeFolder(0);
+    one.addFolder(folderWith("Solo", {"only.wav"}));
+    settle(one);
+    one.refreshSongsList();
+    settle(one);
+    EXPECT_EQ(one.getBreadcrumbLabel().getText(), "1 songs");
 }
 
 TEST_F(LibraryTest, TheAddToPlaylistMenuNamesItsItemsByFixedIds)
@@ -402,19 +407,15 @@ TEST_F(LibraryTest, PlaylistRowsPaintWhileTheListIsReloadedOnAnotherThread)
     auto& library = makeLibrary();
     library.setExpanded(true);
     library.setViewMode(AudioLibraryComponent::ViewMode::Playlists);
-    std::atomic<bool> stop{false};
-    std::thread reloader([&] {
-        while (!stop)
-            playlists.loadPlaylistList(); // tells the listeners, posted to the message thread
-    });
-    for (int frame = 0; frame < 40; ++frame)
     {
-        (void) render(library);
-        library.rebuildPlaylistCountStrings();
-        pumpFor(1);
+        const PlaylistReloader reloader(playlists); // tells the listeners, posted to the message thread
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            (void) render(library);
+            library.rebuildPlaylistCountStrings();
+            pumpFor(1);
+        }
     }
-    stop = true;
-    reloader.join();
     pumpFor(20);
     EXPECT_EQ(library.getPlaylistCountTexts().size(), 12u);
     EXPECT_EQ(library.getPlaylistCountTexts()[0], "0 tracks");

@@ -2,6 +2,7 @@
 // card dismissing it, and the theme resetting the cells' colours.
 
 #include "player/panel/PlayerFileInfoPanel.h"
+#include "tests/player/panel/OverlayCardTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 
 #include "common/TemplateConstantsV2.h"
@@ -29,18 +30,7 @@ TEST(PlayerFileInfoPanel, ClicksOutsideTheCardDismissIt)
 {
     PlayerFileInfoPanel sheet;
     sheet.setSize(600, 400);
-    int dismissed = 0;
-    sheet.onDismissRequested = [&] { ++dismissed; };
-    sheet.mouseDown(mouseAt(sheet, {5.0f, 5.0f}));
-    EXPECT_EQ(dismissed, 1) << "no card yet: any click dismisses";
-    sheet.setCardBounds({100, 50, 312, 172});
-    for (const auto& [point, dismisses] : std::vector<std::pair<juce::Point<float>, bool>>{
-             {{100.0f, 50.0f}, false}, {{411.0f, 221.0f}, false}, {{412.0f, 100.0f}, true}, {{200.0f, 222.0f}, true}})
-    {
-        const int before = dismissed;
-        sheet.mouseDown(mouseAt(sheet, point));
-        EXPECT_EQ(dismissed - before, dismisses ? 1 : 0) << point.toString();
-    }
+    expectClicksOutsideTheCardDismiss(sheet, {100, 50, 312, 172});
 }
 
 TEST(PlayerFileInfoPanel, AThemeChangeResetsTheCellColours)

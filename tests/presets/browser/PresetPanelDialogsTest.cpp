@@ -121,9 +121,10 @@ TEST_F(PanelDialogs, TheSaveDialogOpensCentredAndFittedToTheLayerAndHandsItsAnsw
 
     // A small layer: the dialog opens smaller and follows the layer's centre when it is resized.
     p.dialogLayer.setSize(400, 300);
+    juce::Component::SafePointer<CustomPresetSaveDialog> first(dialog);
     p.showSavePresetDialog();
     settle();
-    EXPECT_EQ(dialog->getParentComponent(), nullptr) << "the first dialog went with its slot";
+    EXPECT_TRUE(first == nullptr || first->getParentComponent() == nullptr) << "the first dialog went with its slot";
     dialog = held<CustomPresetSaveDialog>(p.saveDialog);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(16, 16, 368, 268));

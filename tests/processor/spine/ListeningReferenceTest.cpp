@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -316,12 +317,39 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
 // the safety limiter) ends the chain; crossfeed runs before the limiter here. No sample of the
 // programme, its kicks driven above full scale, leaves above full scale on either path. With the
 // post-DSP EQ on, the safety limiter runs after the EQ: whatever the EQ lifts (a bass shelf and a
-// presence peak of 6 dB, or its own gain of 6 dB), no sample leaves above full scale either.
+// presence peak of 6 dB, or its own gain of 6 dB), no sample leaves above full scale either, also
+// while the EQ fades out after it was switched off.
 namespace
 {
 class LimiterCeiling : public ListeningReference
 {
 };
+
+/** What the post-DSP EQ lifts: a curve and the EQ's own gain. */
+struct PostDspBoost
+{
+    const char* curve;
+    float gainDb;
+};
+
+const PostDspBoost kPostDspBoosts[] = {{"Preamp: 0 dB\n"
+                                        "Filter 1: ON LSC Fc 105 Hz Gain 6.0 dB Q 0.70\n"
+                                        "Filter 2: ON PK Fc 3000 Hz Gain 6.0 dB Q 1.00\n",
+                                        0.0f},
+                                       {"Preamp: 0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 0.0 dB Q 1.00\n", 6.0f}};
+
+/** A rig of the setup on the path with the boost in the post-DSP EQ, its designs in force. */
+std::unique_ptr<ListeningRig> boostedRig(ListeningSetup setup, int path, const PostDspBoost& boost)
+{
+    auto rig = std::make_unique<ListeningRig>(setup, path);
+    const auto imported = CorrectionFileImport::importText(boost.curve, "txt", "Boost.txt");
+    EXPECT_TRUE(imported.ok());
+    rig->processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
+        imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb, imported.curve.fileName);
+    ListeningRig::set(rig->processor->getPostDSPTree(), "postdsp_gain_db", boost.gainDb);
+    EXPECT_TRUE(rig->settle()) << "the designs were not in force before the programme";
+    return rig;
+}
 
 float largestOf(const Signal& out, size_t& at)
 {
@@ -340,32 +368,56 @@ float largestOf(const Signal& out, size_t& at)
 TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhateverThePostDspEqAdds)
 {
     const auto [setup, path] = GetParam();
-    struct Boost
-    {
-        const char* curve;
-        float gainDb;
-    };
-    const Boost boosts[] = {{"Preamp: 0 dB\n"
-                             "Filter 1: ON LSC Fc 105 Hz Gain 6.0 dB Q 0.70\n"
-                             "Filter 2: ON PK Fc 3000 Hz Gain 6.0 dB Q 1.00\n",
-                             0.0f},
-                            {"Preamp: 0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 0.0 dB Q 1.00\n", 6.0f}};
-    for (const auto& boost : boosts)
+    for (const auto& boost : kPostDspBoosts)
     {
         SCOPED_TRACE(boost.curve);
-        ListeningRig rig(setup, path);
-        const auto imported = CorrectionFileImport::importText(boost.curve, "txt", "Boost.txt");
-        ASSERT_TRUE(imported.ok());
-        rig.processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
-            imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb, imported.curve.fileName);
-        ListeningRig::set(rig.processor->getPostDSPTree(), "postdsp_gain_db", boost.gainDb);
-        ASSERT_TRUE(rig.settle()) << "the designs were not in force before the programme";
-        const Signal out = rig.render(tessaly::test::listeningProgramme(kFrames));
+        const auto rig = boostedRig(setup, path, boost);
+        const Signal out = rig->render(tessaly::test::listeningProgramme(kFrames));
         size_t at = 0;
         const float largest = largestOf(out, at);
         std::printf("%s, %s, post-DSP gain %.0f dB: sample peak %.6f\n", tessaly::test::listeningSetupName(setup),
                     path == 1 ? "engine" : "chain", boost.gainDb, largest);
         EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at;
+        EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
+    }
+}
+
+TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhileThePostDspEqFadesOut)
+{
+    // From the block where the kick at half a second comes out (after the reported latency), the
+    // EQ is switched off and on again in turn, a block each, for a fifth of a second, and then
+    // off: each time its output, lifted, fades out over a few milliseconds, at another point of
+    // the programme, and the safety limiter after it holds the ceiling until the fade has ended.
+    const auto [setup, path] = GetParam();
+    const Signal programme = tessaly::test::listeningProgramme(kFrames);
+    constexpr int kToggledBlocks = 19;
+    for (const auto& boost : kPostDspBoosts)
+    {
+        SCOPED_TRACE(boost.curve);
+        const auto rig = boostedRig(setup, path, boost);
+        const int block = ListeningRig::kBlock;
+        const int kickOut = static_cast<int>(ListeningRig::kRate) / 2 + rig->processor->getLatencySamples();
+        const int firstSwitch = (kickOut + block - 1) / block;
+        const int frames = (firstSwitch + kToggledBlocks + 10) * block;
+        ASSERT_LE(frames, kFrames);
+        Signal out(2, std::vector<float>(static_cast<size_t>(frames)));
+        juce::AudioBuffer<float> buffer(2, block);
+        for (int b = 0; b * block < frames; ++b)
+        {
+            if (b >= firstSwitch && b <= firstSwitch + kToggledBlocks)
+                ListeningRig::set(rig->processor->getPostDSPTree(), "postdsp_enabled", (b - firstSwitch) % 2 == 0 ? 0.0f : 1.0f);
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom(c, 0, programme[static_cast<size_t>(c)].data() + b * block, block);
+            rig->process(buffer);
+            for (int c = 0; c < 2; ++c)
+                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + block,
+                          out[static_cast<size_t>(c)].data() + b * block);
+        }
+        size_t at = 0;
+        const float largest = largestOf(out, at);
+        std::printf("%s, %s, post-DSP gain %.0f dB switched off and on: sample peak %.6f\n",
+                    tessaly::test::listeningSetupName(setup), path == 1 ? "engine" : "chain", boost.gainDb, largest);
+        EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at << ", the first switch at frame " << firstSwitch * block;
         EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
     }
 }

@@ -1,8 +1,9 @@
-// A sine through the processor while the listener's hearing profile or headphone curve changes, or
-// a stage switches between FIR and sections: the new design takes over with a crossfade, so the
-// output never steps. The largest second
-// difference of the output around the switch stays within that of the steady sine before and
-// after it, on both paths, for FIR pairs and for second-order sections.
+// A sine through the processor while the listener's hearing profile or headphone curve changes, a
+// stage switches between FIR and sections, or the hearing correction's stereo mode changes (to mid
+// and side, which takes a design of its own): the new design takes over with a crossfade, so the
+// output never steps. The largest second difference of the output around the switch stays within
+// that of the steady sine before and after it, on both paths, for FIR pairs and for second-order
+// sections.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
@@ -23,13 +24,20 @@ using tessaly::test::ListeningSetup;
 
 namespace
 {
+enum class Redesign
+{
+    curve,      // another profile or headphone curve
+    kind,       // between FIR and sections
+    stereoMode, // the hearing correction's stereo mode to mid and side
+};
+
 struct Case
 {
     const char* name;
     int path;
     bool sections;
-    bool postDsp;    // the post-DSP stage changes, else the hearing correction
-    bool switchKind; // between FIR and sections, else the profile or the headphone curve
+    bool postDsp; // the post-DSP stage changes, else the hearing correction
+    Redesign redesign;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -108,13 +116,15 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
     play(second, false);
     const size_t changedAt = frame;
     const auto before = rig.designGenerations();
-    if (c.switchKind)
+    if (c.redesign == Redesign::kind)
     {
         if (c.postDsp)
             rig.set(rig.processor->getPostDSPTree(), "postdsp_use_sos_filters", c.sections ? 0.0f : 1.0f);
         else
             rig.set(rig.processor->getConvolutionTree(), "useSOSFilters", c.sections ? 0.0f : 1.0f);
     }
+    else if (c.redesign == Redesign::stereoMode)
+        rig.set(rig.processor->getConvolutionTree(), "stereoMode", 0.0f);
     else if (c.postDsp)
     {
         const auto imported = CorrectionFileImport::importText(otherHeadphoneCurve(), "txt", "Other headphone.txt");
@@ -144,11 +154,7 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
     const float around = largestSecondDifference(out, changedAt, frame);
     std::printf("%s: largest second difference %.4f around the switch, steady %.4f before and %.4f after\n", c.name,
                 around, steadyBefore, steadyAfter);
-    // The engine's switch from sections to a FIR still shows a small bend where the FIR stage
-    // changes banks a few samples into the block after the design arrives (0.055 against a steady
-    // 0.050): held to a looser bound, which a step would still break many times over, until found.
-    const bool bendsStill = std::string(c.name) == "engine_correction_sections_to_fir";
-    EXPECT_LE(around, (bendsStill ? 1.2f : 1.05f) * std::max(steadyBefore, steadyAfter))
+    EXPECT_LE(around, 1.05f * std::max(steadyBefore, steadyAfter))
         << "steady " << steadyBefore << " before and " << steadyAfter << " after; installed about frame "
         << installedAt - changedAt << " after the change";
     // The change is heard: the two steady sines differ.
@@ -159,20 +165,24 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(PathsKindsAndStages, RedesignCrossfade,
-                         ::testing::Values(Case{"engine_correction_fir", 1, false, false, false},
-                                           Case{"engine_correction_sections", 1, true, false, false},
-                                           Case{"engine_correction_sections_to_fir", 1, true, false, true},
-                                           Case{"engine_correction_fir_to_sections", 1, false, false, true},
-                                           Case{"engine_post_fir", 1, false, true, false},
-                                           Case{"engine_post_sections", 1, true, true, false},
-                                           Case{"engine_post_sections_to_fir", 1, true, true, true},
-                                           Case{"engine_post_fir_to_sections", 1, false, true, true},
-                                           Case{"chain_correction_fir", 0, false, false, false},
-                                           Case{"chain_correction_sections", 0, true, false, false},
-                                           Case{"chain_correction_sections_to_fir", 0, true, false, true},
-                                           Case{"chain_correction_fir_to_sections", 0, false, false, true},
-                                           Case{"chain_post_fir", 0, false, true, false},
-                                           Case{"chain_post_sections", 0, true, true, false},
-                                           Case{"chain_post_sections_to_fir", 0, true, true, true},
-                                           Case{"chain_post_fir_to_sections", 0, false, true, true}),
+                         ::testing::Values(Case{"engine_correction_fir", 1, false, false, Redesign::curve},
+                                           Case{"engine_correction_sections", 1, true, false, Redesign::curve},
+                                           Case{"engine_correction_sections_to_fir", 1, true, false, Redesign::kind},
+                                           Case{"engine_correction_fir_to_sections", 1, false, false, Redesign::kind},
+                                           Case{"engine_post_fir", 1, false, true, Redesign::curve},
+                                           Case{"engine_post_sections", 1, true, true, Redesign::curve},
+                                           Case{"engine_post_sections_to_fir", 1, true, true, Redesign::kind},
+                                           Case{"engine_post_fir_to_sections", 1, false, true, Redesign::kind},
+                                           Case{"engine_correction_fir_stereo_mode", 1, false, false, Redesign::stereoMode},
+                                           Case{"engine_correction_sections_stereo_mode", 1, true, false, Redesign::stereoMode},
+                                           Case{"chain_correction_fir", 0, false, false, Redesign::curve},
+                                           Case{"chain_correction_sections", 0, true, false, Redesign::curve},
+                                           Case{"chain_correction_sections_to_fir", 0, true, false, Redesign::kind},
+                                           Case{"chain_correction_fir_to_sections", 0, false, false, Redesign::kind},
+                                           Case{"chain_post_fir", 0, false, true, Redesign::curve},
+                                           Case{"chain_post_sections", 0, true, true, Redesign::curve},
+                                           Case{"chain_post_sections_to_fir", 0, true, true, Redesign::kind},
+                                           Case{"chain_post_fir_to_sections", 0, false, true, Redesign::kind},
+                                           Case{"chain_correction_fir_stereo_mode", 0, false, false, Redesign::stereoMode},
+                                           Case{"chain_correction_sections_stereo_mode", 0, true, false, Redesign::stereoMode}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -32,10 +32,6 @@ struct Change
     const char* name;
     std::function<void(ONYRLimiterAudioProcessor&)> before; // before prepareToPlay
     std::function<void(ONYRLimiterAudioProcessor&, bool& hostBypass)> change;
-    // Paths where the change still steps, printed but not held to the bound: on the chain a new
-    // stereo mode still switches the correction to the new design at once (the engine crossfades
-    // through the uncorrected signal and then to the new design).
-    bool stepsOnEngine = false, stepsOnChain = false;
 };
 
 const std::vector<Change>& changes()
@@ -56,7 +52,12 @@ const std::vector<Change>& changes()
         {"crossfeed on", nullptr, [](auto& p, bool&) { setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f); }},
         {"crossfeed off", [](auto& p) { setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f); },
          [](auto& p, bool&) { setPlain(p.getCrossfeedTree(), "cf_enabled", 0.0f); }},
-        {"stereo mode", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 1.0f); }, false, true},
+        // A new stereo mode takes a new correction design; in mid and side it filters the sum and
+        // the difference of the two channels.
+        {"stereo mode LR-XF", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 1.0f); }},
+        {"stereo mode MS", nullptr, [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 0.0f); }},
+        {"stereo mode MS, sections", [](auto& p) { setPlain(p.getConvolutionTree(), "useSOSFilters", 1.0f); },
+         [](auto& p, bool&) { setPlain(p.getConvolutionTree(), "stereoMode", 0.0f); }},
         {"limiter type", nullptr, [](auto& p, bool&) { setPlain(&p.getMainTree(), "typeLimiter1Slot1", 1.0f); }},
     };
     return list;
@@ -143,10 +144,8 @@ TEST_P(SwitchClicks, NoChangeStepsAboveTheTonesOwnSecondDifferencePlus6dB)
     for (const auto& c : changes())
     {
         const auto figures = measure(c, coreEngine);
-        const bool open = coreEngine == 1 ? c.stepsOnEngine : c.stepsOnChain;
-        std::printf("%-24s %+.1f%s\n", c.name, figures.aroundDb, open ? "  (still steps)" : "");
-        if (!open)
-            EXPECT_LE(figures.aroundDb, 6.0) << c.name;
+        std::printf("%-24s %+.1f\n", c.name, figures.aroundDb);
+        EXPECT_LE(figures.aroundDb, 6.0) << c.name;
     }
 }
 

@@ -1,0 +1,252 @@
+// The chooser's drive row: the drive of the selected profile (or of the slot), its edit and
+// reset through the drive editor, and the notices of failed edits.
+
+#include "mobile/sound/MobileProfilePopup.h"
+
+#include "common/LocaleManager.h"
+#include "hearing/drive/ProfileDriveResolver.h"
+#include "hearing/profiles/ProfileDriveEditor.h"
+#include "net/cloud/ServerProfileDriveStore.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
+
+namespace
+{
+juce::String driveText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+std::optional<double> storedDrive(const juce::String& id)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    double drive = 0.0;
+    if (!ServerProfileDriveStore::readDriveDb(id, drive))
+        return std::nullopt;
+    return drive;
+}
+
+/** The drive known for a row: a server test's from the drive store, others their own, else
+ *  (USER) the store's entry of the anonymous id. */
+std::optional<double> rowDrive(const HearingProfileList::ProfileEntry& entry)
+{
+    if (entry.source.equalsIgnoreCase("SERVER"))
+        return storedDrive(entry.serverUuid);
+    if (entry.hasDrive)
+        return entry.driveDb;
+    if (entry.source.equalsIgnoreCase("USER"))
+        return storedDrive(entry.anonProfileId);
+    return std::nullopt;
+}
+
+/** One decimal place; a minus zero reads as 0.0. */
+juce::String oneDecimal(double value)
+{
+    return juce::String(value + 0.0, 1);
+}
+
+ProfileDriveEditor::Target targetOf(const MobileProfilePopup::DriveEditContext& context)
+{
+    return context.fromRow == 1
+               ? ProfileDriveEditor::targetFromSource(context.source, context.serverTestId, context.anonProfileId,
+                                                      context.averageId, -1)
+               : ProfileDriveEditor::targetFromIdentity(context.profilePath, context.profileRef);
+}
+
+bool isEditable(const ProfileDriveEditor::Target& target)
+{
+    return target.kind == ProfileDriveEditor::TargetKind::serverTest
+           || target.kind == ProfileDriveEditor::TargetKind::localTest;
+}
+} // namespace
+
+void MobileProfilePopup::setupDriveEditor()
+{
+    driveLabel.setFont(juce::Font(13.0f, juce::Font::bold));
+    driveLabel.setJustificationType(juce::Justification::centredRight);
+    addAndMakeVisible(driveLabel);
+    driveEditor.setInputRestrictions(0, "0123456789.-");
+    driveEditor.setSelectAllWhenFocused(true);
+    addAndMakeVisible(driveEditor);
+    for (auto* button : {&driveSaveButton, &driveResetButton})
+    {
+        button->setClickingTogglesState(false);
+        button->setFontSize(16.0f);
+        addAndMakeVisible(*button);
+    }
+    juce::WeakReference<MobileProfilePopup> weak(this);
+    const auto commit = [weak] {
+        if (auto* popup = weak.get())
+            popup->commitDriveEdit();
+    };
+    driveEditor.onReturnKey = commit;
+    driveSaveButton.onClick = commit;
+    driveResetButton.onClick = [weak] {
+        if (auto* popup = weak.get())
+            popup->resetDriveEdit();
+    };
+}
+
+void MobileProfilePopup::layoutDriveRow(juce::Rectangle<int> row)
+{
+    const int width = row.getWidth();
+    driveSaveButton.setBounds(row.removeFromRight(juce::jmin(width, 96)));
+    row.removeFromRight(juce::jmin(row.getWidth(), 8));
+    const int resetText = juce::Font(16.0f, juce::Font::bold).getStringWidth(driveResetButton.getButtonText());
+    driveResetButton.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), juce::jmax(resetText, 68) + 28)));
+    row.removeFromRight(juce::jmin(row.getWidth(), 8));
+    driveEditor.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), 96)));
+    row.removeFromRight(juce::jmin(row.getWidth(), 8));
+    driveLabel.setBounds(row);
+}
+
+MobileProfilePopup::DriveEditContext MobileProfilePopup::driveEditContext() const
+{
+    DriveEditContext context;
+    const auto* table = getTable();
+    const int selected = table != nullptr ? table->getSelectedRow(0) : -1;
+    if (juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())))
+    {
+        const auto& row = filteredProfiles[static_cast<size_t>(selected)];
+        context.fromRow = 1;
+        context.source = row.source;
+        context.serverTestId = row.serverUuid;
+        context.anonProfileId = row.anonProfileId;
+        context.averageId = row.refId;
+        const auto drive = rowDrive(row);
+        context.hasDrive = drive.has_value();
+        context.driveDb = drive.value_or(0.0);
+        return context;
+    }
+    const auto& state = correctionTree.state;
+    context.profilePath = state.getProperty(slot == 0 ? "htProfile0Path" : "htProfile1Path").toString();
+    context.profileRef = state.getProperty(slot == 0 ? "htProfile0Ref" : "htProfile1Ref").toString();
+    auto* parameter = mainTree.getRawParameterValue(slot == 0 ? "htProfile0DriveDb" : "htProfile1DriveDb");
+    context.driveDb = parameter != nullptr ? static_cast<double>(parameter->load()) : -1.0;
+    context.hasDrive = true;
+    return context;
+}
+
+void MobileProfilePopup::refreshDriveEditorState()
+{
+    const auto context = driveEditContext();
+    const bool editable = isEditable(targetOf(context));
+    const bool enabled = !driveEditBusy && editable;
+    juce::String shown;
+    if ((driveEditBusy || editable) && context.hasDrive && context.driveDb > 0.0)
+        shown = oneDecimal(context.driveDb);
+    driveEditor.setText(shown, juce::dontSendNotification);
+    lastDriveText = shown;
+    driveEditor.setReadOnly(!enabled);
+    for (juce::Component* part : {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveSaveButton),
+                                  static_cast<juce::Component*>(&driveResetButton)})
+        part->setEnabled(enabled);
+    for (juce::Component* part : {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveLabel),
+                                  static_cast<juce::Component*>(&driveSaveButton), static_cast<juce::Component*>(&driveResetButton)})
+        part->setAlpha(enabled ? 1.0f : 0.4f);
+}
+
+juce::String MobileProfilePopup::getDriveDbDisplayText(const ProfileEntry& entry) const
+{
+    const auto drive = rowDrive(entry);
+    return drive.has_value() ? oneDecimal(*drive) + " dB" : juce::String("--");
+}
+
+void MobileProfilePopup::commitDriveEdit()
+{
+    if (driveEditBusy)
+        return;
+    if (!isEditable(targetOf(driveEditContext())))
+    {
+        refreshDriveEditorState();
+        return;
+    }
+    const auto typed = driveEditor.getText().trim();
+    if (typed == lastDriveText)
+        return;
+    const auto parsed = ProfileDriveEditor::parseAndValidate(typed);
+    if (!parsed.ok)
+    {
+        showDriveNotice(parsed.message);
+        refreshDriveEditorState();
+        return;
+    }
+    startDriveEdit(false, parsed.value);
+}
+
+void MobileProfilePopup::resetDriveEdit()
+{
+    if (driveEditBusy)
+        return;
+    if (!isEditable(targetOf(driveEditContext())))
+    {
+        refreshDriveEditorState();
+        return;
+    }
+    startDriveEdit(true, 0.0);
+}
+
+void MobileProfilePopup::startDriveEdit(bool reset, double value)
+{
+    const auto target = targetOf(driveEditContext());
+    driveEditBusy = true;
+    refreshDriveEditorState();
+
+    juce::WeakReference<MobileProfilePopup> weak(this);
+    auto onApplied = [weak] {
+        if (auto* popup = weak.get())
+        {
+            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 0);
+            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 1);
+        }
+    };
+    auto onDone = [weak, target](ProfileDriveEditor::CommitStatus status, double result, juce::String) {
+        auto* popup = weak.get();
+        if (popup == nullptr)
+            return;
+        popup->driveEditBusy = false;
+        using Status = ProfileDriveEditor::CommitStatus;
+        if (status == Status::localFailed)
+            popup->showDriveNotice("profile_browser_drive_db_local_error_message");
+        else if (status != Status::stored)
+            popup->showDriveNotice("profile_browser_drive_db_server_error_message");
+        else
+        {
+            popup->lastDriveText = oneDecimal(result);
+            const bool server = target.kind == ProfileDriveEditor::TargetKind::serverTest;
+            const auto matches = [&](const HearingProfileList::ProfileEntry& entry) {
+                return server ? entry.source.equalsIgnoreCase("SERVER") && entry.serverUuid.isNotEmpty()
+                                    && entry.serverUuid == target.serverUuid
+                              : entry.source.equalsIgnoreCase("USER") && entry.anonProfileId.isNotEmpty()
+                                    && entry.anonProfileId == target.anonProfileId;
+            };
+            for (auto* list : {&popup->allProfiles, &popup->filteredProfiles})
+                for (auto& entry : *list)
+                    if (matches(entry))
+                    {
+                        entry.hasDrive = true;
+                        entry.driveDb = result;
+                    }
+            for (auto& entry : popup->filteredProfiles)
+                entry.driveText = popup->getDriveDbDisplayText(entry);
+            if (auto* table = popup->getTable())
+                table->repaint();
+        }
+        popup->refreshDriveEditorState();
+    };
+    if (reset)
+        ProfileDriveEditor::reset(target, onApplied, onDone);
+    else
+        ProfileDriveEditor::commit(target, value, onApplied, onDone);
+}
+
+void MobileProfilePopup::showDriveNotice(const juce::String& messageKey)
+{
+    juce::WeakReference<MobileProfilePopup> weak(this);
+    // The new notice replaces the one on screen.
+    driveNoticeDialog = CustomNotificationDialog::show(this, driveText("profile_browser_drive_db_title"),
+                                                       LocaleManager::getInstance().getString(messageKey), [weak] {
+                                                           if (auto* popup = weak.get())
+                                                               popup->driveNoticeDialog.reset();
+                                                       });
+}

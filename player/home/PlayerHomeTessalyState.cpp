@@ -1,0 +1,251 @@
+#include "player/home/PlayerHomeTessalyState.h"
+
+#include "common/BoundedParse.h"
+#include "common/DetachedThread.h"
+#include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "net/LoginUtilities.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TempSession.h"
+#include "net/WebRequest.h"
+
+#include <algorithm>
+
+namespace PlayerHomeTessalyState
+{
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The fields both sources share: id, state, step and drive. */
+PlayerHomeTessalyTestInfo commonFields(const juce::var& object, bool isLocal)
+{
+    PlayerHomeTessalyTestInfo info;
+    info.id = BoundedParse::intValue(object["id"]);
+    info.isCompleted = static_cast<bool>(object["is_completed"]);
+    info.isLocal = isLocal;
+    info.currentStep = BoundedParse::intValue(object["current_step"]);
+    const auto drive = object["drive_db"];
+    info.hasDriveDb = !drive.isVoid() && !drive.isUndefined();
+    info.driveDb = info.hasDriveDb ? static_cast<double>(drive) : 0.0;
+    return info;
+}
+
+void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
+{
+    const auto folder = PathConstants::getProductDirectory().getChildFile("data").getChildFile("tests");
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
+    {
+        juce::var root;
+        if (file.getSize() > BoundedParse::maxTextBytes
+            || BoundedParse::parseJson(file.loadFileAsString(), root).failed() || root.getDynamicObject() == nullptr)
+            continue;
+        auto info = commonFields(root, true);
+        info.name = file.getFileNameWithoutExtension();
+        info.createdAt = root["createdAt"].toString();
+        if (info.createdAt.isEmpty())
+            info.createdAt = root["created_at"].toString();
+        tests.push_back(std::move(info));
+    }
+}
+
+/** The service's list; false when it could not be read. */
+bool readCloudTests(const juce::String& token, std::vector<PlayerHomeTessalyTestInfo>& tests)
+{
+    WebRequest::Request request;
+    request.method = "GET";
+    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/";
+    request.headers = "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n";
+    request.timeoutMs = listTimeoutMs;
+    request.redirectsAllowed = listRedirects;
+    const auto answer = WebRequest::send(request);
+    if (!answer.connected || answer.status < 200 || answer.status > 299)
+        return false;
+    juce::var root;
+    if (BoundedParse::parseJson(answer.body, root).failed() || !root.isArray())
+        return false;
+    for (const auto& element : *root.getArray())
+    {
+        if (element.getDynamicObject() == nullptr)
+            continue;
+        auto info = commonFields(element, false);
+        info.name = element["name"].toString();
+        if (info.name.isEmpty())
+            info.name = text("dsppage_home_untitled_test");
+        info.createdAt = element["created_at"].toString();
+        tests.push_back(std::move(info));
+    }
+    return true;
+}
+} // namespace
+
+juce::String resolveAuthToken(std::function<juce::int64()> now)
+{
+    if (auto token = TempSession::getToken(); token.isNotEmpty())
+        return token;
+    if (now == nullptr)
+        now = [] { return juce::Time::currentTimeMillis(); };
+    LoginUtilities session(now);
+    if (!session.loadTokenData())
+        return {};
+    const auto stored = session.token.get();
+    if (stored.isEmpty() || TempSession::isOfflineToken(stored) || now() > session.expirationTime)
+        return {};
+    TempSession::setToken(stored);
+    return stored;
+}
+
+PlayerHomeTessalyFetchResult fetchTests(const juce::String& token)
+{
+    PlayerHomeTessalyFetchResult result;
+    readLocalTests(result.tests);
+    if (token.isNotEmpty())
+    {
+        result.cloudAttempted = true;
+        result.cloudListOk = readCloudTests(token, result.tests);
+    }
+    sortTests(result.tests);
+    return result;
+}
+
+void sortTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
+{
+    std::sort(tests.begin(), tests.end(), [](const auto& a, const auto& b) {
+        return b.createdAt.compare(a.createdAt) < 0;
+    });
+}
+
+juce::String formatDate(const juce::String& createdAt)
+{
+    if (createdAt.isEmpty())
+        return {};
+    const auto time = juce::Time::fromISO8601(createdAt);
+    if (time.toMilliseconds() > 0)
+        return time.formatted("%d %b %Y");
+    const int t = createdAt.indexOfChar('T');
+    if (t >= 1)
+        return createdAt.substring(0, t);
+    if (createdAt.length() >= 10)
+        return createdAt.substring(0, 10);
+    return createdAt;
+}
+
+PlayerHomeTessalySummary buildSummary(const std::vector<PlayerHomeTessalyTestInfo>& tests, bool cloudAttempted,
+                                      bool cloudListOk, bool cloudMode)
+{
+    PlayerHomeTessalySummary s;
+    s.testCount = (juce::int32) tests.size();
+    s.hasTests = !tests.empty();
+    if (!s.hasTests)
+    {
+        s.statusText = text("dsppage_home_tessaly_start_review");
+        if (!cloudMode)
+            s.detailText = text("dsppage_home_tessaly_local_only_summary");
+        else if (cloudAttempted && !cloudListOk)
+        {
+            s.detailText = text("dsppage_home_tessaly_cloud_unavailable_summary");
+            s.cloudUnavailable = true;
+        }
+        else
+            s.detailText = text("dsppage_home_tessaly_no_saved_tests_summary");
+        return s;
+    }
+
+    const auto& newest = tests.front();
+    s.title = newest.name.isNotEmpty() ? newest.name : text("dsppage_home_untitled_test");
+    s.dateText = formatDate(newest.createdAt);
+    s.latestCompleted = newest.isCompleted;
+    s.latestLocal = newest.isLocal;
+    s.statusText = text(newest.isCompleted ? "dsppage_home_view_tests" : "dsppage_home_resume_in_tests");
+    auto detail = text(newest.isCompleted ? "dsppage_home_completed" : "dsppage_home_in_progress") + " "
+                  + (newest.isLocal ? text("dsppage_home_local") : juce::String("Tessaly"))
+                  + text("dsppage_home_test_suffix");
+    if (s.dateText.isNotEmpty())
+        detail << text("dsppage_home_from_prefix") << s.dateText;
+    detail << text("dsppage_home_open_tessaly_review");
+    if (!newest.isCompleted)
+        detail << text("dsppage_home_or_resume");
+    s.detailText = detail + ".";
+    return s;
+}
+} // namespace PlayerHomeTessalyState
+
+PlayerHomeTessalyFeed::PlayerHomeTessalyFeed(juce::Component& owner, Hooks h)
+    : statusText(PlayerHomeTessalyState::text("dsppage_home_tessaly_start_review")),
+      summaryText(PlayerHomeTessalyState::text("dsppage_home_tessaly_no_saved_tests_summary")),
+      page(&owner), hooks(std::move(h))
+{
+}
+
+void PlayerHomeTessalyFeed::requestRefresh(bool force)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync([page = page, this, force] {
+            if (page != nullptr)
+                requestRefresh(force);
+        });
+        return;
+    }
+    if (page == nullptr || fetchInFlight || (requested && !force))
+        return;
+
+    requested = true;
+    fetchInFlight = true;
+    statusText = PlayerHomeTessalyState::text("dsppage_home_tessaly_checking");
+    summaryText = PlayerHomeTessalyState::text("dsppage_home_tessaly_checking_summary");
+    if (hooks.syncCard)
+        hooks.syncCard();
+    if (hooks.repaint)
+        hooks.repaint();
+
+    const auto token = hooks.resolveToken ? hooks.resolveToken() : PlayerHomeTessalyState::resolveAuthToken();
+    retryOnSignIn = token.isEmpty();
+    const auto generation = ++fetchGeneration;
+
+    auto fetch = hooks.fetch ? hooks.fetch : PlayerHomeTessalyState::fetchTests;
+    const bool started = DetachedThread::launch([page = page, this, generation, token, fetch] {
+        auto result = fetch(token);
+        juce::MessageManager::callAsync([page, this, generation, result = std::move(result)]() mutable {
+            if (page != nullptr)
+                applyResult(generation, std::move(result));
+        });
+    });
+    if (!started)
+        applyResult(generation, {}); // no thread: the request ends as a run that found nothing
+}
+
+void PlayerHomeTessalyFeed::applyResult(juce::int32 generation, PlayerHomeTessalyFetchResult result)
+{
+    if (generation != fetchGeneration.load())
+        return;
+    fetchInFlight = false;
+    if (result.cloudAttempted || !result.tests.empty())
+        retryOnSignIn = false;
+
+    const bool cloudMode = hooks.cloudMode ? hooks.cloudMode() : true;
+    const auto summary = PlayerHomeTessalyState::buildSummary(result.tests, result.cloudAttempted,
+                                                              result.cloudListOk, cloudMode);
+    testCount = summary.testCount;
+    hasTests = summary.hasTests;
+    latestTitle = summary.title;
+    latestDate = summary.dateText;
+    latestCompleted = summary.latestCompleted;
+    latestLocal = summary.latestLocal;
+    statusText = summary.statusText;
+    summaryText = summary.detailText;
+
+    if (hooks.resultApplied)
+        hooks.resultApplied(summary);
+    if (hooks.syncCard)
+        hooks.syncCard();
+    if (hooks.relayout)
+        hooks.relayout();
+    if (hooks.repaint)
+        hooks.repaint();
+}

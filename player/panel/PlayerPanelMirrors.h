@@ -1,0 +1,34 @@
+#pragma once
+// The rows the player panel shows of the engine's history and queue: at most 50 history entries
+// and the first 100 entries after the current one. Only the entries shown are turned into
+// playlist items (each opens its file), so a long queue or history costs what the view shows.
+//
+// Threads: the message thread; the lists are copies taken from the controller.
+
+#include "player/PlayerController.h"
+#include "player/PlaylistItem.h"
+
+#include <vector>
+
+namespace PlayerPanelMirrors
+{
+constexpr int maxHistoryRows = 50;
+constexpr int maxUpNextRows = 100;
+
+struct HistoryRows
+{
+    std::vector<PlaylistItem> items;
+    int playingRow = -1; // the shown row of the current track, -1 for none
+};
+
+/** The first 50 history entries; the playing row is the last shown entry whose id is the current
+    track's, when the current track's file exists. */
+HistoryRows historyRows(const std::vector<PlayerController::Track>& history, const PlayerController::Track& current);
+
+/** The first 100 queue entries after currentIndex (the whole queue from the start when it is
+    below 0; nothing when it is at or past the end). */
+std::vector<PlaylistItem> upNextRows(const std::vector<PlayerController::Track>& queue, int currentIndex);
+
+/** The engine index of up-next row `row`: rows start right after the current entry. */
+inline int engineIndexOfUpNextRow(int row, int currentIndex) { return currentIndex < 0 ? row : row + currentIndex + 1; }
+} // namespace PlayerPanelMirrors

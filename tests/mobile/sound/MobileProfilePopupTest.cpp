@@ -1,0 +1,616 @@
+// The hearing-profile chooser on a temporary library (three source folders, sub-folders, a file
+// that is no CSV), the real processor's trees and a fake web service: the rows, their order and
+// filter, what a choice writes into which slot (and what a failed one leaves alone), the tap, hold
+// and double-click gestures, closing, embedding and the swipe veto.
+
+#include "common/LocaleManager.h"
+#include "common/MobileDemoTargetIds.h"
+#include "hearing/profiles/HearingProfileList.h"
+#include "mobile/sound/MobileProfilePopup.h"
+#include "mobile/sound/MobileProfilesPage.h"
+#include "net/AppState.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ServerProfileService.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
+#include "tests/common/TempHome.h"
+#include "tests/hearing/drive/DriveTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+using namespace tessaly::test;
+
+/** The web service: answers from the lists set, on the message thread, and counts requests. */
+class PopupFakeService : public ServerProfileService
+{
+public:
+    bool listOk = true;
+    juce::Array<ProfileListEntry> list;
+    bool profileOk = true;
+    ONYR_HC::HearingProfileSlotData profile;
+    juce::StringArray profileRequests;
+
+    void getProfileListAsync(ListCallback callback) override
+    {
+        juce::MessageManager::callAsync([this, callback] { callback(listOk, list, {}); });
+    }
+    void getProfileAsync(const juce::String& id, Callback callback) override
+    {
+        profileRequests.add(id);
+        juce::MessageManager::callAsync([this, callback] { callback(profileOk, profile, profileOk ? "" : "down"); });
+    }
+};
+
+juce::File popupWriteProfile(const juce::String& relative, const juce::String& rows = "1000,20,25\n2000,30,35\n")
+{
+    auto file = HearingProfileList::libraryFolder().getChildFile(relative);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n" + rows);
+    return file;
+}
+
+/** The points the correction manager holds for a slot, as (frequency, right, left). */
+std::vector<std::array<float, 3>> popupSlotPoints(ConvolutionParameterManager& manager, int slot)
+{
+    std::vector<std::array<float, 3>> points;
+    const int count = manager.snapshot.profileCount[slot].load();
+    for (int i = 0; i < count; ++i)
+        points.push_back({manager.snapshot.profileFrequencies[slot][i].load(), manager.snapshot.profileRightDb[slot][i].load(),
+                          manager.snapshot.profileLeftDb[slot][i].load()});
+    return points;
+}
+
+struct ProfilePopup : ::testing::Test
+{
+    ProfilePopup()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        popupWriteProfile("Factory/bass.csv");
+        popupWriteProfile("Factory/Deep/Level2/Warm.csv");
+        popupWriteProfile("User/Profile A [id=anon-42].csv");
+        popupWriteProfile("User/zeta.csv");
+        popupWriteProfile("Server/synced/Studio [id=srv-9f2c].csv");
+        popupWriteProfile("Server/synced/ [id=srv-1].csv");
+        popupWriteProfile("User/Junk.csv", "1000,abc,25\n2000,30\nx,y,z\n");
+        popupWriteProfile("User/Mixed.csv", "500,1,2\n1000,abc,25\n2000,30\n4000, 40 ,45,99\n");
+        HearingProfileList::libraryFolder().getChildFile("User/notes.txt").replaceWithText("1000,1,1");
+        service->list.add({"avg-1", "Women 20-29", "f", 20, 29, 5.5});
+        service->profile.name = "Women 20-29";
+        service->profile.frequencies.add(1000.0f);
+        service->profile.leftEarDb.add(10.0f);
+        service->profile.rightEarDb.add(12.0f);
+        ServerProfileService::setInstance(service);
+        AppState::getInstance().setLoggedIn(true);
+    }
+    ~ProfilePopup() override
+    {
+        popup.reset();
+        pumpFor(20);
+        ServerProfileService::setInstance(nullptr);
+        AppState::getInstance().setLoggedIn(false);
+    }
+
+    juce::AudioProcessorValueTreeState& mainTree() { return processor.getMainTree(); }
+    juce::ValueTree correctionState() { return processor.getConvolutionTree()->state; }
+
+    MobileProfilePopup& make(bool cloud = true)
+    {
+        mainTree().state.setProperty("cloud_sync_mode", cloud, nullptr);
+        popup = std::make_unique<MobileProfilePopup>(*processor.getConvolutionTree(), mainTree(),
+                                                     processor.getConvolutionProcessor());
+        popup->onClose = [this] { ++closes; };
+        popup->setSize(390, 600);
+        settle();
+        return *popup;
+    }
+
+    /** Opens for a slot and waits for the scan and, when asked for, the average list. */
+    void open(int slot)
+    {
+        popup->showForSlot(slot);
+        settle();
+    }
+
+    void settle()
+    {
+        pumpUntil([this] { return !popup->isScanPending(); });
+        pumpFor(30);
+    }
+
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : popup->getFilteredProfiles())
+            names.push_back((e.source + ":" + e.name).toStdString());
+        return names;
+    }
+
+    int rowOf(const juce::String& name) const
+    {
+        const auto& list = popup->getFilteredProfiles();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].name == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    const MobileProfilePopup::ProfileEntry* entry(const juce::String& name) const
+    {
+        for (const auto& e : popup->getAllProfiles())
+            if (e.name == name)
+                return &e;
+        return nullptr;
+    }
+
+    TempHome home;
+    ONYRLimiterAudioProcessor processor;
+    std::shared_ptr<PopupFakeService> service = std::make_shared<PopupFakeService>();
+    std::unique_ptr<MobileProfilePopup> popup;
+    int closes = 0;
+};
+
+TEST_F(ProfilePopup, ListsNamesIdsOrderAndFiltersByCloudMode)
+{
+    make(true);
+    open(0);
+    const auto* anon = entry("Profile A");
+    ASSERT_NE(anon, nullptr);
+    EXPECT_EQ(anon->source, "USER");
+    EXPECT_EQ(anon->anonProfileId, "anon-42");
+    const auto* studio = entry("Studio");
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(studio->serverUuid, "9f2c");
+    EXPECT_NE(entry(" [id=srv-1]"), nullptr) << "an id at the very start of the name is not cut";
+    const auto* warm = entry("Warm");
+    ASSERT_NE(warm, nullptr);
+    EXPECT_EQ(warm->location, "Factory/Deep/Level2/Warm.csv");
+    EXPECT_EQ(entry("notes"), nullptr);
+
+    // Cloud on: AVERAGE, FACTORY, SERVER in that order, no USER row; the average's drive shows.
+    const std::vector<std::string> cloudRows{"AVERAGE:Women 20-29", "FACTORY:bass", "FACTORY:Warm",
+                                             "SERVER: [id=srv-1]", "SERVER:Studio"};
+    EXPECT_EQ(rows(), cloudRows);
+    EXPECT_EQ(popup->getFilteredProfiles().front().driveText, "5.5 dB");
+
+    // Cloud off: the USER rows come back, the AVERAGE row goes.
+    mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
+    popup->rebuildFilteredList();
+    const std::vector<std::string> localRows{"FACTORY:bass", "FACTORY:Warm",       "SERVER: [id=srv-1]",
+                                             "SERVER:Studio", "USER:Junk",          "USER:Mixed",
+                                             "USER:Profile A", "USER:zeta"};
+    EXPECT_EQ(rows(), localRows);
+
+    // An empty average list removes the AVERAGE rows.
+    mainTree().state.setProperty("cloud_sync_mode", true, nullptr);
+    service->list.clear();
+    open(0);
+    EXPECT_EQ(rows().front(), "FACTORY:bass");
+}
+
+TEST_F(ProfilePopup, ScanRunsOffTheMessageThreadAndKeepsTheOldListMeanwhile)
+{
+    make(false);
+    const auto before = rows();
+    ASSERT_FALSE(before.empty());
+    popupWriteProfile("Factory/aaa.csv");
+    popup->loadProfileList();
+    popup->loadProfileList(); // only the newest scan is taken
+    EXPECT_TRUE(popup->isScanPending());
+    EXPECT_EQ(rows(), before) << "the list shown stays until the scan arrives";
+    settle();
+    EXPECT_EQ(rows().front(), "FACTORY:aaa");
+}
+
+TEST_F(ProfilePopup, FileProfileGoesIntoTheChosenSlotOnly)
+{
+    make(false);
+    auto state = correctionState();
+    state.setProperty("htProfile0Name", "Old P1", nullptr);
+    state.setProperty("htProfile1Ref", "avg-old", nullptr);
+    open(1);
+    EXPECT_EQ(popup->getTitleLabel().getText(), "SELECT PROFILE 2");
+    popup->handleProfileChosen(rowOf("Warm"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Warm");
+    EXPECT_EQ(state.getProperty("htProfile1Path").toString(), "Factory/Deep/Level2/Warm.csv");
+    EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "");
+    EXPECT_TRUE(state.getProperty("profile1_blob").toString().isNotEmpty());
+    EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Old P1") << "slot 0 untouched";
+    EXPECT_EQ(popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 1),
+              (std::vector<std::array<float, 3>>{{1000.0f, 20.0f, 25.0f}, {2000.0f, 30.0f, 35.0f}}));
+}
+
+TEST_F(ProfilePopup, CsvLinesAreReadStrictly)
+{
+    // Each case: rows of the file, then the points the slot receives (frequency, right, left).
+    struct Case
+    {
+        const char* name;
+        const char* rows;
+        std::vector<std::array<float, 3>> points;
+    };
+    const Case cases[] = {
+        {"Plain", "1000, 20, 25\n", {{1000.0f, 20.0f, 25.0f}}},
+        {"TwoValues", "1000,20\n2000,30,35\n", {{2000.0f, 30.0f, 35.0f}}},
+        {"Junk", "500,1,2\n1000,abc,25\n2k,3,4\n4000, 40 ,45,99\n", {{500.0f, 1.0f, 2.0f}, {4000.0f, 40.0f, 45.0f}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        popupWriteProfile(juce::String("Factory/") + c.name + ".csv", c.rows);
+    }
+    // A first line holding numbers is still the header.
+    auto headerless = HearingProfileList::libraryFolder().getChildFile("Factory/Numbers.csv");
+    headerless.replaceWithText("100,1,1\n200,2,2\n");
+    make(false);
+    open(0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        popup->showForSlot(0);
+        popup->handleProfileChosen(rowOf(c.name));
+        EXPECT_EQ(popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 0), c.points);
+    }
+    popup->showForSlot(0);
+    popup->handleProfileChosen(rowOf("Numbers"));
+    EXPECT_EQ(popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 0).size(), 1u);
+}
+
+TEST_F(ProfilePopup, FileWithoutAPointLeavesTheSlotAndShowsANotice)
+{
+    make(false);
+    auto state = correctionState();
+    state.setProperty("htProfile0Name", "Kept", nullptr);
+    state.setProperty("htProfile0Ref", "avg-kept", nullptr);
+    open(0);
+    const juce::String unreadable[] = {"Junk"};
+    for (const auto& name : unreadable)
+    {
+        popup->handleProfileChosen(rowOf(name));
+        EXPECT_TRUE(popup->isVisible()) << "nothing was chosen";
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(popup->getNoticeLabel().isVisible());
+        EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Kept");
+        EXPECT_EQ(state.getProperty("htProfile0Ref").toString(), "avg-kept");
+    }
+    // A file deleted after the scan reads the same.
+    HearingProfileList::libraryFolder().getChildFile("Factory/bass.csv").deleteFile();
+    popup->handleProfileChosen(rowOf("bass"));
+    EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Kept");
+    // Invalid rows do nothing at all.
+    popup->handleProfileChosen(-1);
+    popup->handleProfileChosen(1000);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(ProfilePopup, AverageProfileIsFetchedBeforeTheSlotChanges)
+{
+    make(true);
+    auto state = correctionState();
+    open(1);
+    state.setProperty("htProfile1Name", "Before", nullptr);
+    state.setProperty("profile1_blob", "blob-before", nullptr);
+
+    // Failure: the slot is as it was, a notice says so.
+    service->profileOk = false;
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    EXPECT_EQ(closes, 1);
+    pumpFor(30);
+    EXPECT_EQ(service->profileRequests, juce::StringArray("avg-1"));
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Before");
+    EXPECT_EQ(state.getProperty("profile1_blob").toString(), "blob-before");
+    EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "");
+    EXPECT_TRUE(popup->getNoticeLabel().isVisible());
+
+    // Success: reference, name, empty path and blob, the record installed in slot 1 only.
+    service->profileOk = true;
+    open(1);
+    EXPECT_FALSE(popup->getNoticeLabel().isVisible());
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "") << "written only once the data is in";
+    pumpFor(30);
+    EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "avg-1");
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Women 20-29");
+    EXPECT_EQ(state.getProperty("htProfile1Path").toString(), "");
+    EXPECT_EQ(state.getProperty("profile1_blob").toString(), "");
+    EXPECT_EQ(state.getProperty("htProfile0Ref").toString(), "");
+    const auto installed = popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 1);
+    ASSERT_EQ(installed.size(), 1u);
+    EXPECT_FLOAT_EQ(installed[0][1], 12.0f);
+
+    // A result arriving after the popup is gone changes nothing.
+    state.setProperty("htProfile1Name", "After", nullptr);
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    popup.reset();
+    pumpFor(30);
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "After");
+}
+
+TEST_F(ProfilePopup, TapSelectsHoldOrDoubleClickChoosesHeaderNever)
+{
+    make(false);
+    DesktopWindow window(390, 600);
+    window.root.addAndMakeVisible(*popup);
+    popup->setBounds(0, 0, 390, 600);
+    open(0);
+    auto* table = popup->getTable();
+    ASSERT_NE(table, nullptr);
+    const int headerBottom = table->getHeader().getBottom();
+    const auto rowPoint = [&](int row) {
+        return juce::Point<float>(60.0f, static_cast<float>(headerBottom + row * MobileProfilePopup::rowHeight + 10));
+    };
+    auto& gestures = popup->getTableGestures();
+    const auto press = [&](juce::Point<float> at) { gestures.mouseDown(mouseAt(*table, at)); };
+
+    // A press released early only selects.
+    press(rowPoint(1));
+    pumpFor(100);
+    gestures.mouseUp(mouseAt(*table, rowPoint(1), {}));
+    pumpFor(MobileProfilePopup::holdMs + 100);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(popup->isVisible());
+
+    // Moving 9 px cancels the hold; 8 px does not, and the held row is chosen and selected.
+    struct DragCase
+    {
+        float distance;
+        int closesAfter;
+    };
+    for (const auto drag : {DragCase{9.0f, 0}, DragCase{8.0f, 1}})
+    {
+        SCOPED_TRACE(drag.distance);
+        popup->setVisible(true);
+        press(rowPoint(1));
+        gestures.mouseDrag(mouseAt(*table, rowPoint(1).translated(drag.distance, 0.0f)));
+        pumpFor(MobileProfilePopup::holdMs + 150);
+        EXPECT_EQ(closes, drag.closesAfter);
+    }
+    EXPECT_EQ(table->getSelectedRow(), 1);
+    EXPECT_EQ(correctionState().getProperty("htProfile0Name").toString(), popup->getFilteredProfiles()[1].name);
+
+    // A press on the header never chooses.
+    popup->setVisible(true);
+    press({60.0f, static_cast<float>(headerBottom - 5)});
+    pumpFor(MobileProfilePopup::holdMs + 150);
+    EXPECT_EQ(closes, 1);
+
+    // Double click chooses at once.
+    table->getModel()->cellDoubleClicked(0, 2, mouseAt(*table, rowPoint(0)));
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(correctionState().getProperty("htProfile0Name").toString(), popup->getFilteredProfiles()[0].name);
+}
+
+TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
+{
+    make(false);
+    open(0);
+    click(popup->getCloseButton());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(closes, 1);
+
+    TargetRegistry floating(nullptr, nullptr, nullptr, nullptr);
+    popup->registerDemoTargets(floating);
+    EXPECT_NE(floating.hasTarget(MobileDemoTargetIds::Button::profilePopupClose), false);
+
+    popup->setEmbedded();
+    EXPECT_FALSE(popup->getCloseButton().isVisible());
+    EXPECT_EQ(popup->getTablePanel().getX(), 8);
+    TargetRegistry embedded(nullptr, nullptr, nullptr, nullptr);
+    popup->registerDemoTargets(embedded);
+    EXPECT_FALSE(embedded.hasTarget(MobileDemoTargetIds::Button::profilePopupClose));
+    EXPECT_TRUE(embedded.hasTarget(MobileDemoTargetIds::Panel::profilePopup));
+
+    // Embedded, the popup paints nothing of its own.
+    popup->showForSlot(0);
+    juce::Image image(juce::Image::ARGB, 390, 600, true);
+    {
+        juce::Graphics g(image);
+        popup->paint(g);
+    }
+    EXPECT_EQ(image.getPixelAt(4, 4).getAlpha(), 0);
+
+    // Swipe: outside the table always, inside only at the top of the list.
+    popup->setSize(390, 200); // fewer rows than fit, so the list scrolls
+    auto* viewport = popup->getTable()->getViewport();
+    const auto inside = popup->getTablePanel().getBounds().getCentre().toFloat();
+    EXPECT_TRUE(popup->allowsSwipeDismiss(mouseAt(*popup, inside)));
+    viewport->setViewPosition(0, 40);
+    ASSERT_GT(viewport->getViewPositionY(), 0);
+    EXPECT_FALSE(popup->allowsSwipeDismiss(mouseAt(*popup, inside)));
+    EXPECT_TRUE(popup->allowsSwipeDismiss(mouseAt(*popup, {2.0f, 2.0f})));
+
+    // The selection target: -1 with nothing selected, out-of-range values do nothing.
+    const auto& selection = MobileDemoTargetIds::Control::profilePopupSelection;
+    EXPECT_EQ(static_cast<int>(embedded.getValue(selection)), -1);
+    embedded.setValue(selection, 99);
+    embedded.setValue(selection, -2);
+    EXPECT_EQ(closes, 1);
+    embedded.setValue(selection, 0);
+    EXPECT_EQ(closes, 2);
+}
+TEST_F(ProfilePopup, ProfilesPageSlotsNamesAndTheEmbeddedChooser)
+{
+    struct NameCase
+    {
+        const char* stored;
+        const char* shown;
+    };
+    const NameCase names[] = {{"Path\\To/Name [id=anon-7]", "Name"},
+                              {"Server/synced/My test [id=srv-42]", "My test"},
+                              {"Factory\\Average", "Average"},
+                              {" [id=x]", " [id=x]"},
+                              {"A/B/", ""},
+                              {"", ""}};
+    for (const auto& c : names)
+        EXPECT_EQ(MobileProfilesPage::cleanProfileName(juce::String::fromUTF8(c.stored)), juce::String::fromUTF8(c.shown))
+            << c.stored;
+
+    auto state = correctionState();
+    state.setProperty("htProfile0Name", "Path\\To/Name [id=anon-7]", nullptr);
+    state.setProperty("htProfile1Name", "", nullptr);
+    mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
+    MobileProfilesPage page(*processor.getConvolutionTree(), mainTree(), processor.getConvolutionProcessor());
+    page.setSize(390, 600);
+    EXPECT_EQ(page.getNameLabel(0).getText(), "Name");
+    EXPECT_EQ(page.getNameLabel(1).getText(), juce::String::fromUTF8("\xe2\x80\x94"));
+    EXPECT_EQ(page.getSlotButton(1).getButtonText(), "PROFILE 2");
+    ASSERT_NE(page.getPopup(), nullptr);
+    EXPECT_TRUE(page.getPopup()->isEmbedded());
+    EXPECT_FALSE(page.getPopup()->isVisible());
+
+    std::vector<int> shown, closed;
+    page.onSlotShown = [&](int s) { shown.push_back(s); };
+    page.onProfileClosed = [&](int s) { closed.push_back(s); };
+    for (const auto& [asked, expected] : {std::pair{5, 1}, std::pair{-3, 0}, std::pair{1, 1}})
+    {
+        page.showForSlot(asked);
+        EXPECT_EQ(page.getCurrentSlot(), expected);
+        EXPECT_EQ(page.getPopup()->getSlot(), expected);
+        EXPECT_EQ(page.getSlotButton(expected).isSelected(), true);
+        EXPECT_EQ(page.getSlotButton(1 - expected).isSelected(), false);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1}));
+
+    // A slot name changed on the tree relabels at once; another property relabels nothing.
+    state.setProperty("htProfile1Name", "Factory/Warm.csv", nullptr);
+    EXPECT_EQ(page.getNameLabel(1).getText(), "Warm.csv");
+    page.getNameLabel(1).setText("marker");
+    state.setProperty("htProfile1Path", "x", nullptr);
+    EXPECT_EQ(page.getNameLabel(1).getText(), "marker");
+
+    // Choosing keeps the embedded chooser on the page and reports the slot after a posted call.
+    auto& chooser = *page.getPopup();
+    pumpUntil([&] { return !chooser.isScanPending(); });
+    const auto& rowsShown = chooser.getFilteredProfiles();
+    int warm = -1;
+    for (size_t i = 0; i < rowsShown.size(); ++i)
+        if (rowsShown[i].name == "Warm")
+            warm = static_cast<int>(i);
+    ASSERT_GE(warm, 0);
+    chooser.handleProfileChosen(warm);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(page.getNameLabel(1).getText(), "Warm");
+    EXPECT_TRUE(closed.empty());
+    pumpFor(20);
+    EXPECT_EQ(closed, (std::vector<int>{1}));
+
+    // Narrow and flat pages give zero sizes, never negative ones.
+    page.setSize(20, 6);
+    EXPECT_EQ(page.getSlotButton(0).getWidth(), 0);
+    EXPECT_EQ(page.getSlotButton(1).getWidth(), 0);
+    EXPECT_EQ(page.getPopup()->getHeight(), 0);
+}
+TEST_F(ProfilePopup, DriveRowFollowsTheSelectionAndCommitsValidDrives)
+{
+    LocalHttpServer server; // answers nothing the drive editor asks for: server edits fail
+    home.set("TESSALY_API_BASE_URL", server.baseUrl());
+    popupWriteProfile("User/Ghost [id=anon-77].csv"); // no local test behind it
+    drivetest::writeTest("a.json", R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5})");
+    drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":6.5}])");
+    make(false);
+    open(0);
+    auto* table = popup->getTable();
+    auto& editor = popup->getDriveEditor();
+
+    // The row per selection: factory disabled and empty, tests with their drive.
+    struct RowCase
+    {
+        const char* row;
+        const char* field;
+        bool enabled;
+    };
+    for (const auto& c : {RowCase{"bass", "", false}, RowCase{"Profile A", "4.5", true}, RowCase{"Studio", "6.5", true},
+                          RowCase{"zeta", "", false}})
+    {
+        SCOPED_TRACE(c.row);
+        table->selectRow(rowOf(c.row));
+        EXPECT_EQ(editor.getText(), c.field);
+        EXPECT_EQ(popup->getDriveSaveButton().isEnabled(), c.enabled);
+        EXPECT_EQ(editor.isReadOnly(), !c.enabled);
+    }
+    EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Studio"))].driveText, "6.5 dB");
+
+    // No row: the slot's drive parameter.
+    table->deselectAllRows();
+    correctionState().setProperty("htProfile0Path", "User/Profile A [id=anon-42].csv", nullptr);
+    if (auto* drive = mainTree().getParameter("htProfile0DriveDb"))
+        drive->setValueNotifyingHost(drive->convertTo0to1(3.0f));
+    popup->refreshDriveEditorState();
+    EXPECT_EQ(editor.getText(), "3.0");
+
+    // Typed texts on the local test's row.
+    struct ParseCase
+    {
+        const char* typed;
+        const char* notice; // empty: stored
+        const char* column;
+    };
+    const ParseCase parses[] = {
+        {"6.5 dB", "", "6.5 dB"},
+        {"7db", "", "7.0 dB"},
+        {"-0", "", "0.0 dB"},
+        {"-1", "profile_browser_drive_db_range_message", "0.0 dB"},
+        {"6.5.1", "profile_browser_drive_db_invalid_message", "0.0 dB"},
+        {"abc", "profile_browser_drive_db_invalid_message", "0.0 dB"},
+        {"20.1", "profile_browser_drive_db_range_message", "0.0 dB"},
+        {"20", "", "20.0 dB"},
+    };
+    table->selectRow(rowOf("Profile A"));
+    for (const auto& c : parses)
+    {
+        SCOPED_TRACE(c.typed);
+        editor.setText(c.typed, false);
+        popup->commitDriveEdit();
+        pumpUntil([&] { return !popup->isDriveEditBusy(); });
+        if (juce::String(c.notice).isEmpty())
+        {
+            EXPECT_EQ(popup->getDriveNotice(), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(popup->getDriveNotice(), nullptr);
+            EXPECT_EQ(popup->getDriveNotice()->getMessage(), LocaleManager::getInstance().getString(c.notice));
+        }
+        if (auto* notice = popup->getDriveNotice())
+        {
+            notice->onClose(); // dismissed
+            pumpUntil([&] { return popup->getDriveNotice() == nullptr; });
+        }
+        EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Profile A"))].driveText, c.column);
+    }
+
+    // Local storage failure (status 3) and server failure get their own notices; Save twice while
+    // the server edit runs starts one edit.
+    struct FailCase
+    {
+        const char* row;
+        const char* notice;
+    };
+    for (const auto& c : {FailCase{"Ghost", "profile_browser_drive_db_local_error_message"},
+                          FailCase{"Studio", "profile_browser_drive_db_server_error_message"}})
+    {
+        SCOPED_TRACE(c.row);
+        table->selectRow(rowOf(c.row));
+        editor.setText("9", false);
+        popup->commitDriveEdit();
+        const bool busy = popup->isDriveEditBusy();
+        popup->commitDriveEdit(); // ignored while busy
+        pumpUntil([&] { return !popup->isDriveEditBusy(); }, 10000);
+        ASSERT_NE(popup->getDriveNotice(), nullptr);
+        EXPECT_EQ(popup->getDriveNotice()->getMessage(), LocaleManager::getInstance().getString(c.notice));
+        if (busy)
+        {
+            EXPECT_LE(server.requests().size(), 1u);
+        }
+    }
+    EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Studio"))].driveText, "6.5 dB");
+}
+} // namespace
