@@ -1,6 +1,13 @@
 #include "mobile/pages/DspPagePreviews.h"
 
 #include "common/LocaleManager.h"
+#include "mobile/pages/DspPageAdaptDrive.h"
+#include "mobile/pages/DspPageAdvanced.h"
+#include "mobile/pages/DspPageCrossfeed.h"
+#include "mobile/pages/DspPagePostDSPEQ.h"
+#include "processor/PostDSPEQProcessor.h"
+#include "mobile/pages/MobileAccordionSection.h"
+#include "mobile/pages/MobileCrossfeedPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
@@ -36,10 +43,63 @@ public:
     const bool sheetRows;
     std::unique_ptr<MobileDspMainPanel> panel;
 };
+/** Owns the crossfeed panel beside the page that shows it, as the Sound page host does. */
+class CrossfeedPreview : public juce::Component
+{
+public:
+    explicit CrossfeedPreview(ONYRLimiterAudioProcessor& p) : panel(p.getCrossfeedTree()), page(p.getCrossfeedTree())
+    {
+        page.setCrossfeedPanel(&panel);
+        addAndMakeVisible(page);
+    }
+    void resized() override { page.setBounds(getLocalBounds()); }
+
+    MobileCrossfeedPanel panel;
+    DspPageCrossfeed page;
+};
 } // namespace
 
 namespace DspPagePreviews
 {
+std::unique_ptr<juce::Component> createCorrectiveEqPage(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<DspPagePostDSPEQ>(processor.getPostDSPTree(), processor.getPostDSPEQProcessor());
+}
+
+void fillCorrectiveEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* page = dynamic_cast<DspPagePostDSPEQ*>(&view);
+    auto* eq = processor.getPostDSPEQProcessor();
+    if (page == nullptr || eq == nullptr)
+        return;
+    const auto csv = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Studio Headphones.csv");
+    csv.replaceWithText("Frequency,Left,Right\n20,5,4.5\n60,3,2.8\n200,0.5,0.4\n1000,0,0\n2500,-2.5,-2\n"
+                        "4000,-4,-3.6\n7000,2.5,2\n10000,-1,-1.5\n16000,-5,-4.5\n20000,-7,-6.5\n");
+    if (eq->loadCorrectionFromFile(csv))
+    {
+        page->refreshStatus();
+        page->updateCurvePreview();
+    }
+    csv.deleteFile();
+}
+
+std::unique_ptr<juce::Component> createAdvancedPage(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<DspPageAdvanced>(processor.getMainTree(), processor);
+}
+
+std::unique_ptr<juce::Component> createAdaptDrivePage(ONYRLimiterAudioProcessor& processor)
+{
+    auto page = std::make_unique<DspPageAdaptDrive>(processor.getMainTree(), processor);
+    page->advancedSection->setExpanded(true);
+    return page;
+}
+
+std::unique_ptr<juce::Component> createCrossfeedPage(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<CrossfeedPreview>(processor);
+}
+
 std::unique_ptr<juce::Component> createMainPanel(ONYRLimiterAudioProcessor& processor, bool sheetRows)
 {
     return std::make_unique<MainPanelPreview>(processor, sheetRows);

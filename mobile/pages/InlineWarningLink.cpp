@@ -1,6 +1,7 @@
 #include "mobile/pages/InlineWarningLink.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ const juce::TextLayout& InlineWarningLink::layoutForWidth(float width) const
         return layout;
     const juce::Font sentenceFont(fontHeight, juce::Font::bold);
     const juce::Font linkFont(fontHeight, juce::Font::bold | juce::Font::underlined);
-    const auto danger = TemplateConstantsV2::Status::DANGER;
+    const auto danger = Theme::readableText(TemplateConstantsV2::Status::DANGER);
     auto linkColour = danger;
     if (hovered)
     {

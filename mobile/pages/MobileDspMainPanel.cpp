@@ -6,13 +6,16 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/chrome/MobileSectionLabel.h"
 #include "mobile/pages/InlineWarningLink.h"
+#include "mobile/pages/MacroDisplayNames.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
+#include "mobile/pages/MobileSheetRows.h"
 #include "presets/MobileStateXml.h"
 #include "presets/MoodSlotCache.h"
 #include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -26,7 +29,6 @@ const char* const kMoodParameters[3] = {"mobile_mood_smooth", "mobile_mood_balan
 const char* const kMoodCaptionKeys[3] = {"mobiledsp_mood_calm", "mobiledsp_mood_natural", "mobiledsp_mood_intense"};
 const char* const kMoodTooltipKeys[3] = {"tooltip_mobiledsp_mood_relaxed", "tooltip_mobiledsp_mood_balanced",
                                          "tooltip_mobiledsp_mood_energetic"};
-const char* const kMacroLabelKeys[2] = {"macro_display_drive", "macro_display_correction"};
 const char* const kListenedParameters[] = {"macro_bipolar_0",     "macro_bipolar_1",      "macro_bipolar_2",
                                            "macro_enabled",       "drive",                "macro_knob_0",
                                            "inputLevelingEnabled", "outputLevelingEnabled", "factory_drive_mode",
@@ -44,7 +46,6 @@ const char* const kSaveIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M5 3h11l5 5v11a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2zm2 2v5h9V5zm5 8a3 3 0 1 0 0 6 3 3 0 0 0 0-6z"/></svg>)";
 
 juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
-juce::String localizedMacroDisplayName(int index, const juce::String& name);
 
 // A preset name from the assignment file is used as a file name in the full-state folder only
 // when it cannot reach outside it.
@@ -469,19 +470,10 @@ void MobileDspMainPanel::syncMoodButtonsFromVTS()
 
 // ---- macro and drive state -----------------------------------------------------------------------
 
-namespace
-{
-juce::String localizedMacroDisplayName(int index, const juce::String& name)
-{
-    if (name.isNotEmpty() && name != ParameterRouter::getDefaultDisplayName(index))
-        return name;
-    return text(kMacroLabelKeys[juce::jlimit(0, 1, index)]);
-}
-} // namespace
 
 juce::String MobileDspMainPanel::getMacroOneDisplayLabel() const
 {
-    return localizedMacroDisplayName(0, mainTree.state.getProperty("macro_display_name_0").toString());
+    return MacroDisplayNames::localized(0, mainTree.state.getProperty("macro_display_name_0").toString());
 }
 
 void MobileDspMainPanel::updateSliderLabel(int macroIndex, const juce::String& displayName)
@@ -492,7 +484,7 @@ void MobileDspMainPanel::updateSliderLabel(int macroIndex, const juce::String& d
     if (macroIndex == 0)
         macroOneRow->setLabel(getMacroOneDisplayLabel());
     else if (macroIndex == 1)
-        macroTwoRow->setLabel(localizedMacroDisplayName(1, displayName));
+        macroTwoRow->setLabel(MacroDisplayNames::localized(1, displayName));
 }
 
 bool MobileDspMainPanel::isPureDriveMacro() const
@@ -840,13 +832,7 @@ void MobileDspMainPanel::applyStepperRowLayout(MobileStepperComponent* row)
         return;
     if (row == presetRow.get() && !row->presetRowLayout)
         row->setPresetRowLayout(true);
-    if (!row->rowLayout)
-    {
-        row->setRowLayout(true);
-        row->applyValueLabelStyle();
-        row->resized();
-        row->repaint();
-    }
+    MobileSheetRows::useRowStyle(*row);
     row->setRowButtonSize(0.0f);
     juce::Component::SafePointer<MobileDspMainPanel> safe(this);
     row->onExpandedChanged = [safe](MobileStepperComponent* changed, bool opened) {
@@ -857,12 +843,7 @@ void MobileDspMainPanel::applyStepperRowLayout(MobileStepperComponent* row)
 
 void MobileDspMainPanel::closeRowDescription(MobileStepperComponent& row)
 {
-    row.expanded = false;
-    row.repeatDirection = 0;
-    row.stopTimer();
-    row.minusPressed = row.plusPressed = false;
-    row.resized();
-    row.repaint();
+    MobileSheetRows::closeDescription(row);
 }
 
 void MobileDspMainPanel::handleRowExpansion(MobileStepperComponent* row, bool opened)
@@ -998,14 +979,7 @@ void MobileDspMainPanel::resized()
         if (!row->isVisible())
             continue;
         y += 8;
-        const int base = row->presetRowLayout ? 96 : 48;
-        int height = base;
-        if (row->rowLayout && row->expanded)
-        {
-            const auto* layout = row->rowDescriptionLayoutForWidth((float) (W - 24));
-            const int d = layout != nullptr ? (int) std::ceil(layout->getHeight()) + 4 : 0;
-            height = (int) std::ceil((float) (base + d + 12));
-        }
+        const int height = MobileSheetRows::rowHeight(*row, W);
         row->setBounds(15, y, W, height);
         y += height;
     }
@@ -1037,14 +1011,14 @@ void MobileDspMainPanel::paintContent(juce::Graphics& g)
         const float labelHeight = scaleLabelArea.getHeight() > 0.0f ? scaleLabelArea.getHeight() : 20.0f;
         const float labelTop = bar.getY() - labelHeight;
         g.setFont(juce::Font(14.0f));
-        g.setColour(TemplateConstantsV2::MobileUI::TEXT_WHITE_70);
+        g.setColour(Theme::readableText(TemplateConstantsV2::MobileUI::TEXT_WHITE_70));
         g.drawText(text(kMoodCaptionKeys[0]), juce::Rectangle<float>(bar.getX() - 36.0f, labelTop, 72.0f, labelHeight),
                    juce::Justification::centred, true);
-        g.setColour(TemplateConstantsV2::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xD9));
+        g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xD9), 6.0));
         g.drawText(text(kMoodCaptionKeys[1]),
                    juce::Rectangle<float>(bar.getX() + bar.getWidth() / 2.0f - 40.0f, labelTop, 80.0f, labelHeight),
                    juce::Justification::centred, true);
-        g.setColour(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9));
+        g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), 6.0));
         g.drawText(text(kMoodCaptionKeys[2]), juce::Rectangle<float>(bar.getRight() - 36.0f, labelTop, 72.0f, labelHeight),
                    juce::Justification::centred, true);
 

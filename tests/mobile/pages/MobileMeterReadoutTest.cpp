@@ -1,6 +1,7 @@
 // The level readout: value texts, the compare icon over its history, low input after a minute of
 // quiet source, bypass, and the value columns that shrink in a narrow readout.
 
+#include "common/LocaleManager.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
@@ -15,7 +16,7 @@ using namespace tessaly::test;
 
 struct ReadoutRig
 {
-    ReadoutRig() : window(300, 40), readout(processor.getMainTree(), processor)
+    ReadoutRig() : window((LocaleManager::getInstance().loadLocale("en"), 300), 40), readout(processor.getMainTree(), processor)
     {
         readout.setCaptionStripEnabled(true);
         window.root.addAndMakeVisible(readout);
