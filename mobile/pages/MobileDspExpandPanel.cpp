@@ -845,15 +845,7 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry, const s
                 auto* r = safeRow.getComponent();
                 if (panel == nullptr || !panel->sheetRowLayout || r == nullptr)
                     return;
-                const bool open = (bool) value;
-                if (r->expanded == open)
-                    return;
-                MobileSheetRows::closeDescription(*r);
-                r->expanded = open;
-                r->resized();
-                r->repaint();
-                if (r->onExpandedChanged)
-                    r->onExpandedChanged(r, open);
+                MobileSheetRows::setDescriptionOpen(*r, (bool) value);
             },
             description, "toggle");
     };

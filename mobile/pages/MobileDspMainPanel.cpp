@@ -3,6 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
+#include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "mobile/chrome/MobileSectionLabel.h"
 #include "mobile/pages/InlineWarningLink.h"
@@ -15,6 +16,7 @@
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
@@ -1093,4 +1095,137 @@ void MobileDspMainPanel::paintOverChildren(juce::Graphics& g)
                          juce::Rectangle<int>(r.getX() + 12, r.getY() + 7 + H - t, std::max(std::max(r.getWidth() - 16, 0) - 8, 0), t),
                          juce::Justification::centred, 2);
     }
+}
+
+// ---- demonstration targets -----------------------------------------------------------------------
+
+void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor)
+{
+    namespace Ids = MobileDemoTargetIds;
+    auto id = [&idFor](const juce::String& catalogueId) { return idFor ? idFor(catalogueId) : catalogueId; };
+    juce::Component::SafePointer<MobileDspMainPanel> safe(this);
+
+    MobileDemoRegistration::registerPanel(
+        registry, id(Ids::Panel::dspMain), this,
+        "VIZIZAR OROREZEDAZ: the mood row, DRIVE and CORRECTION, the limiter preset and the heat bar / meters. Lives in the "
+        "Sound-tab sheet opened from the VIZIZAR OROREZEDAZ card (or the Home tab's Hearing card).");
+    const juce::String* moodIds[3] = {&Ids::Button::moodSmooth, &Ids::Button::moodBalanced, &Ids::Button::moodAggressive};
+    for (int i = 0; i < 3; ++i)
+        MobileDemoRegistration::registerButton(
+            registry, id(*moodIds[i]), moodButtons[(size_t) i].get(),
+            [safe, i] {
+                if (auto* panel = safe.getComponent())
+                    panel->activateMood(i);
+            },
+            text(kMoodTooltipKeys[i]));
+    MobileDemoRegistration::registerButton(
+        registry, id(Ids::Button::moodSave), saveButton.get(),
+        [safe] {
+            if (auto* panel = safe.getComponent(); panel != nullptr && panel->saveButton != nullptr)
+                panel->saveButton->triggerClick();
+        },
+        text("mobiledsp_save_tap"));
+    const juce::String* saveIds[3] = {&Ids::Button::moodSaveToSmooth, &Ids::Button::moodSaveToBalanced,
+                                      &Ids::Button::moodSaveToAggressive};
+    const char* const slotNames[3] = {"Relaxed", "Balanced", "Energetic"};
+    for (int i = 0; i < 3; ++i)
+        MobileDemoRegistration::registerButton(
+            registry, id(*saveIds[i]), saveToMoodButtons[(size_t) i].get(),
+            [safe, i] {
+                auto* panel = safe.getComponent();
+                if (panel != nullptr && panel->saveArmed && panel->saveToMoodButtons[(size_t) i] != nullptr
+                    && panel->saveToMoodButtons[(size_t) i]->isVisible())
+                    panel->handleArmedMoodSelection(i);
+            },
+            juce::String("While Save is armed, store the current VIZIZAR OROREZEDAZ settings in the ") + slotNames[i]
+                + " mood slot.");
+    using Source = RegisteredTarget::VtsSource;
+    if (macroOneRow != nullptr)
+        MobileDemoRegistration::registerVtsControl(
+            registry, id(Ids::Control::macroSlider1), macroOneRow.get(), "macro_knob_0", Source::Main,
+            "Adjust DRIVE, the first VIZIZAR OROREZEDAZ row (Adaptive Drive amount; auto-gain follows it). Its label and "
+            "effect follow the current macro assignment.",
+            "slider");
+    if (macroTwoRow != nullptr)
+        MobileDemoRegistration::registerVtsControl(
+            registry, id(Ids::Control::macroSlider2), macroTwoRow.get(), "macro_knob_1", Source::Main,
+            "Adjust CORRECTION, the second VIZIZAR OROREZEDAZ row (how much of the hearing correction is applied). Its "
+            "label and effect follow the current macro assignment.",
+            "slider");
+    if (presetRow != nullptr)
+    {
+        MobileDemoRegistration::registerGetSet(
+            registry, id(Ids::Control::homePresetStepper), presetRow.get(),
+            [safe] {
+                auto* panel = safe.getComponent();
+                return panel != nullptr && panel->presetRow != nullptr ? juce::var(panel->presetRow->listIndex) : juce::var();
+            },
+            [safe](const juce::var& value) {
+                auto* panel = safe.getComponent();
+                if (panel == nullptr || panel->presetRow == nullptr)
+                    return;
+                auto& row = *panel->presetRow;
+                const int i = (int) value;
+                if (i < 0 || i >= (int) row.listEntries.size())
+                    return;
+                row.listIndex = i;
+                if (row.presetBrowserMode)
+                {
+                    if (row.presetBrowserExpanded)
+                        row.browserAllIndex = i;
+                    else
+                        row.browserAllIndex = i < (int) row.curatedIndices.size() ? row.curatedIndices[(size_t) i] : -1;
+                }
+                row.listActive = true;
+                row.updateListText();
+            },
+            "LIMITER PRESET row in VIZIZAR OROREZEDAZ: switch the current limiter preset and output-leveling mode.", "list");
+
+        RegisteredTarget pill;
+        pill.component = presetRow.get();
+        pill.vtsParamId = "outputLevelingEnabled";
+        pill.vtsSource = Source::Main;
+        pill.type = "toggle";
+        pill.description = "MODERN / CLASSICAL pill in the LIMITER PRESET row header: get/set outputLevelingEnabled (1 = MODERN).";
+        pill.boundsProvider = [row = juce::Component::SafePointer<MobileStepperComponent>(presetRow.get())] {
+            return row != nullptr ? row->modernPillBounds.getSmallestIntegerContainer() : juce::Rectangle<int>();
+        };
+        registry.registerTarget(id(Ids::Button::homePresetModern), std::move(pill));
+    }
+
+    auto registerOpen = [&](const juce::String& targetId, std::function<bool(MobileDspMainPanel&)> get,
+                            std::function<void(MobileDspMainPanel&, bool)> set, const char* description) {
+        MobileDemoRegistration::registerGetSet(
+            registry, targetId, this,
+            [safe, get] {
+                auto* panel = safe.getComponent();
+                return juce::var(panel != nullptr && get(*panel));
+            },
+            [safe, set](const juce::var& value) {
+                if (auto* panel = safe.getComponent())
+                    set(*panel, (bool) value);
+            },
+            description, "toggle");
+    };
+    registerOpen(
+        id(Ids::Control::essentialsMoodsOpen), [](MobileDspMainPanel& p) { return p.moodRowExpanded; },
+        [](MobileDspMainPanel& p, bool open) { p.setMoodRowExpanded(open); },
+        "VIZIZAR OROREZEDAZ sheet: whether the moods / save description is open.");
+    using RowMember = std::unique_ptr<MobileStepperComponent> MobileDspMainPanel::*;
+    auto rowOpen = [&](const juce::String& targetId, RowMember member, const char* description) {
+        registerOpen(
+            targetId, [member](MobileDspMainPanel& p) { return (p.*member) != nullptr && (p.*member)->expanded; },
+            [member](MobileDspMainPanel& p, bool open) {
+                if (p.sheetRowLayout && (p.*member) != nullptr)
+                    MobileSheetRows::setDescriptionOpen(*(p.*member), open);
+            },
+            description);
+    };
+    rowOpen(id(Ids::Control::essentialsDriveOpen), &MobileDspMainPanel::macroOneRow,
+            "VIZIZAR OROREZEDAZ sheet: whether the DRIVE row description is open.");
+    rowOpen(id(Ids::Control::essentialsCorrectionOpen), &MobileDspMainPanel::macroTwoRow,
+            "VIZIZAR OROREZEDAZ sheet: whether the CORRECTION row description is open.");
+    rowOpen(id(Ids::Control::essentialsPresetOpen), &MobileDspMainPanel::presetRow,
+            "VIZIZAR OROREZEDAZ sheet: whether the LIMITER PRESET row description (preset, Modern/Classical, Show all, "
+            "meters) is open.");
 }

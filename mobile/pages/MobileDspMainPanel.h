@@ -24,6 +24,7 @@
 #include <vector>
 
 class ONYRLimiterAudioProcessor;
+class TargetRegistry;
 class MobileStepperComponent;
 class ToggleIconButtonComponent;
 class InlineWarningLink;
@@ -102,6 +103,10 @@ public:
     bool isPureDriveMacro() const;
     void setMacroComponentsEnabled(bool enabled);
     void setLowDriveHintVisible(bool visible);
+
+    /** Enters the panel and its controls as demonstration targets; identifiers pass through
+        idFor when it is set. */
+    void registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor = {});
 
     /** Records where the preset row stands and stores it in the main state tree. */
     void updateStepperPosition(int index, int count);

@@ -41,4 +41,16 @@ void closeDescription(MobileStepperComponent& row)
     row.resized();
     row.repaint();
 }
+
+void setDescriptionOpen(MobileStepperComponent& row, bool open)
+{
+    if (row.expanded == open)
+        return;
+    closeDescription(row);
+    row.expanded = open;
+    row.resized();
+    row.repaint();
+    if (row.onExpandedChanged)
+        row.onExpandedChanged(&row, open);
+}
 } // namespace MobileSheetRows

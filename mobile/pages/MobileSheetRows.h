@@ -33,4 +33,8 @@ void useRowStyle(MobileStepperComponent& row);
 /** Closes the description without calling the row's callback: stops its press-and-hold repeat,
     clears its pressed buttons, lays it out again and repaints it. */
 void closeDescription(MobileStepperComponent& row);
+/** What a tap on the row's description area does, to a given state: nothing when the row is
+    already there; otherwise closeDescription's steps with the new state, then the row's
+    onExpandedChanged. */
+void setDescriptionOpen(MobileStepperComponent& row, bool open);
 } // namespace MobileSheetRows

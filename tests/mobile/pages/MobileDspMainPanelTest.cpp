@@ -3,6 +3,7 @@
 // the glows, the two layouts' geometry and calls from other threads.
 
 #include "common/LocaleManager.h"
+#include "common/MobileDemoTargetIds.h"
 #include "mobile/pages/InlineWarningLink.h"
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
@@ -14,6 +15,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -607,5 +609,80 @@ TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
     juce::AudioProcessorValueTreeState* none = nullptr;
     panel->setCorrectionState(none);
     EXPECT_EQ(panel->correctionState, nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(MobileDspMainPanel, TargetsOperateThePanelUnderAnyMapper)
+{
+    namespace Ids = MobileDemoTargetIds;
+    MainPanelRig rig;
+    for (const auto* name : {"Alpha", "Beta", "Gamma"})
+        rig.preset(name);
+    rig.writeAssignments(mainPanelSlotsJson({{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}}, "[1, 2, 3]"));
+    auto panel = rig.makePanel();
+    rig.show(*panel);
+    auto& tree = rig.processor.getMainTree();
+    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(registry);
+    panel->registerDemoTargets(registry);
+    EXPECT_EQ(registry.getTargetIds().size(), 16) << "a second registration replaces the first";
+    {
+        TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+        panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
+        const auto ids = mapped.getTargetIds();
+        EXPECT_EQ(ids.size(), 16);
+        for (const auto& id : ids)
+            EXPECT_TRUE(id.startsWith("essentials.")) << id;
+    }
+
+    std::vector<int> activated, stored;
+    panel->onMoodActivated = [&](int i) { activated.push_back(i); };
+    panel->onSaveMoodRequested = [&](int i) { stored.push_back(i); };
+    registry.trigger(Ids::Button::moodBalanced);
+    EXPECT_EQ(activated, std::vector<int>{1}) << "at once, without the hold";
+    registry.trigger(Ids::Button::moodSaveToSmooth);
+    EXPECT_TRUE(stored.empty()) << "Save is not armed";
+    registry.trigger(Ids::Button::moodSave);
+    EXPECT_TRUE(pumpUntil([&] { return panel->saveArmed; }));
+    registry.trigger(Ids::Button::moodSaveToSmooth);
+    EXPECT_EQ(stored, std::vector<int>{0});
+
+    // The preset row's setter moves the row without loading; out-of-list values do nothing.
+    auto& row = *panel->presetRow;
+    const int shown = (int) row.listEntries.size();
+    ASSERT_GE(shown, 3);
+    int loads = 0;
+    row.onListIndexChanged = [&](int, const PresetStepperEntry&) { ++loads; };
+    const int storedIndex = rig.stored("mobilePresetStepperIndex");
+    registry.setValue(Ids::Control::homePresetStepper, 2);
+    EXPECT_EQ(row.listIndex, 2);
+    registry.setValue(Ids::Control::homePresetStepper, shown);
+    registry.setValue(Ids::Control::homePresetStepper, -1);
+    EXPECT_EQ((int) registry.getValue(Ids::Control::homePresetStepper), 2);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(rig.stored("mobilePresetStepperIndex"), storedIndex);
+
+    // The pill target points at the pill only and writes output leveling.
+    registry.setValue(Ids::Button::homePresetModern, 1);
+    EXPECT_FLOAT_EQ(plainOf(tree, "outputLevelingEnabled"), 1.0f);
+    const auto pill = registry.getBounds(Ids::Button::homePresetModern, &row);
+    EXPECT_EQ(pill, row.modernPillBounds.getSmallestIntegerContainer());
+    EXPECT_LT(pill.getWidth(), row.getWidth());
+
+    // Descriptions open only in the sheet rows.
+    registry.setValue(Ids::Control::essentialsDriveOpen, true);
+    EXPECT_FALSE(panel->macroOneRow->expanded);
+    panel->setSheetRowLayout(true);
+    registry.setValue(Ids::Control::essentialsMoodsOpen, true);
+    EXPECT_TRUE(panel->moodRowExpanded);
+    registry.setValue(Ids::Control::essentialsDriveOpen, true);
+    EXPECT_TRUE(panel->macroOneRow->expanded);
+    EXPECT_FALSE((bool) registry.getValue(Ids::Control::essentialsMoodsOpen)) << "opening a row closes the moods";
+
+    panel.reset();
+    EXPECT_TRUE(registry.getValue(Ids::Control::homePresetStepper).isVoid());
+    EXPECT_FALSE((bool) registry.getValue(Ids::Control::essentialsDriveOpen));
 }
 } // namespace
