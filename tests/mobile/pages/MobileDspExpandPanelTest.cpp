@@ -9,6 +9,7 @@
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/ui/KitTestSupport.h"
@@ -274,25 +275,7 @@ TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"bypass", 1}, "b", 0.0f, 1.0f, 0.5f));
-        struct Host : juce::AudioProcessor
-        {
-            const juce::String getName() const override { return "t"; }
-            void prepareToPlay(double, int) override {}
-            void releaseResources() override {}
-            void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            double getTailLengthSeconds() const override { return 0; }
-            bool acceptsMidi() const override { return false; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram(int) override {}
-            const juce::String getProgramName(int) override { return {}; }
-            void changeProgramName(int, const juce::String&) override {}
-            void getStateInformation(juce::MemoryBlock&) override {}
-            void setStateInformation(const void*, int) override {}
-        } host;
+        BareAudioProcessor host;
         juce::AudioProcessorValueTreeState halfTree(host, nullptr, "T", std::move(layout));
         EXPECT_FALSE(DspPageAdvanced::switchOn(&halfTree, "bypass", true));
         EXPECT_TRUE(DspPageAdvanced::switchOn(&halfTree, "limiter_bypass", true));
