@@ -241,9 +241,7 @@ void DspPageAdaptDrive::configureRow(MobileStepperComponent& row, const char* de
 void DspPageAdaptDrive::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
 {
     if (opened)
-        for (auto* other : {targetRow.get(), bendRow.get(), grCountRow.get(), maxDriveRow.get()})
-            if (other != nullptr && other != row && other->expanded)
-                MobileSheetRows::closeDescription(*other);
+        MobileSheetRows::closeOthers({targetRow.get(), bendRow.get(), grCountRow.get(), maxDriveRow.get()}, row);
     relayoutAndNotify();
 }
 

@@ -217,9 +217,7 @@ void DspPagePostDSPEQ::configureRow(MobileStepperComponent& row, const juce::Str
 void DspPagePostDSPEQ::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
 {
     if (opened)
-        for (auto* other : {mixRow.get(), gainRow.get()})
-            if (other != row && other->expanded)
-                MobileSheetRows::closeDescription(*other);
+        MobileSheetRows::closeOthers({mixRow.get(), gainRow.get()}, row);
     resized();
     if (onLayoutChanged)
         onLayoutChanged();

@@ -128,9 +128,7 @@ void MobileCrossfeedPanel::configureRow(MobileStepperComponent& row)
 void MobileCrossfeedPanel::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
 {
     if (opened)
-        for (auto* other : {mixRow.get(), feedbackRow.get(), boostRow.get(), cutoffRow.get(), widthRow.get(), focusRow.get()})
-            if (other != nullptr && other != row && other->expanded)
-                MobileSheetRows::closeDescription(*other);
+        MobileSheetRows::closeOthers({mixRow.get(), feedbackRow.get(), boostRow.get(), cutoffRow.get(), widthRow.get(), focusRow.get()}, row);
     relayoutAndNotify();
 }
 

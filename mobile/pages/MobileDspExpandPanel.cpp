@@ -287,9 +287,7 @@ void MobileDspExpandPanel::setSheetRowLayout(bool enabled)
 void MobileDspExpandPanel::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
 {
     if (opened)
-        for (auto* other : {smoothRow.get(), intensityRow.get(), toggleRow.get()})
-            if (other != row && other->expanded)
-                MobileSheetRows::closeDescription(*other);
+        MobileSheetRows::closeOthers({smoothRow.get(), intensityRow.get(), toggleRow.get()}, row);
     resized();
     if (onLayoutChanged)
         onLayoutChanged();

@@ -852,9 +852,7 @@ void MobileDspMainPanel::handleRowExpansion(MobileStepperComponent* row, bool op
 {
     if (opened)
     {
-        for (auto* other : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
-            if (other != row && other->expanded)
-                closeRowDescription(*other);
+        MobileSheetRows::closeOthers({macroOneRow.get(), macroTwoRow.get(), presetRow.get()}, row);
         moodRowExpanded = false;
     }
     relayoutAndNotify();

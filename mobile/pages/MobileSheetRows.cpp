@@ -42,6 +42,13 @@ void closeDescription(MobileStepperComponent& row)
     row.repaint();
 }
 
+void closeOthers(std::initializer_list<MobileStepperComponent*> rows, const MobileStepperComponent* opened)
+{
+    for (auto* other : rows)
+        if (other != nullptr && other != opened && other->expanded)
+            closeDescription(*other);
+}
+
 void setDescriptionOpen(MobileStepperComponent& row, bool open)
 {
     if (row.expanded == open)

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
+
 class MobileStepperComponent;
 
 namespace MobileSheetRows
@@ -33,6 +35,8 @@ void useRowStyle(MobileStepperComponent& row);
 /** Closes the description without calling the row's callback: stops its press-and-hold repeat,
     clears its pressed buttons, lays it out again and repaints it. */
 void closeDescription(MobileStepperComponent& row);
+/** At most one description open: closes the others' when `opened` was opened (null rows skipped). */
+void closeOthers(std::initializer_list<MobileStepperComponent*> rows, const MobileStepperComponent* opened);
 /** What a tap on the row's description area does, to a given state: nothing when the row is
     already there; otherwise closeDescription's steps with the new state, then the row's
     onExpandedChanged. */
