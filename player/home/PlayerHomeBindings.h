@@ -118,6 +118,27 @@ private:
     const juce::Identifier profile0Name{"htProfile0Name"}, profile1Name{"htProfile1Name"};
 };
 
+/** The seven attach operations of a home page, forwarded to the page's bindings (any thread; see
+    PlayerHomeBindings). Page names this class a friend and holds its bindings as `bindings`. */
+template <typename Page>
+class PlayerHomeAttachOperations
+{
+public:
+    void setAdaptiveProcessor(ONYRLimiterAudioProcessor* processor) { target().setAdaptiveProcessor(processor); }
+    void setLimiterVTS(juce::AudioProcessorValueTreeState* tree) { target().setLimiterVTS(tree); }
+    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree) { target().setConvolutionVTS(tree); }
+    void setConvolutionProcessor(ConvolutionProcessor* processor) { target().setConvolutionProcessor(processor); }
+    void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree) { target().setCrossfeedVTS(tree); }
+    void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree) { target().setPostDSPEQVTS(tree); }
+    void setPostDSPEQProcessor(PostDSPEQProcessor* processor) { target().setPostDSPEQProcessor(processor); }
+
+protected:
+    ~PlayerHomeAttachOperations() = default;
+
+private:
+    PlayerHomeBindings& target() { return static_cast<Page&>(*this).bindings; }
+};
+
 /** The display name of a stored hearing-profile name: the part after the last slash or backslash,
     without a " [id=...]" tag that does not start the name, trimmed. */
 juce::String cleanProfileName(const juce::String& storedName);
