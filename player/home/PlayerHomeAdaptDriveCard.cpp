@@ -205,22 +205,9 @@ void PlayerHomeAdaptDriveCard::paintContent(juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    PlayerHomeCard::Model model;
-    model.style = PlayerHomeCard::Wide;
-    model.eyebrow = eyebrow;
-    model.title = title;
-    model.subtitle = subtitle;
-    model.value = statusLabel;
-    model.accented = active;
-    model.showChevron = action != 0;
-    model.artworkSize = 24.0f;
+    auto model = cardModel(PlayerHomeCard::Wide);
     model.bottomReserve = 160.0f;
     model.titleRowHeight = titleBlockHeight(w);
-    model.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
-    model.artworkPainter = [iconValue = icon, seed = accent](juce::Graphics& gg, juce::Rectangle<float> area,
-                                                             bool compact, bool dimmed) {
-        PlayerHomeCard::drawIconArtwork(gg, area, (PlayerHomeIcon) iconValue, seed, compact, dimmed);
-    };
     PlayerHomeCard::draw(g, {0.0f, 0.0f, w, h}, model);
 
     const auto ph = std::min(std::max(h - 24.0f, 0.0f), 150.0f);

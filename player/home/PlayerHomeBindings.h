@@ -13,7 +13,8 @@
 //
 // The attach operations may be called from any thread: off the message thread they post themselves
 // there, guarded by a safe pointer to the page, and do nothing once the page is gone. The page
-// owns its bindings; their destructor unregisters exactly what was registered.
+// owns its bindings; their destructor unregisters exactly what was registered, so every attached
+// tree outlives the page (as the processor outlives its editor) or is detached (null) first.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
