@@ -918,6 +918,32 @@ ARTWORK = {
     "crossfeed_bg_layer_a.png": lambda: crossfeed_accent(1520, 1354),
     "crossfeed_bg_layer_b.png": lambda: crossfeed_top(1520, 1354),
 }
+# The crossfeed factory presets: parameter-group files whose root "PARAMETERS" carries the values
+# of the crossfeed parameters in their own units (choices by index). The program installs them
+# into FACTORY/CROSSFEED of the shared crossfeed preset folder when they are missing there.
+CROSSFEED_FACTORY = {
+    "Natural-Classic [id=d0dae7b5-7dfa-48c4-ad43-e12da966b4b3].xml":
+        (60.0, 8.0, 2.0, 700, 0.0, 0.0),
+    "Natural [id=eca71e40-8b9c-41b8-9ad2-be0ba9a66537].xml":
+        (55.0, 7.5, 2.0, 650, 0.0, 0.0),
+    "Lumbrel-Classic [id=9e41ea59-f650-4a40-8a21-48605e886d53].xml":
+        (72.0, 12.0, 3.5, 900, 0.6, 0.4),
+    "Lumbrel [id=c38a886f-1a48-41e5-a123-7213ac2ff0cd].xml":
+        (70.0, 11.0, 3.0, 850, 0.5, 0.3),
+    "Default-Classic [id=2bc3c011-926c-47c2-b025-3ef92ec4319b].xml":
+        (60.0, 6.0, 2.0, 700, 0.0, 0.0),
+    "Default-Old [id=40928e30-8248-4620-9475-766d1850f2d8].xml":
+        (50.0, 6.0, 1.5, 700, 0.0, 0.0),
+}
+
+
+def crossfeed_preset(values):
+    names = ["cf_wetdry", "cf_feedback_param_db", "cf_boost_db", "cf_cutoff", "cf_focus", "cf_width"]
+    attributes = " ".join('%s="%s"' % (n, fmt(v)) for n, v in zip(names, values))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PARAMETERS parameterGroupId="crossfeed" cf_enabled="1" %s/>\n'
+            % attributes).encode("utf-8")
+
+
 FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
                   "powerful"]
 
@@ -1016,6 +1042,9 @@ def generate(out, inc_out):
         write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))
     for name, text in SVGS.items():
         write(os.path.join(out, "images", name), text)
+
+    for name, values in CROSSFEED_FACTORY.items():
+        write(os.path.join(out, "presets", "crossfeed", name), crossfeed_preset(values))
 
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
