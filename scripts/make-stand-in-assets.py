@@ -798,6 +798,50 @@ def wave_art(width, height, crest_waves):
     return png_rows(width, height, True, rows)
 
 
+def marketing_banner(width, height):
+    """The learn-more banner: the silhouette of a listener wearing headphones (band and two cups)
+    before a blue backdrop that darkens downwards."""
+    cx, cy = width // 2, int(height * 0.62)
+    head_r, band_in, band_out = height * 0.30, height * 0.36, height * 0.42
+    cup_w, cup_top, cup_bottom = height * 0.11, cy - height * 0.10, cy + height * 0.16
+    cup_x = head_r + cup_w * 0.25  # from the centre to each cup's inner edge
+    head, band, cup = (20, 28, 52), (195, 21, 255), (120, 90, 235)
+
+    def backdrop(y):
+        shade = 1.0 - 0.5 * y / max(1, height - 1)
+        return bytes(int(c * shade) for c in (40, 78, 140))
+
+    def half_width(r, dy):
+        return math.sqrt(r * r - dy * dy) if abs(dy) < r else -1.0
+
+    def spans(y):
+        """The row's painted spans, later ones over earlier ones: (x0, x1, colour)."""
+        dy = y - cy
+        out = []
+        outer, inner = half_width(band_out, dy), half_width(band_in, dy)
+        if dy <= 0 and outer >= 0:
+            if inner < 0:
+                out.append((cx - outer, cx + outer, band))
+            else:
+                out += [(cx - outer, cx - inner, band), (cx + inner, cx + outer, band)]
+        hw = half_width(head_r, dy)
+        if hw >= 0:
+            out.append((cx - hw, cx + hw, head))
+        if y >= cy + head_r * 0.8:  # the neck
+            out.append((cx - head_r * 0.55, cx + head_r * 0.55, head))
+        if cup_top <= y <= cup_bottom:
+            out += [(cx - cup_x - cup_w, cx - cup_x, cup), (cx + cup_x, cx + cup_x + cup_w, cup)]
+        return [(max(0, int(a)), min(width, int(b)), bytes(c)) for a, b, c in out if b > a]
+
+    rows = []
+    for y in range(height):
+        colours = [backdrop(y)] * width
+        for x0, x1, colour in spans(y):
+            colours[x0:x1] = [colour] * (x1 - x0)
+        rows.append(b"".join(colours))
+    return png_rows(width, height, False, rows)
+
+
 # The crossfeed picture is a dim backdrop: the same two hues, darker.
 BACKDROP_TONES = {
     "violet_dark": (22, 12, 56), "violet_light": (62, 44, 132),
@@ -906,10 +950,10 @@ def wav(seconds, sample_width, frequency):
 IMAGES = {
     # name: (width, height, alpha, colour)
     "ty_wordmark.png": (1189, 249, True, (240, 240, 250, 255)),
-    "ty_marketing.png": (900, 506, False, (30, 60, 110, 255)),
 }
 # The artwork of the painted backgrounds, in two hues with dark and light areas.
 ARTWORK = {
+    "ty_marketing.png": lambda: marketing_banner(900, 506),
     "hero_wave.png": lambda: wave_art(3510, 477, 1.5),
     "hero_wave_2.png": lambda: wave_art(2688, 721, 2.0),
     "hero_wave_3.png": lambda: wave_art(2688, 752, 1.2),
