@@ -1,0 +1,372 @@
+// The phone-style root panel on a carousel host of the test's own: its start, the active device,
+// the player expansion with a remembered module sheet, tab values outside the four, the drawer's
+// shift of the stage, the listening-setup summary from the window's device, the audio-devices
+// sheet and the drawer over it, the assistant sheet's drag filter, requests by panel id and mood
+// slots, and a teardown in which no child reaches the panel.
+
+#include "mobile/MobilePanel.h"
+#include "mobile/MobileAccountDrawerPanel.h"
+#include "mobile/MobilePreviewContent.h"
+#include "mobile/MobileScrollHost.h"
+#include "mobile/MobileSlideDrawerHost.h"
+#include "mobile/MobileTabBarPanel.h"
+#include "mobile/MobileTopBarPanel.h"
+#include "mobile/chrome/MobileStagePanel.h"
+#include "mobile/devices/MobileDevicesContentView.h"
+#include "common/PathConstants.h"
+#include "net/ClientDeviceId.h"
+#include "onboarding/SilentAudioDeviceType.h"
+#include "onboarding/StandaloneWindowLink.h"
+#include "assistant/overlay/AIOverlayPanel.h"
+#include "assistant/panel/AIChatPanel.h"
+#include "settings/devices/MobileAudioDevicesPanel.h"
+#include "tests/mobile/shell/MobileShellTestSupport.h"
+#include "tests/ui/KitTestSupport.h"
+
+using namespace tessaly::test;
+
+namespace
+{
+/** A carousel host that records what the panel asks of it. */
+struct RecordingScrollHost : MobileScrollHost
+{
+    juce::Component& getComponent() override { return component; }
+    int getCurrentPage() const override { return page; }
+    void goToPage(int p, bool) override
+    {
+        page = p;
+        if (onPageChanged)
+            onPageChanged(p);
+    }
+    void setPageDotsShown(bool shown) override { dots = shown; }
+    void setSwipePageRange(int first, int last) override { range = { first, last }; }
+    juce::String getSoundPageTitle(int p) const override { return "Page " + juce::String(p); }
+    void openModuleSheet(int module, bool animate) override
+    {
+        opened.push_back({ module, animate });
+        if (module >= 1 && module <= 5)
+        {
+            sheetOpen = true;
+            sheetPage = module + 3;
+        }
+    }
+    void openMainPanelSheet(bool) override
+    {
+        sheetOpen = true;
+        sheetPage = 3;
+    }
+    void openLibrarySheet(const juce::String& which, bool) override { librarySheets.add(which); }
+    void showProfilePopupForSlot(int slot) override { profileSlots.push_back(slot); }
+    bool isSheetOpen() const override { return sheetOpen; }
+    int getSheetPage() const override { return sheetPage; }
+    juce::Component* getSheetGuest() const override { return guest; }
+    void closeSheetNow() override
+    {
+        sheetOpen = false;
+        guest = nullptr;
+        if (auto closed = std::exchange(guestClosed, {}))
+            closed();
+    }
+    void openGuestSheet(juce::Component& g, std::function<void()> closed, std::function<bool(const juce::MouseEvent&)> filter) override
+    {
+        sheetOpen = true;
+        sheetPage = 3;
+        guest = &g;
+        guestClosed = std::move(closed);
+        dragFilter = std::move(filter);
+        ++guestOpens;
+    }
+    void setSheetFrames(juce::Component&, juce::Rectangle<int>, juce::Rectangle<int> f) override { frame = f; }
+    void setPlayerExpanded(bool expanded) override
+    {
+        playerExpanded = expanded;
+        if (expanded)
+            sheetOpen = false;
+    }
+    void setPlayerLibraryContentView(MobilePlayerContentView*) override {}
+    void setActiveDeviceName(const juce::String& name, bool local) override
+    {
+        deviceName = name;
+        deviceLocal = local;
+    }
+    void setAudioDeviceSummary(const juce::String& d, const juce::String& detail, const juce::String& status) override
+    {
+        summary = { d, detail, status };
+    }
+    void setSearchQuery(const juce::String& q) override { query = q; }
+    void registerDemoTargets(TargetRegistry&) override {}
+
+    juce::Component component;
+    int page = 0;
+    bool dots = false;
+    std::pair<int, int> range { -1, -1 };
+    std::vector<std::pair<int, bool>> opened;
+    juce::StringArray librarySheets;
+    std::vector<int> profileSlots;
+    bool sheetOpen = false;
+    int sheetPage = 3;
+    juce::Component* guest = nullptr;
+    std::function<void()> guestClosed;
+    std::function<bool(const juce::MouseEvent&)> dragFilter;
+    int guestOpens = 0;
+    juce::Rectangle<int> frame;
+    bool playerExpanded = false;
+    juce::String deviceName;
+    bool deviceLocal = true;
+    juce::StringArray summary;
+    juce::String query;
+};
+
+/** The test's standalone window: the silent device type at 48 kHz and 512 samples. */
+struct SilentWindowLink : StandaloneWindowLink
+{
+    explicit SilentWindowLink(bool withDevice = true)
+    {
+        if (!withDevice)
+            return;
+        SilentAudioDeviceType::installInto(manager);
+        auto setup = manager.getAudioDeviceSetup();
+        setup.sampleRate = 48000.0;
+        setup.bufferSize = 512;
+        manager.setAudioDeviceSetup(setup, true);
+    }
+    void addMuteInputListener(MuteInputListener*) override {}
+    void removeMuteInputListener(MuteInputListener*) override {}
+    bool isInputMuted() const override { return muted; }
+    void setInputMuted(bool value) override { muted = value; }
+    juce::AudioDeviceManager& getAudioDeviceManager() override { return manager; }
+    void showAudioSettings(juce::Component&, juce::Component::SafePointer<juce::DialogWindow>&) override {}
+    void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>&) override {}
+    void registerAudioSettingsTargets(TargetRegistry&, juce::DialogWindow*, const juce::StringArray&) override {}
+    juce::AudioDeviceManager manager;
+    bool muted = false;
+};
+
+struct MobilePanelTest : ShellRig
+{
+    MobilePanelTest()
+    {
+        MobileScrollHost::factory() = [this](juce::AudioProcessorValueTreeState&, ONYRLimiterAudioProcessor&) {
+            auto made = std::make_unique<RecordingScrollHost>();
+            host = made.get();
+            return made;
+        };
+    }
+    ~MobilePanelTest() override
+    {
+        panel.reset();
+        MobileScrollHost::factory() = {};
+    }
+    MobilePanel& build()
+    {
+        panel = std::make_unique<MobilePanel>(mainTree(), processor);
+        panel->setBounds(0, 0, 390, 844);
+        return *panel;
+    }
+    bool expandedProperty() { return (bool) mainTree().state.getProperty("player_expanded", false); }
+
+    RecordingScrollHost* host = nullptr;
+    std::unique_ptr<MobilePanel> panel;
+};
+} // namespace
+
+TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
+{
+    const struct
+    {
+        const char* name;
+        bool ownUuid;
+        juce::String shown;
+        bool local;
+    } cases[] = {
+        { "", false, juce::SystemStats::getComputerName(), true },
+        { "Desk", true, "Desk", true },
+        { "Den", false, "Den", false },
+    };
+    for (const auto& c : cases)
+    {
+        mainTree().state.setProperty("selected_device_name", c.name, nullptr);
+        mainTree().state.setProperty("selected_device_uuid", c.ownUuid ? ClientDeviceId::getOrCreate() : "other-uuid", nullptr);
+        auto& p = build();
+        EXPECT_EQ(p.getTopBar()->getActiveDeviceName(), c.shown) << c.name;
+        EXPECT_EQ(p.getTopBar()->isActiveDeviceLocal(), c.local) << c.name;
+        EXPECT_EQ(host->deviceName, c.shown);
+        EXPECT_EQ(host->deviceLocal, c.local);
+        EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Home);
+        EXPECT_EQ(host->page, 0);
+        EXPECT_EQ(host->range, std::make_pair(0, 0));
+        EXPECT_TRUE(p.getPreviewContent()->isCompactPreview());
+        EXPECT_FALSE(p.getPreviewContent()->showsOwnTabBar());
+    }
+    EXPECT_TRUE(PathConstants::getProductDirectory().getChildFile("state/player_history.json").existsAsFile())
+        << "the library screen made the state files";
+
+    EXPECT_FALSE(panel->hasCheckedMoodPresets()) << "the check is posted";
+    EXPECT_TRUE(pumpUntil([&] { return panel->hasCheckedMoodPresets(); }, 2000));
+    build();
+    panel.reset(); // destroyed before its posted jobs run: they do nothing
+    pumpFor(20);
+}
+
+TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhileExpanded)
+{
+    auto& p = build();
+    p.suspendPlayerExpand();
+    EXPECT_FALSE(p.isPlayerExpandSuspended()) << "suspending a collapsed player does nothing";
+    p.restorePlayerExpand();
+    EXPECT_FALSE(expandedProperty());
+
+    const struct
+    {
+        const char* what;
+        int collapseOnTab;
+        bool reopens;
+    } cases[] = { { "collapsed on Sound", MobileTabBarComponent::Sound, true }, { "collapsed on Home", MobileTabBarComponent::Home, false } };
+    for (const auto& c : cases)
+    {
+        p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Sound);
+        host->opened.clear();
+        host->openModuleSheet(2, true); // the module on carousel page 5
+        ASSERT_EQ(host->getSheetPage(), 5);
+        host->opened.clear();
+        p.setPlayerExpanded(true);
+        EXPECT_EQ(p.getPendingModuleSheet(), 2) << c.what;
+        EXPECT_FALSE(host->getComponent().isVisible());
+        EXPECT_TRUE(p.getStage()->isPlayerExpanded());
+        p.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(c.collapseOnTab));
+        if (c.collapseOnTab == MobileTabBarComponent::Sound)
+            EXPECT_EQ(p.getPendingModuleSheet(), 2) << "a switch to Sound keeps the pending module";
+        p.setPlayerExpanded(false);
+        EXPECT_EQ(p.getPendingModuleSheet(), 0) << c.what;
+        EXPECT_EQ((host->opened == std::vector<std::pair<int, bool>> { { 2, false } }), c.reopens) << c.what;
+        EXPECT_TRUE(host->getComponent().isVisible());
+    }
+}
+
+TEST_F(MobilePanelTest, TabsOutsideTheFourHideThePreviewAndTheHostAndTheDrawerShiftsTheStage)
+{
+    auto& p = build();
+    for (const int tab : { 4, -1 })
+    {
+        p.switchToTab(0);
+        ASSERT_TRUE(p.getPreviewContent()->isVisible());
+        p.switchToTab(tab);
+        EXPECT_FALSE(p.getPreviewContent()->isVisible()) << tab;
+        EXPECT_FALSE(host->getComponent().isVisible()) << tab;
+        EXPECT_FALSE(p.getDevicesView()->isVisible()) << tab;
+    }
+    p.switchToTab(0);
+    p.getSlideDrawerHost()->setProgress(0.5f);
+    EXPECT_EQ(p.getStage()->getX(), -169) << "travel 338, half open";
+    p.getSlideDrawerHost()->setProgress(0.0f);
+    EXPECT_EQ(p.getStage()->getX(), 0);
+}
+
+TEST_F(MobilePanelTest, ListeningSetupSummaryFromTheWindowsDevice)
+{
+    auto& p = build();
+    p.refreshPlayerHomeReadinessSummaries();
+    EXPECT_EQ(host->summary, juce::StringArray({ "", "", "" })) << "without a window the page keeps its fallbacks";
+    {
+        SilentWindowLink link;
+        StandaloneWindowLink::Scoped installed(link);
+        p.refreshPlayerHomeReadinessSummaries();
+        EXPECT_EQ(host->summary[1], "48.0 kHz / 512 samples / input active");
+        EXPECT_EQ(host->summary[2], "Ready");
+        link.muted = true;
+        p.refreshPlayerHomeReadinessSummaries();
+        EXPECT_EQ(host->summary[1], "48.0 kHz / 512 samples / input muted");
+    }
+    {
+        SilentWindowLink noDevice(false);
+        StandaloneWindowLink::Scoped installed(noDevice);
+        p.refreshPlayerHomeReadinessSummaries();
+        EXPECT_EQ(host->summary[1], "Audio output selected for local playback.");
+        EXPECT_EQ(host->summary[2], "Select");
+    }
+}
+
+TEST_F(MobilePanelTest, AudioDevicesSheetTogglesAndTheDrawerOverItLeavesThePlayerCollapsed)
+{
+    auto& p = build();
+    auto& sheet = *p.getAudioDevicesPanel();
+    p.setPlayerExpanded(true);
+    p.showMobileAudioDevicesPanel();
+    EXPECT_TRUE(sheet.isSheetShown());
+    EXPECT_FALSE(expandedProperty()) << "the first press collapses the player";
+    EXPECT_TRUE(p.isPlayerExpandSuspended());
+    p.showMobileAudioDevicesPanel();
+    EXPECT_TRUE(pumpUntil([&] { return expandedProperty(); }, 3000)) << "the second slides out and expands again";
+    EXPECT_FALSE(sheet.isSheetShown());
+
+    p.setPlayerExpanded(true);
+    p.showMobileAudioDevicesPanel();
+    ASSERT_FALSE(expandedProperty());
+    p.showAccountDrawer(MobileAccountContentView::account);
+    EXPECT_FALSE(sheet.isSheetShown()) << "hidden at once";
+    EXPECT_TRUE(p.getSlideDrawerHost()->isDrawerOpen());
+    pumpFor(50);
+    EXPECT_FALSE(expandedProperty()) << "the player stays collapsed under the drawer";
+    p.hideAccountDrawer();
+    EXPECT_FALSE(expandedProperty()) << "the suspension was dropped";
+}
+
+TEST_F(MobilePanelTest, AssistantSheetChatDragsNeverMoveIt)
+{
+    auto& p = build();
+    p.setPlayerExpanded(true);
+    p.openMobileAIPanel();
+    ASSERT_EQ(host->guest, p.getAIOverlay());
+    EXPECT_FALSE(expandedProperty());
+    p.openMobileAIPanel();
+    EXPECT_EQ(host->guestOpens, 1) << "already the guest: shown again without reopening";
+
+    auto* chat = p.getAIOverlay()->getChatPanel();
+    ASSERT_NE(chat, nullptr);
+    juce::Component* inside = chat->getNumChildComponents() > 0 ? chat->getChildComponent(0) : chat;
+    for (auto* on : { (juce::Component*) chat, inside })
+        EXPECT_FALSE(host->dragFilter(mouseAt(*on, { 5, 5 }))) << "a drag in the chat";
+    EXPECT_TRUE(host->dragFilter(mouseAt(*p.getAIOverlay(), { 2, 2 }))) << "a drag on the sheet's header";
+
+    host->closeSheetNow();
+    EXPECT_TRUE(expandedProperty()) << "closing the assistant expands the player again";
+}
+
+TEST_F(MobilePanelTest, PanelIdsMoodSlotsAndDevicesToggle)
+{
+    auto& p = build();
+    int hearingTests = 0;
+    p.onOpenHearingTest = [&] { ++hearingTests; };
+    for (const char* id : { "panel.presets", "panel.hearingProfiles", "panel.unknown", "panel.hearingTest" })
+        processor.onOpenPanelRequested(id);
+    EXPECT_EQ(host->librarySheets, juce::StringArray({ "presets", "profiles" }));
+    EXPECT_EQ(hearingTests, 1);
+
+    for (const int slot : { 0, 4 })
+    {
+        std::optional<bool> answer;
+        p.regenerateMoodSlot(slot, [&](bool ok) { answer = ok; });
+        ASSERT_TRUE(answer.has_value()) << "answered at once for slot " << slot;
+        EXPECT_FALSE(*answer);
+    }
+
+    p.getTopBar()->onDevicesToggled();
+    EXPECT_TRUE(p.getDevicesView()->isVisible());
+    EXPECT_TRUE(p.getTopBar()->isDevicesOverlayVisible());
+    p.getTopBar()->onDevicesToggled();
+    EXPECT_FALSE(p.getDevicesView()->isVisible());
+    EXPECT_FALSE(p.getTopBar()->isDevicesOverlayVisible());
+}
+
+TEST_F(MobilePanelTest, TeardownLeavesNoChildACallbackIntoThePanel)
+{
+    auto& p = build();
+    p.setPlayerExpanded(true);
+    p.openMobileAIPanel();
+    p.showAccountDrawer(MobileAccountContentView::settings);
+    p.showMobileAudioDevicesPanel();
+    EXPECT_TRUE((bool) processor.onOpenPanelRequested);
+    panel.reset(); // with the assistant in the sheet, the drawer and the sheet on their way
+    EXPECT_FALSE((bool) processor.onOpenPanelRequested) << "the processor's panel request is emptied";
+    pumpFor(400); // timers and posted calls of the children find nothing to call
+}
