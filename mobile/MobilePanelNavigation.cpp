@@ -24,7 +24,10 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/MobileTopSafeArea.h"
 
 namespace
 {
@@ -364,25 +367,140 @@ void MobilePanel::showPlaylistOptionsMenu()
 
 void MobilePanel::registerDemoTargets(TargetRegistry& registry)
 {
+    namespace Ids = MobileDemoTargetIds;
     demoTargetRegistry = &registry;
-    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::mobile, this,
-                                          "Phone-style layout with top bar, carousel, preview strip and tab bar.");
+    MobileDemoRegistration::registerPanel(
+        registry, Ids::Panel::mobile, this,
+        "Top-level mobile editor surface that owns the stage, scroll host, preview strip, overlays, and mobile state targets.");
+    MobileDemoRegistration::registerPanel(registry, Ids::Panel::stage, stage.get(),
+                                          "Column of the mobile layout's rows: safe areas, top bar, pages, preview and tab bar.");
+    MobileDemoRegistration::registerPanel(registry, Ids::Panel::topSafe, topSafeArea.get(),
+                                          "Top safe area of the mobile layout with the output-volume strip.");
     if (topBar != nullptr)
         topBar->registerDemoTargets(registry);
     if (scrollPanel != nullptr)
         scrollPanel->registerDemoTargets(registry);
-    if (previewContent != nullptr)
-        previewContent->registerDemoTargets(registry);
     if (tabBarPanel != nullptr)
         tabBarPanel->registerDemoTargets(registry);
+    if (playerContentView != nullptr)
+    {
+        MobileDemoRegistration::registerPanel(registry, Ids::Panel::player, playerContentView.get(),
+                                              "Mobile library screen with its landing page, queue, tracks and playlists.");
+        playerContentView->createSubViewsIfNeeded();
+    }
     if (devicesView != nullptr)
         devicesView->registerDemoTargets(registry);
+    MobileDemoRegistration::registerPanel(registry, Ids::Panel::hearing, hearingView.get(),
+                                          "Hearing overview describing the hearing test, the device setup and the learning material.");
+    if (accountDrawerPanel != nullptr && drawerOpenOrMoving())
+    {
+        accountDrawerPanel->getAccountTopBar().registerDemoTargets(registry);
+        if (auto* content = accountDrawerPanel->getContentView())
+            content->registerDemoTargets(registry);
+    }
+    if (previewContent != nullptr)
+        previewContent->registerDemoTargets(registry);
+    MobileDemoRegistration::registerPanel(registry, Ids::Panel::audioDevicesSheet, mobileAudioDevicesPanel.get(),
+                                          "Mobile audio devices sheet with the output device and system volume.");
+    if (bottomSafeArea != nullptr)
+    {
+        MobileDemoRegistration::registerPanel(registry, Ids::Panel::bottomSafe, bottomSafeArea.get(),
+                                              "Bottom safe area of the mobile layout with the editor-mode selector.");
+        if (auto* selector = bottomSafeArea->getSelector())
+        {
+            const auto weak = juce::Component::SafePointer<RoundedDropDownContainer>(selector);
+            MobileDemoRegistration::registerGetSet(
+                registry, Ids::Control::editorMode, selector,
+                [weak]() -> juce::var {
+                    if (auto* live = weak.getComponent())
+                        return live->getComboBox().getSelectedItemIndex();
+                    return {};
+                },
+                [weak](const juce::var& value) {
+                    auto* live = weak.getComponent();
+                    if (live == nullptr)
+                        return;
+                    const int items = live->getComboBox().getNumItems();
+                    const int index = items < 2 ? 0 : juce::jlimit(0, items - 1, (int) value);
+                    live->setSelectedItemIndex(index, juce::sendNotification);
+                    live->refreshThemeColours();
+                    juce::MessageManager::callAsync([weak] {
+                        if (auto* again = weak.getComponent())
+                            again->refreshThemeColours();
+                    });
+                },
+                "Editor mode selector shown in the mobile bottom safe area on supported platforms.", "comboBox");
+        }
+    }
+
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
     MobileDemoRegistration::registerState(
-        registry, "simple.state.playerExpanded",
+        registry, Ids::State::carouselPage,
+        [safe]() -> juce::var {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->scrollPanel == nullptr)
+                return 0;
+            auto& host = *panel->scrollPanel;
+            if (host.isSheetOpen() && host.getSheetPage() >= 4)
+                return host.getSheetPage();
+            return std::max(host.getCurrentPage(), 0);
+        },
+        [safe](const juce::var& value) {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->scrollPanel == nullptr)
+                return;
+            auto& host = *panel->scrollPanel;
+            const int page = (int) value;
+            if (page > 3)
+            {
+                host.goToPage(3, false);
+                host.openModuleSheet(page - 3, true);
+                return;
+            }
+            if (host.isSheetOpen())
+                host.closeSheetNow();
+            host.goToPage(page, true);
+        });
+    const auto aiShown = [](MobilePanel& panel) {
+        return panel.aiOverlay != nullptr && panel.scrollPanel != nullptr && panel.scrollPanel->isSheetOpen()
+               && panel.scrollPanel->getSheetGuest() == panel.aiOverlay.get();
+    };
+    MobileDemoRegistration::registerState(
+        registry, Ids::State::aiPanelVisible,
+        [safe, aiShown]() -> juce::var { return safe != nullptr && aiShown(*safe) ? 1.0 : 0.0; },
+        [safe, aiShown](const juce::var& value) {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->aiOverlay == nullptr)
+                return;
+            const bool want = (double) value >= 0.5;
+            if (want && !aiShown(*panel))
+                panel->openMobileAIPanel();
+            else if (!want && aiShown(*panel))
+                panel->scrollPanel->closeGuestSheet(*panel->aiOverlay, true);
+        });
+    MobileDemoRegistration::registerState(
+        registry, Ids::State::syncPanelVisible,
+        [safe]() -> juce::var { return safe != nullptr && safe->syncPanel != nullptr && safe->syncPanel->isPanelShown() ? 1.0 : 0.0; },
+        [safe](const juce::var& value) {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->syncPanel == nullptr)
+                return;
+            const bool want = (double) value >= 0.5;
+            if (want && !panel->syncPanel->isPanelShown())
+            {
+                panel->closeAssistantOverlay();
+                panel->syncPanel->show((bool) panel->valueTreeState.state.getProperty("cloud_sync_mode", true));
+            }
+            else if (!want && panel->syncPanel->isPanelShown())
+            {
+                panel->syncPanel->hide();
+            }
+        });
+    MobileDemoRegistration::registerState(
+        registry, Ids::State::playerExpanded,
         [safe]() -> juce::var { return safe != nullptr && safe->isPlayerExpanded() ? 1.0 : 0.0; },
         [safe](const juce::var& value) {
             if (auto* panel = safe.getComponent())
-                panel->setPlayerExpanded((double) value > 0.5);
+                panel->setPlayerExpanded((double) value >= 0.5);
         });
 }

@@ -41,6 +41,8 @@ public:
     virtual juce::Component* getSheetGuest() const = 0;
     /** Closes the sheet at once (no slide). */
     virtual void closeSheetNow() = 0;
+    /** Closes the sheet when it holds that guest: at once, or sliding out when animate is set. */
+    virtual void closeGuestSheet(juce::Component& guest, bool animate) = 0;
     /** Shows a component of the owner's in the sheet like a page; closed is told when the sheet
         has closed; dragFilter answers whether a press may start a dismiss drag. */
     virtual void openGuestSheet(juce::Component& guest, std::function<void()> closed,

@@ -22,6 +22,12 @@
 #include "settings/devices/MobileAudioDevicesPanel.h"
 #include "tests/mobile/shell/MobileShellTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
+#include "mobile/chrome/MobileClock.h"
+#include "mobile/chrome/MobileHearingContentView.h"
+#include "mobile/sync/SyncPanel.h"
+#include "player/mobile/MobilePlayerContentView.h"
+#include "ui/theme/ColorPanel.h"
+#include "common/MobileDemoTargetIds.h"
 
 using namespace tessaly::test;
 
@@ -34,7 +40,8 @@ struct RecordingScrollHost : MobileScrollHost
     int getCurrentPage() const override { return page; }
     void goToPage(int p, bool) override
     {
-        page = p;
+        page = juce::jlimit(std::min(range.first, range.second) < 0 ? 0 : std::min(range.first, range.second),
+                            std::max(range.first, range.second) < 0 ? 3 : std::max(range.first, range.second), p);
         if (onPageChanged)
             onPageChanged(p);
     }
@@ -66,6 +73,11 @@ struct RecordingScrollHost : MobileScrollHost
         guest = nullptr;
         if (auto closed = std::exchange(guestClosed, {}))
             closed();
+    }
+    void closeGuestSheet(juce::Component& g, bool) override
+    {
+        if (sheetOpen && guest == &g)
+            closeSheetNow();
     }
     void openGuestSheet(juce::Component& g, std::function<void()> closed, std::function<bool(const juce::MouseEvent&)> filter) override
     {
@@ -235,7 +247,9 @@ TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhile
         EXPECT_TRUE(p.getStage()->isPlayerExpanded());
         p.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(c.collapseOnTab));
         if (c.collapseOnTab == MobileTabBarComponent::Sound)
+        {
             EXPECT_EQ(p.getPendingModuleSheet(), 2) << "a switch to Sound keeps the pending module";
+        }
         p.setPlayerExpanded(false);
         EXPECT_EQ(p.getPendingModuleSheet(), 0) << c.what;
         EXPECT_EQ((host->opened == std::vector<std::pair<int, bool>> { { 2, false } }), c.reopens) << c.what;
@@ -369,4 +383,179 @@ TEST_F(MobilePanelTest, TeardownLeavesNoChildACallbackIntoThePanel)
     panel.reset(); // with the assistant in the sheet, the drawer and the sheet on their way
     EXPECT_FALSE((bool) processor.onOpenPanelRequested) << "the processor's panel request is emptied";
     pumpFor(400); // timers and posted calls of the children find nothing to call
+}
+
+TEST_F(MobilePanelTest, EveryNavigationCallbackLeadsWhereItShould)
+{
+    struct Counts
+    {
+        int hearingTest = 0, onboarding = 0, learn = 0, cloudSync = 0;
+    };
+    using Check = std::function<void(MobilePanel&, RecordingScrollHost&, const Counts&)>;
+    const struct
+    {
+        const char* what;
+        std::function<void(MobilePanel&, RecordingScrollHost&)> raise;
+        Check check;
+    } cases[] = {
+        { "hearing-test button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onHearingTestRequested(); },
+          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
+        { "setup button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onOnboardingRequested(); },
+          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.onboarding, 1); } },
+        { "learn button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onLearnRequested(); },
+          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
+        { "home learn card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.learn(); },
+          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
+        { "account button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onAccountRequested(); },
+          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
+              EXPECT_TRUE(p.getSlideDrawerHost()->isDrawerOpen());
+              EXPECT_EQ(p.getAccountDrawerPanel()->getRequestedSubView(), 0);
+          } },
+        { "factory-drive warning link", [](MobilePanel&, RecordingScrollHost& h) { h.onSettingsRequested(); },
+          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
+              EXPECT_TRUE(p.getSlideDrawerHost()->isDrawerOpen());
+              EXPECT_EQ(p.getAccountDrawerPanel()->getRequestedSubView(), 1);
+          } },
+        { "preset name", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onPresetsRequested(); },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.librarySheets, juce::StringArray("presets")); } },
+        { "profile slot P2", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onProfileSlotRequested(1); },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.profileSlots, std::vector<int> { 1 }); } },
+        { "search text", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onSearchQueryChanged("bach"); },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.query, "bach"); } },
+        { "search dismissed",
+          [](MobilePanel& p, RecordingScrollHost&) {
+              p.getTopBar()->onSearchQueryChanged("bach");
+              p.getTopBar()->onSearchDismissed();
+          },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_TRUE(h.query.isEmpty()); } },
+        { "hearing request", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onHearingRequested(); },
+          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
+              EXPECT_TRUE(p.getHearingView()->isVisible());
+              EXPECT_FALSE(p.getPreviewContent()->isVisible());
+              EXPECT_FALSE(h.getComponent().isVisible());
+          } },
+        { "queue button", [](MobilePanel& p, RecordingScrollHost&) { p.getPreviewContent()->onQueueRequested(); },
+          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
+              EXPECT_EQ(p.getTabBarPanel()->getTabBar().getSelectedTab(), MobileTabBarComponent::Library);
+              EXPECT_EQ(h.page, 1);
+              EXPECT_EQ(p.getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
+              EXPECT_TRUE(p.getPlayerContentView()->getBackStack().empty());
+          } },
+        { "Sound home module row", [](MobilePanel&, RecordingScrollHost& h) { h.onOpenModule(4); },
+          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
+              EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Sound);
+              EXPECT_EQ(h.page, 3);
+              EXPECT_TRUE(h.dots);
+              EXPECT_EQ(h.opened, (std::vector<std::pair<int, bool>> { { 4, true } }));
+          } },
+        { "home crossfeed card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.crossfeed(); },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) {
+              EXPECT_EQ(h.opened, (std::vector<std::pair<int, bool>> { { 4, false } }));
+          } },
+        { "home hearing card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.hearingPersonalization(); },
+          [](MobilePanel&, RecordingScrollHost& h, const Counts&) {
+              EXPECT_TRUE(h.sheetOpen);
+              EXPECT_EQ(h.sheetPage, 3) << "the main page in the sheet";
+          } },
+        { "listening action", [](MobilePanel&, RecordingScrollHost& h) { h.onLibraryTabRequested(); },
+          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
+              EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Library);
+          } },
+        { "sync request twice",
+          [](MobilePanel& p, RecordingScrollHost&) {
+              p.getTopBar()->onSyncRequested();
+              EXPECT_TRUE(p.getSyncPanel()->isPanelShown());
+              p.getTopBar()->onSyncRequested();
+          },
+          [](MobilePanel& p, RecordingScrollHost&, const Counts& n) {
+              EXPECT_FALSE(p.getSyncPanel()->isPanelShown());
+              EXPECT_EQ(n.cloudSync, 0) << "the panel's own sync screen serves it";
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& p = build();
+        Counts counts;
+        p.onOpenHearingTest = [&] { ++counts.hearingTest; };
+        p.onOpenOnboarding = [&] { ++counts.onboarding; };
+        p.onOpenLearn = [&] { ++counts.learn; };
+        p.onOpenCloudSync = [&] { ++counts.cloudSync; };
+        host->opened.clear();
+        c.raise(p, *host);
+        c.check(p, *host, counts);
+    }
+}
+
+TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
+{
+    auto& p = build();
+    p.registerDemoTargets(registry);
+    namespace Ids = MobileDemoTargetIds;
+    EXPECT_EQ(registry.getComponent(Ids::Panel::mobile), &p);
+    EXPECT_EQ(registry.getComponent(Ids::Panel::tabBar), p.getTabBarPanel()) << "the row's tab bar, not the preview's";
+    EXPECT_TRUE(registry.hasTarget(Ids::Panel::topBar));
+    EXPECT_TRUE(registry.hasTarget(Ids::Panel::preview));
+    EXPECT_TRUE(registry.hasTarget(Ids::Control::editorMode));
+    EXPECT_FALSE(registry.hasTarget(Ids::Button::previewCollapse)) << "collapsed while registering";
+
+    host->range = { 0, 3 };
+    const struct
+    {
+        double set;
+        int page;
+        std::vector<std::pair<int, bool>> opened;
+        bool sheetOpen;
+        int readBack;
+    } cases[] = {
+        { 6, 3, { { 3, true } }, true, 6 },
+        { 9, 3, { { 6, true } }, false, 3 },
+        { -2, 0, {}, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        host->openModuleSheet(1, false);
+        host->opened.clear();
+        if (c.set == 9)
+            host->sheetOpen = false;
+        ASSERT_TRUE(registry.setValue(Ids::State::carouselPage, c.set));
+        EXPECT_EQ(host->page, c.page) << c.set;
+        EXPECT_EQ(host->opened, c.opened) << c.set;
+        EXPECT_EQ(host->sheetOpen, c.sheetOpen) << c.set;
+        EXPECT_EQ((int) registry.getValue(Ids::State::carouselPage), c.readBack) << c.set;
+    }
+
+    auto& sync = *p.getSyncPanel();
+    registry.setValue(Ids::State::syncPanelVisible, 0.4);
+    EXPECT_FALSE(sync.isPanelShown()) << "0.4 while hidden does nothing";
+    registry.setValue(Ids::State::syncPanelVisible, 1.0);
+    EXPECT_TRUE(sync.isPanelShown());
+    registry.setValue(Ids::State::syncPanelVisible, 1.0);
+    EXPECT_TRUE(sync.isPanelShown()) << "1 while shown does nothing";
+    registry.setValue(Ids::State::aiPanelVisible, 0.0);
+    EXPECT_EQ(host->guestOpens, 0) << "0 while the assistant is away does nothing";
+
+    registry.setValue(Ids::State::playerExpanded, 1.0);
+    EXPECT_TRUE(expandedProperty());
+    EXPECT_EQ((double) registry.getValue(Ids::State::playerExpanded), 1.0);
+    p.registerDemoTargets(registry);
+    EXPECT_TRUE(registry.hasTarget(Ids::Button::previewCollapse)) << "registered while expanded";
+}
+
+TEST_F(MobilePanelTest, ThemeEditorOnlyWhileTheDrawerIsOpenAndOverItsContent)
+{
+    auto& p = build();
+    p.showColorPanelOverlay();
+    EXPECT_EQ(p.getColorPanel(), nullptr) << "the drawer is closed";
+    MobileClock::Manual clock;
+    p.showAccountDrawer(MobileAccountContentView::settings);
+    p.getSlideDrawerHost()->setProgress(1.0f);
+    p.showColorPanelOverlay();
+    ASSERT_NE(p.getColorPanel(), nullptr);
+    EXPECT_TRUE(p.getColorPanel()->isVisible());
+    EXPECT_TRUE(p.getColorPanel()->isCompactLayout());
+    auto* content = p.getAccountDrawerPanel()->getContentView();
+    EXPECT_EQ(p.getColorPanel()->getBounds(), p.getLocalArea(content->getParentComponent(), content->getBounds()));
+    p.hideAccountDrawer();
+    EXPECT_FALSE(p.getColorPanel()->isVisible()) << "every drawer close hides it";
 }

@@ -55,10 +55,14 @@ TEST_F(TopBarPanelTest, OneStripPerTabAndTheDeviceLineOnlyOnHomeAndSound)
                                         (juce::Component*) bar.getSearchStrip(), (juce::Component*) bar.getSoundStrip() })
             EXPECT_EQ(strip->isVisible(), strip == c.strip) << "tab " << (int) c.tab;
         if (c.strip != nullptr)
+        {
             EXPECT_EQ(c.strip->getBounds(), juce::Rectangle<int>(4, 4, 382, 80));
+        }
         EXPECT_EQ(bar.getActiveDeviceLinkArea().isVisible(), c.deviceLine) << "tab " << (int) c.tab;
         if (!c.deviceLine)
+        {
             EXPECT_EQ(bar.getActiveDeviceLinkArea().getBounds(), juce::Rectangle<int>()) << "tab " << (int) c.tab;
+        }
     }
 
     bar.setActiveTab(Tab::Home);
