@@ -1,6 +1,10 @@
 #include "mobile/MobileShellPreviews.h"
 
+#include "account/inbox/InboxRegistry.h"
+#include "mobile/MobileAccountDrawerPanel.h"
+#include "mobile/MobilePanel.h"
 #include "mobile/MobilePreviewContent.h"
+#include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
 #include "mobile/chrome/MobileHearingContentView.h"
@@ -23,7 +27,61 @@ struct PreviewStripBackdrop : PreviewBackdrop
     ~PreviewStripBackdrop() override { state.setProperty("player_expanded", false, nullptr); }
     juce::ValueTree state;
 };
+/** The state properties a picture changes are put back when it is done (the processor is shared). */
+struct PanelBackdrop : PreviewBackdrop
+{
+    PanelBackdrop(ONYRLimiterAudioProcessor& owner, int panelVariant)
+        : PreviewBackdrop(390, 844), state(owner.getMainTree().state), variant(panelVariant)
+    {
+        for (const char* id : { "player_expanded", "cloud_sync_mode", "selected_device_name" })
+            saved.set(id, state.getProperty(id));
+        state.setProperty("cloud_sync_mode", false, nullptr);
+        state.setProperty("player_expanded", variant == 5, nullptr);
+    }
+    ~PanelBackdrop() override
+    {
+        if (auto* panel = find<MobilePanel>())
+            panel->setVisible(false);
+        for (const auto& entry : saved)
+            state.setProperty(entry.name, entry.value, nullptr);
+    }
+    juce::ValueTree state;
+    juce::NamedValueSet saved;
+    int variant;
+};
 } // namespace
+
+std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
+{
+    auto backdrop = std::make_unique<PanelBackdrop>(processor, variant);
+    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.getMainTree(), processor));
+    if (variant >= 1 && variant <= 3)
+        panel.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(variant));
+    if (variant == 4)
+    {
+        panel.showAccountDrawer(MobileAccountContentView::account);
+        panel.getSlideDrawerHost()->setProgress(1.0f);
+    }
+    return backdrop;
+}
+
+void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* backdrop = dynamic_cast<PanelBackdrop*>(&view);
+    auto* panel = backdrop != nullptr ? backdrop->find<MobilePanel>() : nullptr;
+    if (panel == nullptr)
+        return;
+    panel->showActiveDevice("Studio MacBook", true);
+    if (auto* registry = processor.getInboxRegistry())
+    {
+        Inbox::Message message;
+        message.slug = "demo-welcome";
+        message.title = "Welcome to your personal sound";
+        registry->displayMessages = { message };
+        if (auto* drawer = panel->getAccountDrawerPanel())
+            drawer->getAccountTopBar().followInbox(registry);
+    }
+}
 
 std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& processor, int tab)
 {
