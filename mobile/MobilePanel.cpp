@@ -21,6 +21,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 
@@ -323,14 +324,8 @@ void MobilePanel::showActiveDeviceFromState()
 
 void MobilePanel::showActiveDevice(const juce::String& name, bool isLocal)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this), name, isLocal] {
-            if (auto* panel = safe.getComponent())
-                panel->showActiveDevice(name, isLocal);
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](auto& panel) { panel.showActiveDevice(name, isLocal); }, false))
         return;
-    }
     if (scrollPanel != nullptr)
         scrollPanel->setActiveDeviceName(name, isLocal);
     if (topBar != nullptr)
@@ -416,14 +411,8 @@ void MobilePanel::sendAssistantRequest(const juce::String& request)
 
 void MobilePanel::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this)] {
-            if (auto* panel = safe.getComponent())
-                panel->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.localeChanged(); }, false))
         return;
-    }
     refreshPlayerHomeReadinessSummaries();
 }
 

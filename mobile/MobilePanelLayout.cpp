@@ -20,6 +20,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 
@@ -248,14 +249,8 @@ void MobilePanel::positionMobileSyncPanel()
 
 void MobilePanel::switchToTab(int tab)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this), tab] {
-            if (auto* panel = safe.getComponent())
-                panel->switchToTab(tab);
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [tab](auto& panel) { panel.switchToTab(tab); }, false))
         return;
-    }
     if (scrollPanel != nullptr)
         scrollPanel->getComponent().setVisible(false);
     if (scrollPlaceholder != nullptr)

@@ -13,17 +13,12 @@
 #include "mobile/sync/SyncPanel.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 void MobilePanel::showAccountDrawer(MobileAccountContentView::SubView view)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this), view] {
-            if (auto* panel = safe.getComponent())
-                panel->showAccountDrawer(view);
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [view](auto& panel) { panel.showAccountDrawer(view); }, false))
         return;
-    }
     if (slideDrawerHost == nullptr || accountDrawerPanel == nullptr)
         return;
     if (drawerOpenOrMoving())
@@ -62,14 +57,8 @@ void MobilePanel::hideAccountDrawer()
 
 void MobilePanel::showColorPanelOverlay()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this)] {
-            if (auto* panel = safe.getComponent())
-                panel->showColorPanelOverlay();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.showColorPanelOverlay(); }, false))
         return;
-    }
     if (!drawerOpenOrMoving() || accountDrawerPanel == nullptr)
         return;
     if (colorPanel == nullptr)
@@ -98,14 +87,8 @@ void MobilePanel::showColorPanelOverlay()
 
 void MobilePanel::showMobileAudioDevicesPanel()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this)] {
-            if (auto* panel = safe.getComponent())
-                panel->showMobileAudioDevicesPanel();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.showMobileAudioDevicesPanel(); }, false))
         return;
-    }
     if (mobileAudioDevicesPanel == nullptr)
         return;
     if (mobileAudioDevicesPanel->isSheetShown())
@@ -127,14 +110,8 @@ void MobilePanel::showMobileAudioDevicesPanel()
 
 void MobilePanel::hideMobileAudioDevicesPanel(bool immediate, bool restore)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobilePanel>(this), immediate, restore] {
-            if (auto* panel = safe.getComponent())
-                panel->hideMobileAudioDevicesPanel(immediate, restore);
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [immediate, restore](auto& panel) { panel.hideMobileAudioDevicesPanel(immediate, restore); }, false))
         return;
-    }
     if (mobileAudioDevicesPanel == nullptr)
         return;
     if (!restore)

@@ -28,6 +28,10 @@
 #include "player/mobile/MobilePlayerContentView.h"
 #include "ui/theme/ColorPanel.h"
 #include "common/MobileDemoTargetIds.h"
+#include "net/AppState.h"
+#include "net/TaskManager.h"
+#include "net/TempSession.h"
+#include "tests/support/LocalHttpServer.h"
 
 using namespace tessaly::test;
 
@@ -558,4 +562,100 @@ TEST_F(MobilePanelTest, ThemeEditorOnlyWhileTheDrawerIsOpenAndOverItsContent)
     EXPECT_EQ(p.getColorPanel()->getBounds(), p.getLocalArea(content->getParentComponent(), content->getBounds()));
     p.hideAccountDrawer();
     EXPECT_FALSE(p.getColorPanel()->isVisible()) << "every drawer close hides it";
+}
+
+namespace
+{
+/** The panel's assistant talking to the local server as a signed-in listener. */
+struct PanelAssistantTest : MobilePanelTest
+{
+    PanelAssistantTest()
+    {
+        home.set("TESSALY_API_BASE_URL", server.baseUrl());
+        TempSession::setToken("test-token");
+        AppState::getInstance().setLoggedIn(true);
+        TaskManager::getInstance().addRef();
+        server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+        HttpReply slow = HttpReply::json(200, R"({"intent":"help"})");
+        slow.delayMs = 1500;
+        server.on("POST", "/api/v1/ai/chat/route/", slow);
+    }
+    ~PanelAssistantTest() override
+    {
+        panel.reset();
+        TaskManager::getInstance().release();
+        TempSession::setToken({});
+    }
+    juce::StringArray chatLines() const
+    {
+        juce::StringArray out;
+        const auto describe = [&out](const OnyrChat::ChatItem& item) {
+            if (item.type != "text")
+                return;
+            const auto key = item.fields.text("locale_key");
+            out.add(item.fields.text("sender") + ": "
+                    + (key.isNotEmpty() ? LocaleManager::getInstance().getString(key) : item.fields.text("text")));
+        };
+        auto& queue = panel->getAIOverlay()->getChatPanel()->getQueue();
+        for (const auto& item : queue.shownItems)
+            describe(item);
+        for (const auto& entry : queue.pending)
+            describe(entry.item);
+        return out;
+    }
+    LocalHttpServer server;
+};
+} // namespace
+
+TEST_F(PanelAssistantTest, RequestsOfSpacesWhileBusyAndWithCloudOff)
+{
+    auto& p = build();
+    auto& overlay = *p.getAIOverlay();
+    overlay.setMode(AIPanelMode::help);
+    p.sendAssistantRequest("   ");
+    EXPECT_EQ(overlay.getMode(), AIPanelMode::autoRoute);
+    EXPECT_EQ(host->guest, &overlay) << "the assistant opens in the sheet";
+    EXPECT_FALSE(overlay.isBusy());
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/ai/chat/route/").size(), 0u) << "spaces submit nothing";
+
+    p.sendAssistantRequest("  more bass  ");
+    EXPECT_TRUE(overlay.isBusy());
+    EXPECT_TRUE(chatLines().contains("user: more bass"));
+    p.sendAssistantRequest("less treble");
+    EXPECT_EQ(overlay.getChatPanel()->getInputEditor().getText(), "less treble") << "back into the input";
+    EXPECT_TRUE(chatLines().joinIntoString("\n").contains(LocaleManager::getInstance().getString("ai_panel_already_processing")));
+    EXPECT_TRUE(server.waitForRequests(2, 3000));
+    pumpUntil([&] { return !overlay.isBusy(); }, 5000);
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/ai/chat/route/").size(), 1u);
+
+    mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
+    p.sendAssistantRequest("warmer please");
+    EXPECT_FALSE(overlay.isBusy()) << "with cloud off nothing is submitted";
+    pumpFor(50);
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/ai/chat/route/").size(), 1u);
+}
+
+TEST_F(MobilePanelTest, CallsFromAnotherThreadArePostedAndDroppedOnceThePanelIsGone)
+{
+    auto& p = build();
+    std::thread([&] {
+        p.switchToTab(MobileTabBarComponent::Sound);
+        p.showActiveDevice("Attic", false);
+        p.showAccountDrawer(MobileAccountContentView::settings);
+    }).join();
+    EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Home) << "nothing is applied on the calling thread";
+    EXPECT_TRUE(pumpUntil([&] { return p.getSlideDrawerHost()->isDrawerOpen(); }, 2000));
+    EXPECT_EQ(p.getTopBar()->getActiveDeviceName(), "Attic");
+    EXPECT_FALSE(p.getTopBar()->isActiveDeviceLocal());
+    EXPECT_EQ(p.getAccountDrawerPanel()->getRequestedSubView(), 1);
+
+    std::thread([&] {
+        p.switchToTab(MobileTabBarComponent::Library);
+        p.showActiveDevice("Cellar", true);
+        p.showMobileAudioDevicesPanel();
+        p.hideMobileAudioDevicesPanel(true, true);
+        p.showColorPanelOverlay();
+    }).join();
+    panel.reset();
+    pumpFor(50); // the posted calls find no panel
 }
