@@ -82,6 +82,14 @@ public:
 
     void registerDemoTargets(TargetRegistry& registry);
 
+    /** The library strip's sort menu for the library screen's current view (none on the landing
+        page, where it has no items), and what a choice of it does. */
+    juce::PopupMenu makeLibrarySortMenu() const;
+    void applyLibrarySortChoice(int itemId);
+    /** The playlist options menu and what a choice of it does. */
+    juce::PopupMenu makePlaylistOptionsMenu() const;
+    void applyPlaylistOption(int itemId);
+
     // What the panel shows, for its owner and tests.
     bool isPlayerExpanded() const noexcept { return playerExpanded; }
     bool isPlayerExpandSuspended() const noexcept { return playerExpandSuspended; }

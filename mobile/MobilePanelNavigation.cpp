@@ -287,14 +287,11 @@ juce::PopupMenu::Options MobilePanel::anchoredAt(juce::PopupMenu::Options option
     return options.withTargetScreenArea(target).withParentComponent(top);
 }
 
-void MobilePanel::showLibrarySortMenu()
+juce::PopupMenu MobilePanel::makeLibrarySortMenu() const
 {
-    if (playerContentView == nullptr)
-        return;
-    static OnyrPopupMenuLookAndFeel popupLookAndFeel;
-    stylePopup(popupLookAndFeel);
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&popupLookAndFeel);
+    if (playerContentView == nullptr)
+        return menu;
     const auto view = playerContentView->getCurrentSubView();
     if (view == SubView::Playlists)
     {
@@ -304,11 +301,6 @@ void MobilePanel::showLibrarySortMenu()
         menu.addItem(1, "Date Added", true, mode == 0);
         menu.addItem(2, "Date Modified", true, mode == 1);
         menu.addItem(3, "Alphabetical", true, mode == 2);
-        menu.showMenuAsync(anchoredAt({}, topBar->getLibraryFilterActionScreenBounds()),
-                           [safe = juce::Component::SafePointer<MobilePlaylistView>(playlists)](int id) {
-                               if (auto* list = safe.getComponent(); list != nullptr && id >= 1 && id <= 3)
-                                   list->setSortMode(id - 1);
-                           });
     }
     else if (view == SubView::Library)
     {
@@ -319,49 +311,91 @@ void MobilePanel::showLibrarySortMenu()
         menu.addItem(2, "Alphabetical", true, mode == 1);
         menu.addItem(3, "Album", false, false);
         menu.addItem(4, "Artist", false, false);
-        menu.showMenuAsync(anchoredAt({}, topBar->getLibraryFilterActionScreenBounds()),
-                           [safe = juce::Component::SafePointer<MobileLibraryView>(library)](int id) {
-                               if (auto* list = safe.getComponent(); list != nullptr && (id == 1 || id == 2))
-                                   list->setSortMode(id == 1 ? MobileLibraryView::SortMode::byDate
-                                                             : MobileLibraryView::SortMode::byTitle);
-                           });
+    }
+    return menu;
+}
+
+void MobilePanel::applyLibrarySortChoice(int id)
+{
+    if (playerContentView == nullptr)
+        return;
+    const auto view = playerContentView->getCurrentSubView();
+    if (view == SubView::Playlists)
+    {
+        if (auto* playlists = playerContentView->getPlaylistsView(); playlists != nullptr && id >= 1 && id <= 3)
+            playlists->setSortMode(id - 1);
+    }
+    else if (view == SubView::Library)
+    {
+        if (auto* library = playerContentView->getLibraryView(); library != nullptr && (id == 1 || id == 2))
+            library->setSortMode(id == 1 ? MobileLibraryView::SortMode::byDate : MobileLibraryView::SortMode::byTitle);
     }
 }
 
-void MobilePanel::showPlaylistOptionsMenu()
+void MobilePanel::showLibrarySortMenu()
 {
-    if (playerContentView == nullptr || playerContentView->getPlaylistsView() == nullptr)
+    auto menu = makeLibrarySortMenu();
+    if (menu.getNumItems() == 0)
         return;
-    auto* playlists = playerContentView->getPlaylistsView();
     static OnyrPopupMenuLookAndFeel popupLookAndFeel;
     stylePopup(popupLookAndFeel);
-    juce::PopupMenu menu;
     menu.setLookAndFeel(&popupLookAndFeel);
-    const bool target = playlists->hasTargetPlaylist();
+    menu.showMenuAsync(anchoredAt({}, topBar->getLibraryFilterActionScreenBounds()),
+                       [safe = juce::Component::SafePointer<MobilePanel>(this)](int id) {
+                           if (auto* panel = safe.getComponent())
+                               panel->applyLibrarySortChoice(id);
+                       });
+}
+
+juce::PopupMenu MobilePanel::makePlaylistOptionsMenu() const
+{
+    juce::PopupMenu menu;
+    if (playerContentView == nullptr || playerContentView->getPlaylistsView() == nullptr)
+        return menu;
+    const bool target = playerContentView->getPlaylistsView()->hasTargetPlaylist();
     menu.addSectionHeader("Playlist Options");
     menu.addItem(1, "Create Playlist", true, false);
     menu.addItem(2, "Rename Selected", target, false);
     menu.addItem(3, "Delete Selected", target, false);
+    return menu;
+}
+
+void MobilePanel::applyPlaylistOption(int id)
+{
+    auto* list = playerContentView != nullptr ? playerContentView->getPlaylistsView() : nullptr;
+    if (list == nullptr)
+        return;
+    if (id == 1 && list->onCreatePlaylist)
+    {
+        list->onCreatePlaylist();
+        return;
+    }
+    if (id != 2 && id != 3)
+        return;
+    const auto file = list->getTargetPlaylistFile();
+    if (!usableFile(file))
+        return;
+    if (id == 2 && list->onRenamePlaylist)
+        list->onRenamePlaylist(file);
+    else if (id == 3 && list->onDeletePlaylist)
+        list->onDeletePlaylist(file);
+}
+
+void MobilePanel::showPlaylistOptionsMenu()
+{
+    auto menu = makePlaylistOptionsMenu();
+    if (menu.getNumItems() == 0)
+        return;
+    static OnyrPopupMenuLookAndFeel popupLookAndFeel;
+    stylePopup(popupLookAndFeel);
+    menu.setLookAndFeel(&popupLookAndFeel);
     juce::Rectangle<int> anchor;
     if (auto* strip = topBar->getLibraryStrip(); strip != nullptr && strip->moreActionButton != nullptr
                                                  && strip->moreActionButton->isVisible())
         anchor = strip->moreActionButton->getScreenBounds();
-    menu.showMenuAsync(anchoredAt({}, anchor), [safe = juce::Component::SafePointer<MobilePlaylistView>(playlists)](int id) {
-        auto* list = safe.getComponent();
-        if (list == nullptr)
-            return;
-        if (id == 1 && list->onCreatePlaylist)
-            list->onCreatePlaylist();
-        else if (id == 2 || id == 3)
-        {
-            const auto file = list->getTargetPlaylistFile();
-            if (!usableFile(file))
-                return;
-            if (id == 2 && list->onRenamePlaylist)
-                list->onRenamePlaylist(file);
-            else if (id == 3 && list->onDeletePlaylist)
-                list->onDeletePlaylist(file);
-        }
+    menu.showMenuAsync(anchoredAt({}, anchor), [safe = juce::Component::SafePointer<MobilePanel>(this)](int id) {
+        if (auto* panel = safe.getComponent())
+            panel->applyPlaylistOption(id);
     });
 }
 

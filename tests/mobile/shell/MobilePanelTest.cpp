@@ -25,7 +25,9 @@
 #include "mobile/chrome/MobileClock.h"
 #include "mobile/chrome/MobileHearingContentView.h"
 #include "mobile/sync/SyncPanel.h"
+#include "player/mobile/MobileLibraryView.h"
 #include "player/mobile/MobilePlayerContentView.h"
+#include "player/mobile/MobilePlaylistView.h"
 #include "ui/theme/ColorPanel.h"
 #include "common/MobileDemoTargetIds.h"
 #include "net/AppState.h"
@@ -658,4 +660,61 @@ TEST_F(MobilePanelTest, CallsFromAnotherThreadArePostedAndDroppedOnceThePanelIsG
     }).join();
     panel.reset();
     pumpFor(50); // the posted calls find no panel
+}
+
+namespace
+{
+/** "id:text:enabled:ticked" for each item of a menu, "# header" for section headers. */
+juce::StringArray shellMenuItems(const juce::PopupMenu& menu)
+{
+    juce::StringArray out;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            out.add("# " + item.text);
+        else
+            out.add(juce::String(item.itemID) + ":" + item.text + ":" + (item.isEnabled ? "on" : "off") + ":"
+                    + (item.isTicked ? "ticked" : "-"));
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(MobilePanelTest, SortAndPlaylistMenusFollowTheLibraryView)
+{
+    using SubView = MobilePlayerContentView::SubView;
+    auto& p = build();
+    auto& library = *p.getPlayerContentView();
+    EXPECT_EQ(p.makeLibrarySortMenu().getNumItems(), 0) << "no menu on the landing page";
+
+    library.createSubViewsIfNeeded();
+    library.navigateToSubView(SubView::Library, true);
+    EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu()),
+              juce::StringArray({ "# Sort Tracks", "1:Date Added:on:ticked", "2:Alphabetical:on:-", "3:Album:off:-", "4:Artist:off:-" }));
+    p.applyLibrarySortChoice(2);
+    EXPECT_EQ(library.getLibraryView()->getSortMode(), MobileLibraryView::SortMode::byTitle);
+    p.applyLibrarySortChoice(4);
+    EXPECT_EQ(library.getLibraryView()->getSortMode(), MobileLibraryView::SortMode::byTitle) << "a disabled item does nothing";
+    EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu())[2], "2:Alphabetical:on:ticked");
+
+    library.navigateToSubView(SubView::Playlists, true);
+    library.getPlaylistsView()->setSortMode(2);
+    EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu()),
+              juce::StringArray({ "# Sort Playlists", "1:Date Added:on:-", "2:Date Modified:on:-", "3:Alphabetical:on:ticked" }));
+    p.applyLibrarySortChoice(1);
+    EXPECT_EQ(library.getPlaylistsView()->getSortMode(), 0);
+
+    auto& playlists = *library.getPlaylistsView();
+    ASSERT_FALSE(playlists.hasTargetPlaylist());
+    EXPECT_EQ(shellMenuItems(p.makePlaylistOptionsMenu()),
+              juce::StringArray({ "# Playlist Options", "1:Create Playlist:on:-", "2:Rename Selected:off:-", "3:Delete Selected:off:-" }));
+    int creates = 0, renames = 0, deletes = 0;
+    playlists.onCreatePlaylist = [&] { ++creates; };
+    playlists.onRenamePlaylist = [&](const juce::File&) { ++renames; };
+    playlists.onDeletePlaylist = [&](const juce::File&) { ++deletes; };
+    for (const int id : { 2, 3, 1 })
+        p.applyPlaylistOption(id);
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(renames + deletes, 0) << "nothing without a playlist file to act on";
 }
