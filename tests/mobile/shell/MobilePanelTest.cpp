@@ -33,6 +33,8 @@
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
+#include "net/cloud/MoodPresetGenerator.h"
+#include "presets/MoodSlotCache.h"
 #include "tests/support/LocalHttpServer.h"
 
 using namespace tessaly::test;
@@ -717,4 +719,67 @@ TEST_F(MobilePanelTest, SortAndPlaylistMenusFollowTheLibraryView)
         p.applyPlaylistOption(id);
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(renames + deletes, 0) << "nothing without a playlist file to act on";
+}
+
+TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenItShould)
+{
+    server.on("GET", "/api/v1/devices/by-uuid/" + ClientDeviceId::getOrCreate().toStdString() + "/mood-slots",
+              HttpReply::json(200, "[]"));
+    server.onPrefix("GET", "/api/v1/devices/by-uuid/", HttpReply::json(200, "[]"));
+    const auto ownId = ClientDeviceId::getOrCreate().toStdString();
+    const struct
+    {
+        const char* what;
+        bool needed;
+        bool cloud;
+        const char* selectedUuid;
+        std::string expectedPath; // empty: no request at all
+    } cases[] = {
+        { "stored, cloud on, a selected device", false, true, "dev-7", "/api/v1/devices/by-uuid/dev-7/mood-presets" },
+        { "stored, cloud on, no selected device", false, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-presets" },
+        { "stored, cloud off", false, false, "dev-7", "" },
+        { "needed, cloud on", true, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-slots" },
+        { "needed, cloud off", true, false, "", "" },
+    };
+    const auto moods = PathConstants::getSharedMobileUserDirectory();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.needed)
+        {
+            MoodSlotCache::getCacheFile().deleteFile();
+            moods.deleteRecursively();
+        }
+        else
+        {
+            MoodSlotCache::setSlot(1, "preset-1", "Calm");
+            moods.createDirectory();
+            moods.getChildFile("Calm [id=preset-1].xml").replaceWithText("<QUOZ_FULL_PRESET/>");
+        }
+        ASSERT_EQ(MoodPresetGenerator::needsGeneration(), c.needed);
+        mainTree().state.setProperty("cloud_sync_mode", c.cloud, nullptr);
+        mainTree().state.setProperty("selected_device_uuid", c.selectedUuid, nullptr);
+        server.clearRequests();
+        auto& p = build();
+        ASSERT_TRUE(pumpUntil([&] { return p.hasCheckedMoodPresets(); }, 2000));
+        if (c.expectedPath.empty())
+        {
+            pumpFor(200);
+            int moodRequests = 0;
+            for (const auto& request : server.requests())
+                moodRequests += juce::String(request.path).contains("/mood-") ? 1 : 0;
+            EXPECT_EQ(moodRequests, 0) << "nothing asked of the service about moods";
+        }
+        else
+        {
+            EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("GET", c.expectedPath).size() == 1; }, 3000));
+        }
+        if (c.needed && !c.cloud)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return moods.getNumberOfChildFiles(juce::File::findFiles, "*.xml") > 0; }, 3000))
+                << "made locally";
+        }
+        panel.reset();
+        pumpFor(20);
+    }
 }
