@@ -1,5 +1,6 @@
 #include "mobile/MobilePanel.h"
 
+#include "account/InboxLauncher.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "mobile/MobileAccountDrawerPanel.h"

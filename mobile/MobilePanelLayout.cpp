@@ -3,6 +3,7 @@
 
 #include "mobile/MobilePanel.h"
 
+#include "account/InboxLauncher.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "mobile/MobileAccountDrawerPanel.h"
@@ -49,6 +50,8 @@ MobilePanel::~MobilePanel()
     onLayoutChanged = nullptr;
     emptyChildCallbacks();
 
+    inboxPanel.reset();
+    migrationDialog.reset();
     colorPanel.reset();
     mobileAudioDevicesPanel.reset();
     syncPanel.reset();

@@ -4,6 +4,7 @@
 
 #include "mobile/MobilePanel.h"
 
+#include "account/InboxLauncher.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/MobileAccountDrawerPanel.h"
@@ -170,6 +171,13 @@ void MobilePanel::setupNavigationCallbacks()
     bar.onSettingsRequested = [safe] {
         if (auto* panel = safe.getComponent())
             panel->showAccountDrawer(MobileAccountContentView::settings);
+    };
+    bar.onInboxRequested = [safe] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr || panel->scrollPanel == nullptr)
+            return;
+        InboxLauncher::open(panel->processor, &panel->scrollPanel->getComponent(), panel->inboxPanel,
+                            panel->migrationDialog, {});
     };
     bar.onHearingTestRequested = forward(&MobilePanel::onOpenHearingTest);
     bar.onOnboardingRequested = forward(&MobilePanel::onOpenOnboarding);

@@ -783,3 +783,44 @@ TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenIt
         pumpFor(20);
     }
 }
+
+TEST_F(MobilePanelTest, LibraryStripFollowsTheLibraryScreenAndFiltersWithTrimmedText)
+{
+    using SubView = MobilePlayerContentView::SubView;
+    using Mode = MobileTopBarHomeSearchComponent::ActionMode;
+    auto& p = build();
+    p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Library);
+    auto& library = *p.getPlayerContentView();
+    auto& strip = *p.getTopBar()->getLibraryStrip();
+    library.createSubViewsIfNeeded();
+    const struct
+    {
+        SubView view;
+        Mode mode;
+        bool back;
+    } steps[] = { { SubView::Library, Mode::SearchFilter, true }, { SubView::Playlists, Mode::SearchFilterMore, true } };
+    for (const auto& s : steps)
+    {
+        library.navigateToSubView(s.view, true);
+        EXPECT_EQ(strip.getActionMode(), s.mode) << (int) s.view;
+        EXPECT_EQ(strip.isBackButtonVisible(), s.back) << (int) s.view;
+    }
+    p.getTopBar()->onLibraryBack();
+    EXPECT_EQ(library.getCurrentSubView(), SubView::Library);
+    EXPECT_EQ(strip.getActionMode(), Mode::SearchFilter);
+    EXPECT_EQ(host->page, 1);
+
+    p.getTopBar()->onLibrarySearchChanged("  ravel  ");
+    EXPECT_EQ(library.getLibraryView()->getSearchQuery(), "ravel");
+    p.getTopBar()->onLibrarySearchChanged("   ");
+    EXPECT_TRUE(library.getLibraryView()->getSearchQuery().isEmpty()) << "spaces filter with the empty text";
+    p.getTopBar()->onLibrarySearchChanged("satie");
+    p.getTopBar()->onLibrarySearchDismissed();
+    EXPECT_TRUE(library.getLibraryView()->getSearchQuery().isEmpty());
+
+    p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Home);
+    p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Library);
+    EXPECT_EQ(library.getCurrentSubView(), SubView::Landing) << "the Library tab starts on the landing page";
+    EXPECT_EQ(strip.getActionMode(), Mode::None);
+    EXPECT_FALSE(strip.isBackButtonVisible());
+}
