@@ -187,37 +187,30 @@ void MobileTopBarHomeSearchComponent::setSubtitle(const juce::String& newSubtitl
     repaint();
 }
 
-void MobileTopBarHomeSearchComponent::setBackButtonVisible(bool visible)
+void MobileTopBarHomeSearchComponent::setButtonShown(bool& flag, ToggleIconButtonComponent* button, bool visible)
 {
-    if (visible == backVisible)
+    if (visible == flag)
         return;
-    backVisible = visible;
-    if (backButton != nullptr)
-        backButton->setVisible(visible);
+    flag = visible;
+    if (button != nullptr)
+        button->setVisible(visible);
     resized();
     repaint();
+}
+
+void MobileTopBarHomeSearchComponent::setBackButtonVisible(bool visible)
+{
+    setButtonShown(backVisible, backButton.get(), visible);
 }
 
 void MobileTopBarHomeSearchComponent::setDevicesButtonVisible(bool visible)
 {
-    if (visible == devicesVisible)
-        return;
-    devicesVisible = visible;
-    if (devicesButton != nullptr)
-        devicesButton->setVisible(visible);
-    resized();
-    repaint();
+    setButtonShown(devicesVisible, devicesButton.get(), visible);
 }
 
 void MobileTopBarHomeSearchComponent::setLearnButtonVisible(bool visible)
 {
-    if (visible == learnVisible)
-        return;
-    learnVisible = visible;
-    if (learnButton != nullptr)
-        learnButton->setVisible(visible);
-    resized();
-    repaint();
+    setButtonShown(learnVisible, learnButton.get(), visible);
 }
 
 void MobileTopBarHomeSearchComponent::setActionMode(ActionMode mode)

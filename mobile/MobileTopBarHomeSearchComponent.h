@@ -83,6 +83,7 @@ private:
     std::unique_ptr<ToggleIconButtonComponent> makeActionButton(const juce::String& tooltip, const juce::String& svgIcon,
                                                                 LibraryAction action);
     void runAction(LibraryAction action);
+    void setButtonShown(bool& flag, ToggleIconButtonComponent* button, bool visible);
     void applyLabelColours();
     void applyTooltipsAndCaptions();
     void layoutSearch(int width, int height, int contentWidth, int centreY);
