@@ -337,8 +337,11 @@ TEST_F(MobilePanelTest, AssistantSheetChatDragsNeverMoveIt)
 {
     auto& p = build();
     p.setPlayerExpanded(true);
+    host->openModuleSheet(4, false);
+    ASSERT_TRUE(host->sheetOpen);
     p.openMobileAIPanel();
-    ASSERT_EQ(host->guest, p.getAIOverlay());
+    ASSERT_EQ(host->guest, p.getAIOverlay()) << "the module page is replaced at once";
+    EXPECT_EQ(host->sheetPage, 3);
     EXPECT_FALSE(expandedProperty());
     p.openMobileAIPanel();
     EXPECT_EQ(host->guestOpens, 1) << "already the guest: shown again without reopening";

@@ -121,8 +121,22 @@ TEST(MobileSlideDrawer, SlidesOnTheClockAndPlacesItsContent)
     rig.host.hide();
     rig.finishSlide();
     EXPECT_EQ(rig.host.getProgress(), 0.0f);
+
+    rig.host.show();
+    rig.clock.advance(100);
+    rig.host.timerCallback();
+    rig.host.hide(); // 100 ms into the opening
+    rig.clock.advance(1);
+    rig.host.timerCallback();
+    EXPECT_GT(rig.host.getProgress(), 0.99f) << "the closing starts from fully open";
+    rig.clock.advance(298);
+    rig.host.timerCallback();
+    EXPECT_GT(rig.host.getProgress(), 0.0f) << "and takes the whole 300 ms";
+    rig.clock.advance(1);
+    rig.host.timerCallback();
+    EXPECT_EQ(rig.host.getProgress(), 0.0f);
     EXPECT_FALSE(rig.host.isVisible());
-    EXPECT_EQ(rig.closed, 1);
+    EXPECT_EQ(rig.closed, 2);
 }
 
 TEST(MobileSlideDrawer, SwipesAndTapsThatDismissAndThoseThatDoNot)
