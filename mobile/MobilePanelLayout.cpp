@@ -277,7 +277,7 @@ void MobilePanel::switchToTab(int tab)
         pendingModuleSheet = 0;
 
     topBar->setDevicesOverlayVisible(false);
-    topBar->setActiveTab(static_cast<MobileTabBarComponent::Tab>(tab));
+    topBar->setActiveTab(tab);
     if (tab != MobileTabBarComponent::Library)
         topBar->setLibraryBackButtonVisible(false);
     if (previewContent != nullptr)

@@ -87,7 +87,7 @@ std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& process
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 88);
     auto& bar = backdrop->place(std::make_unique<MobileTopBarPanel>(processor.getMainTree(), processor));
-    bar.setActiveTab(static_cast<MobileTabBarComponent::Tab>(tab));
+    bar.setActiveTab(tab);
     bar.setSoundCardTitle("Vizizar Ororezedaz");
     if (tab == MobileTabBarComponent::Library)
     {

@@ -130,15 +130,14 @@ MobileTopBarPanel::~MobileTopBarPanel()
     activeDeviceLinkArea.onClick = nullptr;
 }
 
-MobileTopBarHomeSearchComponent* MobileTopBarPanel::stripFor(MobileTabBarComponent::Tab tab) const
+MobileTopBarHomeSearchComponent* MobileTopBarPanel::stripFor(int tab) const
 {
-    switch (tab)
-    {
-        case MobileTabBarComponent::Home: return homeStrip.get();
-        case MobileTabBarComponent::Library: return libraryStrip.get();
-        case MobileTabBarComponent::Search: return searchStrip.get();
-        case MobileTabBarComponent::Sound: break;
-    }
+    if (tab == MobileTabBarComponent::Home)
+        return homeStrip.get();
+    if (tab == MobileTabBarComponent::Library)
+        return libraryStrip.get();
+    if (tab == MobileTabBarComponent::Search)
+        return searchStrip.get();
     return nullptr;
 }
 
@@ -148,7 +147,7 @@ void MobileTopBarPanel::reregister()
         registerDemoTargets(*demoTargetRegistry);
 }
 
-void MobileTopBarPanel::setActiveTab(MobileTabBarComponent::Tab tab)
+void MobileTopBarPanel::setActiveTab(int tab)
 {
     activeTab = tab;
     if (devicesOverlayVisible)

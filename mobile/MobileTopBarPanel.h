@@ -61,8 +61,9 @@ public:
     std::function<void()> onSettingsRequested;
     std::function<void()> onInboxRequested;
 
-    void setActiveTab(MobileTabBarComponent::Tab tab);
-    MobileTabBarComponent::Tab getActiveTab() const noexcept { return activeTab; }
+    /** A MobileTabBarComponent::Tab; any other value shows no strip. */
+    void setActiveTab(int tab);
+    int getActiveTab() const noexcept { return activeTab; }
     void setDevicesOverlayVisible(bool visible);
     bool isDevicesOverlayVisible() const noexcept { return devicesOverlayVisible; }
     void setLibraryBackButtonVisible(bool visible);
@@ -105,11 +106,11 @@ private:
     void updateActiveDeviceSubtitle();
     void updateActiveDeviceLinkArea();
     void reregister();
-    MobileTopBarHomeSearchComponent* stripFor(MobileTabBarComponent::Tab tab) const;
+    MobileTopBarHomeSearchComponent* stripFor(int tab) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     ONYRLimiterAudioProcessor& processor;
-    MobileTabBarComponent::Tab activeTab = MobileTabBarComponent::Home;
+    int activeTab = MobileTabBarComponent::Home;
     std::unique_ptr<MobileTopBarHomeSearchComponent> homeStrip, libraryStrip, searchStrip;
     std::unique_ptr<MobileTopBarSoundComponent> soundStrip;
     bool devicesOverlayVisible = false;

@@ -38,7 +38,7 @@ TEST_F(TopBarPanelTest, OneStripPerTabAndTheDeviceLineOnlyOnHomeAndSound)
     bar.setActiveDeviceName("Studio", true);
     const struct
     {
-        Tab tab;
+        int tab;
         juce::Component* strip;
         bool deviceLine;
     } cases[] = {
@@ -46,7 +46,7 @@ TEST_F(TopBarPanelTest, OneStripPerTabAndTheDeviceLineOnlyOnHomeAndSound)
         { Tab::Library, bar.getLibraryStrip(), false },
         { Tab::Search, bar.getSearchStrip(), false },
         { Tab::Sound, bar.getSoundStrip(), true },
-        { static_cast<Tab>(4), nullptr, false },
+        { 4, nullptr, false },
     };
     for (const auto& c : cases)
     {
