@@ -207,14 +207,8 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     valueTreeState.state.addListener(this);
     showActiveDeviceFromState();
 
-    juce::MessageManager::callAsync([safe] {
-        if (auto* panel = safe.getComponent())
-            panel->checkAndGenerateMoodPresetsIfNeeded();
-    });
-    juce::MessageManager::callAsync([safe] {
-        if (auto* panel = safe.getComponent())
-            panel->refreshPlayerHomeReadinessSummaries();
-    });
+    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.checkAndGenerateMoodPresetsIfNeeded(); }, false);
+    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.refreshPlayerHomeReadinessSummaries(); }, false);
 
     switchToTab(tabBarPanel != nullptr ? (int) tabBarPanel->getTabBar().getSelectedTab() : 0);
 }
