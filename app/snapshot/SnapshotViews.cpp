@@ -50,6 +50,7 @@
 #include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
+#include "mobile/MobileShellPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetDialogPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
@@ -817,6 +818,33 @@ const std::vector<View>& views()
         {"mobile-bottom-safe", 390, 34,    [](Context& context) { return MobileChromePreviews::createBottomSafe(context.processor.getMainTree()); },
                                            nullptr},
         {"mobile-tab-bar",   360, 60,      [](Context&) { return MobileChromePreviews::createTabBar(); }, nullptr},
+        // The shell of the phone-style layout.
+        {"mobile-top-bar",   360, 88,      [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 0); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-library", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 1); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-search", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 2); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-sound", 360, 88,  [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 3); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-preview",   390, 64,      [](Context& context) { return MobileShellPreviews::createPreview(context.processor, false); },
+                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-preview-expanded", 390, 500, [](Context& context) { return MobileShellPreviews::createPreview(context.processor, true); },
+                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-panel", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 0); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-library", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 1); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-search", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 2); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-sound", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 3); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-drawer", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 4); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-expanded", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 5); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-tab-bar-panel", 390, 66,  [](Context&) { return MobileShellPreviews::createTabBarPanel(); }, nullptr},
+        {"mobile-hearing",   360, 300,     [](Context&) { return MobileShellPreviews::createHearing(); }, nullptr},
         {"mobile-carousel",  390, 600,     [](Context& context) {
                                                return MobileChromePreviews::createCarousel(context.processor.getMainTree(),
                                                                                            context.processor.getConvolutionTree());
