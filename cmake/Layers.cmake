@@ -161,10 +161,12 @@ tessaly_folder(onboarding onboarding)
 tessaly_folder(onboarding/demonstration onboarding)
 tessaly_layer(settings_devices LIBRARIES tessaly_settings_devices USES onboarding)
 tessaly_folder(settings/devices settings_devices)
+tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices)
+tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel player_mobile)
+tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel player_mobile)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

@@ -31,6 +31,8 @@
 #include "mobile/devices/DevicesPreviews.h"
 #include "mobile/library/LibraryPreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
+#include "desktop/DesktopPreviews.h"
+#include "settings/SettingsPreviews.h"
 #include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
@@ -71,6 +73,12 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** A few measured blocks of a tone through the processor, then the read-out's figures. */
+void performanceDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor);
 }
 
 /** The spinner of the onboarding view's rebuild, at its first frame. */
@@ -741,6 +749,16 @@ const std::vector<View>& views()
         {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
         {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
         {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
+        {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.processor); }, nullptr},
+        {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"performance-panel-wide", 900, 120, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
+                                           [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
+                                           true},
+        {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
+                                           performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
         {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
