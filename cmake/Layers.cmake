@@ -161,7 +161,7 @@ tessaly_folder(onboarding onboarding)
 tessaly_folder(onboarding/demonstration onboarding)
 tessaly_layer(settings_devices LIBRARIES tessaly_settings_devices USES onboarding)
 tessaly_folder(settings/devices settings_devices)
-tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices)
+tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library)
 tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration

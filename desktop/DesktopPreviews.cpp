@@ -1,5 +1,6 @@
 #include "desktop/DesktopPreviews.h"
 
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
@@ -38,6 +39,13 @@ std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor&
         return std::make_unique<juce::Component>();
     return std::make_unique<PanelHost>(processor.getMainTree(),
                                        std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
+}
+
+std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor)
+{
+    auto editor = std::make_unique<ONYRLimiterAudioProcessorEditorV2>(processor);
+    editor->setMeterContainerVisible(true);
+    return editor;
 }
 
 void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)

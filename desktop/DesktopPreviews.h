@@ -12,5 +12,7 @@ class ONYRLimiterAudioProcessor;
 namespace DesktopPreviews
 {
 std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor& processor);
+/** The advanced editor on the processor, its meters shown. */
+std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor);
 void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
 } // namespace DesktopPreviews

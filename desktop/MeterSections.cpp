@@ -28,6 +28,7 @@ MeterSectionBase::MeterSectionBase(juce::String title) : titleText(std::move(tit
         label->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY);
         addAndMakeVisible(*label);
     }
+    titleLabel.setText(titleText, juce::dontSendNotification);
     valueLabel.setEditable(false, true, false);
     auxiliaryLabel.setVisible(false);
     addAndMakeVisible(meterDisplay);

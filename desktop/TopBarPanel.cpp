@@ -44,7 +44,7 @@ TopBarPanel::TopBarPanel(ONYRLimiterAudioProcessor& owner, juce::AudioProcessorV
         if (auto* bar = safe.getComponent())
             bar->switchNavRail(!bar->navRailButton->getToggleState());
     };
-    for (juce::Component* c : {static_cast<juce::Component*>(bypassButton.get()), static_cast<juce::Component*>(presetCategory.get()),
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(bypassButton.get()), static_cast<juce::Component*>(presetCategory.get()),
                                static_cast<juce::Component*>(presetControl.get()),
                                static_cast<juce::Component*>(audioSettingsButton.get()),
                                static_cast<juce::Component*>(navRailButton.get())})

@@ -757,6 +757,7 @@ const std::vector<View>& views()
         {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
                                            [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
                                            true},
+        {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
                                            performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},

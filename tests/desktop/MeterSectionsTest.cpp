@@ -77,7 +77,7 @@ TEST(MeterSections, SwitchedOffOrWithoutCallbacksOnlyRepaints)
     s.updatesEnabled = false;
     s.updateMeters();
     EXPECT_EQ(s.meterDisplay.repaintRequests, 0);
-    EXPECT_EQ(s.titleLabel.getText(), "");
+    EXPECT_EQ(s.valueLabel.getText(), "");
 
     s.updatesEnabled = true;
     s.auxiliaryActive = nullptr;
