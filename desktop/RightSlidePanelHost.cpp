@@ -1,5 +1,6 @@
 #include "desktop/RightSlidePanelHost.h"
 
+#include "ui/widgets/FrostedSlidePanelGlass.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 RightSlidePanelHost::RightSlidePanelHost()
@@ -10,22 +11,7 @@ RightSlidePanelHost::RightSlidePanelHost()
     setInterceptsMouseClicks(true, true);
     setVisible(false);
 
-    auto settings = frostedCard.getSettings();
-    settings.blurRadius = 42;
-    settings.downsampleScale = 0.25f;
-    settings.saturation = 0.55f;
-    settings.noiseOpacity = 0.04f;
-    settings.tint = juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x94));
-    settings.cornerRadius = 15.0f;
-    settings.borderEnabled = true;
-    settings.borderThickness = 1.4f;
-    settings.borderStyle = 1;
-    settings.glowEnabled = true;
-    settings.fallbackFillEnabled = true;
-    settings.fallbackStyle = 1;
-    settings.enhancedEffects = true;
-    settings.hideDuringCapture = this;
-    frostedCard.setSettings(settings);
+    frostedCard.setSettings(frostedSlidePanelGlass(frostedCard.getSettings(), 0.04f, 0x94, this));
     frostedCard.setInterceptsMouseClicks(false, false);
 }
 

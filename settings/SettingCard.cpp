@@ -1,6 +1,7 @@
 #include "settings/SettingCard.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/ExpandableCardPainting.h"
 
 namespace
 {
@@ -76,27 +77,8 @@ void SettingCard::paint(juce::Graphics& g)
 {
     const auto area = juce::Rectangle<float>(0.5f, 0.5f, juce::jmax(getWidth() - 1.0f, 0.0f),
                                              juce::jmax(getHeight() - 1.0f, 0.0f));
-    const bool hover = isMouseOver(true) && !pointerOverControl();
-    g.setColour(primary(hover ? 0x16 : 0x0d));
-    g.fillRoundedRectangle(area, 10.0f);
-    g.setColour(primary(expanded ? 0x38 : 0x24));
-    g.drawRoundedRectangle(area, 10.0f, 1.0f);
-
-    juce::Path chevron;
-    if (expanded)
-    {
-        chevron.startNewSubPath(12.5f, 18.25f);
-        chevron.lineTo(16.0f, 21.75f);
-        chevron.lineTo(19.5f, 18.25f);
-    }
-    else
-    {
-        chevron.startNewSubPath(14.25f, 16.5f);
-        chevron.lineTo(17.75f, 20.0f);
-        chevron.lineTo(14.25f, 23.5f);
-    }
-    g.setColour(primary(0xb2));
-    g.strokePath(chevron, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    ExpandableCardPainting::paint(g, area, TemplateConstantsV2::Text::PRIMARY, isMouseOver(true) && !pointerOverControl(),
+                                  expanded);
 }
 
 void SettingCard::resized()
