@@ -103,26 +103,3 @@ void WaveformContainer::paint(juce::Graphics& g)
     g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x0d)));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 12.0f);
 }
-
-DeviceOverlayPanel::DeviceOverlayPanel()
-{
-    setVisible(false);
-}
-
-void DeviceOverlayPanel::show()
-{
-    shown = true;
-    setVisible(true);
-    toFront(false);
-}
-
-void DeviceOverlayPanel::hide()
-{
-    shown = false;
-    setVisible(false);
-}
-
-void DeviceOverlayPanel::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colours::black.withAlpha(0.6f));
-}

@@ -82,17 +82,3 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> graphAttachment;
 };
-
-/** The device overlay: shown over the workspace, faded out by hide. */
-class DeviceOverlayPanel : public juce::Component
-{
-public:
-    DeviceOverlayPanel();
-    void show();
-    void hide();
-    bool isShowing() const noexcept { return shown; }
-    void paint(juce::Graphics& g) override;
-
-private:
-    bool shown = false;
-};

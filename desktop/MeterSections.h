@@ -6,6 +6,8 @@
 // every call. The container and the row differ only in how their sections are laid out.
 // Message thread.
 
+#include "ui/demo/TargetRegistry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -102,6 +104,21 @@ public:
             section->setBounds(across ? area.removeFromLeft(share) : area.removeFromTop(share));
     }
     std::array<std::unique_ptr<Section>, 3> sections;
+    /** What the drive-row target runs (the container's toggle, the row's dismiss); empty at first. */
+    std::function<void()> onDriveRow;
+
+    /** "button.meter.driveRowToggle" or "button.meterRow.driveRowDismiss": runs onDriveRow. */
+    void registerDriveRowTarget(TargetRegistry& registry, const juce::String& id)
+    {
+        RegisteredTarget target;
+        target.component = sections[2].get();
+        target.type = "button";
+        target.trigger = [safe = juce::Component::SafePointer<MeterSectionGroup>(this)] {
+            if (auto* group = safe.getComponent(); group != nullptr && group->onDriveRow)
+                group->onDriveRow();
+        };
+        registry.registerTarget(id, std::move(target));
+    }
 };
 
 using MeterContainerWithSliders = MeterSectionGroup<MeterSectionWithSlider>;

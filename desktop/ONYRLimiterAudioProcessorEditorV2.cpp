@@ -75,14 +75,14 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     navigationPanel = std::make_unique<NavigationPanel>();
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
-    limiterSlotPanel = std::make_unique<WorkspacePanel>("LIMITER");
+    limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
     graphsPanel = std::make_unique<WorkspacePanel>("GRAPHS");
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
-    macroGraphPanel = std::make_unique<WorkspacePanel>("MACRO GRAPH");
-    macroDesktopPanel = std::make_unique<WorkspacePanel>("MACRO");
+    macroGraphPanel = std::make_unique<MacroGraphPanel>();
+    macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
     macroVisualizationPanel = std::make_unique<WorkspacePanel>("MACRO VISUALISATION");
-    macroSelectorPanel = std::make_unique<WorkspacePanel>("MACRO PRESETS");
-    macroKnobPanel = std::make_unique<WorkspacePanel>("MACRO KNOBS");
+    macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
+    macroKnobPanel = std::make_unique<MacroCurveEditor>();
     crossfeedPanel = std::make_unique<WorkspacePanel>("CROSSFEED");
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
@@ -101,9 +101,10 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
                                verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
         addAndMakeVisible(*c);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(), macroGraphPanel.get(),
-                               macroDesktopPanel.get(), macroVisualizationPanel.get(), macroSelectorPanel.get(),
-                               macroKnobPanel.get(), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
+                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
                                static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
@@ -280,8 +281,9 @@ void ONYRLimiterAudioProcessorEditorV2::setMacroPanelVisible(bool)
     if (activeMainRoute == MainRoute::Macro)
         setActiveMainRoute(MainRoute::Input);
     applyOverlayRouteRule();
-    for (auto* panel : {macroGraphPanel.get(), macroDesktopPanel.get(), macroVisualizationPanel.get(),
-                        macroSelectorPanel.get(), macroKnobPanel.get()})
+    for (auto* panel : std::initializer_list<juce::Component*>{macroGraphPanel.get(), macroDesktopPanel.get(),
+                                                               macroVisualizationPanel.get(), macroSelectorPanel.get(),
+                                                               macroKnobPanel.get()})
         if (panel != nullptr)
             panel->setVisible(false);
     if (limiterSlotPanel != nullptr)
@@ -607,6 +609,22 @@ void ONYRLimiterAudioProcessorEditorV2::registerDemoTargets(TargetRegistry& regi
         settingsGeneralPanel->registerDemoTargets(registry);
     if (optimizationDataPanel != nullptr)
         optimizationDataPanel->registerDemoTargets(registry);
+    if (limiterSlotPanel != nullptr)
+        limiterSlotPanel->registerDemoTargets(registry);
+    if (macroGraphPanel != nullptr)
+        macroGraphPanel->registerDemoTargets(registry);
+    if (macroDesktopPanel != nullptr)
+        macroDesktopPanel->registerDemoTargets(registry);
+    if (macroSelectorPanel != nullptr)
+        macroSelectorPanel->registerDemoTargets(registry);
+    if (macroKnobPanel != nullptr)
+        macroKnobPanel->registerDemoTargets(registry);
+    if (deviceOverlay != nullptr)
+        deviceOverlay->registerDemoTargets(registry);
+    if (meterContainer != nullptr)
+        meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
+    if (meterRow != nullptr)
+        meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
 }
 
 void ONYRLimiterAudioProcessorEditorV2::resized()
@@ -627,9 +645,11 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
         meterContainer->setBounds(workspace.removeFromRight(juce::jmin(workspace.getWidth(), 200)));
     if (meterRow != nullptr && meterRow->isVisible())
         meterRow->setBounds(workspace.removeFromBottom(juce::jmin(workspace.getHeight(), 60)));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()), limiterSlotPanel.get(), graphsPanel.get(),
-                               macroGraphPanel.get(), macroDesktopPanel.get(), macroVisualizationPanel.get(),
-                               macroSelectorPanel.get(), macroKnobPanel.get(), crossfeedPanel.get(),
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()),
+                               static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
+                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
                                static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), essentialsPanel.get()})
         if (c != nullptr)

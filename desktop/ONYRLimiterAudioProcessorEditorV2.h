@@ -16,6 +16,7 @@
 
 #include "desktop/EditorPanels.h"
 #include "desktop/MeterSections.h"
+#include "desktop/ModulePanels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,11 +98,14 @@ public:
     std::unique_ptr<NavigationPanel> navigationPanel;
     std::unique_ptr<MeterContainerWithSliders> meterContainer;
     std::unique_ptr<MeterRowWithSliders> meterRow;
-    std::unique_ptr<WorkspacePanel> limiterSlotPanel;
+    std::unique_ptr<LimiterSlotPanel> limiterSlotPanel;
     std::unique_ptr<WorkspacePanel> graphsPanel;
     std::unique_ptr<WaveformContainer> waveformContainer;
-    std::unique_ptr<WorkspacePanel> macroGraphPanel, macroDesktopPanel, macroVisualizationPanel, macroSelectorPanel,
-        macroKnobPanel;
+    std::unique_ptr<MacroGraphPanel> macroGraphPanel;
+    std::unique_ptr<MacroDesktopPanel> macroDesktopPanel;
+    std::unique_ptr<WorkspacePanel> macroVisualizationPanel;
+    std::unique_ptr<MacroPresetSelectorPanel> macroSelectorPanel;
+    std::unique_ptr<MacroCurveEditor> macroKnobPanel;
     std::unique_ptr<WorkspacePanel> crossfeedPanel;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;
