@@ -1,5 +1,6 @@
 #include "desktop/EditorPanels.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
 WorkspacePanel::WorkspacePanel(juce::String name) : title(std::move(name)) {}
@@ -19,17 +20,26 @@ void WorkspacePanel::paint(juce::Graphics& g)
 
 NavigationPanel::NavigationPanel()
 {
-    const char* titles[] = {"GRAPHS", "LIMITER", "INPUT", "METERS", "MACRO", "CROSSFEED",
-                            "HEARING CORRECTION", "ESSENTIALS", "HEADPHONE EQ"};
+    for (auto* card : cards())
+    {
+        card->setClickingTogglesState(false);
+        addAndMakeVisible(*card);
+    }
+    relabel();
+}
+
+void NavigationPanel::relabel()
+{
+    const char* keys[] = {"desktop_nav_graphs", "desktop_nav_limiter",   "desktop_nav_input",
+                          "desktop_nav_meters", "desktop_nav_macro",     "desktop_nav_crossfeed",
+                          "desktop_nav_hearing_correction", "desktop_nav_essentials", "desktop_nav_headphone_eq"};
     int i = 0;
     for (auto* card : cards())
     {
         NavigationCardButton::Model model;
         model.key = card->getName();
-        model.title = titles[i++];
+        model.title = LocaleManager::getInstance().getString(keys[i++]);
         card->setModel(model);
-        card->setClickingTogglesState(false);
-        addAndMakeVisible(*card);
     }
 }
 
@@ -49,8 +59,15 @@ void NavigationPanel::resized()
 
 NavigationPlayerPanel::NavigationPlayerPanel()
 {
+    relabel();
     playerCard.setClickingTogglesState(false);
     addAndMakeVisible(playerCard);
+}
+
+void NavigationPlayerPanel::relabel()
+{
+    const auto word = LocaleManager::getInstance().getString("desktop_nav_player");
+    playerCard.setStateTexts(word, word);
 }
 
 void NavigationPlayerPanel::resized()
@@ -65,6 +82,20 @@ VerticalTabBar::VerticalTabBar()
         tab->setClickingTogglesState(false);
         tab->setFontSize(11.0f);
         addAndMakeVisible(*tab);
+    }
+    relabel();
+}
+
+void VerticalTabBar::relabel()
+{
+    const std::pair<HorizontalButton*, const char*> tabs[] = {
+        {&hearingTab, "desktop_tab_hearing"}, {&assistantTab, "desktop_tab_assistant"},
+        {&onboardingTab, "desktop_tab_onboarding"}, {&syncTab, "desktop_tab_sync"},
+        {&deviceTab, "desktop_tab_device"}, {&learnTab, "desktop_tab_learn"}};
+    for (const auto& [tab, key] : tabs)
+    {
+        const auto word = LocaleManager::getInstance().getString(key);
+        tab->setStateTexts(word, word);
     }
 }
 

@@ -31,6 +31,7 @@ class NavigationPanel : public juce::Component
 {
 public:
     NavigationPanel();
+    void relabel();
     void resized() override;
     NavigationCardButton graphsCard{"C1"};
     NavigationCardButton limiterCard{"C2"};
@@ -49,6 +50,7 @@ class NavigationPlayerPanel : public juce::Component
 {
 public:
     NavigationPlayerPanel();
+    void relabel();
     void resized() override;
     HorizontalButton playerCard{"PLAYER"};
 };
@@ -58,6 +60,7 @@ class VerticalTabBar : public juce::Component
 {
 public:
     VerticalTabBar();
+    void relabel();
     void resized() override;
     HorizontalButton hearingTab{"HEARING"};
     HorizontalButton assistantTab{"ASSISTANT"};

@@ -6,6 +6,7 @@
 // every call. The container and the row differ only in how their sections are laid out.
 // Message thread.
 
+#include "common/LocaleManager.h"
 #include "ui/demo/TargetRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,9 +77,9 @@ class MeterSectionGroup : public juce::Component
 public:
     MeterSectionGroup()
     {
-        sections[0] = std::make_unique<Section>("INPUT");
-        sections[1] = std::make_unique<Section>("OUTPUT");
-        sections[2] = std::make_unique<Section>("GAIN REDUCTION");
+        sections[0] = std::make_unique<Section>(LocaleManager::getInstance().getString("desktop_meter_input"));
+        sections[1] = std::make_unique<Section>(LocaleManager::getInstance().getString("desktop_meter_output"));
+        sections[2] = std::make_unique<Section>(LocaleManager::getInstance().getString("desktop_meter_gain_reduction"));
         for (auto& section : sections)
             addAndMakeVisible(*section);
     }

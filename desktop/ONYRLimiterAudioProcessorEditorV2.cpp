@@ -1,6 +1,7 @@
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 
 #include "assistant/overlay/AIOverlayPanel.h"
+#include "common/LocaleManager.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
@@ -61,6 +62,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.getMainTree())
 {
     setOpaque(true);
+    LocaleManager::getInstance().addLocaleListener(this);
     topBar = std::make_unique<TopBarPanel>(processor, &parameters);
     topBar->onAudioSettingsRequested = [safe = SafeEditor(this)] {
         if (auto* editor = safe.getComponent())
@@ -122,6 +124,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
 
 ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
 {
+    LocaleManager::getInstance().removeLocaleListener(this);
     for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
                        settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
         if (host != nullptr)
@@ -663,6 +666,35 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
                        settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
         if (host != nullptr)
             host->applyGeometry();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::localeChanged()
+{
+    if (postIfNeeded([](Editor& e) { e.localeChanged(); }))
+        return;
+    if (navigationPanel != nullptr)
+        navigationPanel->relabel();
+    if (verticalTabBar != nullptr)
+        verticalTabBar->relabel();
+    if (navigationPlayer != nullptr)
+        navigationPlayer->relabel();
+    const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto title = LocaleManager::getInstance().getString(meterKeys[i]);
+        if (meterContainer != nullptr)
+            meterContainer->sections[static_cast<size_t>(i)]->titleText = title;
+        if (meterRow != nullptr)
+            meterRow->sections[static_cast<size_t>(i)]->titleText = title;
+    }
+    if (topBar != nullptr)
+    {
+        const auto bypass = LocaleManager::getInstance().getString("desktop_topbar_bypass");
+        const auto preset = LocaleManager::getInstance().getString("desktop_topbar_preset");
+        topBar->bypassButton->setStateTexts(bypass, bypass);
+        topBar->presetControl->setStateTexts(preset, preset);
+    }
+    repaint();
 }
 
 void ONYRLimiterAudioProcessorEditorV2::paint(juce::Graphics& g)

@@ -14,6 +14,7 @@
 // Message thread. The route switch, the crossfeed switch and the drawer openers and closers may
 // be called from any thread: they post themselves there while the editor exists.
 
+#include "common/LocaleListener.h"
 #include "desktop/EditorPanels.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
@@ -37,7 +38,7 @@ class SyncPanel;
 class TargetRegistry;
 class TopBarPanel;
 
-class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor
+class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor, private LocaleListener
 {
 public:
     enum class MainRoute : int
@@ -88,6 +89,8 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
+    /** Relabels the navigation column, the tabs, the player entry and the meters. */
+    void localeChanged() override;
 
     ONYRLimiterAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;

@@ -1,6 +1,7 @@
 #include "desktop/PostDSPEQGraphHost.h"
 
 #include "common/DisplaySampleRing.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -189,11 +190,10 @@ PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree,
     views[3] = std::make_unique<FftView>(ring);
     views[4] = std::make_unique<SpectrogramView>();
     views[5] = std::make_unique<LevelView>("LOUDNESS", ring);
-    const char* names[numModes] = {"SCOPE", "SAMPLE", "LEVEL", "FFT", "SPECTRO", "LUFS"};
     for (int m = 0; m < numModes; ++m)
     {
         addChildComponent(*views[static_cast<size_t>(m)]);
-        auto button = std::make_unique<HorizontalButton>(names[m]);
+        auto button = std::make_unique<HorizontalButton>(juce::String());
         button->setClickingTogglesState(false);
         button->setFontSize(12.0f);
         button->onClick = [safe = SafeHost(this), m] {
@@ -213,7 +213,20 @@ PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree,
     };
     addAndMakeVisible(*layoutButton);
     layoutExpanded = static_cast<bool>(hostTree.state.getProperty(kExpandedLayoutStateProperty, false));
+    relabel();
     layoutButton->setToggleState(layoutExpanded, juce::dontSendNotification);
+}
+
+void PostDSPEQGraphHost::relabel()
+{
+    const char* keys[numModes] = {"desktop_graph_scope", "desktop_graph_sample",      "desktop_graph_level",
+                                  "desktop_graph_fft",   "desktop_graph_spectrogram", "desktop_graph_loudness"};
+    for (int m = 0; m < numModes; ++m)
+        if (auto& button = viewButtons[static_cast<size_t>(m)])
+        {
+            const auto word = LocaleManager::getInstance().getString(keys[m]);
+            button->setStateTexts(word, word);
+        }
 }
 
 PostDSPEQGraphHost::~PostDSPEQGraphHost()

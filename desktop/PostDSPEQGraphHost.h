@@ -96,6 +96,8 @@ public:
     /** The layout button's action. */
     void toggleLayout();
     void registerDemoTargets(TargetRegistry& registry);
+    /** The view buttons' words in the current language. */
+    void relabel();
 
     void resized() override;
     void paint(juce::Graphics& g) override;

@@ -9,6 +9,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 namespace
@@ -54,13 +55,13 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
                                DisplaySampleRing* displayRing)
     : postDspEqTree(tree),
       postDspEqProcessor(processor),
-      titleLabel("HEADPHONE EQ"),
-      topologyButton("FIR"),
-      firPhaseButton("MINIMUM"),
-      sosSpacingButton("LINEAR"),
-      importButton("IMPORT"),
-      clearButton("CLEAR")
+      topologyButton({}),
+      firPhaseButton({}),
+      sosSpacingButton({}),
+      importButton({}),
+      clearButton({})
 {
+    LocaleManager::getInstance().addLocaleListener(this);
     addAndMakeVisible(titleLabel);
     for (auto* button : {&topologyButton, &firPhaseButton, &sosSpacingButton})
     {
@@ -99,8 +100,8 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
         addAndMakeVisible(*row);
     filterTypeRow->hostControl(&topologyButton, {}, {});
 
-    gainKnob = std::make_unique<RotaryKnobContainer>("GAIN");
-    mixKnob = std::make_unique<RotaryKnobContainer>("MIX");
+    gainKnob = std::make_unique<RotaryKnobContainer>(text("desktop_postdsp_gain"));
+    mixKnob = std::make_unique<RotaryKnobContainer>(text("desktop_postdsp_mix"));
     addAndMakeVisible(*gainKnob);
     addAndMakeVisible(*mixKnob);
     powerToggle = std::make_unique<ToggleIconButtonComponent>();
@@ -145,13 +146,14 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
         panel->refreshStatus();
     };
 
-    refreshStatus();
+    localeChanged();
     updateCurvePreview();
     refreshThemeColours();
 }
 
 PostDSPEQPanel::~PostDSPEQPanel()
 {
+    LocaleManager::getInstance().removeLocaleListener(this);
     topologyButton.onStateChange = nullptr;
     importButton.onClick = nullptr;
     clearButton.onClick = nullptr;
@@ -172,9 +174,21 @@ juce::String PostDSPEQPanel::text(const char* key) const
 
 void PostDSPEQPanel::applyButtonTexts()
 {
-    topologyButton.setStateTexts("FIR", "SOS");
-    firPhaseButton.setStateTexts("MINIMUM", "LINEAR");
-    sosSpacingButton.setStateTexts("LINEAR", "ALTERNATE");
+    topologyButton.setStateTexts(text("desktop_postdsp_fir"), text("desktop_postdsp_sos"));
+    firPhaseButton.setStateTexts(text("desktop_postdsp_minimum_phase"), text("desktop_postdsp_linear_phase"));
+    sosSpacingButton.setStateTexts(text("desktop_postdsp_spacing_linear"), text("desktop_postdsp_spacing_alternate"));
+}
+
+void PostDSPEQPanel::localeChanged()
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PostDSPEQPanel& p) { p.localeChanged(); }, false))
+        return;
+    titleLabel.setText(text("desktop_postdsp_title"));
+    importButton.setStateTexts(text("desktop_postdsp_import"), text("desktop_postdsp_import"));
+    clearButton.setStateTexts(text("desktop_postdsp_clear"), text("desktop_postdsp_clear"));
+    if (graphHost != nullptr)
+        graphHost->relabel();
+    refreshStatus();
 }
 
 void PostDSPEQPanel::openCsvChooser()

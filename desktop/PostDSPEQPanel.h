@@ -10,6 +10,7 @@
 // its completion handler can be called directly. Message thread.
 
 #include "desktop/PostDSPEQCsvCheck.h"
+#include "common/LocaleListener.h"
 #include "desktop/PostDSPEQGraphHost.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -31,7 +32,7 @@ class FilterGraphPanel;
 class PostDSPEQProcessor;
 class TargetRegistry;
 
-class PostDSPEQPanel : public juce::Component, public Theme::ThemeRefreshable
+class PostDSPEQPanel : public juce::Component, public Theme::ThemeRefreshable, private LocaleListener
 {
 public:
     /** A titled option row that hosts one control at a time. */
@@ -62,6 +63,8 @@ public:
     void resized() override;
     void paint(juce::Graphics& g) override;
     void refreshThemeColours() override;
+    /** Relabels the panel and its graph host in the current language. */
+    void localeChanged() override;
 
     /** Counts full layouts, so a test can tell a relayout from none. */
     int layoutCount = 0;

@@ -1,5 +1,6 @@
 #include "desktop/TopBarPanel.h"
 
+#include "common/LocaleManager.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -26,9 +27,9 @@ bool wantsOn(const juce::var& value)
 TopBarPanel::TopBarPanel(ONYRLimiterAudioProcessor& owner, juce::AudioProcessorValueTreeState* parameterTree)
     : processor(owner), tree(parameterTree)
 {
-    bypassButton = std::make_unique<HorizontalButton>("BYPASS");
+    bypassButton = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString("desktop_topbar_bypass"));
     presetCategory = std::make_unique<RoundedDropDownContainer>();
-    presetControl = std::make_unique<HorizontalButton>("PRESET");
+    presetControl = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString("desktop_topbar_preset"));
     presetControl->setClickingTogglesState(false);
     audioSettingsButton = std::make_unique<ToggleIconButtonComponent>();
     audioSettingsButton->setIconFromSvg(kAudioIconSvg);

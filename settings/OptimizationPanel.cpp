@@ -75,8 +75,9 @@ OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTre
     setLabelColour(statusLine, TemplateConstantsV2::Status::SUCCESS);
     statusLine.setFont(juce::Font(14.0f, juce::Font::bold));
 
-    resetGlitchButton.setButtonText(text(LocaleStrings::optimizationpanel_reset_glitch));
-    resetCpuButton.setButtonText(text(LocaleStrings::optimizationpanel_reset_cpu));
+    resetGlitchButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_glitch),
+                                    text(LocaleStrings::optimizationpanel_reset_glitch));
+    resetCpuButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_cpu), text(LocaleStrings::optimizationpanel_reset_cpu));
     for (auto* button : {&resetGlitchButton, &resetCpuButton})
     {
         addAndMakeVisible(*button);

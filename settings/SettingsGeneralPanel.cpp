@@ -784,13 +784,13 @@ void SettingsGeneralPanel::localeChanged()
     if (migrationsButton != nullptr)
     {
         if (const auto label = key("migration_settings_button"); migrationsButton->getButtonText() != label)
-            migrationsButton->setButtonText(label);
+            migrationsButton->setStateTexts(label, label);
         updateMigrationsRow();
     }
     if (inboxButton != nullptr)
     {
         if (const auto label = key("settings_inbox_button"); inboxButton->getButtonText() != label)
-            inboxButton->setButtonText(label);
+            inboxButton->setStateTexts(label, label);
         updateInboxRow();
     }
     resized();

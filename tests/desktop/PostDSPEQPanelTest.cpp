@@ -148,6 +148,19 @@ TEST_F(PostEqPanel, ImportRoadStatusAndDialogs)
     EXPECT_FALSE(panel->clearButton.isEnabled());
 }
 
+TEST_F(PostEqPanel, LanguageChangesRelabelThePanelAndItsGraphHost)
+{
+    LocaleManager::getInstance().loadLocale("de");
+    pumpFor(50);
+    EXPECT_EQ(panel->importButton.getButtonText(), key("desktop_postdsp_import"));
+    EXPECT_EQ(panel->graphHost->viewButtons[0]->getButtonText(), key("desktop_graph_scope"));
+    EXPECT_EQ(panel->statusLabel.getText(), key("postdspeqpanel_status_no_curve"));
+    EXPECT_NE(key("desktop_postdsp_import"), "IMPORT");
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(50);
+    EXPECT_EQ(panel->importButton.getButtonText(), "IMPORT");
+}
+
 TEST_F(PostEqPanel, CurveBlobTargetKeepsTheCorrectionOnAMalformedText)
 {
     CorrectionCurve curve;
