@@ -6,6 +6,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
@@ -29,9 +30,11 @@ void setTextIfChanged(juce::Label& label, const juce::String& text)
     label.setText(text, juce::dontSendNotification);
 }
 
+// Figures and the status line stay readable on the panel whatever the status colour: a colour
+// short of 4.5:1 against the theme's surfaces is moved toward the readable side.
 void setLabelColour(juce::Label& label, juce::Colour colour)
 {
-    label.setColour(juce::Label::textColourId, colour);
+    label.setColour(juce::Label::textColourId, Theme::readableText(colour));
 }
 
 void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)

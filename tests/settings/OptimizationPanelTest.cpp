@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,11 @@ protected:
         return panel->statusLine.getText();
     }
     juce::Colour colourOf(juce::Label& label) { return label.findColour(juce::Label::textColourId); }
-    static juce::Colour shownAs(juce::Colour status) { return OptimizationPanel::getContrastingMetricColour(status); }
+    static juce::Colour shownAs(juce::Colour status)
+    {
+        return Theme::readableText(OptimizationPanel::getContrastingMetricColour(status));
+    }
+    static juce::Colour plain() { return Theme::readableText(TemplateConstantsV2::Text::PRIMARY); }
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
@@ -133,9 +138,9 @@ TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
         double load, peak, average;
         juce::Colour loadColour, peakColour, averageColour;
     };
-    for (const auto& c : {LoadCase{49.9, 80.0, 70.0, shownAs(Status::SUCCESS), Text::PRIMARY, Text::PRIMARY},
+    for (const auto& c : {LoadCase{49.9, 80.0, 70.0, shownAs(Status::SUCCESS), plain(), plain()},
                           LoadCase{50.0, 80.1, 70.1, shownAs(Status::WARNING), shownAs(Status::DANGER), shownAs(Status::WARNING)},
-                          LoadCase{80.0, 0.0, 0.0, shownAs(Status::DANGER), Text::PRIMARY, Text::PRIMARY}})
+                          LoadCase{80.0, 0.0, 0.0, shownAs(Status::DANGER), plain(), plain()}})
     {
         processor.engineLoadPercent.store(c.load);
         processor.engineLoadPeakPercent.store(c.peak);
@@ -157,7 +162,7 @@ TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
     processor.requestedLatency.store(72);
     panel->updateMetricsDisplay();
     EXPECT_FALSE(panel->latencyValue.getText().contains("->"));
-    EXPECT_EQ(colourOf(panel->latencyValue), Text::PRIMARY);
+    EXPECT_EQ(colourOf(panel->latencyValue), plain());
 
     processor.setRateAndBufferSizeDetails(0.0, 512);
     panel->updateMetricsDisplay();
