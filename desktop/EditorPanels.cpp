@@ -3,21 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
-WorkspacePanel::WorkspacePanel(juce::String name) : title(std::move(name)) {}
-
-void WorkspacePanel::paint(juce::Graphics& g)
-{
-    using namespace TemplateConstantsV2;
-    const auto area = getLocalBounds().toFloat().reduced(0.5f);
-    g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x0d)));
-    g.fillRoundedRectangle(area, 12.0f);
-    g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x24)));
-    g.drawRoundedRectangle(area, 12.0f, 1.0f);
-    g.setColour(Text::PRIMARY.withAlpha(0.7f));
-    g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText(title, getLocalBounds().reduced(14, 10), juce::Justification::topLeft, true);
-}
-
 NavigationPanel::NavigationPanel()
 {
     for (auto* card : cards())

@@ -4,6 +4,7 @@
 // the waveform view with its adaptive-gain timeline overlay, the macro workspace, the crossfeed
 // panel and the device overlay.
 
+#include "desktop/ModulePanels.h"
 #include "mobile/chrome/NavigationCardButton.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -15,16 +16,8 @@
 #include <array>
 #include <memory>
 
-/** A titled placeholder surface of the workspace. */
-class WorkspacePanel : public juce::Component
-{
-public:
-    explicit WorkspacePanel(juce::String title);
-    void paint(juce::Graphics& g) override;
-
-private:
-    juce::String title;
-};
+/** A titled surface of the workspace without buttons of its own. */
+using WorkspacePanel = ModuleSurface;
 
 /** The navigation column: one card per route or switch. */
 class NavigationPanel : public juce::Component
