@@ -1,4 +1,5 @@
 #include "common/LocaleManager.h"
+#include "migration/MigrationRegistry.h"
 #include "presets/GraphLayout.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/SettingCard.h"
@@ -305,4 +306,34 @@ TEST_F(GeneralSettings, NotificationsFromOtherThreadsArePostedAndDroppedOnceTheP
     panel.reset();
     pumpFor(40); // the queued calls find the panel gone
     SUCCEED();
+}
+
+TEST_F(GeneralSettings, MigrationsRowShowsOnlyForMigrationsShownToTheUser)
+{
+    auto addGeneralMigration = [this](const std::string& id, int mode, int pending) {
+        Migration::Definition definition;
+        definition.id = id;
+        definition.mode = mode;
+        definition.detect = [pending] { return pending; };
+        definition.run = [](Migration::Progress&) { return Migration::Result{}; };
+        processor.getMigrationRegistry().add(std::move(definition));
+    };
+    // Only this test's definitions: the product's own are set aside.
+    processor.getMigrationRegistry().definitions.clear();
+    processor.getMigrationRegistry().pending.clear();
+    addGeneralMigration("general.hidden", Migration::AutoSilent, 3);
+    auto& p = build();
+    p.updateMigrationsRow();
+    EXPECT_FALSE(p.migrationsRowShown) << "only hidden definitions: no row";
+    EXPECT_FALSE(p.migrationsCard.isVisible());
+    EXPECT_EQ(p.inboxCard.getY(), p.resetCard.getBottom() + 6);
+
+    addGeneralMigration("general.shown", 1, 0);
+    p.updateMigrationsRow();
+    EXPECT_TRUE(p.migrationsRowShown);
+    EXPECT_TRUE(p.migrationsCard.isVisible());
+    EXPECT_EQ(p.migrationsCard.descriptionLabel.getText(),
+              LocaleManager::getInstance().getString("migration_settings_description")
+                  .replace("{count}", juce::String(processor.getMigrationRegistry().pendingCountVisible())));
+    EXPECT_EQ(p.inboxCard.getY(), p.migrationsCard.getBottom() + 6);
 }
