@@ -165,10 +165,12 @@ tessaly_layer(settings_devices LIBRARIES tessaly_settings_devices USES onboardin
 tessaly_folder(settings/devices settings_devices)
 tessaly_layer(mobile_shell LIBRARIES tessaly_mobile_shell USES settings_devices player_mobile mobile_devices mobile_sync)
 tessaly_folder(mobile mobile_shell)
+tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library)
+tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell)
+tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

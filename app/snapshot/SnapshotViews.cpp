@@ -32,6 +32,8 @@
 #include "mobile/library/LibraryPreviews.h"
 #include "mobile/pages/DspPagePreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
+#include "desktop/DesktopPreviews.h"
+#include "settings/SettingsPreviews.h"
 #include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
@@ -73,6 +75,12 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** A few measured blocks of a tone through the processor, then the read-out's figures. */
+void performanceDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor);
 }
 
 /** The spinner of the onboarding view's rebuild, at its first frame. */
@@ -743,6 +751,17 @@ const std::vector<View>& views()
         {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
         {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
         {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
+        {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.processor); }, nullptr},
+        {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"performance-panel-wide", 900, 120, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
+                                           [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
+                                           true},
+        {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
+        {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
+                                           performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
         // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
         {"dsp-main",         300, 600,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, false); },
