@@ -570,16 +570,24 @@ void ConvolutionProcessor::applyPendingIR()
 void ConvolutionProcessor::buildBlockSnapshot(ConvolutionParameterSnapshot& s)
 {
     if (managerPtr != nullptr)
-        managerPtr->snapshot.copyTo(s);
+        managerPtr->snapshot.copySettingsTo(s);
     const auto* modifiers = macroModifiers.load(std::memory_order_acquire);
     if (macroModifiersEnabled.load() && modifiers != nullptr && applyConvolutionMacroModifiers)
         applyConvolutionMacroModifiers(s, *modifiers);
+}
+
+void ConvolutionProcessor::takeDesignInputs(ConvolutionParameterSnapshot& s)
+{
+    // The macro modifiers leave these fields alone: they are the tree's own.
+    if (managerPtr != nullptr)
+        managerPtr->snapshot.copyDesignInputsTo(s);
 }
 
 void ConvolutionProcessor::submitDueDesign(bool due)
 {
     if (!due)
         return;
+    takeDesignInputs(blockSnapshot);
     submitIRComputeTask(blockSnapshot);
     if (waitForDesigns.load(std::memory_order_acquire))
         waitForWorker(kOfflineDesignWaitMs);
@@ -627,11 +635,19 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
     }
 
     const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+    // A block reads the settings; the design inputs are copied only for a snapshot a design can
+    // read: one handed to a follower, or the one a due design is made of.
     buildBlockSnapshot(blockSnapshot);
     blockSnapshot.redesignRequested.store(due ? 1 : 0);
+    bool designInputsTaken = false;
     for (auto& out : snapshotOutputs)
-        if (auto* ring = out.load(std::memory_order_acquire))
+        if (auto* ring = out.load(std::memory_order_acquire); ring != nullptr && ring->hasRoom())
+        {
+            if (!designInputsTaken)
+                takeDesignInputs(blockSnapshot);
+            designInputsTaken = true;
             ring->push(blockSnapshot);
+        }
     submitDueDesign(due);
     applyPendingIR();
     filterWhenEnabled(buffer, blockSnapshot);

@@ -23,8 +23,7 @@ void ONYRLimiterAudioProcessor::createShadowLanes()
 void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int blockSize,
                                                     const MultibandParameterSnapshot& snapshot)
 {
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     const int inputs = std::max(2, getTotalNumInputChannels());
     limiterChain.prepare(sampleRate, blockSize, inputs, params);
     const int channels = std::max({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
@@ -46,8 +45,7 @@ void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int block
 
 void ONYRLimiterAudioProcessor::updateAllParameters(const MultibandParameterSnapshot& snapshot)
 {
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     limiterChain.updateAllParameters(params);
 }
 
@@ -55,8 +53,7 @@ void ONYRLimiterAudioProcessor::releaseResources(bool keepsState, bool fullRelea
 {
     MultibandParameterSnapshot snapshot;
     captureEffectiveSnapshot(snapshot);
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     limiterChain.releaseResources(keepsState, fullRelease, params);
     if (!preChainCopy.hasBeenCleared())
         preChainCopy.clear();
@@ -70,8 +67,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.
