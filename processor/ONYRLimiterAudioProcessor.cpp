@@ -947,7 +947,8 @@ void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<f
     constexpr auto release = std::memory_order_release;
     const uint64_t block = blockCounter.load(std::memory_order_relaxed) + 1;
     blockCounter.store(block, release);
-    lastBlockMs.store(juce::Time::getMillisecondCounter(), release);
+    // juce::Time::getMillisecondCounter's value, without its exchange of the last value it gave.
+    lastBlockMs.store(static_cast<uint32_t>(juce::Time::getHighResolutionTicks() / 1000), release);
     float peak = 0.0f;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         peak = std::max(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));

@@ -460,7 +460,7 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
             laneAInputPeak = std::max(laneAInputPeak, laneCopies[0].getMagnitude(c, 0, n));
 
     // A pending re-application of the committed adaptive drive.
-    if (adaptiveReapplyRequested.exchange(false) && committedEpoch.load() != 0)
+    if (take(adaptiveReapplyRequested) && committedEpoch.load() != 0)
     {
         const float requested = adaptiveReapplyBase.load();
         const float base = requested > 0.0f ? requested : adaptiveScoreDb.load();
