@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace onyr
@@ -128,6 +129,7 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     hop = powerOfTwoAtLeast(std::max(hopSize, 1));
     fftSize = fftSizeForHop(hop);
     binCount = fftSize / 2 + 1;
+    transformCost = static_cast<long>(fftSize) * static_cast<long>(std::log2(static_cast<double>(fftSize))) / 2;
     response = responseSpectra;
     headReady = false;
 

@@ -84,6 +84,8 @@ struct UniformEngine
     /** Hops finished since the last clear, up to the delay line's length: the entries of those
         ages hold spectra, the older ones count as silence. */
     int32_t freshHops = 0;
+    /** Two real transforms of the frame in multiply-add steps (headIsCheaper), set with the size. */
+    long transformCost = 0;
     float inputFrame[RealFFT::maxSize];
     float frameReal[maxBins];
     float frameImag[maxBins];

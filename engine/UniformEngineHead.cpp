@@ -5,7 +5,6 @@
 #include "engine/UniformEngine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -67,22 +66,33 @@ void headGroupsPortable(const float* __restrict x, const float* base, int reach,
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The sums are named registers rather than an array: an array of them is stored back to the stack
+// on every step of the loop, and those stores, not the additions, then set its pace.
 template <int Groups>
 __attribute__((target("avx"))) void headGroupsAvx(const float* __restrict x, const float* base, int reach,
                                                   float (*sums)[8]) noexcept
 {
-    __m256 s[Groups];
-    for (int g = 0; g < Groups; ++g)
-        s[g] = _mm256_setzero_ps();
+    static_assert(Groups >= 1 && Groups <= 4);
+    __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
     for (int k = 0; k < reach; ++k)
     {
         const __m256 a = _mm256_broadcast_ss(x + k);
         const float* h = base - k;
-        for (int g = 0; g < Groups; ++g)
-            s[g] = _mm256_add_ps(s[g], _mm256_mul_ps(a, _mm256_loadu_ps(h + 8 * g)));
+        s0 = _mm256_add_ps(s0, _mm256_mul_ps(a, _mm256_loadu_ps(h)));
+        if constexpr (Groups > 1)
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(a, _mm256_loadu_ps(h + 8)));
+        if constexpr (Groups > 2)
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(a, _mm256_loadu_ps(h + 16)));
+        if constexpr (Groups > 3)
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(a, _mm256_loadu_ps(h + 24)));
     }
-    for (int g = 0; g < Groups; ++g)
-        _mm256_storeu_ps(sums[g], s[g]);
+    _mm256_storeu_ps(sums[0], s0);
+    if constexpr (Groups > 1)
+        _mm256_storeu_ps(sums[1], s1);
+    if constexpr (Groups > 2)
+        _mm256_storeu_ps(sums[2], s2);
+    if constexpr (Groups > 3)
+        _mm256_storeu_ps(sums[3], s3);
 }
 
 [[maybe_unused]] bool hasAvx() noexcept
@@ -139,8 +149,7 @@ bool UniformEngine::headIsCheaper(int n) const noexcept
     // Multiply-adds in vector registers (eight at a time) against two real transforms of the
     // frame, as measured at hops of 64 to 1024.
     const long direct = static_cast<long>(fill + n) * (1 + n / 8);
-    const long transforms = static_cast<long>(fftSize) * static_cast<long>(std::log2(static_cast<double>(fftSize))) / 2;
-    return direct < transforms;
+    return direct < transformCost;
 }
 
 void UniformEngine::runHeadPiece(float* output, int n, RealFFT& fft) noexcept

@@ -512,6 +512,9 @@ int32_t takeSos(onyr_dsp_state* s, int stage)
 int32_t takeFir(onyr_dsp_state* s, int stage)
 {
     auto& bank = s->firBank[stage];
+    // Loaded first: nearly every call finds nothing posted, and an exchange is a locked write.
+    if (bank.pending.load(std::memory_order_acquire) < 0)
+        return 0;
     const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
     if (old < 0)
         return 0;
@@ -840,7 +843,9 @@ void fillMeters(onyr_dsp_state* s, int n, bool engineBypassed)
     m.laneCGainB = st.laneC.gainB;
     m.laneCAccelA = st.laneC.accelerationA;
     m.laneCAccelB = st.laneC.accelerationB;
-    m.resultPulse = st.resultPulse.exchange(false, std::memory_order_acq_rel) ? 2 : 0;
+    m.resultPulse = st.resultPulse.load(std::memory_order_acquire) && st.resultPulse.exchange(false, std::memory_order_acq_rel)
+                        ? 2
+                        : 0;
     m.status = st.status.load(std::memory_order_acquire);
     m.reserved2 = 0;
     const int32_t kind = st.resultKind.load(std::memory_order_acquire);

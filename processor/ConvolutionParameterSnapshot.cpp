@@ -62,19 +62,20 @@ ConvolutionParameterSnapshot::ConvolutionParameterSnapshot()
 
 void ConvolutionParameterSnapshot::copyTo(ConvolutionParameterSnapshot& t) const
 {
+    copySettingsTo(t);
+    copyDesignInputsTo(t);
+}
+
+void ConvolutionParameterSnapshot::copySettingsTo(ConvolutionParameterSnapshot& t) const
+{
     copyAtomic(hearingCorrectionEnabled, t.hearingCorrectionEnabled);
     copyAtomic(filterGraphData, t.filterGraphData);
     copyAtomic(htMode, t.htMode);
     copyAtomic(htBlend, t.htBlend);
     copyAtomic(htSubProfile0, t.htSubProfile0);
     copyAtomic(htSubProfile1, t.htSubProfile1);
-    for (int s = 0; s < 2; ++s)
-    {
-        copyAtomic(profileCount[s], t.profileCount[s]);
-        copyAtomics(profileFrequencies[s], t.profileFrequencies[s]);
-        copyAtomics(profileLeftDb[s], t.profileLeftDb[s]);
-        copyAtomics(profileRightDb[s], t.profileRightDb[s]);
-    }
+    copyAtomic(profileCount[0], t.profileCount[0]);
+    copyAtomic(profileCount[1], t.profileCount[1]);
     copyAtomic(mbeSelector, t.mbeSelector);
     copyAtomic(firSize, t.firSize);
     copyAtomic(stdHq, t.stdHq);
@@ -93,11 +94,21 @@ void ConvolutionParameterSnapshot::copyTo(ConvolutionParameterSnapshot& t) const
     copyAtomic(useSOSFilters, t.useSOSFilters);
     copyAtomic(sosOversample, t.sosOversample);
     copyAtomic(sosFreqSpacing, t.sosFreqSpacing);
+    copyAtomic(redesignRequested, t.redesignRequested);
+}
+
+void ConvolutionParameterSnapshot::copyDesignInputsTo(ConvolutionParameterSnapshot& t) const
+{
+    for (int s = 0; s < 2; ++s)
+    {
+        copyAtomics(profileFrequencies[s], t.profileFrequencies[s]);
+        copyAtomics(profileLeftDb[s], t.profileLeftDb[s]);
+        copyAtomics(profileRightDb[s], t.profileRightDb[s]);
+    }
     for (int f = 0; f < numFamilies; ++f)
     {
         copyAtomic(numBand[f], t.numBand[f]);
         copyAtomics(cvBandFreq[f], t.cvBandFreq[f]);
         copyAtomics(bandParam[f], t.bandParam[f]);
     }
-    copyAtomic(redesignRequested, t.redesignRequested);
 }

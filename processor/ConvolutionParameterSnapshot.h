@@ -57,4 +57,10 @@ struct ConvolutionParameterSnapshot
     /** Copies every field, one relaxed atomic load and store each; a copy handed to another thread
         is published by the hand-over's own release store. */
     void copyTo(ConvolutionParameterSnapshot& target) const;
+
+    /** The fields a block reads (all but the design inputs below), copied as copyTo does. */
+    void copySettingsTo(ConvolutionParameterSnapshot& target) const;
+
+    /** The fields only a design reads: both profiles' points and the band families. */
+    void copyDesignInputsTo(ConvolutionParameterSnapshot& target) const;
 };

@@ -268,6 +268,9 @@ void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
 
 void ConvolutionProcessor::updateEnabled(bool nowEnabled)
 {
+    // Every block tells; nearly always nothing changed, which a load settles without an exchange.
+    if (enabled.load(std::memory_order_acquire) == nowEnabled)
+        return;
     if (enabled.exchange(nowEnabled) != nowEnabled && onLatencyChanged)
         onLatencyChanged();
 }
@@ -570,16 +573,30 @@ void ConvolutionProcessor::applyPendingIR()
 void ConvolutionProcessor::buildBlockSnapshot(ConvolutionParameterSnapshot& s)
 {
     if (managerPtr != nullptr)
-        managerPtr->snapshot.copyTo(s);
+        managerPtr->snapshot.copySettingsTo(s);
     const auto* modifiers = macroModifiers.load(std::memory_order_acquire);
     if (macroModifiersEnabled.load() && modifiers != nullptr && applyConvolutionMacroModifiers)
         applyConvolutionMacroModifiers(s, *modifiers);
+}
+
+bool ConvolutionProcessor::takeRedesignRequest() noexcept
+{
+    return redesignRequested.load(std::memory_order_acquire)
+           && redesignRequested.exchange(false, std::memory_order_acq_rel);
+}
+
+void ConvolutionProcessor::takeDesignInputs(ConvolutionParameterSnapshot& s)
+{
+    // The macro modifiers leave these fields alone: they are the tree's own.
+    if (managerPtr != nullptr)
+        managerPtr->snapshot.copyDesignInputsTo(s);
 }
 
 void ConvolutionProcessor::submitDueDesign(bool due)
 {
     if (!due)
         return;
+    takeDesignInputs(blockSnapshot);
     submitIRComputeTask(blockSnapshot);
     if (waitForDesigns.load(std::memory_order_acquire))
         waitForWorker(kOfflineDesignWaitMs);
@@ -589,7 +606,7 @@ void ConvolutionProcessor::serviceDesignPipeline()
 {
     if (snapshotInput.load() != nullptr)
         return;
-    const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+    const bool due = managerPtr != nullptr && takeRedesignRequest();
     buildBlockSnapshot(blockSnapshot);
     submitDueDesign(due);
     applyPendingIR();
@@ -626,12 +643,20 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    const bool due = managerPtr != nullptr && redesignRequested.exchange(false, std::memory_order_acq_rel);
+    const bool due = managerPtr != nullptr && takeRedesignRequest();
+    // A block reads the settings; the design inputs are copied only for a snapshot a design can
+    // read: one handed to a follower, or the one a due design is made of.
     buildBlockSnapshot(blockSnapshot);
-    blockSnapshot.redesignRequested.store(due ? 1 : 0);
+    blockSnapshot.redesignRequested.store(due ? 1 : 0, std::memory_order_relaxed); // published by the ring
+    bool designInputsTaken = false;
     for (auto& out : snapshotOutputs)
-        if (auto* ring = out.load(std::memory_order_acquire))
+        if (auto* ring = out.load(std::memory_order_acquire); ring != nullptr && ring->hasRoom())
+        {
+            if (!designInputsTaken)
+                takeDesignInputs(blockSnapshot);
+            designInputsTaken = true;
             ring->push(blockSnapshot);
+        }
     submitDueDesign(due);
     applyPendingIR();
     filterWhenEnabled(buffer, blockSnapshot);

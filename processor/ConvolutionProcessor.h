@@ -202,7 +202,12 @@ private:
     void postResponseCallbacks();
     void retire(PendingIR* record);
     void wakeWorker();
+    /** The block's snapshot of the settings (macro modifiers applied), without the design inputs. */
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
+    /** Completes a block's snapshot with the design inputs (profile points, band families). */
+    void takeDesignInputs(ConvolutionParameterSnapshot& snapshot);
+    /** True once for each redesign asked for (a load first: most blocks find none). */
+    bool takeRedesignRequest() noexcept;
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
     /** The design in force over n frames in place (right null: one channel). */

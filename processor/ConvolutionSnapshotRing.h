@@ -25,6 +25,12 @@ struct ConvolutionSnapshotRing
         return true;
     }
 
+    /** Producer: true when a push would write (the consumer only ever makes more room). */
+    bool hasRoom() const
+    {
+        return ((writeIndex.load(std::memory_order_relaxed) + 1) & 7) != readIndex.load(std::memory_order_acquire);
+    }
+
     /** Consumer: false when the ring is empty. */
     bool pop(ConvolutionParameterSnapshot& out)
     {

@@ -486,18 +486,23 @@ bool HostTransitions::crossfadeChainBypass(juce::AudioBuffer<float>& work, const
 
 void HostTransitions::forceStage(int stage, bool force)
 {
+    // Set for every block, nearly always to what it holds: stored only when it changes.
+    const auto set = [force](std::atomic<bool>& flag) {
+        if (flag.load(std::memory_order_relaxed) != force)
+            flag.store(force);
+    };
     if (stage == 0)
     {
         if (auto* correction = processor.getConvolutionProcessor())
-            correction->filterWhileOff.store(force);
+            set(correction->filterWhileOff);
     }
     else if (stage == 1)
     {
         if (auto* crossfeed = processor.getCrossfeedProcessor())
-            crossfeed->filterWhileOff.store(force);
+            set(crossfeed->filterWhileOff);
     }
     else if (auto* postDsp = processor.getPostDSPEQProcessor())
-        postDsp->filterWhileOff.store(force);
+        set(postDsp->filterWhileOff);
 }
 
 void HostTransitions::beginChainStage(int stage, bool on, const juce::AudioBuffer<float>& buffer)

@@ -556,7 +556,7 @@ void ONYRLimiterAudioProcessor::resetLoudnessReadouts()
 
 void ONYRLimiterAudioProcessor::serveMeteringReset()
 {
-    if (!meteringResetRequested.exchange(false))
+    if (!meteringResetRequested.load(std::memory_order_acquire) || !meteringResetRequested.exchange(false))
         return;
     const auto* levelingValue = parameters.getRawParameterValue("inputLevelingEnabled");
     const bool leveling = levelingValue != nullptr && levelingValue->load() > 0.5f;
@@ -704,7 +704,8 @@ void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
 
 void ONYRLimiterAudioProcessor::serveDeepReset()
 {
-    if (!resetRequested.exchange(false))
+    // Most blocks find nothing asked: a load, not an exchange, tells them so.
+    if (!resetRequested.load(std::memory_order_acquire) || !resetRequested.exchange(false))
         return;
     const int level = resetRequestLevel.load();
     const bool keepsState = resetRequestKeepsState.exchange(true);
@@ -957,13 +958,18 @@ void ONYRLimiterAudioProcessor::resetCpuStatistics()
 
 void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak)
 {
-    const uint64_t block = blockCounter.fetch_add(1) + 1;
-    lastBlockMs.store(juce::Time::getMillisecondCounter());
+    // The audio thread is the one writer of these: plain stores in place of locked read-modify-
+    // writes and exchanges, which cost more than the rest of a short block's bookkeeping.
+    constexpr auto release = std::memory_order_release;
+    const uint64_t block = blockCounter.load(std::memory_order_relaxed) + 1;
+    blockCounter.store(block, release);
+    // juce::Time::getMillisecondCounter's value, without its exchange of the last value it gave.
+    lastBlockMs.store(static_cast<uint32_t>(juce::Time::getHighResolutionTicks() / 1000), release);
     float peak = 0.0f;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         peak = std::max(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
-    outputPeak.store(peak);
-    inputPeak.store(blockInputPeak);
+    outputPeak.store(peak, release);
+    inputPeak.store(blockInputPeak, release);
     if (peak < 1.0e-4f)
     {
         const uint64_t runBefore = silentBlockRun.fetch_add(1);
@@ -976,9 +982,9 @@ void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<f
             silenceEventBlock.store(block);
         }
     }
-    else
+    else if (silentBlockRun.load(std::memory_order_relaxed) != 0)
     {
-        silentBlockRun.store(0);
+        silentBlockRun.store(0, release);
     }
 }
 

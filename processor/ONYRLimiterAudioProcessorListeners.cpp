@@ -276,6 +276,9 @@ void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, 
 
 void ONYRLimiterAudioProcessor::requestLatency(int total)
 {
+    // Every block asks; one that asks for the latency already asked for changes nothing.
+    if (publishedLatency.load(std::memory_order_acquire) == total && requestedLatency.load(std::memory_order_acquire) == total)
+        return;
     publishedLatency.store(total);
     const int previous = requestedLatency.exchange(total);
     if (total != previous && total != reportedLatency.load() && !latencyUpdatePending.exchange(true))

@@ -67,17 +67,18 @@ void ONYRLimiterAudioProcessor::MirroredLaneResult::clear() noexcept
 
 void ONYRLimiterAudioProcessor::LaneComparison::reset(bool leveling) noexcept
 {
-    levelingOn.store(leveling);
-    laneValid.store(false);
-    laneParametersValid.store(false);
-    comparedBlocks.store(0);
-    timeMs.store(0);
-    inputPeak.store(0.0f);
-    workPeak.store(0.0f);
-    lanePeak.store(0.0f);
-    maxDifference.store(0.0f);
-    rmsDifference.store(0.0f);
-    sampleCount.store(0);
+    // Called for every block the lanes sit out: release stores, not exchanges.
+    levelingOn.store(leveling, std::memory_order_release);
+    laneValid.store(false, std::memory_order_release);
+    laneParametersValid.store(false, std::memory_order_release);
+    comparedBlocks.store(0, std::memory_order_release);
+    timeMs.store(0, std::memory_order_release);
+    inputPeak.store(0.0f, std::memory_order_release);
+    workPeak.store(0.0f, std::memory_order_release);
+    lanePeak.store(0.0f, std::memory_order_release);
+    maxDifference.store(0.0f, std::memory_order_release);
+    rmsDifference.store(0.0f, std::memory_order_release);
+    sampleCount.store(0, std::memory_order_release);
 }
 
 // ---- Lifecycle callbacks ----------------------------------------------------------------------
@@ -350,7 +351,11 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
                                                     const MultibandParameterSnapshot& s)
 {
     laneRuns = {false, false, false};
-    if (laneAnalysisResetPending.exchange(false))
+    // Requests are loaded before they are exchanged: most blocks find none.
+    const auto take = [](std::atomic<bool>& request) {
+        return request.load(std::memory_order_acquire) && request.exchange(false);
+    };
+    if (take(laneAnalysisResetPending))
     {
         resetAudioThreadAnalysisState();
         if (shadowLifecycle.resetAnalysis)
@@ -365,7 +370,7 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
     const int n = work.getNumSamples();
 
     // A new track (or leveling switched on) starts the analysis again.
-    if (inputLevelingRearmRequested.exchange(false) && leveling)
+    if (take(inputLevelingRearmRequested) && leveling)
     {
         if (adaptiveCycleActive.load() || laneBWarm.load() || laneBRamping.load())
             resetLanesBAndC();
@@ -455,7 +460,7 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
             laneAInputPeak = std::max(laneAInputPeak, laneCopies[0].getMagnitude(c, 0, n));
 
     // A pending re-application of the committed adaptive drive.
-    if (adaptiveReapplyRequested.exchange(false) && committedEpoch.load() != 0)
+    if (take(adaptiveReapplyRequested) && committedEpoch.load() != 0)
     {
         const float requested = adaptiveReapplyBase.load();
         const float base = requested > 0.0f ? requested : adaptiveScoreDb.load();

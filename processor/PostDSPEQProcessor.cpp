@@ -180,7 +180,7 @@ int PostDSPEQProcessor::latencyOf(const IRPayload* payload) const
 
 void PostDSPEQProcessor::serviceDesignPipeline()
 {
-    if (redesignRequested.exchange(false, std::memory_order_acq_rel))
+    if (redesignRequested.load(std::memory_order_acquire) && redesignRequested.exchange(false, std::memory_order_acq_rel))
     {
         copySnapshotFromManager();
         if (correctionLoaded.load())
@@ -460,7 +460,7 @@ void PostDSPEQProcessor::applyPendingIR()
 
     // The design in force no longer belongs to the curve: the stage fades out to the unfiltered
     // signal (at once when it did not filter), and plays unfiltered until the next design.
-    if (forgetRequested.exchange(false) && installed != nullptr)
+    if (forgetRequested.load(std::memory_order_acquire) && forgetRequested.exchange(false) && installed != nullptr)
     {
         if (continuous)
             fadingFrom = installed;

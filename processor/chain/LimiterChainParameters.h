@@ -56,6 +56,10 @@ struct LimiterChainParameters
     /** Every field at the parameter layout's default. */
     LimiterChainParameters();
 
+    /** Every field from the block's parameter snapshot, without the pass over the defaults
+        (readFrom writes every field). */
+    explicit LimiterChainParameters(const MultibandParameterSnapshot& snapshot) noexcept { readFrom(snapshot); }
+
     /** Copies every field from the block's parameter snapshot (one load per field). */
     void readFrom(const MultibandParameterSnapshot& snapshot) noexcept;
 

@@ -23,8 +23,7 @@ void ONYRLimiterAudioProcessor::createShadowLanes()
 void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int blockSize,
                                                     const MultibandParameterSnapshot& snapshot)
 {
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     const int inputs = std::max(2, getTotalNumInputChannels());
     limiterChain.prepare(sampleRate, blockSize, inputs, params);
     const int channels = std::max({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
@@ -46,8 +45,7 @@ void ONYRLimiterAudioProcessor::prepareLimiterChain(double sampleRate, int block
 
 void ONYRLimiterAudioProcessor::updateAllParameters(const MultibandParameterSnapshot& snapshot)
 {
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     limiterChain.updateAllParameters(params);
 }
 
@@ -55,8 +53,7 @@ void ONYRLimiterAudioProcessor::releaseResources(bool keepsState, bool fullRelea
 {
     MultibandParameterSnapshot snapshot;
     captureEffectiveSnapshot(snapshot);
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     limiterChain.releaseResources(keepsState, fullRelease, params);
     if (!preChainCopy.hasBeenCleared())
         preChainCopy.clear();
@@ -70,8 +67,7 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    LimiterChainParameters params;
-    params.readFrom(snapshot);
+    LimiterChainParameters params(snapshot);
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.
@@ -175,7 +171,9 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float* inR, const float* outL,
                                                    const float* outR, const float* gainL, const float* gainR, int n)
 {
-    const int64_t first = visualisationSampleCounter.fetch_add(n, std::memory_order_acq_rel);
+    // The audio thread is the counter's one writer.
+    const int64_t first = visualisationSampleCounter.load(std::memory_order_relaxed);
+    visualisationSampleCounter.store(first + n, std::memory_order_release);
     // Both gain rows present (the metered chain) or absent decided once for the block, so that
     // no entry tests them.
     const auto push = [&](auto gains) {
@@ -221,8 +219,14 @@ void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<f
     const float* gainR = metered && meter.getNumChannels() > 1 ? meter.getReadPointer(1) : gainL;
 
     const float stateCode = adaptiveStateCode();
-    const int32_t pulse = (adaptiveDisplayUpdate.exchange(false) ? 1 : 0)
-                          | static_cast<int32_t>(adaptivePendingPulse.exchange(0, std::memory_order_acq_rel));
+    // Flags other threads raise now and then: loaded first, exchanged only when raised.
+    const bool displayUpdate =
+        adaptiveDisplayUpdate.load(std::memory_order_acquire) && adaptiveDisplayUpdate.exchange(false);
+    const int32_t pulse =
+        (displayUpdate ? 1 : 0)
+        | (adaptivePendingPulse.load(std::memory_order_acquire) != 0
+               ? static_cast<int32_t>(adaptivePendingPulse.exchange(0, std::memory_order_acq_rel))
+               : 0);
     const float drive = adaptiveDriveDb.load();
     const float readouts[3] = {adaptiveReadouts[0].load(), adaptiveReadouts[1].load(), adaptiveReadouts[2].load()};
     const float laneA = mirroredLanes[0].driveDb.load(), laneAMomentary = mirroredLanes[0].momentaryDriveDb.load();

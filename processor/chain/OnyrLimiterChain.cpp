@@ -435,7 +435,7 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
 void OnyrLimiterChain::beginBlock(int blockLength, const LimiterChainParameters& params)
 {
     advanceSettleTransition(blockLength, params);
-    if (holdFilterClearRequest.exchange(false))
+    if (holdFilterClearRequest.load(std::memory_order_acquire) && holdFilterClearRequest.exchange(false))
         clearHoldMaxFilters();
     if (parametersChanged.load())
     {

@@ -173,8 +173,11 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         const float* outL = out.getReadPointer(0, start);
         const float* outR = out.getNumChannels() > 1 ? out.getReadPointer(1, start) : outL;
         const float stateCode = processor.adaptiveStateCode();
+        auto& pending = processor.adaptivePendingPulse;
         const int32_t pulse = meters.resultPulse
-                              | static_cast<int32_t>(processor.adaptivePendingPulse.exchange(0, std::memory_order_acq_rel));
+                              | (pending.load(std::memory_order_acquire) != 0
+                                     ? static_cast<int32_t>(pending.exchange(0, std::memory_order_acq_rel))
+                                     : 0);
         const float readoutA = processor.adaptiveReadouts[0].load(std::memory_order_acquire);
         const float readoutB = processor.adaptiveReadouts[1].load(std::memory_order_acquire);
         const float readoutC = processor.adaptiveReadouts[2].load(std::memory_order_acquire);
@@ -236,14 +239,16 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
     if (onyr::isReady(state))
     {
         const auto& adaptive = state->adaptive;
+        // Release stores: a sequentially consistent store is a locked exchange, seven per block.
+        constexpr auto release = std::memory_order_release;
         const float drive = adaptive.status.publishedDrive.load(std::memory_order_acquire);
-        processor.adaptiveDriveDb.store(drive);
-        processor.adaptiveDriveDisplayDb.store(drive);
-        processor.adaptiveScoreDb.store(adaptive.status.score.load(std::memory_order_acquire));
-        processor.adaptiveCycleActive.store(adaptive.status.running);
-        processor.adaptiveHoldLatch.store(adaptive.lanesHeld);
-        processor.laneBWarm.store(adaptive.status.laneBWarming);
-        processor.laneBRamping.store(adaptive.status.laneBRamping);
+        processor.adaptiveDriveDb.store(drive, release);
+        processor.adaptiveDriveDisplayDb.store(drive, release);
+        processor.adaptiveScoreDb.store(adaptive.status.score.load(std::memory_order_acquire), release);
+        processor.adaptiveCycleActive.store(adaptive.status.running, release);
+        processor.adaptiveHoldLatch.store(adaptive.lanesHeld, release);
+        processor.laneBWarm.store(adaptive.status.laneBWarming, release);
+        processor.laneBRamping.store(adaptive.status.laneBRamping, release);
     }
 
     const int workChannels = workBuffer.getNumChannels();

@@ -43,7 +43,10 @@ public:
         if (n <= 0 || !acceptingFrames.load(std::memory_order_acquire)
             || !threadsRunning.load(std::memory_order_acquire))
             return;
-        const uint64_t first = sequenceCounter.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+        // The audio thread is the counter's one writer while frames are accepted: a load and a
+        // store, not a locked add, for every block.
+        const uint64_t first = sequenceCounter.load(std::memory_order_relaxed);
+        sequenceCounter.store(first + static_cast<uint64_t>(n), std::memory_order_relaxed);
         if (const int dropped = frameRing->pushBlock(left, right, n, first); dropped > 0)
             overflowCount.fetch_add(static_cast<uint64_t>(dropped), std::memory_order_relaxed);
     }
