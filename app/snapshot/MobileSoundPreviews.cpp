@@ -1,8 +1,12 @@
 #include "app/snapshot/MobileSoundPreviews.h"
 
 #include "hearing/profiles/HearingProfileList.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "mobile/sound/MobilePresetListView.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -85,5 +89,71 @@ void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processo
         if (auto* table = popup->getTable())
             table->selectRow(1);
     }
+}
+
+std::unique_ptr<juce::Component> createPresetList(ONYRLimiterAudioProcessor& processor)
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 700);
+    auto list = std::make_unique<MobilePresetListView>(processor.getMainTree(), processor);
+    list->getEngine().presetSource = [] {
+        struct Demo
+        {
+            const char* group;
+            const char* name;
+            bool factory;
+            const char* description;
+        };
+        static const Demo demos[] = {
+            {"QUOZ_FULL_PRESET", "Warm evening", true, "A warm, relaxed full setup"},
+            {"QUOZ_FULL_PRESET", "Studio reference", true, "Flat and honest"},
+            {"QUOZ_FULL_PRESET", "Warm commute", false, "Louder, for trains"},
+            {"EQ_FULL", "Warm lift", true, "Gentle low-mid lift"},
+            {"EQ_FULL", "Clarity", false, "More presence"},
+            {"CROSSFEED", "Warm room", true, "Speakers in a small room"},
+            {"CROSSFEED", "Wide hall", false, "Open and wide"},
+            {"FULL_STATE", "Night limiter", true, "Quiet and safe"},
+        };
+        std::vector<PresetPanel::PresetInfo> records;
+        for (const auto& demo : demos)
+        {
+            PresetPanel::PresetInfo info;
+            info.name = demo.name;
+            info.parameterGroupId = demo.group;
+            info.category = demo.group;
+            info.isFactory = demo.factory;
+            info.description = demo.description;
+            records.push_back(info);
+        }
+        return records;
+    };
+    backdrop->place(std::move(list));
+    return backdrop;
+}
+
+void fillPresetListDemo(juce::Component& view)
+{
+    auto& backdrop = static_cast<ProfilePreview&>(view);
+    if (auto* list = backdrop.find<MobilePresetListView>())
+    {
+        list->getEngine().loadPresetList();
+        list->setSearchOpen(true);
+        list->getSearchField().getEditor().setText("warm", false);
+        list->setSearchQuery("warm");
+        list->selectRow(1);
+    }
+}
+
+std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state)
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 800);
+    auto& host = backdrop->place(std::make_unique<MobileScrollPanel>(processor.getMainTree(), processor));
+    backdrop->setSize(390, 800);
+    host.setBounds(0, 0, 390, 800);
+    host.getCarousel().goToPage(3, false);
+    if (state == 1)
+        host.openModuleSheet(2, false);
+    else if (state == 2)
+        host.openLibrarySheet("presets", false);
+    return backdrop;
 }
 } // namespace MobileSoundPreviews
