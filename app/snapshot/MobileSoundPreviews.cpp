@@ -3,6 +3,7 @@
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "mobile/sound/MobileDspIntroPanel.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
@@ -154,6 +155,26 @@ std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& proc
         host.openModuleSheet(2, false);
     else if (state == 2)
         host.openLibrarySheet("presets", false);
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor)
+{
+    auto& main = processor.getMainTree();
+    for (const auto& [id, value] : {std::pair<const char*, float>{"inputLevelingEnabled", 0.0f}, {"drive", 0.2f}})
+        if (auto* parameter = main.getParameter(id))
+            parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    auto backdrop = std::make_unique<ProfilePreview>(360, 260);
+    auto card = std::make_unique<MobileDspIntroPanel>(main, processor.getConvolutionTree(), processor.getCrossfeedTree(),
+                                                      processor.getPostDSPTree());
+    card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
+    if (card->isCollapsed())
+        card->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, 20.0f}, {},
+                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, card.get(), card.get(),
+                                       juce::Time::getCurrentTime(), {20.0f, 20.0f}, juce::Time::getCurrentTime(), 1, false));
+    card->handleAsyncUpdate();
+    const int height = card->getPreferredHeightForWidth(336);
+    backdrop->place(std::move(card), {12, 12, 336, height});
     return backdrop;
 }
 } // namespace MobileSoundPreviews

@@ -19,6 +19,8 @@ void fillPresetListDemo(juce::Component& view);
 /** The Sound page host: 0 on the Sound home page, 1 with module 2 in the sheet, 2 with the
     Library sheet up on its presets page. */
 std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state);
+/** The Sound home page's signal-path card, expanded, with the low-drive hint. */
+std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor);
 /** Writes the demo library into the (temporary) home and opens the view for slot P1. */
 void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
 } // namespace MobileSoundPreviews
