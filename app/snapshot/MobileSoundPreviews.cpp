@@ -3,6 +3,7 @@
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "mobile/sound/DspPageSearch.h"
 #include "mobile/sound/MobileDspIntroPanel.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "mobile/sound/MobileProfilePopup.h"
@@ -175,6 +176,15 @@ std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& proc
     card->handleAsyncUpdate();
     const int height = card->getPreferredHeightForWidth(336);
     backdrop->place(std::move(card), {12, 12, 336, height});
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createSearchPage()
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 700);
+    auto page = std::make_unique<DspPageSearch>();
+    auto& placed = backdrop->place(std::move(page), {15, 15, 360, 685});
+    placed.setSearchQuery("a");
     return backdrop;
 }
 } // namespace MobileSoundPreviews

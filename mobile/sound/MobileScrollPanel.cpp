@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
+#include "mobile/sound/DspPageSearch.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/MobileHeroPanel.h"
 #include "mobile/library/LibraryPanel.h"
@@ -27,18 +28,24 @@ MobileSoundPageSet::Factory& pageFactory()
     return factory;
 }
 
-/** The page set without the phone layout's pages: one plain page per slot, so the host can be
-    built, drawn and tested on its own. */
+/** The page set without the phone layout's pages: the search page, and one plain page for every
+    other slot, so the host can be built, drawn and tested on its own. */
 class PlaceholderPageSet : public MobileSoundPageSet
 {
 public:
     PlaceholderPageSet()
     {
-        for (int page : {0, 2, 3, 4, 5, 7, 8})
+        for (int page : {0, 3, 4, 5, 7, 8})
         {
             auto& slot = pages[(size_t)page];
             slot = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
         }
+        auto search = std::make_unique<DspPageSearch>();
+        search->onResultActivated = [this](const PlayerSearchResult& hit, int) {
+            if (onSearchHit)
+                onSearchHit((int)hit.action, hit.file, hit.playlistId, hit.playlistIndex);
+        };
+        pages[2] = std::move(search);
         mainPanel = std::make_unique<juce::Component>("EssentialsPanel");
     }
 
