@@ -3,6 +3,8 @@
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "mobile/sound/MobileDspIntroPanel.h"
 #include "mobile/sound/MobilePresetListView.h"
@@ -186,5 +188,32 @@ std::unique_ptr<juce::Component> createSearchPage()
     auto& placed = backdrop->place(std::move(page), {15, 15, 360, 685});
     placed.setSearchQuery("a");
     return backdrop;
+}
+
+namespace
+{
+/** The home page with the prompt strip it refers to (the host owns the strip in the program). */
+struct SoundHomePreview : PreviewBackdrop
+{
+    SoundHomePreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 800), strip(processor.getMainTree(), processor)
+    {
+        auto& page = place(std::make_unique<DspPageHome>());
+        page.setTopPanel(&strip);
+        page.attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(), processor.getConvolutionTree(),
+                                 processor.getCrossfeedTree(), processor.getPostDSPTree());
+        page.attachInbox(processor.getInboxRegistry());
+    }
+    ~SoundHomePreview() override
+    {
+        if (auto* page = find<DspPageHome>())
+            page->setTopPanel(nullptr);
+    }
+    MobileDspTopPanel strip;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createSoundHome(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<SoundHomePreview>(processor);
 }
 } // namespace MobileSoundPreviews

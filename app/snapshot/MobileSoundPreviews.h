@@ -21,6 +21,8 @@ void fillPresetListDemo(juce::Component& view);
 std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state);
 /** The Sound home page's signal-path card, expanded, with the low-drive hint. */
 std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor);
+/** The Sound home page with its prompt strip and sections. */
+std::unique_ptr<juce::Component> createSoundHome(ONYRLimiterAudioProcessor& processor);
 /** The search page with a query typed. */
 std::unique_ptr<juce::Component> createSearchPage();
 /** Writes the demo library into the (temporary) home and opens the view for slot P1. */

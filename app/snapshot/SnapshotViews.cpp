@@ -844,6 +844,8 @@ const std::vector<View>& views()
          [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
         {"mobile-preset-list", 390, 700, [](Context& context) { return MobileSoundPreviews::createPresetList(context.processor); },
          [](juce::Component& view, Context&) { MobileSoundPreviews::fillPresetListDemo(view); }, true},
+        {"mobile-sound-home", 390, 800, [](Context& context) { return MobileSoundPreviews::createSoundHome(context.processor); },
+         nullptr, true},
         {"mobile-search", 390, 700, [](Context&) { return MobileSoundPreviews::createSearchPage(); }, nullptr, true},
         {"mobile-intro-card", 360, 260, [](Context& context) { return MobileSoundPreviews::createIntroCard(context.processor); },
          nullptr, true},

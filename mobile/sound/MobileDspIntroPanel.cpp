@@ -353,7 +353,14 @@ void MobileDspIntroPanel::mouseUp(const juce::MouseEvent& event)
 {
     if (event.mouseWasDraggedSinceMouseDown() || !headerArea.contains(event.getPosition()))
         return;
-    collapsed = !collapsed;
+    setCollapsed(!collapsed);
+}
+
+void MobileDspIntroPanel::setCollapsed(bool shouldBeCollapsed)
+{
+    if (shouldBeCollapsed == collapsed)
+        return;
+    collapsed = shouldBeCollapsed;
     MobileStepperPreferences::setSoundIntroCollapsed(collapsed);
     resized();
     preferredHeight = getPreferredHeightForWidth(getWidth());

@@ -55,6 +55,9 @@ public:
     juce::Rectangle<int> getHeaderBounds() const noexcept { return headerArea; }
     juce::Rectangle<int> getPillBlockBounds() const noexcept { return pillArea; }
     int getPillBlockHeight(int width) const;
+    /** Collapses or expands as the header click does (stored, relaid out, reported); an equal
+        value does nothing. */
+    void setCollapsed(bool shouldBeCollapsed);
 
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;

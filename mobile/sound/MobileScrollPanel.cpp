@@ -2,6 +2,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/MobileHeroPanel.h"
@@ -28,14 +30,15 @@ MobileSoundPageSet::Factory& pageFactory()
     return factory;
 }
 
-/** The page set without the phone layout's pages: the search page, and one plain page for every
-    other slot, so the host can be built, drawn and tested on its own. */
+/** The page set without the phone layout's module pages: the search page, the Sound home page with
+    its prompt strip and sections, and one plain page for every other slot (player home, the module
+    pages, the essentials panel), so the host can be built, drawn and tested on its own. */
 class PlaceholderPageSet : public MobileSoundPageSet
 {
 public:
-    PlaceholderPageSet()
+    PlaceholderPageSet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
     {
-        for (int page : {0, 3, 4, 5, 7, 8})
+        for (int page : {0, 4, 5, 7, 8})
         {
             auto& slot = pages[(size_t)page];
             slot = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
@@ -46,7 +49,23 @@ public:
                 onSearchHit((int)hit.action, hit.file, hit.playlistId, hit.playlistIndex);
         };
         pages[2] = std::move(search);
+
+        promptStrip = std::make_unique<MobileDspTopPanel>(tree, processor);
+        auto home = std::make_unique<DspPageHome>();
+        soundHome = home.get();
+        home->setTopPanel(promptStrip.get());
+        home->attachSectionPanels(tree, processor.getConvolutionProcessor(), processor.getConvolutionTree(),
+                                  processor.getCrossfeedTree(), processor.getPostDSPTree());
+        home->attachInbox(processor.getInboxRegistry());
+        pages[3] = std::move(home);
         mainPanel = std::make_unique<juce::Component>("EssentialsPanel");
+    }
+
+    ~PlaceholderPageSet() override
+    {
+        // The home page only refers to the strip and the panel.
+        soundHome->setTopPanel(nullptr);
+        soundHome->setMainPanel(nullptr);
     }
 
     juce::Component* getPage(int page) override
@@ -54,10 +73,18 @@ public:
         return page >= 0 && page < (int)pages.size() ? pages[(size_t)page].get() : nullptr;
     }
     juce::Component* getMainPanel() override { return mainPanel.get(); }
+    void prepareMainPanelForSheet() override
+    {
+        if (soundHome->getMainPanel() == mainPanel.get())
+            soundHome->setMainPanel(nullptr);
+    }
+    void setPlayerExpanded(bool expanded) override { soundHome->setCollapsed(expanded); }
 
 private:
+    std::unique_ptr<MobileDspTopPanel> promptStrip;
     std::array<std::unique_ptr<juce::Component>, MobileScrollPanel::pageCount> pages;
     std::unique_ptr<juce::Component> mainPanel;
+    DspPageHome* soundHome = nullptr;
 };
 
 bool playable(const juce::File& file)
@@ -77,7 +104,7 @@ std::unique_ptr<MobileSoundPageSet> MobileSoundPageSet::create(juce::AudioProces
     if (pageFactory())
         if (auto set = pageFactory()(tree, processor))
             return set;
-    return std::make_unique<PlaceholderPageSet>();
+    return std::make_unique<PlaceholderPageSet>(tree, processor);
 }
 
 // ---- Construction and destruction ------------------------------------------------------------------------
