@@ -6,14 +6,25 @@
 // - BM_PresetTableScrollAndRepaint: the filled table scrolled by one screen and painted whole;
 // - BM_ProfileLibraryScan: the hearing-profile library of 2 000 CSV files in the three source
 //   folders (with sub-folders) scanned into sorted entries;
-// - BM_ProfileLibraryFilter: those entries filtered for the shown rows with a search text.
+// - BM_ProfileLibraryFilter: those entries filtered for the shown rows with a search text;
+// - BM_SearchPageRebuild: the search page's results rebuilt (query "7", its limit of 4) over a
+//   player queue of 50 000 songs in 500 folders;
+// - BM_SearchPageNotificationBurst: 1 000 queue notifications and the message queue emptied,
+//   which leaves one rebuild.
 
 #include "hearing/profiles/HearingProfileList.h"
+#include "mobile/sound/DspPageSearch.h"
+#include "player/PlayerController.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -127,4 +138,54 @@ void BM_ProfileLibraryFilter(benchmark::State& state)
     state.counters["shown"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ProfileLibraryFilter)->Unit(benchmark::kMillisecond);
+
+DspPageSearch& searchPage()
+{
+    static DspPageSearch* page = [] {
+        fixture();
+        const auto music = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/bench");
+        std::vector<PlayerController::Track> queue;
+        queue.reserve(50000);
+        for (int i = 0; i < 50000; ++i)
+        {
+            const auto file = music.getChildFile("Folder " + juce::String(i / 100)).getChildFile("Song " + juce::String(i) + ".wav");
+            file.getParentDirectory().createDirectory();
+            file.create();
+            queue.emplace_back(file, "Song " + juce::String(i), "Artist " + juce::String(i % 97));
+        }
+        PlayerController::getInstance().replaceQueue(queue, 0, false);
+        auto* made = new DspPageSearch(); // kept to the end of the process, as the player is
+        made->setSize(360, 700);
+        return made;
+    }();
+    return *page;
+}
+
+void BM_SearchPageRebuild(benchmark::State& state)
+{
+    auto& page = searchPage();
+    page.setSearchQuery("7");
+    for (auto _ : state)
+        page.rebuildSearchResults();
+    state.counters["rebuilds"] = static_cast<double>(page.getRebuildCount());
+}
+BENCHMARK(BM_SearchPageRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPageNotificationBurst(benchmark::State& state)
+{
+    auto& page = searchPage();
+    page.setSearchQuery("7");
+    const int before = page.getRebuildCount();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 1000; ++i)
+            page.onQueueChanged();
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
+    }
+    state.counters["rebuilds_per_burst"] =
+        static_cast<double>(page.getRebuildCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SearchPageNotificationBurst)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -111,7 +111,14 @@ bool contrastStillShort(const juce::String& name)
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup", "mobile-profile-popup-embedded",
-                                         "mobile-profiles-page"};
+                                         "mobile-profiles-page",
+                                         // the Sound side: the preset list's caption, hint and source
+                                         // texts and header titles at their browser colours, the
+                                         // signal-path card's caption, pills and low-drive notice (as
+                                         // on player-home), over the Sound home page and its host
+                                         "mobile-preset-list", "mobile-intro-card", "mobile-sound-home",
+                                         "mobile-sound-host", "mobile-sound-host-module",
+                                         "mobile-sound-host-library"};
     return views.contains(name);
 }
 
