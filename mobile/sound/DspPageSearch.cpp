@@ -8,8 +8,9 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
-DspPageSearch::DspPageSearch()
+DspPageSearch::DspPageSearch(PlayerServices playerServices) : services(playerServices)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -36,8 +37,8 @@ DspPageSearch::DspPageSearch()
     viewport->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     addAndMakeVisible(*viewport);
 
-    PlayerController::getInstance().addListener(this);
-    PlaylistManager::getInstance().addListener(this);
+    services.player().addListener(this);
+    services.lists().addListener(this);
     rebuildSearchResults();
 }
 
@@ -46,8 +47,8 @@ DspPageSearch::~DspPageSearch()
     LocaleManager::getInstance().removeLocaleListener(this);
     surface->onScopeChanged = nullptr;
     surface->onResultSelected = nullptr;
-    PlayerController::getInstance().removeListener(this);
-    PlaylistManager::getInstance().removeListener(this);
+    services.player().removeListener(this);
+    services.lists().removeListener(this);
 }
 
 void DspPageSearch::setSearchQuery(const juce::String& query)
@@ -80,8 +81,8 @@ void DspPageSearch::setScope(PlayerSearchScope scope)
 
 void DspPageSearch::rebuildSearchResults()
 {
-    auto& controller = PlayerController::getInstance();
-    auto& playlists = PlaylistManager::getInstance();
+    auto& controller = services.player();
+    auto& playlists = services.lists();
     ++rebuildCount;
     if (surface != nullptr)
     {
@@ -134,17 +135,14 @@ void DspPageSearch::refreshThemeColours()
 
 void DspPageSearch::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([weak = juce::WeakReference<DspPageSearch>(this)] {
-            if (auto* page = weak.get())
-                page->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageSearch& page) { page.localeChanged(); }, false))
         return;
-    }
-    rebuildSearchResults();
-    repaint();
-    surface->repaint();
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        rebuildSearchResults();
+        repaint();
+        surface->repaint();
+    });
 }
 
 void DspPageSearch::onQueueChanged() { scheduleRebuildSearchResults(); }

@@ -9,8 +9,7 @@
 // last notification.
 
 #include "common/LocaleListener.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "player/home/PlayerServices.h"
 #include "player/search/PlayerSearchModel.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -32,7 +31,8 @@ class DspPageSearch : public RoundedPanelBase,
 public:
     static constexpr int resultLimit = 4;
 
-    DspPageSearch();
+    /** The player and playlists of the process unless others are handed in. */
+    explicit DspPageSearch(PlayerServices services = {});
     ~DspPageSearch() override;
 
     std::function<void(const PlayerSearchResult&, int)> onResultActivated;
@@ -65,6 +65,7 @@ public:
 private:
     void activate(int index);
 
+    PlayerServices services;
     std::unique_ptr<VerticalOnlyViewport> viewport;
     std::unique_ptr<PlayerSearchSurface> surface;
     PlayerSearchQueryState queryState;

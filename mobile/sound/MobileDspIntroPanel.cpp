@@ -7,6 +7,7 @@
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MobileStepperPreferences.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 namespace
 {
@@ -317,18 +318,15 @@ void MobileDspIntroPanel::changeListenerCallback(juce::ChangeBroadcaster* source
 
 void MobileDspIntroPanel::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([weak = juce::WeakReference<MobileDspIntroPanel>(this)] {
-            if (auto* card = weak.get())
-                card->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspIntroPanel& card) { card.localeChanged(); }, false))
         return;
-    }
-    refreshLocaleStrings();
-    rebuildPills(true);
-    if (onHeightChanged)
-        onHeightChanged();
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        refreshLocaleStrings();
+        rebuildPills(true);
+        if (onHeightChanged)
+            onHeightChanged();
+    });
 }
 
 void MobileDspIntroPanel::parameterChanged(const juce::String& parameterID, float)

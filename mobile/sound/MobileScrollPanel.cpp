@@ -18,6 +18,7 @@
 #include "player/PlaylistManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 namespace
 {
@@ -300,14 +301,8 @@ void MobileScrollPanel::resized()
 
 void MobileScrollPanel::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([weak = juce::WeakReference<MobileScrollPanel>(this)] {
-            if (auto* host = weak.get())
-                host->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileScrollPanel& host) { host.localeChanged(); }, false))
         return;
-    }
     if (onPageChanged)
         onPageChanged(sheetHost != nullptr && sheetHost->isSheetOpen() ? sheetPageIndex
                                                                          : carousel != nullptr ? carousel->getCurrentPage() : 0);

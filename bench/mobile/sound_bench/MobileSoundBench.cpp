@@ -8,13 +8,15 @@
 //   folders (with sub-folders) scanned into sorted entries;
 // - BM_ProfileLibraryFilter: those entries filtered for the shown rows with a search text;
 // - BM_SearchPageRebuild: the search page's results rebuilt (query "7", its limit of 4) over a
-//   player queue of 50 000 songs in 500 folders;
+//   player queue of 50 000 songs in 500 folders (a player of the benchmark's own, without bookmarks);
 // - BM_SearchPageNotificationBurst: 1 000 queue notifications and the message queue emptied,
 //   which leaves one rebuild.
 
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/sound/DspPageSearch.h"
+#include "player/MacSecurityScopedBookmarks.h"
 #include "player/PlayerController.h"
+#include "player/SecurityScopedBookmarkPlatform.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
@@ -139,9 +141,20 @@ void BM_ProfileLibraryFilter(benchmark::State& state)
 }
 BENCHMARK(BM_ProfileLibraryFilter)->Unit(benchmark::kMillisecond);
 
-DspPageSearch& searchPage()
+/** A bookmark platform without bookmarks (as on Linux), so that queueing stores none. */
+struct NoBookmarks : SecurityScopedBookmarkPlatform
 {
-    static DspPageSearch* page = [] {
+    juce::MemoryBlock createBookmark(const juce::String&) override { return {}; }
+    Resolution resolveBookmark(const juce::MemoryBlock&) override { return {}; }
+    bool startAccessing(const juce::String&) override { return false; }
+    void stopAccessing(const juce::String&) override {}
+};
+
+/** A player of its own with a queue of 50 000 songs in 500 folders, and the search page on it. */
+struct LargeSearch
+{
+    LargeSearch()
+    {
         fixture();
         const auto music = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/bench");
         std::vector<PlayerController::Track> queue;
@@ -153,12 +166,26 @@ DspPageSearch& searchPage()
             file.create();
             queue.emplace_back(file, "Song " + juce::String(i), "Artist " + juce::String(i % 97));
         }
-        PlayerController::getInstance().replaceQueue(queue, 0, false);
-        auto* made = new DspPageSearch(); // kept to the end of the process, as the player is
-        made->setSize(360, 700);
-        return made;
-    }();
-    return *page;
+        PlayerController::Options options;
+        options.bookmarks = &bookmarks;
+        options.playlists = &playlists;
+        options.runTimer = false;
+        controller = std::make_unique<PlayerController>(options);
+        controller->replaceQueue(queue, 0, false);
+        page = std::make_unique<DspPageSearch>(PlayerServices{controller.get(), &playlists});
+        page->setSize(360, 700);
+    }
+    MacSecurityScopedBookmarks bookmarks{std::make_shared<NoBookmarks>()};
+    PlaylistManager playlists{bookmarks};
+    std::unique_ptr<PlayerController> controller;
+    std::unique_ptr<DspPageSearch> page;
+};
+
+DspPageSearch& searchPage()
+{
+    // Kept to the end of the process: the player must not outlive the message manager.
+    static auto* search = new LargeSearch();
+    return *search->page;
 }
 
 void BM_SearchPageRebuild(benchmark::State& state)
