@@ -272,15 +272,9 @@ std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeS
                                                   juce::AudioProcessorValueTreeState* crossfeedTree,
                                                   juce::AudioProcessorValueTreeState* eqTree)
 {
-    using M = MobileDspModulesPanel;
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 28 + 86 * 5);
     auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(mainTree));
-    rows.buildRow(M::HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
-    rows.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, "hearingCorrectionEnabled");
-    rows.buildRow(M::AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &mainTree, "inputLevelingEnabled");
-    rows.buildRow(M::Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, "cf_enabled");
-    rows.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", eqTree, "postdsp_enabled");
-    rows.refreshLocaleStrings();
+    rows.buildSoundPageRows(correctionTree, crossfeedTree, eqTree);
     backdrop->resized();
     return backdrop;
 }

@@ -1,8 +1,16 @@
 #include "app/snapshot/MobileSoundPreviews.h"
 
 #include "hearing/profiles/HearingProfileList.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/sound/DspPageHome.h"
+#include "mobile/sound/DspPageSearch.h"
+#include "mobile/sound/MobileDspIntroPanel.h"
+#include "mobile/sound/MobilePresetListView.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -85,5 +93,127 @@ void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processo
         if (auto* table = popup->getTable())
             table->selectRow(1);
     }
+}
+
+std::unique_ptr<juce::Component> createPresetList(ONYRLimiterAudioProcessor& processor)
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 700);
+    auto list = std::make_unique<MobilePresetListView>(processor.getMainTree(), processor);
+    list->getEngine().presetSource = [] {
+        struct Demo
+        {
+            const char* group;
+            const char* name;
+            bool factory;
+            const char* description;
+        };
+        static const Demo demos[] = {
+            {"QUOZ_FULL_PRESET", "Warm evening", true, "A warm, relaxed full setup"},
+            {"QUOZ_FULL_PRESET", "Studio reference", true, "Flat and honest"},
+            {"QUOZ_FULL_PRESET", "Warm commute", false, "Louder, for trains"},
+            {"EQ_FULL", "Warm lift", true, "Gentle low-mid lift"},
+            {"EQ_FULL", "Clarity", false, "More presence"},
+            {"CROSSFEED", "Warm room", true, "Speakers in a small room"},
+            {"CROSSFEED", "Wide hall", false, "Open and wide"},
+            {"FULL_STATE", "Night limiter", true, "Quiet and safe"},
+        };
+        std::vector<PresetPanel::PresetInfo> records;
+        for (const auto& demo : demos)
+        {
+            PresetPanel::PresetInfo info;
+            info.name = demo.name;
+            info.parameterGroupId = demo.group;
+            info.category = demo.group;
+            info.isFactory = demo.factory;
+            info.description = demo.description;
+            records.push_back(info);
+        }
+        return records;
+    };
+    backdrop->place(std::move(list));
+    return backdrop;
+}
+
+void fillPresetListDemo(juce::Component& view)
+{
+    auto& backdrop = static_cast<ProfilePreview&>(view);
+    if (auto* list = backdrop.find<MobilePresetListView>())
+    {
+        list->getEngine().loadPresetList();
+        list->setSearchOpen(true);
+        list->getSearchField().getEditor().setText("warm", false);
+        list->setSearchQuery("warm");
+        list->selectRow(1);
+    }
+}
+
+std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state)
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 800);
+    auto& host = backdrop->place(std::make_unique<MobileScrollPanel>(processor.getMainTree(), processor));
+    backdrop->setSize(390, 800);
+    host.setBounds(0, 0, 390, 800);
+    host.getCarousel().goToPage(3, false);
+    if (state == 1)
+        host.openModuleSheet(2, false);
+    else if (state == 2)
+        host.openLibrarySheet("presets", false);
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor)
+{
+    auto& main = processor.getMainTree();
+    for (const auto& [id, value] : {std::pair<const char*, float>{"inputLevelingEnabled", 0.0f}, {"drive", 0.2f}})
+        if (auto* parameter = main.getParameter(id))
+            parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    auto backdrop = std::make_unique<ProfilePreview>(360, 260);
+    auto card = std::make_unique<MobileDspIntroPanel>(main, processor.getConvolutionTree(), processor.getCrossfeedTree(),
+                                                      processor.getPostDSPTree());
+    card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
+    if (card->isCollapsed())
+        card->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, 20.0f}, {},
+                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, card.get(), card.get(),
+                                       juce::Time::getCurrentTime(), {20.0f, 20.0f}, juce::Time::getCurrentTime(), 1, false));
+    card->handleAsyncUpdate();
+    const int height = card->getPreferredHeightForWidth(336);
+    backdrop->place(std::move(card), {12, 12, 336, height});
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createSearchPage()
+{
+    auto backdrop = std::make_unique<ProfilePreview>(390, 700);
+    auto page = std::make_unique<DspPageSearch>();
+    auto& placed = backdrop->place(std::move(page), {15, 15, 360, 685});
+    placed.setSearchQuery("a");
+    return backdrop;
+}
+
+namespace
+{
+/** The home page with the prompt strip it refers to (the host owns the strip in the program). */
+struct SoundHomePreview : PreviewBackdrop
+{
+    SoundHomePreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 800), strip(processor.getMainTree(), processor)
+    {
+        auto& page = place(std::make_unique<DspPageHome>());
+        page.setTopPanel(&strip);
+        page.attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(), processor.getConvolutionTree(),
+                                 processor.getCrossfeedTree(), processor.getPostDSPTree());
+        page.attachInbox(processor.getInboxRegistry());
+    }
+    ~SoundHomePreview() override
+    {
+        if (auto* page = find<DspPageHome>())
+            page->setTopPanel(nullptr);
+    }
+    MobileDspTopPanel strip;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createSoundHome(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<SoundHomePreview>(processor);
 }
 } // namespace MobileSoundPreviews

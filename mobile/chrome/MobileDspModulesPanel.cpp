@@ -226,3 +226,15 @@ void MobileDspModulesPanel::changeListenerCallback(juce::ChangeBroadcaster* sour
     if (source == &Theme::ThemeManager::getInstance())
         refreshThemeColours();
 }
+
+void MobileDspModulesPanel::buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree,
+                                               juce::AudioProcessorValueTreeState* crossfeedTree,
+                                               juce::AudioProcessorValueTreeState* postDspTree)
+{
+    buildRow(HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
+    buildRow(AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, "hearingCorrectionEnabled");
+    buildRow(AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &main, "inputLevelingEnabled");
+    buildRow(Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, "cf_enabled");
+    buildRow(CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", postDspTree, "postdsp_enabled");
+    refreshLocaleStrings();
+}

@@ -52,6 +52,10 @@ public:
     std::function<void()> onHeightChanged;
 
     void buildRow(Module module, const juce::String& name, juce::AudioProcessorValueTreeState* tree, const juce::String& parameterId);
+    /** The Sound page's five rows, each bound to its module's power parameter (VIZIZAR OROREZEDAZ to
+        none), with their texts. */
+    void buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree, juce::AudioProcessorValueTreeState* crossfeedTree,
+                            juce::AudioProcessorValueTreeState* postDspTree);
     void setRowText(Module module, const juce::String& title, const juce::String& description, int icon);
     void refreshLocaleStrings();
     /** "n / m" over the powerable rows; empty without any. */

@@ -150,7 +150,14 @@ void MobileDspResponsePanel::mouseUp(const juce::MouseEvent& event)
 {
     if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
         return;
-    expanded = !expanded;
+    setExpanded(!expanded);
+}
+
+void MobileDspResponsePanel::setExpanded(bool shouldBeExpanded)
+{
+    if (shouldBeExpanded == expanded)
+        return;
+    expanded = shouldBeExpanded;
     if (onExpandedChanged)
         onExpandedChanged();
 }

@@ -45,6 +45,8 @@ public:
     static void resample(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r);
 
     bool isExpanded() const noexcept { return expanded; }
+    /** Flips the size and tells onExpandedChanged; an equal value does nothing. */
+    void setExpanded(bool shouldBeExpanded);
     bool hasDesignedResponse() const noexcept { return hasResponse; }
     bool isProfileEqOn() const noexcept { return profileEqOn; }
     DemoFrequencyResponseCard& getResponseCard() noexcept { return *responseCard; }

@@ -4,6 +4,8 @@
 #include "mobile/sound/MobileProfilePopup.h"
 
 #include "common/LocaleManager.h"
+#include "migration/MigrationRegistry.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
@@ -242,6 +244,11 @@ MobileProfilePopup::MobileProfilePopup(juce::AudioProcessorValueTreeState& corre
 MobileProfilePopup::~MobileProfilePopup()
 {
     scanGeneration->fetch_add(1); // a scan still running delivers nothing
+    presetCountGeneration->fetch_add(1);
+    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor); processor != nullptr && migrationListenerId >= 0)
+        processor->getMigrationRegistry().removeListener(migrationListenerId);
+    refreshPresetsButton.onClick = nullptr;
+    migrationDialog.reset();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
@@ -479,6 +486,7 @@ void MobileProfilePopup::showForSlot(int newSlot)
     rebuildFilteredList();
     if (cloudMode() && signedIn())
         fetchServerAverageProfiles();
+    startPresetRecount();
     refreshDriveEditorState();
     repaint();
 }
@@ -569,6 +577,11 @@ void MobileProfilePopup::resized()
     area.removeFromTop(juce::jmin(area.getHeight(), 8));
     layoutDriveRow(area.removeFromBottom(juce::jmin(area.getHeight(), 36)));
     area.removeFromBottom(juce::jmin(area.getHeight(), 8));
+    if (refreshPresetsButton.isVisible())
+    {
+        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 32)));
+        area.removeFromBottom(juce::jmin(area.getHeight(), 8));
+    }
     if (noticeLabel.isVisible())
     {
         noticeLabel.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 36)));

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,6 +93,21 @@ public:
     /** Restores the drive recommended from the test's results. */
     void resetDriveEdit();
     void showDriveNotice(const juce::String& messageKey);
+
+    // ---- Presets built from the selected profile (MobileProfilePopupPresets.cpp) --------------------
+    /** Counts, on a one-shot thread, the presets holding raw profile data per profile file; the
+        result replaces the counts on the message thread (a newer count wins). Once per opening and
+        per migration change. */
+    void startPresetRecount();
+    /** Looks the selected row's count up and shows "REFRESH n PRESETS" while it is above 0. */
+    void updateRefreshPresetsButton();
+    /** Opens the re-clean migration for the selected profile's presets. */
+    void handleRefreshPresetsClicked();
+    /** Tests: replaces the counting (full profile path to count) done on the thread. */
+    std::function<std::map<juce::String, int>()> presetCounter;
+    HorizontalButton& getRefreshPresetsButton() noexcept { return refreshPresetsButton; }
+    bool isPresetRecountPending() const noexcept { return presetRecountsPending > 0; }
+    juce::Component* getMigrationDialog() const noexcept { return migrationDialog.get(); }
     bool isDriveEditBusy() const noexcept { return driveEditBusy; }
     juce::TextEditor& getDriveEditor() noexcept { return driveEditor; }
     HorizontalButton& getDriveSaveButton() noexcept { return driveSaveButton; }
@@ -185,6 +201,12 @@ private:
     std::unique_ptr<CustomNotificationDialog> driveNoticeDialog;
     bool driveEditBusy = false;
     juce::String lastDriveText;
+    HorizontalButton refreshPresetsButton{juce::String()};
+    std::map<juce::String, int> presetCountsByProfile;
+    std::shared_ptr<std::atomic<int>> presetCountGeneration = std::make_shared<std::atomic<int>>(0);
+    int presetRecountsPending = 0;
+    int migrationListenerId = -1;
+    std::unique_ptr<juce::Component> migrationDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileProfilePopup)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileProfilePopup)

@@ -4,6 +4,8 @@
 #include "mobile/sound/MobileProfilePopup.h"
 
 #include "common/LocaleManager.h"
+#include "migration/MigrationRegistry.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 #include "hearing/drive/ProfileDriveResolver.h"
 #include "hearing/profiles/ProfileDriveEditor.h"
 #include "net/cloud/ServerProfileDriveStore.h"
@@ -85,6 +87,21 @@ void MobileProfilePopup::setupDriveEditor()
         if (auto* popup = weak.get())
             popup->resetDriveEdit();
     };
+    refreshPresetsButton.setClickingTogglesState(false);
+    refreshPresetsButton.setFontSize(14.0f);
+    refreshPresetsButton.setTooltip(LocaleManager::getInstance().getString("profile_browser_refresh_presets_tooltip"));
+    refreshPresetsButton.onClick = [weak] {
+        if (auto* popup = weak.get())
+            popup->handleRefreshPresetsClicked();
+    };
+    addChildComponent(refreshPresetsButton);
+    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor))
+        migrationListenerId = processor->getMigrationRegistry().addListener([weak] {
+            juce::MessageManager::callAsync([weak] {
+                if (auto* popup = weak.get())
+                    popup->startPresetRecount();
+            });
+        });
 }
 
 void MobileProfilePopup::layoutDriveRow(juce::Rectangle<int> row)
@@ -144,6 +161,7 @@ void MobileProfilePopup::refreshDriveEditorState()
     for (juce::Component* part : {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveLabel),
                                   static_cast<juce::Component*>(&driveSaveButton), static_cast<juce::Component*>(&driveResetButton)})
         part->setAlpha(enabled ? 1.0f : 0.4f);
+    updateRefreshPresetsButton();
 }
 
 juce::String MobileProfilePopup::getDriveDbDisplayText(const ProfileEntry& entry) const

@@ -84,6 +84,12 @@ void MobileProfilesPage::applySelection()
     slot2NameLabel.refreshThemeColours();
 }
 
+void MobileProfilesPage::selectSlot(int slot)
+{
+    currentSlot = slot > 0 ? 1 : 0;
+    applySelection();
+}
+
 void MobileProfilesPage::showForSlot(int slot)
 {
     currentSlot = slot > 0 ? 1 : 0;

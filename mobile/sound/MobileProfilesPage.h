@@ -34,6 +34,9 @@ public:
 
     /** Selects P2 for a slot above 0, else P1, and opens the chooser for it. */
     void showForSlot(int slot);
+    /** Makes P2 (a slot above 0) or P1 the current slot and selects its button, without opening
+        the chooser. */
+    void selectSlot(int slot);
     void refreshSlotLabels();
     /** A stored name as shown: the part after the last "/" or "\", without a " [id=...]" tail. */
     static juce::String cleanProfileName(const juce::String& name);

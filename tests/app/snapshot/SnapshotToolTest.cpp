@@ -114,7 +114,14 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-top-bar", "mobile-top-bar-search", "mobile-top-bar-sound",
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
-                                         "mobile-panel-expanded"};
+                                         "mobile-panel-expanded",
+                                         // the Sound side: the preset list's caption, hint and source
+                                         // texts and header titles at their browser colours, the
+                                         // signal-path card's caption, pills and low-drive notice (as
+                                         // on player-home), over the Sound home page and its host
+                                         "mobile-preset-list", "mobile-intro-card", "mobile-sound-home",
+                                         "mobile-sound-host", "mobile-sound-host-module",
+                                         "mobile-sound-host-library"};
     return views.contains(name);
 }
 

@@ -614,3 +614,27 @@ TEST_F(ProfilePopup, DriveRowFollowsTheSelectionAndCommitsValidDrives)
     EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Studio"))].driveText, "6.5 dB");
 }
 } // namespace
+
+TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
+{
+    make(false);
+    std::atomic<int> counts{0};
+    const auto profileA = HearingProfileList::libraryFolder().getChildFile("User/Profile A [id=anon-42].csv").getFullPathName();
+    popup->presetCounter = [&counts, profileA] {
+        ++counts;
+        return std::map<juce::String, int>{{profileA, 3}};
+    };
+    open(0);
+    pumpUntil([this] { return !popup->isPresetRecountPending(); });
+    EXPECT_EQ(counts.load(), 1);
+
+    auto& button = popup->getRefreshPresetsButton();
+    popup->getTable()->selectRow(rowOf("Profile A"));
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(button.getButtonText(), "REFRESH 3 PRESETS");
+    popup->getTable()->selectRow(rowOf("zeta"));
+    EXPECT_FALSE(button.isVisible());
+    popup->getTable()->selectRow(rowOf("Profile A"));
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(counts.load(), 1); // selections only look the count up
+}
