@@ -150,7 +150,6 @@ tessaly_layer(mobile_sound LIBRARIES tessaly_mobile_sound USES mobile_chrome hea
 tessaly_folder(mobile/sound mobile_sound)
 tessaly_layer(player_panel LIBRARIES tessaly_player_panel USES mobile_chrome hearing_views)
 tessaly_folder(player/library player_panel)
-tessaly_folder(player/panel player_panel)
 tessaly_layer(player_home LIBRARIES tessaly_player_home USES player_panel)
 tessaly_folder(player/home player_home)
 tessaly_folder(player/search player_home)
@@ -161,10 +160,14 @@ tessaly_folder(onboarding onboarding)
 tessaly_folder(onboarding/demonstration onboarding)
 tessaly_layer(settings_devices LIBRARIES tessaly_settings_devices USES onboarding)
 tessaly_folder(settings/devices settings_devices)
+# The desktop player panel and its building blocks: it composes the home and history pages and the
+# audio-devices sheet, so it stands above both.
+tessaly_layer(player_desktop LIBRARIES tessaly_player_desktop USES settings_devices)
+tessaly_folder(player/panel player_desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel player_mobile)
+tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel player_mobile player_desktop)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

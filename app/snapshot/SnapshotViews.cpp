@@ -48,6 +48,7 @@
 #include "player/home/PlayerHomeCardPreviews.h"
 #include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
+#include "player/panel/PlayerPanelPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetDialogPreviews.h"
@@ -500,6 +501,12 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** A part of the desktop player panel with its demonstration rows (in memory). */
+void panelPartDemo(juce::Component& view, Context&)
+{
+    PlayerPanelPreviews::fillDemo(view);
+}
+
 /** The player's search page with twelve tracks in the player's history (in memory). */
 void homeCardsDemo(juce::Component& view, Context&)
 {
@@ -702,18 +709,18 @@ const std::vector<View>& views()
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
         {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
-        {"player-topbar",    900, 56,      [](Context&) { return LibraryPreviews::createTopBar(); }, nullptr, true},
-        {"player-file-info", 400, 300,     [](Context&) { return LibraryPreviews::createFileInfoSheet(); }, libraryDemo, true},
+        {"player-topbar",    900, 56,      [](Context&) { return PlayerPanelPreviews::createTopBar(); }, nullptr, true},
+        {"player-file-info", 400, 300,     [](Context&) { return PlayerPanelPreviews::createFileInfoSheet(); }, panelPartDemo, true},
         {"player-transport", 944, 80,      [](Context& context) {
                                                return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
-        {"player-navigation", 240, 600,    [](Context&) { return LibraryPreviews::createNavigation(); }, libraryDemo, true},
-        {"player-library-lists", 520, 480, [](Context&) { return LibraryPreviews::createLibraryLists(); }, libraryDemo, true},
+        {"player-navigation", 240, 600,    [](Context&) { return PlayerPanelPreviews::createNavigation(); }, panelPartDemo, true},
+        {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); }, panelPartDemo, true},
         {"player-volume-popup", 600, 250,  [](Context& context) {
-                                               return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
-                                           }, libraryDemo, true},
+                                               return PlayerPanelPreviews::createVolumePopup(context.processor.getMainTree());
+                                           }, panelPartDemo, true},
         {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
