@@ -507,6 +507,19 @@ void panelPartDemo(juce::Component& view, Context&)
     PlayerPanelPreviews::fillDemo(view);
 }
 
+/** The desktop player panel with its demonstration songs, playlists, queue and history. */
+void playerPanelDemo(juce::Component& view, Context&)
+{
+    PlayerPanelPreviews::fillDemo(view);
+    waitFor([&view] { return PlayerPanelPreviews::isSettled(view); }, 5000);
+}
+
+template <PlayerPanelPreviews::PanelPicture picture>
+std::unique_ptr<juce::Component> playerPanel(Context& context)
+{
+    return PlayerPanelPreviews::createPlayerPanel(context.processor, picture);
+}
+
 /** The player's search page with twelve tracks in the player's history (in memory). */
 void homeCardsDemo(juce::Component& view, Context&)
 {
@@ -721,6 +734,13 @@ const std::vector<View>& views()
         {"player-volume-popup", 600, 250,  [](Context& context) {
                                                return PlayerPanelPreviews::createVolumePopup(context.processor.getMainTree());
                                            }, panelPartDemo, true},
+        {"player-panel",     1200, 800,    playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
+        {"player-panel-queue", 1200, 800,  playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
+        {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo, true},
+        {"player-panel-volume", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::volume>, playerPanelDemo, true},
+        {"player-panel-file-info", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::fileInfo>, playerPanelDemo, true},
+        {"player-panel-devices", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::devices>, playerPanelDemo, true},
+        {"player-panel-narrow", 500, 700,  playerPanel<PlayerPanelPreviews::PanelPicture::home>, playerPanelDemo, true},
         {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
