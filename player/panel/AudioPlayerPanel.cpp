@@ -57,12 +57,7 @@ Track trackOf(const PlaylistItem& item)
     return track;
 }
 
-PlaylistItem itemOf(const Track& track)
-{
-    PlaylistItem item(track.file, track.title, track.artist);
-    item.durationSeconds = track.durationSeconds;
-    return item;
-}
+using PlayerPanelMirrors::itemOf;
 
 std::vector<Track> tracksOf(const std::vector<PlaylistItem>& items)
 {
@@ -1217,19 +1212,10 @@ void AudioPlayerPanel::updateMetrics()
 void AudioPlayerPanel::syncHistoryFromController()
 {
     auto& history = *historyComponent;
-    const auto entries = player().getHistory();
-    const auto current = player().getCurrentTrack();
-    // Only the shown rows become playlist items (each opens its file); the playing row is the last
-    // entry of the whole history with the current track's id.
-    auto rows = PlayerPanelMirrors::historyRows(entries, current);
-    int remembered = -1;
-    if (existsAsFile(current.file))
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].id == current.id)
-                remembered = (int) i;
+    auto rows = PlayerPanelMirrors::historyRows(player().getHistory(), player().getCurrentTrack(),
+                                                history.getHistoryItems());
     history.replaceHistory(std::move(rows.items));
-    const int count = (int) history.getHistoryItems().size();
-    history.setCurrentHistoryRow(remembered < count ? remembered : -1);
+    history.setCurrentHistoryRow(rows.playingRow);
     history.repaint();
 }
 
@@ -1246,10 +1232,7 @@ void AudioPlayerPanel::syncTrackFromController()
 void AudioPlayerPanel::syncQueueFromController()
 {
     const auto window = player().getUpNext(PlayerPanelMirrors::maxUpNextRows);
-    std::vector<PlaylistItem> items;
-    items.reserve(window.entries.size());
-    for (const auto& track : window.entries)
-        items.push_back(itemOf(track));
+    auto items = PlayerPanelMirrors::upNextRows(window.entries, -1, historyComponent->getQueueItems());
     mirroredUpNextCount = (int) items.size();
     historyComponent->replaceQueue(std::move(items));
     historyComponent->queueTable.repaint();
@@ -1260,15 +1243,11 @@ void AudioPlayerPanel::syncLoadedPlaylistFromController()
     const auto tracks = player().getLoadedPlaylistTracks();
     const auto current = player().getCurrentTrack();
     const bool currentExists = existsAsFile(current.file);
-    std::vector<PlaylistItem> items;
-    items.reserve(tracks.size());
+    const auto items = PlayerPanelMirrors::rowsOf(tracks, 0, tracks.size(), playlistComponent->getTracks());
     int playingRow = -1;
     for (size_t j = 0; j < tracks.size(); ++j)
-    {
-        items.push_back(itemOf(tracks[j]));
         if (currentExists && tracks[j].id == current.id)
             playingRow = (int) j;
-    }
     auto title = player().getLoadedPlaylistName();
     if (title.isEmpty())
         title = items.empty() ? text("audioplaylist_title") : playlistComponent->getTitle();
