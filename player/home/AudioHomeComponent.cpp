@@ -184,13 +184,7 @@ void AudioHomeComponent::refreshDspState()
     refreshLowDriveHint();
     syncTessalyCardState();
 
-    PlayerHomeModelBuilder::FeatureCardState state;
-    state.hearingActive = signal.correctionOn;
-    state.crossfeedAvailable = signal.crossfeedPresent;
-    state.crossfeedEnabled = signal.crossfeedOn;
-    state.audioTitle = audioTitle;
-    state.audioSubtitle = audioSubtitle;
-    state.audioStatus = audioStatus;
+    auto state = PlayerHomePageParts::featureCardState(signal, audioTitle, audioSubtitle, audioStatus);
     state.balanceTitle = balanceTitle;
     state.balanceSubtitle = balanceSubtitle;
     state.balanceStatus = balanceStatus;
@@ -200,12 +194,8 @@ void AudioHomeComponent::refreshDspState()
 
     if (content != nullptr)
     {
-        const size_t wanted = featureModels.size() > 3 ? featureModels.size() - 3 : 0;
-        while (cards.features.size() < wanted)
-        {
-            cards.features.push_back(std::make_unique<PlayerHomeBasicCard>());
-            content->addAndMakeVisible(*cards.features.back());
-        }
+        PlayerHomePageParts::growFeatureCards(*content, cards.features,
+                                              featureModels.size() > 3 ? featureModels.size() - 3 : 0);
         for (size_t i = 0; i < cards.features.size(); ++i)
         {
             auto& card = *cards.features[i];

@@ -38,7 +38,8 @@ class AudioHomeComponent : public RoundedPanelBase,
                            public Theme::ThemeRefreshable,
                            public LocaleListener,
                            public PlayerController::Listener,
-                           public PlaylistManager::Listener
+                           public PlaylistManager::Listener,
+                           public PlayerHomeAttachOperations<AudioHomeComponent>
 {
 public:
     class Content;
@@ -50,15 +51,6 @@ public:
     std::function<void()> onOpenHearingTest;
     std::function<void(int action)> onFeatureAction;
     std::function<void(int action, juce::File file)> onListeningAction;
-
-    // Attach operations (any thread).
-    void setAdaptiveProcessor(ONYRLimiterAudioProcessor* processor) { bindings.setAdaptiveProcessor(processor); }
-    void setLimiterVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setLimiterVTS(tree); }
-    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setConvolutionVTS(tree); }
-    void setConvolutionProcessor(ConvolutionProcessor* processor) { bindings.setConvolutionProcessor(processor); }
-    void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setCrossfeedVTS(tree); }
-    void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setPostDSPEQVTS(tree); }
-    void setPostDSPEQProcessor(PostDSPEQProcessor* processor) { bindings.setPostDSPEQProcessor(processor); }
 
     // Refreshes (message thread).
     void refreshFromPlayerState();
@@ -111,6 +103,7 @@ public:
     void onPlaylistsChanged() override { scheduleRefreshFromPlayerState(); }
 
 private:
+    friend class PlayerHomeAttachOperations<AudioHomeComponent>;
     friend class Content;
 
     PlayerHomeHeights::ColumnInputs columnInputs() const;

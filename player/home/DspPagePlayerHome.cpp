@@ -544,24 +544,13 @@ void DspPagePlayerHome::refreshDspState()
 
 void DspPagePlayerHome::rebuildSoundLabCards()
 {
-    PlayerHomeModelBuilder::FeatureCardState state;
-    state.hearingActive = signal.correctionOn;
-    state.crossfeedAvailable = signal.crossfeedPresent;
-    state.crossfeedEnabled = signal.crossfeedOn;
-    state.audioTitle = audioDeviceTitle;
-    state.audioSubtitle = audioDeviceDetails;
-    state.audioStatus = audioDeviceAction;
-    state.simpleMode = false;
-    featureModels = PlayerHomeModelBuilder::buildFeatureCards(state);
+    featureModels = PlayerHomeModelBuilder::buildFeatureCards(
+        PlayerHomePageParts::featureCardState(signal, audioDeviceTitle, audioDeviceDetails, audioDeviceAction));
     syncPrimarySoundCards();
     if (content == nullptr)
         return;
-    const size_t extra = featureModels.size() > 3 ? featureModels.size() - 3 : 0;
-    while (cards.features.size() < extra)
-    {
-        cards.features.push_back(std::make_unique<PlayerHomeBasicCard>());
-        content->addAndMakeVisible(*cards.features.back());
-    }
+    PlayerHomePageParts::growFeatureCards(*content, cards.features,
+                                          featureModels.size() > 3 ? featureModels.size() - 3 : 0);
     static constexpr int accents[] = {257, 295, 314};
     for (size_t i = 0; i < cards.features.size(); ++i)
     {

@@ -48,7 +48,8 @@ class DspPagePlayerHome : public RoundedPanelBase,
                           public Theme::ThemeRefreshable,
                           public LocaleListener,
                           public PlayerController::Listener,
-                          private juce::Timer
+                          private juce::Timer,
+                          public PlayerHomeAttachOperations<DspPagePlayerHome>
 {
 public:
     /** The assistant overlay's auto mode (each request is routed), passed to onOpenAssistant. */
@@ -80,14 +81,6 @@ public:
     std::function<void(int mode)> onOpenAssistant;
     std::function<void(int action, juce::File file)> onListeningAction;
 
-    // Attach operations (any thread; see PlayerHomeBindings).
-    void setAdaptiveProcessor(ONYRLimiterAudioProcessor* processor) { bindings.setAdaptiveProcessor(processor); }
-    void setLimiterVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setLimiterVTS(tree); }
-    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setConvolutionVTS(tree); }
-    void setConvolutionProcessor(ConvolutionProcessor* processor) { bindings.setConvolutionProcessor(processor); }
-    void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setCrossfeedVTS(tree); }
-    void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree) { bindings.setPostDSPEQVTS(tree); }
-    void setPostDSPEQProcessor(PostDSPEQProcessor* processor) { bindings.setPostDSPEQProcessor(processor); }
     void attachInbox(Inbox::Registry* registry);
 
     void setActiveDeviceName(const juce::String& name, bool isLocalDevice);
@@ -161,6 +154,7 @@ public:
     void onPlayerEnabledChanged(bool) override { scheduleRefreshFromPlayerState(); }
 
 private:
+    friend class PlayerHomeAttachOperations<DspPagePlayerHome>;
     friend class ScrollContent;
     struct Geometry;
 

@@ -110,7 +110,12 @@ juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, juce::A
 }
 } // namespace AdaptDriveReadout
 
-PlayerHomeAdaptDriveCard::PlayerHomeAdaptDriveCard() = default;
+PlayerHomeAdaptDriveCard::PlayerHomeAdaptDriveCard()
+{
+    action = (int) PlayerHomeFeatureAction::Crossfeed;
+    icon = (int) PlayerHomeIcon::Spatial;
+    accent = 209;
+}
 
 PlayerHomeAdaptDriveCard::~PlayerHomeAdaptDriveCard()
 {
@@ -119,13 +124,7 @@ PlayerHomeAdaptDriveCard::~PlayerHomeAdaptDriveCard()
 
 void PlayerHomeAdaptDriveCard::setCardState(const PlayerHomeBasicCardModel& model)
 {
-    eyebrow = model.eyebrow;
-    title = model.title;
-    subtitle = model.subtitle;
-    statusLabel = model.statusLabel;
-    active = model.active;
-    action = (int) model.action;
-    icon = (int) model.icon;
+    setModel(model);
     repaint();
 }
 
@@ -205,25 +204,10 @@ std::vector<juce::Rectangle<int>> PlayerHomeAdaptDriveCard::lineBoxes(int lineCo
 void PlayerHomeAdaptDriveCard::paintContent(juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto titleWidth = std::max(std::max(std::max(w - (action != 0 ? 12.0f : 0.0f), 0.0f) - 24.0f, 0.0f) - 32.0f, 1.0f);
-    const auto titleLines = PlayerHomeTextMeasure::estimateWrappedLineCount(title, titleFont, titleWidth, 2);
 
-    PlayerHomeCard::Model model;
-    model.style = PlayerHomeCard::Wide;
-    model.eyebrow = eyebrow;
-    model.title = title;
-    model.subtitle = subtitle;
-    model.value = statusLabel;
-    model.accented = active;
-    model.showChevron = action != 0;
-    model.artworkSize = 24.0f;
+    auto model = cardModel(PlayerHomeCard::Wide);
     model.bottomReserve = 160.0f;
-    model.titleRowHeight = std::max((titleFont.getHeight() + 2.0f) * (float) titleLines, 28.0f);
-    model.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
-    model.artworkPainter = [iconValue = icon, seed = artworkSeed](juce::Graphics& gg, juce::Rectangle<float> area,
-                                                                   bool compact, bool dimmed) {
-        PlayerHomeCard::drawIconArtwork(gg, area, (PlayerHomeIcon) iconValue, seed, compact, dimmed);
-    };
+    model.titleRowHeight = titleBlockHeight(w);
     PlayerHomeCard::draw(g, {0.0f, 0.0f, w, h}, model);
 
     const auto ph = std::min(std::max(h - 24.0f, 0.0f), 150.0f);

@@ -27,7 +27,10 @@ juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, juce::A
 juce::String formatFloatArray(const std::array<float, 5>& values, int decimals);
 } // namespace AdaptDriveReadout
 
-class PlayerHomeAdaptDriveCard : public PlayerHomeCardPanel, public Theme::ThemeRefreshable, private juce::Timer
+class PlayerHomeAdaptDriveCard : public PlayerHomeCardPanel,
+                                 public Theme::ThemeRefreshable,
+                                 private PlayerHomeCardFields,
+                                 private juce::Timer
 {
 public:
     PlayerHomeAdaptDriveCard();
@@ -51,15 +54,9 @@ public:
     static std::vector<juce::Rectangle<int>> lineBoxes(int lineCount, float width, float height);
 
 private:
-    juce::String eyebrow, title, subtitle, statusLabel;
-    bool active = false;
-    int action = (int) PlayerHomeFeatureAction::Crossfeed;
-    int icon = (int) PlayerHomeIcon::Spatial;
     ONYRLimiterAudioProcessor* processor = nullptr;
     juce::StringArray lines;
-    int artworkSeed = 209;
     std::array<float, 5> laneDeltas{};
     bool sessionLatched = false;
-    juce::Font titleFont{16.0f, juce::Font::bold};
     juce::Font statusFont{juce::Font::getDefaultMonospacedFontName(), 13.5f, juce::Font::plain};
 };

@@ -13,7 +13,8 @@
 //
 // The attach operations may be called from any thread: off the message thread they post themselves
 // there, guarded by a safe pointer to the page, and do nothing once the page is gone. The page
-// owns its bindings; their destructor unregisters exactly what was registered.
+// owns its bindings; their destructor unregisters exactly what was registered, so every attached
+// tree outlives the page (as the processor outlives its editor) or is detached (null) first.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,6 +117,27 @@ private:
     Hooks hooks;
     std::atomic<unsigned> pending{0};
     const juce::Identifier profile0Name{"htProfile0Name"}, profile1Name{"htProfile1Name"};
+};
+
+/** The seven attach operations of a home page, forwarded to the page's bindings (any thread; see
+    PlayerHomeBindings). Page names this class a friend and holds its bindings as `bindings`. */
+template <typename Page>
+class PlayerHomeAttachOperations
+{
+public:
+    void setAdaptiveProcessor(ONYRLimiterAudioProcessor* processor) { target().setAdaptiveProcessor(processor); }
+    void setLimiterVTS(juce::AudioProcessorValueTreeState* tree) { target().setLimiterVTS(tree); }
+    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree) { target().setConvolutionVTS(tree); }
+    void setConvolutionProcessor(ConvolutionProcessor* processor) { target().setConvolutionProcessor(processor); }
+    void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree) { target().setCrossfeedVTS(tree); }
+    void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree) { target().setPostDSPEQVTS(tree); }
+    void setPostDSPEQProcessor(PostDSPEQProcessor* processor) { target().setPostDSPEQProcessor(processor); }
+
+protected:
+    ~PlayerHomeAttachOperations() = default;
+
+private:
+    PlayerHomeBindings& target() { return static_cast<Page&>(*this).bindings; }
 };
 
 /** The display name of a stored hearing-profile name: the part after the last slash or backslash,

@@ -92,18 +92,10 @@ public:
         PlayerHomeCard::draw(g, boxes[1], row);
 
         const auto featureModel = [](const PlayerHomeBasicCardModel& card, int style) {
-            PlayerHomeCard::Model m;
-            m.style = style;
-            m.eyebrow = card.eyebrow;
-            m.title = card.title;
-            m.subtitle = card.subtitle;
-            m.value = card.statusLabel;
-            m.accented = card.active;
-            m.showChevron = true;
-            m.artworkPainter = [icon = card.icon](juce::Graphics& gg, juce::Rectangle<float> r, bool compact, bool dimmed) {
-                PlayerHomeCard::drawIconArtwork(gg, r, icon, 11, compact, dimmed);
-            };
-            return m;
+            PlayerHomeCardFields fields;
+            fields.setModel(card);
+            fields.accent = 11;
+            return fields.cardModel(style);
         };
         PlayerHomeCard::draw(g, boxes[2], featureModel(features[0], PlayerHomeCard::Tile));
         PlayerHomeCard::draw(g, boxes[3], featureModel(features[1], PlayerHomeCard::Wide));

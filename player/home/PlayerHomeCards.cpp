@@ -25,28 +25,6 @@ const juce::Font& homeTitleFont()
     static const juce::Font font(16.0f, juce::Font::bold);
     return font;
 }
-
-PlayerHomeCard::Model cardModel(const PlayerHomeCardFields& card, int style, int bodyLines)
-{
-    PlayerHomeCard::Model m;
-    m.style = style;
-    m.eyebrow = card.eyebrow;
-    m.title = card.title;
-    m.subtitle = card.subtitle;
-    m.value = card.statusLabel;
-    m.accented = card.active;
-    m.showChevron = card.action != 0;
-    m.showArtwork = true;
-    m.artworkSize = 24.0f;
-    m.titleMaxLines = 2;
-    m.bodyMaxLines = bodyLines;
-    m.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
-    m.artworkPainter = [icon = card.icon, seed = card.accent](juce::Graphics& g, juce::Rectangle<float> r, bool compact,
-                                                               bool dimmed) {
-        PlayerHomeCard::drawIconArtwork(g, r, (PlayerHomeIcon) icon, seed, compact, dimmed);
-    };
-    return m;
-}
 } // namespace
 
 // ---- shared fields ----------------------------------------------------------------------------
@@ -60,6 +38,28 @@ void PlayerHomeCardFields::setModel(const PlayerHomeBasicCardModel& model)
     active = model.active;
     action = (int) model.action;
     icon = (int) model.icon;
+}
+
+PlayerHomeCard::Model PlayerHomeCardFields::cardModel(int style, int bodyLines) const
+{
+    PlayerHomeCard::Model m;
+    m.style = style;
+    m.eyebrow = eyebrow;
+    m.title = title;
+    m.subtitle = subtitle;
+    m.value = statusLabel;
+    m.accented = active;
+    m.showChevron = action != 0;
+    m.showArtwork = true;
+    m.artworkSize = 24.0f;
+    m.titleMaxLines = 2;
+    m.bodyMaxLines = bodyLines;
+    m.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
+    m.artworkPainter = [icon = icon, seed = accent](juce::Graphics& g, juce::Rectangle<float> r, bool compact,
+                                                    bool dimmed) {
+        PlayerHomeCard::drawIconArtwork(g, r, (PlayerHomeIcon) icon, seed, compact, dimmed);
+    };
+    return m;
 }
 
 float PlayerHomeCardFields::titleBlockHeight(float cardWidth) const
@@ -104,7 +104,7 @@ float PlayerHomeBasicCard::getWideContentHeight(float width, const juce::String&
 void PlayerHomeBasicCard::paintContent(juce::Graphics& g)
 {
     const bool isWide = layout == wide;
-    auto m = cardModel(*this, isWide ? PlayerHomeCard::Wide : PlayerHomeCard::Tile, isWide ? 3 : 4);
+    auto m = cardModel(isWide ? PlayerHomeCard::Wide : PlayerHomeCard::Tile, isWide ? 3 : 4);
     if (isWide)
         m.titleRowHeight = titleBlockHeight((float) getWidth());
     PlayerHomeCard::draw(g, getLocalBounds().toFloat(), m);
@@ -145,7 +145,7 @@ void PlayerHomeSoundCard::resized()
 
 void PlayerHomeSoundCard::paintContent(juce::Graphics& g)
 {
-    auto m = cardModel(*this, PlayerHomeCard::Wide, 3);
+    auto m = cardModel(PlayerHomeCard::Wide, 3);
     m.titleRowHeight = titleBlockHeight((float) getWidth());
     m.bottomReserve = previewReserve;
     PlayerHomeCard::draw(g, getLocalBounds().toFloat(), m);

@@ -26,21 +26,6 @@ namespace PlayerHomeSignalPills
 void paint(juce::Graphics& g, juce::Rectangle<float> bounds, const PlayerHomeSignalPill& pill, const juce::Font& font);
 }
 
-/** The fields every feature and sound card carries, copied from a PlayerHomeBasicCardModel. */
-struct PlayerHomeCardFields
-{
-    juce::String eyebrow, title, subtitle, statusLabel;
-    bool active = false;
-    int action = 3;
-    int icon = 7;
-    int accent = 200; // the artwork's seed
-
-    void setModel(const PlayerHomeBasicCardModel& model);
-    /** The wide cards' title block: the 16-point bold title's lines (at most 2) at the card's text
-        width (12 more without a chevron), at least 28. */
-    float titleBlockHeight(float cardWidth) const;
-};
-
 class PlayerHomeBasicCard : public PlayerHomeCardPanel, public Theme::ThemeRefreshable, public PlayerHomeCardFields
 {
 public:

@@ -49,6 +49,24 @@ struct PlayerHomeBasicCardModel
     PlayerHomeIcon icon = PlayerHomeIcon::Home;
 };
 
+/** The fields every feature and sound card carries, copied from a PlayerHomeBasicCardModel. */
+struct PlayerHomeCardFields
+{
+    juce::String eyebrow, title, subtitle, statusLabel;
+    bool active = false;
+    int action = 3;
+    int icon = 7;
+    int accent = 200; // the artwork's seed
+
+    void setModel(const PlayerHomeBasicCardModel& model);
+    /** The card drawing's model of these fields in a style: icon artwork of 24 px seeded by accent,
+        a chevron when the card has an action, at most two title lines and bodyLines body lines. */
+    PlayerHomeCard::Model cardModel(int style, int bodyLines = 3) const;
+    /** The wide cards' title block: the 16-point bold title's lines (at most 2) at the card's text
+        width (12 more without a chevron), at least 28. */
+    float titleBlockHeight(float cardWidth) const;
+};
+
 /** One stage of the signal path. */
 struct PlayerHomeSignalPill
 {

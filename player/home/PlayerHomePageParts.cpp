@@ -96,6 +96,30 @@ void syncContinueCards(juce::Component& parent, std::vector<std::unique_ptr<Play
     }
 }
 
+PlayerHomeModelBuilder::FeatureCardState featureCardState(const PlayerHomeSignalFlags& f,
+                                                          const juce::String& audioTitle,
+                                                          const juce::String& audioSubtitle,
+                                                          const juce::String& audioStatus)
+{
+    PlayerHomeModelBuilder::FeatureCardState state;
+    state.hearingActive = f.correctionOn;
+    state.crossfeedAvailable = f.crossfeedPresent;
+    state.crossfeedEnabled = f.crossfeedOn;
+    state.audioTitle = audioTitle;
+    state.audioSubtitle = audioSubtitle;
+    state.audioStatus = audioStatus;
+    return state;
+}
+
+void growFeatureCards(juce::Component& parent, std::vector<std::unique_ptr<PlayerHomeBasicCard>>& pool, size_t count)
+{
+    while (pool.size() < count)
+    {
+        pool.push_back(std::make_unique<PlayerHomeBasicCard>());
+        parent.addAndMakeVisible(*pool.back());
+    }
+}
+
 PlayerHomeModelBuilder::SignalPathState signalPathState(const PlayerHomeSignalFlags& f)
 {
     PlayerHomeModelBuilder::SignalPathState s;

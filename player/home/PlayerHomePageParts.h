@@ -69,6 +69,16 @@ void syncContinueCards(juce::Component& parent, std::vector<std::unique_ptr<Play
 
 PlayerHomeModelBuilder::SignalPathState signalPathState(const PlayerHomeSignalFlags& flags);
 
+/** The feature cards' inputs: the signal path's correction and crossfeed, and the audio card's
+    texts (the balance texts empty, not the simple mode). */
+PlayerHomeModelBuilder::FeatureCardState featureCardState(const PlayerHomeSignalFlags& flags,
+                                                          const juce::String& audioTitle,
+                                                          const juce::String& audioSubtitle,
+                                                          const juce::String& audioStatus);
+
+/** Grows the feature-card pool to count cards, each new one added to parent, visible. */
+void growFeatureCards(juce::Component& parent, std::vector<std::unique_ptr<PlayerHomeBasicCard>>& pool, size_t count);
+
 /** The current-sound card's inputs, then its relabel. */
 void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& profile1, const juce::String& profile2,
                       const juce::String& device, bool deviceIsLocal, const std::vector<PlayerHomeSignalPill>& pills);

@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -225,15 +225,9 @@ void MobileLibraryLandingPanel::applyViewModeToggles()
 
 void MobileLibraryLandingPanel::setViewMode(ViewMode mode)
 {
-    if (!MobilePlayerThreads::isMessageThread())
-    {
-        juce::WeakReference<MobileLibraryLandingPanel> weak(this);
-        juce::MessageManager::callAsync([weak, mode] {
-            if (auto* live = weak.get())
-                live->setViewMode(mode);
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [mode](MobileLibraryLandingPanel& p) { p.setViewMode(mode); }, false))
         return;
-    }
     if (mode == viewMode)
         return;
     viewMode = mode;
@@ -243,27 +237,19 @@ void MobileLibraryLandingPanel::setViewMode(ViewMode mode)
 
 void MobileLibraryLandingPanel::localeChanged()
 {
-    if (!MobilePlayerThreads::isMessageThread())
-    {
-        juce::WeakReference<MobileLibraryLandingPanel> weak(this);
-        juce::MessageManager::callAsync([weak] {
-            if (auto* live = weak.get())
-                live->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileLibraryLandingPanel& p) { p.localeChanged(); }, false))
         return;
-    }
-    static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    topNowPlayingButton->setTooltip(landingText("tooltip_mobiletopbar_nowplaying"));
-    topQueueButton->setTooltip(landingText("tooltip_mobiletopbar_queue"));
-    topLibraryButton->setTooltip(landingText("tooltip_mobiletopbar_library"));
-    topPlaylistsButton->setTooltip(landingText("tooltip_mobiletopbar_playlists"));
-    topAiButton->setTooltip(landingText("tooltip_mobiletopbar_ai"));
-    refreshLocalizedText();
-    repaint();
-    isUpdating = false;
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        topNowPlayingButton->setTooltip(landingText("tooltip_mobiletopbar_nowplaying"));
+        topQueueButton->setTooltip(landingText("tooltip_mobiletopbar_queue"));
+        topLibraryButton->setTooltip(landingText("tooltip_mobiletopbar_library"));
+        topPlaylistsButton->setTooltip(landingText("tooltip_mobiletopbar_playlists"));
+        topAiButton->setTooltip(landingText("tooltip_mobiletopbar_ai"));
+        refreshLocalizedText();
+        repaint();
+    });
 }
 
 void MobileLibraryLandingPanel::refreshLocalizedText()

@@ -5,7 +5,7 @@
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/PlaylistManager.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -343,7 +343,8 @@ void MobileLibraryView::mapSelectionToRows()
 
 void MobileLibraryView::setDisplayMode(DisplayMode mode)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [mode](MobileLibraryView& v) { v.setDisplayMode(mode); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [mode](MobileLibraryView& v) { v.setDisplayMode(mode); }, false))
         return;
     if (mode == displayMode)
         return;
@@ -357,10 +358,11 @@ void MobileLibraryView::setDisplayMode(DisplayMode mode)
 
 void MobileLibraryView::setLibraryComponent(AudioLibraryComponent* component)
 {
-    if (!MobilePlayerThreads::isMessageThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::Component::SafePointer<AudioLibraryComponent> weak(component);
-        MobilePlayerThreads::post(*this, [weak](MobileLibraryView& v) { v.setLibraryComponent(weak.getComponent()); });
+        MessageThreadRelay::postToMessageThread(
+            *this, [weak](MobileLibraryView& v) { v.setLibraryComponent(weak.getComponent()); }, false);
         return;
     }
     library = component;
@@ -374,12 +376,9 @@ void MobileLibraryView::setLibraryComponent(AudioLibraryComponent* component)
 
 void MobileLibraryView::refresh()
 {
-    if (!MobilePlayerThreads::isMessageThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        MobilePlayerThreads::post(*this, [](MobileLibraryView& v) {
-            if (v.getParentComponent() != nullptr)
-                v.refresh();
-        });
+        MessageThreadRelay::postToMessageThread(*this, [](MobileLibraryView& v) { v.refresh(); });
         return;
     }
     if (listBox != nullptr)
@@ -658,7 +657,8 @@ void MobileLibraryView::handleBatchMenuResult(const std::vector<juce::File>& fil
 
 void MobileLibraryView::showFilePicker()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileLibraryView& v) { v.showFilePicker(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileLibraryView& v) { v.showFilePicker(); }, false))
         return;
     launchChooser();
 }
@@ -816,24 +816,23 @@ void MobileLibraryView::paintContent(juce::Graphics& g)
 
 void MobileLibraryView::localeChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileLibraryView& v) { v.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileLibraryView& v) { v.localeChanged(); }, false))
         return;
-    static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    titleLabel.setText(getTitleForDisplayMode(displayMode), juce::dontSendNotification);
-    addButton->setTooltip(libraryText("tooltip_mobilelibrary_add_files"));
-    deleteButton->setTooltip(libraryText("tooltip_mobilelibrary_delete_file"));
-    selectModeButton->setTooltip(libraryText("mobilelibrary_select_mode"));
-    selectAllButton->setTooltip(libraryText("mobilelibrary_select_all"));
-    batchQueueButton->setTooltip(libraryText("mobilelibrary_batch_add_queue"));
-    batchPlaylistButton->setTooltip(libraryText("mobilelibrary_batch_add_playlist"));
-    rebuildDisplayRows();
-    listBox->updateContent();
-    listBox->repaint();
-    repaint();
-    isUpdating = false;
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        titleLabel.setText(getTitleForDisplayMode(displayMode), juce::dontSendNotification);
+        addButton->setTooltip(libraryText("tooltip_mobilelibrary_add_files"));
+        deleteButton->setTooltip(libraryText("tooltip_mobilelibrary_delete_file"));
+        selectModeButton->setTooltip(libraryText("mobilelibrary_select_mode"));
+        selectAllButton->setTooltip(libraryText("mobilelibrary_select_all"));
+        batchQueueButton->setTooltip(libraryText("mobilelibrary_batch_add_queue"));
+        batchPlaylistButton->setTooltip(libraryText("mobilelibrary_batch_add_playlist"));
+        rebuildDisplayRows();
+        listBox->updateContent();
+        listBox->repaint();
+        repaint();
+    });
 }
 
 void MobileLibraryView::registerDemoTargets(TargetRegistry& registry)

@@ -7,7 +7,7 @@
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
 #include "player/library/AudioPlaylistComponent.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobileNameDialog.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
@@ -244,9 +244,8 @@ void MobilePlayerContentView::updateVisibility()
 
 void MobilePlayerContentView::navigateToSubView(SubView target, bool push)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [target, push](MobilePlayerContentView& v) {
-            v.navigateToSubView(target, push);
-        }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [target, push](MobilePlayerContentView& v) { v.navigateToSubView(target, push); }, false))
         return;
     if (target == currentSubView)
         return;
@@ -263,7 +262,8 @@ void MobilePlayerContentView::navigateToSubView(SubView target, bool push)
 
 void MobilePlayerContentView::goBack()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobilePlayerContentView& v) { v.goBack(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePlayerContentView& v) { v.goBack(); }, false))
         return;
     if (playlistDetailView != nullptr && currentSubView == SubView::PlaylistDetail && playlistDetailView->isBrowserVisible())
     {

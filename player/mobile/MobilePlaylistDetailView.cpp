@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -332,7 +332,8 @@ void MobilePlaylistDetailView::refreshThemeColours()
 
 void MobilePlaylistDetailView::localeChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobilePlaylistDetailView& v) { v.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePlaylistDetailView& v) { v.localeChanged(); }, false))
         return;
     auto relabel = [](HorizontalButton& b, const char* key) {
         const auto text = detailText(key);
@@ -428,7 +429,8 @@ void MobilePlaylistDetailView::refreshBrowserQuickButtons()
 
 void MobilePlaylistDetailView::onTrackChanged(int, const PlayerController::Track*)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobilePlaylistDetailView& v) { v.refreshFromPlayerState(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePlaylistDetailView& v) { v.refreshFromPlayerState(); }, false))
         return;
     refreshFromPlayerState();
 }

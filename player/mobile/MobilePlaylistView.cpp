@@ -5,7 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -170,7 +170,8 @@ void MobilePlaylistView::applyScanResult(juce::uint64 scanNumber, const juce::Ar
 
 void MobilePlaylistView::refresh()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobilePlaylistView& v) { v.refresh(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePlaylistView& v) { v.refresh(); }, false))
         return;
     visibleFiles.clearQuick();
     displayNames.clearQuick();
@@ -311,18 +312,17 @@ void MobilePlaylistView::paintContent(juce::Graphics& g)
 
 void MobilePlaylistView::localeChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobilePlaylistView& v) { v.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePlaylistView& v) { v.localeChanged(); }, false))
         return;
-    static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    titleLabel.setText(playlistText("mobileplaylist_title"), juce::dontSendNotification);
-    newButton->setTooltip(playlistText("tooltip_mobileplaylist_new_playlist"));
-    renameButton->setTooltip(playlistText("tooltip_mobileplaylist_rename"));
-    deleteButton->setTooltip(playlistText("tooltip_mobileplaylist_delete"));
-    repaint();
-    isUpdating = false;
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        titleLabel.setText(playlistText("mobileplaylist_title"), juce::dontSendNotification);
+        newButton->setTooltip(playlistText("tooltip_mobileplaylist_new_playlist"));
+        renameButton->setTooltip(playlistText("tooltip_mobileplaylist_rename"));
+        deleteButton->setTooltip(playlistText("tooltip_mobileplaylist_delete"));
+        repaint();
+    });
 }
 
 void MobilePlaylistView::registerDemoTargets(TargetRegistry& registry)

@@ -4,7 +4,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/library/AudioPlaylistComponent.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -157,7 +157,8 @@ bool MobileQueueView::isPlayingRow(int row) const
 
 void MobileQueueView::refresh()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileQueueView& v) { v.refresh(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileQueueView& v) { v.refresh(); }, false))
         return;
     list->updateContent();
     list->repaint();
@@ -168,12 +169,12 @@ AudioPlaylistComponent* MobileQueueView::getPlaylistComponent() const noexcept {
 
 void MobileQueueView::setPlaylistComponent(AudioPlaylistComponent* component)
 {
-    if (!MobilePlayerThreads::isMessageThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::Component::SafePointer<AudioPlaylistComponent> weakComponent(component);
-        MobilePlayerThreads::post(*this, [weakComponent](MobileQueueView& v) {
-            v.setPlaylistComponent(weakComponent.getComponent());
-        });
+        MessageThreadRelay::postToMessageThread(
+            *this, [weakComponent](MobileQueueView& v) { v.setPlaylistComponent(weakComponent.getComponent()); },
+            false);
         return;
     }
     playlistComponent = component;
@@ -299,7 +300,8 @@ void MobileQueueView::itemDropped(const SourceDetails& details)
 
 void MobileQueueView::clearActiveTab()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileQueueView& v) { v.clearActiveTab(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileQueueView& v) { v.clearActiveTab(); }, false))
         return;
     if (activeTab == Tab::History)
         controller.clearHistory();
@@ -311,7 +313,8 @@ void MobileQueueView::clearActiveTab()
 
 void MobileQueueView::removeTrack(int index)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [index](MobileQueueView& v) { v.removeTrack(index); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [index](MobileQueueView& v) { v.removeTrack(index); }, false))
         return;
     controller.removeFromQueue(index);
     if (onTrackRemoved)
@@ -331,7 +334,8 @@ void MobileQueueView::moveToTop(int row)
 
 void MobileQueueView::setActiveTab(Tab tab)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [tab](MobileQueueView& v) { v.setActiveTab(tab); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [tab](MobileQueueView& v) { v.setActiveTab(tab); }, false))
         return;
     const auto old = activeTab;
     activeTab = tab;
@@ -370,28 +374,28 @@ void MobileQueueView::updateClearButtonForTab()
 
 void MobileQueueView::localeChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileQueueView& v) { v.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileQueueView& v) { v.localeChanged(); }, false))
         return;
-    static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    if (tabControl != nullptr)
-    {
-        tabControl->setTabs({queueText("mobilelibrary_landing_queue_button"), queueText("audiohistory_title")});
-        tabControl->updateTabBounds();
-        tabControl->repaint();
-    }
-    updateClearButtonForTab();
-    repaint();
-    isUpdating = false;
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        if (tabControl != nullptr)
+        {
+            tabControl->setTabs({queueText("mobilelibrary_landing_queue_button"), queueText("audiohistory_title")});
+            tabControl->updateTabBounds();
+            tabControl->repaint();
+        }
+        updateClearButtonForTab();
+        repaint();
+    });
 }
 
 // ---- player notices -----------------------------------------------------------------------------------------
 
 void MobileQueueView::onQueueChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileQueueView& v) { v.onQueueChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileQueueView& v) { v.onQueueChanged(); }, false))
         return;
     if (activeTab != Tab::Queue)
         return;
@@ -401,7 +405,8 @@ void MobileQueueView::onQueueChanged()
 
 void MobileQueueView::onHistoryChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](MobileQueueView& v) { v.onHistoryChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileQueueView& v) { v.onHistoryChanged(); }, false))
         return;
     if (activeTab != Tab::History)
         return;

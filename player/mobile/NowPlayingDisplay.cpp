@@ -1,5 +1,5 @@
 #include "player/mobile/NowPlayingDisplay.h"
-#include "player/mobile/MessageThreadPost.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -196,7 +196,8 @@ void NowPlayingDisplay::resetMarquees()
 
 void NowPlayingDisplay::updateFromInternalPlayer()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](NowPlayingDisplay& bar) { bar.updateFromInternalPlayer(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](NowPlayingDisplay& bar) { bar.updateFromInternalPlayer(); }, false))
         return;
     const auto track = controller.getCurrentTrack();
     auto title = track.title;
@@ -228,7 +229,8 @@ void NowPlayingDisplay::updateFromInternalPlayer()
 
 void NowPlayingDisplay::updateFromMetadata(const NowPlayingInfo::Metadata& metadata)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [metadata](NowPlayingDisplay& bar) { bar.updateFromMetadata(metadata); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [metadata](NowPlayingDisplay& bar) { bar.updateFromMetadata(metadata); }, false))
         return;
     if (playerEnabled())
         return;
@@ -261,15 +263,18 @@ void NowPlayingDisplay::updateFromMetadata(const NowPlayingInfo::Metadata& metad
 
 void NowPlayingDisplay::onTrackChanged(int, const PlayerController::Track* track)
 {
-    if (!MobilePlayerThreads::isMessageThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         std::optional<PlayerController::Track> copy;
         if (track != nullptr)
             copy = *track;
-        MobilePlayerThreads::postUnlessMessageThread(*this, [copy](NowPlayingDisplay& bar) {
-            const bool usable = copy.has_value() && isPlayableFile(copy->file);
-            bar.onTrackChanged(0, usable ? &*copy : nullptr);
-        });
+        MessageThreadRelay::postIfOffMessageThread(
+            *this,
+            [copy](NowPlayingDisplay& bar) {
+                const bool usable = copy.has_value() && isPlayableFile(copy->file);
+                bar.onTrackChanged(0, usable ? &*copy : nullptr);
+            },
+            false);
         return;
     }
     if (!playerEnabled())
@@ -298,7 +303,8 @@ void NowPlayingDisplay::onTrackChanged(int, const PlayerController::Track* track
 
 void NowPlayingDisplay::onTransportStateChanged(PlayerController::TransportState state)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [state](NowPlayingDisplay& bar) { bar.onTransportStateChanged(state); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [state](NowPlayingDisplay& bar) { bar.onTransportStateChanged(state); }, false))
         return;
     isPlaying = state == PlayerController::TransportState::playing;
     setPlayIcon(isPlaying);
@@ -320,7 +326,8 @@ void NowPlayingDisplay::onPositionChanged(double position, double length)
 
 void NowPlayingDisplay::onPlayerEnabledChanged(bool enabled)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [enabled](NowPlayingDisplay& bar) { bar.onPlayerEnabledChanged(enabled); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [enabled](NowPlayingDisplay& bar) { bar.onPlayerEnabledChanged(enabled); }, false))
         return;
     powerButton->setToggleState(enabled, juce::dontSendNotification);
     if (processor != nullptr)
@@ -342,7 +349,8 @@ void NowPlayingDisplay::onPlayerEnabledChanged(bool enabled)
 
 void NowPlayingDisplay::onRepeatModeChanged(PlayerController::RepeatMode mode)
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [mode](NowPlayingDisplay& bar) { bar.onRepeatModeChanged(mode); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [mode](NowPlayingDisplay& bar) { bar.onRepeatModeChanged(mode); }, false))
         return;
     showRepeatMode(mode);
     repaint();
@@ -352,34 +360,36 @@ void NowPlayingDisplay::parameterChanged(const juce::String& parameterID, float 
 {
     if (parameterID != "demoPlayerEnabled")
         return;
-    MobilePlayerThreads::post(*this, [newValue](NowPlayingDisplay& bar) {
-        bar.powerButton->setToggleState(newValue > 0.5f, juce::dontSendNotification);
-    });
+    MessageThreadRelay::postToMessageThread(
+        *this,
+        [newValue](NowPlayingDisplay& bar) {
+            bar.powerButton->setToggleState(newValue > 0.5f, juce::dontSendNotification);
+        },
+        false);
 }
 
 void NowPlayingDisplay::localeChanged()
 {
-    if (MobilePlayerThreads::postUnlessMessageThread(*this, [](NowPlayingDisplay& bar) { bar.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](NowPlayingDisplay& bar) { bar.localeChanged(); }, false))
         return;
-    static bool isUpdating = false;
-    if (isUpdating)
-        return;
-    isUpdating = true;
-    powerButton->setTooltip(text("nowplaying_toggle_tooltip"));
-    blackoutButton->setTooltip(text("tooltip_blackout_button"));
-    audioSettingsButton->setTooltip(text("audio_settings_title"));
-    // The transport buttons are relabelled too, so that a language chosen after construction
-    // reaches every tooltip.
-    prevButton->setTooltip(text("tooltip_nowplaying_prev"));
-    playPauseButton->setTooltip(text("tooltip_nowplaying_playpause"));
-    nextButton->setTooltip(text("tooltip_nowplaying_next"));
-    repeatButton->setTooltip(text("tooltip_nowplaying_repeat"));
-    queueButton->setTooltip(text("dsppage_home_queue"));
-    noMediaText = text("nowplaying_no_media");
-    unknownTitleText = text("nowplaying_unknown_title");
-    unknownArtistText = text("nowplaying_unknown_artist");
-    requestFullRepaint();
-    isUpdating = false;
+    static bool relabelling = false;
+    MessageThreadRelay::runGuarded(relabelling, [this] {
+        powerButton->setTooltip(text("nowplaying_toggle_tooltip"));
+        blackoutButton->setTooltip(text("tooltip_blackout_button"));
+        audioSettingsButton->setTooltip(text("audio_settings_title"));
+        // The transport buttons are relabelled too, so that a language chosen after construction
+        // reaches every tooltip.
+        prevButton->setTooltip(text("tooltip_nowplaying_prev"));
+        playPauseButton->setTooltip(text("tooltip_nowplaying_playpause"));
+        nextButton->setTooltip(text("tooltip_nowplaying_next"));
+        repeatButton->setTooltip(text("tooltip_nowplaying_repeat"));
+        queueButton->setTooltip(text("dsppage_home_queue"));
+        noMediaText = text("nowplaying_no_media");
+        unknownTitleText = text("nowplaying_unknown_title");
+        unknownArtistText = text("nowplaying_unknown_artist");
+        requestFullRepaint();
+    });
 }
 
 void NowPlayingDisplay::refreshThemeColours()

@@ -5,8 +5,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace MessageThreadRelay
 {
+/** Posts `call` to the message thread from any thread, also from the message thread itself (a
+    call that must run after the current one). It runs only while the component still exists and
+    (with needsParent) still has a parent. */
+template <typename ComponentType, typename Call>
+void postToMessageThread(ComponentType& component, Call call, bool needsParent = true)
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ComponentType>(&component),
+                                     call = std::move(call), needsParent]() mutable {
+        if (auto* target = safe.getComponent();
+            target != nullptr && (!needsParent || target->getParentComponent() != nullptr))
+            call(*target);
+    });
+}
+
 /** True when `call` was posted (the caller returns); false on the message thread. With
     needsParent false the posted call asks only that the component still exists (for a view that
     may stand alone). */
@@ -15,11 +31,7 @@ bool postIfOffMessageThread(ComponentType& component, Call call, bool needsParen
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         return false;
-    juce::MessageManager::callAsync(
-        [safe = juce::Component::SafePointer<ComponentType>(&component), call, needsParent]() mutable {
-            if (auto* target = safe.getComponent(); target != nullptr && (!needsParent || target->getParentComponent() != nullptr))
-                call(*target);
-        });
+    postToMessageThread(component, std::move(call), needsParent);
     return true;
 }
 

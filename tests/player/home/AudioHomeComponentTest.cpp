@@ -33,6 +33,8 @@ protected:
         return *page;
     }
 
+    // The trees outlive the page that listens to them, as the processor outlives its editor.
+    std::unique_ptr<HomeTree> main = makeHomeMainTree(), crossfeed = makeHomeCrossfeedTree();
     std::unique_ptr<AudioHomeComponent> page;
 };
 
@@ -77,8 +79,6 @@ TEST_F(DesktopHomeTest, TheHeroCardNamesTheQueueWithoutATrackAndTheFileWithOne)
 TEST_F(DesktopHomeTest, TheColumnIsLaidOutBeforeAnyPaintAtThePreferredHeight)
 {
     auto& p = makePage(760, 1900);
-    auto main = makeHomeMainTree();
-    auto crossfeed = makeHomeCrossfeedTree();
     p.setLimiterVTS(&main->tree);
     p.setCrossfeedVTS(&crossfeed->tree);
     EXPECT_EQ(p.getBindings().crossfeedParamIds, juce::StringArray{"cf_enabled"});

@@ -225,11 +225,11 @@ TEST(PlayerHomeBindings, OnlyTheMobilePageForgetsTheHeadphoneProcessorWhenItsTre
 {
     for (const auto kind : {Kind::desktop, Kind::mobile})
     {
+        auto other = makeHomePostDSPTree(); // outlives the bindings that listen to it
         BindingsRig rig(kind);
         auto* processor = reinterpret_cast<PostDSPEQProcessor*>(&rig); // only stored, never used
         rig.bindings->setPostDSPEQVTS(&rig.postDsp->tree);
         rig.bindings->setPostDSPEQProcessor(processor);
-        auto other = makeHomePostDSPTree();
         rig.bindings->setPostDSPEQVTS(&other->tree);
         EXPECT_EQ(rig.bindings->postDSPEQProcessor, kind == Kind::mobile ? nullptr : processor);
     }

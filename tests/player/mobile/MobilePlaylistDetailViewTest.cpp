@@ -1,10 +1,11 @@
 // The playlist detail: texts without a playlist, the quick buttons, no negative sizes, Reorder and
 // Done, the working playlist asking for a name before an edit (and keeping its tracks), sorting
 // keeping the selected track, a taken name, a row dropped under itself, renames and deletes acting
-// only on the playlist their prompt opened for, and the files each operation writes.
+// only on the playlist their prompt opened for, and the files each operation writes (created,
+// deleted, rewritten, and whether the player state is saved).
 
 #include "player/mobile/MobilePlaylistDetailView.h"
-#include "tests/player/ControllerFixture.h"
+#include "tests/player/mobile/MobileViewFixture.h"
 
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -13,33 +14,31 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 using namespace tessaly::test;
 using namespace tessaly::test::player;
 
 namespace
 {
-class PlaylistDetailTest : public ControllerFixture
+class PlaylistDetailTest : public MobileViewFixture<MobilePlaylistDetailView>
 {
 protected:
-    std::unique_ptr<AudioPlayerProcessor> detailPlayer;
-    std::unique_ptr<MobilePlaylistDetailView> view;
     juce::Component parent;
+
+    std::unique_ptr<MobilePlaylistDetailView> makeView(AudioPlayerProcessor& player) override
+    {
+        return std::make_unique<MobilePlaylistDetailView>(player, *controller, playlists);
+    }
 
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        detailPlayer = std::make_unique<AudioPlayerProcessor>(bookmarks);
-        view = std::make_unique<MobilePlaylistDetailView>(*detailPlayer, *controller, playlists);
+        MobileViewFixture::SetUp();
         parent.setSize(390, 700);
         parent.addAndMakeVisible(*view);
         view->setBounds(0, 0, 390, 700);
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        ControllerFixture::TearDown();
-        detailPlayer.reset();
     }
 
     /** Answers the open name prompt. */
@@ -296,4 +295,180 @@ TEST_F(PlaylistDetailTest, EditsOnTheMessageThreadBesideBackgroundScansAndAddsKe
     EXPECT_NE(std::find(titlesStored.begin(), titlesStored.end(), "M2"), titlesStored.end());
     playlists.loadPlaylistList();
     EXPECT_EQ(playlists.getNumPlaylists(), 1);
+}
+
+namespace
+{
+/** What each operation may write: the playlist folder's files and the player's state file, each
+    dated back before the operation so that a rewrite shows as a new modification time. */
+struct DetailWrites
+{
+    std::set<std::string> created, deleted, rewritten;
+    bool stateSaved = false;
+
+    bool operator==(const DetailWrites& other) const
+    {
+        return created == other.created && deleted == other.deleted && rewritten == other.rewritten
+               && stateSaved == other.stateSaved;
+    }
+};
+
+std::string detailWritesText(const DetailWrites& w)
+{
+    const auto list = [](const std::set<std::string>& names) {
+        std::string text;
+        for (const auto& n : names)
+            text += (text.empty() ? "" : ",") + n;
+        return "{" + text + "}";
+    };
+    return "created " + list(w.created) + " deleted " + list(w.deleted) + " rewritten " + list(w.rewritten)
+           + (w.stateSaved ? " state saved" : " state untouched");
+}
+
+const juce::Time kDetailWritesBefore(2020, 0, 1, 12, 0);
+
+std::map<std::string, juce::Time> detailDateBack(const juce::File& folder, const juce::File& state)
+{
+    std::map<std::string, juce::Time> files;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false))
+    {
+        f.setLastModificationTime(kDetailWritesBefore);
+        files[f.getFileName().toStdString()] = f.getLastModificationTime();
+    }
+    state.setLastModificationTime(kDetailWritesBefore);
+    return files;
+}
+
+DetailWrites detailWritesSince(const std::map<std::string, juce::Time>& before, const juce::File& folder,
+                               const juce::File& state)
+{
+    DetailWrites w;
+    std::set<std::string> now;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false))
+    {
+        const auto name = f.getFileName().toStdString();
+        now.insert(name);
+        const auto was = before.find(name);
+        if (was == before.end())
+            w.created.insert(name);
+        else if (f.getLastModificationTime() != was->second)
+            w.rewritten.insert(name);
+    }
+    for (const auto& [name, time] : before)
+        if (now.count(name) == 0)
+            w.deleted.insert(name);
+    w.stateSaved = state.getLastModificationTime() != kDetailWritesBefore;
+    return w;
+}
+} // namespace
+
+TEST_F(PlaylistDetailTest, EachOperationWritesExactlyItsFiles)
+{
+    // Alpha (A, B, C, B selected) is loaded, Beta (X, Y) is saved beside it. Each case names the
+    // files it creates, deletes and rewrites, whether the player state is saved, and what the
+    // written playlist file (when one is named) and the saved state hold afterwards.
+    struct WriteCase
+    {
+        const char* what;
+        std::function<void()> prepare; // before the files are dated back; may be empty
+        std::function<void()> act;
+        DetailWrites writes;
+        const char* checkedFile; // a playlist file whose stored titles are checked, or null
+        std::vector<std::string> storedTitles;
+        const char* loadedName; // in the saved state ("" once cleared)
+        const char* loadedTitles;
+    };
+    std::function<void(const juce::Array<juce::File>&)> chooserAnswer;
+    view->fileChooserLauncher = [&chooserAnswer](auto answer) { chooserAnswer = std::move(answer); };
+    const auto fileOf = [this](const char* name) { return playlists.getPlaylistFile(name); };
+
+    // clang-format off
+    const std::vector<WriteCase> cases = {
+        {"create from the browser", {}, [&] { view->requestCreatePlaylist(); answerName("Gamma"); },
+         {{"Gamma.json"}, {}, {}, true}, "Gamma.json", {}, "Gamma", ""},
+        {"a working playlist given a taken name",
+         [&] { controller->setLoadedPlaylistSession({}, {}, juce::File(), tracks({"W1", "W2"}), 0); },
+         [&] {
+             view->ensureSavedPlaylistLoaded(nullptr);
+             answerName("Beta");
+         },
+         {{"Beta 2.json"}, {}, {}, true}, "Beta 2.json", {"W1", "W2"}, "Beta 2", "W1,W2"},
+        {"open another playlist", {}, [&] { view->loadPlaylistFromFile(fileOf("Beta")); },
+         {{}, {}, {"Alpha.json"}, true}, "Alpha.json", {"A", "B", "C"}, "Beta", "X,Y"},
+        {"open another playlist from an empty one", [&] { controller->setLoadedPlaylistTracks({}); },
+         [&] { view->loadPlaylistFromFile(fileOf("Beta")); },
+         {{}, {}, {}, true}, nullptr, {}, "Beta", "X,Y"},
+        {"rename a saved playlist", {}, [&] { view->renameSavedPlaylist(fileOf("Beta")); answerName("Delta"); },
+         {{"Delta.json"}, {"Beta.json"}, {}, false}, "Delta.json", {"X", "Y"}, "Alpha", "A,B,C"},
+        {"rename the loaded playlist from the browser", {},
+         [&] { view->renameSavedPlaylist(fileOf("Alpha")); answerName("Delta"); },
+         {{"Delta.json"}, {"Alpha.json"}, {}, true}, "Delta.json", {"A", "B", "C"}, "Delta", "A,B,C"},
+        {"rename the loaded playlist to a taken name", {}, [&] { view->renameLoadedPlaylist(); answerName("Beta"); },
+         {{"Beta 2.json"}, {"Alpha.json"}, {}, true}, "Beta 2.json", {"A", "B", "C"}, "Beta 2", "A,B,C"},
+        {"delete a saved playlist", {}, [&] { view->deleteSavedPlaylist(fileOf("Beta")); answerConfirm(true); },
+         {{}, {"Beta.json"}, {}, false}, nullptr, {}, "Alpha", "A,B,C"},
+        {"delete the loaded playlist from the browser", {},
+         [&] { view->deleteSavedPlaylist(fileOf("Alpha")); answerConfirm(true); },
+         {{}, {"Alpha.json"}, {}, true}, nullptr, {}, "", ""},
+        {"delete the loaded playlist", {}, [&] { view->deleteLoadedPlaylist(); answerConfirm(true); },
+         {{}, {"Alpha.json"}, {}, true}, nullptr, {}, "", ""},
+        {"delete cancelled", {}, [&] { view->deleteLoadedPlaylist(); answerConfirm(false); },
+         {{}, {}, {}, false}, nullptr, {}, "Alpha", "A,B,C"},
+        {"delete the selected song", {}, [&] { view->deleteSelectedSong(); answerConfirm(true); },
+         {{}, {}, {"Alpha.json"}, true}, "Alpha.json", {"A", "C"}, "Alpha", "A,C"},
+        {"sort", {}, [&] { view->sortTracks(false); },
+         {{}, {}, {"Alpha.json"}, true}, "Alpha.json", {"C", "B", "A"}, "Alpha", "C,B,A"},
+        {"add files", {},
+         [&] {
+             view->addFilesToLoadedPlaylist();
+             ASSERT_TRUE(chooserAnswer != nullptr);
+             chooserAnswer({song("N.mp3")});
+             ASSERT_TRUE(pumpUntil([this] { return controller->getLoadedPlaylistTracks().size() == 4; }));
+         },
+         {{}, {}, {"Alpha.json"}, true}, "Alpha.json", {"A", "B", "C", "N"}, "Alpha", "A,B,C,N"},
+        {"drag a row", {}, [&] { view->moveRow(0, 3); },
+         {{}, {}, {"Alpha.json"}, true}, "Alpha.json", {"B", "C", "A"}, "Alpha", "B,C,A"},
+        {"select a row", {}, [&] { view->getTrackTable().onRowClicked(2); },
+         {{}, {}, {}, true}, nullptr, {}, "Alpha", "A,B,C"},
+        {"shuffle", {}, [&] { view->requestShuffle(); }, {{}, {}, {}, true}, nullptr, {}, "Alpha", "A,B,C"},
+        {"play", {}, [&] { view->requestPlay(); }, {{}, {}, {}, true}, nullptr, {}, "Alpha", "A,B,C"},
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A fresh folder and session for each case.
+        controller->clearLoadedPlaylistSession();
+        playlists.getPlaylistsDirectory().deleteRecursively();
+        playlists.getPlaylistsDirectory().createDirectory();
+        playlists.loadPlaylistList();
+        playlists.createPlaylistWithTracks("Beta", MobilePlaylistDetailView::itemsOf(tracks({"X", "Y"})));
+        loadSaved("Alpha", tracks({"A", "B", "C"}), 1);
+        controller->setShuffleMode(PlayerController::ShuffleMode::off);
+        controller->saveState();
+        chooserAnswer = nullptr;
+        pumpFor(5);
+
+        if (c.prepare)
+            c.prepare();
+        pumpFor(5);
+
+        const auto before = detailDateBack(playlists.getPlaylistsDirectory(), stateFile());
+        c.act();
+        pumpFor(20);
+        const auto writes = detailWritesSince(before, playlists.getPlaylistsDirectory(), stateFile());
+        EXPECT_TRUE(writes == c.writes) << "wrote " << detailWritesText(writes) << ", expected "
+                                        << detailWritesText(c.writes);
+        if (c.checkedFile != nullptr)
+        {
+            EXPECT_EQ(storedTitles(playlists.getPlaylistsDirectory().getChildFile(c.checkedFile)), c.storedTitles);
+        }
+        const auto session = stateJson()["loadedPlaylist"];
+        EXPECT_EQ(session["name"].toString(), c.loadedName);
+        std::string savedTitles;
+        for (int i = 0; i < session["tracks"].size(); ++i)
+            savedTitles += (i == 0 ? "" : ",") + session["tracks"][i]["title"].toString().toStdString();
+        EXPECT_EQ(savedTitles, c.loadedTitles);
+    }
 }

@@ -3,7 +3,7 @@
 // newest scan winning, and the header layout.
 
 #include "player/mobile/MobilePlaylistView.h"
-#include "tests/player/ControllerFixture.h"
+#include "tests/player/mobile/MobileViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +12,12 @@ using namespace tessaly::test::player;
 
 namespace
 {
-class PlaylistListTest : public ControllerFixture
+class PlaylistListTest : public MobileViewFixture<MobilePlaylistView>
 {
 protected:
-    std::unique_ptr<AudioPlayerProcessor> listPlayer;
-    std::unique_ptr<MobilePlaylistView> view;
-
-    void SetUp() override
+    std::unique_ptr<MobilePlaylistView> makeView(AudioPlayerProcessor& player) override
     {
-        ControllerFixture::SetUp();
-        listPlayer = std::make_unique<AudioPlayerProcessor>(bookmarks);
-        view = std::make_unique<MobilePlaylistView>(*listPlayer, *controller, playlists);
-        view->setSize(390, 700);
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        ControllerFixture::TearDown();
-        listPlayer.reset();
+        return std::make_unique<MobilePlaylistView>(player, *controller, playlists);
     }
 
     /** Playlist files, each created and modified a minute after the one before. */

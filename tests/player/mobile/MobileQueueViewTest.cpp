@@ -3,7 +3,7 @@
 // playing entry, clearing each tab, the tabs and their texts, and the layout.
 
 #include "player/mobile/MobileQueueView.h"
-#include "tests/player/ControllerFixture.h"
+#include "tests/player/mobile/MobileViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +12,12 @@ using namespace tessaly::test::player;
 
 namespace
 {
-class QueueViewTest : public ControllerFixture
+class QueueViewTest : public MobileViewFixture<MobileQueueView>
 {
 protected:
-    std::unique_ptr<AudioPlayerProcessor> queuePlayer;
-    std::unique_ptr<MobileQueueView> view;
-
-    void SetUp() override
+    std::unique_ptr<MobileQueueView> makeView(AudioPlayerProcessor& player) override
     {
-        ControllerFixture::SetUp();
-        queuePlayer = std::make_unique<AudioPlayerProcessor>(bookmarks);
-        view = std::make_unique<MobileQueueView>(*queuePlayer, *controller);
-        view->setSize(390, 700);
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        ControllerFixture::TearDown();
-        queuePlayer.reset();
+        return std::make_unique<MobileQueueView>(player, *controller);
     }
 
     void fillQueue(int current)
