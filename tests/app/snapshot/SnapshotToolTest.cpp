@@ -102,6 +102,11 @@ bool contrastStillShort(const juce::String& name)
                                          // hint and status pills at their translucent text colours, the
                                          // low-drive notice in the light theme
                                          "player-home", "player-home-mobile",
+                                         // the desktop player panel: the same library, playlist,
+                                         // transport and home texts inside it
+                                         "player-panel", "player-panel-queue", "player-panel-playlist",
+                                         "player-panel-volume", "player-panel-file-info",
+                                         "player-panel-devices", "player-panel-narrow",
                                          // the phone-style music views: their dimmed second lines, row
                                          // numbers and times, and the inactive destination cards
                                          "now-playing", "now-playing-compact", "now-playing-minimal",
