@@ -153,6 +153,8 @@ tessaly_folder(player/library player_panel)
 tessaly_layer(player_home LIBRARIES tessaly_player_home USES player_panel)
 tessaly_folder(player/home player_home)
 tessaly_folder(player/search player_home)
+tessaly_layer(mobile_pages LIBRARIES tessaly_mobile_pages USES player_home)
+tessaly_folder(mobile/pages mobile_pages)
 tessaly_layer(player_mobile LIBRARIES tessaly_player_mobile USES player_panel)
 tessaly_folder(player/mobile player_mobile)
 tessaly_layer(onboarding LIBRARIES tessaly_onboarding USES preset_views account_views assistant_views hearing_views mobile_chrome player_home)
@@ -167,7 +169,7 @@ tessaly_folder(player/panel player_desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound player_panel player_mobile player_desktop)
+tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile player_desktop)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

@@ -11,11 +11,18 @@ namespace RestingBeat
 {
 constexpr int beatMs = 500;
 
+/** JUCE's timer thread may call a timer a few milliseconds before it is due. A resting timer
+    called that close before a beat takes it as that beat's look and aims at the next one: asked
+    for the rest of the way, it would look a second time on the beat itself. */
+constexpr int earlyCallMs = 40;
+
 /** The delay from `nowMs` to the next multiple of `periodMs` (itself a multiple of the beat) of the
-    millisecond counter: between 1 and periodMs. */
+    millisecond counter that lies more than earlyCallMs ahead: between earlyCallMs + 1 and
+    periodMs + earlyCallMs. */
 constexpr int msUntilNext(int periodMs, juce::uint32 nowMs) noexcept
 {
-    return periodMs - (int) (nowMs % (juce::uint32) periodMs);
+    const int untilBeat = periodMs - (int) (nowMs % (juce::uint32) periodMs);
+    return untilBeat <= earlyCallMs ? untilBeat + periodMs : untilBeat;
 }
 
 inline int msUntilNext(int periodMs) noexcept

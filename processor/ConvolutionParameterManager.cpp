@@ -138,12 +138,17 @@ ConvolutionParameterManager::~ConvolutionParameterManager()
 
 void ConvolutionParameterManager::run()
 {
+    // A change notifies the thread, which answers it at once; without one the thread only looks
+    // now and then, rather than waking a hundred times a second with nothing to do.
+    constexpr int quietRoundMs = 500;
     while (!stopRequested.load() && !threadShouldExit())
     {
-        wait(10);
+        wait(quietRoundMs);
         if (stopRequested.load())
             break;
-        if (dirty.load() && onSnapshotChanged)
+        // The flag is taken before the callback runs, so a change asked for during the callback
+        // gets a callback of its own.
+        if (dirty.exchange(false) && onSnapshotChanged)
         {
             try
             {
@@ -153,7 +158,6 @@ void ConvolutionParameterManager::run()
             {
             }
         }
-        dirty.store(false);
     }
 }
 

@@ -798,6 +798,50 @@ def wave_art(width, height, crest_waves):
     return png_rows(width, height, True, rows)
 
 
+def marketing_banner(width, height):
+    """The learn-more banner: the silhouette of a listener wearing headphones (band and two cups)
+    before a blue backdrop that darkens downwards."""
+    cx, cy = width // 2, int(height * 0.62)
+    head_r, band_in, band_out = height * 0.30, height * 0.36, height * 0.42
+    cup_w, cup_top, cup_bottom = height * 0.11, cy - height * 0.10, cy + height * 0.16
+    cup_x = head_r + cup_w * 0.25  # from the centre to each cup's inner edge
+    head, band, cup = (20, 28, 52), (195, 21, 255), (120, 90, 235)
+
+    def backdrop(y):
+        shade = 1.0 - 0.5 * y / max(1, height - 1)
+        return bytes(int(c * shade) for c in (40, 78, 140))
+
+    def half_width(r, dy):
+        return math.sqrt(r * r - dy * dy) if abs(dy) < r else -1.0
+
+    def spans(y):
+        """The row's painted spans, later ones over earlier ones: (x0, x1, colour)."""
+        dy = y - cy
+        out = []
+        outer, inner = half_width(band_out, dy), half_width(band_in, dy)
+        if dy <= 0 and outer >= 0:
+            if inner < 0:
+                out.append((cx - outer, cx + outer, band))
+            else:
+                out += [(cx - outer, cx - inner, band), (cx + inner, cx + outer, band)]
+        hw = half_width(head_r, dy)
+        if hw >= 0:
+            out.append((cx - hw, cx + hw, head))
+        if y >= cy + head_r * 0.8:  # the neck
+            out.append((cx - head_r * 0.55, cx + head_r * 0.55, head))
+        if cup_top <= y <= cup_bottom:
+            out += [(cx - cup_x - cup_w, cx - cup_x, cup), (cx + cup_x, cx + cup_x + cup_w, cup)]
+        return [(max(0, int(a)), min(width, int(b)), bytes(c)) for a, b, c in out if b > a]
+
+    rows = []
+    for y in range(height):
+        colours = [backdrop(y)] * width
+        for x0, x1, colour in spans(y):
+            colours[x0:x1] = [colour] * (x1 - x0)
+        rows.append(b"".join(colours))
+    return png_rows(width, height, False, rows)
+
+
 # The crossfeed picture is a dim backdrop: the same two hues, darker.
 BACKDROP_TONES = {
     "violet_dark": (22, 12, 56), "violet_light": (62, 44, 132),
@@ -906,10 +950,10 @@ def wav(seconds, sample_width, frequency):
 IMAGES = {
     # name: (width, height, alpha, colour)
     "ty_wordmark.png": (1189, 249, True, (240, 240, 250, 255)),
-    "ty_marketing.png": (900, 506, False, (30, 60, 110, 255)),
 }
 # The artwork of the painted backgrounds, in two hues with dark and light areas.
 ARTWORK = {
+    "ty_marketing.png": lambda: marketing_banner(900, 506),
     "hero_wave.png": lambda: wave_art(3510, 477, 1.5),
     "hero_wave_2.png": lambda: wave_art(2688, 721, 2.0),
     "hero_wave_3.png": lambda: wave_art(2688, 752, 1.2),
@@ -918,6 +962,32 @@ ARTWORK = {
     "crossfeed_bg_layer_a.png": lambda: crossfeed_accent(1520, 1354),
     "crossfeed_bg_layer_b.png": lambda: crossfeed_top(1520, 1354),
 }
+# The crossfeed factory presets: parameter-group files whose root "PARAMETERS" carries the values
+# of the crossfeed parameters in their own units (choices by index). The program installs them
+# into FACTORY/CROSSFEED of the shared crossfeed preset folder when they are missing there.
+CROSSFEED_FACTORY = {
+    "Natural-Classic [id=d0dae7b5-7dfa-48c4-ad43-e12da966b4b3].xml":
+        (60.0, 8.0, 2.0, 700, 0.0, 0.0),
+    "Natural [id=eca71e40-8b9c-41b8-9ad2-be0ba9a66537].xml":
+        (55.0, 7.5, 2.0, 650, 0.0, 0.0),
+    "Lumbrel-Classic [id=9e41ea59-f650-4a40-8a21-48605e886d53].xml":
+        (72.0, 12.0, 3.5, 900, 0.6, 0.4),
+    "Lumbrel [id=c38a886f-1a48-41e5-a123-7213ac2ff0cd].xml":
+        (70.0, 11.0, 3.0, 850, 0.5, 0.3),
+    "Default-Classic [id=2bc3c011-926c-47c2-b025-3ef92ec4319b].xml":
+        (60.0, 6.0, 2.0, 700, 0.0, 0.0),
+    "Default-Old [id=40928e30-8248-4620-9475-766d1850f2d8].xml":
+        (50.0, 6.0, 1.5, 700, 0.0, 0.0),
+}
+
+
+def crossfeed_preset(values):
+    names = ["cf_wetdry", "cf_feedback_param_db", "cf_boost_db", "cf_cutoff", "cf_focus", "cf_width"]
+    attributes = " ".join('%s="%s"' % (n, fmt(v)) for n, v in zip(names, values))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PARAMETERS parameterGroupId="crossfeed" cf_enabled="1" %s/>\n'
+            % attributes).encode("utf-8")
+
+
 FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
                   "powerful"]
 
@@ -1016,6 +1086,9 @@ def generate(out, inc_out):
         write(os.path.join(out, "images", "fitting_card_%s.png" % style), png(256, 256, True, colour))
     for name, text in SVGS.items():
         write(os.path.join(out, "images", name), text)
+
+    for name, values in CROSSFEED_FACTORY.items():
+        write(os.path.join(out, "presets", "crossfeed", name), crossfeed_preset(values))
 
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)

@@ -7,14 +7,15 @@ application's own test driver (TESSALY_TEST_SCRIPT), lets it settle, and then co
 seconds:
 
   - wake-ups per second of the message thread (its voluntary and involuntary context switches,
-    /proc/<pid>/task/<pid>/status), and
+    /proc/<pid>/task/<pid>/status; the voluntary ones alone, the returns from sleep, are printed
+    too: on a busy machine the involuntary ones grow with the load), and
   - the share of one core the whole process used (utime + stime of /proc/<pid>/stat).
 
 Run it under a virtual display:
 
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
 
-It prints one line per screen, for example "home: 2.1 wake-ups/s, 0.3 % of a core".
+It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
 """
 
 import argparse
@@ -42,7 +43,8 @@ SETTLE_MS = 3000
 def read_counters(pid):
     with open(f"/proc/{pid}/task/{pid}/status") as status:
         fields = dict(line.split(":", 1) for line in status if ":" in line)
-    switches = int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+    voluntary = int(fields["voluntary_ctxt_switches"])
+    switches = (voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary)
     with open(f"/proc/{pid}/stat") as stat:
         parts = stat.read().rsplit(")", 1)[1].split()
     ticks = int(parts[11]) + int(parts[12])  # utime, stime (fields 14 and 15)
@@ -82,8 +84,8 @@ def measure(binary, steps, seconds, simulated_device):
         if "start" not in marks or "end" not in marks:
             sys.stderr.write("".join(output[-40:]))
             raise RuntimeError("the application did not reach the screen")
-        (t0, (s0, c0)), (t1, (s1, c1)) = marks["start"], marks["end"]
-        return (s1 - s0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+        (t0, ((s0, v0), c0)), (t1, ((s1, v1), c1)) = marks["start"], marks["end"]
+        return (s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -101,13 +103,13 @@ def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
         process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(settle_seconds)
-            t0, (s0, c0) = time.monotonic(), read_counters(process.pid)
+            t0, ((s0, v0), c0) = time.monotonic(), read_counters(process.pid)
             time.sleep(seconds)
-            t1, (s1, c1) = time.monotonic(), read_counters(process.pid)
+            t1, ((s1, v1), c1) = time.monotonic(), read_counters(process.pid)
         finally:
             process.kill()
             process.wait()
-        return (s1 - s0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+        return (s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -127,12 +129,13 @@ def main():
     if "DISPLAY" not in os.environ:
         sys.exit("measure-idle: no display; run it under xvfb-run")
     if args.undriven:
-        wakeups, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
-        print(f"start screen: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")
+        wakeups, voluntary, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
+        print(f"start screen: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
         return
     for name in args.screen or SCREENS:
-        wakeups, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds, args.simulated_device)
-        print(f"{name}: {wakeups:.1f} wake-ups/s, {cpu:.1f} % of a core")
+        wakeups, voluntary, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
+                                          args.simulated_device)
+        print(f"{name}: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
 
 
 if __name__ == "__main__":

@@ -525,9 +525,9 @@ void AnonymousLandingOverlay::applyThemeColours()
     heroTitleBottomLabel->setTextColour(TC::Text::PRIMARY);
     heroDescriptionLabel->setTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 230));
     orLabel->setTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 204));
-    // Both lie on the hero's waves, which are dark in both themes.
-    copyrightLabel->setColour(juce::Label::textColourId, juce::Colours::white.withAlpha((juce::uint8) 0xD9));
-    versionLabel->setColour(juce::Label::textColourId, juce::Colours::white.withAlpha((juce::uint8) 230));
+    // Both lie on the hero's waves, which take the theme: white on the dark ones, ink on the light.
+    copyrightLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xD9));
+    versionLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 230));
     if (signupDialog != nullptr)
         signupDialog->refreshThemeColours();
     if (termsDialog != nullptr)

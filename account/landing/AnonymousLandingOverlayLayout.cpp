@@ -56,6 +56,9 @@ juce::BorderSize<int> safeInsets()
 
 void AnonymousLandingOverlay::resized()
 {
+    // The themed wave is asked for as soon as there is a size to draw it at, not at the first
+    // paint: it is usually here by the time the page shows.
+    heroPainter.ensureWaveLayer();
     if (!compactMode)
     {
         if (isChoicePage())

@@ -30,6 +30,7 @@
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "mobile/devices/DevicesPreviews.h"
 #include "mobile/library/LibraryPreviews.h"
+#include "mobile/pages/DspPagePreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
 #include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
@@ -769,6 +770,16 @@ const std::vector<View>& views()
         {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
         {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
+        // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
+        {"dsp-main",         300, 600,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, false); },
+                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.processor); }, true},
+        {"dsp-main-sheet",   390, 760,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, true); },
+                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.processor); }, true},
+        {"dsp-advanced",     390, 640,     [](Context& c) { return DspPagePreviews::createAdvancedPage(c.processor); }, nullptr, true},
+        {"dsp-adaptive-drive", 390, 720,   [](Context& c) { return DspPagePreviews::createAdaptDrivePage(c.processor); }, nullptr, true},
+        {"dsp-corrective-eq", 390, 720,    [](Context& c) { return DspPagePreviews::createCorrectiveEqPage(c.processor); },
+                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillCorrectiveEqDemo(v, c.processor); }, true},
+        {"dsp-crossfeed",    390, 640,     [](Context& c) { return DspPagePreviews::createCrossfeedPage(c.processor); }, nullptr, true},
         {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
         {"devices",          390, 700,     devicesView,                                     devicesDemo},
         {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},

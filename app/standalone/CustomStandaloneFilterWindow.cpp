@@ -2,6 +2,7 @@
 
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
+#include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include <algorithm>
 
@@ -169,12 +170,13 @@ void CustomStandaloneFilterWindow::buttonClicked(juce::Button* button)
 {
     if (button != &optionsButton)
         return;
-    createOptionsMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&optionsButton),
-                                      [safe = juce::Component::SafePointer<CustomStandaloneFilterWindow>(this)](
-                                          int result) {
-                                          if (safe != nullptr)
-                                              safe->handleOptionsMenuResult(result);
-                                      });
+    auto menu = createOptionsMenu();
+    OnyrPopupMenuLookAndFeel::applyTo(menu); // the application's menu look, not JUCE's grey
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&optionsButton),
+                       [safe = juce::Component::SafePointer<CustomStandaloneFilterWindow>(this)](int result) {
+                           if (safe != nullptr)
+                               safe->handleOptionsMenuResult(result);
+                       });
 }
 
 void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)

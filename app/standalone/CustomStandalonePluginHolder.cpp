@@ -398,7 +398,12 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = text("standalone_settings_title");
-    options.dialogBackgroundColour = content->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+    // The dialog and everything in it take the application's dialog look in the current theme.
+    if (settingsLook == nullptr)
+        settingsLook = std::make_unique<NativeAudioSettingsDialog::NativeAudioLookAndFeel>();
+    settingsLook->applyThemeColours();
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(content.get(), settingsLook.get());
+    options.dialogBackgroundColour = settingsLook->findColour(juce::ResizableWindow::backgroundColourId);
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
@@ -406,6 +411,8 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
 
     delete settingsDialog.getComponent();
     settingsDialog = options.launchAsync();
+    if (settingsDialog != nullptr)
+        settingsDialog->setLookAndFeel(settingsLook.get());
 }
 
 // ---- settings content --------------------------------------------------------------------------

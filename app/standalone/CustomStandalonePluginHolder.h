@@ -4,6 +4,8 @@
 // device input on request, and keeps the processor state and the device setup in the product's
 // state folder. The main window owns it (CustomStandaloneFilterWindow).
 
+#include "hearing/home/NativeAudioSettingsDialog.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -171,6 +173,8 @@ private:
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
 
     std::unique_ptr<juce::FileChooser> stateFileChooser;
+    /** The application's dialog look, given to the settings dialog; made when it first opens. */
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> settingsLook;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
     juce::Component::SafePointer<juce::AlertWindow> messageBox;
 };

@@ -19,7 +19,8 @@ At rest JUCE itself would wake the message thread well over a hundred times a se
     resting beat, so that all trees look in the same turn of the message loop.
 
 The resting beat is the one the application's own resting timers keep to (common/RestingBeat.h):
-every 500 ms of the millisecond counter, so that whatever rests wakes the thread together.
+every 500 ms of the millisecond counter, so that whatever rests wakes the thread together; a look
+called a little before a beat counts as that beat's, as there.
 
     patch_juce.py MODULES_DIR OUT_DIR
 
@@ -36,8 +37,12 @@ import sys
 BEAT = """
 static int msUntilRestingBeat%(tag)s() noexcept
 {
+    // A timer called up to 40 ms before a beat (the timer thread runs a little early) takes it as
+    // that beat's look and aims at the next one, rather than looking twice around one beat.
     constexpr uint32 beatMs = 500;
-    return (int) (beatMs - Time::getMillisecondCounter() %% beatMs);
+    constexpr int earlyCallMs = 40;
+    const auto untilBeat = (int) (beatMs - Time::getMillisecondCounter() %% beatMs);
+    return untilBeat <= earlyCallMs ? untilBeat + (int) beatMs : untilBeat;
 }
 """
 

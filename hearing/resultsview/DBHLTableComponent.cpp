@@ -19,6 +19,17 @@ juce::String whole(float value)
 }
 
 constexpr int margin = 15;
+/** The title's and the seven other rows' heights when there is room. */
+constexpr int titleHeight = 35, rowHeight = 30, fullHeight = titleHeight + 7 * rowHeight;
+/** What a short table gives up first, so that its last row (the classification) still shows: the
+    margins above and below down to this, then the title's height down to the next. */
+constexpr int shortMargin = 4, shortTitleHeight = 20;
+
+/** The margin above the title and below the last row at a table height. */
+int verticalMargin(int height)
+{
+    return juce::jlimit(shortMargin, margin, (height - fullHeight) / 2);
+}
 } // namespace
 
 DBHLTableComponent::DBHLTableComponent()
@@ -178,11 +189,13 @@ juce::String DBHLTableComponent::getCellText(int row, int column) const
 
 std::array<int, 8> DBHLTableComponent::rowHeights() const
 {
-    int left = std::max(0, getHeight() - 2 * margin);
+    int left = std::max(0, getHeight() - 2 * verticalMargin(getHeight()));
     std::array<int, 8> heights{};
+    const int shortfall = std::max(0, fullHeight - left);
     for (size_t i = 0; i < heights.size(); ++i)
     {
-        heights[i] = std::min(i == 0 ? 35 : 30, left);
+        const int wanted = i == 0 ? std::max(shortTitleHeight, titleHeight - shortfall) : rowHeight;
+        heights[i] = std::min(wanted, left);
         left -= heights[i];
     }
     return heights;
@@ -192,7 +205,7 @@ void DBHLTableComponent::resized()
 {
     const int W = std::max(0, getWidth() - 2 * margin);
     const auto heights = rowHeights();
-    int y = margin;
+    int y = verticalMargin(getHeight());
     titleLabel.setBounds(margin, y, W, heights[0]);
     y += heights[0];
     const auto place = [&](LabelComponent& a, LabelComponent& b, LabelComponent& c, int h) {
@@ -216,7 +229,7 @@ std::vector<int> DBHLTableComponent::separatorLines() const
         return {};
     const auto heights = rowHeights();
     std::vector<int> lines;
-    int y = margin + heights[0] + heights[1];
+    int y = verticalMargin(getHeight()) + heights[0] + heights[1];
     lines.push_back(y);
     for (int i = 0; i < 3; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MobileSectionLabel
@@ -61,5 +62,18 @@ int blurbHeightForWidth(const juce::String& text, int width)
     juce::TextLayout layout;
     layout.createLayout(run, (float) width, 10000000.0f);
     return (int) std::ceil(layout.getHeight()) + 2;
+}
+
+int statusHeightForWidth(const juce::String& text, int width)
+{
+    if (text.isEmpty() || width < 1)
+        return 0;
+    juce::AttributedString run;
+    run.setJustification(juce::Justification::centredLeft);
+    run.setWordWrap(juce::AttributedString::byWord);
+    run.append(text, juce::Font(12.0f, juce::Font::bold), juce::Colours::white);
+    juce::TextLayout layout;
+    layout.createLayout(run, (float) std::max(width - 35, 0), 10000000.0f);
+    return (int) std::ceil(layout.getHeight()) + 12;
 }
 } // namespace MobileSectionLabel

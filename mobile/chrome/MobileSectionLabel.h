@@ -17,4 +17,7 @@ int paint(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& titl
 void paintBlurb(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
 /** The height paintBlurb needs for the text at this width (0 for no text or no width). */
 int blurbHeightForWidth(const juce::String& text, int width);
+/** The height of a status pill (a dot and a 12 px bold caption, wrapped, inside 10 px side and
+    6 px top and bottom margins) for the text at this width (0 for no text or no width). */
+int statusHeightForWidth(const juce::String& text, int width);
 } // namespace MobileSectionLabel

@@ -119,6 +119,8 @@ void AudioThumbnailComponent::resized()
 
 void AudioThumbnailComponent::paint(juce::Graphics& g)
 {
+    if (!isTimerRunning())
+        startTimer(cursorIntervalMs); // shown again: the first tick finds out what moves
     g.fillAll(Colours::Transport::COMPONENT_BG);
     if (thumbnail.getTotalLength() > 0.0)
     {
@@ -203,10 +205,12 @@ void AudioThumbnailComponent::scrollBarMoved(juce::ScrollBar* bar, double newRan
 void AudioThumbnailComponent::timerCallback()
 {
     updateCursorPosition();
-    // The cursor moves only while the track plays or is dragged on screen; otherwise a look now
-    // and then finds a playback started elsewhere.
-    const bool moving = markerShown && isShowing();
-    if (!moving)
+    // Off screen the timer stops, and the next paint starts it again. On screen the cursor moves
+    // only while the track plays or is dragged; otherwise a look now and then finds a playback
+    // started elsewhere.
+    if (!isShowing())
+        stopTimer();
+    else if (!markerShown)
         startTimer(RestingBeat::msUntilNext(restingIntervalMs));
     else if (getTimerInterval() != cursorIntervalMs)
         startTimer(cursorIntervalMs);

@@ -151,9 +151,14 @@ DemoAudioPlayerCard::Layout DemoAudioPlayerCard::layoutFor(int width, int height
     const auto rest = [&] { return std::max(bottom - y, 0.0f); };
     if (withWaveform)
     {
-        l.waveform = {px, y, iw, std::min(rest(), 60.0f)};
-        y += l.waveform.getHeight();
-        y += std::min(rest(), 8.0f);
+        // The waveform takes what the progress row and the 100 px of the controls below leave,
+        // up to 60 px; with less than 24 px for it the card goes without.
+        const float height = std::min(rest() - 8.0f - 24.0f - 8.0f - 100.0f, 60.0f);
+        if (height >= 24.0f)
+        {
+            l.waveform = {px, y, iw, height};
+            y += height + 8.0f;
+        }
     }
     l.progressRow = {px, y, iw, std::min(rest(), 24.0f)};
     y += l.progressRow.getHeight();
@@ -172,8 +177,9 @@ DemoAudioPlayerCard::Layout DemoAudioPlayerCard::layoutFor(int width, int height
 void DemoAudioPlayerCard::resized()
 {
     const auto l = layoutFor(getWidth(), getHeight(), showWaveform, showSkipButtons);
-    waveform->setBounds(l.compact || !showWaveform ? juce::Rectangle<int>() : l.waveform.toNearestInt());
-    waveform->setVisible(!l.compact && showWaveform);
+    const bool waveformShown = !l.compact && showWaveform && !l.waveform.isEmpty();
+    waveform->setBounds(waveformShown ? l.waveform.toNearestInt() : juce::Rectangle<int>());
+    waveform->setVisible(waveformShown);
     outputGain->setBounds(l.knob);
     playButton->setBounds(l.playButton);
     restartButton->setBounds(l.restartButton);
@@ -208,7 +214,7 @@ void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) c
     g.setFont(juce::Font(16.0f));
     g.drawText(subtitle, l.subtitle, juce::Justification::centredLeft, true);
 
-    if (showWaveform)
+    if (showWaveform && !l.waveform.isEmpty())
     {
         g.setColour(Colours::Onboarding::WHITE_OVERLAY_08);
         g.fillRoundedRectangle(l.waveform, 6.0f);
@@ -255,6 +261,8 @@ void DemoAudioPlayerCard::paintLoadLink(juce::Graphics& g, const Layout& l)
 
 void DemoAudioPlayerCard::paintContent(juce::Graphics& g)
 {
+    if (!isTimerRunning())
+        startTimer(timerIntervalMs); // shown again: the first tick finds out what moves
     const int W = getWidth(), H = getHeight();
     const auto l = layoutFor(W, H, showWaveform, showSkipButtons);
     loadLinkBounds = {};
@@ -317,9 +325,12 @@ void DemoAudioPlayerCard::timerCallback()
     }
     if (playing || changed)
         repaint();
-    // The progress moves only while the track plays on screen; otherwise the card just looks
-    // now and then for a playback started elsewhere.
-    if (!(playing && isShowing()))
+    // A card off screen has nothing to move: its timer stops, and the card's next paint starts it
+    // again. On screen the progress moves only while the track plays; otherwise the card just
+    // looks now and then for a playback started elsewhere.
+    if (!isShowing())
+        stopTimer();
+    else if (!playing)
         startTimer(RestingBeat::msUntilNext(restingIntervalMs));
     else if (getTimerInterval() != timerIntervalMs)
         startTimer(timerIntervalMs);

@@ -29,7 +29,7 @@ juce::Colour deriveColour(const ThemeSeeds& adjustedSeeds, const ThemeRecipe& re
     saturates and darkens it (amount clamped to -1..1); the result takes `alpha`. */
 juce::Colour sunlight(juce::Colour colour, float amount, juce::uint8 alpha);
 
-/** White on dark colours, the light theme's ink (FF111827) on light ones. */
+/** White on dark colours, the light theme's ink (FF030408) on light ones. */
 juce::Colour contrastText(juce::Colour background) noexcept;
 
 /** Colour (h, s, v) with s and v clamped to 0..1. */

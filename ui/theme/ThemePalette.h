@@ -7,9 +7,9 @@ namespace Theme
 /** The text colours of a light theme: ink and its two lighter steps. */
 namespace LightText
 {
-inline constexpr juce::uint32 primary = 0xFF111827u;
+inline constexpr juce::uint32 primary = 0xFF030408u;
 inline constexpr juce::uint32 secondary = 0xFF374151u;
-inline constexpr juce::uint32 hint = 0xFF6B7280u;
+inline constexpr juce::uint32 hint = 0xFF4B5563u;
 } // namespace LightText
 
 /** The 22 colours derived from the seeds, in this order. The shared colour constants are written

@@ -92,8 +92,16 @@ void HorizontalButton::setRippleEnabled(bool enabled)
 
 void HorizontalButton::timerCallback()
 {
-    if (ripple.advance(*this, !getToggleState()))
-        repaint();
+    // The ripple is drawn only while the button is off and on screen; otherwise it waits (looking
+    // on the resting beat). Each step repaints only the band the ripple covers, which grows from
+    // the centre: the wider of the band before and after the step.
+    const float before = ripple.getPhase();
+    if (ripple.advance(*this, !getToggleState() && isShowing()))
+    {
+        const float covered = (std::max((float)getWidth() - 2.8f, 0.0f)) * std::max(before, ripple.getPhase());
+        const int band = std::min(getWidth(), (int)std::ceil(covered) + 4);
+        repaint((getWidth() - band) / 2, 0, band, getHeight());
+    }
 }
 
 void HorizontalButton::refreshThemeColours()

@@ -5,6 +5,7 @@
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/account/landing/LandingTestSupport.h"
+#include "ui/theme/FactoryThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -243,3 +244,16 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     tessaly::test::pumpFor(30);
 }
 } // namespace
+
+TEST_F(LandingLayout, TheLightThemesWaveIsAskedForAsSoonAsThePageHasASize)
+{
+    // A page that is laid out but not yet painted already has its themed wave on the way, so the
+    // light landing shows it as soon as the dark one does.
+    Theme::FactoryThemes::applyLightPreview();
+    {
+        AnonymousLandingOverlay page(processor.tree);
+        page.setBounds(0, 0, 1200, 800);
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return page.getHeroPainter().isWaveLayerCurrent(); }, 5000));
+    }
+    Theme::FactoryThemes::applyDefault();
+}

@@ -82,37 +82,32 @@ bool keepsOneLook(const juce::String& name)
 }
 
 /** Views whose text still falls short of its contrast with the theme's colours as they stand
-    (the light theme's ink and hint, the accent fills with white text, text over the frosted
-    overlays): their shortfalls are printed, not failed, until their colours are reworked. */
+    (white text on the accent and warning fills, the accent colours as text on the dark
+    background, text over the grey rows of the light lists and the frosted overlays): their
+    shortfalls are printed, not failed, until their colours are reworked. */
 bool contrastStillShort(const juce::String& name)
 {
-    static const juce::StringArray views{"chat-panel", "chat-panel-compact", "colour-panel", "colour-panel-compact",
-                                         "demo-overlay", "explorer-explainer", "onboarding-compact-colours",
-                                         "preset-settings", "profile-browser", "profile-browser-stacked", "sound-check",
+    static const juce::StringArray views{"colour-panel", "colour-panel-compact", "demo-overlay",
+                                         "onboarding-compact-colours", "profile-browser", "profile-browser-stacked",
                                          "stepper-tiles", "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
                                          // the phone-style chrome, the sync and devices sheets and the
-                                         // music library's blocks: hint texts and accent fills
+                                         // music library's blocks: status colours and accent fills
                                          "device-card", "devices", "draggable-table", "mobile-carousel",
-                                         "mobile-hero", "mobile-module-rows", "onboarding-compact-settings",
-                                         "output-volume", "player-library", "player-playlist-card",
-                                         "player-transport", "sync-panel", "mobile-audio-devices",
-                                         "audio-settings-drawer",
-                                         // the player home pages: section subtitles, eyebrows, the swipe
-                                         // hint and status pills at their translucent text colours, the
-                                         // low-drive notice in the light theme
+                                         "mobile-hero", "mobile-module-rows", "player-library", "player-playlist-card",
+                                         "player-transport", "sync-panel",
+                                         // the player home pages: eyebrows, the swipe hint and status pills
+                                         // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
                                          // the desktop player panel: the same library, playlist,
                                          // transport and home texts inside it
                                          "player-panel", "player-panel-queue", "player-panel-playlist",
                                          "player-panel-volume", "player-panel-file-info",
                                          "player-panel-devices", "player-panel-narrow",
-                                         // the phone-style music views: their dimmed second lines, row
-                                         // numbers and times, and the inactive destination cards
-                                         "now-playing", "now-playing-compact", "now-playing-minimal",
-                                         "mobile-queue", "mobile-track-list", "mobile-playlists",
-                                         "mobile-playlist-detail", "mobile-library-landing",
-                                         "mobile-library-landing-strip", "mobile-player-content",
+                                         // the phone-style music views: row numbers and times over the
+                                         // list rows, and the inactive destination cards
+                                         "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
+                                         "mobile-library-landing", "mobile-player-content",
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup", "mobile-profile-popup-embedded",

@@ -3,6 +3,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/TemplateConstantsV2.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "hearing/home/CombinedFlowPanel.h"
@@ -215,6 +216,40 @@ TEST_F(EditorLayout, TheResultsRouteAndTheWayHome)
     EXPECT_EQ(e.selectedNavigationStep, -1);
     ASSERT_TRUE(pumpUntil([&] { return e.flowPanel->content == nullptr; }, 2000));
     EXPECT_TRUE(e.homeViewport->isVisible());
+}
+
+TEST_F(EditorLayout, TheDecorativeWavesStayOutOfTheContentAtEverySize)
+{
+    // The editor's own picture (the hero with its waves) under the home and under a flow view:
+    // inside the content's bounds, away from its rounded corners, only the plain background shows.
+    juce::Component window;
+    for (const char* route : {"home", "results"})
+        for (const auto& [w, h] : {std::pair{400, 300}, std::pair{700, 560}, std::pair{1000, 500}, std::pair{960, 840}})
+        {
+            SCOPED_TRACE(juce::String(route) + " " + juce::String(w) + "x" + juce::String(h));
+            window.setSize(w, h);
+            auto& e = make(window, w, h);
+            e.applyDemoRoute(route);
+            e.resized();
+            juce::Component* content = std::string(route) == "home" ? static_cast<juce::Component*>(e.homeViewport.get())
+                                                                     : static_cast<juce::Component*>(e.flowPanel.get());
+            ASSERT_TRUE(content->isVisible());
+            const auto area = inEditor(*content).reduced(16);
+            ASSERT_FALSE(area.isEmpty());
+            EXPECT_LE(inEditor(*content).getBottom(), h);
+
+            juce::Image picture(juce::Image::ARGB, w, h, true);
+            {
+                juce::Graphics g(picture);
+                e.paint(g);
+            }
+            const auto plain = TemplateConstantsV2::CorePalette::DARK_BG;
+            int off = 0;
+            for (int y = area.getY(); y < area.getBottom(); y += 7)
+                for (int x = area.getX(); x < area.getRight(); x += 11)
+                    off += picture.getPixelAt(x, y) != plain ? 1 : 0;
+            EXPECT_EQ(off, 0) << "the waves show through the content";
+        }
 }
 
 TEST_F(EditorLayout, TheScrollToResultsEndsExactlyOnItsTarget)

@@ -190,19 +190,28 @@ TEST_F(ResultsWidgetTest, TableRowsShrinkButTheDoubleLineKeepsItsPlace)
         int w, h;
         std::vector<int> lines;
     } cases[] = {
-        {540, 245, {80, 110, 140, 170, 200, 202}},
-        // 150 high: 120 of content; title 35, header 30, rows 30, 25, 0, 0.
-        {540, 150, {80, 110, 135, 135, 165, 167}},
-        {31, 245, {80, 110, 140, 170, 200, 202}},
-        {30, 245, {}},
+        {540, 275, {80, 110, 140, 170, 200, 202}},
+        // 245 high: margins of 4 and a title of 27 leave every row its 30.
+        {540, 245, {61, 91, 121, 151, 181, 183}},
+        // 150 high: 142 of content; title 20, header 30, rows 30, 30, 30, 2.
+        {540, 150, {54, 84, 114, 144, 174, 176}},
+        {31, 275, {80, 110, 140, 170, 200, 202}},
+        {30, 275, {}},
     };
     for (const auto& c : cases)
     {
         table.setSize(c.w, c.h);
         EXPECT_EQ(table.separatorLines(), c.lines) << c.w << "x" << c.h;
     }
-    // The lines are where the table paints them.
+    // At 540x245 every row, the classification last, is whole inside the table.
     table.setSize(540, 245);
+    for (auto* child : table.getChildren())
+    {
+        EXPECT_GE(child->getHeight(), 20) << child->getBounds().toString();
+        EXPECT_TRUE(table.getLocalBounds().contains(child->getBounds())) << child->getBounds().toString();
+    }
+    // The lines are where the table paints them.
+    table.setSize(540, 275);
     ColourOverride colours{{&TemplateConstantsV2::TYDataViz::TABLE_SEPARATOR, juce::Colours::red},
                            {&RP::BG_GRADIENT_1, juce::Colours::transparentBlack},
                            {&RP::BG_GRADIENT_2, juce::Colours::transparentBlack}};

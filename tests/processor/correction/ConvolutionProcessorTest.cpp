@@ -1,3 +1,4 @@
+#include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/ProfileBlobUtils.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <cmath>
@@ -89,6 +91,33 @@ std::vector<double> directConvolution(const std::vector<float>& h, const float* 
     return y;
 }
 } // namespace
+
+TEST(ConvolutionParameterThread, AnswersEachRequestAtOnceIncludingOneMadeDuringItsCallback)
+{
+    // The thread sleeps until asked; a request wakes it at once, and a request made while the
+    // callback runs is answered by a callback of its own.
+    ConvolutionParameterManager manager;
+    std::atomic<int> calls{0};
+    manager.onSnapshotChanged = [&] {
+        if (calls.fetch_add(1) == 0)
+            manager.requestSnapshotChangedCallback();
+    };
+    manager.startThread();
+    const auto waitForCalls = [&](int n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (calls.load() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return calls.load();
+    };
+    // Started, it waits before its first look, so the request is surely answered by a wake-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    manager.requestSnapshotChangedCallback();
+    EXPECT_EQ(waitForCalls(2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls.load(), 2) << "no callback without a request";
+    manager.requestSnapshotChangedCallback();
+    EXPECT_EQ(waitForCalls(3), 3);
+}
 
 TEST_F(HearingCorrectionFixture, SnapshotConversionsFollowTheTable)
 {

@@ -276,7 +276,11 @@ TEST_F(DemoAudioPlayerCardTest, BothLayoutsFromOneComputation)
         {130, true, false, {}, {164, 25, 32, 32}, {}, {282, 9, 70, 100}, {153.0f, 66.5f, 54.0f, 24.0f}},
         {130, true, true, {134, 29, 24, 24}, {164, 25, 32, 32}, {202, 29, 24, 24}, {282, 9, 70, 100},
          {153.0f, 66.5f, 54.0f, 24.0f}},
-        {131, true, false, {}, {80, 83, 32, 32}, {}, {229, 69, 70, 100}, {71.0f, 123.0f, 50.0f, 32.0f}},
+        // Too short for the waveform above the controls: the card goes without it.
+        {131, true, false, {}, {80, 74, 32, 32}, {}, {229, 60, 70, 100}, {71.0f, 114.5f, 50.0f, 32.0f}},
+        {220, true, false, {}, {80, 119, 32, 32}, {}, {229, 105, 70, 100}, {71.0f, 159.0f, 50.0f, 32.0f}},
+        // 260 high: the waveform takes the 38 px the controls leave.
+        {260, true, false, {}, {80, 162, 32, 32}, {}, {229, 148, 70, 100}, {71.0f, 202.0f, 50.0f, 32.0f}},
         {131, false, true, {50, 78, 24, 24}, {80, 74, 32, 32}, {118, 78, 24, 24}, {229, 60, 70, 100},
          {71.0f, 114.5f, 50.0f, 32.0f}},
         {220, false, false, {}, {80, 119, 32, 32}, {}, {229, 105, 70, 100}, {71.0f, 159.0f, 50.0f, 32.0f}},
@@ -299,7 +303,9 @@ TEST_F(DemoAudioPlayerCardTest, BothLayoutsFromOneComputation)
             EXPECT_EQ(view.getRestartButton().getBounds(), c.restart);
             EXPECT_EQ(view.getNextButton().getBounds(), c.next);
         }
-        EXPECT_EQ(view.getWaveform().isVisible(), c.height >= 131 && c.waveform);
+        EXPECT_EQ(view.getWaveform().isVisible(), c.height >= 246 && c.waveform);
+        if (c.height >= 220)
+            EXPECT_TRUE(view.getLocalBounds().reduced(12).contains(c.knob)) << "the knob is whole inside the card";
 
         // Painting puts the load link where the layout put the buttons above it.
         render(view);

@@ -86,12 +86,12 @@ TEST_F(SvgIconTest, ThemeTextColoursAreSourcesToo)
     // In the light theme the text and icon colour is ink: an icon drawn in ink follows the tint,
     // and white still does.
     const juce::String inkIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
-      <rect x="0" y="0" width="4" height="4" fill="#111827"/><rect x="5" y="0" width="4" height="4" fill="#ffffff"/>
+      <rect x="0" y="0" width="4" height="4" fill="#030408"/><rect x="5" y="0" width="4" height="4" fill="#ffffff"/>
     </svg>)";
     const juce::Colour tint(0xFF20A040u);
 
     EXPECT_EQ(Shapes(*Theme::SvgIcon::createTintedDrawableFromSvg(inkIcon, tint)).fills(),
-              (std::vector<std::string>{"FF111827", "FF20A040"}));
+              (std::vector<std::string>{"FF030408", "FF20A040"}));
 
     Theme::FactoryThemes::applyLightPreview();
     EXPECT_EQ(Shapes(*Theme::SvgIcon::createTintedDrawableFromSvg(inkIcon, tint)).fills(),

@@ -69,9 +69,9 @@ TEST(ThemePalette, TextEntriesFollowThePastelAdjustedBackground)
 {
     // A light background takes the dark ink; the fixed entries 16 and 17 never move.
     const auto light = Theme::ThemeEngine::buildPalette(makeSeeds(0xFFF0F0F0u, defaultPanel, defaultPrimary, defaultSecondary));
-    EXPECT_EQ(hex(light.textPrimary), "FF111827");
+    EXPECT_EQ(hex(light.textPrimary), "FF030408");
     EXPECT_EQ(hex(light.textSecondary), "FF374151");
-    EXPECT_EQ(hex(light.textHint), "FF6B7280");
+    EXPECT_EQ(hex(light.textHint), "FF4B5563");
     EXPECT_EQ(hex(light.warningOrange), "FFFF9800");
     EXPECT_EQ(hex(light.danger), "FFFF0000");
 
@@ -174,7 +174,7 @@ TEST(ThemeSunlight, LiftsOrDeepensThePanelTone)
 TEST(ThemeContrast, PerceivedBrightnessChoosesTheText)
 {
     EXPECT_EQ(hex(Theme::Detail::contrastText(juce::Colour(0xFF060010u))), "FFFFFFFF");
-    EXPECT_EQ(hex(Theme::Detail::contrastText(juce::Colour(0xFFF0F0F0u))), "FF111827");
+    EXPECT_EQ(hex(Theme::Detail::contrastText(juce::Colour(0xFFF0F0F0u))), "FF030408");
 
     // For a grey the weighted brightness is its level: 140 / 255 is below 0.55, 141 / 255 is not.
     const juce::Colour light(0xFFFFFFFFu), dark(0xFF060010u);

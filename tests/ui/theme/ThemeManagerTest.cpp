@@ -32,10 +32,10 @@ constexpr juce::uint32 expectedPalettes[ThemePalette::numColours][numThemedColou
     {0xFF4E198Eu, 0xFF4A3C8Cu, 0xFF1D1831u, 0xFFF7F9FFu, 0xFFF5F4FCu}, // backgroundColour1
     {0xFF1A1A2Eu, 0xFF1F1F2Cu, 0xFF000000u, 0xFFF2F3F7u, 0xFFE6E5EBu}, // darkNavy
     {0xFF7F39D0u, 0xFFB8A1ECu, 0xFF916FECu, 0xFF5C47B2u, 0xFF523CB2u}, // borderAccent1
-    {0xFF666666u, 0xFF4F408Cu, 0xFF4E4887u, 0x2E111827u, 0x2E111827u}, // borderGray
-    {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF111827u, 0xFF111827u}, // textPrimary
+    {0xFF666666u, 0xFF4F408Cu, 0xFF4E4887u, 0x2E030408u, 0x2E030408u}, // borderGray
+    {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF030408u, 0xFF030408u}, // textPrimary
     {0xFFD3D3D3u, 0xFFD3D3D3u, 0xFFD3D3D3u, 0xFF374151u, 0xFF374151u}, // textSecondary
-    {0x99FFFFFFu, 0x99FFFFFFu, 0x99FFFFFFu, 0xFF6B7280u, 0xFF6B7280u}, // textHint
+    {0x99FFFFFFu, 0x99FFFFFFu, 0x99FFFFFFu, 0xFF4B5563u, 0xFF4B5563u}, // textHint
     {0xFFC315FFu, 0xFFE04DFFu, 0xFF4C63F7u, 0xFF4667C7u, 0xFF9B1BC7u}, // accentPink
     {0xFFE519FFu, 0xFFEB50FFu, 0xFF4F5CF7u, 0xFF4B6FD6u, 0xFFA71DD6u}, // accentPinkBright
     {0xFF511CE3u, 0xFFB39DFFu, 0xFF7C5CFFu, 0xFF5C47B2u, 0xFF523CB2u}, // accentPurple
@@ -221,12 +221,12 @@ TEST_F(ThemeManagerTest, LightThemeInksTextButKeepsWhiteHighlights)
     manager.setSeeds(Factory::seeds(Factory::lightPreview));
     for (const auto* ink : {&C::Text::PRIMARY, &C::Text::LABEL, &C::Button::ICON_COLOR, &C::Dropdown::TEXT,
                             &C::Graph::AXIS_LABEL, &C::Onboarding::TEXT_PRIMARY, &C::AdaptTimeline::EVENT_LABEL_TEXT})
-        EXPECT_EQ(hex(*ink), "FF111827");
+        EXPECT_EQ(hex(*ink), "FF030408");
     for (const auto* tinted : {&C::MobileUI::TEXT_WHITE_50, &C::AudioBrowser::WHITE_12, &C::Dropdown::SEPARATOR_DARK,
                                &C::Onboarding::WHITE_OVERLAY_12})
-        EXPECT_EQ(tinted->getARGB() & 0xFFFFFFu, 0x111827u) << hex(*tinted);
+        EXPECT_EQ(tinted->getARGB() & 0xFFFFFFu, 0x030408u) << hex(*tinted);
     EXPECT_EQ(hex(C::Text::SECONDARY), "FF374151");
-    EXPECT_EQ(hex(C::Text::HINT), "FF6B7280");
+    EXPECT_EQ(hex(C::Text::HINT), "FF4B5563");
     EXPECT_EQ(hex(C::Dropdown::SEPARATOR_LIGHT), "8CFFFFFF");
     EXPECT_EQ(hex(C::RoundedPanel::BORDER_GRADIENT_2), "B8FFFFFF");
     EXPECT_EQ(C::Onboarding::TYFlow::PANEL_BG, C::CorePalette::DARK_PURPLE_BLACK) << "themed onboarding panel";
@@ -321,7 +321,7 @@ TEST_F(ThemeManagerTest, LightPreviewAndDefaultHelpers)
     const auto dark = ThemedSnapshot::take();
     Factory::applyLightPreview();
     EXPECT_TRUE(manager.getSeeds().isEquivalentTo(eight));
-    EXPECT_EQ(hex(C::Text::PRIMARY), "FF111827");
+    EXPECT_EQ(hex(C::Text::PRIMARY), "FF030408");
     Factory::applyDefault();
     EXPECT_TRUE(manager.getSeeds().isDefault());
     EXPECT_EQ(ThemedSnapshot::take().differencesFrom(dark), std::vector<std::string>{});

@@ -78,8 +78,14 @@ TEST(HorizontalButton, UnderlinePillUsesTheFullHeightWhenTooLow)
 
 TEST(HorizontalButton, RippleRunsFiftyTicksThenPausesAndHidesWhileOn)
 {
+    // The ripple runs only on screen.
+    juce::Component window;
+    window.setBounds(40, 40, 200, 80);
+    window.addToDesktop(0);
+    window.setVisible(true);
     HorizontalButton button("Start");
     button.setSize(160, 40);
+    window.addAndMakeVisible(button);
     button.setRippleEnabled(true);
     EXPECT_TRUE(button.isTimerRunning());
 
@@ -109,9 +115,20 @@ TEST(HorizontalButton, RippleRunsFiftyTicksThenPausesAndHidesWhileOn)
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
     EXPECT_TRUE(restsOnTheBeat(button));
 
+    // Off screen it waits at its start, looking on the resting beat.
+    button.setSelected(false);
+    button.timerCallback();
+    button.timerCallback();
+    EXPECT_GT(button.getRipplePhase(), 0.0f);
+    window.setVisible(false);
+    button.timerCallback();
+    EXPECT_EQ(button.getRipplePhase(), 0.0f);
+    EXPECT_TRUE(restsOnTheBeat(button));
+
     button.setRippleEnabled(false);
     EXPECT_FALSE(button.isTimerRunning());
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
+    window.removeFromDesktop();
 }
 
 TEST(HorizontalButton, IconAndTextAreCentredAsOneGroupAndTinyBadgesPaintNothing)

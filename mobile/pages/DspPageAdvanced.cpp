@@ -1,0 +1,157 @@
+#include "mobile/pages/DspPageAdvanced.h"
+
+#include "common/LocaleManager.h"
+#include "mobile/chrome/MobileHeroPanel.h"
+#include "mobile/pages/MobileDspExpandPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/widgets/MessageThreadRelay.h"
+
+#include <algorithm>
+
+namespace
+{
+bool declares(juce::AudioProcessorValueTreeState* tree, const char* id)
+{
+    return tree != nullptr && tree->getParameter(id) != nullptr;
+}
+
+
+} // namespace
+
+DspPageAdvanced::DspPageAdvanced(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& p)
+    : mainTree(tree), processor(p)
+{
+    hearingCorrectionTree = processor.getConvolutionTree();
+    crossfeedTree = processor.getCrossfeedTree();
+
+    expandPanel = std::make_unique<MobileDspExpandPanel>(mainTree, processor);
+    expandPanel->setHeaderVisible(false);
+    expandPanel->setExpanded(true);
+    expandPanel->removePresetStepper();
+    expandPanel->setSheetRowLayout(true);
+    applySheetTexts();
+    addAndMakeVisible(*expandPanel);
+
+    juce::Component::SafePointer<DspPageAdvanced> safe(this);
+    expandPanel->onPresetBrowserRequested = [safe] {
+        if (auto* page = safe.getComponent(); page != nullptr && page->onPresetBrowserRequested)
+            page->onPresetBrowserRequested();
+    };
+    expandPanel->onLayoutChanged = [safe] {
+        if (auto* page = safe.getComponent(); page != nullptr && page->onLayoutChanged)
+            page->onLayoutChanged();
+    };
+
+    if (declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
+        hearingCorrectionTree->addParameterListener("hearingCorrectionEnabled", this);
+    for (const auto* id : {"limiter_bypass", "bypass"})
+        if (declares(&mainTree, id))
+            mainTree.addParameterListener(id, this);
+    if (declares(crossfeedTree, "cf_enabled"))
+        crossfeedTree->addParameterListener("cf_enabled", this);
+    refreshStatusCaption();
+    LocaleManager::getInstance().addLocaleListener(this);
+}
+
+DspPageAdvanced::~DspPageAdvanced()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    if (declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
+        hearingCorrectionTree->removeParameterListener("hearingCorrectionEnabled", this);
+    for (const auto* id : {"limiter_bypass", "bypass"})
+        if (declares(&mainTree, id))
+            mainTree.removeParameterListener(id, this);
+    if (declares(crossfeedTree, "cf_enabled"))
+        crossfeedTree->removeParameterListener("cf_enabled", this);
+    if (expandPanel != nullptr)
+    {
+        expandPanel->onPresetBrowserRequested = nullptr;
+        expandPanel->onLayoutChanged = nullptr;
+    }
+    onLayoutChanged = nullptr;
+    onPresetBrowserRequested = nullptr;
+    expandPanel.reset();
+}
+
+void DspPageAdvanced::applySheetTexts()
+{
+    auto& locale = LocaleManager::getInstance();
+    expandPanel->setSheetTitle(locale.getString("mobile_module_advanced_hearing_title"));
+    expandPanel->setSheetBlurb(locale.getString("mobiledsp_blurb_advanced_hearing"));
+}
+
+bool DspPageAdvanced::switchOn(juce::AudioProcessorValueTreeState* tree, const char* id, bool missing)
+{
+    if (tree == nullptr)
+        return missing;
+    const auto* value = tree->getRawParameterValue(id);
+    return value != nullptr ? value->load() > 0.5f : missing;
+}
+
+const char* DspPageAdvanced::captionKey(bool bypassed, bool correctionOn, bool limiterActive, bool crossfeedOn)
+{
+    if (bypassed)
+        return "mobiledsp_status_bypassed";
+    if (correctionOn)
+        return limiterActive ? "mobiledsp_status_full" : "mobiledsp_status_filters_only";
+    if (limiterActive)
+        return crossfeedOn ? "mobiledsp_status_crossfeed_limiter" : "mobiledsp_status_limiter_only";
+    return crossfeedOn ? "mobiledsp_status_pure_crossfeed" : "mobiledsp_status_passthrough";
+}
+
+void DspPageAdvanced::refreshStatusCaption()
+{
+    if (expandPanel == nullptr)
+        return;
+    if (!declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
+    {
+        expandPanel->setSheetStatus({}, false);
+        return;
+    }
+    const bool correctionOn = switchOn(hearingCorrectionTree, "hearingCorrectionEnabled", false);
+    const bool limiterActive = !switchOn(&mainTree, "limiter_bypass", false);
+    const bool bypassed = switchOn(&mainTree, "bypass", false);
+    const bool crossfeedOn = switchOn(crossfeedTree, "cf_enabled", false);
+    expandPanel->setSheetStatus(LocaleManager::getInstance().getString(captionKey(bypassed, correctionOn, limiterActive, crossfeedOn)),
+                                !bypassed);
+}
+
+void DspPageAdvanced::parameterChanged(const juce::String&, float)
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DspPageAdvanced>(this)] {
+        if (auto* page = safe.getComponent())
+            page->refreshStatusCaption();
+    });
+}
+
+void DspPageAdvanced::localeChanged()
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageAdvanced& p) { p.localeChanged(); }, false))
+        return;
+    if (expandPanel != nullptr)
+        applySheetTexts();
+    refreshStatusCaption();
+    resized();
+    repaint();
+}
+
+void DspPageAdvanced::setHeroPanel(MobileHeroPanel* hero)
+{
+    heroPanel = hero;
+    resized();
+}
+
+void DspPageAdvanced::resized()
+{
+    if (expandPanel == nullptr)
+        return;
+    const int W = getWidth(), H = getHeight();
+    if (auto* hero = dynamic_cast<MobileHeroPanel*>(heroPanel.getComponent()))
+    {
+        const int h = std::min(H, 46), g = std::min(H - h, 10);
+        hero->setBounds(0, 0, W, h);
+        expandPanel->setBounds(0, h + g, W, H - h - g);
+    }
+    else
+        expandPanel->setBounds(0, 0, W, H);
+}

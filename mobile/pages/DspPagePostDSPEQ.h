@@ -1,0 +1,85 @@
+#pragma once
+// The corrective-EQ page: the final correction stage's power and title, a blurb, the response
+// graph of the imported correction and the designed filter (or, until a design exists, its impulse
+// response), a status line, IMPORT FILE and CLEAR, and the MIX and GAIN rows. Either the tree or
+// the processor may be missing; the page then does less. The file chooser is asynchronous and its
+// result handler can be called directly. Parameter and language callbacks may arrive on any
+// thread; there the page only posts.
+
+#include "common/LocaleListener.h"
+#include "ui/theme/ThemeRefreshable.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class CustomErrorDialog;
+class CustomNotificationDialog;
+class FilterGraphPanel;
+class HorizontalButton;
+class MobileStepperComponent;
+class PostDSPEQProcessor;
+class TargetRegistry;
+class ToggleIconButtonComponent;
+
+class DspPagePostDSPEQ : public RoundedPanelBase,
+                         public Theme::ThemeRefreshable,
+                         public juce::ChangeListener,
+                         public juce::AudioProcessorValueTreeState::Listener,
+                         public LocaleListener
+{
+public:
+    static constexpr int kGraphCardHeight = 190;
+
+    DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* tree, PostDSPEQProcessor* processor);
+    ~DspPagePostDSPEQ() override;
+
+    std::function<void()> onLayoutChanged;
+
+    void configureRow(MobileStepperComponent& row, const juce::String& descriptionKey);
+    void refreshEnabledState();
+    void refreshStatus();
+    void registerDemoTargets(TargetRegistry& registry);
+    void updateCurvePreview();
+    void openCorrectionFileChooser();
+    /** What the chooser's result does with the chosen file (an empty file: cancelled). */
+    void handleChosenFile(const juce::File& file);
+    void clearCorrection();
+    void showImportError(const juce::String& message);
+    void showImportNotification(const juce::String& title, const juce::String& message);
+    /** The GAIN row's text for its value v in 0..1 (gain 24 v - 12 dB). */
+    static juce::String gainText(float v);
+    /** The height the page needs at this width. */
+    int preferredHeight(int width) const;
+
+    void resized() override;
+    void paintContent(juce::Graphics& g) override;
+    void refreshThemeColours() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void localeChanged() override;
+
+    juce::Rectangle<int> blurbArea, graphCardArea;
+    juce::ColourGradient cardBorderGradient;
+    juce::Rectangle<int> gradientRect, sectionLabelArea;
+    juce::String blurbText, sectionLabelText;
+    juce::AudioProcessorValueTreeState* const tree;
+    PostDSPEQProcessor* const processor;
+    juce::Label titleLabel, cardTitleLabel;
+    juce::TextEditor statusLine, emptyGraphNote;
+    std::unique_ptr<ToggleIconButtonComponent> powerToggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<HorizontalButton> importButton, clearButton;
+    std::shared_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<MobileStepperComponent> mixRow, gainRow;
+    std::unique_ptr<FilterGraphPanel> responseGraph;
+    std::unique_ptr<CustomErrorDialog> errorDialog;
+    std::unique_ptr<CustomNotificationDialog> notificationDialog;
+
+private:
+    void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
+    void setButtonText(HorizontalButton& button, const juce::String& text);
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPagePostDSPEQ)
+};

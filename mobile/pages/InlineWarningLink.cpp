@@ -1,0 +1,75 @@
+#include "mobile/pages/InlineWarningLink.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
+
+#include <cmath>
+
+void InlineWarningLink::setTexts(const juce::String& newMessage, const juce::String& newLinkText)
+{
+    message = newMessage;
+    linkText = newLinkText;
+    layoutValid = false;
+    repaint();
+}
+
+const juce::TextLayout& InlineWarningLink::layoutForWidth(float width) const
+{
+    if (layoutValid && std::abs(layoutWidth - width) <= 0.5f)
+        return layout;
+    const juce::Font sentenceFont(fontHeight, juce::Font::bold);
+    const juce::Font linkFont(fontHeight, juce::Font::bold | juce::Font::underlined);
+    const auto danger = Theme::readableText(TemplateConstantsV2::Status::DANGER);
+    auto linkColour = danger;
+    if (hovered)
+    {
+        auto lighten = [](juce::uint8 c) { return (juce::uint8) (int) (255.0f - (255.0f - (float) c) * 0.7407407f); };
+        linkColour = juce::Colour(lighten(danger.getRed()), lighten(danger.getGreen()), lighten(danger.getBlue()), danger.getAlpha());
+    }
+    juce::AttributedString text;
+    text.setLineSpacing(2.0f);
+    text.setJustification(juce::Justification::centred);
+    text.setWordWrap(juce::AttributedString::byWord);
+    if (message.isNotEmpty())
+        text.append(linkText.isNotEmpty() ? message + " " : message, sentenceFont, danger);
+    if (linkText.isNotEmpty())
+        text.append(linkText, linkFont, linkColour);
+    layout = juce::TextLayout();
+    layout.createLayout(text, width, 10000000.0f);
+    layoutWidth = width;
+    layoutValid = true;
+    return layout;
+}
+
+void InlineWarningLink::mouseEnter(const juce::MouseEvent&)
+{
+    hovered = true;
+    layoutValid = false;
+    repaint();
+}
+
+void InlineWarningLink::mouseExit(const juce::MouseEvent&)
+{
+    hovered = false;
+    layoutValid = false;
+    repaint();
+}
+
+void InlineWarningLink::mouseUp(const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    if (!e.mouseWasDraggedSinceMouseDown() && p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight() && onClick)
+        onClick();
+}
+
+void InlineWarningLink::paint(juce::Graphics& g)
+{
+    if ((message.isEmpty() && linkText.isEmpty()) || getWidth() < 1)
+        return;
+    layoutForWidth((float) getWidth()).draw(g, getLocalBounds().toFloat());
+}
+
+void InlineWarningLink::resized()
+{
+    layoutValid = false;
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The phone-style layout's main sound panel: three mood buttons with an armed Save, the two
+// macro rows on macro knobs 0 and 1, the preset row over the listener's preset slots (its pill
+// switches output leveling), and the mood scale, over two glows that follow the metered output
+// level and gain reduction. It starts in a card layout; the Sound page host switches it to the
+// single-column sheet-row layout right after creating it.
+//
+// Everything runs on the message thread. Parameter, state-tree, router and language callbacks
+// may arrive on any thread; there the panel only posts to the message thread, guarded by a safe
+// pointer. The timer (16 ms showing, 500 ms hidden), the 500 ms mood hold and the 12 s Save
+// timeout read an injectable clock; timerCallback may be called directly.
+
+#include "common/LocaleListener.h"
+#include "processor/ParameterRouter.h"
+#include "ui/widgets/PresetStepperEntry.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ONYRLimiterAudioProcessor;
+class TargetRegistry;
+class MobileStepperComponent;
+class ToggleIconButtonComponent;
+class InlineWarningLink;
+class MobileMeterReadoutComponent;
+
+class MobileDspMainPanel : public RoundedPanelBase,
+                           public juce::Timer,
+                           public LocaleListener,
+                           public juce::ValueTree::Listener,
+                           public juce::AudioProcessorValueTreeState::Listener,
+                           public ParameterRouter::Listener
+{
+public:
+    /** Milliseconds since the epoch. */
+    using Clock = std::function<juce::int64()>;
+
+    /** The slot presets the preset row steps through, read from an assignment file against a
+        full-state folder, and the quick positions of its curated list. */
+    struct SlotPresets
+    {
+        std::vector<PresetStepperEntry> entries;
+        std::vector<int> quickIndices; // positions in entries, before dropping those past its end
+        bool readable = false;         // the file was an object with a "slots" array
+    };
+    /** Reads the assignment file. A preset name that is not a plain file name (a separator, "..",
+        an absolute path) is skipped like a preset without a file. */
+    static SlotPresets readSlotPresets(const juce::File& assignmentFile, const juce::File& fullStateFolder);
+
+    static constexpr int kMoodHoldMs = 500;
+    static constexpr juce::int64 kSaveTimeoutMs = 12000;
+    static constexpr int kShowingRateMs = 16;
+    static constexpr int kHiddenRateMs = 500;
+
+    MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor,
+                       Clock clock = {});
+    ~MobileDspMainPanel() override;
+
+    // ---- host callbacks --------------------------------------------------------------------
+    std::function<void()> onLayoutChanged;
+    std::function<void()> onWarningLinkClicked;
+    std::function<void(int)> onSaveMoodRequested;
+    std::function<void(int)> onMoodActivated;
+
+    // ---- host setters ----------------------------------------------------------------------
+    void setSheetRowLayout(bool shouldUseSheetRows);
+    bool isSheetRowLayout() const noexcept { return sheetRowLayout; }
+    void setSheetTitle(const juce::String& title);
+    void setSheetBlurb(const juce::String& blurb);
+    void setMoodRowExpanded(bool expanded);
+
+    // ---- moods and Save --------------------------------------------------------------------
+    void activateMood(int mood);
+    void disarmSave();
+    void handleArmedMoodSelection(int mood);
+    void setActiveMoodIndex(int mood);
+    void triggerConfirmFlash(int mood);
+    void syncMoodButtonsByStateMatch();
+    void syncMoodButtonsFromVTS();
+    /** The Save button's click: arms, or disarms when armed. */
+    void toggleSave();
+
+    // ---- macro and drive state -------------------------------------------------------------
+    /** Index 0 relabels the DRIVE row from the state property "macro_display_name_0" (the given
+        name is not used); index 1 the CORRECTION row with the given name. Any thread. */
+    void updateSliderLabel(int macroIndex, const juce::String& displayName);
+    juce::String getMacroOneDisplayLabel() const;
+    /** The DRIVE row's label and, while the DRIVE macro moves "drive" alone, its effective-drive
+        line: "drive" plus the macro's offset (0 to 20 dB), and with input leveling on the adaptive
+        drive after an "A". */
+    void refreshEffectiveDriveDisplay();
+    /** Binds the hearing-correction tree (kept only when it holds "hearingCorrectionEnabled"). */
+    void setCorrectionState(juce::AudioProcessorValueTreeState* tree);
+    /** In the sheet rows, a CORRECTION row whose hearing correction is off shows a note. */
+    void syncCorrectionRowFromState();
+    /** True when exactly one enabled slot of macro knob 0 has a target, and it is "drive". */
+    bool isPureDriveMacro() const;
+    void setMacroComponentsEnabled(bool enabled);
+    void setLowDriveHintVisible(bool visible);
+
+    /** Enters the panel and its controls as demonstration targets; identifiers pass through
+        idFor when it is set. */
+    void registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor = {});
+
+    /** Records where the preset row stands and stores it in the main state tree. */
+    void updateStepperPosition(int index, int count);
+
+    // ---- juce::Component, RoundedPanelBase, listeners --------------------------------------
+    void paintContent(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void localeChanged() override;
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void routerStateChanged() override;
+    void timerCallback() override;
+
+    // ---- state (read by tests and the sheet host) ------------------------------------------
+    juce::AudioProcessorValueTreeState& mainTree;
+    ONYRLimiterAudioProcessor& processor;
+    ParameterRouter* router = nullptr;
+
+    bool sheetRowLayout = false;
+    juce::String sheetTitle, sheetBlurb;
+    juce::Rectangle<int> titleArea, blurbArea, moodDescriptionArea;
+    bool moodRowExpanded = false;
+    juce::Rectangle<float> chevronArea, scaleLabelArea, scaleBarArea;
+    std::unique_ptr<InlineWarningLink> warningLink;
+    bool warningShown = false;
+    juce::Font titleFont{18.0f, juce::Font::bold};
+
+    std::array<std::unique_ptr<ToggleIconButtonComponent>, 3> moodButtons;
+    std::unique_ptr<ToggleIconButtonComponent> saveButton;
+    std::array<std::unique_ptr<ToggleIconButtonComponent>, 3> saveToMoodButtons;
+    bool saveArmed = false;
+    juce::int64 saveArmedAtMs = 0;
+    float flashAmount = 0.0f;
+    int flashIndex = -1;
+
+    std::unique_ptr<MobileStepperComponent> macroOneRow, macroTwoRow, presetRow;
+    std::unique_ptr<MobileMeterReadoutComponent> meterReadout;
+
+    int pendingMoodIndex = -1;
+    juce::int64 pendingMoodSinceMs = 0;
+    int stepperPosition = 0;
+    int stepperCount = 1;
+    bool lowDriveHintVisible = false;
+    bool macroComponentsEnabled = true;
+    bool lastShowing = false;
+
+    float smoothedLevelDb = -60.0f, smoothedReductionDb = 0.0f;
+    float levelAttack = 0.25f, levelRelease = 0.08f, reductionAttack = 0.3f, reductionRelease = 0.1f;
+    float levelGlowAlpha = 0.1f, reductionGlowAlpha = 0.0f, reductionGlowPulse = 0.0f;
+    float lastPaintedLevelAlpha = -1.0f, lastPaintedReductionAlpha = -1.0f;
+
+    juce::AudioProcessorValueTreeState* correctionState = nullptr;
+    bool driveLabelApplied = false, driveNoteCleared = false;
+    juce::String lastDriveLabel, lastDriveNoteText;
+
+private:
+    juce::int64 nowMs() const;
+    void fillPresetRowFromAssignmentFile();
+    void restoreStoredStepperPosition();
+    void moveRowTo(int position);
+    void setMoodParameters(int mood);
+    void chooseTimerRate();
+    void applyWarningRule();
+    void applyFactoryDriveWarningText();
+    void applyStepperRowLayout(MobileStepperComponent* row);
+    void closeRowDescription(MobileStepperComponent& row);
+    void handleRowExpansion(MobileStepperComponent* row, bool opened);
+    void relayoutAndNotify();
+    /** Title and blurb: an emptiness change relays out the sheet rows, any other change repaints. */
+    void setSheetText(juce::String& field, const juce::String& value);
+    bool lowDriveRule() const;
+    int buttonIndex(const juce::Component* c) const;
+    float parameterPlain(const juce::String& id, float fallback) const;
+
+    Clock clock;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspMainPanel)
+};
