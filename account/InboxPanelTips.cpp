@@ -2,6 +2,7 @@
 // body (marking the tip read) and, for a tip with an action, offer a button to its panel.
 
 #include "account/InboxPanel.h"
+#include "ui/widgets/ExpandableCardPainting.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -183,26 +184,7 @@ void InboxPanel::TipCard::paint(juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const juce::Rectangle<float> card(0.5f, 0.5f, (float)std::max(w - 1, 0), (float)std::max(h - 1, 0));
 
-    g.setColour(primaryColour.withAlpha((juce::uint8)(isMouseOver(true) ? 0x16 : 0x0D)));
-    g.fillRoundedRectangle(card, 10.0f);
-    g.setColour(primaryColour.withAlpha((juce::uint8)(expanded ? 0x38 : 0x24)));
-    g.drawRoundedRectangle(card, 10.0f, 1.0f);
-
-    juce::Path chevron;
-    if (expanded)
-    {
-        chevron.startNewSubPath(12.5f, 18.25f);
-        chevron.lineTo(16.0f, 21.75f);
-        chevron.lineTo(19.5f, 18.25f);
-    }
-    else
-    {
-        chevron.startNewSubPath(14.25f, 16.5f);
-        chevron.lineTo(17.75f, 20.0f);
-        chevron.lineTo(14.25f, 23.5f);
-    }
-    g.setColour(primaryColour.withAlpha((juce::uint8)0xB2));
-    g.strokePath(chevron, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    ExpandableCardPainting::paint(g, card, primaryColour, isMouseOver(true), expanded);
 
     const int inner = std::max(w - 20, 0);
     const int lead = std::min(inner, 20);

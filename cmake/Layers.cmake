@@ -166,10 +166,14 @@ tessaly_folder(settings/devices settings_devices)
 # audio-devices sheet, so it stands above both.
 tessaly_layer(player_desktop LIBRARIES tessaly_player_desktop USES settings_devices)
 tessaly_folder(player/panel player_desktop)
+tessaly_layer(mobile_shell LIBRARIES tessaly_mobile_shell USES settings_devices player_mobile mobile_devices mobile_sync)
+tessaly_folder(mobile mobile_shell)
+tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library)
+tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile player_desktop)
+tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell player_desktop)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 
+#include "ui/widgets/FrostedSlidePanelGlass.h"
+
 #include <cmath>
 
 #include "account/manual/UserManualWindow.h"
@@ -148,22 +150,7 @@ OnboardingNavigationPanel::OnboardingNavigationPanel(ONYRLimiterAudioProcessor& 
 
     LocaleManager::getInstance().addLocaleListener(this);
 
-    auto settings = frostedBackdrop.getSettings();
-    settings.blurRadius = 42;
-    settings.downsampleScale = 0.25f;
-    settings.saturation = 0.55f;
-    settings.noiseOpacity = 0.035f;
-    settings.tint = juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x6b));
-    settings.cornerRadius = 15.0f;
-    settings.borderEnabled = true;
-    settings.borderThickness = 1.4f;
-    settings.borderStyle = 1;
-    settings.glowEnabled = true;
-    settings.fallbackFillEnabled = true;
-    settings.fallbackStyle = 1;
-    settings.enhancedEffects = true;
-    settings.hideDuringCapture = this;
-    frostedBackdrop.setSettings(settings);
+    frostedBackdrop.setSettings(frostedSlidePanelGlass(frostedBackdrop.getSettings(), 0.035f, 0x6b, this));
 
     titleLabel.setText(text("onboarding_nav_title"), juce::dontSendNotification);
     titleLabel.setFont(juce::Font(28.0f, juce::Font::bold));

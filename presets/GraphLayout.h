@@ -124,6 +124,12 @@ juce::File getSettingsFile();
     before a deferred save, per user, case-sensitive keys, no lock. */
 juce::PropertiesFile::Options createPropertiesOptions();
 
+/** Writes "new_instance_layout" (1 for Empty, 0 otherwise) into the settings file, saving it
+    only when the value changed. Message thread. */
+void setNewInstanceLayout(NewInstanceLayout layout);
+/** The stored "new_instance_layout" as an int; 0 when the file or the key is missing. */
+int getNewInstanceLayoutValue();
+
 /** Removes the mode's key from the settings file and saves it. */
 void clearUserDefault(PanelMode mode);
 

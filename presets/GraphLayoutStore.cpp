@@ -49,6 +49,21 @@ juce::PropertiesFile::Options createPropertiesOptions()
     return options;
 }
 
+void setNewInstanceLayout(NewInstanceLayout layout)
+{
+    auto settings = openSettings();
+    const int value = layout == NewInstanceLayout::Empty ? 1 : 0;
+    if (settings->containsKey("new_instance_layout") && settings->getIntValue("new_instance_layout") == value)
+        return;
+    settings->setValue("new_instance_layout", value);
+    settings->saveIfNeeded();
+}
+
+int getNewInstanceLayoutValue()
+{
+    return openSettings()->getIntValue("new_instance_layout", 0);
+}
+
 void clearUserDefault(PanelMode mode)
 {
     auto settings = openSettings();

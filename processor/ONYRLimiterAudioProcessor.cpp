@@ -939,6 +939,22 @@ void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
     engineLoadHistoryIndex = (engineLoadHistoryIndex + 1) % 100;
 }
 
+void ONYRLimiterAudioProcessor::resetCpuStatistics()
+{
+    engineLoadPeakPercent.store(0.0);
+    {
+        const std::lock_guard<std::mutex> lock(engineLoadMutex);
+        engineLoadHistoryIndex = 0;
+        engineLoadHistory.fill(0.0);
+    }
+    engineOverloaded.store(false);
+    silenceEventLatched.store(false);
+    silenceEventInputPeak.store(0.0f);
+    silenceEventOutputPeak.store(0.0f);
+    silenceEventBlock.store(0);
+    silentBlockTotal.store(0);
+}
+
 void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak)
 {
     const uint64_t block = blockCounter.fetch_add(1) + 1;

@@ -407,6 +407,11 @@ public:
     int engineLoadHistoryIndex = 0;
     std::atomic<double> engineLoadAveragePercent{0.0};
     std::mutex engineLoadMutex;
+    /** Message thread: clears the load peak, the load history (under engineLoadMutex, which the
+        audio thread only try-locks), the overload flag, the captured silence event and the
+        silent-block total. The latest load, the average, the block count and the current silent
+        run are left as they are: the average follows from the cleared history on the next block. */
+    void resetCpuStatistics();
 
     // Un-bypass fade: the aligned dry signal is held, then crossfaded to the processed one.
     bool previousBlockBypassed = false;
@@ -448,10 +453,11 @@ public:
                             const float* gainL, const float* gainR, int n);
 
     // Latency.
-    int lookaheadLatency = 0;
-    int correctionLatency = 0;
-    int postEqLatency = 0;
-    int crossfeedLatency = 0;
+    // Stage latencies in samples, written by the audio path and read by the performance views.
+    std::atomic<int> lookaheadLatency{0};
+    std::atomic<int> correctionLatency{0};
+    std::atomic<int> postEqLatency{0};
+    std::atomic<int> crossfeedLatency{0};
     std::atomic<int> requestedLatency{0};
     std::atomic<int> publishedLatency{0};
     std::atomic<int> reportedLatency{0};

@@ -1,5 +1,7 @@
 #include "settings/MobileSettingsPanel.h"
 
+#include "settings/SettingsMaintenanceRows.h"
+
 #include "account/InboxLauncher.h"
 #include "account/InboxPanel.h"
 #include "common/LocaleManager.h"
@@ -185,23 +187,7 @@ void MobileSettingsPanel::setupColourThemeRow()
 
 void MobileSettingsPanel::updateInboxRow()
 {
-    bool signedIn = false;
-    int unread = 0;
-    if (auto* owner = processor(); owner != nullptr && owner->getInboxRegistry() != nullptr)
-    {
-        const auto& registry = *owner->getInboxRegistry();
-        signedIn = registry.config.isSignedIn && registry.config.isSignedIn();
-        for (const auto& message : registry.displayMessages)
-            unread += (!message.read && !message.dismissed) ? 1 : 0;
-    }
-    juce::String description;
-    if (!signedIn)
-        description = text("settings_inbox_description_signed_out");
-    else if (unread == 0)
-        description = text("settings_inbox_description");
-    else
-        description = text("settings_inbox_description_unread").replace("{count}", juce::String(unread));
-    inboxDescription.setText(description, juce::dontSendNotification);
+    inboxDescription.setText(SettingsMaintenanceRows::inboxDescription(processor()), juce::dontSendNotification);
     resized();
     remeasureHost();
 }
@@ -246,21 +232,7 @@ void MobileSettingsPanel::openMigrationDialog()
     auto* owner = processor();
     if (owner == nullptr)
         return;
-    auto dialog = std::make_unique<MigrationDialog>(owner->getMigrationRegistry());
-    auto* top = getTopLevelComponent();
-    top->addAndMakeVisible(*dialog);
-    if (auto* parent = dialog->getParentComponent())
-    {
-        const int w = juce::jmin(parent->getWidth() - 32, dialog->getWidth());
-        const int h = juce::jmin(parent->getHeight() - 32, dialog->getHeight());
-        dialog->setBounds(parent->getLocalBounds().withSizeKeepingCentre(w, h));
-    }
-    dialog->toFront(false);
-    migrationDialog = std::move(dialog);
-    migrationDialog->onClose = [safe = Safe(this)] {
-        if (auto* page = safe.getComponent())
-            page->migrationDialog.reset();
-    };
+    SettingsMaintenanceRows::openMigrationDialog(*owner, *this, migrationDialog);
     acknowledgedRecordCount = owner->getMigrationRegistry().sessions.size();
     updateMigrationsRow();
 }

@@ -32,6 +32,8 @@
 #include "mobile/library/LibraryPreviews.h"
 #include "mobile/pages/DspPagePreviews.h"
 #include "mobile/sync/SyncPanelPreviews.h"
+#include "desktop/DesktopPreviews.h"
+#include "settings/SettingsPreviews.h"
 #include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
@@ -51,6 +53,7 @@
 #include "player/library/LibraryPreviews.h"
 #include "player/panel/PlayerPanelPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
+#include "mobile/MobileShellPreviews.h"
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetDialogPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
@@ -73,6 +76,12 @@ namespace
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** A few measured blocks of a tone through the processor, then the read-out's figures. */
+void performanceDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor);
 }
 
 /** The spinner of the onboarding view's rebuild, at its first frame. */
@@ -769,6 +778,17 @@ const std::vector<View>& views()
         {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
         {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
         {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
+        {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.processor); }, nullptr},
+        {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"performance-panel-wide", 900, 120, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
+                                           performanceDemo},
+        {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
+                                           [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
+                                           true},
+        {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
+        {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
+                                           performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
         // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
         {"dsp-main",         300, 600,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, false); },
@@ -844,6 +864,33 @@ const std::vector<View>& views()
         {"mobile-bottom-safe", 390, 34,    [](Context& context) { return MobileChromePreviews::createBottomSafe(context.processor.getMainTree()); },
                                            nullptr},
         {"mobile-tab-bar",   360, 60,      [](Context&) { return MobileChromePreviews::createTabBar(); }, nullptr},
+        // The shell of the phone-style layout.
+        {"mobile-top-bar",   360, 88,      [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 0); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-library", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 1); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-search", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 2); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-top-bar-sound", 360, 88,  [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 3); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
+        {"mobile-preview",   390, 64,      [](Context& context) { return MobileShellPreviews::createPreview(context.processor, false); },
+                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-preview-expanded", 390, 500, [](Context& context) { return MobileShellPreviews::createPreview(context.processor, true); },
+                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-panel", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 0); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-library", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 1); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-search", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 2); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-sound", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 3); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-drawer", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 4); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-panel-expanded", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 5); },
+                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
+        {"mobile-tab-bar-panel", 390, 66,  [](Context&) { return MobileShellPreviews::createTabBarPanel(); }, nullptr},
+        {"mobile-hearing",   360, 300,     [](Context&) { return MobileShellPreviews::createHearing(); }, nullptr},
         {"mobile-carousel",  390, 600,     [](Context& context) {
                                                return MobileChromePreviews::createCarousel(context.processor.getMainTree(),
                                                                                            context.processor.getConvolutionTree());

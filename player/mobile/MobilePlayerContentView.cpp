@@ -1,6 +1,7 @@
 #include "player/mobile/MobilePlayerContentView.h"
 
-#include "common/AtomicTextFile.h"
+#include "player/PlayerStateFiles.h"
+
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "player/MacSecurityScopedBookmarks.h"
@@ -76,24 +77,7 @@ MobilePlayerContentView::~MobilePlayerContentView()
 
 void MobilePlayerContentView::createMissingStateFiles(PlayerController& player)
 {
-    PathConstants::ensureStateDirectoryExists();
-    const auto state = PathConstants::getProductDirectory().getChildFile("state");
-    auto writeIfMissing = [](const juce::File& file, const juce::String& text) {
-        if (!file.existsAsFile() && !file.isDirectory())
-            (void) AtomicTextFile::write(file, text);
-    };
-    writeIfMissing(state.getChildFile("player_library.json"), R"({"folders":[]})");
-    if (!state.getChildFile("player_playlist.json").existsAsFile())
-    {
-        const auto now = juce::Time::getCurrentTime().toISO8601(true);
-        const auto id = juce::Uuid().toString();
-        writeIfMissing(state.getChildFile("player_playlist.json"),
-                       R"({"id":")" + id + R"(","name":"PLAYLIST","created":")" + now + R"(","modified":")" + now
-                           + R"(","tracks":[]})");
-    }
-    writeIfMissing(state.getChildFile("player_history.json"), R"({"history":[],"queue":[]})");
-    if (!player.getStateFile().existsAsFile())
-        player.saveState();
+    PlayerStateFiles::createMissing(player);
 }
 
 void MobilePlayerContentView::wireLanding()

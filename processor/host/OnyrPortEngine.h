@@ -56,10 +56,10 @@ public:
         std::atomic<bool>& laneBRamping;
 
         // Latency.
-        int& lookaheadLatency;
-        int& correctionLatency;
-        int& postEqLatency;
-        int& crossfeedLatency;
+        std::atomic<int>& lookaheadLatency;
+        std::atomic<int>& correctionLatency;
+        std::atomic<int>& postEqLatency;
+        std::atomic<int>& crossfeedLatency;
         std::atomic<int>& engineHostLatency;
 
         /** The processor renders offline (juce::AudioProcessor::isNonRealtime). */

@@ -11,8 +11,22 @@ void AudioGlitchMonitor::updateGlitchFlag()
                          std::memory_order_release);
 }
 
+void AudioGlitchMonitor::serveResetRequest() noexcept
+{
+    if (!resetRequested.exchange(false))
+        return;
+    dropoutCount.store(0);
+    clippingCount.store(0);
+    overrunCount.store(0);
+    dropoutDetected.store(false);
+    clippingDetected.store(false);
+    overrunDetected.store(false);
+    glitchDetected.store(false);
+}
+
 void AudioGlitchMonitor::analyzeOutputBuffer(const juce::AudioBuffer<float>& output)
 {
+    serveResetRequest();
     const int channels = output.getNumChannels();
     const int samples = output.getNumSamples();
 
@@ -65,6 +79,7 @@ void AudioGlitchMonitor::endProcessingTimeMeasurement(const juce::AudioBuffer<fl
 
 void AudioGlitchMonitor::recordProcessingTime(double elapsedMs, int numSamples, double sampleRate)
 {
+    serveResetRequest();
     lastProcessingTimeMs = elapsedMs;
     smoothedProcessingTimeMs =
         smoothedProcessingTimeMs * (1.0 - smoothingCoefficient) + elapsedMs * smoothingCoefficient;

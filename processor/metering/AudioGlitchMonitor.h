@@ -28,6 +28,12 @@ public:
     /** The timing step of endProcessingTimeMeasurement for a measured elapsed time. */
     void recordProcessingTime(double elapsedMs, int numSamples, double sampleRate);
 
+    /** Any thread: asks for the counters and flags to be cleared. The audio thread clears them
+        before its next analysis or timing step, so a count and its flag never disagree. */
+    void requestReset() noexcept { resetRequested.store(true); }
+    /** True while a requested reset waits for the audio thread; readers show zeros meanwhile. */
+    bool isResetPending() const noexcept { return resetRequested.load(); }
+
     std::atomic<bool> glitchDetected{false};
     std::atomic<bool> dropoutDetected{false};
     std::atomic<bool> clippingDetected{false};
@@ -48,4 +54,8 @@ public:
 
 private:
     void updateGlitchFlag();
+    /** Audio thread: clears the counters, then the flags, when a reset was requested. */
+    void serveResetRequest() noexcept;
+
+    std::atomic<bool> resetRequested{false};
 };

@@ -208,7 +208,7 @@ TEST_F(BridgeTest, LatencyBreakdownRepeatsTheEnginesTerms)
     EXPECT_EQ(breakdown.crossfeed, 0);
     EXPECT_EQ(breakdown.engine_total, 33);
     EXPECT_EQ(processor->reportedLatency.load(), 33);
-    EXPECT_EQ(processor->lookaheadLatency, 33);
+    EXPECT_EQ(processor->lookaheadLatency.load(), 33);
 
     state()->control.limiterGate = 0;
     ASSERT_TRUE(bridge().latencyBreakdown(breakdown));

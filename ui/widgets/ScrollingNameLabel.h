@@ -37,6 +37,8 @@ public:
     int getTextWidth() const noexcept { return textWidth; }
     bool isScrolling() const noexcept { return scrolling; }
     float getScrollOffset() const noexcept { return scrollOffset; }
+    /** The space between two repeats of a scrolling name. */
+    float getMarqueeGap() const noexcept { return marqueeGap; }
     int getPauseTicks() const noexcept { return pauseTicks; }
 
     // Set directly by owners, followed by a repaint.

@@ -76,7 +76,7 @@ TEST_F(ChainCrossfeed, OffLeavesTheChainOutputUnchanged)
             ASSERT_EQ(a[(size_t) c][i], b[(size_t) c][i]) << "channel " << c << " sample " << i;
     EXPECT_LT(rms(a[1], kSettled), 1e-7); // nothing reaches the silent side
     EXPECT_GT(rms(a[0], kSettled), 0.1);
-    EXPECT_EQ(toggled->crossfeedLatency, 0);
+    EXPECT_EQ(toggled->crossfeedLatency.load(), 0);
     EXPECT_EQ(toggled->requestedLatency.load(), 33); // the look-ahead alone
 }
 
@@ -96,7 +96,7 @@ TEST_F(ChainCrossfeed, OnBleedsIntoTheOppositeChannelAtEitherInsertionPoint)
             for (float v : ch)
                 ASSERT_TRUE(std::isfinite(v));
         // 36 samples of resampling at 48 kHz on top of the 33-sample look-ahead.
-        EXPECT_EQ(p->crossfeedLatency, 36) << "insertion " << insertion;
+        EXPECT_EQ(p->crossfeedLatency.load(), 36) << "insertion " << insertion;
         EXPECT_EQ(p->requestedLatency.load(), 33 + 36) << "insertion " << insertion;
     }
 }

@@ -42,7 +42,7 @@ TEST_F(ChainPath, CoreEngineZeroRunsTheChainAndHoldsItsThreshold)
     const auto out = run(*p, material);
     EXPECT_LE(peakOf(out), std::pow(10.0f, -6.0f / 20.0f) * 1.0001f);
     EXPECT_GT(peakOf(out, 24000), 0.3f);
-    EXPECT_EQ(p->lookaheadLatency, 33); // 0.68 ms at 48 kHz
+    EXPECT_EQ(p->lookaheadLatency.load(), 33); // 0.68 ms at 48 kHz
 }
 
 TEST_F(ChainPath, ChainPathAllocatesNothingAfterPreparation)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -137,4 +139,60 @@ TEST(AudioGlitchMonitor, AudioThreadCallsDoNotAllocate)
         monitor.endProcessingTimeMeasurement(out, 44100.0);
     }
     EXPECT_EQ(scope.count(), 0u);
+}
+
+TEST(AudioGlitchMonitor, RequestedResetIsServedBeforeTheNextAnalysisAndKeepsCountsAndFlagsTogether)
+{
+    AudioGlitchMonitor monitor;
+    monitor.analyzeOutputBuffer(constant(0.5f));
+    monitor.analyzeOutputBuffer(constant(0.0f)); // dropout
+    monitor.analyzeOutputBuffer(constant(1.5f)); // clipping
+    monitor.recordProcessingTime(20.0, 512, 48000.0); // overrun
+    ASSERT_TRUE(monitor.glitchDetected.load());
+
+    monitor.requestReset();
+    // Nothing changes on the requesting thread; readers see the request pending.
+    EXPECT_TRUE(monitor.isResetPending());
+    EXPECT_EQ(monitor.dropoutCount.load(), 1);
+
+    // The next analysis clears first and then analyses its own block.
+    monitor.analyzeOutputBuffer(constant(1.5f));
+    EXPECT_FALSE(monitor.isResetPending());
+    EXPECT_EQ(monitor.dropoutCount.load(), 0);
+    EXPECT_FALSE(monitor.dropoutDetected.load());
+    EXPECT_EQ(monitor.overrunCount.load(), 0);
+    EXPECT_FALSE(monitor.overrunDetected.load());
+    EXPECT_EQ(monitor.clippingCount.load(), 1);
+    EXPECT_TRUE(monitor.clippingDetected.load());
+    EXPECT_TRUE(monitor.glitchDetected.load());
+
+    // A timing step serves a request as well.
+    monitor.requestReset();
+    monitor.recordProcessingTime(0.1, 512, 48000.0);
+    EXPECT_FALSE(monitor.glitchDetected.load());
+    EXPECT_EQ(monitor.clippingCount.load(), 0);
+}
+
+TEST(AudioGlitchMonitor, ResetsRequestedWhileTheAudioThreadAnalysesNeverSplitACountFromItsFlag)
+{
+    AudioGlitchMonitor monitor;
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        const auto loud = constant(0.5f);
+        const auto silent = constant(0.0f);
+        const auto clipped = constant(1.5f);
+        int i = 0;
+        while (!stop.load())
+        {
+            monitor.analyzeOutputBuffer((i % 3) == 0 ? loud : ((i % 3) == 1 ? silent : clipped));
+            // Read on the audio thread right after its own analysis: the pair always agrees.
+            if ((monitor.dropoutCount.load() > 0) != monitor.dropoutDetected.load())
+                ADD_FAILURE() << "dropout count and flag disagree";
+            ++i;
+        }
+    });
+    for (int k = 0; k < 2000; ++k)
+        monitor.requestReset();
+    stop.store(true);
+    audio.join();
 }

@@ -1,0 +1,72 @@
+#include "desktop/DesktopPreviews.h"
+
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
+#include "desktop/PostDSPEQPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/PostDSPEQProcessor.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+
+#include <cmath>
+
+namespace DesktopPreviews
+{
+namespace
+{
+class PanelHost : public juce::Component
+{
+public:
+    PanelHost(juce::AudioProcessorValueTreeState& mainTree, std::unique_ptr<PostDSPEQPanel> content)
+        : backdrop(mainTree, true), panel(std::move(content))
+    {
+        addAndMakeVisible(backdrop);
+        addAndMakeVisible(*panel);
+    }
+    void resized() override
+    {
+        backdrop.setBounds(getLocalBounds());
+        panel->setBounds(getLocalBounds());
+    }
+    DynamicBackgroundContainer backdrop;
+    std::unique_ptr<PostDSPEQPanel> panel;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor& processor)
+{
+    auto* tree = processor.getPostDSPTree();
+    auto* postEq = processor.getPostDSPEQProcessor();
+    if (tree == nullptr || postEq == nullptr)
+        return std::make_unique<juce::Component>();
+    return std::make_unique<PanelHost>(processor.getMainTree(),
+                                       std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
+}
+
+std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor)
+{
+    auto editor = std::make_unique<ONYRLimiterAudioProcessorEditorV2>(processor);
+    editor->setMeterContainerVisible(true);
+    return editor;
+}
+
+void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* host = dynamic_cast<PanelHost*>(&view);
+    auto* postEq = processor.getPostDSPEQProcessor();
+    if (host == nullptr || postEq == nullptr)
+        return;
+    // A headphone correction with a bass shelf and a presence dip, 20 Hz to 20 kHz.
+    auto file = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Studio Headphones.csv");
+    juce::String text = "Frequency,Gain\n";
+    for (int i = 0; i <= 120; ++i)
+    {
+        const double hz = 20.0 * std::pow(1000.0, i / 120.0);
+        const double db = 4.0 / (1.0 + std::pow(hz / 120.0, 2.0)) - 3.0 * std::exp(-std::pow(std::log(hz / 3500.0), 2.0) * 4.0);
+        text << juce::String(hz, 2) << "," << juce::String(db, 2) << "\n";
+    }
+    file.replaceWithText(text, false, false, "\n");
+    if (postEq->loadCorrectionFromFile(file))
+        postEq->settleDesign(3000);
+    host->panel->refreshStatus();
+    host->panel->updateCurvePreview();
+}
+} // namespace DesktopPreviews

@@ -1,0 +1,80 @@
+#pragma once
+// The small panels of the advanced desktop editor that carry only what its routes, drawers and
+// targets read: the navigation column's cards, the player entry, the tab column, the limiter slot,
+// the waveform view with its adaptive-gain timeline overlay, the macro workspace, the crossfeed
+// panel and the device overlay.
+
+#include "desktop/ModulePanels.h"
+#include "mobile/chrome/NavigationCardButton.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+#include "ui/widgets/WaveformAdaptTimelineOverlay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+/** A titled surface of the workspace without buttons of its own. */
+using WorkspacePanel = ModuleSurface;
+
+/** The navigation column: one card per route or switch. */
+class NavigationPanel : public juce::Component
+{
+public:
+    NavigationPanel();
+    void relabel();
+    void resized() override;
+    NavigationCardButton graphsCard{"C1"};
+    NavigationCardButton limiterCard{"C2"};
+    NavigationCardButton inputCard{"C5"};
+    NavigationCardButton metersCard{"C8"};
+    NavigationCardButton macroCard{"Macro"};
+    NavigationCardButton crossfeedCard{"Crossfeed"};
+    NavigationCardButton convolutionCard{"Convolution"};
+    NavigationCardButton essentialsCard{"Essentials"};
+    NavigationCardButton postDspEqCard{"Post-DSP EQ"};
+    std::array<NavigationCardButton*, 9> cards();
+};
+
+/** The music-player entry of the navigation master column. */
+class NavigationPlayerPanel : public juce::Component
+{
+public:
+    NavigationPlayerPanel();
+    void relabel();
+    void resized() override;
+    HorizontalButton playerCard{"PLAYER"};
+};
+
+/** The vertical tab column. */
+class VerticalTabBar : public juce::Component
+{
+public:
+    VerticalTabBar();
+    void relabel();
+    void resized() override;
+    HorizontalButton hearingTab{"HEARING"};
+    HorizontalButton assistantTab{"ASSISTANT"};
+    HorizontalButton onboardingTab{"ONBOARDING"};
+    HorizontalButton syncTab{"SYNC"};
+    HorizontalButton deviceTab{"DEVICE"};
+    HorizontalButton learnTab{"LEARN"};
+};
+
+/** The waveform view: a graph toggle bound to "waveformON" and the adaptive-gain timeline overlay. */
+class WaveformContainer : public juce::Component
+{
+public:
+    WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed);
+    ~WaveformContainer() override;
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    juce::AudioProcessorValueTreeState& tree;
+    ToggleIconButtonComponent graphToggle;
+    std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> graphAttachment;
+};

@@ -1,0 +1,252 @@
+#include "desktop/ModulePanels.h"
+
+#include "common/TemplateConstantsV2.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/demo/TargetRegistry.h"
+
+ModuleSurface::ModuleSurface(juce::String name) : title(std::move(name)) {}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::makeButton(const juce::String& text, bool toggles)
+{
+    auto button = std::make_unique<HorizontalButton>(text);
+    button->setClickingTogglesState(toggles);
+    button->setFontSize(12.0f);
+    addAndMakeVisible(*button);
+    row.add(button.get());
+    return button;
+}
+
+void ModuleSurface::paint(juce::Graphics& g)
+{
+    using namespace TemplateConstantsV2;
+    const auto area = getLocalBounds().toFloat().reduced(0.5f);
+    g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x0d)));
+    g.fillRoundedRectangle(area, 12.0f);
+    g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x24)));
+    g.drawRoundedRectangle(area, 12.0f, 1.0f);
+    g.setColour(Text::PRIMARY.withAlpha(0.7f));
+    g.setFont(juce::Font(14.0f, juce::Font::bold));
+    g.drawText(title, getLocalBounds().reduced(14, 10).removeFromTop(20), juce::Justification::topLeft, true);
+}
+
+void ModuleSurface::resized()
+{
+    auto area = getLocalBounds().reduced(12).withTrimmedTop(30);
+    auto strip = area.removeFromTop(juce::jmin(area.getHeight(), 32));
+    const int w = row.isEmpty() ? 0 : juce::jmin(120, strip.getWidth() / row.size());
+    for (auto* button : row)
+        button->setBounds(strip.removeFromLeft(w).reduced(3, 0));
+}
+
+LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("LIMITER")
+{
+    globalNavButton = makeButton("GLOBAL", true);
+    pass2NavButton = makeButton("PASS 2", true);
+    autoNavButton = makeButton("AUTO", true);
+    safetyNavButton = makeButton("SAFETY", true);
+}
+
+void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    auto add = [&registry](const juce::String& id, juce::Component* component, std::function<void()> action,
+                           const juce::String& parameterId) {
+        RegisteredTarget target;
+        target.component = component;
+        target.trigger = std::move(action);
+        target.type = "button";
+        target.vtsSource = RegisteredTarget::VtsSource::Main;
+        target.vtsParamId = parameterId;
+        registry.registerTarget(id, std::move(target));
+    };
+    add("button.limiterSlot.globalNav", globalNavButton.get(), clickTarget(*this, &LimiterSlotPanel::globalNavButton),
+        "globalNavButton");
+    add("button.limiterSlot.pass2Nav", pass2NavButton.get(), clickTarget(*this, &LimiterSlotPanel::pass2NavButton),
+        "pass2NavButton");
+    add("button.limiterSlot.autoNav", autoNavButton.get(), clickTarget(*this, &LimiterSlotPanel::autoNavButton),
+        "autoNavButton");
+    add("button.limiterSlot.safetyNav", safetyNavButton.get(), clickTarget(*this, &LimiterSlotPanel::safetyNavButton),
+        "safetyNavButton");
+}
+
+MacroGraphPanel::MacroGraphPanel() : ModuleSurface("MACRO GRAPH")
+{
+    addParamButton = makeButton("ADD", false);
+    deleteParamButton = makeButton("DELETE", false);
+    const char* names[6] = {"1", "2", "3", "4", "A", "B"};
+    for (int i = 0; i < 6; ++i)
+        selectorButtons[static_cast<size_t>(i)] = makeButton(names[i], true);
+}
+
+void MacroGraphPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Reg = LegacyDemoRegistration;
+    Reg::registerButton(registry, "button.macroGraph.addParam", addParamButton.get(),
+                        clickTarget(*this, &MacroGraphPanel::addParamButton), {});
+    Reg::registerButton(registry, "button.macroGraph.deleteParam", deleteParamButton.get(),
+                        clickTarget(*this, &MacroGraphPanel::deleteParamButton), {});
+    const char* ids[6] = {"button.macroGraph.selector1", "button.macroGraph.selector2", "button.macroGraph.selector3",
+                          "button.macroGraph.selector4", "button.macroGraph.selectorA", "button.macroGraph.selectorB"};
+    for (int i = 0; i < 6; ++i)
+        Reg::registerButton(registry, ids[i], selectorButtons[static_cast<size_t>(i)].get(),
+                            [safe = juce::Component::SafePointer<MacroGraphPanel>(this), i] {
+                                if (auto* panel = safe.getComponent())
+                                    if (auto& button = panel->selectorButtons[static_cast<size_t>(i)])
+                                        button->triggerClick();
+                            },
+                            {});
+}
+
+MacroDesktopPanel::MacroDesktopPanel() : ModuleSurface("MACRO")
+{
+    applyButton = makeButton("APPLY", false);
+}
+
+void MacroDesktopPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    LegacyDemoRegistration::registerButton(registry, "button.macroDesktop.apply", applyButton.get(),
+                                           clickTarget(*this, &MacroDesktopPanel::applyButton), {});
+}
+
+MacroPresetSelectorPanel::MacroPresetSelectorPanel() : ModuleSurface("MACRO PRESETS")
+{
+    assignButton = makeButton("ASSIGN", false);
+    clearButton = makeButton("CLEAR", false);
+}
+
+void MacroPresetSelectorPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    LegacyDemoRegistration::registerButton(registry, "button.macroPreset.assign", assignButton.get(),
+                                           clickTarget(*this, &MacroPresetSelectorPanel::assignButton), {});
+    LegacyDemoRegistration::registerButton(registry, "button.macroPreset.clear", clearButton.get(),
+                                           clickTarget(*this, &MacroPresetSelectorPanel::clearButton), {});
+}
+
+MacroCurveEditor::MacroCurveEditor() : ModuleSurface("MACRO CURVE")
+{
+    copyButton = makeButton("COPY", false);
+    pasteButton = makeButton("PASTE", false);
+    linearButton = makeButton("LINEAR", false);
+}
+
+void MacroCurveEditor::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Reg = LegacyDemoRegistration;
+    Reg::registerButton(registry, "button.macroCurve.copy", copyButton.get(), clickTarget(*this, &MacroCurveEditor::copyButton), {});
+    Reg::registerButton(registry, "button.macroCurve.paste", pasteButton.get(), clickTarget(*this, &MacroCurveEditor::pasteButton), {});
+    Reg::registerButton(registry, "button.macroCurve.linear", linearButton.get(),
+                        clickTarget(*this, &MacroCurveEditor::linearButton), {});
+}
+
+AlgorithmTabsPanel::AlgorithmTabsPanel(juce::String title, juce::String targetPrefix)
+    : ModuleSurface(std::move(title)), prefix(std::move(targetPrefix))
+{
+    onyrTab = makeButton("ONYR", true);
+    simpleTab = makeButton("SIMPLE", true);
+    standardTab = makeButton("STANDARD", true);
+    enhancedTab = makeButton("ENHANCED", true);
+}
+
+void AlgorithmTabsPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Reg = LegacyDemoRegistration;
+    Reg::registerButton(registry, prefix + "tabOnyr", onyrTab.get(), clickTarget(*this, &AlgorithmTabsPanel::onyrTab), {});
+    Reg::registerButton(registry, prefix + "tabSimple", simpleTab.get(), clickTarget(*this, &AlgorithmTabsPanel::simpleTab), {});
+    Reg::registerButton(registry, prefix + "tabStandard", standardTab.get(),
+                        clickTarget(*this, &AlgorithmTabsPanel::standardTab), {});
+    Reg::registerButton(registry, prefix + "tabEnhanced", enhancedTab.get(),
+                        clickTarget(*this, &AlgorithmTabsPanel::enhancedTab), {});
+}
+
+DeviceOverlayPanel::DeviceOverlayPanel()
+{
+    setVisible(false);
+    closeButton = std::make_unique<HorizontalButton>("CLOSE");
+    closeButton->setClickingTogglesState(false);
+    closeButton->onClick = [safe = juce::Component::SafePointer<DeviceOverlayPanel>(this)] {
+        if (auto* overlay = safe.getComponent())
+            overlay->hide();
+    };
+    persistToggle = std::make_unique<HorizontalButton>("REMEMBER");
+    persistToggle->setClickingTogglesState(true);
+    content = std::make_unique<juce::Component>();
+    addAndMakeVisible(*content);
+    content->addAndMakeVisible(*closeButton);
+    content->addAndMakeVisible(*persistToggle);
+}
+
+DeviceOverlayPanel::~DeviceOverlayPanel()
+{
+    stopTimer();
+    closeButton->onClick = nullptr;
+}
+
+void DeviceOverlayPanel::show()
+{
+    shown = true;
+    contentArmed = true;
+    setVisible(true);
+    if (content != nullptr)
+        content->setVisible(true);
+    opacityAtStart = opacity;
+    animationStartMs = clock();
+    startTimer(8);
+    toFront(false);
+}
+
+void DeviceOverlayPanel::hide()
+{
+    if (!shown && opacity <= 0.0f)
+        return;
+    shown = false;
+    if (content != nullptr)
+        content->setVisible(false);
+    contentArmed = false;
+    opacityAtStart = opacity;
+    animationStartMs = clock();
+    startTimer(8);
+}
+
+void DeviceOverlayPanel::timerCallback()
+{
+    const float t = juce::jlimit(0.0f, 1.0f, static_cast<float>(clock() - animationStartMs) / static_cast<float>(fadeMs));
+    opacity = shown ? opacityAtStart + (1.0f - opacityAtStart) * t : opacityAtStart * (1.0f - t);
+    if (t >= 1.0f)
+    {
+        stopTimer();
+        if (!shown)
+            setVisible(false);
+    }
+    repaint();
+}
+
+void DeviceOverlayPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    namespace Reg = LegacyDemoRegistration;
+    const juce::Component::SafePointer<DeviceOverlayPanel> safe(this);
+    Reg::registerButton(registry, "button.device.close", closeButton.get(), clickTarget(*this, &DeviceOverlayPanel::closeButton), {});
+    Reg::registerGetSet(
+        registry, "toggle.device.persist", persistToggle.get(),
+        [safe]() -> juce::var {
+            auto* overlay = safe.getComponent();
+            return overlay != nullptr && overlay->persistToggle != nullptr && overlay->persistToggle->getToggleState();
+        },
+        [safe](const juce::var& value) {
+            if (auto* overlay = safe.getComponent(); overlay != nullptr && overlay->persistToggle != nullptr)
+                overlay->persistToggle->setToggleState(static_cast<bool>(value), juce::sendNotificationSync);
+        },
+        {}, "toggle");
+}
+
+void DeviceOverlayPanel::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black.withAlpha(0.6f * opacity));
+}
+
+void DeviceOverlayPanel::resized()
+{
+    if (content == nullptr)
+        return;
+    content->setBounds(getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth(), 360), juce::jmin(getHeight(), 120)));
+    closeButton->setBounds(10, 10, 120, 32);
+    persistToggle->setBounds(140, 10, 140, 32);
+}

@@ -1,0 +1,703 @@
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
+
+#include "assistant/overlay/AIOverlayPanel.h"
+#include "common/LocaleManager.h"
+#include "desktop/PostDSPEQPanel.h"
+#include "desktop/RightSlidePanelHost.h"
+#include "desktop/TopBarPanel.h"
+#include "hearing/browser/ConvolutionPanel.h"
+#include "mobile/library/LibraryPanel.h"
+#include "mobile/sync/SyncPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "settings/OptimizationDataPanel.h"
+#include "settings/SettingsGeneralPanel.h"
+#include "settings/devices/AudioSettingsDrawerPanel.h"
+#include "ui/demo/TargetRegistry.h"
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
+using Editor = ONYRLimiterAudioProcessorEditorV2;
+
+template <typename Panel>
+void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
+{
+    if (panel == nullptr || !showing)
+        return;
+    panel->hide();
+    if (tab != nullptr)
+        tab->setToggleState(false, juce::dontSendNotification);
+}
+} // namespace
+
+template <typename Call>
+bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->hasStopMessageBeenSent())
+        return true;
+    juce::MessageManager::callAsync([safe = SafeEditor(this), call] {
+        if (auto* editor = safe.getComponent())
+            call(*editor);
+    });
+    return true;
+}
+
+juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
+{
+    static const char* texts[] = {"input", "hearing_correction", "limiter", "crossfeed",
+                                  "corrective_eq", "macro", "graphs", "essentials"};
+    return route >= 0 && route <= 7 ? texts[route] : "graphs";
+}
+
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelFactory& ONYRLimiterAudioProcessorEditorV2::playerPanelFactory()
+{
+    static PlayerPanelFactory factory;
+    return factory;
+}
+
+ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
+    : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.getMainTree())
+{
+    setOpaque(true);
+    LocaleManager::getInstance().addLocaleListener(this);
+    topBar = std::make_unique<TopBarPanel>(processor, &parameters);
+    topBar->onAudioSettingsRequested = [safe = SafeEditor(this)] {
+        if (auto* editor = safe.getComponent())
+            editor->openAudioSettingsDrawer();
+    };
+    topBar->onAudioSettingsClosed = [safe = SafeEditor(this)] {
+        if (auto* editor = safe.getComponent())
+            editor->hideAudioSettingsDrawer();
+    };
+    navigationPlayer = std::make_unique<NavigationPlayerPanel>();
+    verticalTabBar = std::make_unique<VerticalTabBar>();
+    navigationPanel = std::make_unique<NavigationPanel>();
+    meterContainer = std::make_unique<MeterContainerWithSliders>();
+    meterRow = std::make_unique<MeterRowWithSliders>();
+    limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
+    graphsPanel = std::make_unique<WorkspacePanel>("GRAPHS");
+    waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
+    macroGraphPanel = std::make_unique<MacroGraphPanel>();
+    macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
+    macroVisualizationPanel = std::make_unique<WorkspacePanel>("MACRO VISUALISATION");
+    macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
+    macroKnobPanel = std::make_unique<MacroCurveEditor>();
+    crossfeedPanel = std::make_unique<WorkspacePanel>("CROSSFEED");
+    if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
+        postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
+                                                          &processor.displaySampleRings[1]);
+    if (auto* correctionTree = processor.getConvolutionTree())
+        convolutionPanel = std::make_unique<ConvolutionPanel>(*correctionTree, parameters, nullptr,
+                                                              processor.getConvolutionProcessor());
+    libraryPanel = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::drawer);
+    aiOverlay = std::make_unique<AIOverlayPanel>(parameters);
+    syncPanel = std::make_unique<SyncPanel>(parameters);
+    if (auto& factory = playerPanelFactory())
+        audioPlayerPanel = factory(processor);
+    deviceOverlay = std::make_unique<DeviceOverlayPanel>();
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
+                               verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
+                               static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
+        addAndMakeVisible(*c);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
+                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
+                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
+                               static_cast<juce::Component*>(deviceOverlay.get())})
+        if (c != nullptr)
+        {
+            addChildComponent(*c);
+            c->setVisible(false);
+        }
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
+                               static_cast<juce::Component*>(syncPanel.get())})
+        addChildComponent(*c);
+    addAndMakeVisible(*topBar);
+    setSize(1280, 800);
+    refreshMeterViews();
+}
+
+ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
+                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+        if (host != nullptr)
+        {
+            host->onShown = nullptr;
+            host->onHidden = nullptr;
+        }
+    if (topBar != nullptr)
+    {
+        topBar->onAudioSettingsRequested = nullptr;
+        topBar->onAudioSettingsClosed = nullptr;
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::writeNav(const char* id, bool on)
+{
+    if (auto* parameter = parameters.getParameter(id))
+        parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
+}
+
+bool ONYRLimiterAudioProcessorEditorV2::navOn(const char* id) const
+{
+    if (auto* raw = parameters.getRawParameterValue(id))
+        return raw->load() > 0.5f;
+    return false;
+}
+
+void ONYRLimiterAudioProcessorEditorV2::applyOverlayRouteRule()
+{
+    const bool covers = (activeMainRoute == MainRoute::Essentials && essentialsPanelOpen)
+                        || (activeMainRoute == MainRoute::Graphs && graphsOpen)
+                        || (activeMainRoute == MainRoute::Macro && macroPanelOpen);
+    if (covers && !metersAutoHidden)
+    {
+        meterVisibleBeforeAutoHide = meterContainerVisible;
+        metersAutoHidden = true;
+        if (meterContainerVisible)
+            setMeterContainerVisible(false);
+    }
+    else if (!covers && metersAutoHidden)
+    {
+        metersAutoHidden = false;
+        if (meterVisibleBeforeAutoHide != meterContainerVisible)
+            setMeterContainerVisible(meterVisibleBeforeAutoHide);
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setActiveMainRoute(MainRoute route)
+{
+    if (postIfNeeded([route](Editor& e) { e.setActiveMainRoute(route); }))
+        return;
+    activeMainRoute = route;
+    if (route != MainRoute::Graphs)
+    {
+        graphsOpen = false;
+        if (graphsPanel != nullptr)
+            graphsPanel->setVisible(false);
+        if (navigationPanel != nullptr)
+            navigationPanel->graphsCard.setToggleState(false, juce::dontSendNotification);
+    }
+    if (route != MainRoute::Limiter && navigationPanel != nullptr)
+        navigationPanel->limiterCard.setToggleState(false, juce::dontSendNotification);
+    if (route != MainRoute::Essentials)
+    {
+        essentialsPanelOpen = false;
+        if (essentialsPanel != nullptr)
+            essentialsPanel->setVisible(false);
+        if (navigationPanel != nullptr)
+            navigationPanel->essentialsCard.setToggleState(false, juce::dontSendNotification);
+    }
+    if (route != MainRoute::Input)
+    {
+        if (navigationPanel != nullptr)
+            navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
+        writeNav("nav5_button", false);
+    }
+    writeNav("nav1_button", route == MainRoute::Graphs);
+    writeNav("nav2_button", route == MainRoute::Limiter);
+    applyOverlayRouteRule();
+    if (persistMainRoute)
+        parameters.state.setProperty("ui_editor_last_main_route", persistedTextFor(static_cast<int>(route)), nullptr);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::refreshMeterViews()
+{
+    const bool rowShown = meterContainerVisible && meterRowFromDrive;
+    const bool containerShown = meterContainerVisible && !meterRowFromDrive;
+    if (meterRow != nullptr)
+    {
+        meterRow->setVisible(rowShown);
+        for (auto& section : meterRow->sections)
+            section->updatesEnabled = rowShown && !metersPaused;
+    }
+    if (meterContainer != nullptr)
+    {
+        meterContainer->setVisible(containerShown);
+        for (auto& section : meterContainer->sections)
+            section->updatesEnabled = containerShown && !metersPaused;
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::refreshPanels(NavigationCardButton* card, bool on, bool withEssentials)
+{
+    if (waveformContainer != nullptr)
+        waveformContainer->setVisible(!(adaptGainInOpen || macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen
+                                        || postDspEqPanelOpen || (withEssentials && essentialsPanelOpen)));
+    refreshMeterViews();
+    if (card != nullptr)
+        card->setToggleState(on, juce::dontSendNotification);
+    resized();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setMeterContainerVisible(bool visible)
+{
+    meterContainerVisible = visible;
+    refreshMeterViews();
+    if (navigationPanel != nullptr)
+        navigationPanel->metersCard.setToggleState(visible, juce::dontSendNotification);
+    resized();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setCrossfeedPanelVisible(bool open)
+{
+    if (postIfNeeded([open](Editor& e) { e.setCrossfeedPanelVisible(open); }))
+        return;
+    if (open && crossfeedPanel != nullptr)
+        setActiveMainRoute(MainRoute::Crossfeed);
+    crossfeedPanelOpen = open && crossfeedPanel != nullptr;
+    if (crossfeedPanel != nullptr)
+        crossfeedPanel->setVisible(crossfeedPanelOpen);
+    refreshPanels(navigationPanel != nullptr ? &navigationPanel->crossfeedCard : nullptr, crossfeedPanelOpen);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setPostDSPEQPanelVisible(bool open)
+{
+    postDspEqPanelOpen = open && postDspEqPanel != nullptr;
+    if (postDspEqPanelOpen)
+        setActiveMainRoute(MainRoute::CorrectiveEq);
+    if (postDspEqPanel != nullptr)
+        postDspEqPanel->setVisible(postDspEqPanelOpen);
+    refreshPanels(navigationPanel != nullptr ? &navigationPanel->postDspEqCard : nullptr, postDspEqPanelOpen);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setConvolutionPanelVisible(bool open)
+{
+    convolutionPanelOpen = open;
+    if (open)
+        setActiveMainRoute(MainRoute::HearingCorrection);
+    if (convolutionPanel != nullptr)
+        convolutionPanel->setVisible(open);
+    refreshPanels(navigationPanel != nullptr ? &navigationPanel->convolutionCard : nullptr, open);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setMacroPanelVisible(bool)
+{
+    macroPanelOpen = false;
+    if (activeMainRoute == MainRoute::Macro)
+        setActiveMainRoute(MainRoute::Input);
+    applyOverlayRouteRule();
+    for (auto* panel : std::initializer_list<juce::Component*>{macroGraphPanel.get(), macroDesktopPanel.get(),
+                                                               macroVisualizationPanel.get(), macroSelectorPanel.get(),
+                                                               macroKnobPanel.get()})
+        if (panel != nullptr)
+            panel->setVisible(false);
+    if (limiterSlotPanel != nullptr)
+        limiterSlotPanel->setVisible(limiterSlotOpen);
+    refreshPanels(navigationPanel != nullptr ? &navigationPanel->macroCard : nullptr, false);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
+{
+    adaptGainInOpen = false;
+    if (waveformContainer != nullptr)
+    {
+        waveformContainer->setVisible(!(macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen || postDspEqPanelOpen));
+        if (auto* overlay = waveformContainer->overlay.get())
+        {
+            overlay->collapsed = true;
+            overlay->evidenceShown = false;
+            overlay->setVisible(false);
+            overlay->repaint();
+        }
+        waveformContainer->repaint();
+    }
+    refreshMeterViews();
+    if (navigationPanel != nullptr)
+        navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
+    writeNav("nav5_button", false);
+    resized();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
+{
+    adaptGainInOpen = false;
+    setConvolutionPanelVisible(false);
+    setCrossfeedPanelVisible(false);
+    setPostDSPEQPanelVisible(false);
+    writeNav("nav9_button", false);
+    writeNav("nav10_button", false);
+    writeNav("nav11_button", false);
+    setMacroPanelVisible(false);
+    if (waveformContainer != nullptr)
+    {
+        waveformContainer->setVisible(true);
+        if (auto* parameter = waveformContainer->tree.getParameter("waveformON"))
+            parameter->setValueNotifyingHost(1.0f);
+        waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
+        if (auto* overlay = waveformContainer->overlay.get())
+        {
+            overlay->collapsed = false;
+            overlay->evidenceShown = true;
+            overlay->setVisible(true);
+            overlay->repaint();
+        }
+        waveformContainer->repaint();
+    }
+    if (navigationPanel != nullptr)
+        navigationPanel->inputCard.setToggleState(true, juce::dontSendNotification);
+    writeNav("nav5_button", true);
+    setActiveMainRoute(MainRoute::Input);
+    resized();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::enforceOverlayZOrder(bool)
+{
+    auto raise = [](juce::Component* c) {
+        if (c != nullptr && c->isVisible())
+            c->toFront(false);
+    };
+    raise(libraryPanel.get());
+    if (topBar != nullptr)
+        topBar->toFront(false);
+    raise(aiOverlay.get());
+    raise(syncPanel.get());
+    raise(audioPlayerPanel.get());
+    if (topBar != nullptr)
+        topBar->toFront(false);
+    raise(deviceOverlay.get());
+    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
+                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+        raise(host);
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideAccountPanelPopup()
+{
+    if (postIfNeeded([](Editor& e) { e.hideAccountPanelPopup(); }))
+        return;
+    if (accountPopupHost != nullptr)
+        accountPopupHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideColorPanelPopup()
+{
+    if (postIfNeeded([](Editor& e) { e.hideColorPanelPopup(); }))
+        return;
+    if (colourPopupHost != nullptr)
+        colourPopupHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideAudioSettingsDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.hideAudioSettingsDrawer(); }))
+        return;
+    if (audioSettingsDrawer != nullptr)
+        audioSettingsDrawer->prepareToHide();
+    if (topBar != nullptr)
+        topBar->setAudioSettingsButtonToggled(false);
+    if (audioSettingsDrawerHost != nullptr)
+        audioSettingsDrawerHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideOptimizationDataDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.hideOptimizationDataDrawer(); }))
+        return;
+    if (navOn("nav4_button"))
+        writeNav("nav4_button", false);
+    if (optimizationDataDrawerHost != nullptr)
+        optimizationDataDrawerHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideSettingsGeneralDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.hideSettingsGeneralDrawer(); }))
+        return;
+    if (settingsGeneralDrawerHost != nullptr)
+        settingsGeneralDrawerHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::hideInboxDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.hideInboxDrawer(); }))
+        return;
+    if (inboxDrawerHost != nullptr)
+        inboxDrawerHost->hide();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::closeOverlaysForDrawer()
+{
+    hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(),
+                    verticalTabBar != nullptr ? &verticalTabBar->assistantTab : nullptr);
+    hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(),
+                    verticalTabBar != nullptr ? &verticalTabBar->syncTab : nullptr);
+    hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
+                    verticalTabBar != nullptr ? &verticalTabBar->deviceTab : nullptr);
+    if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
+        audioPlayerPanel->setVisible(false);
+    if (navigationPlayer != nullptr)
+        navigationPlayer->playerCard.setToggleState(false, juce::dontSendNotification);
+    enforceOverlayZOrder();
+    if (libraryPanel != nullptr && libraryPanel->isPanelShown())
+        libraryPanel->hide();
+}
+
+std::unique_ptr<RightSlidePanelHost> ONYRLimiterAudioProcessorEditorV2::makeHost(std::function<void()> onShown,
+                                                                                  std::function<void()> onHidden)
+{
+    auto host = std::make_unique<RightSlidePanelHost>();
+    host->topInset = 40;
+    host->panelWidth = 420;
+    host->onShown = std::move(onShown);
+    host->onHidden = std::move(onHidden);
+    return host;
+}
+
+void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.openSettingsGeneralDrawer(); }))
+        return;
+    hideAccountPanelPopup();
+    hideColorPanelPopup();
+    hideAudioSettingsDrawer();
+    hideOptimizationDataDrawer();
+    hideInboxDrawer();
+    closeOverlaysForDrawer();
+    if (settingsGeneralDrawerHost == nullptr)
+    {
+        auto raise = [safe = SafeEditor(this)] {
+            if (auto* editor = safe.getComponent())
+                editor->enforceOverlayZOrder();
+        };
+        settingsGeneralDrawerHost = makeHost(raise, raise);
+        auto panel = std::make_unique<SettingsGeneralPanel>(parameters);
+        settingsGeneralPanel = panel.get();
+        panel->onCloseRequested = [safe = SafeEditor(this)] {
+            if (auto* editor = safe.getComponent())
+                editor->hideSettingsGeneralDrawer();
+        };
+        settingsGeneralDrawerHost->setContent(std::move(panel));
+        addChildComponent(*settingsGeneralDrawerHost);
+        if (targetRegistry != nullptr)
+            settingsGeneralPanel->registerDemoTargets(*targetRegistry);
+    }
+    if (settingsGeneralDrawerHost != nullptr && settingsGeneralPanel != nullptr)
+    {
+        settingsGeneralDrawerHost->applyGeometry();
+        settingsGeneralDrawerHost->show();
+        enforceOverlayZOrder();
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.openOptimizationDataDrawer(); }))
+        return;
+    hideAccountPanelPopup();
+    hideColorPanelPopup();
+    hideAudioSettingsDrawer();
+    hideSettingsGeneralDrawer();
+    hideInboxDrawer();
+    closeOverlaysForDrawer();
+    // The drawer covers the graphs workspace: it is closed for the time the figures show.
+    graphsOpen = false;
+    if (graphsPanel != nullptr)
+        graphsPanel->setVisible(false);
+    resized();
+    if (!navOn("nav4_button"))
+        writeNav("nav4_button", true);
+    if (optimizationDataDrawerHost == nullptr)
+    {
+        const auto safe = SafeEditor(this);
+        optimizationDataDrawerHost = makeHost(
+            [safe] {
+                if (auto* editor = safe.getComponent())
+                {
+                    if (editor->parameters.getParameter("nav4_button") != nullptr && !editor->navOn("nav4_button"))
+                        editor->writeNav("nav4_button", true);
+                    editor->enforceOverlayZOrder();
+                }
+            },
+            [safe] {
+                if (auto* editor = safe.getComponent())
+                {
+                    if (editor->navOn("nav4_button"))
+                        editor->writeNav("nav4_button", false);
+                    editor->enforceOverlayZOrder();
+                }
+            });
+        auto drawer = std::make_unique<OptimizationDataPanel>(parameters, processor);
+        optimizationDataPanel = drawer.get();
+        drawer->onCloseRequested = [safe] {
+            if (auto* editor = safe.getComponent())
+                editor->hideOptimizationDataDrawer();
+        };
+        optimizationDataDrawerHost->setContent(std::move(drawer));
+        addChildComponent(*optimizationDataDrawerHost);
+        if (targetRegistry != nullptr)
+            optimizationDataPanel->registerDemoTargets(*targetRegistry);
+    }
+    if (optimizationDataDrawerHost != nullptr && optimizationDataPanel != nullptr)
+    {
+        optimizationDataDrawerHost->applyGeometry();
+        optimizationDataDrawerHost->show();
+        optimizationDataPanel->prepareToShow();
+        enforceOverlayZOrder();
+    }
+    else if (navOn("nav4_button"))
+    {
+        writeNav("nav4_button", false);
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
+{
+    if (postIfNeeded([](Editor& e) { e.openAudioSettingsDrawer(); }))
+        return;
+    hideAccountPanelPopup();
+    hideColorPanelPopup();
+    hideOptimizationDataDrawer();
+    hideSettingsGeneralDrawer();
+    hideInboxDrawer();
+    closeOverlaysForDrawer();
+    if (audioSettingsDrawerHost == nullptr)
+    {
+        const auto safe = SafeEditor(this);
+        audioSettingsDrawerHost = makeHost(
+            [safe] {
+                if (auto* editor = safe.getComponent())
+                {
+                    if (editor->topBar != nullptr)
+                        editor->topBar->setAudioSettingsButtonToggled(true);
+                    editor->enforceOverlayZOrder();
+                }
+            },
+            [safe] {
+                if (auto* editor = safe.getComponent())
+                {
+                    if (editor->audioSettingsDrawer != nullptr)
+                        editor->audioSettingsDrawer->prepareToHide();
+                    if (editor->topBar != nullptr)
+                        editor->topBar->setAudioSettingsButtonToggled(false);
+                    editor->enforceOverlayZOrder();
+                }
+            });
+        auto drawer = std::make_unique<AudioSettingsDrawerPanel>(parameters);
+        audioSettingsDrawer = drawer.get();
+        drawer->onCloseRequested = [safe] {
+            if (auto* editor = safe.getComponent())
+                editor->hideAudioSettingsDrawer();
+        };
+        audioSettingsDrawerHost->setContent(std::move(drawer));
+        addChildComponent(*audioSettingsDrawerHost);
+        if (targetRegistry != nullptr)
+            audioSettingsDrawer->registerDemoTargets(*targetRegistry);
+    }
+    if (audioSettingsDrawerHost != nullptr && audioSettingsDrawer != nullptr)
+    {
+        audioSettingsDrawerHost->applyGeometry();
+        if (topBar != nullptr)
+            topBar->setAudioSettingsButtonToggled(true);
+        audioSettingsDrawerHost->show();
+        audioSettingsDrawer->prepareToShow();
+        enforceOverlayZOrder();
+    }
+}
+
+void ONYRLimiterAudioProcessorEditorV2::registerDemoTargets(TargetRegistry& registry)
+{
+    targetRegistry = &registry;
+    if (topBar != nullptr)
+        topBar->registerDemoTargets(registry);
+    if (postDspEqPanel != nullptr)
+        postDspEqPanel->registerDemoTargets(registry);
+    if (settingsGeneralPanel != nullptr)
+        settingsGeneralPanel->registerDemoTargets(registry);
+    if (optimizationDataPanel != nullptr)
+        optimizationDataPanel->registerDemoTargets(registry);
+    if (limiterSlotPanel != nullptr)
+        limiterSlotPanel->registerDemoTargets(registry);
+    if (macroGraphPanel != nullptr)
+        macroGraphPanel->registerDemoTargets(registry);
+    if (macroDesktopPanel != nullptr)
+        macroDesktopPanel->registerDemoTargets(registry);
+    if (macroSelectorPanel != nullptr)
+        macroSelectorPanel->registerDemoTargets(registry);
+    if (macroKnobPanel != nullptr)
+        macroKnobPanel->registerDemoTargets(registry);
+    if (deviceOverlay != nullptr)
+        deviceOverlay->registerDemoTargets(registry);
+    if (meterContainer != nullptr)
+        meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
+    if (meterRow != nullptr)
+        meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
+}
+
+void ONYRLimiterAudioProcessorEditorV2::resized()
+{
+    auto area = getLocalBounds();
+    if (topBar != nullptr)
+        topBar->setBounds(area.removeFromTop(juce::jmin(area.getHeight(), 40)));
+    auto column = area.removeFromLeft(juce::jmin(area.getWidth(), 220)).reduced(8);
+    auto tabs = area.removeFromRight(juce::jmin(area.getWidth(), 96)).reduced(6);
+    if (verticalTabBar != nullptr)
+        verticalTabBar->setBounds(tabs);
+    if (navigationPlayer != nullptr)
+        navigationPlayer->setBounds(column.removeFromBottom(juce::jmin(column.getHeight(), 48)));
+    if (navigationPanel != nullptr)
+        navigationPanel->setBounds(column.withTrimmedBottom(8));
+    auto workspace = area.reduced(8);
+    if (meterContainer != nullptr && meterContainer->isVisible())
+        meterContainer->setBounds(workspace.removeFromRight(juce::jmin(workspace.getWidth(), 200)));
+    if (meterRow != nullptr && meterRow->isVisible())
+        meterRow->setBounds(workspace.removeFromBottom(juce::jmin(workspace.getHeight(), 60)));
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()),
+                               static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
+                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
+                               static_cast<juce::Component*>(postDspEqPanel.get()),
+                               static_cast<juce::Component*>(convolutionPanel.get()), essentialsPanel.get()})
+        if (c != nullptr)
+            c->setBounds(workspace);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
+                               static_cast<juce::Component*>(syncPanel.get()), audioPlayerPanel.get(),
+                               static_cast<juce::Component*>(deviceOverlay.get())})
+        if (c != nullptr)
+            c->setBounds(getLocalBounds().withTrimmedTop(40));
+    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
+                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+        if (host != nullptr)
+            host->applyGeometry();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::localeChanged()
+{
+    if (postIfNeeded([](Editor& e) { e.localeChanged(); }))
+        return;
+    if (navigationPanel != nullptr)
+        navigationPanel->relabel();
+    if (verticalTabBar != nullptr)
+        verticalTabBar->relabel();
+    if (navigationPlayer != nullptr)
+        navigationPlayer->relabel();
+    const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto title = LocaleManager::getInstance().getString(meterKeys[i]);
+        if (meterContainer != nullptr)
+            meterContainer->sections[static_cast<size_t>(i)]->titleText = title;
+        if (meterRow != nullptr)
+            meterRow->sections[static_cast<size_t>(i)]->titleText = title;
+    }
+    if (topBar != nullptr)
+    {
+        const auto bypass = LocaleManager::getInstance().getString("desktop_topbar_bypass");
+        const auto preset = LocaleManager::getInstance().getString("desktop_topbar_preset");
+        topBar->bypassButton->setStateTexts(bypass, bypass);
+        topBar->presetControl->setStateTexts(preset, preset);
+    }
+    repaint();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::paint(juce::Graphics& g)
+{
+    g.fillAll(TemplateConstantsV2::CorePalette::DARK_PURPLE_BLACK);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The advanced desktop editor: a top bar, the navigation column with the player entry and the tab
+// column, two meter views, the waveform view and the module panels (limiter slot, hearing
+// correction, crossfeed, post-DSP EQ, macro workspace), the overlays (library, assistant, sync,
+// music player, device) and the right-side drawers (general settings, audio settings, performance
+// data, account, colour theme, inbox), each in its own slide host made on first use and kept.
+//
+// The main route decides which workspace view is active and which navigation cards are lit; it
+// mirrors the navigation parameters "nav1_button" to "nav11_button" and is kept in the state
+// property "ui_editor_last_main_route" while persistMainRoute is set. One drawer is open at a
+// time; enforceOverlayZOrder keeps the drawers above the overlays and the top bar above the
+// library and the player.
+//
+// Message thread. The route switch, the crossfeed switch and the drawer openers and closers may
+// be called from any thread: they post themselves there while the editor exists.
+
+#include "common/LocaleListener.h"
+#include "desktop/EditorPanels.h"
+#include "desktop/MeterSections.h"
+#include "desktop/ModulePanels.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class AIOverlayPanel;
+class AudioSettingsDrawerPanel;
+class ConvolutionPanel;
+class LibraryPanel;
+class ONYRLimiterAudioProcessor;
+class OptimizationDataPanel;
+class PostDSPEQPanel;
+class RightSlidePanelHost;
+class SettingsGeneralPanel;
+class SyncPanel;
+class TargetRegistry;
+class TopBarPanel;
+
+class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor, private LocaleListener
+{
+public:
+    enum class MainRoute : int
+    {
+        Input = 0,
+        HearingCorrection = 1,
+        Limiter = 2,
+        Crossfeed = 3,
+        CorrectiveEq = 4,
+        Macro = 5,
+        Graphs = 6,
+        Essentials = 7
+    };
+
+    /** The persisted text of a route; a value outside 0 to 7 is "graphs". */
+    static juce::String persistedTextFor(int route);
+
+    /** The desktop music player overlay, installed by the layer that builds it (none here). */
+    using PlayerPanelFactory = std::function<std::unique_ptr<juce::Component>(ONYRLimiterAudioProcessor&)>;
+    static PlayerPanelFactory& playerPanelFactory();
+
+    explicit ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& processor);
+    ~ONYRLimiterAudioProcessorEditorV2() override;
+
+    void setActiveMainRoute(MainRoute route);
+    void setMeterContainerVisible(bool visible);
+    void setAdaptGainInPanelVisible(bool visible);
+    void setCrossfeedPanelVisible(bool open);
+    void setPostDSPEQPanelVisible(bool open);
+    void setConvolutionPanelVisible(bool open);
+    void setMacroPanelVisible(bool visible);
+    void openWaveformAdaptInput();
+    void enforceOverlayZOrder(bool unused = false);
+
+    void hideAccountPanelPopup();
+    void hideColorPanelPopup();
+    void hideAudioSettingsDrawer();
+    void hideOptimizationDataDrawer();
+    void hideSettingsGeneralDrawer();
+    void hideInboxDrawer();
+    void openSettingsGeneralDrawer();
+    void openOptimizationDataDrawer();
+    void openAudioSettingsDrawer();
+
+    /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
+        EQ panel. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    /** Relabels the navigation column, the tabs, the player entry and the meters. */
+    void localeChanged() override;
+
+    ONYRLimiterAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+
+    std::unique_ptr<TopBarPanel> topBar;
+    std::unique_ptr<NavigationPlayerPanel> navigationPlayer;
+    std::unique_ptr<VerticalTabBar> verticalTabBar;
+    std::unique_ptr<NavigationPanel> navigationPanel;
+    std::unique_ptr<MeterContainerWithSliders> meterContainer;
+    std::unique_ptr<MeterRowWithSliders> meterRow;
+    std::unique_ptr<LimiterSlotPanel> limiterSlotPanel;
+    std::unique_ptr<WorkspacePanel> graphsPanel;
+    std::unique_ptr<WaveformContainer> waveformContainer;
+    std::unique_ptr<MacroGraphPanel> macroGraphPanel;
+    std::unique_ptr<MacroDesktopPanel> macroDesktopPanel;
+    std::unique_ptr<WorkspacePanel> macroVisualizationPanel;
+    std::unique_ptr<MacroPresetSelectorPanel> macroSelectorPanel;
+    std::unique_ptr<MacroCurveEditor> macroKnobPanel;
+    std::unique_ptr<WorkspacePanel> crossfeedPanel;
+    std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
+    std::unique_ptr<ConvolutionPanel> convolutionPanel;
+    std::unique_ptr<juce::Component> essentialsPanel;
+    std::unique_ptr<LibraryPanel> libraryPanel;
+    std::unique_ptr<AIOverlayPanel> aiOverlay;
+    std::unique_ptr<SyncPanel> syncPanel;
+    std::unique_ptr<juce::Component> audioPlayerPanel;
+    std::unique_ptr<DeviceOverlayPanel> deviceOverlay;
+    std::unique_ptr<RightSlidePanelHost> accountPopupHost, colourPopupHost, audioSettingsDrawerHost,
+        settingsGeneralDrawerHost, optimizationDataDrawerHost, inboxDrawerHost;
+    AudioSettingsDrawerPanel* audioSettingsDrawer = nullptr;
+    SettingsGeneralPanel* settingsGeneralPanel = nullptr;
+    OptimizationDataPanel* optimizationDataPanel = nullptr;
+    TargetRegistry* targetRegistry = nullptr;
+
+    MainRoute activeMainRoute = MainRoute::Input;
+    bool graphsOpen = false;
+    bool limiterSlotOpen = false;
+    bool adaptGainInOpen = false;
+    bool macroPanelOpen = false;
+    bool crossfeedPanelOpen = false;
+    bool convolutionPanelOpen = false;
+    bool postDspEqPanelOpen = false;
+    bool essentialsPanelOpen = false;
+    bool meterContainerVisible = false;
+    bool meterRowFromDrive = false;
+    bool metersPaused = false;
+    bool metersAutoHidden = false;
+    bool meterVisibleBeforeAutoHide = false;
+    bool persistMainRoute = false;
+    bool essentialsTourScheduled = false;
+
+private:
+    void writeNav(const char* id, bool on);
+    bool navOn(const char* id) const;
+    void applyOverlayRouteRule();
+    void refreshMeterViews();
+    void refreshPanels(NavigationCardButton* card, bool on, bool withEssentials = false);
+    void closeOverlaysForDrawer();
+    std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
+    template <typename Call>
+    bool postIfNeeded(Call call);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ONYRLimiterAudioProcessorEditorV2)
+};

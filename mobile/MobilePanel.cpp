@@ -1,0 +1,427 @@
+#include "mobile/MobilePanel.h"
+
+#include "account/InboxLauncher.h"
+#include "assistant/overlay/AIOverlayPanel.h"
+#include "common/LocaleManager.h"
+#include "mobile/MobileAccountDrawerPanel.h"
+#include "mobile/MobilePreviewContent.h"
+#include "mobile/MobileScrollHost.h"
+#include "mobile/MobileSlideDrawerHost.h"
+#include "mobile/MobileTabBarPanel.h"
+#include "mobile/MobileTopBarPanel.h"
+#include "mobile/chrome/MobileHearingContentView.h"
+#include "mobile/chrome/MobileStagePanel.h"
+#include "mobile/devices/MobileDevicesContentView.h"
+#include "mobile/sync/SyncPanel.h"
+#include "net/ClientDeviceId.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
+#include "net/cloud/MoodPresetGenerator.h"
+#include "player/mobile/MobileLibraryLandingPanel.h"
+#include "player/mobile/MobilePlayerContentView.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "settings/devices/MobileAudioDevicesPanel.h"
+#include "ui/theme/ColorPanel.h"
+#include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/MobileBottomSafeArea.h"
+#include "ui/widgets/MobileTopSafeArea.h"
+
+namespace
+{
+const juce::Identifier playerExpandedId { "player_expanded" };
+} // namespace
+
+MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& owner)
+    : valueTreeState(tree), processor(owner)
+{
+    LocaleManager::getInstance().addLocaleListener(this);
+    const auto safe = juce::Component::SafePointer<MobilePanel>(this);
+
+    topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
+    topBar = std::make_unique<MobileTopBarPanel>(valueTreeState, processor);
+
+    if (auto& factory = MobileScrollHost::factory())
+        scrollPanel = factory(valueTreeState, processor);
+    if (scrollPanel != nullptr)
+        wireScrollHost();
+    else
+        scrollPlaceholder = std::make_unique<juce::Component>();
+
+    previewContent = std::make_unique<MobilePreviewContent>(processor, valueTreeState);
+    previewContent->setShowTabBar(false);
+    previewContent->setCompactNowPlaying(true);
+    previewContent->onAudioSettingsRequested = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->showMobileAudioDevicesPanel();
+    };
+    previewContent->onQueueRequested = [safe] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr)
+            return;
+        if (panel->tabBarPanel != nullptr)
+            panel->tabBarPanel->getTabBar().setSelectedTab(MobileTabBarComponent::Library);
+        panel->switchToTab(MobileTabBarComponent::Library);
+        if (panel->playerContentView != nullptr && panel->playerContentView->getLandingPanel().onQueue)
+            panel->playerContentView->getLandingPanel().onQueue(); // empties the back stack, queue tab first
+    };
+
+    tabBarPanel = std::make_unique<MobileTabBarPanel>();
+    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, &valueTreeState);
+
+    juce::Component& scrollRow = scrollPanel != nullptr ? scrollPanel->getComponent() : *scrollPlaceholder;
+    stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, scrollRow, *previewContent, *tabBarPanel, *bottomSafeArea);
+    for (juce::Component* row : { (juce::Component*) topSafeArea.get(), (juce::Component*) topBar.get(), &scrollRow,
+                                  (juce::Component*) previewContent.get(), (juce::Component*) tabBarPanel.get(),
+                                  (juce::Component*) bottomSafeArea.get() })
+        stage->addAndMakeVisible(row);
+    addAndMakeVisible(*stage);
+
+    // The library screen makes the player's state files exist before it builds its landing page.
+    playerContentView = std::make_unique<MobilePlayerContentView>(processor, valueTreeState);
+    if (scrollPanel != nullptr)
+        scrollPanel->setPlayerLibraryContentView(playerContentView.get());
+    playerContentView->showLanding();
+
+    devicesView = std::make_unique<MobileDevicesContentView>(valueTreeState);
+    devicesView->setShowCloseButton(true);
+    addChildComponent(*devicesView);
+    devicesView->onClose = [safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->devicesView->setVisible(false);
+            panel->topBar->setDevicesOverlayVisible(false);
+            panel->resized();
+        }
+    };
+    devicesView->onRegenerateMoodSlot = [safe](int slot, std::function<void(bool)> done) {
+        if (auto* panel = safe.getComponent())
+            panel->regenerateMoodSlot(slot, std::move(done));
+    };
+    devicesView->onActiveDeviceChanged = [safe](const juce::String&, const juce::String& name, bool local) {
+        // Any thread: the panel's own operation posts itself.
+        if (auto* panel = safe.getComponent())
+            panel->showActiveDevice(name, local);
+    };
+
+    hearingView = std::make_unique<MobileHearingContentView>();
+    addChildComponent(*hearingView);
+
+    slideDrawerHost = std::make_unique<MobileSlideDrawerHost>();
+    slideDrawerHost->onProgress = [safe](float) {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->resized();
+            panel->repaint();
+        }
+    };
+    slideDrawerHost->onClosed = [safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->hideColorPanel();
+            panel->hideSyncIfShowing();
+            panel->restorePlayerExpand();
+            panel->resized();
+            panel->repaint();
+        }
+    };
+    auto drawerPage = std::make_unique<MobileAccountDrawerPanel>(valueTreeState, processor);
+    accountDrawerPanel = drawerPage.get();
+    accountDrawerPanel->showSubView(MobileAccountContentView::account);
+    accountDrawerPanel->onCloseRequested = [safe] {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->slideDrawerHost != nullptr)
+        {
+            panel->hideColorPanel();
+            panel->hideSyncIfShowing();
+            panel->slideDrawerHost->hide();
+        }
+    };
+    accountDrawerPanel->onSubViewChanged = [safe](MobileAccountContentView::SubView) {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr)
+            return;
+        panel->hideColorPanel();
+        panel->hideSyncIfShowing();
+        if (panel->demoTargetRegistry != nullptr && panel->accountDrawerPanel != nullptr)
+        {
+            panel->accountDrawerPanel->getAccountTopBar().registerDemoTargets(*panel->demoTargetRegistry);
+            if (auto* content = panel->accountDrawerPanel->getContentView())
+                content->registerDemoTargets(*panel->demoTargetRegistry);
+        }
+    };
+    slideDrawerHost->setContent(std::move(drawerPage));
+    addChildComponent(*slideDrawerHost);
+    if (auto* content = accountDrawerPanel->getContentView())
+        if (auto* settings = content->getSettingsPanel())
+            settings->onColourThemeRequested = [safe] {
+                if (auto* panel = safe.getComponent())
+                    panel->showColorPanelOverlay();
+            };
+
+    if ((bool) valueTreeState.state.getProperty("force_volume_slider", false))
+        topSafeArea->setForceVolumeSlider(true);
+
+    aiOverlay = std::make_unique<AIOverlayPanel>(valueTreeState);
+    aiOverlay->embedded = true;
+    aiOverlay->setFrostedBackgroundDisabled(true);
+    aiOverlay->mainTree = &valueTreeState;
+    aiOverlay->correctionTree = processor.getConvolutionTree();
+    aiOverlay->crossfeedTree = processor.getCrossfeedTree();
+    aiOverlay->processor = &processor;
+    aiOverlay->setVisible(false);
+    addChildComponent(*aiOverlay);
+    aiOverlay->onCloseRequested = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->closeAssistantOverlay();
+    };
+
+    syncPanel = std::make_unique<SyncPanel>(valueTreeState);
+    syncPanel->setCompactMode(true);
+    syncPanelCompact = true;
+    syncPanel->setVisible(false);
+    addChildComponent(*syncPanel);
+    syncPanel->onCloseRequested = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->syncPanel->hide();
+    };
+    syncPanel->onSignInRequested = [safe] {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onSignInRequested)
+            panel->onSignInRequested();
+    };
+
+    mobileAudioDevicesPanel = std::make_unique<MobileAudioDevicesPanel>(valueTreeState);
+    mobileAudioDevicesPanel->setVisible(false);
+    addChildComponent(*mobileAudioDevicesPanel);
+    mobileAudioDevicesPanel->onClosed = [safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->restorePlayerExpand();
+            panel->refreshPlayerHomeReadinessSummaries();
+        }
+    };
+
+    setupNavigationCallbacks();
+    if (tabBarPanel != nullptr)
+        setupTabBarCallbacks();
+
+    playerExpanded = (bool) valueTreeState.state.getProperty(playerExpandedId, false);
+    valueTreeState.state.addListener(this);
+    showActiveDeviceFromState();
+
+    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.checkAndGenerateMoodPresetsIfNeeded(); }, false);
+    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.refreshPlayerHomeReadinessSummaries(); }, false);
+
+    switchToTab(tabBarPanel != nullptr ? (int) tabBarPanel->getTabBar().getSelectedTab() : 0);
+}
+
+void MobilePanel::wireScrollHost()
+{
+    const auto safe = juce::Component::SafePointer<MobilePanel>(this);
+    auto& host = *scrollPanel;
+    host.onPageChanged = [safe](int page) {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->scrollPanel != nullptr && panel->topBar != nullptr)
+            panel->topBar->setSoundCardTitle(panel->scrollPanel->getSoundPageTitle(page));
+    };
+    topBar->setSoundCardTitle(host.getSoundPageTitle(std::max(host.getCurrentPage(), 0)));
+    host.onSettingsRequested = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->showAccountDrawer(MobileAccountContentView::settings);
+    };
+    host.onAssistantButton = [safe] {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr)
+            return;
+        if (panel->aiOverlay != nullptr && panel->scrollPanel->isSheetOpen()
+            && panel->scrollPanel->getSheetGuest() == panel->aiOverlay.get())
+            panel->closeAssistantOverlay();
+        else
+            panel->openMobileAIPanel();
+    };
+    host.onAssistantRequest = [safe](const juce::String& text) {
+        if (auto* panel = safe.getComponent())
+            panel->sendAssistantRequest(text);
+    };
+    host.onOpenModule = [safe](int module) {
+        if (auto* panel = safe.getComponent())
+            panel->openSoundModule(module, true);
+    };
+    const auto openMain = [safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->openSoundModule(0, false);
+            if (panel->scrollPanel != nullptr)
+                panel->scrollPanel->openMainPanelSheet(true);
+        }
+    };
+    host.onOpenMainPanel = openMain;
+    host.onOpenLearn = [safe] {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenLearn)
+            panel->onOpenLearn();
+    };
+    const auto module = [safe](int index) {
+        return [safe, index] {
+            if (auto* panel = safe.getComponent())
+                panel->openSoundModule(index, false);
+        };
+    };
+    auto& home = host.homeNavigation;
+    home.hearingPersonalization = openMain;
+    home.crossfeed = module(4);
+    home.headphoneCorrection = module(5);
+    home.responseGraph = module(3);
+    home.adaptiveDrive = module(2);
+    home.hearingTest = [safe] {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenHearingTest)
+            panel->onOpenHearingTest();
+    };
+    home.learn = [safe] {
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenLearn)
+            panel->onOpenLearn();
+    };
+    home.account = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->showAccountDrawer(MobileAccountContentView::account);
+    };
+    home.assistant = [safe](int mode) {
+        auto* panel = safe.getComponent();
+        if (panel == nullptr)
+            return;
+        if (panel->aiOverlay != nullptr)
+        {
+            panel->aiOverlay->setMode(static_cast<AIPanelMode>(mode));
+            panel->openMobileAIPanel();
+        }
+        else if (panel->onToggleAssistant)
+            panel->onToggleAssistant();
+    };
+    home.audioSettings = [safe] {
+        if (auto* panel = safe.getComponent())
+            panel->showMobileAudioDevicesPanel();
+    };
+    host.onLibraryTabRequested = [safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            if (panel->tabBarPanel != nullptr)
+                panel->tabBarPanel->getTabBar().setSelectedTab(MobileTabBarComponent::Library);
+            panel->switchToTab(MobileTabBarComponent::Library);
+        }
+    };
+}
+
+void MobilePanel::showActiveDeviceFromState()
+{
+    const auto name = valueTreeState.state.getProperty("selected_device_name").toString();
+    const auto uuid = valueTreeState.state.getProperty("selected_device_uuid").toString();
+    if (name.isNotEmpty())
+        showActiveDevice(name, uuid == ClientDeviceId::getOrCreate());
+    else
+        showActiveDevice(juce::SystemStats::getComputerName(), true);
+}
+
+void MobilePanel::showActiveDevice(const juce::String& name, bool isLocal)
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](auto& panel) { panel.showActiveDevice(name, isLocal); }, false))
+        return;
+    if (scrollPanel != nullptr)
+        scrollPanel->setActiveDeviceName(name, isLocal);
+    if (topBar != nullptr)
+        topBar->setActiveDeviceName(name, isLocal);
+}
+
+void MobilePanel::regenerateMoodSlot(int slot, std::function<void(bool)> done)
+{
+    if (slot < 1 || slot > 3)
+    {
+        if (done)
+            done(false);
+        return;
+    }
+    MoodPresetGenerator::regenerateSlotAsync(slot, valueTreeState, processor.getConvolutionTree(),
+                                             processor.getParameterRouter(), std::move(done));
+}
+
+void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
+{
+    if (moodPresetsChecked)
+        return;
+    moodPresetsChecked = true;
+    const bool cloud = (bool) valueTreeState.state.getProperty("cloud_sync_mode", true);
+    if (MoodPresetGenerator::needsGeneration())
+    {
+        MoodPresetGenerator::generateAsync(valueTreeState, processor.getConvolutionTree(), processor.getParameterRouter());
+        return;
+    }
+    if (!cloud)
+        return;
+    auto id = valueTreeState.state.getProperty("selected_device_uuid").toString();
+    if (id.isEmpty())
+        id = ClientDeviceId::getOrCreate();
+    if (auto* network = TaskManager::getInstance().network())
+        network->fetchDeviceMoodPresets(id, [](bool) {});
+}
+
+void MobilePanel::openSoundModule(int module, bool animate)
+{
+    if (tabBarPanel != nullptr)
+        tabBarPanel->getTabBar().setSelectedTab(MobileTabBarComponent::Sound);
+    switchToTab(MobileTabBarComponent::Sound);
+    if (scrollPanel == nullptr)
+        return;
+    scrollPanel->setPageDotsShown(true);
+    scrollPanel->setSwipePageRange(3, 3);
+    scrollPanel->goToPage(3, false);
+    if (module > 0)
+    {
+        scrollPanel->openModuleSheet(module, animate);
+        return;
+    }
+    if (scrollPanel->isSheetOpen())
+        scrollPanel->closeSheetNow();
+}
+
+void MobilePanel::sendAssistantRequest(const juce::String& request)
+{
+    if (aiOverlay == nullptr)
+        return;
+    aiOverlay->setMode(AIPanelMode::autoRoute);
+    openMobileAIPanel();
+    const auto text = request.trim();
+    if (text.isEmpty() || !aiOverlay->isCloudMode())
+        return;
+    if (aiOverlay->isBusy())
+    {
+        if (auto* chat = aiOverlay->getChatPanel())
+        {
+            chat->getInputEditor().setText(text, false);
+            aiOverlay->chatSayAi(LocaleManager::getInstance().getString("ai_panel_already_processing"),
+                                 "ai_panel_already_processing");
+        }
+        return;
+    }
+    if (aiOverlay->getMode() != AIPanelMode::autoRoute)
+        aiOverlay->setMode(AIPanelMode::autoRoute);
+    if (aiOverlay->getChatPanel() != nullptr)
+        aiOverlay->chatSayUser(text);
+    aiOverlay->submitRouted(text);
+}
+
+void MobilePanel::localeChanged()
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.localeChanged(); }, false))
+        return;
+    refreshPlayerHomeReadinessSummaries();
+}
+
+void MobilePanel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == playerExpandedId)
+    {
+        playerExpanded = (bool) tree.getProperty(playerExpandedId, false);
+        updatePlayerVisibility();
+        resized();
+        repaint();
+    }
+    else if (property == juce::Identifier("cloud_sync_mode"))
+    {
+        refreshPlayerHomeReadinessSummaries();
+    }
+}

@@ -1,0 +1,158 @@
+#include "mobile/MobileShellPreviews.h"
+
+#include "account/inbox/InboxRegistry.h"
+#include "mobile/MobileAccountDrawerPanel.h"
+#include "mobile/MobilePanel.h"
+#include "mobile/MobilePreviewContent.h"
+#include "mobile/MobileSlideDrawerHost.h"
+#include "mobile/MobileTabBarPanel.h"
+#include "mobile/MobileTopBarPanel.h"
+#include "mobile/chrome/MobileHearingContentView.h"
+#include "player/mobile/NowPlayingDisplay.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/widgets/PreviewBackdrop.h"
+
+namespace MobileShellPreviews
+{
+namespace
+{
+/** Puts the expansion property back when the picture is done (the processor is shared). */
+struct PreviewStripBackdrop : PreviewBackdrop
+{
+    PreviewStripBackdrop(ONYRLimiterAudioProcessor& owner, int width, int height, bool expand)
+        : PreviewBackdrop(width, height), state(owner.getMainTree().state)
+    {
+        state.setProperty("player_expanded", expand, nullptr);
+    }
+    ~PreviewStripBackdrop() override { state.setProperty("player_expanded", false, nullptr); }
+    juce::ValueTree state;
+};
+/** The state properties a picture changes are put back when it is done (the processor is shared). */
+struct PanelBackdrop : PreviewBackdrop
+{
+    PanelBackdrop(ONYRLimiterAudioProcessor& owner, int panelVariant)
+        : PreviewBackdrop(390, 844), state(owner.getMainTree().state), variant(panelVariant)
+    {
+        for (const char* id : { "player_expanded", "cloud_sync_mode", "selected_device_name" })
+            saved.set(id, state.getProperty(id));
+        state.setProperty("cloud_sync_mode", false, nullptr);
+        state.setProperty("player_expanded", variant == 5, nullptr);
+    }
+    ~PanelBackdrop() override
+    {
+        if (auto* panel = find<MobilePanel>())
+            panel->setVisible(false);
+        for (const auto& entry : saved)
+            state.setProperty(entry.name, entry.value, nullptr);
+    }
+    juce::ValueTree state;
+    juce::NamedValueSet saved;
+    int variant;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
+{
+    auto backdrop = std::make_unique<PanelBackdrop>(processor, variant);
+    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.getMainTree(), processor));
+    if (variant >= 1 && variant <= 3)
+        panel.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(variant));
+    if (variant == 4)
+    {
+        panel.showAccountDrawer(MobileAccountContentView::account);
+        panel.getSlideDrawerHost()->setProgress(1.0f);
+    }
+    return backdrop;
+}
+
+void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* backdrop = dynamic_cast<PanelBackdrop*>(&view);
+    auto* panel = backdrop != nullptr ? backdrop->find<MobilePanel>() : nullptr;
+    if (panel == nullptr)
+        return;
+    panel->showActiveDevice("Studio MacBook", true);
+    if (auto* registry = processor.getInboxRegistry())
+    {
+        Inbox::Message message;
+        message.slug = "demo-welcome";
+        message.title = "Welcome to your personal sound";
+        registry->displayMessages = { message };
+        if (auto* drawer = panel->getAccountDrawerPanel())
+            drawer->getAccountTopBar().followInbox(registry);
+    }
+}
+
+std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& processor, int tab)
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 88);
+    auto& bar = backdrop->place(std::make_unique<MobileTopBarPanel>(processor.getMainTree(), processor));
+    bar.setActiveTab(tab);
+    bar.setSoundCardTitle("Vizizar Ororezedaz");
+    if (tab == MobileTabBarComponent::Library)
+    {
+        bar.setLibraryBackButtonVisible(true);
+        bar.setLibraryActionMode(MobileTopBarHomeSearchComponent::ActionMode::SearchFilterMore);
+    }
+    return backdrop;
+}
+
+void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
+    auto* bar = backdrop != nullptr ? backdrop->find<MobileTopBarPanel>() : nullptr;
+    if (bar == nullptr)
+        return;
+    const bool sound = bar->getActiveTab() == MobileTabBarComponent::Sound;
+    bar->setActiveDeviceName(sound ? "Living Room Mac" : "Studio MacBook", !sound);
+    processor.getMainTree().state.setProperty("currentPresetName", "Warm Evening", nullptr);
+    if (auto* correction = processor.getConvolutionTree())
+    {
+        correction->state.setProperty("htProfile0Name", "profiles/My Ears [id=41].csv", nullptr);
+        correction->state.setProperty("htProfile1Name", "Average 40-49", nullptr);
+    }
+    if (auto* strip = bar->getSoundStrip())
+    {
+        strip->readPresetState();
+        strip->updateProfileNames();
+    }
+}
+
+std::unique_ptr<juce::Component> createPreview(ONYRLimiterAudioProcessor& processor, bool expanded)
+{
+    auto backdrop = std::make_unique<PreviewStripBackdrop>(processor, 390, expanded ? 500 : 64, expanded);
+    auto& strip = backdrop->place(std::make_unique<MobilePreviewContent>(processor, processor.getMainTree()));
+    strip.setShowTabBar(false);
+    strip.setCompactNowPlaying(!expanded);
+    return backdrop;
+}
+
+void fillPreviewDemo(juce::Component& view)
+{
+    auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
+    auto* strip = backdrop != nullptr ? backdrop->find<MobilePreviewContent>() : nullptr;
+    if (strip == nullptr || strip->getNowPlaying() == nullptr)
+        return;
+    auto& bar = *strip->getNowPlaying();
+    bar.displayTitle = "Clair de Lune";
+    bar.displayArtist = "Claude Debussy";
+    bar.displayAlbum = "Suite bergamasque";
+    bar.hasMedia = true;
+    bar.repaint();
+}
+
+std::unique_ptr<juce::Component> createTabBarPanel()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(390, 66);
+    auto& panel = backdrop->place(std::make_unique<MobileTabBarPanel>());
+    panel.getTabBar().setSelectedTab(MobileTabBarComponent::Library);
+    return backdrop;
+}
+
+std::unique_ptr<juce::Component> createHearing()
+{
+    auto backdrop = std::make_unique<PreviewBackdrop>(360, 300);
+    backdrop->place(std::make_unique<MobileHearingContentView>());
+    return backdrop;
+}
+} // namespace MobileShellPreviews

@@ -1,0 +1,381 @@
+#include "settings/OptimizationPanel.h"
+
+#include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "processor/ConvolutionProcessor.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/PostDSPEQProcessor.h"
+#include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/MessageThreadRelay.h"
+
+#include <algorithm>
+
+namespace
+{
+using Safe = juce::Component::SafePointer<OptimizationPanel>;
+
+juce::String fixed(double value, int decimals)
+{
+    return juce::String(value, decimals);
+}
+
+juce::String whole(uint64_t value)
+{
+    return juce::String(static_cast<juce::uint64>(value));
+}
+
+void setTextIfChanged(juce::Label& label, const juce::String& text)
+{
+    label.setText(text, juce::dontSendNotification);
+}
+
+// Figures and the status line stay readable on the panel whatever the status colour: a colour
+// short of 4.5:1 against the theme's surfaces is moved toward the readable side.
+void setLabelColour(juce::Label& label, juce::Colour colour)
+{
+    label.setColour(juce::Label::textColourId, Theme::readableText(colour));
+}
+
+void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)
+{
+    caption.setBounds(x, y, w, 14);
+    value.setBounds(x, y + 16, w, 14);
+}
+} // namespace
+
+OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& owner)
+    : resetGlitchButton({}),
+      resetCpuButton({}),
+      metricsTimer(*this),
+      tree(mainTree),
+      processor(owner)
+{
+    LocaleManager::getInstance().addLocaleListener(this);
+    borderThickness = 1.4f;
+    repaint();
+    setLookAndFeel(&lookAndFeel);
+
+    setUpLabel(cpuLoadCaption, text(LocaleStrings::optimizationpanel_cpu_load), false);
+    setUpLabel(cpuLoadValue, "0.0%", true);
+    setUpLabel(peakCaption, text(LocaleStrings::optimizationpanel_peak_cpu), false);
+    setUpLabel(peakValue, "0.0%", true);
+    setUpLabel(averageCaption, text(LocaleStrings::optimizationpanel_avg_cpu), false);
+    setUpLabel(averageValue, "0.0%", true);
+    setUpLabel(blockTimeCaption, text(LocaleStrings::optimizationpanel_block_time), false);
+    setUpLabel(blockTimeValue, "0.00ms", true);
+    setUpLabel(bufferCaption, text(LocaleStrings::optimizationpanel_buffer_util), false);
+    setUpLabel(bufferValue, "0.0%", true);
+    setUpLabel(latencyCaption, "LATENCY", false);
+    setUpLabel(latencyValue, "-", true);
+    setUpLabel(dropoutsCaption, text(LocaleStrings::optimizationpanel_dropouts), false);
+    setUpLabel(dropoutsValue, "0", true);
+    setUpLabel(spikesCaption, text(LocaleStrings::optimizationpanel_spikes), false);
+    setUpLabel(spikesValue, "0", true);
+    setUpLabel(overrunsCaption, text(LocaleStrings::optimizationpanel_overruns), false);
+    setUpLabel(overrunsValue, "0", true);
+    setUpLabel(statusLine, text(LocaleStrings::optimizationpanel_status_ok), true);
+    setLabelColour(statusLine, TemplateConstantsV2::Status::SUCCESS);
+    statusLine.setFont(juce::Font(14.0f, juce::Font::bold));
+
+    resetGlitchButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_glitch),
+                                    text(LocaleStrings::optimizationpanel_reset_glitch));
+    resetCpuButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_cpu), text(LocaleStrings::optimizationpanel_reset_cpu));
+    for (auto* button : {&resetGlitchButton, &resetCpuButton})
+    {
+        addAndMakeVisible(*button);
+        button->setLookAndFeel(&lookAndFeel);
+        button->setClickingTogglesState(false);
+    }
+    resetGlitchButton.onClick = [safe = Safe(this)] {
+        if (auto* panel = safe.getComponent())
+            panel->processor.glitchMonitor.requestReset();
+    };
+    resetCpuButton.onClick = [safe = Safe(this)] {
+        if (auto* panel = safe.getComponent())
+            panel->processor.resetCpuStatistics();
+    };
+    metricsTimer.startTimer(100);
+}
+
+OptimizationPanel::~OptimizationPanel()
+{
+    LocaleManager::getInstance().removeLocaleListener(this);
+    metricsTimer.stopTimer();
+    resetGlitchButton.onClick = nullptr;
+    resetCpuButton.onClick = nullptr;
+    resetGlitchButton.setLookAndFeel(nullptr);
+    resetCpuButton.setLookAndFeel(nullptr);
+    setLookAndFeel(nullptr);
+}
+
+juce::String OptimizationPanel::text(const char** table) const
+{
+    return LocaleStrings::getLocalizedText(table, tree);
+}
+
+void OptimizationPanel::setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue)
+{
+    addAndMakeVisible(label);
+    label.setText(initialText, juce::dontSendNotification);
+    label.setFont(juce::Font(14.0f, juce::Font::plain));
+    label.setJustificationType(juce::Justification::left);
+    label.setMinimumHorizontalScale(0.6f);
+    setLabelColour(label, isValue ? TemplateConstantsV2::Text::PRIMARY : TemplateConstantsV2::Text::SECONDARY);
+}
+
+juce::Colour OptimizationPanel::getContrastingMetricColour(juce::Colour status)
+{
+    const auto primary = TemplateConstantsV2::Text::PRIMARY;
+    if (primary.getBrightness() >= 0.5f)
+        return status;
+    auto colour = status.withAlpha(static_cast<juce::uint8>(255));
+    if (colour.getBrightness() > 0.42f)
+        colour = juce::Colour::fromHSV(colour.getHue(), juce::jlimit(0.45f, 1.0f, colour.getSaturation()), 0.38f, 1.0f);
+    return colour.interpolatedWith(primary, 0.18f);
+}
+
+void OptimizationPanel::updateMetricsDisplay()
+{
+    using namespace TemplateConstantsV2;
+    auto& p = processor;
+    const double load = p.engineLoadPercent.load();
+    const double peak = p.engineLoadPeakPercent.load();
+    const double average = p.engineLoadAveragePercent.load();
+    const double blockMs = p.engineBlockMs.load();
+    const double buffer = p.engineLoadLatestPercent.load();
+    const bool overloaded = p.engineOverloaded.load();
+    // A reset waiting for the audio thread reads as done, so the figures never jump back.
+    const bool resetPending = p.glitchMonitor.isResetPending();
+    const int dropouts = resetPending ? 0 : p.glitchMonitor.dropoutCount.load();
+    const int spikes = resetPending ? 0 : p.glitchMonitor.clippingCount.load();
+    const int overruns = resetPending ? 0 : p.glitchMonitor.overrunCount.load();
+
+    setTextIfChanged(cpuLoadValue, fixed(load, 1) + "%");
+    setTextIfChanged(peakValue, fixed(peak, 1) + "%");
+    setTextIfChanged(averageValue, fixed(average, 1) + "%");
+    setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + "ms");
+    setTextIfChanged(bufferValue, fixed(buffer, 1) + "%");
+
+    const double rate = p.getSampleRate();
+    if (!(rate > 0.0))
+    {
+        setTextIfChanged(latencyValue, "-");
+        setLabelColour(latencyValue, Text::PRIMARY);
+    }
+    else
+    {
+        const int reported = p.reportedLatency.load();
+        const int latest = p.requestedLatency.load();
+        const auto* correction = p.getConvolutionProcessor();
+        const auto* postEq = p.getPostDSPEQProcessor();
+        juce::String line;
+        line << fixed(reported * 1000.0 / rate, 2) << "ms  " << reported << " smp  ("
+             << ((correction != nullptr && correction->isSosInstalled()) ? "src " : "conv ")
+             << p.correctionLatency.load() << " + lim " << p.lookaheadLatency.load() << " + "
+             << ((postEq != nullptr && postEq->isSosActive()) ? "peqsrc " : "peq ") << p.postEqLatency.load()
+             << " + cf " << p.crossfeedLatency.load() << ")";
+        if (reported != latest)
+            line << " -> " << latest;
+        setTextIfChanged(latencyValue, line);
+        setLabelColour(latencyValue, reported == latest ? Text::PRIMARY : getContrastingMetricColour(Status::WARNING));
+    }
+
+    setTextIfChanged(dropoutsValue, juce::String(dropouts));
+    setTextIfChanged(spikesValue, juce::String(spikes));
+    setTextIfChanged(overrunsValue, juce::String(overruns));
+
+    const auto loadColour = load < 50.0 ? Status::SUCCESS : (load < 80.0 ? Status::WARNING : Status::DANGER);
+    setLabelColour(cpuLoadValue, getContrastingMetricColour(loadColour));
+    setLabelColour(peakValue, peak > 80.0 ? getContrastingMetricColour(Status::DANGER) : Text::PRIMARY);
+    setLabelColour(averageValue, average > 70.0 ? getContrastingMetricColour(Status::WARNING) : Text::PRIMARY);
+    for (auto [label, count] : {std::pair<juce::Label*, int>{&dropoutsValue, dropouts},
+                                {&spikesValue, spikes},
+                                {&overrunsValue, overruns}})
+        setLabelColour(*label, count >= 1 ? getContrastingMetricColour(Status::DANGER) : Text::PRIMARY);
+
+    const uint64_t blocks = p.blockCounter.load();
+    const uint64_t lastMs = p.lastBlockMs.load();
+    const uint64_t now = millisecondCounter ? millisecondCounter() : juce::Time::getMillisecondCounter();
+    const float in = p.inputPeak.load();
+    const float out = p.outputPeak.load();
+    const uint64_t silentRun = p.silentBlockRun.load();
+    const uint64_t silentTotal = p.silentBlockTotal.load();
+    const bool captured = p.silenceEventLatched.load();
+    const float capturedIn = p.silenceEventInputPeak.load();
+    const float capturedOut = p.silenceEventOutputPeak.load();
+    const uint64_t capturedBlock = p.silenceEventBlock.load();
+    // A block that ended after the counter was read is no gap (not a stall of 2^64 ms).
+    const uint64_t gap = now > lastMs ? now - lastMs : 0;
+
+    juce::String status;
+    juce::Colour colour;
+    if (captured)
+    {
+        status << "GLITCH Blk" << whole(capturedBlock) << " In:" << fixed(capturedIn, 3) << " Out:"
+               << fixed(capturedOut, 5) << " | Now:" << fixed(in, 2) << "/" << fixed(out, 2);
+        colour = Status::DIAGNOSTIC;
+    }
+    else if (gap > 500)
+    {
+        status << "STALL! No audio for " << whole(gap) << "ms";
+        colour = Status::DANGER;
+    }
+    else if (silentRun > 100)
+    {
+        status << "SILENT! " << whole(silentRun) << " blocks, In:" << fixed(in, 4) << " Out:" << fixed(out, 4);
+        colour = Status::DANGER;
+    }
+    else if (overruns > 0 || overloaded)
+    {
+        status << text(LocaleStrings::optimizationpanel_status_glitch) << " | Blk:" << whole(blocks)
+               << " Silent:" << whole(silentTotal);
+        colour = Status::DANGER;
+    }
+    else if (dropouts > 0 || spikes > 0)
+    {
+        status << text(LocaleStrings::optimizationpanel_status_issues) << " | Blk:" << whole(blocks)
+               << " Silent:" << whole(silentTotal);
+        colour = Status::WARNING;
+    }
+    else
+    {
+        status << "OK | Blk:" << whole(blocks) << " In:" << fixed(in, 3) << " Out:" << fixed(out, 3)
+               << " TSil:" << whole(silentTotal);
+        colour = Status::SUCCESS;
+    }
+    setTextIfChanged(statusLine, status);
+    setLabelColour(statusLine, getContrastingMetricColour(colour));
+}
+
+void OptimizationPanel::localeChanged()
+{
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OptimizationPanel& panel) { panel.localeChanged(); }))
+        return;
+    const auto reset = text(LocaleStrings::optimizationpanel_reset_glitch);
+    resetGlitchButton.setStateTexts(reset, reset);
+    const auto resetCpu = text(LocaleStrings::optimizationpanel_reset_cpu);
+    resetCpuButton.setStateTexts(resetCpu, resetCpu);
+    cpuLoadCaption.setText(text(LocaleStrings::optimizationpanel_cpu_load), juce::dontSendNotification);
+    peakCaption.setText(text(LocaleStrings::optimizationpanel_peak_cpu), juce::dontSendNotification);
+    averageCaption.setText(text(LocaleStrings::optimizationpanel_avg_cpu), juce::dontSendNotification);
+    blockTimeCaption.setText(text(LocaleStrings::optimizationpanel_block_time), juce::dontSendNotification);
+    bufferCaption.setText(text(LocaleStrings::optimizationpanel_buffer_util), juce::dontSendNotification);
+    dropoutsCaption.setText(text(LocaleStrings::optimizationpanel_dropouts), juce::dontSendNotification);
+    spikesCaption.setText(text(LocaleStrings::optimizationpanel_spikes), juce::dontSendNotification);
+    overrunsCaption.setText(text(LocaleStrings::optimizationpanel_overruns), juce::dontSendNotification);
+    updateMetricsDisplay();
+    repaint();
+}
+
+void OptimizationPanel::paintContent(juce::Graphics& g)
+{
+    if (getWidth() < wideLayoutWidth)
+        return;
+    g.setColour(TemplateConstantsV2::Text::PRIMARY);
+    g.setFont(juce::Font(14.0f, juce::Font::bold));
+    g.drawText(text(LocaleStrings::optimizationpanel_title), 0, 0, juce::jmin(getWidth(), 120), getHeight(),
+               juce::Justification::centred, true);
+}
+
+void OptimizationPanel::resized()
+{
+    if (getWidth() >= wideLayoutWidth)
+        layoutWide(getWidth(), getHeight());
+    else
+        layoutNarrow(getWidth(), getHeight());
+}
+
+void OptimizationPanel::layoutWide(int width, int height)
+{
+    const int top = (height - 46) / 2;
+    const int available = width - 140;
+    const int leftW = juce::jmin(available / 2 - 5, available);
+    const int gap = juce::jlimit(0, 10, available - leftW);
+    const int rightX = 130 + leftW + gap;
+    const int rightW = available - leftW - gap;
+
+    placePair(cpuLoadCaption, cpuLoadValue, 130, top, 70);
+    placePair(peakCaption, peakValue, 200, top, 70);
+    placePair(averageCaption, averageValue, 270, top, 65);
+    const int blockW = juce::jmax(0, juce::jmin(leftW - 205, 75));
+    placePair(blockTimeCaption, blockTimeValue, 335, top, blockW);
+    const int bufferW = juce::jmax(0, juce::jmin(leftW - 205 - blockW, 70));
+    placePair(bufferCaption, bufferValue, 335 + blockW, top, bufferW);
+    const int leftRest = juce::jmax(0, leftW - 205 - blockW - bufferW);
+    resetCpuButton.setBounds(335 + blockW + bufferW + juce::jmin(leftRest, 10), top + 5, 70, 35);
+    latencyCaption.setBounds(130, top + 32, 70, 14);
+    latencyValue.setBounds(200, top + 32, juce::jmax(0, leftW - 70), 14);
+
+    const int dropW = juce::jmax(0, juce::jmin(rightW, 70));
+    const int spikeW = juce::jmax(0, juce::jmin(rightW - dropW, 60));
+    const int overW = juce::jmax(0, juce::jmin(rightW - dropW - spikeW, 70));
+    placePair(dropoutsCaption, dropoutsValue, rightX, top, dropW);
+    placePair(spikesCaption, spikesValue, rightX + dropW, top, spikeW);
+    placePair(overrunsCaption, overrunsValue, rightX + dropW + spikeW, top, overW);
+    const int rightRest = juce::jmax(0, rightW - dropW - spikeW - overW);
+    resetGlitchButton.setBounds(rightX + dropW + spikeW + overW + juce::jmin(rightRest, 10) + 50, top - 2, 70, 35);
+    statusLine.setBounds(rightX, top + 32, juce::jmax(0, rightW), 14);
+}
+
+void OptimizationPanel::layoutNarrow(int width, int height)
+{
+    const int contentW = juce::jmax(0, width - 28);
+    int valueW = (width - 28 < 246) ? 82 : juce::jmin(contentW / 3, 118);
+    valueW = juce::jmin(valueW, contentW);
+    const int valueX = 14 + contentW - valueW;
+    int y = 12;
+    int remaining = juce::jmax(0, height - 24);
+    auto take = [&remaining](int n) {
+        const int taken = juce::jmax(0, juce::jmin(remaining, n));
+        remaining -= taken;
+        return taken;
+    };
+    auto row = [&](juce::Label& caption, juce::Label& value) {
+        const int h = take(22);
+        caption.setBounds(14, y, contentW - valueW, h);
+        value.setBounds(valueX, y, valueW, h);
+        y += h;
+        y += take(4);
+    };
+    row(cpuLoadCaption, cpuLoadValue);
+    row(peakCaption, peakValue);
+    row(averageCaption, averageValue);
+    row(blockTimeCaption, blockTimeValue);
+    row(bufferCaption, bufferValue);
+
+    const int latencyCaptionW = juce::jmin(contentW, 70);
+    const int latencyH = take(22);
+    latencyCaption.setBounds(14, y, latencyCaptionW, latencyH);
+    latencyValue.setBounds(14 + latencyCaptionW, y, contentW - latencyCaptionW, latencyH);
+    y += latencyH + take(4);
+
+    const int buttonW = juce::jmin(contentW, 96);
+    const int buttonX = 14 + contentW - buttonW;
+    const int cpuButtonH = take(32);
+    resetCpuButton.setBounds(buttonX, y, buttonW, cpuButtonH);
+    y += cpuButtonH + take(12);
+
+    row(dropoutsCaption, dropoutsValue);
+    row(spikesCaption, spikesValue);
+    row(overrunsCaption, overrunsValue);
+    const int glitchButtonH = take(32);
+    resetGlitchButton.setBounds(buttonX, y, buttonW, glitchButtonH);
+    y += glitchButtonH + take(12);
+    statusLine.setBounds(14, y, contentW, take(72));
+}
+
+void OptimizationPanel::registerDemoTargets(TargetRegistry& registry)
+{
+    LegacyDemoRegistration::registerPanel(registry, "panel.optimization", this, {});
+    auto clickOf = [safe = Safe(this)](HorizontalButton OptimizationPanel::*button) {
+        return [safe, button] {
+            if (auto* panel = safe.getComponent())
+                (panel->*button).triggerClick();
+        };
+    };
+    LegacyDemoRegistration::registerButton(registry, "button.optimization.resetGlitch", &resetGlitchButton,
+                                           clickOf(&OptimizationPanel::resetGlitchButton), {});
+    LegacyDemoRegistration::registerButton(registry, "button.optimization.resetCpu", &resetCpuButton,
+                                           clickOf(&OptimizationPanel::resetCpuButton), {});
+}

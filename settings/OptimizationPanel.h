@@ -1,0 +1,89 @@
+#pragma once
+// The live performance read-out of the processor: the load of the last block with its peak and
+// 100-block average, block time and buffer use, the latency reported to the host with its stage
+// breakdown, the output monitor's dropout, clipping and overrun counters, and one audio status line.
+// Every 100 ms the panel rereads the processor's atomics; it measures nothing itself. Two Reset
+// buttons clear the load statistics (with the captured silence event) and the monitor's counters.
+//
+// Message thread only; language changes from other threads are posted there while the panel
+// exists and has a parent.
+
+#include "common/LocaleListener.h"
+#include "ui/dialogs/AppDesLookAndFeel.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <functional>
+
+class ONYRLimiterAudioProcessor;
+class TargetRegistry;
+
+class OptimizationPanel : public RoundedPanelBase, private LocaleListener
+{
+public:
+    OptimizationPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    ~OptimizationPanel() override;
+
+    /** Rewrites every figure, its colour and the status line from the processor's records. */
+    void updateMetricsDisplay();
+
+    void resized() override;
+    void paintContent(juce::Graphics& g) override;
+    void localeChanged() override;
+
+    /** The panel and its two reset buttons. */
+    void registerDemoTargets(TargetRegistry& registry);
+
+    /** A status colour as the current theme shows it: unchanged on a dark theme (light primary
+        text); on a light theme darkened to brightness 0.38 with saturation at least 0.45 when it
+        is brighter than 0.42, then mixed 18 % toward the primary text colour. */
+    static juce::Colour getContrastingMetricColour(juce::Colour status);
+
+    /** The 32-bit millisecond counter the stall check compares with; tests replace it. */
+    std::function<uint32_t()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
+
+    /** The widths from which the wide layout (with its title column) is used. */
+    static constexpr int wideLayoutWidth = 700;
+
+    class MetricsUpdateTimer : public juce::Timer
+    {
+    public:
+        explicit MetricsUpdateTimer(OptimizationPanel& owner) : panel(owner) {}
+        void timerCallback() override { panel.updateMetricsDisplay(); }
+
+    private:
+        OptimizationPanel& panel;
+    };
+
+    AppDesLookAndFeel lookAndFeel;
+
+    juce::Label cpuLoadCaption, cpuLoadValue;
+    juce::Label peakCaption, peakValue;
+    juce::Label averageCaption, averageValue;
+    juce::Label blockTimeCaption, blockTimeValue;
+    juce::Label bufferCaption, bufferValue;
+    juce::Label latencyCaption, latencyValue;
+    juce::Label statusLine;
+    juce::Label dropoutsCaption, dropoutsValue;
+    juce::Label spikesCaption, spikesValue;
+    juce::Label overrunsCaption, overrunsValue;
+
+    HorizontalButton resetGlitchButton;
+    HorizontalButton resetCpuButton;
+
+    MetricsUpdateTimer metricsTimer;
+
+private:
+    juce::String text(const char** table) const;
+    void layoutWide(int width, int height);
+    void layoutNarrow(int width, int height);
+    void setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue);
+
+    juce::AudioProcessorValueTreeState& tree;
+    ONYRLimiterAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OptimizationPanel)
+};

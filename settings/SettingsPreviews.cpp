@@ -1,0 +1,83 @@
+#include "settings/SettingsPreviews.h"
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "settings/OptimizationDataPanel.h"
+#include "settings/OptimizationPanel.h"
+#include "settings/SettingsGeneralPanel.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+
+#include <cmath>
+
+namespace SettingsPreviews
+{
+namespace
+{
+/** A drawer's content over the theme's background, as the slide host shows it. */
+class Host : public juce::Component
+{
+public:
+    Host(juce::AudioProcessorValueTreeState& tree, std::unique_ptr<juce::Component> content)
+        : backdrop(tree, true), view(std::move(content))
+    {
+        addAndMakeVisible(backdrop);
+        addAndMakeVisible(*view);
+    }
+    void resized() override
+    {
+        backdrop.setBounds(getLocalBounds());
+        view->setBounds(getLocalBounds());
+    }
+    DynamicBackgroundContainer backdrop;
+    std::unique_ptr<juce::Component> view;
+};
+} // namespace
+
+std::unique_ptr<juce::Component> createGeneralSettings(ONYRLimiterAudioProcessor& processor)
+{
+    auto& tree = processor.getMainTree();
+    return std::make_unique<Host>(tree, std::make_unique<SettingsGeneralPanel>(tree));
+}
+
+std::unique_ptr<juce::Component> createPerformancePanel(ONYRLimiterAudioProcessor& processor)
+{
+    auto& tree = processor.getMainTree();
+    return std::make_unique<Host>(tree, std::make_unique<OptimizationPanel>(tree, processor));
+}
+
+std::unique_ptr<juce::Component> createPerformanceDrawer(ONYRLimiterAudioProcessor& processor)
+{
+    auto& tree = processor.getMainTree();
+    return std::make_unique<Host>(tree, std::make_unique<OptimizationDataPanel>(tree, processor));
+}
+
+void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    processor.setRateAndBufferSizeDetails(rate, block);
+    processor.prepareToPlay(rate, block);
+    if (auto* measure = processor.getMainTree().getParameter("nav4_button"))
+        measure->setValueNotifyingHost(1.0f);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    for (int b = 0; b < 48; ++b)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const float s = 0.25f * static_cast<float>(std::sin(phase));
+            phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / rate;
+            buffer.setSample(0, i, s);
+            buffer.setSample(1, i, s);
+        }
+        processor.processBlock(buffer, midi);
+    }
+    auto* host = dynamic_cast<Host*>(&view);
+    if (host == nullptr)
+        return;
+    if (auto* panel = dynamic_cast<OptimizationPanel*>(host->view.get()))
+        panel->updateMetricsDisplay();
+    else if (auto* drawer = dynamic_cast<OptimizationDataPanel*>(host->view.get()))
+        drawer->prepareToShow();
+}
+} // namespace SettingsPreviews

@@ -1,0 +1,302 @@
+#include "common/LocaleManager.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "settings/OptimizationDataPanel.h"
+#include "settings/OptimizationPanel.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
+#include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ThemeContrast.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+using namespace tessaly::test;
+
+namespace
+{
+/** The read-out on a real processor prepared at 44.1 kHz with the load measurement on, fed
+    blocks of a tone; its clock is a number the test sets. */
+class PerformancePanel : public ::testing::Test
+{
+protected:
+    PerformancePanel()
+    {
+        LocaleManager::getInstance().loadLocale("en");
+        processor.setRateAndBufferSizeDetails(44100.0, 512);
+        processor.prepareToPlay(44100.0, 512);
+        processor.getMainTree().getParameter("nav4_button")->setValueNotifyingHost(1.0f);
+        processBlocks(8, 0.25f);
+        panel = std::make_unique<OptimizationPanel>(processor.getMainTree(), processor);
+        window.addAndMakeVisible(*panel);
+        panel->setBounds(0, 0, 396, 400);
+        panel->millisecondCounter = [this] { return now; };
+        now = static_cast<uint32_t>(processor.lastBlockMs.load());
+    }
+    ~PerformancePanel() override
+    {
+        panel.reset();
+        processor.releaseResources();
+    }
+
+    void processBlocks(int count, float level)
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < count; ++b)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample(ch, i, level * std::sin(0.05f * static_cast<float>(i)));
+            processor.processBlock(buffer, midi);
+        }
+    }
+
+    juce::String status()
+    {
+        panel->updateMetricsDisplay();
+        return panel->statusLine.getText();
+    }
+    juce::Colour colourOf(juce::Label& label) { return label.findColour(juce::Label::textColourId); }
+    static juce::Colour shownAs(juce::Colour status)
+    {
+        return Theme::readableText(OptimizationPanel::getContrastingMetricColour(status));
+    }
+    static juce::Colour plain() { return Theme::readableText(TemplateConstantsV2::Text::PRIMARY); }
+
+    TempHome home;
+    ONYRLimiterAudioProcessor processor;
+    juce::Component window;
+    uint32_t now = 0;
+    std::unique_ptr<OptimizationPanel> panel;
+};
+} // namespace
+
+TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
+{
+    using namespace TemplateConstantsV2;
+    auto& monitor = processor.glitchMonitor;
+    const uint32_t last = static_cast<uint32_t>(processor.lastBlockMs.load());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        juce::String prefix;
+        juce::Colour colour;
+    };
+    const Case cases[] = {
+        {"healthy", [] {}, "OK | Blk:", Status::SUCCESS},
+        {"500 ms is no stall", [&] { now = last + 500; }, "OK | Blk:", Status::SUCCESS},
+        {"a block after the reading is no stall", [&] { now = last - 5; }, "OK | Blk:", Status::SUCCESS},
+        {"501 ms is a stall", [&] { now = last + 501; }, "STALL! No audio for 501ms", Status::DANGER},
+        {"100 silent blocks", [&] { processor.silentBlockRun.store(100); }, "OK | Blk:", Status::SUCCESS},
+        {"101 silent blocks", [&] { processor.silentBlockRun.store(101); }, "SILENT! 101 blocks, In:", Status::DANGER},
+        {"overload alone", [&] { processor.engineOverloaded.store(true); }, "Audio Status: GLITCH DETECTED | Blk:",
+         Status::DANGER},
+        {"overruns", [&] { monitor.overrunCount.store(2); }, "Audio Status: GLITCH DETECTED | Blk:", Status::DANGER},
+        {"dropouts", [&] { monitor.dropoutCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
+        {"spikes", [&] { monitor.clippingCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
+        {"captured glitch over a stall",
+         [&] {
+             processor.silenceEventLatched.store(true);
+             processor.silenceEventBlock.store(7);
+             processor.silenceEventInputPeak.store(0.5f);
+             now = last + 10000;
+         },
+         "GLITCH Blk7 In:0.500 Out:0.00000 | Now:", Status::DIAGNOSTIC},
+    };
+    for (const auto& c : cases)
+    {
+        now = last;
+        processor.silentBlockRun.store(0);
+        processor.engineOverloaded.store(false);
+        processor.silenceEventLatched.store(false);
+        monitor.dropoutCount.store(0);
+        monitor.clippingCount.store(0);
+        monitor.overrunCount.store(0);
+        c.arrange();
+        EXPECT_TRUE(status().startsWith(c.prefix)) << c.name << ": " << panel->statusLine.getText();
+        EXPECT_EQ(colourOf(panel->statusLine), shownAs(c.colour)) << c.name;
+    }
+    processor.silenceEventLatched.store(false);
+    now = last;
+    const auto line = status();
+    EXPECT_TRUE(line.contains(" TSil:")) << line;
+    EXPECT_TRUE(line.fromFirstOccurrenceOf(" In:", false, false).upToFirstOccurrenceOf(" ", false, false).matchesWildcard("*.???", true))
+        << line;
+}
+
+TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
+{
+    using namespace TemplateConstantsV2;
+    struct LoadCase
+    {
+        double load, peak, average;
+        juce::Colour loadColour, peakColour, averageColour;
+    };
+    for (const auto& c : {LoadCase{49.9, 80.0, 70.0, shownAs(Status::SUCCESS), plain(), plain()},
+                          LoadCase{50.0, 80.1, 70.1, shownAs(Status::WARNING), shownAs(Status::DANGER), shownAs(Status::WARNING)},
+                          LoadCase{80.0, 0.0, 0.0, shownAs(Status::DANGER), plain(), plain()}})
+    {
+        processor.engineLoadPercent.store(c.load);
+        processor.engineLoadPeakPercent.store(c.peak);
+        processor.engineLoadAveragePercent.store(c.average);
+        panel->updateMetricsDisplay();
+        EXPECT_EQ(colourOf(panel->cpuLoadValue), c.loadColour) << c.load;
+        EXPECT_EQ(colourOf(panel->peakValue), c.peakColour) << c.peak;
+        EXPECT_EQ(colourOf(panel->averageValue), c.averageColour) << c.average;
+        EXPECT_EQ(panel->cpuLoadValue.getText(), juce::String(c.load, 1) + "%");
+    }
+
+    processor.reportedLatency.store(72);
+    processor.requestedLatency.store(80);
+    panel->updateMetricsDisplay();
+    const auto latency = panel->latencyValue.getText();
+    EXPECT_TRUE(latency.startsWith("1.63ms  72 smp  (")) << latency;
+    EXPECT_TRUE(latency.endsWith(") -> 80")) << latency;
+    EXPECT_EQ(colourOf(panel->latencyValue), shownAs(Status::WARNING));
+    processor.requestedLatency.store(72);
+    panel->updateMetricsDisplay();
+    EXPECT_FALSE(panel->latencyValue.getText().contains("->"));
+    EXPECT_EQ(colourOf(panel->latencyValue), plain());
+
+    processor.setRateAndBufferSizeDetails(0.0, 512);
+    panel->updateMetricsDisplay();
+    EXPECT_EQ(panel->latencyValue.getText(), "-");
+}
+
+TEST_F(PerformancePanel, ResetsClearTheirOwnFiguresAndOnlyTheCpuResetClearsTheCapturedGlitch)
+{
+    processor.engineLoadPeakPercent.store(95.0);
+    processor.silentBlockTotal.store(12);
+    processor.silenceEventLatched.store(true);
+    processor.glitchMonitor.dropoutCount.store(3);
+    processor.glitchMonitor.dropoutDetected.store(true);
+
+    click(panel->resetGlitchButton);
+    EXPECT_TRUE(status().startsWith("GLITCH Blk")) << "the glitch reset leaves the captured line";
+    EXPECT_EQ(panel->dropoutsValue.getText(), "0") << "a requested reset shows at once";
+    processBlocks(1, 0.25f);
+    now = static_cast<uint32_t>(processor.lastBlockMs.load());
+    EXPECT_EQ(processor.glitchMonitor.dropoutCount.load(), 0);
+    EXPECT_FALSE(processor.glitchMonitor.dropoutDetected.load());
+
+    click(panel->resetCpuButton);
+    EXPECT_FALSE(processor.silenceEventLatched.load());
+    EXPECT_EQ(processor.engineLoadPeakPercent.load(), 0.0);
+    EXPECT_EQ(processor.silentBlockTotal.load(), 0u);
+    EXPECT_TRUE(status().startsWith("OK | Blk:")) << panel->statusLine.getText();
+
+    // After the CPU reset the average is the new loads over 100 slots.
+    processBlocks(1, 0.25f);
+    EXPECT_NEAR(processor.engineLoadAveragePercent.load(), processor.engineLoadLatestPercent.load() / 100.0, 1.0e-9);
+}
+
+TEST_F(PerformancePanel, ThemeRuleNarrowAndWideLayouts)
+{
+    using TemplateConstantsV2::Text::PRIMARY;
+    const auto savedPrimary = PRIMARY;
+    const juce::Colour red(0xffff0000);
+    PRIMARY = juce::Colour(0xfff0f0f0); // dark theme: light text
+    EXPECT_EQ(OptimizationPanel::getContrastingMetricColour(red), red);
+    PRIMARY = juce::Colour(0xff202020); // light theme: dark text
+    const auto darkened = OptimizationPanel::getContrastingMetricColour(red);
+    const auto expected = juce::Colour::fromHSV(0.0f, 1.0f, 0.38f, 1.0f).interpolatedWith(PRIMARY, 0.18f);
+    EXPECT_EQ(darkened, expected);
+    const juce::Colour deep = juce::Colour(0x80400000); // brightness 0.25: made opaque and mixed only
+    EXPECT_EQ(OptimizationPanel::getContrastingMetricColour(deep), deep.withAlpha(1.0f).interpolatedWith(PRIMARY, 0.18f));
+    PRIMARY = savedPrimary;
+
+    panel->setBounds(0, 0, 699, 400);
+    EXPECT_EQ(panel->cpuLoadCaption.getPosition(), juce::Point<int>(14, 12));
+    EXPECT_EQ(panel->latencyCaption.getY(), 142);
+    EXPECT_EQ(panel->resetCpuButton.getY(), 168);
+    EXPECT_EQ(panel->dropoutsCaption.getY(), 212);
+    EXPECT_EQ(panel->resetGlitchButton.getY(), 290);
+    EXPECT_EQ(panel->statusLine.getY(), 334);
+    panel->setBounds(0, 0, 700, 120);
+    EXPECT_EQ(panel->cpuLoadCaption.getBounds(), juce::Rectangle<int>(130, 37, 70, 14));
+    EXPECT_EQ(panel->bufferCaption.getWidth(), 0);
+    panel->setBounds(0, 0, 900, 120);
+    EXPECT_EQ(panel->bufferCaption.getWidth(), 70);
+    EXPECT_EQ(panel->statusLine.getY(), 37 + 32);
+}
+
+TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads)
+{
+    auto drawer = std::make_unique<OptimizationDataPanel>(processor.getMainTree(), processor);
+    window.addAndMakeVisible(*drawer);
+    drawer->setBounds(0, 0, 420, 520);
+    EXPECT_EQ(drawer->panel->getBounds(), juce::Rectangle<int>(12, 58, 396, 450));
+    EXPECT_EQ(drawer->closeButton->getBounds(), juce::Rectangle<int>(378, 14, 30, 30));
+    EXPECT_EQ(drawer->title.getText(), "OPTIMIZATION DATA");
+
+    int closes = 0;
+    drawer->onCloseRequested = [&closes] { ++closes; };
+    click(*drawer->closeButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(drawer->closeButton->getToggleState());
+
+    processor.engineLoadPercent.store(42.0);
+    drawer->prepareToShow();
+    EXPECT_EQ(drawer->panel->cpuLoadValue.getText(), "42.0%");
+
+    processor.engineLoadPercent.store(43.0);
+    std::thread([&] { drawer->prepareToShow(); }).join();
+    EXPECT_EQ(drawer->panel->cpuLoadValue.getText(), "42.0%");
+    pumpFor(20);
+    EXPECT_EQ(drawer->panel->cpuLoadValue.getText(), "43.0%");
+
+    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);
+    drawer->registerDemoTargets(registry);
+    for (const char* id : {"panel.optimizationData", "button.optimizationData.close", "panel.optimization",
+                           "button.optimization.resetGlitch", "button.optimization.resetCpu"})
+        EXPECT_TRUE(registry.hasTarget(id)) << id;
+    registry.trigger("button.optimizationData.close");
+    EXPECT_EQ(closes, 2);
+    processor.silenceEventLatched.store(true);
+    registry.trigger("button.optimization.resetCpu");
+    EXPECT_TRUE(processor.silenceEventLatched.load()) << "the target posts the click";
+    pumpFor(20);
+    EXPECT_FALSE(processor.silenceEventLatched.load());
+
+    std::thread([&] { drawer->prepareToShow(); }).join();
+    drawer.reset();
+    pumpFor(20); // the posted call finds the drawer gone
+}
+
+TEST_F(PerformancePanel, BlocksProcessedWhileThePanelTicksAndResets)
+{
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        int b = 0;
+        while (!stop.load())
+        {
+            buffer.clear();
+            if ((b++ % 4) != 0)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample(0, i, 0.3f);
+            processor.processBlock(buffer, midi);
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+    {
+        panel->metricsTimer.timerCallback();
+        if (i % 5 == 0)
+        {
+            click(panel->resetCpuButton);
+            click(panel->resetGlitchButton);
+        }
+    }
+    stop.store(true);
+    audio.join();
+    processBlocks(1, 0.25f);
+    const auto& monitor = processor.glitchMonitor;
+    EXPECT_EQ(monitor.dropoutCount.load() > 0, monitor.dropoutDetected.load());
+}
