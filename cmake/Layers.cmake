@@ -148,7 +148,6 @@ tessaly_layer(mobile_chrome LIBRARIES tessaly_mobile_chrome USES settings)
 tessaly_folder(mobile/chrome mobile_chrome)
 tessaly_layer(player_panel LIBRARIES tessaly_player_panel USES mobile_chrome hearing_views)
 tessaly_folder(player/library player_panel)
-tessaly_folder(player/panel player_panel)
 tessaly_layer(player_home LIBRARIES tessaly_player_home USES player_panel)
 tessaly_folder(player/home player_home)
 tessaly_folder(player/search player_home)
@@ -163,6 +162,10 @@ tessaly_folder(onboarding onboarding)
 tessaly_folder(onboarding/demonstration onboarding)
 tessaly_layer(settings_devices LIBRARIES tessaly_settings_devices USES onboarding)
 tessaly_folder(settings/devices settings_devices)
+# The desktop player panel and its building blocks: it composes the home and history pages and the
+# audio-devices sheet, so it stands above both.
+tessaly_layer(player_desktop LIBRARIES tessaly_player_desktop USES settings_devices)
+tessaly_folder(player/panel player_desktop)
 tessaly_layer(mobile_shell LIBRARIES tessaly_mobile_shell USES settings_devices player_mobile mobile_devices mobile_sync)
 tessaly_folder(mobile mobile_shell)
 tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library)
@@ -170,7 +173,7 @@ tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell)
+tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell player_desktop)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)

@@ -24,6 +24,13 @@ public:
     /** The application's device manager (the one its audio runs on). */
     virtual juce::AudioDeviceManager& getAudioDeviceManager() = 0;
 
+    /** Closes the audio device and opens it again with the setup it had (the processor released
+        in between); the error of reopening it, if any. While a restart is under way it does
+        nothing and answers ok. */
+    virtual juce::Result restartAudioDevice() { return juce::Result::ok(); }
+    /** A restart of the audio device is under way. */
+    virtual bool isRestartingAudioDevice() const { return false; }
+
     /** Opens the audio-settings dialog over parent and keeps it in dialog; a dialog that is
         showing already is only brought to the front. */
     virtual void showAudioSettings(juce::Component& parent, juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;

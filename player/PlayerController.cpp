@@ -273,6 +273,21 @@ std::vector<PlayerController::Track> PlayerController::getQueue() const
     return queue;
 }
 
+PlayerController::UpNextWindow PlayerController::getUpNext(int maxEntries) const
+{
+    UpNextWindow window;
+    const std::lock_guard<std::mutex> guard(queueLock);
+    window.currentIndex = state.currentIndex.load();
+    window.queueSize = (int) queue.size();
+    const size_t first = (size_t) std::max(0, window.currentIndex + 1);
+    if (first < queue.size() && maxEntries > 0)
+    {
+        const size_t last = std::min(queue.size(), first + (size_t) maxEntries);
+        window.entries.assign(queue.begin() + (std::ptrdiff_t) first, queue.begin() + (std::ptrdiff_t) last);
+    }
+    return window;
+}
+
 int PlayerController::getQueueSize() const
 {
     const std::lock_guard<std::mutex> guard(queueLock);

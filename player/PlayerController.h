@@ -137,6 +137,15 @@ public:
     // ---- readers ---------------------------------------------------------------------------
     std::vector<Track> getQueue() const;
     int getQueueSize() const;
+    /** The current index, the queue's length and up to maxEntries entries after the current one
+        (from the start when nothing is current), taken together under the queue lock. */
+    struct UpNextWindow
+    {
+        int currentIndex = -1;
+        int queueSize = 0;
+        std::vector<Track> entries;
+    };
+    UpNextWindow getUpNext(int maxEntries) const;
     std::vector<Track> getHistory() const;
     Track getCurrentTrack() const;
     int getCurrentIndex() const { return state.currentIndex.load(); }

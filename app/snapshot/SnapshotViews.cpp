@@ -51,6 +51,7 @@
 #include "player/home/PlayerHomeCardPreviews.h"
 #include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
+#include "player/panel/PlayerPanelPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "mobile/MobileShellPreviews.h"
 #include "player/views/DemoCardPreviews.h"
@@ -510,6 +511,25 @@ void libraryDemo(juce::Component& view, Context&)
     waitFor([&view] { return LibraryPreviews::isSettled(view); }, 5000);
 }
 
+/** A part of the desktop player panel with its demonstration rows (in memory). */
+void panelPartDemo(juce::Component& view, Context&)
+{
+    PlayerPanelPreviews::fillDemo(view);
+}
+
+/** The desktop player panel with its demonstration songs, playlists, queue and history. */
+void playerPanelDemo(juce::Component& view, Context&)
+{
+    PlayerPanelPreviews::fillDemo(view);
+    waitFor([&view] { return PlayerPanelPreviews::isSettled(view); }, 5000);
+}
+
+template <PlayerPanelPreviews::PanelPicture picture>
+std::unique_ptr<juce::Component> playerPanel(Context& context)
+{
+    return PlayerPanelPreviews::createPlayerPanel(context.processor, picture);
+}
+
 /** The player's search page with twelve tracks in the player's history (in memory). */
 void homeCardsDemo(juce::Component& view, Context&)
 {
@@ -712,18 +732,25 @@ const std::vector<View>& views()
         {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
         {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
         {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
-        {"player-topbar",    900, 56,      [](Context&) { return LibraryPreviews::createTopBar(); }, nullptr, true},
-        {"player-file-info", 400, 300,     [](Context&) { return LibraryPreviews::createFileInfoSheet(); }, libraryDemo, true},
+        {"player-topbar",    900, 56,      [](Context&) { return PlayerPanelPreviews::createTopBar(); }, nullptr, true},
+        {"player-file-info", 400, 300,     [](Context&) { return PlayerPanelPreviews::createFileInfoSheet(); }, panelPartDemo, true},
         {"player-transport", 944, 80,      [](Context& context) {
                                                return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
                                                                                            context.processor.getMainTree());
                                            }, libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
-        {"player-navigation", 240, 600,    [](Context&) { return LibraryPreviews::createNavigation(); }, libraryDemo, true},
-        {"player-library-lists", 520, 480, [](Context&) { return LibraryPreviews::createLibraryLists(); }, libraryDemo, true},
+        {"player-navigation", 240, 600,    [](Context&) { return PlayerPanelPreviews::createNavigation(); }, panelPartDemo, true},
+        {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); }, panelPartDemo, true},
         {"player-volume-popup", 600, 250,  [](Context& context) {
-                                               return LibraryPreviews::createVolumePopup(context.processor.getMainTree());
-                                           }, libraryDemo, true},
+                                               return PlayerPanelPreviews::createVolumePopup(context.processor.getMainTree());
+                                           }, panelPartDemo, true},
+        {"player-panel",     1200, 800,    playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
+        {"player-panel-queue", 1200, 800,  playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
+        {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo, true},
+        {"player-panel-volume", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::volume>, playerPanelDemo, true},
+        {"player-panel-file-info", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::fileInfo>, playerPanelDemo, true},
+        {"player-panel-devices", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::devices>, playerPanelDemo, true},
+        {"player-panel-narrow", 500, 700,  playerPanel<PlayerPanelPreviews::PanelPicture::home>, playerPanelDemo, true},
         {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
         {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
         {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},

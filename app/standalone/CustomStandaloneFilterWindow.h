@@ -57,6 +57,8 @@ public:
     bool isInputMuted() const override;
     void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
+    juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
+    bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 
     // The audio-settings dialog of the onboarding views (NativeAudioSettingsDialog).
     void showAudioSettings(juce::Component& parent, juce::Component::SafePointer<juce::DialogWindow>& dialog) override;

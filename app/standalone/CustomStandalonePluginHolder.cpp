@@ -455,3 +455,17 @@ void CustomStandalonePluginHolder::SettingsComponent::resized()
     }
     deviceSelector.setBounds(area);
 }
+
+juce::Result CustomStandalonePluginHolder::restartAudioDevice()
+{
+    bool expected = false;
+    if (!restartingDevice.compare_exchange_strong(expected, true))
+        return juce::Result::ok();
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    deviceManager.closeAudioDevice();
+    if (prepared.load())
+        stopPlaying();
+    const auto error = deviceManager.setAudioDeviceSetup(setup, true);
+    restartingDevice.store(false);
+    return error.isEmpty() ? juce::Result::ok() : juce::Result::fail(error);
+}

@@ -58,6 +58,12 @@ public:
     /** Releases, then prepares for the current device, under the process lock. */
     void reprepareForCurrentDevice();
 
+    /** Closes the device and opens it again with the setup it had, the processor released in
+        between (it is prepared again when the device starts). Nothing, and ok, while a restart is
+        under way; otherwise the error of reopening, if any. The flag is cleared in every case. */
+    juce::Result restartAudioDevice();
+    bool isRestartingAudioDevice() const noexcept { return restartingDevice.load(); }
+
     bool isPrepared() const noexcept { return prepared.load(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
@@ -161,6 +167,7 @@ private:
     juce::CriticalSection processLock;
     // Written under processLock; atomic so that other threads may read them at any time.
     std::atomic<bool> prepared{false};
+    std::atomic<bool> restartingDevice{false};
     std::atomic<double> preparedSampleRate{0.0};
     std::atomic<int> preparedBlockSize{0};
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation

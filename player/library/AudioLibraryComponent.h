@@ -124,6 +124,8 @@ public:
     void loadCurrentFolderContents();
     void enterFolder(const juce::File& folder);
     void navigateUp();
+    /** Back to the top level of the music folders (the folder walk is forgotten). */
+    void showTopFolderLevel();
     /** The audio files behind rows of the folders list, found in the background, then handed on. */
     void collectFilesForFolderIndices(const std::vector<int>& rows,
                                       std::function<void(const std::vector<juce::File>&)> then);

@@ -291,6 +291,16 @@ void AudioLibraryComponent::enterFolder(const juce::File& folder)
     updateButtonsForView();
 }
 
+void AudioLibraryComponent::showTopFolderLevel()
+{
+    folderStack.clear();
+    folderEntries.clear();
+    folderEntryNames.clear();
+    foldersTable.refresh();
+    repaint();
+    updateButtonsForView();
+}
+
 void AudioLibraryComponent::navigateUp()
 {
     if (folderStack.empty())

@@ -418,11 +418,16 @@ void AudioPlayerComponent::resized()
         rem -= std::min(rem, width);
         rem -= std::min(rem, gapAfter);
     };
-    placeFromRight(*fileInfoButton, 140, 30, 8);
+    const int px = W / 2 - 89;
+    // On a narrow card the summary gives way (down to nothing) before the right-hand buttons
+    // would run into the centred transport row.
+    const int rightClusterRoom = x0 + rem - (px + 178 + 8);
+    const int summaryWidth = juce::jlimit(0, 140, rightClusterRoom - 30 - 6 - 30 - 8);
+    fileInfoButton->setVisible(summaryWidth >= 60);
+    placeFromRight(*fileInfoButton, summaryWidth >= 60 ? summaryWidth : 0, 30, summaryWidth >= 60 ? 8 : 0);
     placeFromRight(*volumeButton, 30, 30, 6);
     placeFromRight(*audioSettingsButton, 30, 30, 0);
 
-    const int px = W / 2 - 89;
     previousButton->setBounds(px, cy - 15, 30, 30);
     playPauseButton->setBounds(px + 36, cy - 17, 34, 34);
     nextButton->setBounds(px + 76, cy - 15, 30, 30);

@@ -211,6 +211,31 @@ void AudioPlaylistComponent::addTracks(const juce::Array<juce::File>& files, int
         onTracksChanged();
 }
 
+bool AudioPlaylistComponent::removeTrack(int row)
+{
+    if (row < 0 || row >= (int) tracks.size())
+        return false;
+    tracks.erase(tracks.begin() + row);
+    const int count = (int) tracks.size();
+    if (selectedIndex >= count)
+        selectedIndex = count - 1;
+    if (playingIndex == row)
+        playingIndex = -1;
+    else if (playingIndex > row)
+        --playingIndex;
+    rebuildRowDisplayStrings();
+    table.refresh();
+    table.setActiveRow(playingIndex);
+    if (selectedIndex >= 0)
+        table.selectRow(selectedIndex);
+    else
+        table.clearSelection();
+    repaint();
+    if (onTracksChanged)
+        onTracksChanged();
+    return true;
+}
+
 void AudioPlaylistComponent::moveTrack(int from, int insertIndex)
 {
     const int count = (int) tracks.size();

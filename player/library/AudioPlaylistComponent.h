@@ -58,6 +58,9 @@ public:
     void addTracks(const juce::Array<juce::File>& files, int insertIndex);
     /** Moves a track to a gap counted before the move (the gap below a row puts it after that row). */
     void moveTrack(int fromIndex, int insertIndex);
+    /** Takes a row out (the selection moves to the new last row when it was past it) and reports
+        the change through onTracksChanged; false for a row outside the list. */
+    bool removeTrack(int row);
     /** Fills every track's duration, "N." and "N. Title" texts. */
     void rebuildRowDisplayStrings();
 

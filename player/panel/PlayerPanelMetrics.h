@@ -3,7 +3,7 @@
 // transport card's summary button and ten cells of the file-information sheet. The values are
 // gathered once per update into a MetricsSources, turned into texts by pure functions, and handed
 // to the widgets by a PlayerPanelMetricsPresenter that touches a label only when its text changed.
-// AudioPlayerPanel::MetricsUpdateTimer drives the updates four times a second.
+// AudioPlayerPanel::MetricsUpdateTimer (AudioPlayerPanel.h) drives the updates four times a second.
 //
 // Threads: the message thread only. gatherMetricsSources reads the player's file information as
 // one snapshot under its lock and every other value without a lock (a figure may be a block old).
@@ -76,29 +76,4 @@ public:
 private:
     std::array<juce::String, 10> cachedCellTexts;
     std::array<juce::String, 2> cachedSummaryLines;
-};
-
-/** Calls its update every 250 ms once started; tests call timerCallback themselves. */
-class AudioPlayerPanel::MetricsUpdateTimer : public juce::Timer
-{
-public:
-    static constexpr int intervalMs = 250;
-
-    explicit MetricsUpdateTimer(std::function<void()> updateToCall) : update(std::move(updateToCall)) {}
-    ~MetricsUpdateTimer() override { stopTimer(); }
-
-    /** Runs one update, then refreshes every intervalMs. */
-    void start()
-    {
-        timerCallback();
-        startTimer(intervalMs);
-    }
-    void timerCallback() override
-    {
-        if (update)
-            update();
-    }
-
-private:
-    std::function<void()> update;
 };

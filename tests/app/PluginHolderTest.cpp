@@ -526,3 +526,28 @@ TEST_F(PluginHolder, TheSettingsDialogShowsTheDeviceSelectorAndTheMuteSwitch)
     EXPECT_FALSE(static_cast<bool>(holder.shouldMuteInput.getValue()));
 }
 } // namespace
+
+TEST_F(PluginHolder, ARestartReopensTheDeviceWithTheSameSetupAndPreparesAgain)
+{
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
+    ASSERT_NE(tessaly::test::simulatedDevice(holder), nullptr);
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    setup.bufferSize = 256;
+    ASSERT_TRUE(holder.deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+    const auto before = holder.deviceManager.getAudioDeviceSetup();
+    ASSERT_TRUE(holder.isPrepared());
+    const int releases = probe->releases.load(), prepares = probe->prepares.load();
+
+    EXPECT_TRUE(holder.restartAudioDevice().wasOk());
+    EXPECT_FALSE(holder.isRestartingAudioDevice()) << "the flag is cleared";
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    const auto after = holder.deviceManager.getAudioDeviceSetup();
+    EXPECT_EQ(after.outputDeviceName, before.outputDeviceName);
+    EXPECT_EQ(after.inputDeviceName, before.inputDeviceName);
+    EXPECT_EQ(after.sampleRate, before.sampleRate);
+    EXPECT_EQ(after.bufferSize, 256);
+    EXPECT_GT(probe->releases.load(), releases);
+    EXPECT_GT(probe->prepares.load(), prepares);
+    EXPECT_TRUE(holder.isPrepared());
+}

@@ -99,6 +99,11 @@ bool contrastStillShort(const juce::String& name)
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
+                                         // the desktop player panel: the same library, playlist,
+                                         // transport and home texts inside it
+                                         "player-panel", "player-panel-queue", "player-panel-playlist",
+                                         "player-panel-volume", "player-panel-file-info",
+                                         "player-panel-devices", "player-panel-narrow",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",

@@ -110,12 +110,12 @@ TEST_F(PresetUpload, AnOverwriteUpdatesByUuidOnThePathOfItsKind)
     {
         SCOPED_TRACE(c.type);
         const auto name = juce::String("Again ") + c.type;
+        const std::size_t expected = juce::String(c.type) == "STANDARD" ? 2 : 1; // with the other stage
         p.performSavePreset(name, c.type, "About", true);
-        tessaly::test::pumpUntil([] { return false; }, 200);
+        awaitRequests(expected); // the first save's creates, however slowly they come
         server.clearRequests();
         p.performSavePreset(name, c.type, "About", true);
         answerOverwrite(true);
-        const std::size_t expected = juce::String(c.type) == "STANDARD" ? 2 : 1; // with the other stage
         awaitRequests(expected);
         const auto sent = server.requests();
         ASSERT_GE(sent.size(), 1u);
