@@ -180,7 +180,8 @@ tessaly_folder(app/standalone app)
 tessaly_folder(app/snapshot app)
 tessaly_folder(app/tools app)
 tessaly_layer(registration
-  LIBRARIES tessaly_processor_services tessaly_editor_factories tessaly_preset_stepper_loading USES app)
+  LIBRARIES tessaly_processor_services tessaly_editor_factories tessaly_preset_stepper_loading tessaly_mobile_sound_pages
+  USES app)
 tessaly_folder(app/registration registration)
 # The deliverables' shared code (juce_add_plugin's static library behind bin/Tessaly and
 # bin/TessalyAAX.vst3).

@@ -1,4 +1,5 @@
 #include "mobile/sound/MobileScrollPanel.h"
+#include "mobile/sound/MobileSoundPageSlots.h"
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -34,58 +35,17 @@ MobileSoundPageSet::Factory& pageFactory()
 /** The page set without the phone layout's module pages: the search page, the Sound home page with
     its prompt strip and sections, and one plain page for every other slot (player home, the module
     pages, the essentials panel), so the host can be built, drawn and tested on its own. */
-class PlaceholderPageSet : public MobileSoundPageSet
+class PlaceholderPageSet : public MobileSoundPageSlots
 {
 public:
     PlaceholderPageSet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
     {
         for (int page : {0, 4, 5, 7, 8})
-        {
-            auto& slot = pages[(size_t)page];
-            slot = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
-        }
-        auto search = std::make_unique<DspPageSearch>();
-        search->onResultActivated = [this](const PlayerSearchResult& hit, int) {
-            if (onSearchHit)
-                onSearchHit((int)hit.action, hit.file, hit.playlistId, hit.playlistIndex);
-        };
-        pages[2] = std::move(search);
-
-        promptStrip = std::make_unique<MobileDspTopPanel>(tree, processor);
-        auto home = std::make_unique<DspPageHome>();
-        soundHome = home.get();
-        home->setTopPanel(promptStrip.get());
-        home->attachSectionPanels(tree, processor.getConvolutionProcessor(), processor.getConvolutionTree(),
-                                  processor.getCrossfeedTree(), processor.getPostDSPTree());
-        home->attachInbox(processor.getInboxRegistry());
-        pages[3] = std::move(home);
+            pages[(size_t)page] = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
+        // The plain essentials panel is only lent to the sheet, never shown on the Sound home page.
+        buildSearchAndSoundHome(tree, processor);
         mainPanel = std::make_unique<juce::Component>("EssentialsPanel");
     }
-
-    ~PlaceholderPageSet() override
-    {
-        // The home page only refers to the strip and the panel.
-        soundHome->setTopPanel(nullptr);
-        soundHome->setMainPanel(nullptr);
-    }
-
-    juce::Component* getPage(int page) override
-    {
-        return page >= 0 && page < (int)pages.size() ? pages[(size_t)page].get() : nullptr;
-    }
-    juce::Component* getMainPanel() override { return mainPanel.get(); }
-    void prepareMainPanelForSheet() override
-    {
-        if (soundHome->getMainPanel() == mainPanel.get())
-            soundHome->setMainPanel(nullptr);
-    }
-    void setPlayerExpanded(bool expanded) override { soundHome->setCollapsed(expanded); }
-
-private:
-    std::unique_ptr<MobileDspTopPanel> promptStrip;
-    std::array<std::unique_ptr<juce::Component>, MobileScrollPanel::pageCount> pages;
-    std::unique_ptr<juce::Component> mainPanel;
-    DspPageHome* soundHome = nullptr;
 };
 
 bool playable(const juce::File& file)
