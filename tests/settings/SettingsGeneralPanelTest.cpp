@@ -213,7 +213,8 @@ TEST_F(GeneralSettings, ResetLevelMenuTicksTheLevelAndTheTargetClampsWrites)
     ASSERT_NE(level, nullptr);
     level->setValueNotifyingHost(0.5f);
     auto ticked = [&p] {
-        juce::PopupMenu::MenuItemIterator it(p.createResetLevelMenu());
+        const auto menu = p.createResetLevelMenu(); // the iterator reads the menu it is given
+        juce::PopupMenu::MenuItemIterator it(menu);
         while (it.next())
             if (it.getItem().isTicked)
                 return it.getItem().itemID;
