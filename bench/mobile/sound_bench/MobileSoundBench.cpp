@@ -12,6 +12,7 @@
 // - BM_SearchPageNotificationBurst: 1 000 queue notifications and the message queue emptied,
 //   which leaves one rebuild.
 
+#include "bench/player/NoBookmarks.h"
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "player/MacSecurityScopedBookmarks.h"
@@ -140,15 +141,6 @@ void BM_ProfileLibraryFilter(benchmark::State& state)
     state.counters["shown"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ProfileLibraryFilter)->Unit(benchmark::kMillisecond);
-
-/** A bookmark platform without bookmarks (as on Linux), so that queueing stores none. */
-struct NoBookmarks : SecurityScopedBookmarkPlatform
-{
-    juce::MemoryBlock createBookmark(const juce::String&) override { return {}; }
-    Resolution resolveBookmark(const juce::MemoryBlock&) override { return {}; }
-    bool startAccessing(const juce::String&) override { return false; }
-    void stopAccessing(const juce::String&) override {}
-};
 
 /** A player of its own with a queue of 50 000 songs in 500 folders, and the search page on it. */
 struct LargeSearch

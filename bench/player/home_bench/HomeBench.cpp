@@ -7,6 +7,7 @@
 //   cards, pills, feature cards, the three previews and the layout) over the same player state,
 //   with the four parameter trees attached.
 
+#include "bench/player/NoBookmarks.h"
 #include "common/PathConstants.h"
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
@@ -46,15 +47,6 @@ juce::File writeShortWav(const juce::File& file)
     writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples());
     return file;
 }
-
-/** A bookmark platform without bookmarks (as on Linux), so that queueing stores none. */
-struct NoBookmarks : SecurityScopedBookmarkPlatform
-{
-    juce::MemoryBlock createBookmark(const juce::String&) override { return {}; }
-    Resolution resolveBookmark(const juce::MemoryBlock&) override { return {}; }
-    bool startAccessing(const juce::String&) override { return false; }
-    void stopAccessing(const juce::String&) override {}
-};
 
 /** A player of its own with a 10 000-track queue, 50 history entries and 2 000 playlists. */
 struct LargePlayer
