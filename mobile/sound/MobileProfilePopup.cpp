@@ -603,7 +603,8 @@ void MobileProfilePopup::resized()
     area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     if (refreshPresetsButton.isVisible())
     {
-        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 32)));
+        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 36))
+                                           .removeFromRight(juce::jmin(contentWidth, 240)));
         area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     }
     if (noticeLabel.isVisible())

@@ -406,9 +406,14 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     popup->registerDemoTargets(floating);
     EXPECT_NE(floating.hasTarget(MobileDemoTargetIds::Button::profilePopupClose), false);
 
+    // Floating: the refresh button left of the close button; embedded: in its place.
+    EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(310, 17, 30, 30));
+    EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 32 - 68);
     popup->setEmbedded();
     EXPECT_FALSE(popup->getCloseButton().isVisible());
     EXPECT_EQ(popup->getTablePanel().getX(), 8);
+    EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(352, 9, 30, 30));
+    EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 16 - 38);
     TargetRegistry embedded(nullptr, nullptr, nullptr, nullptr);
     popup->registerDemoTargets(embedded);
     EXPECT_FALSE(embedded.hasTarget(MobileDemoTargetIds::Button::profilePopupClose));
@@ -637,7 +642,8 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
 
 TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
 {
-    drivetest::writeTest("a.json", R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5})");
+    drivetest::writeTest("a.json",
+                         R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5,"ir_recommended_drive_db":5})");
     popupWriteProfile("User/Sub/Profile A again [id=anon-42].csv"); // the same local test
     make(false);
     open(0);
@@ -687,6 +693,17 @@ TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
     EXPECT_EQ(editor.getText(), "20.0");
     popup->commitDriveEdit();
     EXPECT_FALSE(popup->isDriveEditBusy());
+
+    // Reset restores the recommendation, but not while a server refresh runs.
+    popup->setDriveRefreshInFlight(true);
+    popup->resetDriveEdit();
+    EXPECT_FALSE(popup->isDriveEditBusy());
+    popup->setDriveRefreshInFlight(false);
+    click(popup->getDriveResetButton());
+    pumpUntil([&] { return !popup->isDriveEditBusy(); });
+    EXPECT_EQ(popup->getDriveNotice(), nullptr);
+    EXPECT_EQ(editor.getText(), "5.0");
+    EXPECT_EQ(popupDriveColumn(*popup, "Profile A again"), "5.0 dB");
 }
 
 TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
@@ -843,6 +860,8 @@ TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
     popup->getTable()->selectRow(rowOf("Profile A"));
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(button.getButtonText(), "REFRESH 3 PRESETS");
+    EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(390 - 16 - 240, 600 - 16 - 36 - 8 - 36, 240, 36))
+        << "right-aligned above the drive row";
     popup->getTable()->selectRow(rowOf("zeta"));
     EXPECT_FALSE(button.isVisible());
     popup->getTable()->selectRow(rowOf("Profile A"));
