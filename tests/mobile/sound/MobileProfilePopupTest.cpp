@@ -17,6 +17,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/hearing/drive/DriveTestSupport.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
+#include "tests/migration/MigrationFixtures.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
@@ -867,4 +868,36 @@ TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
     popup->getTable()->selectRow(rowOf("Profile A"));
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(counts.load(), 1); // selections only look the count up
+}
+
+TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        migrationtest::writeFullPreset(juce::String(name) + ".xml", {{"preset_uuid", juce::Uuid().toString()}, {"name", name}},
+                                       {"User/Profile A [id=anon-42].csv", migrationtest::blobOf(migrationtest::rawPoints())});
+    make(false);
+    DesktopWindow window(390, 600);
+    window.root.addAndMakeVisible(*popup);
+    popup->setBounds(0, 0, 390, 600);
+    open(0);
+    ASSERT_TRUE(pumpUntil([this] { return !popup->isPresetRecountPending(); }, 10000));
+
+    auto& button = popup->getRefreshPresetsButton();
+    popupSelect(*popup, rowOf("Profile A"));
+    ASSERT_TRUE(button.isVisible());
+    EXPECT_EQ(button.getButtonText(), "REFRESH 3 PRESETS");
+    popupSelect(*popup, rowOf("bass"));
+    EXPECT_FALSE(button.isVisible());
+
+    // The re-clean dialog opens over the outermost component, inside its edges.
+    popupSelect(*popup, rowOf("Profile A"));
+    click(button);
+    pumpFor(20);
+    auto* dialog = popup->getMigrationDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParentComponent(), &window.root);
+    EXPECT_LE(dialog->getWidth(), 390 - 32);
+    EXPECT_EQ(dialog->getBounds().getCentre(), window.root.getLocalBounds().getCentre());
+    popup.reset(); // the dialog goes with the popup
+    EXPECT_EQ(window.root.getNumChildComponents(), 0);
 }
