@@ -9,7 +9,6 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ProfileDriveResolver.h"
 #include "hearing/graph/PanelIcons.h"
 #include "hearing/results/HearingProfileCsv.h"
 #include "net/AppState.h"
@@ -465,8 +464,7 @@ void MobileProfilePopup::writeAverageProfile(int chosenSlot, const ProfileEntry&
     state.setProperty(slotProperty(chosenSlot, "htProfile", "Name"), entry.name, nullptr);
     state.setProperty(slotProperty(chosenSlot, "htProfile", "Path"), juce::String(), nullptr);
     state.setProperty(slotProperty(chosenSlot, "profile", "_blob"), juce::String(), nullptr);
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+    applyDrivesToSlots();
     if (correction == nullptr)
         return;
     if (auto* manager = correction->getManager())

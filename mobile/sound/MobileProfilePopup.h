@@ -184,6 +184,8 @@ private:
     void startDriveEdit(bool reset, double value);
     void requestDriveSnapshot();
     void remakeDriveColumn();
+    /** Sets both slots' drive parameters from the drive stores (after every change of a store). */
+    void applyDrivesToSlots();
     void showDriveNoticeText(const juce::String& titleKey, const juce::String& message);
 
     juce::AudioProcessorValueTreeState& correctionTree;

@@ -217,8 +217,7 @@ void MobileProfilePopup::startDriveEdit(bool reset, double value)
     auto onApplied = [weak] {
         if (auto* popup = weak.get())
         {
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 0);
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 1);
+            popup->applyDrivesToSlots();
         }
     };
     auto onDone = [weak, target](ProfileDriveEditor::CommitStatus status, double result, juce::String) {
@@ -276,6 +275,12 @@ void MobileProfilePopup::showDriveNoticeText(const juce::String& titleKey, const
 
 // ---- refresh of the server tests' drives ---------------------------------------------------
 
+void MobileProfilePopup::applyDrivesToSlots()
+{
+    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
+    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+}
+
 void MobileProfilePopup::remakeDriveColumn()
 {
     // The column is text made when the rows were built: remake it from the rows and the store.
@@ -308,8 +313,7 @@ void MobileProfilePopup::refreshServerDriveData(int maxDerived)
             return;
         if (result.cacheUpdated)
         {
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 0);
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 1);
+            popup->applyDrivesToSlots();
         }
         popup->remakeDriveColumn();
         popup->refreshDriveEditorState();
@@ -331,7 +335,11 @@ void MobileProfilePopup::requestDriveSnapshot()
         if (popup == nullptr || !result.ok)
             return;
         if (result.cacheUpdated)
+        {
+            // The slot drives follow every change of the store.
+            popup->applyDrivesToSlots();
             popup->remakeDriveColumn();
+        }
         // Tests still without a drive: let the service derive them once.
         if (result.missingTestIds.isEmpty())
             return;
