@@ -17,7 +17,16 @@ ModuleSurface::ModuleSurface(juce::String key) : titleKey(std::move(key)), title
 
 std::unique_ptr<HorizontalButton> ModuleSurface::makeButton(const juce::String& key, bool toggles)
 {
-    const auto word = moduleText(key);
+    return addButton(moduleText(key), key, toggles);
+}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::makeSymbolButton(const juce::String& symbol, bool toggles)
+{
+    return addButton(symbol, {}, toggles);
+}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::addButton(const juce::String& word, const juce::String& key, bool toggles)
+{
     auto button = std::make_unique<HorizontalButton>(word);
     button->setStateTexts(word, word);
     button->setClickingTogglesState(toggles);
@@ -33,6 +42,8 @@ void ModuleSurface::relabel()
     title = moduleText(titleKey);
     for (int i = 0; i < row.size(); ++i)
     {
+        if (rowKeys[i].isEmpty())
+            continue;
         const auto word = moduleText(rowKeys[i]);
         row[i]->setStateTexts(word, word);
     }
@@ -56,9 +67,17 @@ void ModuleSurface::resized()
 {
     auto area = getLocalBounds().reduced(12).withTrimmedTop(30);
     auto strip = area.removeFromTop(juce::jmin(area.getHeight(), 32));
-    const int w = row.isEmpty() ? 0 : juce::jmin(120, strip.getWidth() / row.size());
-    for (auto* button : row)
-        button->setBounds(strip.removeFromLeft(w).reduced(3, 0));
+    if (row.isEmpty())
+        return;
+    // Symbols take a narrow slot each, so that the words keep the room they need.
+    int symbols = 0;
+    for (const auto& key : rowKeys)
+        symbols += key.isEmpty() ? 1 : 0;
+    const int words = row.size() - symbols;
+    const int symbolW = juce::jmin(52, strip.getWidth() / row.size());
+    const int wordW = words == 0 ? 0 : juce::jmin(120, (strip.getWidth() - symbols * symbolW) / words);
+    for (int i = 0; i < row.size(); ++i)
+        row[i]->setBounds(strip.removeFromLeft(rowKeys[i].isEmpty() ? symbolW : wordW).reduced(3, 0));
 }
 
 LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("desktop_panel_limiter")
@@ -97,7 +116,7 @@ MacroGraphPanel::MacroGraphPanel() : ModuleSurface("desktop_panel_macro_graph")
     deleteParamButton = makeButton("desktop_macro_delete", false);
     const char* names[6] = {"1", "2", "3", "4", "A", "B"};
     for (int i = 0; i < 6; ++i)
-        selectorButtons[static_cast<size_t>(i)] = makeButton(names[i], true);
+        selectorButtons[static_cast<size_t>(i)] = makeSymbolButton(names[i], true);
 }
 
 void MacroGraphPanel::registerDemoTargets(TargetRegistry& registry)

@@ -40,11 +40,15 @@ public:
 protected:
     /** A button worded by the text of key in the current language. */
     std::unique_ptr<HorizontalButton> makeButton(const juce::String& key, bool toggles);
+    /** A button marked by a symbol that reads alike in every language (a digit, a letter). */
+    std::unique_ptr<HorizontalButton> makeSymbolButton(const juce::String& symbol, bool toggles);
 
 private:
+    std::unique_ptr<HorizontalButton> addButton(const juce::String& word, const juce::String& key, bool toggles);
+
     juce::String titleKey, title;
     juce::Array<HorizontalButton*> row;
-    juce::StringArray rowKeys;
+    juce::StringArray rowKeys; // empty for a symbol
 };
 
 class LimiterSlotPanel : public ModuleSurface

@@ -134,6 +134,10 @@ TEST_F(ModuleTargets, ModuleWordsComeFromTheTablesAndFollowTheLanguage)
         EXPECT_EQ(button->getButtonText(), locale.getString(key)) << key;
         EXPECT_FALSE(button->getButtonText().startsWith("[")) << key;
     }
+    juce::StringArray selectors;
+    for (auto& selector : graph.selectorButtons)
+        selectors.add(selector->getButtonText());
+    EXPECT_EQ(selectors.joinIntoString(" "), "1 2 3 4 A B") << "symbols read alike in every language";
     EXPECT_EQ(slot.pass2NavButton->getButtonText(), juce::String::fromUTF8("パス2"));
     EXPECT_EQ(slot.getTitle(), juce::String::fromUTF8("リミッター"));
     EXPECT_EQ(multiband.getTitle(), juce::String::fromUTF8("マルチバンド"));
@@ -143,7 +147,9 @@ TEST_F(ModuleTargets, ModuleWordsComeFromTheTablesAndFollowTheLanguage)
     EXPECT_EQ(slot.pass2NavButton->getButtonText(), juce::String::fromUTF8("パス2"));
     locale.loadLocale("en");
     slot.relabel();
+    graph.relabel();
     device.relabel();
+    EXPECT_EQ(graph.selectorButtons[4]->getButtonText(), "A");
     EXPECT_EQ(slot.pass2NavButton->getButtonText(), "PASS 2");
     EXPECT_EQ(slot.getTitle(), "LIMITER");
     EXPECT_EQ(device.persistToggle->getButtonText(), "REMEMBER");
