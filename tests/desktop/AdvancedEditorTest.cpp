@@ -138,6 +138,13 @@ TEST_F(AdvancedEditor, OneDrawerAtATimeReusedHostsAndChildOrder)
     // The panel's close button slides the drawer out through the editor.
     panel->onCloseRequested();
     EXPECT_FALSE(host->isOpen);
+
+    // A host's half value of the switch: the performance drawer's opening leaves it fully on.
+    setNav("nav4_button", 0.5f);
+    e.openOptimizationDataDrawer();
+    EXPECT_EQ(nav("nav4_button"), 1.0f);
+    e.openSettingsGeneralDrawer();
+    EXPECT_EQ(nav("nav4_button"), 0.0f);
 }
 
 TEST_F(AdvancedEditor, AudioDrawerSwitchesOffOnlyTheLitOverlaysButtons)
