@@ -250,6 +250,8 @@ MobileDspMainPanel::~MobileDspMainPanel()
         button->onClick = nullptr;
     onSaveMoodRequested = nullptr;
     onMoodActivated = nullptr;
+    if (warmupOverlay != nullptr)
+        warmupOverlay->removeComponentListener(&overlayWatcher);
 }
 
 juce::int64 MobileDspMainPanel::nowMs() const
@@ -902,7 +904,33 @@ void MobileDspMainPanel::setSheetTitle(const juce::String& title) { setSheetText
 
 void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb) { setSheetText(sheetBlurb, blurb); }
 
+void MobileDspMainPanel::setWarmupOverlay(std::unique_ptr<juce::Component> overlay)
+{
+    if (warmupOverlay != nullptr)
+    {
+        warmupOverlay->removeComponentListener(&overlayWatcher);
+        removeChildComponent(warmupOverlay.get());
+    }
+    warmupOverlay = std::move(overlay);
+    if (warmupOverlay != nullptr)
+    {
+        addChildComponent(*warmupOverlay); // keeps the visibility the caller gave it
+        warmupOverlay->addComponentListener(&overlayWatcher);
+    }
+    resized();
+}
+
 void MobileDspMainPanel::resized()
+{
+    layoutChildren();
+    if (warmupOverlay != nullptr && warmupOverlay->isVisible())
+    {
+        warmupOverlay->setBounds(getLocalBounds());
+        warmupOverlay->toFront(false);
+    }
+}
+
+void MobileDspMainPanel::layoutChildren()
 {
     const int w = getWidth(), h = getHeight();
     if (!sheetRowLayout)
@@ -1226,4 +1254,8 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
     rowOpen(id(Ids::Control::essentialsPresetOpen), &MobileDspMainPanel::presetRow,
             "VIZIZAR OROREZEDAZ sheet: whether the LIMITER PRESET row description (preset, Modern/Classical, Show all, "
             "meters) is open.");
+    if (!idFor && warmupOverlay != nullptr && warmupOverlay->isVisible())
+        MobileDemoRegistration::registerPanel(
+            registry, Ids::Panel::warmupOverlay, warmupOverlay.get(),
+            "Temporary warmup overlay that blocks mobile DSP interaction while the audio engine stabilizes.");
 }

@@ -74,6 +74,10 @@ public:
     void setSheetTitle(const juce::String& title);
     void setSheetBlurb(const juce::String& blurb);
     void setMoodRowExpanded(bool expanded);
+    /** Installs (or, with null, removes) the overlay that blocks the panel while the audio engine
+        stabilises. While it exists and is visible it covers the whole panel, in front of every
+        other child; showing or hiding it lays the panel out again. */
+    void setWarmupOverlay(std::unique_ptr<juce::Component> overlay);
 
     // ---- moods and Save --------------------------------------------------------------------
     void activateMood(int mood);
@@ -150,6 +154,7 @@ public:
 
     std::unique_ptr<MobileStepperComponent> macroOneRow, macroTwoRow, presetRow;
     std::unique_ptr<MobileMeterReadoutComponent> meterReadout;
+    std::unique_ptr<juce::Component> warmupOverlay;
 
     int pendingMoodIndex = -1;
     juce::int64 pendingMoodSinceMs = 0;
@@ -169,6 +174,15 @@ public:
     juce::String lastDriveLabel, lastDriveNoteText;
 
 private:
+    /** Lays the panel out again whenever the overlay is shown or hidden. */
+    struct OverlayWatcher : juce::ComponentListener
+    {
+        explicit OverlayWatcher(MobileDspMainPanel& p) : panel(p) {}
+        void componentVisibilityChanged(juce::Component&) override { panel.resized(); }
+        MobileDspMainPanel& panel;
+    };
+
+    void layoutChildren();
     juce::int64 nowMs() const;
     void fillPresetRowFromAssignmentFile();
     void restoreStoredStepperPosition();
@@ -188,5 +202,6 @@ private:
     float parameterPlain(const juce::String& id, float fallback) const;
 
     Clock clock;
+    OverlayWatcher overlayWatcher{*this};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspMainPanel)
 };

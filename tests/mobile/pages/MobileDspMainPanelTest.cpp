@@ -397,6 +397,47 @@ TEST(MobileDspMainPanel, CardLayoutGeometry)
     EXPECT_EQ(panel->macroOneRow->getY(), 16 + 36 + 8) << "no spare space: the rows follow the icons";
 }
 
+TEST(MobileDspMainPanel, WarmupOverlayCoversThePanelInBothLayouts)
+{
+    namespace Ids = MobileDemoTargetIds;
+    MainPanelRig rig;
+    auto panel = rig.makePanel();
+    rig.show(*panel);
+    auto overlay = std::make_unique<juce::Component>();
+    auto* cover = overlay.get();
+    cover->setVisible(true);
+    panel->setWarmupOverlay(std::move(overlay));
+    auto& tree = rig.processor.getMainTree();
+    for (const bool sheet : {false, true})
+    {
+        panel->setSheetRowLayout(sheet);
+        EXPECT_EQ(cover->getBounds(), panel->getLocalBounds()) << sheet;
+        EXPECT_EQ(panel->getChildren().getLast(), cover) << "in front of every child";
+        EXPECT_EQ(panel->getComponentAt(panel->moodButtons[0]->getBounds().getCentre()), cover) << "clicks stop on it";
+    }
+    TargetRegistry plain(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(plain);
+    EXPECT_EQ(plain.getTargetIds().size(), 17);
+    EXPECT_TRUE(plain.getTargetIds().contains(Ids::Panel::warmupOverlay));
+    TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
+    EXPECT_EQ(mapped.getTargetIds().size(), 16) << "a mapped registration leaves it out";
+
+    // Hidden, it no longer covers anything; shown again, it goes back in front at the new size.
+    cover->setVisible(false);
+    TargetRegistry hidden(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(hidden);
+    EXPECT_EQ(hidden.getTargetIds().size(), 16);
+    panel->moodButtons[0]->toFront(false);
+    panel->setSize(300, 500);
+    cover->setVisible(true);
+    EXPECT_EQ(cover->getBounds(), juce::Rectangle<int>(0, 0, 300, 500));
+    EXPECT_EQ(panel->getChildren().getLast(), cover);
+    const int children = panel->getNumChildComponents();
+    panel->setWarmupOverlay(nullptr);
+    EXPECT_EQ(panel->getNumChildComponents(), children - 1);
+}
+
 TEST(MobileDspMainPanel, SheetLayoutGeometryAndDescriptions)
 {
     MainPanelRig rig;
