@@ -74,6 +74,12 @@ public:
     void setSheetTitle(const juce::String& title);
     void setSheetBlurb(const juce::String& blurb);
     void setMoodRowExpanded(bool expanded);
+    /** Sheet rows: the DRIVE and CORRECTION descriptions, the preset row's title and description
+        items; the mood row description is built again on its next use. */
+    void applySheetRowDescriptions();
+    /** The mood row description laid out for a width (null at 1 px or less). The layout is the
+        panel's and stays valid until a call with another width or a change of the texts. */
+    const juce::TextLayout* sheetDescriptionLayoutForWidth(float width) const;
     /** Installs (or, with null, removes) the overlay that blocks the panel while the audio engine
         stabilises. While it exists and is visible it covers the whole panel, in front of every
         other child; showing or hiding it lays the panel out again. */
@@ -168,6 +174,11 @@ public:
     float levelAttack = 0.25f, levelRelease = 0.08f, reductionAttack = 0.3f, reductionRelease = 0.1f;
     float levelGlowAlpha = 0.1f, reductionGlowAlpha = 0.0f, reductionGlowPulse = 0.0f;
     float lastPaintedLevelAlpha = -1.0f, lastPaintedReductionAlpha = -1.0f;
+
+    mutable juce::TextLayout moodDescriptionLayout;
+    mutable float moodDescriptionWidth = -1.0f;
+    mutable bool moodDescriptionValid = false;
+    mutable juce::Colour moodDescriptionColour; // the text colour it was built in (the theme's)
 
     juce::AudioProcessorValueTreeState* correctionState = nullptr;
     bool driveLabelApplied = false, driveNoteCleared = false;
