@@ -197,6 +197,10 @@ public:
     /** Message thread: folds the adaptive drive into "drive"; false off the message thread or
         when "drive" or "inputLevelingEnabled" is missing. */
     bool commitAdaptiveDriveToDriveParameter();
+    /** Any thread: the next block, in whichever path runs, restarts the adaptive gain system's
+        analysis (gain states, shadow analysis state, ramp) from scratch. The request is the
+        metering reset flag, plus the engine's restart request while the engine is live. */
+    void requestAdaptiveReset();
     /** Starts the background worker that collects the lanes' evaluation frames (constructor). */
     void startAdaptiveEvalCaptureWorker();
     AdaptiveEvalCaptureWorker* getCaptureWorker() { return captureWorker.get(); }
