@@ -118,6 +118,9 @@ TEST_F(ProfileSubmissionTest, OnlineTheAgeGoesAsATextAndSignedOutNothingLeaves)
         ASSERT_TRUE(clickSubmit());
         ASSERT_TRUE(pumpUntil([&] { return value(Ids::currentDb) == 55.0f; })) << "the final setup still runs";
         ASSERT_TRUE(drainWorker());
+        // The update leaves on a thread of its own: a loaded machine may send it after the drain.
+        if (signedIn)
+            pumpUntil([&] { return !server.requestsTo("PUT", "/api/v1/profile/").empty(); });
         const auto updates = server.requestsTo("PUT", "/api/v1/profile/");
         if (!signedIn)
         {
