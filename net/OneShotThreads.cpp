@@ -1,6 +1,6 @@
 #include "net/OneShotThreads.h"
 
-#include <juce_core/juce_core.h>
+#include "common/DetachedThread.h"
 
 #include <atomic>
 #include <memory>
@@ -47,7 +47,7 @@ void OneShotThreads::launch(std::function<void(bool refused)> job)
     }
 
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(job));
-    if (juce::Thread::launch([this, shared, run] {
+    if (DetachedThread::launch([this, shared, run] {
             run(*shared, false);
             finished();
         }))

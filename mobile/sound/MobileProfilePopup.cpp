@@ -3,6 +3,7 @@
 
 #include "mobile/sound/MobileProfilePopup.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -313,7 +314,7 @@ void MobileProfilePopup::loadProfileList()
     juce::WeakReference<MobileProfilePopup> weak(this);
     auto latest = scanGeneration;
     const auto root = libraryFolder;
-    juce::Thread::launch([weak, latest, generation, root] {
+    DetachedThread::launch([weak, latest, generation, root] {
         LocalHearingTestDriveSettings::rebuildAnonymousProfileDriveCache();
         auto scanned = std::make_shared<std::vector<HearingProfileList::ProfileEntry>>(
             latest->load() == generation ? HearingProfileList::scanLibrary(root)

@@ -4,6 +4,7 @@
 // Counting reads and fingerprints every preset and profile file, so it runs on a one-shot thread,
 // once when the chooser opens and once per migration change; a selection only looks its count up.
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "migration/steps/Migrations.h"
@@ -35,7 +36,7 @@ void MobileProfilePopup::startPresetRecount()
     const int generation = presetCountGeneration->fetch_add(1) + 1;
     ++presetRecountsPending;
     auto counter = presetCounter ? presetCounter : std::function<std::map<juce::String, int>()>(countPresetsByProfile);
-    juce::Thread::launch([counter, generation, latest = presetCountGeneration,
+    DetachedThread::launch([counter, generation, latest = presetCountGeneration,
                           weak = juce::WeakReference<MobileProfilePopup>(this)] {
         auto counts = counter();
         juce::MessageManager::callAsync([counts = std::move(counts), generation, latest, weak]() mutable {

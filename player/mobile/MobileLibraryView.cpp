@@ -1,5 +1,6 @@
 #include "player/mobile/MobileLibraryView.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/PathConstants.h"
@@ -670,7 +671,7 @@ void MobileLibraryView::launchChooser()
         if (safe.getComponent() == nullptr || chosen.isEmpty())
             return;
         auto storage = std::make_shared<std::vector<juce::File>>(chosen.begin(), chosen.end());
-        juce::Thread::launch([storage, safe] {
+        DetachedThread::launch([storage, safe] {
             std::vector<juce::File> kept;
             for (const auto& file : *storage)
                 if (isExistingFile(file))

@@ -1,5 +1,6 @@
 #include "player/mobile/MobilePlayerContentView.h"
 
+#include "common/DetachedThread.h"
 #include "player/PlayerStateFiles.h"
 
 #include "common/LocaleManager.h"
@@ -454,7 +455,7 @@ void MobilePlayerContentView::addFilesToSavedPlaylist(const std::vector<juce::Fi
         paths.push_back(f.getFullPathName());
     auto* manager = &playlists;
     auto* player = &controller;
-    juce::Thread::launch([manager, player, paths, playlistId, loaded] {
+    DetachedThread::launch([manager, player, paths, playlistId, loaded] {
         std::vector<PlaylistItem> items;
         for (const auto& p : paths)
             if (isUsable(juce::File(p)))

@@ -3,6 +3,7 @@
 
 #include "player/mobile/MobilePlaylistDetailView.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "player/mobile/MobileNameDialog.h"
 #include "player/mobile/MobilePlaylistView.h"
@@ -403,7 +404,7 @@ void MobilePlaylistDetailView::addFilesToLoadedPlaylist()
         if (chosen.isEmpty())
             return;
         auto results = std::make_shared<std::vector<juce::File>>(chosen.begin(), chosen.end());
-        juce::Thread::launch([safe, results] {
+        DetachedThread::launch([safe, results] {
             std::vector<juce::File> kept;
             for (const auto& f : *results)
                 if (isRegularFile(f))

@@ -1,5 +1,6 @@
 #include "player/mobile/MobilePlaylistView.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -144,7 +145,7 @@ void MobilePlaylistView::scanForPlaylists()
     const auto number = ++*scanCounter;
     juce::Component::SafePointer<MobilePlaylistView> safe(this);
     auto* manager = &playlists;
-    juce::Thread::launch([safe, manager, number] {
+    DetachedThread::launch([safe, manager, number] {
         manager->loadPlaylistList();
         manager->notifyPlaylistsChanged();
         juce::Array<juce::File> files;
