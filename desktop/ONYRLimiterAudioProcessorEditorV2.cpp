@@ -2,6 +2,7 @@
 
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
+#include "desktop/EssentialsHomePanel.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
@@ -29,21 +30,6 @@ void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
         tab->setToggleState(false, juce::dontSendNotification);
 }
 } // namespace
-
-template <typename Call>
-bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->hasStopMessageBeenSent())
-        return true;
-    juce::MessageManager::callAsync([safe = SafeEditor(this), call] {
-        if (auto* editor = safe.getComponent())
-            call(*editor);
-    });
-    return true;
-}
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
 {
@@ -98,6 +84,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     if (auto& factory = playerPanelFactory())
         audioPlayerPanel = factory(processor);
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
+    essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
                                verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
@@ -108,7 +95,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
                                macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
                                static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
-                               static_cast<juce::Component*>(deviceOverlay.get())})
+                               static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
         {
             addChildComponent(*c);
@@ -608,6 +595,8 @@ void ONYRLimiterAudioProcessorEditorV2::registerDemoTargets(TargetRegistry& regi
         topBar->registerDemoTargets(registry);
     if (postDspEqPanel != nullptr)
         postDspEqPanel->registerDemoTargets(registry);
+    if (essentialsPanel != nullptr)
+        essentialsPanel->registerDemoTargets(registry);
     if (settingsGeneralPanel != nullptr)
         settingsGeneralPanel->registerDemoTargets(registry);
     if (optimizationDataPanel != nullptr)
@@ -654,7 +643,7 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
                                macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
                                static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
                                static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), essentialsPanel.get()})
+                               static_cast<juce::Component*>(convolutionPanel.get()), static_cast<juce::Component*>(essentialsPanel.get())})
         if (c != nullptr)
             c->setBounds(workspace);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),

@@ -24,9 +24,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AIOverlayPanel;
+class AnonymousLandingOverlay;
 class AudioSettingsDrawerPanel;
+class DemoOverlayManager;
+class DemoScriptRunner;
+class DemoSpeechPanel;
+class EssentialsHomePanel;
 class ConvolutionPanel;
 class LibraryPanel;
 class ONYRLimiterAudioProcessor;
@@ -60,6 +66,28 @@ public:
     using PlayerPanelFactory = std::function<std::unique_ptr<juce::Component>(ONYRLimiterAudioProcessor&)>;
     static PlayerPanelFactory& playerPanelFactory();
 
+    /** What the editor reaches of the top-level editor that holds it: its walkthrough machinery,
+        its sign-in state and its hearing-test entry. Any member may be missing. */
+    struct WalkthroughHost
+    {
+        DemoScriptRunner* runner = nullptr;
+        DemoSpeechPanel* speechPanel = nullptr;
+        DemoOverlayManager* overlay = nullptr;
+        AnonymousLandingOverlay* landing = nullptr;
+        /** Replaces the one-shot callback run when the next walkthrough has finished. */
+        std::function<void(std::function<void()>)> setCompletionCallback;
+        std::function<void()> switchToHearingTestHome;
+    };
+    /** Finds the top-level editor among the editor's parents; installed by the layer that builds
+        it. Without one, or when it finds none, the editor acts as if it had no host. */
+    using WalkthroughHostFinder = std::function<std::optional<WalkthroughHost>(juce::Component& editor)>;
+    static WalkthroughHostFinder& walkthroughHostFinder();
+
+    /** Runs a call after a delay in milliseconds (default: juce::Timer::callAfterDelay). */
+    using DelayedCall = std::function<void(int delayMs, std::function<void()> call)>;
+    static constexpr int essentialsTourDelayMs = 700;
+    static inline const juce::String essentialsTourResource{"walkthrough_essentials_first_open_json"};
+
     explicit ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& processor);
     ~ONYRLimiterAudioProcessorEditorV2() override;
 
@@ -82,6 +110,16 @@ public:
     void openSettingsGeneralDrawer();
     void openOptimizationDataDrawer();
     void openAudioSettingsDrawer();
+
+    /** Opens the Essentials home as its route, closing every module panel, or closes it; the first
+        opening per user plays the first-open tour. Any thread. */
+    void setEssentialsPanelVisible(bool visible);
+    /** Schedules the first-open tour unless the journey flags say it was seen. */
+    void maybePlayEssentialsFirstOpenTour();
+    /** The tour's step, essentialsTourDelayMs after the scheduling. */
+    void runEssentialsTourStep();
+    /** Reveals the prompt bar once the tour's script has finished. */
+    void completeEssentialsTour();
 
     /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
         EQ panel. */
@@ -112,7 +150,7 @@ public:
     std::unique_ptr<WorkspacePanel> crossfeedPanel;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;
-    std::unique_ptr<juce::Component> essentialsPanel;
+    std::unique_ptr<EssentialsHomePanel> essentialsPanel;
     std::unique_ptr<LibraryPanel> libraryPanel;
     std::unique_ptr<AIOverlayPanel> aiOverlay;
     std::unique_ptr<SyncPanel> syncPanel;
@@ -142,6 +180,10 @@ public:
     bool persistMainRoute = false;
     bool essentialsTourScheduled = false;
 
+    DelayedCall callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
+    /** The first-open tour's script text (default: the embedded resource). */
+    std::function<juce::String()> essentialsTourScript;
+
 private:
     void writeNav(const char* id, bool on);
     bool navOn(const char* id) const;
@@ -155,3 +197,20 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ONYRLimiterAudioProcessorEditorV2)
 };
+
+/** Off the message thread: posts the call there (dropped once the editor is gone, or when there is
+    no message loop) and answers true; on it, answers false so that the caller runs now. */
+template <typename Call>
+inline bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->hasStopMessageBeenSent())
+        return true;
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>(this), call] {
+        if (auto* editor = safe.getComponent())
+            call(*editor);
+    });
+    return true;
+}

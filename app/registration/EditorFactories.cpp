@@ -2,8 +2,9 @@
 // (tessaly_editor_factories): the top-level editor MasterEditor for the main processor and the
 // hearing-test editor for the hearing-test processor; and the way the now-playing bar's blackout
 // button reaches the editor that holds it; and the desktop player panel the advanced editor shows
-// over its workspace, on the processor's own music player. Both deliverables link it, and so does
-// every test that asks a processor for its editor.
+// over its workspace, on the processor's own music player; and the way that editor reaches the
+// walkthrough machinery, sign-in state and hearing-test entry of the top-level editor around it.
+// Both deliverables link it, and so does every test that asks a processor for its editor.
 
 #include "app/MasterEditor.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
@@ -34,6 +35,26 @@ struct Registration
             if (auto* player = processor.getMusicPlayer())
                 return std::make_unique<AudioPlayerPanel>(*player, &processor.getMainTree(), &processor);
             return nullptr;
+        };
+        ONYRLimiterAudioProcessorEditorV2::walkthroughHostFinder() =
+            [](juce::Component& editor) -> std::optional<ONYRLimiterAudioProcessorEditorV2::WalkthroughHost> {
+            auto* master = editor.findParentComponentOfClass<MasterEditor>();
+            if (master == nullptr)
+                return std::nullopt;
+            ONYRLimiterAudioProcessorEditorV2::WalkthroughHost host;
+            host.runner = master->getScriptRunner();
+            host.speechPanel = master->getSpeechPanel();
+            host.overlay = master->getOverlayManager();
+            host.landing = master->getLandingOverlay();
+            host.setCompletionCallback = [safe = juce::Component::SafePointer<MasterEditor>(master)](std::function<void()> done) {
+                if (auto* live = safe.getComponent())
+                    live->demoCompletionCallback = std::move(done);
+            };
+            host.switchToHearingTestHome = [safe = juce::Component::SafePointer<MasterEditor>(master)] {
+                if (auto* live = safe.getComponent())
+                    live->switchToOnboardingHearingTestHome();
+            };
+            return host;
         };
     }
 };
