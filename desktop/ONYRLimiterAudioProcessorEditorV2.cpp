@@ -19,16 +19,6 @@ namespace
 {
 using SafeEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
 using Editor = ONYRLimiterAudioProcessorEditorV2;
-
-template <typename Panel>
-void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
-{
-    if (panel == nullptr || !showing)
-        return;
-    panel->hide();
-    if (tab != nullptr)
-        tab->setToggleState(false, juce::dontSendNotification);
-}
 } // namespace
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)

@@ -26,7 +26,10 @@
 #include <memory>
 #include <optional>
 
+class AccountPanelComponent;
 class AIOverlayPanel;
+class ColorPanel;
+class VersionManager;
 class AnonymousLandingOverlay;
 class AudioSettingsDrawerPanel;
 class DemoOverlayManager;
@@ -121,6 +124,15 @@ public:
     /** Reveals the prompt bar once the tour's script has finished. */
     void completeEssentialsTour();
 
+    /** The account page in its popup, filled from the sign-in state on every opening. Any thread. */
+    void showAccountPanelPopup();
+    /** The account popup's building half: closes the other drawers, creates the host and page on
+        first use, fills and shows it. */
+    void showConsolidatedAccountPopup();
+    /** The theme editor in its popup, compact when "editor_mode" is 1 or the editor is lower than
+        700. Any thread. */
+    void showColorPanelPopup();
+
     /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
         EQ panel. */
     void registerDemoTargets(TargetRegistry& registry);
@@ -161,6 +173,10 @@ public:
     AudioSettingsDrawerPanel* audioSettingsDrawer = nullptr;
     SettingsGeneralPanel* settingsGeneralPanel = nullptr;
     OptimizationDataPanel* optimizationDataPanel = nullptr;
+    AccountPanelComponent* accountPanel = nullptr;
+    ColorPanel* colourPanel = nullptr;
+    /** The update service the account page's check uses; none unless the owner gives one. */
+    VersionManager* versionManager = nullptr;
     TargetRegistry* targetRegistry = nullptr;
 
     MainRoute activeMainRoute = MainRoute::Input;
@@ -181,6 +197,8 @@ public:
     bool essentialsTourScheduled = false;
 
     DelayedCall callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
+    /** Wall-clock milliseconds since the epoch (the sign-in expiry is compared with it). */
+    std::function<juce::int64()> wallClockMs = [] { return juce::Time::currentTimeMillis(); };
     /** The first-open tour's script text (default: the embedded resource). */
     std::function<juce::String()> essentialsTourScript;
 
@@ -194,6 +212,16 @@ private:
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
     template <typename Call>
     bool postIfNeeded(Call call);
+    /** Hides a showing overlay and, when one is given, switches its tab button off silently. */
+    template <typename Panel>
+    static void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
+    {
+        if (panel == nullptr || !showing)
+            return;
+        panel->hide();
+        if (tab != nullptr)
+            tab->setToggleState(false, juce::dontSendNotification);
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ONYRLimiterAudioProcessorEditorV2)
 };
