@@ -18,6 +18,7 @@
 #include "desktop/EditorPanels.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
+#include "player/panel/AudioPlayerPanelHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,9 @@ class SyncPanel;
 class TargetRegistry;
 class TopBarPanel;
 
-class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor, private LocaleListener
+class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor,
+                                          public AudioPlayerPanelHost,
+                                          private LocaleListener
 {
 public:
     enum class MainRoute : int
@@ -133,6 +136,17 @@ public:
         700. Any thread. */
     void showColorPanelPopup();
 
+    // ---- the player home's cards; each closes the player and may be called from any thread ----
+    void openAIFromAudioPlayerHome(int aiPanelMode) override;
+    void openTessalyFromAudioPlayerHome() override;
+    void openHearingPersonalizationFromAudioPlayerHome() override;
+    void openAdaptiveDriveFromAudioPlayerHome() override;
+    void openCrossfeedFromAudioPlayerHome() override;
+    void openHeadphoneCorrectionFromAudioPlayerHome() override;
+    void openAccountFromAudioPlayerHome() override;
+    void openAudioSettingsFromAudioPlayerHome() override;
+    void openLearnFromAudioPlayerHome() override;
+
     /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
         EQ panel. */
     void registerDemoTargets(TargetRegistry& registry);
@@ -209,6 +223,12 @@ private:
     void refreshMeterViews();
     void refreshPanels(NavigationCardButton* card, bool on, bool withEssentials = false);
     void closeOverlaysForDrawer();
+    /** The player home's common opening: the player closes and its button goes off. */
+    void closePlayerForHomeCard();
+    /** Leaves the limiter slot (and its route) for another module. */
+    void leaveLimiterSlotForHomeCard();
+    /** Opens one of the module panels from the player home, closing the others. */
+    void openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq);
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
     template <typename Call>
     bool postIfNeeded(Call call);
