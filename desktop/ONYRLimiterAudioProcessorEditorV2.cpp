@@ -34,6 +34,12 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelFactory& ONYRLimiterAudioProcessor
     return factory;
 }
 
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessorEditorV2::playerPanelTargets()
+{
+    static PlayerPanelTargets targets;
+    return targets;
+}
+
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.getMainTree())
 {
@@ -48,6 +54,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
         if (auto* editor = safe.getComponent())
             editor->hideAudioSettingsDrawer();
     };
+    navigationMaster = std::make_unique<juce::Component>("navigationMaster");
+    navigationMaster->setInterceptsMouseClicks(false, false);
     navigationPlayer = std::make_unique<NavigationPlayerPanel>();
     verticalTabBar = std::make_unique<VerticalTabBar>();
     navigationPanel = std::make_unique<NavigationPanel>();
@@ -76,6 +84,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
     essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
 
+    addAndMakeVisible(*navigationMaster);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
                                verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
@@ -578,43 +587,14 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
     }
 }
 
-void ONYRLimiterAudioProcessorEditorV2::registerDemoTargets(TargetRegistry& registry)
-{
-    targetRegistry = &registry;
-    if (topBar != nullptr)
-        topBar->registerDemoTargets(registry);
-    if (postDspEqPanel != nullptr)
-        postDspEqPanel->registerDemoTargets(registry);
-    if (essentialsPanel != nullptr)
-        essentialsPanel->registerDemoTargets(registry);
-    if (settingsGeneralPanel != nullptr)
-        settingsGeneralPanel->registerDemoTargets(registry);
-    if (optimizationDataPanel != nullptr)
-        optimizationDataPanel->registerDemoTargets(registry);
-    if (limiterSlotPanel != nullptr)
-        limiterSlotPanel->registerDemoTargets(registry);
-    if (macroGraphPanel != nullptr)
-        macroGraphPanel->registerDemoTargets(registry);
-    if (macroDesktopPanel != nullptr)
-        macroDesktopPanel->registerDemoTargets(registry);
-    if (macroSelectorPanel != nullptr)
-        macroSelectorPanel->registerDemoTargets(registry);
-    if (macroKnobPanel != nullptr)
-        macroKnobPanel->registerDemoTargets(registry);
-    if (deviceOverlay != nullptr)
-        deviceOverlay->registerDemoTargets(registry);
-    if (meterContainer != nullptr)
-        meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
-    if (meterRow != nullptr)
-        meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
-}
-
 void ONYRLimiterAudioProcessorEditorV2::resized()
 {
     auto area = getLocalBounds();
     if (topBar != nullptr)
         topBar->setBounds(area.removeFromTop(juce::jmin(area.getHeight(), 40)));
     auto column = area.removeFromLeft(juce::jmin(area.getWidth(), 220)).reduced(8);
+    if (navigationMaster != nullptr)
+        navigationMaster->setBounds(column);
     auto tabs = area.removeFromRight(juce::jmin(area.getWidth(), 96)).reduced(6);
     if (verticalTabBar != nullptr)
         verticalTabBar->setBounds(tabs);
@@ -673,6 +653,9 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         topBar->bypassButton->setStateTexts(bypass, bypass);
         topBar->presetControl->setStateTexts(preset, preset);
     }
+    // Descriptions are taken in the current language when registered: register again.
+    if (targetRegistry != nullptr)
+        registerDemoTargets(*targetRegistry);
     repaint();
 }
 

@@ -71,6 +71,9 @@ public:
     /** The desktop music player overlay, installed by the layer that builds it (none here). */
     using PlayerPanelFactory = std::function<std::unique_ptr<juce::Component>(ONYRLimiterAudioProcessor&)>;
     static PlayerPanelFactory& playerPanelFactory();
+    /** Registers the player overlay's own targets; installed with the factory (none here). */
+    using PlayerPanelTargets = std::function<void(juce::Component& playerPanel, TargetRegistry& registry)>;
+    static PlayerPanelTargets& playerPanelTargets();
 
     /** What the editor reaches of the top-level editor that holds it: its walkthrough machinery,
         its sign-in state and its hearing-test entry. Any member may be missing. */
@@ -147,8 +150,9 @@ public:
     void openAudioSettingsFromAudioPlayerHome() override;
     void openLearnFromAudioPlayerHome() override;
 
-    /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
-        EQ panel. */
+    /** Keeps the registry for the drawers made later and registers the whole vocabulary of the
+        editor's panels, block by block, each block only when its panel exists, and the editor's
+        own state targets. Registering again replaces every entry with one on the current panels. */
     void registerDemoTargets(TargetRegistry& registry);
 
     void resized() override;
@@ -160,6 +164,8 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;
+    /** The surface of the navigation master column behind the player entry and the cards. */
+    std::unique_ptr<juce::Component> navigationMaster;
     std::unique_ptr<NavigationPlayerPanel> navigationPlayer;
     std::unique_ptr<VerticalTabBar> verticalTabBar;
     std::unique_ptr<NavigationPanel> navigationPanel;
@@ -209,6 +215,7 @@ public:
     bool meterVisibleBeforeAutoHide = false;
     bool persistMainRoute = false;
     bool essentialsTourScheduled = false;
+    bool macroGraphCollapsed = false;
 
     DelayedCall callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
     /** Wall-clock milliseconds since the epoch (the sign-in expiry is compared with it). */
@@ -229,6 +236,12 @@ private:
     void leaveLimiterSlotForHomeCard();
     /** Opens one of the module panels from the player home, closing the others. */
     void openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq);
+    void registerPanelBlocks(TargetRegistry& registry);
+    void registerOverlayBlocks(TargetRegistry& registry);
+    void registerStateTargets(TargetRegistry& registry, bool overlays);
+    /** The exclusive opening and the closing of the assistant, sync and device overlays. */
+    void setOverlayShownExclusively(int which, bool shown);
+    bool isOverlayShown(int which) const;
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
     template <typename Call>
     bool postIfNeeded(Call call);

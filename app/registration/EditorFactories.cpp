@@ -14,6 +14,7 @@
 #include "player/panel/AudioPlayerPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"
+#include "ui/demo/TargetRegistry.h"
 
 namespace
 {
@@ -35,6 +36,10 @@ struct Registration
             if (auto* player = processor.getMusicPlayer())
                 return std::make_unique<AudioPlayerPanel>(*player, &processor.getMainTree(), &processor);
             return nullptr;
+        };
+        ONYRLimiterAudioProcessorEditorV2::playerPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
+            if (auto* player = dynamic_cast<AudioPlayerPanel*>(&panel))
+                player->registerDemoTargets(registry);
         };
         ONYRLimiterAudioProcessorEditorV2::walkthroughHostFinder() =
             [](juce::Component& editor) -> std::optional<ONYRLimiterAudioProcessorEditorV2::WalkthroughHost> {
