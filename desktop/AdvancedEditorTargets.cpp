@@ -96,6 +96,9 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     if (optimizationDataPanel != nullptr)
         optimizationDataPanel->registerDemoTargets(registry);
 
+    if (reservePanel != nullptr)
+        reservePanel->registerDemoTargets(registry);
+
     const char* meterPanels[3] = {"panel.meter.input", "panel.meter.output", "panel.meter.gainReduction"};
     const char* meterControls[3] = {"control.global.inputGain", "control.global.outputGain", "control.global.drive"};
     const char* meterParameters[3] = {"input", "output", "drive"};
@@ -137,6 +140,12 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     {
         auto& waveform = *waveformContainer;
         registry.registerSpotlightOnly("panel.waveform", &waveform);
+        const std::pair<const char*, HorizontalButton WaveformContainer::*> sources[] = {
+            {"button.waveform.inputRaw", &WaveformContainer::inputRawButton},
+            {"button.waveform.output", &WaveformContainer::outputButton},
+            {"button.waveform.gainReduction", &WaveformContainer::gainReductionButton}};
+        for (const auto& [id, member] : sources)
+            registry.registerButton(id, &(waveform.*member), clickOf(waveform, member));
         registry.registerSpotlightOnly("toggle.waveform.graph", &waveform.graphToggle);
         registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, "waveformON", VtsSource::Main, {},
                            "toggle");
@@ -169,7 +178,10 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         }
     }
     if (macroVisualizationPanel != nullptr)
+    {
         registerPanel(registry, "panel.macroVisualization", macroVisualizationPanel.get(), {});
+        macroVisualizationPanel->registerDemoTargets(registry);
+    }
 }
 
 void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)

@@ -98,6 +98,14 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     addAndMakeVisible(graphToggle);
     if (tree.getParameter("waveformON") != nullptr)
         graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+    {
+        source->setClickingTogglesState(true);
+        source->setRadioGroupId(0x5757);
+        source->setFontSize(11.0f);
+        addAndMakeVisible(*source);
+    }
+    outputButton.setToggleState(true, juce::dontSendNotification);
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
     addChildComponent(*overlay);
 }
@@ -110,6 +118,9 @@ WaveformContainer::~WaveformContainer()
 void WaveformContainer::resized()
 {
     graphToggle.setBounds(getWidth() - 34, 4, 30, 30);
+    auto strip = getLocalBounds().reduced(8, 6).removeFromTop(26).withTrimmedRight(40);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+        source->setBounds(strip.removeFromLeft(juce::jmin(strip.getWidth(), 76)).reduced(2, 0));
     overlay->setBounds(getLocalBounds());
 }
 

@@ -63,7 +63,8 @@ public:
     HorizontalButton learnTab{"LEARN"};
 };
 
-/** The waveform view: a graph toggle bound to "waveformON" and the adaptive-gain timeline overlay. */
+/** The waveform view: a graph toggle bound to "waveformON", the source buttons (raw input, output,
+    gain reduction) and the adaptive-gain timeline overlay. */
 class WaveformContainer : public juce::Component
 {
 public:
@@ -73,6 +74,7 @@ public:
     void paint(juce::Graphics& g) override;
     juce::AudioProcessorValueTreeState& tree;
     ToggleIconButtonComponent graphToggle;
+    HorizontalButton inputRawButton{"INPUT"}, outputButton{"OUTPUT"}, gainReductionButton{"GR"};
     std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
 
 private:

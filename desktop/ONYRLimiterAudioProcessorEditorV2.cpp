@@ -66,10 +66,11 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
-    macroVisualizationPanel = std::make_unique<WorkspacePanel>("MACRO VISUALISATION");
+    macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
     crossfeedPanel = std::make_unique<WorkspacePanel>("CROSSFEED");
+    reservePanel = std::make_unique<ReservePanel>(&processor);
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
                                                           &processor.displaySampleRings[1]);
@@ -91,10 +92,11 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
         addAndMakeVisible(*c);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
                                static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
-                               static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(deviceOverlay.get())})
+                               static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
+                               static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
         {
             addChildComponent(*c);
@@ -610,7 +612,7 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
                                static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
                                static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), static_cast<juce::Component*>(essentialsPanel.get())})

@@ -18,6 +18,7 @@
 #include "desktop/EditorPanels.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
+#include "desktop/SmallPanels.h"
 #include "player/panel/AudioPlayerPanelHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -176,10 +177,11 @@ public:
     std::unique_ptr<WaveformContainer> waveformContainer;
     std::unique_ptr<MacroGraphPanel> macroGraphPanel;
     std::unique_ptr<MacroDesktopPanel> macroDesktopPanel;
-    std::unique_ptr<WorkspacePanel> macroVisualizationPanel;
+    std::unique_ptr<MacroVisualizationPanel> macroVisualizationPanel;
     std::unique_ptr<MacroPresetSelectorPanel> macroSelectorPanel;
     std::unique_ptr<MacroCurveEditor> macroKnobPanel;
     std::unique_ptr<WorkspacePanel> crossfeedPanel;
+    std::unique_ptr<ReservePanel> reservePanel;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;
     std::unique_ptr<EssentialsHomePanel> essentialsPanel;

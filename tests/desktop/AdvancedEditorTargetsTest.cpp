@@ -56,7 +56,7 @@ TEST_F(EditorVocabulary, WithEveryPanelMissingOnlyTheEditorAndItsFourteenUnancho
     e.graphsPanel.reset(); e.waveformContainer.reset(); e.macroGraphPanel.reset(); e.macroDesktopPanel.reset();
     e.macroVisualizationPanel.reset(); e.macroSelectorPanel.reset(); e.macroKnobPanel.reset(); e.crossfeedPanel.reset();
     e.postDspEqPanel.reset(); e.convolutionPanel.reset(); e.essentialsPanel.reset(); e.libraryPanel.reset();
-    e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset();
+    e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset(); e.reservePanel.reset();
     e.registerDemoTargets(registry);
     EXPECT_EQ(e.targetRegistry, &registry);
     juce::StringArray expected{"editor.main", "state.aiPanelVisible", "state.colorPanelVisible",
@@ -87,6 +87,14 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
                            "panel.waveform", "toggle.adaptGain.graphPower", "panel.macroDesktop", "panel.macroGraph",
                            "panel.macroVisualization", "panel.essentials", "state.essentialsPanelVisible"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
+
+    int clicks = 0;
+    e.verticalTabBar->learnTab.onClick = [&clicks] { ++clicks; };
+    e.waveformContainer->gainReductionButton.onClick = [&clicks] { clicks += 10; };
+    registry.trigger("button.tab.learn");
+    registry.trigger("button.waveform.gainReduction");
+    ASSERT_TRUE(pumpUntil([&clicks] { return clicks == 11; }));
+    EXPECT_EQ(registry.getComponent("panel.reserve"), e.reservePanel.get());
 
     ASSERT_TRUE(registry.hasTarget("control.limiterSlot.width"));
     EXPECT_EQ(registry.getComponent("control.limiterSlot.width"), nullptr) << "never anchored";
