@@ -72,6 +72,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
                 registry, "toggle.navigationPlayer.playerPower", &player, []() -> juce::var { return false; },
                 [](const juce::var&) {}, {}, "toggle");
         }
+        if (navigationPanel != nullptr)
+            navigationPanel->registerDemoTargets(registry);
         if (verticalTabBar != nullptr)
         {
             auto& tabs = *verticalTabBar;

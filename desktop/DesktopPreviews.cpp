@@ -1,5 +1,6 @@
 #include "desktop/DesktopPreviews.h"
 
+#include "desktop/EditorPanels.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
@@ -54,6 +55,14 @@ std::unique_ptr<juce::Component> createEssentialsHome(ONYRLimiterAudioProcessor&
 {
     return std::make_unique<PanelHost<EssentialsHomePanel>>(
         processor.getMainTree(), std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor));
+}
+
+std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor& processor)
+{
+    auto column = std::make_unique<NavigationPanel>();
+    column->tree = &processor.getMainTree();
+    column->inputCard.setToggleState(true, juce::dontSendNotification);
+    return std::make_unique<PanelHost<NavigationPanel>>(processor.getMainTree(), std::move(column));
 }
 
 void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)

@@ -4,6 +4,9 @@
 #include "common/TemplateConstantsV2.h"
 
 NavigationPanel::NavigationPanel()
+    : slots{&graphsCard,   &limiterCard,   &multibandCard, &inputCard,       &safetyCard,
+            &reserveCard,  &metersCard,    &inspectorCard, &crossfeedCard,   &essentialsCard,
+            &macroCard,    &convolutionCard, &postDspEqCard}
 {
     for (auto* card : cards())
     {
@@ -15,9 +18,11 @@ NavigationPanel::NavigationPanel()
 
 void NavigationPanel::relabel()
 {
-    const char* keys[] = {"desktop_nav_graphs", "desktop_nav_limiter",   "desktop_nav_input",
-                          "desktop_nav_meters", "desktop_nav_macro",     "desktop_nav_crossfeed",
-                          "desktop_nav_hearing_correction", "desktop_nav_essentials", "desktop_nav_headphone_eq"};
+    const char* keys[] = {"desktop_nav_graphs",     "desktop_nav_limiter",   "desktop_nav_multiband",
+                          "desktop_nav_input",      "desktop_nav_safety",    "desktop_nav_reserve",
+                          "desktop_nav_meters",     "desktop_nav_inspector", "desktop_nav_macro",
+                          "desktop_nav_crossfeed",  "desktop_nav_hearing_correction", "desktop_nav_essentials",
+                          "desktop_nav_headphone_eq"};
     int i = 0;
     for (auto* card : cards())
     {
@@ -28,16 +33,16 @@ void NavigationPanel::relabel()
     }
 }
 
-std::array<NavigationCardButton*, 9> NavigationPanel::cards()
+std::array<NavigationCardButton*, 13> NavigationPanel::cards()
 {
-    return {&graphsCard, &limiterCard, &inputCard, &metersCard, &macroCard, &crossfeedCard, &convolutionCard,
-            &essentialsCard, &postDspEqCard};
+    return {&graphsCard, &limiterCard, &multibandCard, &inputCard, &safetyCard, &reserveCard, &metersCard,
+            &inspectorCard, &macroCard, &crossfeedCard, &convolutionCard, &essentialsCard, &postDspEqCard};
 }
 
 void NavigationPanel::resized()
 {
     auto area = getLocalBounds();
-    const int h = juce::jmax(1, area.getHeight() / 9);
+    const int h = juce::jmax(1, area.getHeight() / static_cast<int>(cards().size()));
     for (auto* card : cards())
         card->setBounds(area.removeFromTop(h).reduced(0, 2));
 }
@@ -106,8 +111,21 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
         addAndMakeVisible(*source);
     }
     outputButton.setToggleState(true, juce::dontSendNotification);
+    relabel();
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
     addChildComponent(*overlay);
+}
+
+void WaveformContainer::relabel()
+{
+    const std::pair<HorizontalButton*, const char*> sources[] = {{&inputRawButton, "desktop_waveform_input"},
+                                                                {&outputButton, "desktop_waveform_output"},
+                                                                {&gainReductionButton, "desktop_waveform_gain_reduction"}};
+    for (const auto& [button, key] : sources)
+    {
+        const auto text = LocaleManager::getInstance().getString(key);
+        button->setStateTexts(text, text);
+    }
 }
 
 WaveformContainer::~WaveformContainer()

@@ -59,6 +59,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     navigationPlayer = std::make_unique<NavigationPlayerPanel>();
     verticalTabBar = std::make_unique<VerticalTabBar>();
     navigationPanel = std::make_unique<NavigationPanel>();
+    navigationPanel->tree = &parameters;
+    navigationPanel->editor = this;
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
     limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
@@ -639,6 +641,8 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         verticalTabBar->relabel();
     if (navigationPlayer != nullptr)
         navigationPlayer->relabel();
+    if (waveformContainer != nullptr)
+        waveformContainer->relabel();
     const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
     for (int i = 0; i < 3; ++i)
     {
