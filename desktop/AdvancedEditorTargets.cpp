@@ -2,6 +2,7 @@
 
 #include "account/panel/AccountPanelComponent.h"
 #include "assistant/overlay/AIOverlayPanel.h"
+#include "desktop/BottomBarPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
@@ -86,6 +87,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
                 registerButton(registry, id, &(tabs.*member), clickOf(tabs, member), {});
         }
     }
+    if (bottomBar != nullptr)
+        bottomBar->registerDemoTargets(registry);
     if (topBar != nullptr)
     {
         registerPanel(registry, "panel.topBar", topBar.get(), {});

@@ -1,5 +1,6 @@
 #include "desktop/DesktopPreviews.h"
 
+#include "desktop/BottomBarPanel.h"
 #include "desktop/EditorPanels.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
@@ -63,6 +64,12 @@ std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor
     column->tree = &processor.getMainTree();
     column->inputCard.setToggleState(true, juce::dontSendNotification);
     return std::make_unique<PanelHost<NavigationPanel>>(processor.getMainTree(), std::move(column));
+}
+
+std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<PanelHost<BottomBarPanel>>(processor.getMainTree(),
+                                                       std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
 }
 
 void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)

@@ -2,6 +2,7 @@
 
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
+#include "desktop/BottomBarPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "desktop/RightSlidePanelHost.h"
@@ -54,6 +55,23 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
         if (auto* editor = safe.getComponent())
             editor->hideAudioSettingsDrawer();
     };
+    bottomBar = std::make_unique<BottomBarPanel>(parameters, &processor);
+    if (auto* popup = bottomBar->bottomMenu->popup.get())
+    {
+        // C4, account, settings, colour and audio settings open their drawers; close and manual
+        // belong to the menu and the top-level editor.
+        const std::pair<size_t, void (ONYRLimiterAudioProcessorEditorV2::*)()> openers[] = {
+            {1, &ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer},
+            {2, &ONYRLimiterAudioProcessorEditorV2::showAccountPanelPopup},
+            {3, &ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer},
+            {4, &ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup},
+            {5, &ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer}};
+        for (const auto& [index, open] : openers)
+            popup->buttons[index]->onClick = [safe = SafeEditor(this), open = open] {
+                if (auto* editor = safe.getComponent())
+                    (editor->*open)();
+            };
+    }
     navigationMaster = std::make_unique<juce::Component>("navigationMaster");
     navigationMaster->setInterceptsMouseClicks(false, false);
     navigationPlayer = std::make_unique<NavigationPlayerPanel>();
@@ -88,6 +106,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
 
     addAndMakeVisible(*navigationMaster);
+    addAndMakeVisible(*bottomBar);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
                                verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
@@ -596,6 +615,8 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
     auto area = getLocalBounds();
     if (topBar != nullptr)
         topBar->setBounds(area.removeFromTop(juce::jmin(area.getHeight(), 40)));
+    if (bottomBar != nullptr)
+        bottomBar->setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 44)));
     auto column = area.removeFromLeft(juce::jmin(area.getWidth(), 220)).reduced(8);
     if (navigationMaster != nullptr)
         navigationMaster->setBounds(column);
@@ -643,6 +664,8 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         navigationPlayer->relabel();
     if (waveformContainer != nullptr)
         waveformContainer->relabel();
+    if (bottomBar != nullptr)
+        bottomBar->relabel();
     const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
     for (int i = 0; i < 3; ++i)
     {

@@ -34,6 +34,7 @@ class ColorPanel;
 class VersionManager;
 class AnonymousLandingOverlay;
 class AudioSettingsDrawerPanel;
+class BottomBarPanel;
 class DemoOverlayManager;
 class DemoScriptRunner;
 class DemoSpeechPanel;
@@ -165,6 +166,7 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;
+    std::unique_ptr<BottomBarPanel> bottomBar;
     /** The surface of the navigation master column behind the player entry and the cards. */
     std::unique_ptr<juce::Component> navigationMaster;
     std::unique_ptr<NavigationPlayerPanel> navigationPlayer;

@@ -56,7 +56,7 @@ TEST_F(EditorVocabulary, WithEveryPanelMissingOnlyTheEditorAndItsFourteenUnancho
     e.graphsPanel.reset(); e.waveformContainer.reset(); e.macroGraphPanel.reset(); e.macroDesktopPanel.reset();
     e.macroVisualizationPanel.reset(); e.macroSelectorPanel.reset(); e.macroKnobPanel.reset(); e.crossfeedPanel.reset();
     e.postDspEqPanel.reset(); e.convolutionPanel.reset(); e.essentialsPanel.reset(); e.libraryPanel.reset();
-    e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset(); e.reservePanel.reset();
+    e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset(); e.reservePanel.reset(); e.bottomBar.reset();
     e.registerDemoTargets(registry);
     EXPECT_EQ(e.targetRegistry, &registry);
     juce::StringArray expected{"editor.main", "state.aiPanelVisible", "state.colorPanelVisible",
