@@ -3,6 +3,7 @@
 #include "account/panel/AccountPanelComponent.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "desktop/BottomBarPanel.h"
+#include "desktop/CrossfeedPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
@@ -208,6 +209,8 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     if (colourPanel != nullptr)
         colourPanel->registerDemoTargets(registry);
     registerStateTargets(registry, true);
+    if (crossfeedPanel != nullptr)
+        crossfeedPanel->registerDemoTargets(registry);
     if (postDspEqPanel != nullptr)
         postDspEqPanel->registerDemoTargets(registry);
     if (essentialsPanel != nullptr)

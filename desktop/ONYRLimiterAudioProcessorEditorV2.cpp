@@ -3,6 +3,7 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "desktop/BottomBarPanel.h"
+#include "desktop/CrossfeedPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "desktop/RightSlidePanelHost.h"
@@ -89,7 +90,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    crossfeedPanel = std::make_unique<WorkspacePanel>("CROSSFEED");
+    if (auto* crossfeedTree = processor.getCrossfeedTree())
+        crossfeedPanel = std::make_unique<CrossfeedPanel>(*crossfeedTree);
     reservePanel = std::make_unique<ReservePanel>(&processor);
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
@@ -114,7 +116,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
                                static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()), static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
                                static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
                                static_cast<juce::Component*>(deviceOverlay.get())})
@@ -636,7 +638,7 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
                                static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
                                static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()),
                                static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), static_cast<juce::Component*>(essentialsPanel.get())})
         if (c != nullptr)

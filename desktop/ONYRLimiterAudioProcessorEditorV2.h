@@ -31,6 +31,7 @@
 class AccountPanelComponent;
 class AIOverlayPanel;
 class ColorPanel;
+class CrossfeedPanel;
 class VersionManager;
 class AnonymousLandingOverlay;
 class AudioSettingsDrawerPanel;
@@ -182,7 +183,7 @@ public:
     std::unique_ptr<MacroVisualizationPanel> macroVisualizationPanel;
     std::unique_ptr<MacroPresetSelectorPanel> macroSelectorPanel;
     std::unique_ptr<MacroCurveEditor> macroKnobPanel;
-    std::unique_ptr<WorkspacePanel> crossfeedPanel;
+    std::unique_ptr<CrossfeedPanel> crossfeedPanel;
     std::unique_ptr<ReservePanel> reservePanel;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;

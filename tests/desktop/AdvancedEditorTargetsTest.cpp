@@ -1,5 +1,6 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
+#include "desktop/CrossfeedPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
