@@ -3,6 +3,7 @@
 #include "account/panel/AccountPanelComponent.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "desktop/BottomBarPanel.h"
+#include "desktop/ControlPanel.h"
 #include "desktop/CrossfeedPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
@@ -60,6 +61,11 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         limiterSlotPanel->registerDemoTargets(registry);
         registerVtsControl(registry, "control.limiterSlot.width", nullptr, "controlPanelWidthIncrement", VtsSource::Main, {},
                            "slider");
+        if (auto* controls = dynamic_cast<ControlPanel*>(limiterSlotPanel->controlPanel.get()))
+        {
+            registerPanel(registry, "panel.control", controls, {});
+            controls->registerDemoTargets(registry);
+        }
     }
     if (navigationMaster != nullptr)
     {

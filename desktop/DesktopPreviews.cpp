@@ -1,6 +1,7 @@
 #include "desktop/DesktopPreviews.h"
 
 #include "desktop/BottomBarPanel.h"
+#include "desktop/ControlPanel.h"
 #include "desktop/EditorPanels.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
@@ -70,6 +71,11 @@ std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& proc
 {
     return std::make_unique<PanelHost<BottomBarPanel>>(processor.getMainTree(),
                                                        std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
+}
+
+std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<PanelHost<ControlPanel>>(processor.getMainTree(), std::make_unique<ControlPanel>(processor.getMainTree()));
 }
 
 void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)

@@ -46,6 +46,15 @@ LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("LIMITER")
     safetyNavButton = makeButton("SAFETY", true);
 }
 
+LimiterSlotPanel::~LimiterSlotPanel() = default;
+
+void LimiterSlotPanel::resized()
+{
+    ModuleSurface::resized();
+    if (controlPanel != nullptr)
+        controlPanel->setBounds(getLocalBounds().reduced(12).withTrimmedTop(70));
+}
+
 void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
 {
     auto add = [&registry](const juce::String& id, juce::Component* component, std::function<void()> action,

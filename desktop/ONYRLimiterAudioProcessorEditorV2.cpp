@@ -3,6 +3,7 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "desktop/BottomBarPanel.h"
+#include "desktop/ControlPanel.h"
 #include "desktop/CrossfeedPanel.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/PostDSPEQPanel.h"
@@ -83,6 +84,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
     limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
+    limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
+    limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
     graphsPanel = std::make_unique<WorkspacePanel>("GRAPHS");
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
     macroGraphPanel = std::make_unique<MacroGraphPanel>();

@@ -789,6 +789,7 @@ const std::vector<View>& views()
         {"essentials-home", 900, 640, [](Context& c) { return DesktopPreviews::createEssentialsHome(c.processor); },
                                            [](juce::Component& v, Context& c) { DesktopPreviews::fillEssentialsHomeDemo(v, c.processor); },
                                            true},
+        {"control-panel", 1280, 420, [](Context& c) { return DesktopPreviews::createControlPanel(c.processor); }, nullptr},
         {"bottom-bar", 1280, 44, [](Context& c) { return DesktopPreviews::createBottomBar(c.processor); }, nullptr},
         {"navigation-panel", 260, 720, [](Context& c) { return DesktopPreviews::createNavigationPanel(c.processor); }, nullptr},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
