@@ -40,16 +40,7 @@ void ONYRLimiterAudioProcessorEditorV2::setEssentialsPanelVisible(bool visible)
         if (macroPanelOpen)
             setMacroPanelVisible(false);
         if (limiterSlotOpen)
-        {
-            limiterSlotOpen = false;
-            if (activeMainRoute == MainRoute::Limiter)
-                setActiveMainRoute(MainRoute::Input);
-            if (limiterSlotPanel != nullptr)
-                limiterSlotPanel->setVisible(false);
-            if (navigationPanel != nullptr)
-                navigationPanel->limiterCard.setToggleState(false, juce::dontSendNotification);
-            resized();
-        }
+            closeLimiterSlot();
         if (adaptGainInOpen)
             setAdaptGainInPanelVisible(false);
         for (const char* id : {"nav9_button", "nav10_button", "nav11_button"})

@@ -17,7 +17,7 @@ void HomeEditor::closePlayerForHomeCard()
     enforceOverlayZOrder();
 }
 
-void HomeEditor::leaveLimiterSlotForHomeCard()
+void HomeEditor::closeLimiterSlot()
 {
     limiterSlotOpen = false;
     if (activeMainRoute == MainRoute::Limiter)
@@ -27,7 +27,34 @@ void HomeEditor::leaveLimiterSlotForHomeCard()
     if (navigationPanel != nullptr)
         navigationPanel->limiterCard.setToggleState(false, juce::dontSendNotification);
     resized();
+}
+
+void HomeEditor::leaveLimiterSlotForHomeCard()
+{
+    closeLimiterSlot();
     writeNav("nav2_button", false);
+}
+
+void HomeEditor::hideAllDrawers()
+{
+    hideAccountPanelPopup();
+    hideColorPanelPopup();
+    hideAudioSettingsDrawer();
+    hideOptimizationDataDrawer();
+    hideSettingsGeneralDrawer();
+    hideInboxDrawer();
+}
+
+void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
+{
+    auto* tabs = withTabs ? verticalTabBar.get() : nullptr;
+    if (ai)
+        hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(), tabs != nullptr ? &tabs->assistantTab : nullptr);
+    if (sync)
+        hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(), tabs != nullptr ? &tabs->syncTab : nullptr);
+    if (device)
+        hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
+                        tabs != nullptr ? &tabs->deviceTab : nullptr);
 }
 
 void HomeEditor::openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq)
@@ -107,16 +134,9 @@ void HomeEditor::openAIFromAudioPlayerHome(int aiPanelMode)
     if (postIfNeeded([aiPanelMode](HomeEditor& e) { e.openAIFromAudioPlayerHome(aiPanelMode); }))
         return;
     closePlayerForHomeCard();
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideAllDrawers();
+    hideOverlays(false, true, true, true);
     auto* tabs = verticalTabBar.get();
-    hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(), tabs != nullptr ? &tabs->syncTab : nullptr);
-    hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
-                    tabs != nullptr ? &tabs->deviceTab : nullptr);
     if (aiOverlay != nullptr)
     {
         aiOverlay->setMode(static_cast<AIPanelMode>(aiPanelMode));
@@ -133,11 +153,7 @@ void HomeEditor::openAccountFromAudioPlayerHome()
         return;
     closePlayerForHomeCard();
     hideColorPanelPopup();
-    auto* tabs = verticalTabBar.get();
-    hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(), tabs != nullptr ? &tabs->assistantTab : nullptr);
-    hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(), tabs != nullptr ? &tabs->syncTab : nullptr);
-    hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
-                    tabs != nullptr ? &tabs->deviceTab : nullptr);
+    hideOverlays(true, true, true, true);
     showAccountPanelPopup();
 }
 

@@ -32,13 +32,7 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
         hideOptimizationDataDrawer();
         hideSettingsGeneralDrawer();
         hideInboxDrawer();
-        auto* tabs = withTabs ? verticalTabBar.get() : nullptr;
-        hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(),
-                         tabs != nullptr ? &tabs->assistantTab : nullptr);
-        hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(),
-                         tabs != nullptr ? &tabs->syncTab : nullptr);
-        hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
-                         tabs != nullptr ? &tabs->deviceTab : nullptr);
+        hideOverlays(true, true, true, withTabs);
     };
     closeOthers(true);
     if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
@@ -121,11 +115,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
     hideOptimizationDataDrawer();
     hideSettingsGeneralDrawer();
     hideInboxDrawer();
-    auto* tabs = verticalTabBar.get();
-    hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(), tabs != nullptr ? &tabs->assistantTab : nullptr);
-    hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(), tabs != nullptr ? &tabs->syncTab : nullptr);
-    hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
-                     tabs != nullptr ? &tabs->deviceTab : nullptr);
+    hideOverlays(true, true, true, true);
     if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
     {
         audioPlayerPanel->setVisible(false);

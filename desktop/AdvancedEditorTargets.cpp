@@ -288,12 +288,7 @@ void TargetEditor::setOverlayShownExclusively(int which, bool shown)
         enforceOverlayZOrder();
         return;
     }
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideAllDrawers();
     for (int other = 0; other < 3; ++other)
         if (other != which)
             hideOne(other);
@@ -355,14 +350,7 @@ void TargetEditor::registerStateTargets(TargetRegistry& registry, bool overlays)
               if (e.audioPlayerPanel == nullptr)
                   return;
               if (on)
-              {
-                  e.hideAccountPanelPopup();
-                  e.hideColorPanelPopup();
-                  e.hideAudioSettingsDrawer();
-                  e.hideOptimizationDataDrawer();
-                  e.hideSettingsGeneralDrawer();
-                  e.hideInboxDrawer();
-              }
+                  e.hideAllDrawers();
               e.audioPlayerPanel->setVisible(on);
               if (e.navigationPlayer != nullptr)
                   e.navigationPlayer->playerCard.setToggleState(on, juce::dontSendNotification);

@@ -239,6 +239,13 @@ private:
     void closePlayerForHomeCard();
     /** Leaves the limiter slot (and its route) for another module. */
     void leaveLimiterSlotForHomeCard();
+    /** Closes the limiter slot: flag, route (to Input from Limiter), panel, card, layout. */
+    void closeLimiterSlot();
+    /** Closes the six right-side drawers and popups. */
+    void hideAllDrawers();
+    /** Hides the showing assistant, sync and device overlays named, with their tab buttons when
+        withTabs is set. */
+    void hideOverlays(bool ai, bool sync, bool device, bool withTabs);
     /** Opens one of the module panels from the player home, closing the others. */
     void openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq);
     void registerPanelBlocks(TargetRegistry& registry);
