@@ -14,6 +14,19 @@ namespace
 {
 using SafePopupEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
 
+/** A showing player closes with its button; an open library closes. */
+void closePlayerAndLibraryForPopup(ONYRLimiterAudioProcessorEditorV2& e)
+{
+    if (e.audioPlayerPanel != nullptr && e.audioPlayerPanel->isVisible())
+    {
+        e.audioPlayerPanel->setVisible(false);
+        if (e.navigationPlayer != nullptr)
+            e.navigationPlayer->playerCard.setToggleState(false, juce::dontSendNotification);
+    }
+    if (e.libraryPanel != nullptr && e.libraryPanel->isPanelShown())
+        e.libraryPanel->hide();
+}
+
 } // namespace
 
 void ONYRLimiterAudioProcessorEditorV2::showAccountPanelPopup()
@@ -35,14 +48,7 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
         hideOverlays(true, true, true, withTabs);
     };
     closeOthers(true);
-    if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
-    {
-        audioPlayerPanel->setVisible(false);
-        if (navigationPlayer != nullptr)
-            navigationPlayer->playerCard.setToggleState(false, juce::dontSendNotification);
-    }
-    if (libraryPanel != nullptr && libraryPanel->isPanelShown())
-        libraryPanel->hide();
+    closePlayerAndLibraryForPopup(*this);
     if (getParentComponent() == nullptr)
         return;
 
@@ -116,14 +122,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
     hideSettingsGeneralDrawer();
     hideInboxDrawer();
     hideOverlays(true, true, true, true);
-    if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
-    {
-        audioPlayerPanel->setVisible(false);
-        if (navigationPlayer != nullptr)
-            navigationPlayer->playerCard.setToggleState(false, juce::dontSendNotification);
-    }
-    if (libraryPanel != nullptr && libraryPanel->isPanelShown())
-        libraryPanel->hide();
+    closePlayerAndLibraryForPopup(*this);
 
     if (colourPopupHost == nullptr)
     {
