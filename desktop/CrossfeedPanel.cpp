@@ -1,5 +1,6 @@
 #include "desktop/CrossfeedPanel.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
@@ -112,7 +113,7 @@ void CrossfeedPanel::paint(juce::Graphics& g)
     g.fillRoundedRectangle(area, 12.0f);
     g.setColour(Text::PRIMARY.withAlpha(0.7f));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText("CROSSFEED", getLocalBounds().reduced(14, 10).removeFromTop(20), juce::Justification::topLeft, true);
+    g.drawText(LocaleManager::getInstance().getString("desktop_panel_crossfeed"), getLocalBounds().reduced(14, 10).removeFromTop(20), juce::Justification::topLeft, true);
 }
 
 void CrossfeedPanel::resized()

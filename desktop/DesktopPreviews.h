@@ -26,4 +26,6 @@ std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& p
 std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor);
 /** The prompt bar revealed with a receipt line. */
 void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
+/** The editor's demo: the adaptive-gain input view open on the waveform. */
+void fillAdvancedEditorDemo(juce::Component& view);
 } // namespace DesktopPreviews

@@ -113,6 +113,7 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     outputButton.setToggleState(true, juce::dontSendNotification);
     relabel();
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
+    overlay->setControlStripEnabled(false); // the input view switches it on
     addChildComponent(*overlay);
 }
 

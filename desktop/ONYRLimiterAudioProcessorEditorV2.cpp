@@ -22,6 +22,40 @@ namespace
 {
 using SafeEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
 using Editor = ONYRLimiterAudioProcessorEditorV2;
+
+/** The adaptive-gain overlay as the input view leaves it: collapsed, with its strip folded; or
+    as the input view opens it: the evidence open. Either way the inspected time is cleared and
+    the strip, the chevron and the evidence view follow: the view and its toggle show while the
+    input mode is on and the evidence not collapsed, and hide, the choice cleared, otherwise. */
+void settleAdaptOverlay(WaveformAdaptTimelineOverlay& overlay, bool collapse)
+{
+    overlay.collapsed = collapse;
+    overlay.rampView = !collapse;
+    overlay.accelPlotView = collapse;
+    overlay.inspectedTime = -1.0;
+    if (collapse)
+        overlay.advancedShown = false;
+    if (auto* chevron = overlay.collapseButton.get())
+    {
+        chevron->setToggleState(collapse, juce::dontSendNotification);
+        chevron->setIconFromSvg(WaveformAdaptTimelineOverlay::collapseChevronSvg(collapse));
+    }
+    if (auto* expand = overlay.advancedToggle.get(); collapse && expand != nullptr)
+        expand->setToggleState(false, juce::dontSendNotification);
+    overlay.updateControlStripVisibility();
+    const bool evidence = overlay.controlStripEnabled && !collapse;
+    overlay.evidenceShown = evidence;
+    if (overlay.evidenceView != nullptr && overlay.evidenceToggle != nullptr)
+    {
+        overlay.evidenceView->setVisible(evidence);
+        overlay.evidenceToggle->setVisible(evidence);
+        overlay.evidenceToggle->setToggleState(evidence, juce::dontSendNotification);
+    }
+    overlay.layoutControlStrip();
+    overlay.layoutEvidenceView();
+    overlay.repaint();
+}
+
 } // namespace
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
@@ -86,7 +120,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
     limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
     limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
-    graphsPanel = std::make_unique<WorkspacePanel>("GRAPHS");
+    graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
@@ -134,11 +168,20 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     addAndMakeVisible(*topBar);
     setSize(1280, 800);
     refreshMeterViews();
+    processor.setUIMeteringReset(
+        this, [container = juce::Component::SafePointer<MeterContainerWithSliders>(meterContainer.get()),
+               row = juce::Component::SafePointer<MeterRowWithSliders>(meterRow.get())] {
+            if (auto* view = container.getComponent(); view != nullptr && view->getParentComponent() != nullptr)
+                view->resetAndRefresh();
+            if (auto* view = row.getComponent(); view != nullptr && view->getParentComponent() != nullptr)
+                view->resetAndRefresh();
+        });
 }
 
 ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
+    processor.clearUIMeteringReset(this);
     for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
                        settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
         if (host != nullptr)
@@ -315,12 +358,7 @@ void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
     {
         waveformContainer->setVisible(!(macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen || postDspEqPanelOpen));
         if (auto* overlay = waveformContainer->overlay.get())
-        {
-            overlay->collapsed = true;
-            overlay->evidenceShown = false;
-            overlay->setVisible(false);
-            overlay->repaint();
-        }
+            settleAdaptOverlay(*overlay, true);
         waveformContainer->repaint();
     }
     refreshMeterViews();
@@ -348,10 +386,13 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
         waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
         if (auto* overlay = waveformContainer->overlay.get())
         {
-            overlay->collapsed = false;
-            overlay->evidenceShown = true;
-            overlay->setVisible(true);
-            overlay->repaint();
+            if (!overlay->controlStripEnabled)
+            {
+                overlay->setControlStripEnabled(true);
+                overlay->setVisible(true);
+                overlay->repaint();
+            }
+            settleAdaptOverlay(*overlay, false);
         }
         waveformContainer->repaint();
     }
@@ -671,6 +712,15 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         waveformContainer->relabel();
     if (bottomBar != nullptr)
         bottomBar->relabel();
+    for (auto* surface : std::initializer_list<ModuleSurface*>{limiterSlotPanel.get(), graphsPanel.get(), macroGraphPanel.get(),
+                                                               macroDesktopPanel.get(), macroVisualizationPanel.get(),
+                                                               macroSelectorPanel.get(), macroKnobPanel.get()})
+        if (surface != nullptr)
+            surface->relabel();
+    if (crossfeedPanel != nullptr)
+        crossfeedPanel->repaint();
+    if (deviceOverlay != nullptr)
+        deviceOverlay->relabel();
     const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
     for (int i = 0; i < 3; ++i)
     {

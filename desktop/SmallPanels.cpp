@@ -170,11 +170,11 @@ void ReservePanel::resized()
         panControl->setBounds(area.removeFromTop(juce::jmin(area.getHeight(), 28)));
 }
 
-MacroVisualizationPanel::MacroVisualizationPanel() : ModuleSurface("MACRO VISUALISATION")
+MacroVisualizationPanel::MacroVisualizationPanel() : ModuleSurface("desktop_panel_macro_visualisation")
 {
-    partyButton = makeButton("PARTY", true);
-    powerButton = makeButton("POWER", true);
-    modeButton = makeButton("MODE", false);
+    partyButton = makeButton("desktop_macroviz_party", true);
+    powerButton = makeButton("desktop_macroviz_power", true);
+    modeButton = makeButton("desktop_macroviz_mode", false);
 }
 
 void MacroVisualizationPanel::registerDemoTargets(TargetRegistry& registry)

@@ -76,11 +76,11 @@ TEST_F(NavigationTargets, C5SwitchesTheAdaptiveInputStrictlyAboveHalf)
     registry.setValue("button.nav.c5", 0.51);
     EXPECT_TRUE(column.inputCard.getToggleState());
     EXPECT_EQ(nav("nav5_button"), 1.0f);
-    EXPECT_TRUE(editor.waveformContainer->overlay->isVisible()) << "the adaptive-gain input view opened";
+    EXPECT_FALSE(editor.waveformContainer->overlay->collapsed) << "the adaptive-gain input view opened";
     registry.setValue("button.nav.c5", 0.5);
     EXPECT_FALSE(column.inputCard.getToggleState());
     EXPECT_EQ(nav("nav5_button"), 0.0f);
-    EXPECT_FALSE(editor.waveformContainer->overlay->isVisible());
+    EXPECT_TRUE(editor.waveformContainer->overlay->collapsed);
     EXPECT_FALSE(static_cast<bool>(registry.getValue("button.nav.c5")));
 
     registry.trigger("button.nav.c5");
