@@ -108,6 +108,18 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     if (optimizationDataPanel != nullptr)
         optimizationDataPanel->registerDemoTargets(registry);
 
+    if (multibandEditor != nullptr)
+    {
+        registerPanel(registry, "panel.multibandEditor", multibandEditor.get(), {});
+        multibandEditor->registerDemoTargets(registry);
+        registerPanel(registry, "panel.driveReduction", driveReductionEditor.get(), {});
+        if (driveReductionEditor != nullptr)
+        {
+            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, "useMathFunctions", VtsSource::Main, {},
+                               "toggle");
+            driveReductionEditor->registerDemoTargets(registry);
+        }
+    }
     if (reservePanel != nullptr)
         reservePanel->registerDemoTargets(registry);
 

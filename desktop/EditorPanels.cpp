@@ -115,6 +115,8 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
     overlay->setControlStripEnabled(false); // the input view switches it on
     addChildComponent(*overlay);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+        source->toFront(false);
 }
 
 void WaveformContainer::relabel()
@@ -140,7 +142,7 @@ void WaveformContainer::resized()
     auto strip = getLocalBounds().reduced(8, 6).removeFromTop(26).withTrimmedRight(40);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
         source->setBounds(strip.removeFromLeft(juce::jmin(strip.getWidth(), 76)).reduced(2, 0));
-    overlay->setBounds(getLocalBounds());
+    overlay->setBounds(getLocalBounds().withTrimmedTop(38));
 }
 
 void WaveformContainer::paint(juce::Graphics& g)

@@ -130,6 +130,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     if (auto* crossfeedTree = processor.getCrossfeedTree())
         crossfeedPanel = std::make_unique<CrossfeedPanel>(*crossfeedTree);
     reservePanel = std::make_unique<ReservePanel>(&processor);
+    multibandEditor = std::make_unique<MultibandEditorPanel>();
+    driveReductionEditor = std::make_unique<DriveReductionEditor>();
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
                                                           &processor.displaySampleRings[1]);
@@ -156,6 +158,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
                                static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()), static_cast<juce::Component*>(postDspEqPanel.get()),
                                static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
                                static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
+                               static_cast<juce::Component*>(multibandEditor.get()), static_cast<juce::Component*>(driveReductionEditor.get()),
                                static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
         {

@@ -185,6 +185,9 @@ public:
     std::unique_ptr<MacroCurveEditor> macroKnobPanel;
     std::unique_ptr<CrossfeedPanel> crossfeedPanel;
     std::unique_ptr<ReservePanel> reservePanel;
+    /** The multiband editor with its algorithm tabs, and its drive-reduction editor. */
+    std::unique_ptr<MultibandEditorPanel> multibandEditor;
+    std::unique_ptr<DriveReductionEditor> driveReductionEditor;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;
     std::unique_ptr<EssentialsHomePanel> essentialsPanel;

@@ -58,6 +58,7 @@ TEST_F(EditorVocabulary, WithEveryPanelMissingOnlyTheEditorAndItsFourteenUnancho
     e.macroVisualizationPanel.reset(); e.macroSelectorPanel.reset(); e.macroKnobPanel.reset(); e.crossfeedPanel.reset();
     e.postDspEqPanel.reset(); e.convolutionPanel.reset(); e.essentialsPanel.reset(); e.libraryPanel.reset();
     e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset(); e.reservePanel.reset(); e.bottomBar.reset();
+    e.multibandEditor.reset(); e.driveReductionEditor.reset();
     e.registerDemoTargets(registry);
     EXPECT_EQ(e.targetRegistry, &registry);
     juce::StringArray expected{"editor.main", "state.aiPanelVisible", "state.colorPanelVisible",
@@ -86,7 +87,10 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
                            "panel.verticalTabBar", "button.tab.learn", "panel.topBar", "panel.meter.input",
                            "control.global.drive", "toggle.meter.driveLock", "panel.meterRow.gainReduction",
                            "panel.waveform", "toggle.adaptGain.graphPower", "panel.macroDesktop", "panel.macroGraph",
-                           "panel.macroVisualization", "panel.essentials", "state.essentialsPanelVisible"})
+                           "panel.macroVisualization", "panel.essentials", "state.essentialsPanelVisible",
+                           "panel.multibandEditor", "button.multiband.tabEnhanced", "panel.driveReduction",
+                           "button.driveReduction.mathToggle", "panel.crossfeed", "panel.bottomBar", "panel.control",
+                           "column.safety", "panel.navigation", "button.nav.c5"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
 
     int clicks = 0;
