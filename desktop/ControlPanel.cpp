@@ -48,12 +48,27 @@ public:
     void paint(juce::Graphics& g) override
     {
         juce::Slider::paint(g);
-        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(0.85f));
+        g.setColour(TemplateConstantsV2::Text::PRIMARY);
         g.setFont(juce::Font(9.5f, juce::Font::bold));
-        g.drawFittedText(caption, getLocalBounds().reduced(4, 0), juce::Justification::centredLeft, 2, 0.8f);
+        g.drawFittedText(caption, getLocalBounds().reduced(4, 0), juce::Justification::centredLeft, 2, 0.7f);
     }
     juce::String caption;
 };
+/** A pill toggle whose parameter name wraps onto two lines inside the narrow column. */
+class NamedToggle : public HorizontalButton
+{
+public:
+    explicit NamedToggle(juce::String name) : HorizontalButton({}), caption(std::move(name)) { setTooltip(caption); }
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override
+    {
+        HorizontalButton::paintButton(g, highlighted, down);
+        g.setColour(TemplateConstantsV2::Button::TEXT_NORMAL);
+        g.setFont(juce::Font(getFontSize(), juce::Font::bold));
+        g.drawFittedText(caption, getLocalBounds().reduced(9, 1), juce::Justification::centred, 2, 0.7f);
+    }
+    juce::String caption;
+};
+
 // The column each direct control sits in, in the order of ControlPanel::direct.
 const int directColumns[ControlPanel::directCount] = {0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 11, 11, 12, 12, 12, 1, 6, 5};
 constexpr int directToggle = 6; // the attack/release-scale toggle
@@ -213,7 +228,7 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
     juce::Component* made = nullptr;
     if (toggle)
     {
-        auto button = std::make_unique<HorizontalButton>(declared ? tree.getParameter(parameter)->getName(16).toUpperCase() : parameter);
+        auto button = std::make_unique<NamedToggle>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
         button->setClickingTogglesState(true);
         button->setFontSize(9.0f);
         button->setName(parameter);
@@ -224,9 +239,9 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
     }
     else
     {
-        auto slider = std::make_unique<NamedBarSlider>(declared ? tree.getParameter(parameter)->getName(24).toUpperCase() : parameter);
+        auto slider = std::make_unique<NamedBarSlider>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
         slider->setName(parameter);
-        slider->setColour(juce::Slider::trackColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha(0.55f));
+        slider->setColour(juce::Slider::trackColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha(0.3f));
         slider->setColour(juce::Slider::backgroundColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x14)));
         slider->setColour(juce::Slider::textBoxTextColourId, TemplateConstantsV2::Text::PRIMARY);
         if (declared)

@@ -53,7 +53,10 @@ public:
         g.setColour(Text::PRIMARY.withAlpha(0.75f));
         g.setFont(juce::Font(13.0f));
         g.drawFittedText(intro, area.removeFromTop(20), juce::Justification::centredLeft, 1);
-        g.setColour(CorePalette::ACCENT_PINK.withAlpha(0.9f));
+        g.setColour(CorePalette::ACCENT_PINK);
+        g.fillRoundedRectangle(area.removeFromLeft(4).toFloat().reduced(0.0f, 4.0f), 2.0f);
+        area.removeFromLeft(6);
+        g.setColour(Text::PRIMARY);
         g.setFont(juce::Font(12.0f, juce::Font::bold));
         g.drawFittedText(path, area, juce::Justification::centredLeft, 1);
     }
@@ -234,7 +237,6 @@ void EssentialsAdvancedCard::paint(juce::Graphics& g)
     g.setColour(Text::PRIMARY);
     g.setFont(juce::Font(14.0f, juce::Font::bold));
     g.drawFittedText(title, strip, juce::Justification::centredLeft, 1);
-    g.setColour(Text::PRIMARY.withAlpha(0.6f));
     g.drawFittedText(open ? "-" : "+", strip, juce::Justification::centredRight, 1);
 }
 
@@ -288,7 +290,7 @@ EssentialsPromptBar::~EssentialsPromptBar()
 void EssentialsPromptBar::relabel()
 {
     using namespace TemplateConstantsV2;
-    promptField.setTextToShowWhenEmpty(essentialsText("desktop_essentials_prompt_hint"), Text::PRIMARY.withAlpha(0.5f));
+    promptField.setTextToShowWhenEmpty(essentialsText("desktop_essentials_prompt_hint"), Text::PRIMARY.withAlpha(0.85f));
     promptField.setColour(juce::TextEditor::textColourId, Text::PRIMARY);
     promptField.setColour(juce::TextEditor::backgroundColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x10)));
     promptField.setColour(juce::TextEditor::outlineColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x30)));
