@@ -236,6 +236,9 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     registerStateTargets(registry, false);
     if (libraryPanel != nullptr)
         libraryPanel->registerDemoTargets(registry);
+    if (presetPanel != nullptr)
+        if (auto& presets = presetPanelTargets())
+            presets(*presetPanel, registry);
     registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, "enabledSimpleLimiter2Slot1", VtsSource::Main, {},
                        "slider");
     registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, "backgroundStyle", VtsSource::Main, {},

@@ -77,6 +77,18 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessor
     return targets;
 }
 
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelFactory& ONYRLimiterAudioProcessorEditorV2::presetPanelFactory()
+{
+    static PlayerPanelFactory factory;
+    return factory;
+}
+
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessorEditorV2::presetPanelTargets()
+{
+    static PlayerPanelTargets targets;
+    return targets;
+}
+
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.getMainTree())
 {
@@ -143,6 +155,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     syncPanel = std::make_unique<SyncPanel>(parameters);
     if (auto& factory = playerPanelFactory())
         audioPlayerPanel = factory(processor);
+    if (auto& factory = presetPanelFactory())
+        presetPanel = factory(processor);
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
     essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
 
@@ -156,7 +170,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
                                static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
                                static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()), static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
+                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(), presetPanel.get(),
                                static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
                                static_cast<juce::Component*>(multibandEditor.get()), static_cast<juce::Component*>(driveReductionEditor.get()),
                                static_cast<juce::Component*>(deviceOverlay.get())})

@@ -77,6 +77,10 @@ public:
     /** Registers the player overlay's own targets; installed with the factory (none here). */
     using PlayerPanelTargets = std::function<void(juce::Component& playerPanel, TargetRegistry& registry)>;
     static PlayerPanelTargets& playerPanelTargets();
+    /** The preset browser and the registration of its targets, installed by the layer that builds
+        it (none here); the editor keeps it hidden until something shows it. */
+    static PlayerPanelFactory& presetPanelFactory();
+    static PlayerPanelTargets& presetPanelTargets();
 
     /** What the editor reaches of the top-level editor that holds it: its walkthrough machinery,
         its sign-in state and its hearing-test entry. Any member may be missing. */
@@ -195,6 +199,7 @@ public:
     std::unique_ptr<AIOverlayPanel> aiOverlay;
     std::unique_ptr<SyncPanel> syncPanel;
     std::unique_ptr<juce::Component> audioPlayerPanel;
+    std::unique_ptr<juce::Component> presetPanel;
     std::unique_ptr<DeviceOverlayPanel> deviceOverlay;
     std::unique_ptr<RightSlidePanelHost> accountPopupHost, colourPopupHost, audioSettingsDrawerHost,
         settingsGeneralDrawerHost, optimizationDataDrawerHost, inboxDrawerHost;

@@ -3,7 +3,8 @@
 // hearing-test editor for the hearing-test processor; and the way the now-playing bar's blackout
 // button reaches the editor that holds it; and the desktop player panel the advanced editor shows
 // over its workspace, on the processor's own music player; and the way that editor reaches the
-// walkthrough machinery, sign-in state and hearing-test entry of the top-level editor around it.
+// walkthrough machinery, sign-in state and hearing-test entry of the top-level editor around it;
+// and the preset browser that editor holds, with its targets.
 // Both deliverables link it, and so does every test that asks a processor for its editor.
 
 #include "app/MasterEditor.h"
@@ -12,6 +13,7 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "player/mobile/NowPlayingDisplay.h"
 #include "player/panel/AudioPlayerPanel.h"
+#include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"
 #include "ui/demo/TargetRegistry.h"
@@ -40,6 +42,14 @@ struct Registration
         ONYRLimiterAudioProcessorEditorV2::playerPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
             if (auto* player = dynamic_cast<AudioPlayerPanel*>(&panel))
                 player->registerDemoTargets(registry);
+        };
+        ONYRLimiterAudioProcessorEditorV2::presetPanelFactory() =
+            [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
+            return std::make_unique<PresetPanel>(processor.getMainTree(), processor);
+        };
+        ONYRLimiterAudioProcessorEditorV2::presetPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
+            if (auto* presets = dynamic_cast<PresetPanel*>(&panel))
+                presets->registerDemoTargets(registry);
         };
         ONYRLimiterAudioProcessorEditorV2::walkthroughHostFinder() =
             [](juce::Component& editor) -> std::optional<ONYRLimiterAudioProcessorEditorV2::WalkthroughHost> {
