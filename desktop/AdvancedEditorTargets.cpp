@@ -11,6 +11,8 @@
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
 #include "hearing/browser/ConvolutionPanel.h"
+#include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "hearing/browser/ProfileControlsPanel.h"
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "settings/OptimizationDataPanel.h"
@@ -239,6 +241,10 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     if (presetPanel != nullptr)
         if (auto& presets = presetPanelTargets())
             presets(*presetPanel, registry);
+    // The profile browser exists once the correction panel's profile controls first opened it.
+    if (auto* controls = convolutionPanel != nullptr ? convolutionPanel->getProfileControls() : nullptr)
+        if (auto* browser = controls->getBrowser())
+            browser->registerDemoTargets(registry);
     registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, "enabledSimpleLimiter2Slot1", VtsSource::Main, {},
                        "slider");
     registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, "backgroundStyle", VtsSource::Main, {},

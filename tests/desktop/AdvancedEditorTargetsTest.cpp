@@ -7,6 +7,8 @@
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
 #include "hearing/browser/ConvolutionPanel.h"
+#include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "hearing/browser/ProfileControlsPanel.h"
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "mobile/sync/SyncStatusViews.h"
@@ -108,6 +110,16 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
     EXPECT_TRUE(registry.setValue("control.limiterSlot.width", width->convertFrom0to1(1.0f)));
     EXPECT_FLOAT_EQ(width->getValue(), 1.0f);
 
+    EXPECT_FALSE(registry.hasTarget("panel.convolution.profileBrowser")) << "no profile browser before it was opened";
+    ASSERT_NE(e.convolutionPanel, nullptr);
+    auto* controls = e.convolutionPanel->getProfileControls();
+    ASSERT_NE(controls, nullptr);
+    controls->openProfileBrowserOverlay(1);
+    ASSERT_NE(controls->getBrowser(), nullptr);
+    e.registerDemoTargets(registry);
+    EXPECT_EQ(registry.getComponent("panel.convolution.profileBrowser"), static_cast<juce::Component*>(controls->getBrowser()));
+    EXPECT_TRUE(registry.hasTarget("button.convolution.profileBrowserClose"));
+
     auto ids = registry.getTargetIds();
     auto* oldHome = e.essentialsPanel.get();
     e.essentialsPanel = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor);
@@ -133,7 +145,6 @@ TEST_F(EditorVocabulary, ANewLanguageRedescribesThePostEqPowerToggle)
 
 TEST_F(EditorVocabulary, StateTargetsOpenOverlaysExclusivelyAndFollowTheirRules)
 {
-    auto& e = *editor;
     ONYRLimiterAudioProcessorEditorV2::playerPanelFactory() = [](ONYRLimiterAudioProcessor&) {
         return std::make_unique<juce::Component>();
     };

@@ -104,7 +104,10 @@ TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)
     Migration::Definition blocked;
     blocked.id = "test.blocked";
     blocked.mode = Migration::Manual;
-    blocked.preconditions.push_back({[] { return false; }, "migration_precondition_sign_in", nullptr});
+    Migration::Precondition signIn;
+    signIn.check = [] { return false; };
+    signIn.messageKey = "migration_precondition_sign_in";
+    blocked.preconditions.push_back(std::move(signIn));
     blocked.detect = [] { return 3; };
     migrations.add(std::move(blocked));
     migrations.refreshDetection();
