@@ -155,6 +155,8 @@ public:
     /** The display user area the sizes are limited to; the desktop's by default (tests set one). */
     std::function<std::optional<juce::Rectangle<int>>()> userAreaProvider;
     int tokenCheckTimeoutMs = defaultTokenCheckTimeoutMs;
+    /** Run once when the next walkthrough has finished (moved out first, so it may set a new one). */
+    std::function<void()> demoCompletionCallback;
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;

@@ -148,6 +148,8 @@ void MasterEditor::wireDemoMachinery()
         overlayManager->clearSpotlight();
         overlayManager->setLabelHidden(true);
         overlayManager->repaint();
+        if (auto done = std::exchange(demoCompletionCallback, nullptr))
+            done();
     };
     // A script the runner refuses or that fails tells the listener why.
     runner.onError = [this](int, const juce::String& message) { showDemoError(message); };

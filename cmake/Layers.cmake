@@ -168,7 +168,7 @@ tessaly_layer(player_desktop LIBRARIES tessaly_player_desktop USES settings_devi
 tessaly_folder(player/panel player_desktop)
 tessaly_layer(mobile_shell LIBRARIES tessaly_mobile_shell USES settings_devices player_mobile mobile_devices mobile_sync)
 tessaly_folder(mobile mobile_shell)
-tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library)
+tessaly_layer(desktop LIBRARIES tessaly_desktop USES settings_devices mobile_sync mobile_library mobile_pages player_desktop)
 tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration

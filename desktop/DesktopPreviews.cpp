@@ -1,5 +1,9 @@
 #include "desktop/DesktopPreviews.h"
 
+#include "desktop/BottomBarPanel.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/EditorPanels.h"
+#include "desktop/EssentialsHomePanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -12,10 +16,11 @@ namespace DesktopPreviews
 {
 namespace
 {
+template <typename Panel>
 class PanelHost : public juce::Component
 {
 public:
-    PanelHost(juce::AudioProcessorValueTreeState& mainTree, std::unique_ptr<PostDSPEQPanel> content)
+    PanelHost(juce::AudioProcessorValueTreeState& mainTree, std::unique_ptr<Panel> content)
         : backdrop(mainTree, true), panel(std::move(content))
     {
         addAndMakeVisible(backdrop);
@@ -27,7 +32,7 @@ public:
         panel->setBounds(getLocalBounds());
     }
     DynamicBackgroundContainer backdrop;
-    std::unique_ptr<PostDSPEQPanel> panel;
+    std::unique_ptr<Panel> panel;
 };
 } // namespace
 
@@ -37,7 +42,7 @@ std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor&
     auto* postEq = processor.getPostDSPEQProcessor();
     if (tree == nullptr || postEq == nullptr)
         return std::make_unique<juce::Component>();
-    return std::make_unique<PanelHost>(processor.getMainTree(),
+    return std::make_unique<PanelHost<PostDSPEQPanel>>(processor.getMainTree(),
                                        std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
 }
 
@@ -48,9 +53,45 @@ std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor&
     return editor;
 }
 
+std::unique_ptr<juce::Component> createEssentialsHome(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<PanelHost<EssentialsHomePanel>>(
+        processor.getMainTree(), std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor));
+}
+
+std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor& processor)
+{
+    auto column = std::make_unique<NavigationPanel>();
+    column->tree = &processor.getMainTree();
+    column->inputCard.setToggleState(true, juce::dontSendNotification);
+    return std::make_unique<PanelHost<NavigationPanel>>(processor.getMainTree(), std::move(column));
+}
+
+std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<PanelHost<BottomBarPanel>>(processor.getMainTree(),
+                                                       std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
+}
+
+std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& processor)
+{
+    return std::make_unique<PanelHost<ControlPanel>>(processor.getMainTree(), std::make_unique<ControlPanel>(processor.getMainTree()));
+}
+
+void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    auto* host = dynamic_cast<PanelHost<EssentialsHomePanel>*>(&view);
+    if (host == nullptr)
+        return;
+    // The home as the first-open tour leaves it: the receipt of the last change under the prompt.
+    processor.setEssentialsReceipt("Bass +2 dB, treble -1 dB");
+    host->panel->promptBar->reveal();
+    host->panel->resized();
+}
+
 void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
 {
-    auto* host = dynamic_cast<PanelHost*>(&view);
+    auto* host = dynamic_cast<PanelHost<PostDSPEQPanel>*>(&view);
     auto* postEq = processor.getPostDSPEQProcessor();
     if (host == nullptr || postEq == nullptr)
         return;

@@ -4,6 +4,9 @@
 #include "common/TemplateConstantsV2.h"
 
 NavigationPanel::NavigationPanel()
+    : slots{&graphsCard,   &limiterCard,   &multibandCard, &inputCard,       &safetyCard,
+            &reserveCard,  &metersCard,    &inspectorCard, &crossfeedCard,   &essentialsCard,
+            &macroCard,    &convolutionCard, &postDspEqCard}
 {
     for (auto* card : cards())
     {
@@ -15,9 +18,11 @@ NavigationPanel::NavigationPanel()
 
 void NavigationPanel::relabel()
 {
-    const char* keys[] = {"desktop_nav_graphs", "desktop_nav_limiter",   "desktop_nav_input",
-                          "desktop_nav_meters", "desktop_nav_macro",     "desktop_nav_crossfeed",
-                          "desktop_nav_hearing_correction", "desktop_nav_essentials", "desktop_nav_headphone_eq"};
+    const char* keys[] = {"desktop_nav_graphs",     "desktop_nav_limiter",   "desktop_nav_multiband",
+                          "desktop_nav_input",      "desktop_nav_safety",    "desktop_nav_reserve",
+                          "desktop_nav_meters",     "desktop_nav_inspector", "desktop_nav_macro",
+                          "desktop_nav_crossfeed",  "desktop_nav_hearing_correction", "desktop_nav_essentials",
+                          "desktop_nav_headphone_eq"};
     int i = 0;
     for (auto* card : cards())
     {
@@ -28,16 +33,16 @@ void NavigationPanel::relabel()
     }
 }
 
-std::array<NavigationCardButton*, 9> NavigationPanel::cards()
+std::array<NavigationCardButton*, 13> NavigationPanel::cards()
 {
-    return {&graphsCard, &limiterCard, &inputCard, &metersCard, &macroCard, &crossfeedCard, &convolutionCard,
-            &essentialsCard, &postDspEqCard};
+    return {&graphsCard, &limiterCard, &multibandCard, &inputCard, &safetyCard, &reserveCard, &metersCard,
+            &inspectorCard, &macroCard, &crossfeedCard, &convolutionCard, &essentialsCard, &postDspEqCard};
 }
 
 void NavigationPanel::resized()
 {
     auto area = getLocalBounds();
-    const int h = juce::jmax(1, area.getHeight() / 9);
+    const int h = juce::jmax(1, area.getHeight() / static_cast<int>(cards().size()));
     for (auto* card : cards())
         card->setBounds(area.removeFromTop(h).reduced(0, 2));
 }
@@ -98,9 +103,32 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     addAndMakeVisible(graphToggle);
     if (tree.getParameter("waveformON") != nullptr)
         graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+    {
+        source->setClickingTogglesState(true);
+        source->setRadioGroupId(0x5757);
+        source->setFontSize(11.0f);
+        addAndMakeVisible(*source);
+    }
+    outputButton.setToggleState(true, juce::dontSendNotification);
+    relabel();
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
     overlay->setControlStripEnabled(false); // the input view switches it on
     addChildComponent(*overlay);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+        source->toFront(false);
+}
+
+void WaveformContainer::relabel()
+{
+    const std::pair<HorizontalButton*, const char*> sources[] = {{&inputRawButton, "desktop_waveform_input"},
+                                                                {&outputButton, "desktop_waveform_output"},
+                                                                {&gainReductionButton, "desktop_waveform_gain_reduction"}};
+    for (const auto& [button, key] : sources)
+    {
+        const auto text = LocaleManager::getInstance().getString(key);
+        button->setStateTexts(text, text);
+    }
 }
 
 WaveformContainer::~WaveformContainer()
@@ -111,7 +139,10 @@ WaveformContainer::~WaveformContainer()
 void WaveformContainer::resized()
 {
     graphToggle.setBounds(getWidth() - 34, 4, 30, 30);
-    overlay->setBounds(getLocalBounds());
+    auto strip = getLocalBounds().reduced(8, 6).removeFromTop(26).withTrimmedRight(40);
+    for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
+        source->setBounds(strip.removeFromLeft(juce::jmin(strip.getWidth(), 76)).reduced(2, 0));
+    overlay->setBounds(getLocalBounds().withTrimmedTop(38));
 }
 
 void WaveformContainer::paint(juce::Graphics& g)

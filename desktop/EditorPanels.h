@@ -19,6 +19,9 @@
 /** A titled surface of the workspace without buttons of its own. */
 using WorkspacePanel = ModuleSurface;
 
+class ONYRLimiterAudioProcessorEditorV2;
+class TargetRegistry;
+
 /** The navigation column: one card per route or switch. */
 class NavigationPanel : public juce::Component
 {
@@ -26,16 +29,32 @@ public:
     NavigationPanel();
     void relabel();
     void resized() override;
+    /** The panel, its cards bound to the parameters that mirror them, and six power switches. */
+    void registerDemoTargets(TargetRegistry& registry);
+    /** C5's switch: the card and "nav5_button" follow, and the editor opens or closes the
+        adaptive-gain input view. */
+    void setAdaptiveInput(bool on);
+
     NavigationCardButton graphsCard{"C1"};
     NavigationCardButton limiterCard{"C2"};
+    NavigationCardButton multibandCard{"C3"};
     NavigationCardButton inputCard{"C5"};
+    NavigationCardButton safetyCard{"C6"};
+    NavigationCardButton reserveCard{"C7"};
     NavigationCardButton metersCard{"C8"};
+    NavigationCardButton inspectorCard{"Inspector"};
     NavigationCardButton macroCard{"Macro"};
     NavigationCardButton crossfeedCard{"Crossfeed"};
     NavigationCardButton convolutionCard{"Convolution"};
     NavigationCardButton essentialsCard{"Essentials"};
     NavigationCardButton postDspEqCard{"Post-DSP EQ"};
-    std::array<NavigationCardButton*, 9> cards();
+    std::array<NavigationCardButton*, 13> cards();
+
+    /** The card slots the targets use, in the order C1, C2, C3, C5, C6, C7, C8, Inspector,
+        Crossfeed, Essentials, Macro, Convolution, Post-DSP EQ; an empty slot registers nothing. */
+    std::array<NavigationCardButton*, 13> slots;
+    juce::AudioProcessorValueTreeState* tree = nullptr;
+    ONYRLimiterAudioProcessorEditorV2* editor = nullptr;
 };
 
 /** The music-player entry of the navigation master column. */
@@ -63,16 +82,19 @@ public:
     HorizontalButton learnTab{"LEARN"};
 };
 
-/** The waveform view: a graph toggle bound to "waveformON" and the adaptive-gain timeline overlay. */
+/** The waveform view: a graph toggle bound to "waveformON", the source buttons (raw input, output,
+    gain reduction) and the adaptive-gain timeline overlay. */
 class WaveformContainer : public juce::Component
 {
 public:
     WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed);
     ~WaveformContainer() override;
+    void relabel();
     void resized() override;
     void paint(juce::Graphics& g) override;
     juce::AudioProcessorValueTreeState& tree;
     ToggleIconButtonComponent graphToggle;
+    HorizontalButton inputRawButton{"INPUT"}, outputButton{"OUTPUT"}, gainReductionButton{"GR"};
     std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
 
 private:

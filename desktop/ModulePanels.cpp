@@ -88,6 +88,15 @@ LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("desktop_panel_limiter")
     safetyNavButton = makeButton("desktop_limiter_safety", true);
 }
 
+LimiterSlotPanel::~LimiterSlotPanel() = default;
+
+void LimiterSlotPanel::resized()
+{
+    ModuleSurface::resized();
+    if (controlPanel != nullptr)
+        controlPanel->setBounds(getLocalBounds().reduced(12).withTrimmedTop(70));
+}
+
 void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
 {
     auto add = [&registry](const juce::String& id, juce::Component* component, std::function<void()> action,

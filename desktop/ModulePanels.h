@@ -55,8 +55,12 @@ class LimiterSlotPanel : public ModuleSurface
 {
 public:
     LimiterSlotPanel();
+    ~LimiterSlotPanel() override;
     void registerDemoTargets(TargetRegistry& registry);
+    void resized() override;
     std::unique_ptr<HorizontalButton> globalNavButton, pass2NavButton, autoNavButton, safetyNavButton;
+    /** The slot's controls, when the slot was given a parameter tree. */
+    std::unique_ptr<juce::Component> controlPanel;
 };
 
 class MacroGraphPanel : public ModuleSurface

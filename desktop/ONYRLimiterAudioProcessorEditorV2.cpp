@@ -2,6 +2,10 @@
 
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
+#include "desktop/BottomBarPanel.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/CrossfeedPanel.h"
+#include "desktop/EssentialsHomePanel.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
@@ -52,31 +56,7 @@ void settleAdaptOverlay(WaveformAdaptTimelineOverlay& overlay, bool collapse)
     overlay.repaint();
 }
 
-template <typename Panel>
-void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
-{
-    if (panel == nullptr || !showing)
-        return;
-    panel->hide();
-    if (tab != nullptr)
-        tab->setToggleState(false, juce::dontSendNotification);
-}
 } // namespace
-
-template <typename Call>
-bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->hasStopMessageBeenSent())
-        return true;
-    juce::MessageManager::callAsync([safe = SafeEditor(this), call] {
-        if (auto* editor = safe.getComponent())
-            call(*editor);
-    });
-    return true;
-}
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
 {
@@ -89,6 +69,24 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelFactory& ONYRLimiterAudioProcessor
 {
     static PlayerPanelFactory factory;
     return factory;
+}
+
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessorEditorV2::playerPanelTargets()
+{
+    static PlayerPanelTargets targets;
+    return targets;
+}
+
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelFactory& ONYRLimiterAudioProcessorEditorV2::presetPanelFactory()
+{
+    static PlayerPanelFactory factory;
+    return factory;
+}
+
+ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessorEditorV2::presetPanelTargets()
+{
+    static PlayerPanelTargets targets;
+    return targets;
 }
 
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
@@ -105,20 +103,47 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
         if (auto* editor = safe.getComponent())
             editor->hideAudioSettingsDrawer();
     };
+    bottomBar = std::make_unique<BottomBarPanel>(parameters, &processor);
+    if (auto* popup = bottomBar->bottomMenu->popup.get())
+    {
+        // C4, account, settings, colour and audio settings open their drawers; close and manual
+        // belong to the menu and the top-level editor.
+        const std::pair<size_t, void (ONYRLimiterAudioProcessorEditorV2::*)()> openers[] = {
+            {1, &ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer},
+            {2, &ONYRLimiterAudioProcessorEditorV2::showAccountPanelPopup},
+            {3, &ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer},
+            {4, &ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup},
+            {5, &ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer}};
+        for (const auto& [index, open] : openers)
+            popup->buttons[index]->onClick = [safe = SafeEditor(this), open = open] {
+                if (auto* editor = safe.getComponent())
+                    (editor->*open)();
+            };
+    }
+    navigationMaster = std::make_unique<juce::Component>("navigationMaster");
+    navigationMaster->setInterceptsMouseClicks(false, false);
     navigationPlayer = std::make_unique<NavigationPlayerPanel>();
     verticalTabBar = std::make_unique<VerticalTabBar>();
     navigationPanel = std::make_unique<NavigationPanel>();
+    navigationPanel->tree = &parameters;
+    navigationPanel->editor = this;
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
     limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
+    limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
+    limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
     graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
-    macroVisualizationPanel = std::make_unique<WorkspacePanel>("desktop_panel_macro_visualisation");
+    macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    crossfeedPanel = std::make_unique<WorkspacePanel>("desktop_panel_crossfeed");
+    if (auto* crossfeedTree = processor.getCrossfeedTree())
+        crossfeedPanel = std::make_unique<CrossfeedPanel>(*crossfeedTree);
+    reservePanel = std::make_unique<ReservePanel>(&processor);
+    multibandEditor = std::make_unique<MultibandEditorPanel>();
+    driveReductionEditor = std::make_unique<DriveReductionEditor>();
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
                                                           &processor.displaySampleRings[1]);
@@ -130,17 +155,24 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     syncPanel = std::make_unique<SyncPanel>(parameters);
     if (auto& factory = playerPanelFactory())
         audioPlayerPanel = factory(processor);
+    if (auto& factory = presetPanelFactory())
+        presetPanel = factory(processor);
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
+    essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
 
+    addAndMakeVisible(*navigationMaster);
+    addAndMakeVisible(*bottomBar);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
                                verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
         addAndMakeVisible(*c);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(), static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(),
+                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()), static_cast<juce::Component*>(postDspEqPanel.get()),
+                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(), presetPanel.get(),
+                               static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
+                               static_cast<juce::Component*>(multibandEditor.get()), static_cast<juce::Component*>(driveReductionEditor.get()),
                                static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
         {
@@ -641,41 +673,16 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
     }
 }
 
-void ONYRLimiterAudioProcessorEditorV2::registerDemoTargets(TargetRegistry& registry)
-{
-    targetRegistry = &registry;
-    if (topBar != nullptr)
-        topBar->registerDemoTargets(registry);
-    if (postDspEqPanel != nullptr)
-        postDspEqPanel->registerDemoTargets(registry);
-    if (settingsGeneralPanel != nullptr)
-        settingsGeneralPanel->registerDemoTargets(registry);
-    if (optimizationDataPanel != nullptr)
-        optimizationDataPanel->registerDemoTargets(registry);
-    if (limiterSlotPanel != nullptr)
-        limiterSlotPanel->registerDemoTargets(registry);
-    if (macroGraphPanel != nullptr)
-        macroGraphPanel->registerDemoTargets(registry);
-    if (macroDesktopPanel != nullptr)
-        macroDesktopPanel->registerDemoTargets(registry);
-    if (macroSelectorPanel != nullptr)
-        macroSelectorPanel->registerDemoTargets(registry);
-    if (macroKnobPanel != nullptr)
-        macroKnobPanel->registerDemoTargets(registry);
-    if (deviceOverlay != nullptr)
-        deviceOverlay->registerDemoTargets(registry);
-    if (meterContainer != nullptr)
-        meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
-    if (meterRow != nullptr)
-        meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
-}
-
 void ONYRLimiterAudioProcessorEditorV2::resized()
 {
     auto area = getLocalBounds();
     if (topBar != nullptr)
         topBar->setBounds(area.removeFromTop(juce::jmin(area.getHeight(), 40)));
+    if (bottomBar != nullptr)
+        bottomBar->setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 44)));
     auto column = area.removeFromLeft(juce::jmin(area.getWidth(), 220)).reduced(8);
+    if (navigationMaster != nullptr)
+        navigationMaster->setBounds(column);
     auto tabs = area.removeFromRight(juce::jmin(area.getWidth(), 96)).reduced(6);
     if (verticalTabBar != nullptr)
         verticalTabBar->setBounds(tabs);
@@ -691,10 +698,10 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()),
                                static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
                                static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               macroVisualizationPanel.get(), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), crossfeedPanel.get(),
+                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
+                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()),
                                static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), essentialsPanel.get()})
+                               static_cast<juce::Component*>(convolutionPanel.get()), static_cast<juce::Component*>(essentialsPanel.get())})
         if (c != nullptr)
             c->setBounds(workspace);
     for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
@@ -718,11 +725,17 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         verticalTabBar->relabel();
     if (navigationPlayer != nullptr)
         navigationPlayer->relabel();
+    if (waveformContainer != nullptr)
+        waveformContainer->relabel();
+    if (bottomBar != nullptr)
+        bottomBar->relabel();
     for (auto* surface : std::initializer_list<ModuleSurface*>{limiterSlotPanel.get(), graphsPanel.get(), macroGraphPanel.get(),
                                                                macroDesktopPanel.get(), macroVisualizationPanel.get(),
-                                                               macroSelectorPanel.get(), macroKnobPanel.get(), crossfeedPanel.get()})
+                                                               macroSelectorPanel.get(), macroKnobPanel.get()})
         if (surface != nullptr)
             surface->relabel();
+    if (crossfeedPanel != nullptr)
+        crossfeedPanel->repaint();
     if (deviceOverlay != nullptr)
         deviceOverlay->relabel();
     const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
@@ -741,6 +754,9 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         topBar->bypassButton->setStateTexts(bypass, bypass);
         topBar->presetControl->setStateTexts(preset, preset);
     }
+    // Descriptions are taken in the current language when registered: register again.
+    if (targetRegistry != nullptr)
+        registerDemoTargets(*targetRegistry);
     repaint();
 }
 

@@ -18,15 +18,28 @@
 #include "desktop/EditorPanels.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
+#include "desktop/SmallPanels.h"
+#include "player/panel/AudioPlayerPanelHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AccountPanelComponent;
 class AIOverlayPanel;
+class ColorPanel;
+class CrossfeedPanel;
+class VersionManager;
+class AnonymousLandingOverlay;
 class AudioSettingsDrawerPanel;
+class BottomBarPanel;
+class DemoOverlayManager;
+class DemoScriptRunner;
+class DemoSpeechPanel;
+class EssentialsHomePanel;
 class ConvolutionPanel;
 class LibraryPanel;
 class ONYRLimiterAudioProcessor;
@@ -38,7 +51,9 @@ class SyncPanel;
 class TargetRegistry;
 class TopBarPanel;
 
-class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor, private LocaleListener
+class ONYRLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor,
+                                          public AudioPlayerPanelHost,
+                                          private LocaleListener
 {
 public:
     enum class MainRoute : int
@@ -59,6 +74,35 @@ public:
     /** The desktop music player overlay, installed by the layer that builds it (none here). */
     using PlayerPanelFactory = std::function<std::unique_ptr<juce::Component>(ONYRLimiterAudioProcessor&)>;
     static PlayerPanelFactory& playerPanelFactory();
+    /** Registers the player overlay's own targets; installed with the factory (none here). */
+    using PlayerPanelTargets = std::function<void(juce::Component& playerPanel, TargetRegistry& registry)>;
+    static PlayerPanelTargets& playerPanelTargets();
+    /** The preset browser and the registration of its targets, installed by the layer that builds
+        it (none here); the editor keeps it hidden until something shows it. */
+    static PlayerPanelFactory& presetPanelFactory();
+    static PlayerPanelTargets& presetPanelTargets();
+
+    /** What the editor reaches of the top-level editor that holds it: its walkthrough machinery,
+        its sign-in state and its hearing-test entry. Any member may be missing. */
+    struct WalkthroughHost
+    {
+        DemoScriptRunner* runner = nullptr;
+        DemoSpeechPanel* speechPanel = nullptr;
+        DemoOverlayManager* overlay = nullptr;
+        AnonymousLandingOverlay* landing = nullptr;
+        /** Replaces the one-shot callback run when the next walkthrough has finished. */
+        std::function<void(std::function<void()>)> setCompletionCallback;
+        std::function<void()> switchToHearingTestHome;
+    };
+    /** Finds the top-level editor among the editor's parents; installed by the layer that builds
+        it. Without one, or when it finds none, the editor acts as if it had no host. */
+    using WalkthroughHostFinder = std::function<std::optional<WalkthroughHost>(juce::Component& editor)>;
+    static WalkthroughHostFinder& walkthroughHostFinder();
+
+    /** Runs a call after a delay in milliseconds (default: juce::Timer::callAfterDelay). */
+    using DelayedCall = std::function<void(int delayMs, std::function<void()> call)>;
+    static constexpr int essentialsTourDelayMs = 700;
+    static inline const juce::String essentialsTourResource{"walkthrough_essentials_first_open_json"};
 
     explicit ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& processor);
     ~ONYRLimiterAudioProcessorEditorV2() override;
@@ -83,8 +127,39 @@ public:
     void openOptimizationDataDrawer();
     void openAudioSettingsDrawer();
 
-    /** Keeps the registry for the drawers made later and registers the top bar and the post-DSP
-        EQ panel. */
+    /** Opens the Essentials home as its route, closing every module panel, or closes it; the first
+        opening per user plays the first-open tour. Any thread. */
+    void setEssentialsPanelVisible(bool visible);
+    /** Schedules the first-open tour unless the journey flags say it was seen. */
+    void maybePlayEssentialsFirstOpenTour();
+    /** The tour's step, essentialsTourDelayMs after the scheduling. */
+    void runEssentialsTourStep();
+    /** Reveals the prompt bar once the tour's script has finished. */
+    void completeEssentialsTour();
+
+    /** The account page in its popup, filled from the sign-in state on every opening. Any thread. */
+    void showAccountPanelPopup();
+    /** The account popup's building half: closes the other drawers, creates the host and page on
+        first use, fills and shows it. */
+    void showConsolidatedAccountPopup();
+    /** The theme editor in its popup, compact when "editor_mode" is 1 or the editor is lower than
+        700. Any thread. */
+    void showColorPanelPopup();
+
+    // ---- the player home's cards; each closes the player and may be called from any thread ----
+    void openAIFromAudioPlayerHome(int aiPanelMode) override;
+    void openTessalyFromAudioPlayerHome() override;
+    void openHearingPersonalizationFromAudioPlayerHome() override;
+    void openAdaptiveDriveFromAudioPlayerHome() override;
+    void openCrossfeedFromAudioPlayerHome() override;
+    void openHeadphoneCorrectionFromAudioPlayerHome() override;
+    void openAccountFromAudioPlayerHome() override;
+    void openAudioSettingsFromAudioPlayerHome() override;
+    void openLearnFromAudioPlayerHome() override;
+
+    /** Keeps the registry for the drawers made later and registers the whole vocabulary of the
+        editor's panels, block by block, each block only when its panel exists, and the editor's
+        own state targets. Registering again replaces every entry with one on the current panels. */
     void registerDemoTargets(TargetRegistry& registry);
 
     void resized() override;
@@ -96,6 +171,9 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;
+    std::unique_ptr<BottomBarPanel> bottomBar;
+    /** The surface of the navigation master column behind the player entry and the cards. */
+    std::unique_ptr<juce::Component> navigationMaster;
     std::unique_ptr<NavigationPlayerPanel> navigationPlayer;
     std::unique_ptr<VerticalTabBar> verticalTabBar;
     std::unique_ptr<NavigationPanel> navigationPanel;
@@ -106,23 +184,32 @@ public:
     std::unique_ptr<WaveformContainer> waveformContainer;
     std::unique_ptr<MacroGraphPanel> macroGraphPanel;
     std::unique_ptr<MacroDesktopPanel> macroDesktopPanel;
-    std::unique_ptr<WorkspacePanel> macroVisualizationPanel;
+    std::unique_ptr<MacroVisualizationPanel> macroVisualizationPanel;
     std::unique_ptr<MacroPresetSelectorPanel> macroSelectorPanel;
     std::unique_ptr<MacroCurveEditor> macroKnobPanel;
-    std::unique_ptr<WorkspacePanel> crossfeedPanel;
+    std::unique_ptr<CrossfeedPanel> crossfeedPanel;
+    std::unique_ptr<ReservePanel> reservePanel;
+    /** The multiband editor with its algorithm tabs, and its drive-reduction editor. */
+    std::unique_ptr<MultibandEditorPanel> multibandEditor;
+    std::unique_ptr<DriveReductionEditor> driveReductionEditor;
     std::unique_ptr<PostDSPEQPanel> postDspEqPanel;
     std::unique_ptr<ConvolutionPanel> convolutionPanel;
-    std::unique_ptr<juce::Component> essentialsPanel;
+    std::unique_ptr<EssentialsHomePanel> essentialsPanel;
     std::unique_ptr<LibraryPanel> libraryPanel;
     std::unique_ptr<AIOverlayPanel> aiOverlay;
     std::unique_ptr<SyncPanel> syncPanel;
     std::unique_ptr<juce::Component> audioPlayerPanel;
+    std::unique_ptr<juce::Component> presetPanel;
     std::unique_ptr<DeviceOverlayPanel> deviceOverlay;
     std::unique_ptr<RightSlidePanelHost> accountPopupHost, colourPopupHost, audioSettingsDrawerHost,
         settingsGeneralDrawerHost, optimizationDataDrawerHost, inboxDrawerHost;
     AudioSettingsDrawerPanel* audioSettingsDrawer = nullptr;
     SettingsGeneralPanel* settingsGeneralPanel = nullptr;
     OptimizationDataPanel* optimizationDataPanel = nullptr;
+    AccountPanelComponent* accountPanel = nullptr;
+    ColorPanel* colourPanel = nullptr;
+    /** The update service the account page's check uses; none unless the owner gives one. */
+    VersionManager* versionManager = nullptr;
     TargetRegistry* targetRegistry = nullptr;
 
     MainRoute activeMainRoute = MainRoute::Input;
@@ -141,6 +228,13 @@ public:
     bool meterVisibleBeforeAutoHide = false;
     bool persistMainRoute = false;
     bool essentialsTourScheduled = false;
+    bool macroGraphCollapsed = false;
+
+    DelayedCall callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
+    /** Wall-clock milliseconds since the epoch (the sign-in expiry is compared with it). */
+    std::function<juce::int64()> wallClockMs = [] { return juce::Time::currentTimeMillis(); };
+    /** The first-open tour's script text (default: the embedded resource). */
+    std::function<juce::String()> essentialsTourScript;
 
 private:
     void writeNav(const char* id, bool on);
@@ -149,9 +243,55 @@ private:
     void refreshMeterViews();
     void refreshPanels(NavigationCardButton* card, bool on, bool withEssentials = false);
     void closeOverlaysForDrawer();
+    /** The player home's common opening: the player closes and its button goes off. */
+    void closePlayerForHomeCard();
+    /** Leaves the limiter slot (and its route) for another module. */
+    void leaveLimiterSlotForHomeCard();
+    /** Closes the limiter slot: flag, route (to Input from Limiter), panel, card, layout. */
+    void closeLimiterSlot();
+    /** Closes the six right-side drawers and popups. */
+    void hideAllDrawers();
+    /** Hides the showing assistant, sync and device overlays named, with their tab buttons when
+        withTabs is set. */
+    void hideOverlays(bool ai, bool sync, bool device, bool withTabs);
+    /** Opens one of the module panels from the player home, closing the others. */
+    void openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq);
+    void registerPanelBlocks(TargetRegistry& registry);
+    void registerOverlayBlocks(TargetRegistry& registry);
+    void registerStateTargets(TargetRegistry& registry, bool overlays);
+    /** The exclusive opening and the closing of the assistant, sync and device overlays. */
+    void setOverlayShownExclusively(int which, bool shown);
+    bool isOverlayShown(int which) const;
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
     template <typename Call>
     bool postIfNeeded(Call call);
+    /** Hides a showing overlay and, when one is given, switches its tab button off silently. */
+    template <typename Panel>
+    static void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
+    {
+        if (panel == nullptr || !showing)
+            return;
+        panel->hide();
+        if (tab != nullptr)
+            tab->setToggleState(false, juce::dontSendNotification);
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ONYRLimiterAudioProcessorEditorV2)
 };
+
+/** Off the message thread: posts the call there (dropped once the editor is gone, or when there is
+    no message loop) and answers true; on it, answers false so that the caller runs now. */
+template <typename Call>
+inline bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->hasStopMessageBeenSent())
+        return true;
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>(this), call] {
+        if (auto* editor = safe.getComponent())
+            call(*editor);
+    });
+    return true;
+}

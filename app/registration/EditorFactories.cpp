@@ -2,8 +2,10 @@
 // (tessaly_editor_factories): the top-level editor MasterEditor for the main processor and the
 // hearing-test editor for the hearing-test processor; and the way the now-playing bar's blackout
 // button reaches the editor that holds it; and the desktop player panel the advanced editor shows
-// over its workspace, on the processor's own music player. Both deliverables link it, and so does
-// every test that asks a processor for its editor.
+// over its workspace, on the processor's own music player; and the way that editor reaches the
+// walkthrough machinery, sign-in state and hearing-test entry of the top-level editor around it;
+// and the preset browser that editor holds, with its targets.
+// Both deliverables link it, and so does every test that asks a processor for its editor.
 
 #include "app/MasterEditor.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
@@ -11,8 +13,10 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "player/mobile/NowPlayingDisplay.h"
 #include "player/panel/AudioPlayerPanel.h"
+#include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"
+#include "ui/demo/TargetRegistry.h"
 
 namespace
 {
@@ -34,6 +38,38 @@ struct Registration
             if (auto* player = processor.getMusicPlayer())
                 return std::make_unique<AudioPlayerPanel>(*player, &processor.getMainTree(), &processor);
             return nullptr;
+        };
+        ONYRLimiterAudioProcessorEditorV2::playerPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
+            if (auto* player = dynamic_cast<AudioPlayerPanel*>(&panel))
+                player->registerDemoTargets(registry);
+        };
+        ONYRLimiterAudioProcessorEditorV2::presetPanelFactory() =
+            [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
+            return std::make_unique<PresetPanel>(processor.getMainTree(), processor);
+        };
+        ONYRLimiterAudioProcessorEditorV2::presetPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
+            if (auto* presets = dynamic_cast<PresetPanel*>(&panel))
+                presets->registerDemoTargets(registry);
+        };
+        ONYRLimiterAudioProcessorEditorV2::walkthroughHostFinder() =
+            [](juce::Component& editor) -> std::optional<ONYRLimiterAudioProcessorEditorV2::WalkthroughHost> {
+            auto* master = editor.findParentComponentOfClass<MasterEditor>();
+            if (master == nullptr)
+                return std::nullopt;
+            ONYRLimiterAudioProcessorEditorV2::WalkthroughHost host;
+            host.runner = master->getScriptRunner();
+            host.speechPanel = master->getSpeechPanel();
+            host.overlay = master->getOverlayManager();
+            host.landing = master->getLandingOverlay();
+            host.setCompletionCallback = [safe = juce::Component::SafePointer<MasterEditor>(master)](std::function<void()> done) {
+                if (auto* live = safe.getComponent())
+                    live->demoCompletionCallback = std::move(done);
+            };
+            host.switchToHearingTestHome = [safe = juce::Component::SafePointer<MasterEditor>(master)] {
+                if (auto* live = safe.getComponent())
+                    live->switchToOnboardingHearingTestHome();
+            };
+            return host;
         };
     }
 };

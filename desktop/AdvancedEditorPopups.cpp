@@ -1,0 +1,159 @@
+// The advanced editor's account and colour popups.
+
+#include "account/landing/AnonymousLandingOverlay.h"
+#include "account/panel/AccountPanelComponent.h"
+#include "account/update/VersionManager.h"
+#include "assistant/overlay/AIOverlayPanel.h"
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
+#include "desktop/RightSlidePanelHost.h"
+#include "mobile/library/LibraryPanel.h"
+#include "mobile/sync/SyncPanel.h"
+#include "ui/theme/ColorPanel.h"
+
+namespace
+{
+using SafePopupEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
+
+/** A showing player closes with its button; an open library closes. */
+void closePlayerAndLibraryForPopup(ONYRLimiterAudioProcessorEditorV2& e)
+{
+    if (e.audioPlayerPanel != nullptr && e.audioPlayerPanel->isVisible())
+    {
+        e.audioPlayerPanel->setVisible(false);
+        if (e.navigationPlayer != nullptr)
+            e.navigationPlayer->playerCard.setToggleState(false, juce::dontSendNotification);
+    }
+    if (e.libraryPanel != nullptr && e.libraryPanel->isPanelShown())
+        e.libraryPanel->hide();
+}
+
+} // namespace
+
+void ONYRLimiterAudioProcessorEditorV2::showAccountPanelPopup()
+{
+    if (postIfNeeded([](ONYRLimiterAudioProcessorEditorV2& e) { e.showAccountPanelPopup(); }))
+        return;
+    showConsolidatedAccountPopup();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
+{
+    // Every other drawer and overlay goes first, with the buttons that mirror them.
+    auto closeOthers = [this](bool withTabs) {
+        hideColorPanelPopup();
+        hideAudioSettingsDrawer();
+        hideOptimizationDataDrawer();
+        hideSettingsGeneralDrawer();
+        hideInboxDrawer();
+        hideOverlays(true, true, true, withTabs);
+    };
+    closeOthers(true);
+    closePlayerAndLibraryForPopup(*this);
+    if (getParentComponent() == nullptr)
+        return;
+
+    if (accountPopupHost == nullptr)
+    {
+        auto raise = [safe = SafePopupEditor(this)] {
+            if (auto* editor = safe.getComponent())
+                editor->enforceOverlayZOrder();
+        };
+        accountPopupHost = makeHost(raise, raise);
+        auto page = std::make_unique<AccountPanelComponent>(&parameters, false);
+        page->cardStyle = true;
+        page->resized();
+        page->repaint();
+        accountPanel = page.get();
+        page->onClose = [safe = SafePopupEditor(this)] {
+            if (auto* editor = safe.getComponent(); editor != nullptr && editor->getParentComponent() != nullptr)
+                editor->hideAccountPanelPopup();
+        };
+        page->onCheckForUpdates = [safe = SafePopupEditor(this)] {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || editor->getParentComponent() == nullptr || editor->versionManager == nullptr)
+                return;
+            editor->versionManager->hostComponent = editor;
+            editor->versionManager->userRequested = true;
+            editor->versionManager->performVersionCheck();
+        };
+        accountPopupHost->setContent(std::move(page));
+        addChildComponent(*accountPopupHost);
+        if (targetRegistry != nullptr)
+            accountPanel->registerDemoTargets(*targetRegistry);
+    }
+
+    std::optional<WalkthroughHost> host;
+    if (auto& finder = walkthroughHostFinder())
+        host = finder(*this);
+
+    closeOthers(false);
+    if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
+    {
+        audioPlayerPanel->setVisible(false);
+        enforceOverlayZOrder();
+    }
+    if (libraryPanel != nullptr && libraryPanel->isPanelShown())
+        libraryPanel->hide();
+
+    if (host.has_value() && host->landing != nullptr && accountPanel != nullptr)
+    {
+        auto& session = host->landing->getSignInState();
+        accountPanel->accountEmail = session.userEmailAddress;
+        accountPanel->refreshInfo();
+        accountPanel->userName = session.userFullName;
+        accountPanel->refreshInfo();
+        const bool flag = session.token.get().isNotEmpty();
+        accountPanel->isLoggedIn = flag && session.expirationTime >= wallClockMs();
+        accountPanel->repaint();
+        accountPanel->refreshInfo();
+    }
+    accountPopupHost->applyGeometry();
+    accountPopupHost->show();
+    enforceOverlayZOrder();
+}
+
+void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
+{
+    if (postIfNeeded([](ONYRLimiterAudioProcessorEditorV2& e) { e.showColorPanelPopup(); }))
+        return;
+    hideAccountPanelPopup();
+    hideAudioSettingsDrawer();
+    hideOptimizationDataDrawer();
+    hideSettingsGeneralDrawer();
+    hideInboxDrawer();
+    hideOverlays(true, true, true, true);
+    closePlayerAndLibraryForPopup(*this);
+
+    if (colourPopupHost == nullptr)
+    {
+        auto raise = [safe = SafePopupEditor(this)] {
+            if (auto* editor = safe.getComponent())
+                editor->enforceOverlayZOrder();
+        };
+        colourPopupHost = makeHost(raise, raise);
+        auto panel = std::make_unique<ColorPanel>(parameters);
+        colourPanel = panel.get();
+        panel->onCloseRequested = [safe = SafePopupEditor(this)] {
+            if (auto* editor = safe.getComponent())
+                editor->hideColorPanelPopup();
+        };
+        colourPopupHost->setContent(std::move(panel));
+        addChildComponent(*colourPopupHost);
+        if (targetRegistry != nullptr)
+            colourPanel->registerDemoTargets(*targetRegistry);
+    }
+    if (colourPopupHost == nullptr || colourPanel == nullptr)
+        return;
+    bool compact = getHeight() < 700;
+    if (auto* mode = parameters.getRawParameterValue("editor_mode"); mode != nullptr && juce::roundToInt(mode->load()) == 1)
+        compact = true;
+    if (compact != colourPanel->isCompactLayout())
+    {
+        colourPanel->setCompactLayout(compact);
+        colourPanel->resized();
+        colourPanel->repaint();
+    }
+    colourPopupHost->applyGeometry();
+    colourPopupHost->show();
+    enforceOverlayZOrder();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The limiter slot's control panel: thirteen columns of limiter and leveling controls (global,
+// pass 1 per algorithm, multiband, pass 2 per algorithm, two output-leveling generations, safety),
+// each control bound to its parameter of the main tree when the tree declares it.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TargetRegistry;
+
+class ControlPanel : public juce::Component
+{
+public:
+    /** One titled column: its sliders and toggles with the parameter id of each, in creation order. */
+    class Column : public juce::Component
+    {
+    public:
+        explicit Column(juce::String title);
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+        juce::String title;
+        std::vector<juce::Component*> sliders;
+        std::vector<juce::String> sliderParameters;
+        std::vector<juce::Component*> toggles;
+        std::vector<juce::String> toggleParameters;
+    };
+
+    static constexpr int columnCount = 13;
+    static constexpr int directCount = 20;
+
+    explicit ControlPanel(juce::AudioProcessorValueTreeState& mainTree);
+    ~ControlPanel() override;
+
+    /** The columns as panels and every control bound to its main-tree parameter. */
+    void registerDemoTargets(TargetRegistry& registry);
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** In the order global, pass-1 Onyr, Simple, Standard, Enhanced, multiband, pass-2 Onyr,
+        Simple, Standard, Enhanced, output leveling, its second generation, safety. */
+    std::array<Column*, columnCount> columns{};
+    /** The direct controls in the order of their targets (threshold first, the reconstruction
+        method last); each may be absent. */
+    std::array<juce::Component*, directCount> direct{};
+
+private:
+    juce::AudioProcessorValueTreeState& tree;
+    std::vector<std::unique_ptr<juce::Component>> owned;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    juce::Component* makeControl(Column& column, const juce::String& parameter, bool toggle, bool listed);
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The advanced editor's crossfeed module panel: twelve slider rows, the target selector and six
+// toggles, all bound to the crossfeed parameter tree (a control whose parameter the tree lacks is
+// not built).
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+class TargetRegistry;
+
+class CrossfeedPanel : public juce::Component
+{
+public:
+    /** One labelled slider; the slider, not the row, is what the targets anchor. */
+    class SliderRow : public juce::Component
+    {
+    public:
+        SliderRow(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+        void resized() override;
+        juce::Label label;
+        juce::Slider slider;
+
+    private:
+        juce::AudioProcessorValueTreeState::SliderAttachment attachment;
+    };
+
+    static constexpr int rowCount = 12;
+    static constexpr int toggleCount = 6;
+
+    explicit CrossfeedPanel(juce::AudioProcessorValueTreeState& crossfeedTree);
+    ~CrossfeedPanel() override;
+
+    void registerDemoTargets(TargetRegistry& registry);
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    juce::AudioProcessorValueTreeState& tree;
+    std::array<std::unique_ptr<SliderRow>, rowCount> rows;
+    std::unique_ptr<juce::ComboBox> targetSelector;
+    std::array<std::unique_ptr<juce::ToggleButton>, toggleCount> toggles;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> selectorAttachment;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, toggleCount> toggleAttachments;
+};
