@@ -3,6 +3,7 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "account/InboxPanelPreview.h"
+#include "app/SimpleEditorView.h"
 #include "account/landing/LandingPreviews.h"
 #include "account/panel/AccountPanelPreviews.h"
 #include "account/signin/SignInPreviews.h"
@@ -787,6 +788,8 @@ const std::vector<View>& views()
                                            [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
                                            true},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
+        {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.processor.getMainTree()); },
+                                           nullptr, true},
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
                                            performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},

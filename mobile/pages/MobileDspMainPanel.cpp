@@ -250,6 +250,7 @@ MobileDspMainPanel::~MobileDspMainPanel()
         button->onClick = nullptr;
     onSaveMoodRequested = nullptr;
     onMoodActivated = nullptr;
+    onTooltipRequested = nullptr;
 }
 
 juce::int64 MobileDspMainPanel::nowMs() const

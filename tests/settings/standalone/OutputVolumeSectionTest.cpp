@@ -36,6 +36,11 @@ public:
         return true;
     }
     std::optional<bool> readMute(DeviceId, int) override { return muted; }
+    bool writeMute(DeviceId, int, bool value) override
+    {
+        muted = value;
+        return true;
+    }
 
     bool settable = true;
     float volume = 0.5f;
