@@ -17,6 +17,7 @@
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/EventDrivenTooltip.h"
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/support/OneDeviceMixer.h"
 
 #include <thread>
 
@@ -25,38 +26,6 @@ using namespace tessaly::test::editor;
 
 namespace
 {
-class SimpleViewFakeMixer : public SystemVolumePlatform
-{
-public:
-    bool listOutputDevices(std::vector<DeviceId>& list) override
-    {
-        list = {1};
-        return true;
-    }
-    std::optional<juce::String> getDeviceName(DeviceId) override { return juce::String("Speakers"); }
-    DeviceId getDefaultOutputDevice() override { return 1; }
-    bool isSettable(DeviceId, Control, int element) override { return settable && element == 0; }
-    std::optional<float> readVolume(DeviceId, int) override { return volume; }
-    bool writeVolume(DeviceId, int, float value) override
-    {
-        volume = value;
-        ++writes;
-        return true;
-    }
-    std::optional<bool> readMute(DeviceId, int) override { return muted; }
-    bool writeMute(DeviceId, int, bool value) override
-    {
-        muted = value;
-        ++writes;
-        return true;
-    }
-
-    bool settable = true;
-    float volume = 0.0f;
-    bool muted = false;
-    int writes = 0;
-};
-
 class SimpleViewTest : public EditorFixture
 {
 protected:
@@ -207,7 +176,7 @@ TEST_F(SimpleViewTest, AKnobMovedOnAnotherThreadIsCheckedOnTheMessageThread)
 TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
 {
     auto& v = build();
-    auto mixer = std::make_shared<SimpleViewFakeMixer>();
+    auto mixer = std::make_shared<OneDeviceMixer>();
     SystemVolumeControl::setPlatform(mixer);
     const juce::ModifierKeys command(juce::ModifierKeys::commandModifier);
     const juce::ModifierKeys commandShift(juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
@@ -215,7 +184,7 @@ TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
     // The plug-in has no output-volume hook: no key is handled.
     mixer->volume = 0.5f;
     EXPECT_FALSE(v.keyPressed(juce::KeyPress(juce::KeyPress::F11Key, command, 0)));
-    EXPECT_EQ(mixer->writes, 0);
+    EXPECT_TRUE(mixer->writes.empty());
 
     StandaloneOutputVolume hook([] { return juce::String("Speakers"); });
     const OutputVolumeHook::Scoped installed(hook);
@@ -248,10 +217,12 @@ TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
 
     // A device whose volume cannot be set: the keys are taken, nothing changes.
     mixer->settable = false;
-    mixer->writes = 0;
+    mixer->writes.clear();
+    mixer->muteWrites.clear();
     EXPECT_TRUE(v.keyPressed(juce::KeyPress(juce::KeyPress::F10Key, command, 0)));
     EXPECT_TRUE(v.keyPressed(juce::KeyPress(juce::KeyPress::F12Key, command, 0)));
-    EXPECT_EQ(mixer->writes, 0);
+    EXPECT_TRUE(mixer->writes.empty());
+    EXPECT_TRUE(mixer->muteWrites.empty());
     SystemVolumeControl::setPlatform(nullptr);
 }
 
