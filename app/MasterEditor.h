@@ -5,7 +5,9 @@
 // view in the processor's state, checks the sign-in token before a switch that needs it, owns the
 // walkthrough machinery (target registry, spotlight overlay, script runner, narration card) and
 // wires it to the views, and starts the automatic cloud sync and the calibration-data check after
-// construction.
+// construction. The simple view (SimpleEditorView) is only ever rebuilt in place by
+// installSimpleView, and the advanced editor is never built: both pointers stay empty, and every
+// call into those views is guarded by them.
 //
 // The files of the editor: MasterEditor.cpp (construction, layout, teardown),
 // MasterEditorViews.cpp (switching and sizes), MasterEditorDemo.cpp (walkthroughs and tutorials),

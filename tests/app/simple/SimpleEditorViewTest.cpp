@@ -159,8 +159,13 @@ TEST_F(SimpleViewTest, AKnobMovedOnAnotherThreadIsCheckedOnTheMessageThread)
     EXPECT_FALSE(correction().takeRedesignRequest()); // the check waits for the message thread
     EXPECT_TRUE(pumpUntil([this] { return correction().takeRedesignRequest(); }, 2000));
 
-    // Posted, then the view goes before the message thread gets to it: nothing happens.
-    std::thread late([this] { proc().getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.3f); });
+    // Posted, then the view goes before the message thread gets to it: nothing happens. The
+    // language and router changes post their work the same way.
+    std::thread late([this] {
+        proc().getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.3f);
+        view->localeChanged();
+        view->routerStateChanged();
+    });
     late.join();
     view.reset();
     pumpFor(50);
