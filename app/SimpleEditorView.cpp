@@ -10,7 +10,6 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePanel.h"
-#include "mobile/MobileScrollHost.h"
 #include "mobile/chrome/MobileAccountContentView.h"
 #include "mobile/chrome/MobileStagePanel.h"
 #include "mobile/pages/DspPageAdvanced.h"
@@ -48,10 +47,19 @@ bool cloudSyncOn(juce::AudioProcessorValueTreeState& tree)
     return static_cast<bool>(tree.state.getProperty("cloud_sync_mode", true));
 }
 
-MobileScrollPanel* soundPageHost(MobilePanel* panel)
+/** The Sound page host somewhere inside the phone layout; null when the layout holds none. */
+MobileScrollPanel* soundPageHost(juce::Component* root)
 {
-    auto* host = panel != nullptr ? panel->getScrollHost() : nullptr;
-    return host != nullptr ? dynamic_cast<MobileScrollPanel*>(&host->getComponent()) : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    for (auto* child : root->getChildren())
+    {
+        if (auto* host = dynamic_cast<MobileScrollPanel*>(child))
+            return host;
+        if (auto* host = soundPageHost(child))
+            return host;
+    }
+    return nullptr;
 }
 } // namespace
 

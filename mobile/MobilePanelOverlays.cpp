@@ -11,7 +11,6 @@
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
 #include "mobile/sync/SyncPanel.h"
-#include "player/mobile/MobilePlayerContentView.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -121,33 +120,6 @@ void MobilePanel::hideMobileAudioDevicesPanel(bool immediate, bool restore)
         mobileAudioDevicesPanel->hideImmediately(restore);
     else
         mobileAudioDevicesPanel->hide(restore);
-}
-
-void MobilePanel::resetToBaseline()
-{
-    playerExpandSuspended = false;
-    setPlayerExpanded(false);
-    hideAccountDrawer();
-    pendingModuleSheet = 0;
-    if (tabBarPanel != nullptr)
-        tabBarPanel->getTabBar().setSelectedTab(MobileTabBarComponent::Home);
-    switchToTab(MobileTabBarComponent::Home);
-    if (scrollPanel != nullptr)
-    {
-        scrollPanel->getComponent().setVisible(true);
-        scrollPanel->goToPage(0, false);
-    }
-    if (playerContentView != nullptr)
-    {
-        playerContentView->showLanding();
-        playerContentView->setVisible(true);
-    }
-    closeAssistantOverlay();
-    hideSyncIfShowing();
-    if (mobileAudioDevicesPanel != nullptr && mobileAudioDevicesPanel->isSheetShown())
-        hideMobileAudioDevicesPanel(true, false);
-    resized();
-    repaint();
 }
 
 void MobilePanel::closeAssistantOverlay()
