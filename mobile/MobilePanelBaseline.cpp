@@ -2,10 +2,8 @@
 
 #include "mobile/MobilePanel.h"
 
-#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "player/mobile/MobilePlayerContentView.h"
-#include "settings/devices/MobileAudioDevicesPanel.h"
 
 void MobilePanel::resetToBaseline()
 {
@@ -15,21 +13,14 @@ void MobilePanel::resetToBaseline()
     pendingModuleSheet = 0;
     if (tabBarPanel != nullptr)
         tabBarPanel->getTabBar().setSelectedTab(MobileTabBarComponent::Home);
+    // The Home tab shows the carousel on its first page at once and closes the assistant, the
+    // sync screen and the audio-devices sheet.
     switchToTab(MobileTabBarComponent::Home);
-    if (scrollPanel != nullptr)
-    {
-        scrollPanel->getComponent().setVisible(true);
-        scrollPanel->goToPage(0, false);
-    }
     if (playerContentView != nullptr)
     {
         playerContentView->showLanding();
         playerContentView->setVisible(true);
     }
-    closeAssistantOverlay();
-    hideSyncIfShowing();
-    if (mobileAudioDevicesPanel != nullptr && mobileAudioDevicesPanel->isSheetShown())
-        hideMobileAudioDevicesPanel(true, false);
     resized();
     repaint();
 }

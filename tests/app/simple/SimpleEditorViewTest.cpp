@@ -9,6 +9,7 @@
 #include "common/OutputVolumeHook.h"
 #include "common/PathConstants.h"
 #include "mobile/MobilePanel.h"
+#include "mobile/MobileTabBarPanel.h"
 #include "player/standalone/StandaloneOutputVolume.h"
 #include "player/standalone/SystemVolumeControl.h"
 #include "presets/MobileStateXml.h"
@@ -309,6 +310,9 @@ TEST_F(SimpleViewTest, TheBaselineStateTargetResetsOnlyOnTheExactWord)
     EXPECT_EQ(registry.getValue(baseline).toString(), "ready");
 
     auto& phone = *v.getMobilePanel();
+    auto& tabs = phone.getTabBarPanel()->getTabBar();
+    tabs.setSelectedTab(MobileTabBarComponent::Library);
+    phone.switchToTab(MobileTabBarComponent::Library);
     phone.setPlayerExpanded(true);
     pumpFor(20);
     ASSERT_TRUE(phone.isPlayerExpanded());
@@ -317,10 +321,12 @@ TEST_F(SimpleViewTest, TheBaselineStateTargetResetsOnlyOnTheExactWord)
         registry.setValue(baseline, juce::String(ignored));
         pumpFor(20);
         EXPECT_TRUE(phone.isPlayerExpanded()) << ignored;
+        EXPECT_EQ(tabs.getSelectedTab(), MobileTabBarComponent::Library) << ignored;
     }
     registry.setValue(baseline, juce::String("reset"));
     pumpFor(20);
     EXPECT_FALSE(phone.isPlayerExpanded());
+    EXPECT_EQ(tabs.getSelectedTab(), MobileTabBarComponent::Home);
 
     view.reset();
     EXPECT_EQ(registry.getValue(baseline).toString(), "inactive");
