@@ -4,6 +4,7 @@
 
 #include "account/InboxPanelPreview.h"
 #include "app/SimpleEditorView.h"
+#include "mobile/MobilePanel.h"
 #include "account/landing/LandingPreviews.h"
 #include "account/panel/AccountPanelPreviews.h"
 #include "account/signin/SignInPreviews.h"
@@ -789,7 +790,12 @@ const std::vector<View>& views()
                                            true},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
         {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.processor.getMainTree()); },
-                                           nullptr, true},
+                                           [](juce::Component& view, Context&) {
+                                               if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
+                                                   if (auto* phone = simple->getMobilePanel())
+                                                       phone->showActiveDevice("Studio MacBook", true);
+                                           },
+                                           true},
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
                                            performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
