@@ -179,6 +179,7 @@ SimpleEditorView::~SimpleEditorView()
     emptyChildCallbacks();
     for (const auto* id : ParameterRouter::macroKnobIds)
         mainTree.removeParameterListener(id, this);
+    cancelPendingUpdate();
     if (router != nullptr)
         router->removeListener(this);
     if (versionManager != nullptr)
@@ -422,10 +423,16 @@ void SimpleEditorView::parameterChanged(const juce::String& parameterID, float)
         requestRedesignIfRoutedToCorrection(knob);
         return;
     }
-    juce::MessageManager::callAsync([safe = self, knob] {
-        if (auto* view = safe.getComponent())
-            view->requestRedesignIfRoutedToCorrection(knob);
-    });
+    pendingKnobChecks.fetch_or(1 << knob);
+    triggerAsyncUpdate();
+}
+
+void SimpleEditorView::handleAsyncUpdate()
+{
+    const int knobs = pendingKnobChecks.exchange(0);
+    for (int knob = 0; knob < ParameterRouter::numMacros; ++knob)
+        if ((knobs & (1 << knob)) != 0)
+            requestRedesignIfRoutedToCorrection(knob);
 }
 
 void SimpleEditorView::requestRedesignIfRoutedToCorrection(int knob)

@@ -7,9 +7,10 @@
 // knob routed to it moves, and in the standalone application offers Command+F10/F11/F12 for the
 // mute and volume of the system output (through OutputVolumeHook, which the plug-in lacks).
 //
-// Message thread, except parameterChanged (any thread that moves a macro knob) and
-// localeChanged, which post their work there; every posted call checks the view through a safe
-// pointer.
+// Message thread, except parameterChanged (any thread that moves a macro knob, the audio thread
+// of a host's automation too), which marks the knob in an atomic and leaves the check to the
+// message thread without allocating, and localeChanged, which posts its work there; every posted
+// call checks the view through a safe pointer, and the pending knob checks go with the view.
 
 #include "common/LocaleListener.h"
 #include "processor/ParameterRouter.h"
@@ -18,6 +19,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,7 +39,8 @@ class SimpleEditorView : public juce::Component,
                          public LocaleListener,
                          public juce::AudioProcessorValueTreeState::Listener,
                          public juce::ValueTree::Listener,
-                         public ParameterRouter::Listener
+                         public ParameterRouter::Listener,
+                         private juce::AsyncUpdater
 {
 public:
     static constexpr int tooltipHoverDelayMs = 900;
@@ -98,6 +101,8 @@ private:
     void wireMobilePanel();
     void wireAccountPage();
     void requestRedesignIfRoutedToCorrection(int knob);
+    /** The knob checks left to the message thread by parameterChanged. */
+    void handleAsyncUpdate() override;
     void postWhileShown(std::function<void(SimpleEditorView&)> call);
     void emptyChildCallbacks();
 
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<VersionManager> versionManager;
     /** Made on the message thread at construction, copied by the calls posted from elsewhere. */
     juce::Component::SafePointer<SimpleEditorView> self;
+    /** One bit per macro knob moved off the message thread and not yet checked. */
+    std::atomic<int> pendingKnobChecks{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SimpleEditorView)
 };
