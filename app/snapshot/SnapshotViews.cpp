@@ -788,7 +788,8 @@ const std::vector<View>& views()
         {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
                                            [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
                                            true},
-        {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); }, nullptr, true},
+        {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); },
+                                           [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
         {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.processor.getMainTree()); },
                                            [](juce::Component& view, Context&) {
                                                if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
