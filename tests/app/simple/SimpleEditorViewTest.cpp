@@ -1,15 +1,20 @@
 // The simple view built on a real processor inside a plain parent: the macro router's defaults,
 // the redesign request of a knob routed to the hearing correction (also from another thread and
-// after the view is gone), the output-volume keys, the moods, the baseline state target, the
+// after the view is gone), the macro names reaching the module pages, the output-volume keys, the moods, the baseline state target, the
 // tooltip, and the editor's installation step and assistant hooks.
 
 #include "app/SimpleEditorView.h"
 
 #include "assistant/overlay/AIOverlayPanel.h"
+#include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
 #include "common/PathConstants.h"
 #include "mobile/MobilePanel.h"
+#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileTabBarPanel.h"
+#include "mobile/pages/MobileDspExpandPanel.h"
+#include "mobile/pages/MobileDspMainPanel.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "player/standalone/StandaloneOutputVolume.h"
 #include "player/standalone/SystemVolumeControl.h"
 #include "presets/MobileStateXml.h"
@@ -17,6 +22,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/EventDrivenTooltip.h"
+#include "ui/widgets/MobileStepperComponent.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/support/OneDeviceMixer.h"
 
@@ -177,6 +183,65 @@ TEST_F(SimpleViewTest, AKnobMovedOnAnotherThreadIsCheckedOnTheMessageThread)
     after.join();
     pumpFor(50);
     EXPECT_FALSE(correction().takeRedesignRequest());
+}
+
+namespace
+{
+/** The real Sound page host (with the phone layout's pages) behind a carousel host that does
+    nothing else, so that the view reaches the module pages it relabels. */
+struct SoundPagesOnlyHost : MobileScrollHost
+{
+    SoundPagesOnlyHost(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
+        : panel(tree, processor)
+    {
+    }
+    juce::Component& getComponent() override { return panel; }
+    int getCurrentPage() const override { return 0; }
+    void goToPage(int, bool) override {}
+    void setPageDotsShown(bool) override {}
+    void setSwipePageRange(int, int) override {}
+    juce::String getSoundPageTitle(int) const override { return {}; }
+    void openModuleSheet(int, bool) override {}
+    void openMainPanelSheet(bool) override {}
+    void openLibrarySheet(const juce::String&, bool) override {}
+    void showProfilePopupForSlot(int) override {}
+    bool isSheetOpen() const override { return false; }
+    int getSheetPage() const override { return 3; }
+    juce::Component* getSheetGuest() const override { return nullptr; }
+    void closeSheetNow() override {}
+    void closeGuestSheet(juce::Component&, bool) override {}
+    void openGuestSheet(juce::Component&, std::function<void()>, std::function<bool(const juce::MouseEvent&)>) override {}
+    void setSheetFrames(juce::Component&, juce::Rectangle<int>, juce::Rectangle<int>) override {}
+    void setPlayerExpanded(bool) override {}
+    void setPlayerLibraryContentView(MobilePlayerContentView*) override {}
+    void setActiveDeviceName(const juce::String&, bool) override {}
+    void setAudioDeviceSummary(const juce::String&, const juce::String&, const juce::String&) override {}
+    void setSearchQuery(const juce::String&) override {}
+    void registerDemoTargets(TargetRegistry&) override {}
+    MobileScrollPanel panel;
+};
+} // namespace
+
+TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAnotherThread)
+{
+    MobileScrollHost::factory() = [](juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor) {
+        return std::make_unique<SoundPagesOnlyHost>(tree, processor);
+    };
+    auto& v = build();
+    MobileScrollHost::factory() = {};
+    auto* essentials = v.getEssentialsPage();
+    auto* expand = v.getExpandPage();
+    ASSERT_TRUE(essentials != nullptr && expand != nullptr);
+    router().macroNames[1] = "Punch";
+    router().macroNames[2] = {};        // an empty name shows the slot's default
+    router().toggleNames[1] = "Air";
+
+    std::thread notifier([&v] { v.routerStateChanged(); });
+    notifier.join();
+    EXPECT_NE(essentials->macroTwoRow->labelText, "Punch"); // left to the message thread
+    EXPECT_TRUE(pumpUntil([essentials] { return essentials->macroTwoRow->labelText == "Punch"; }, 2000));
+    EXPECT_TRUE(pumpUntil([expand] { return expand->toggleRow->dualLabelB == "Air"; }, 2000));
+    EXPECT_EQ(expand->intensityRow->labelText, LocaleManager::getInstance().getString("macro_display_intensity"));
 }
 
 TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
