@@ -9,8 +9,9 @@
 //
 // Message thread, except parameterChanged (any thread that moves a macro knob, the audio thread
 // of a host's automation too), which marks the knob in an atomic and leaves the check to the
-// message thread through an async update (one message, reused), and localeChanged, which posts its work there; every posted
-// call checks the view through a safe pointer, and the pending knob checks go with the view.
+// message thread through an async update (one message, reused), and localeChanged and
+// routerStateChanged, which post their work there; every posted call checks the view through a
+// safe pointer, and the pending knob checks go with the view.
 
 #include "common/LocaleListener.h"
 #include "processor/ParameterRouter.h"
