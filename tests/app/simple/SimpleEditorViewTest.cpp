@@ -220,13 +220,19 @@ struct SoundPagesOnlyHost : MobileScrollHost
     void registerDemoTargets(TargetRegistry&) override {}
     MobileScrollPanel panel;
 };
-} // namespace
 
-TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAnotherThread)
+/** The next phone layout built gets the real Sound pages. */
+void giveTheNextLayoutSoundPages()
 {
     MobileScrollHost::factory() = [](juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor) {
         return std::make_unique<SoundPagesOnlyHost>(tree, processor);
     };
+}
+} // namespace
+
+TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAnotherThread)
+{
+    giveTheNextLayoutSoundPages();
     auto& v = build();
     MobileScrollHost::factory() = {};
     auto* essentials = v.getEssentialsPage();
@@ -242,6 +248,30 @@ TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAno
     EXPECT_TRUE(pumpUntil([essentials] { return essentials->macroTwoRow->labelText == "Punch"; }, 2000));
     EXPECT_TRUE(pumpUntil([expand] { return expand->toggleRow->dualLabelB == "Air"; }, 2000));
     EXPECT_EQ(expand->intensityRow->labelText, LocaleManager::getInstance().getString("macro_display_intensity"));
+}
+
+TEST_F(SimpleViewTest, TheEssentialsPagesMoodButtonsAndTooltipsReachTheView)
+{
+    giveTheNextLayoutSoundPages();
+    auto& v = build();
+    MobileScrollHost::factory() = {};
+    auto* essentials = v.getEssentialsPage();
+    ASSERT_NE(essentials, nullptr);
+    auto& state = proc().getMainTree().state;
+
+    // The armed Save stores the slot (locally, cloud sync off); choosing the mood loads it back.
+    state.setProperty("cloud_sync_mode", false, nullptr);
+    essentials->handleArmedMoodSelection(1);
+    EXPECT_EQ(MoodSlotCache::getSlot(2).second, "Balanced Mood");
+    state.setProperty("currentPresetName", "Before", nullptr);
+    essentials->activateMood(1);
+    EXPECT_EQ(state["currentPresetName"].toString(), "Balanced Mood");
+    EXPECT_EQ(state["currentPresetCategory"].toString(), "MOOD_PRESET");
+
+    v.runAfterDelay = [](int, std::function<void()>) {};
+    essentials->onTooltipRequested("Balanced", essentials);
+    EXPECT_TRUE(v.getTooltip()->isTooltipShowing());
+    EXPECT_EQ(v.getTooltip()->getText(), "Balanced");
 }
 
 TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
