@@ -4,6 +4,7 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/LeftoverSweep.h"
+#include "app/SimpleEditorView.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
@@ -13,6 +14,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
 #include "hearing/editor/TessalyEditor.h"
@@ -37,6 +39,14 @@ constexpr int heroWaveDelayMs = 250;
 bool isPluginWrapper(juce::AudioProcessor::WrapperType type)
 {
     return type != juce::AudioProcessor::wrapperType_Standalone && type != juce::AudioProcessor::wrapperType_Undefined;
+}
+
+/** Opens the advanced editor's Essentials home, where its editor offers one. */
+template <typename AdvancedEditor>
+void showEssentialsHome(AdvancedEditor& editor)
+{
+    if constexpr (requires { editor.setEssentialsPanelVisible(true); })
+        editor.setEssentialsPanelVisible(true);
 }
 } // namespace
 
@@ -209,6 +219,7 @@ MasterEditor::~MasterEditor()
     if (tessalyEditor != nullptr)
         tessalyEditor->onOpenPlugin = {};
 
+    simpleView.reset();
     landingOverlay.reset();
     blackoutOverlay.reset();
     tessalyEditor.reset();
@@ -247,7 +258,9 @@ juce::Component* MasterEditor::visibleTopView() const
 {
     for (juce::Component* view : {static_cast<juce::Component*>(tessalyEditor.get()),
                                   static_cast<juce::Component*>(onboardingEditor.get()),
-                                  static_cast<juce::Component*>(loadingPlaceholder.get())})
+                                  static_cast<juce::Component*>(loadingPlaceholder.get()),
+                                  static_cast<juce::Component*>(simpleView.get()),
+                                  static_cast<juce::Component*>(advancedEditor)})
         if (view != nullptr && view->isVisible())
             return view;
     return nullptr;
@@ -259,6 +272,7 @@ void MasterEditor::resized()
     for (juce::Component* view : {static_cast<juce::Component*>(onboardingEditor.get()),
                                   static_cast<juce::Component*>(loadingPlaceholder.get()),
                                   static_cast<juce::Component*>(tessalyEditor.get()),
+                                  static_cast<juce::Component*>(simpleView.get()),
                                   static_cast<juce::Component*>(blackoutOverlay.get())})
         if (view != nullptr && view->isVisible())
             view->setBounds(bounds);
@@ -321,7 +335,10 @@ void MasterEditor::parameterChanged(const juce::String& parameterID, float newVa
     const int mode = juce::roundToInt(newValue);
     if (mode == 2 || (mode == 1) != (view == (int) ActiveView::Simple))
         juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MasterEditor>(this), mode] {
-            if (safe != nullptr)
-                safe->performViewSwitch(mode == 1 ? ActiveView::Simple : ActiveView::Main);
+            if (safe == nullptr)
+                return;
+            safe->performViewSwitch(mode == 1 ? ActiveView::Simple : ActiveView::Main);
+            if (mode == 2 && safe->getActiveView() == ActiveView::Main && safe->advancedEditor != nullptr)
+                showEssentialsHome(*safe->advancedEditor);
         });
 }

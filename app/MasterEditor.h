@@ -5,7 +5,9 @@
 // view in the processor's state, checks the sign-in token before a switch that needs it, owns the
 // walkthrough machinery (target registry, spotlight overlay, script runner, narration card) and
 // wires it to the views, and starts the automatic cloud sync and the calibration-data check after
-// construction.
+// construction. The simple view (SimpleEditorView) is only ever rebuilt in place by
+// installSimpleView, and the advanced editor is never built: both pointers stay empty, and every
+// call into those views is guarded by them.
 //
 // The files of the editor: MasterEditor.cpp (construction, layout, teardown),
 // MasterEditorViews.cpp (switching and sizes), MasterEditorDemo.cpp (walkthroughs and tutorials),
@@ -35,6 +37,8 @@ class DemoScriptRunner;
 class DemoScriptWatcher;
 class OnboardingLoadingPlaceholder;
 class ONYRLimiterAudioProcessor;
+class ONYRLimiterAudioProcessorEditorV2;
+class SimpleEditorView;
 class TargetRegistry;
 class TessalyEditor;
 class TYCustomErrorDialog;
@@ -106,6 +110,11 @@ public:
     juce::String currentTutorialProfile() const;
     std::function<juce::var()> createTutorialManifestProvider(const juce::String& profile);
     void handleTutorialPlayRequested(const juce::String& tutorialId, const juce::String& unused = {});
+    /** Gives the view's assistant overlays (its own and its phone layout's) the manifest of the
+        "simple_editor" profile and the play request of the tutorials they offer. */
+    void configureAITutorialHooks(SimpleEditorView& view);
+    /** The same for the advanced editor's assistant overlay, with the "advanced_editor" profile. */
+    void configureAITutorialHooks(ONYRLimiterAudioProcessorEditorV2& view);
     /** The walkthrough resources the playlist offers in the current view, in order: those of the
         view that is built and shown, every target of which it registers. */
     juce::StringArray walkthroughResourcesForCurrentView() const;
@@ -119,6 +128,11 @@ public:
     void deleteTutorialEntry(int index, const juce::String& id);
     /** The targets and views a script from the tutorial service may use in the current view. */
     void applyTutorialAllowList();
+
+    // ---- the simple view ----
+    /** Replaces the simple view by a new one, wired and registered; only while the simple view is
+        current and one exists (nothing builds a first one), otherwise nothing. */
+    void installSimpleView();
 
     // ---- start-up services ----
     void attemptAutoSync();
@@ -141,6 +155,9 @@ public:
     TessalyEditor* getTessalyEditor() noexcept { return tessalyEditor.get(); }
     BlackoutOverlay* getBlackoutOverlay() noexcept { return blackoutOverlay.get(); }
     OnboardingLoadingPlaceholder* getLoadingPlaceholder() noexcept { return loadingPlaceholder.get(); }
+    SimpleEditorView* getSimpleView() noexcept { return simpleView.get(); }
+    /** The advanced editor; never built here, so always null. */
+    ONYRLimiterAudioProcessorEditorV2* getAdvancedEditor() noexcept { return advancedEditor; }
     TargetRegistry* getTargetRegistry() noexcept { return targetRegistry.get(); }
     DemoOverlayManager* getOverlayManager() noexcept { return overlayManager.get(); }
     DemoScriptRunner* getScriptRunner() noexcept { return scriptRunner.get(); }
@@ -184,6 +201,8 @@ private:
 
     std::unique_ptr<OnboardingView> onboardingEditor;
     std::unique_ptr<TessalyEditor> tessalyEditor;
+    std::unique_ptr<SimpleEditorView> simpleView;
+    ONYRLimiterAudioProcessorEditorV2* advancedEditor = nullptr;
     std::unique_ptr<BlackoutOverlay> blackoutOverlay;
     std::unique_ptr<OnboardingLoadingPlaceholder> loadingPlaceholder;
     std::unique_ptr<AnonymousLandingOverlay> landingOverlay;

@@ -3,14 +3,18 @@
 // (played under an allow-list), the editor's own state targets and the tutorial manifest.
 
 #include "app/MasterEditor.h"
+#include "app/SimpleEditorView.h"
 
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "onboarding/OnboardingView.h"
+#include "assistant/overlay/AIOverlayPanel.h"
 #include "common/BoundedParse.h"
 #include "common/EmbeddedResource.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
+#include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "mobile/MobilePanel.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -163,6 +167,13 @@ void MasterEditor::wireDemoMachinery()
     // on every later entry into the view.
     if (onboardingEditor != nullptr)
         onboardingEditor->registerDemoTargets(*targetRegistry);
+    if (advancedEditor != nullptr)
+    {
+        configureAITutorialHooks(*advancedEditor);
+        advancedEditor->registerDemoTargets(*targetRegistry);
+    }
+    if (simpleView != nullptr)
+        configureAITutorialHooks(*simpleView);
 }
 
 void MasterEditor::showDemoError(const juce::String& message)
@@ -417,12 +428,50 @@ std::function<juce::var()> MasterEditor::createTutorialManifestProvider(const ju
     };
 }
 
+namespace
+{
+void hookAssistant(AIOverlayPanel* overlay, const std::function<juce::var()>& manifest,
+                   const juce::Component::SafePointer<MasterEditor>& editor)
+{
+    if (overlay == nullptr)
+        return;
+    overlay->targetManifestProvider = manifest;
+    overlay->onPlayTutorial = [editor](const juce::String& id, const juce::String&) {
+        if (editor != nullptr)
+            editor->handleTutorialPlayRequested(id);
+    };
+}
+} // namespace
+
+void MasterEditor::configureAITutorialHooks(SimpleEditorView& view)
+{
+    const auto manifest = createTutorialManifestProvider("simple_editor");
+    const juce::Component::SafePointer<MasterEditor> safe(this);
+    hookAssistant(view.getAssistantOverlay(), manifest, safe);
+    if (auto* phone = view.getMobilePanel())
+        hookAssistant(phone->getAIOverlay(), manifest, safe);
+}
+
+void MasterEditor::configureAITutorialHooks(ONYRLimiterAudioProcessorEditorV2& view)
+{
+    hookAssistant(view.aiOverlay.get(), createTutorialManifestProvider("advanced_editor"),
+                  juce::Component::SafePointer<MasterEditor>(this));
+}
+
 void MasterEditor::handleTutorialPlayRequested(const juce::String& tutorialId, const juce::String&)
 {
     if (speechPanel == nullptr || overlayManager == nullptr || scriptRunner == nullptr)
         return;
-    // The views with AI overlays of their own (the advanced and the simple view) are not built
-    // in this program, so there is no overlay to close first.
+    // The assistant that asked for the tutorial makes way for it.
+    if (getActiveView() == ActiveView::Main && advancedEditor != nullptr && advancedEditor->aiOverlay != nullptr)
+        advancedEditor->aiOverlay->hide();
+    if (getActiveView() == ActiveView::Simple && simpleView != nullptr)
+    {
+        if (auto* overlay = simpleView->getAssistantOverlay(); overlay != nullptr && overlay->isOpenNow())
+            overlay->hide();
+        if (auto* phone = simpleView->getMobilePanel())
+            phone->closeAssistantOverlay();
+    }
     overlayManager->setDemoMode(true);
     overlayManager->clearSpotlight();
     overlayManager->setLabelHidden(true);

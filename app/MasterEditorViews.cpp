@@ -2,6 +2,7 @@
 
 #include "app/MasterEditor.h"
 
+#include "app/SimpleEditorView.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
@@ -94,6 +95,22 @@ void MasterEditor::switchToBlackout()
 void MasterEditor::switchToReturnView()
 {
     onEditorThread(this, [](MasterEditor& e) { e.performViewSwitch((ActiveView) e.returnView); });
+}
+
+// ---- the simple view ---------------------------------------------------------------------------
+
+void MasterEditor::installSimpleView()
+{
+    if (getActiveView() != ActiveView::Simple || simpleView == nullptr)
+        return;
+    simpleView.reset();
+    simpleView = std::make_unique<SimpleEditorView>(owner, owner.getMainTree());
+    configureAITutorialHooks(*simpleView);
+    addAndMakeVisible(*simpleView);
+    simpleView->toBack();
+    simpleView->setBounds(0, 0, getWidth(), getHeight());
+    if (targetRegistry != nullptr)
+        simpleView->registerDemoTargets(*targetRegistry);
 }
 
 // ---- the token check ---------------------------------------------------------------------------

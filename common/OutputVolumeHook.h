@@ -35,6 +35,8 @@ public:
     virtual State queryState() = 0;
     /** Clamped to 0 to 1; nothing when the device's volume cannot be set. */
     virtual void setVolume(float volume) = 0;
+    /** Nothing when the device's mute cannot be set (nor in a hook without a mute). */
+    virtual void setMuted(bool /*muted*/) {}
 
     /** Announces changes of the application's device setup (null: none are announced). */
     virtual juce::ChangeBroadcaster* deviceChanges() { return nullptr; }

@@ -84,6 +84,11 @@ public:
 
     void registerDemoTargets(TargetRegistry& registry);
 
+    /** Puts the layout back where a walkthrough starts: player collapsed, drawer, assistant, sync
+        screen and audio-devices sheet closed, the Home tab with the carousel on its first page and
+        the library screen on its landing page. Message thread. */
+    void resetToBaseline();
+
     /** The library strip's sort menu for the library screen's current view (none on the landing
         page, where it has no items), and what a choice of it does. */
     juce::PopupMenu makeLibrarySortMenu() const;

@@ -68,6 +68,10 @@ public:
     std::atomic<bool> filterWhileOff {false};
     /** Queues a design of the snapshot; the audio thread never waits for it. */
     void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
+    /** Asks for a redesign, which the design pipeline takes up at its next block. Any thread. */
+    void requestRedesign() noexcept { redesignRequested.store(true, std::memory_order_release); }
+    /** True once for each redesign asked for (a load first: most blocks find none). */
+    bool takeRedesignRequest() noexcept;
 
     /** The correction that filters the same input as this one earlier in each block, on the same
      *  thread (the processor's own, for a shadow lane's): each FIR channel takes over from the
@@ -206,8 +210,6 @@ private:
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
     /** Completes a block's snapshot with the design inputs (profile points, band families). */
     void takeDesignInputs(ConvolutionParameterSnapshot& snapshot);
-    /** True once for each redesign asked for (a load first: most blocks find none). */
-    bool takeRedesignRequest() noexcept;
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
     /** The design in force over n frames in place (right null: one channel). */

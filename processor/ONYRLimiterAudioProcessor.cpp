@@ -1072,3 +1072,12 @@ void ONYRLimiterAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& b
     hostTransitions->processHostBypassed(buffer, midi);
 }
 
+void ONYRLimiterAudioProcessor::publishMacroModifierSnapshot()
+{
+    if (parameterRouter == nullptr)
+        return;
+    const MacroModifierSnapshot* modifiers = &parameterRouter->getModifierSnapshot();
+    macroModifiers.store(modifiers, std::memory_order_release);
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->macroModifiers.store(modifiers, std::memory_order_release);
+}

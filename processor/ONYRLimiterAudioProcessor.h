@@ -160,6 +160,9 @@ public:
 
     ParameterUpdateManager& getParameterUpdateManager() { return parameterUpdateManager; }
     ParameterRouter* getParameterRouter() { return parameterRouter.get(); }
+    /** Publishes the router's modifier snapshot once more to the audio path and the hearing
+        correction (the address the processor published when it was built). Message thread. */
+    void publishMacroModifierSnapshot();
     TessalyProcessor* getTessalyProcessor() { return tessalyProcessor.get(); }
     AudioPlayerProcessor* getMusicPlayer() { return musicPlayer.get(); }
     AudioPlayerProcessor* getOnboardingPlayer() { return onboardingPlayer.get(); }

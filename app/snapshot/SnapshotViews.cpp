@@ -3,6 +3,8 @@
 #include "app/snapshot/SnapshotViews.h"
 
 #include "account/InboxPanelPreview.h"
+#include "app/SimpleEditorView.h"
+#include "mobile/MobilePanel.h"
 #include "account/landing/LandingPreviews.h"
 #include "account/panel/AccountPanelPreviews.h"
 #include "account/signin/SignInPreviews.h"
@@ -794,6 +796,13 @@ const std::vector<View>& views()
         {"navigation-panel", 260, 720, [](Context& c) { return DesktopPreviews::createNavigationPanel(c.processor); }, nullptr},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); },
                                            [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
+        {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.processor.getMainTree()); },
+                                           [](juce::Component& view, Context&) {
+                                               if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
+                                                   if (auto* phone = simple->getMobilePanel())
+                                                       phone->showActiveDevice("Studio MacBook", true);
+                                           },
+                                           true},
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
                                            performanceDemo},
         {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},

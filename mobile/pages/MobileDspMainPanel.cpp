@@ -259,6 +259,7 @@ MobileDspMainPanel::~MobileDspMainPanel()
         button->onClick = nullptr;
     onSaveMoodRequested = nullptr;
     onMoodActivated = nullptr;
+    onTooltipRequested = nullptr;
     if (warmupOverlay != nullptr)
         warmupOverlay->removeComponentListener(&overlayWatcher);
 }

@@ -67,6 +67,8 @@ public:
     std::function<void()> onWarningLinkClicked;
     std::function<void(int)> onSaveMoodRequested;
     std::function<void(int)> onMoodActivated;
+    /** Shows a text beside a component of the panel in the host's tooltip. */
+    std::function<void(const juce::String& text, juce::Component* anchor)> onTooltipRequested;
 
     // ---- host setters ----------------------------------------------------------------------
     void setSheetRowLayout(bool shouldUseSheetRows);

@@ -18,6 +18,11 @@ void StandaloneOutputVolume::setVolume(float volume)
     SystemVolumeControl::setVolume(volume);
 }
 
+void StandaloneOutputVolume::setMuted(bool muted)
+{
+    SystemVolumeControl::setMuted(muted);
+}
+
 void StandaloneOutputVolume::installFactory()
 {
     OutputVolumeHook::factory() = [](std::function<juce::String()> outputDeviceName,

@@ -16,6 +16,7 @@ public:
     void setTargetDeviceName(const juce::String& name) override;
     State queryState() override;
     void setVolume(float volume) override;
+    void setMuted(bool muted) override;
     juce::ChangeBroadcaster* deviceChanges() override { return setupChanges; }
 
     /** Sets OutputVolumeHook's factory to build this hook; the standalone calls it at start-up. */

@@ -57,6 +57,27 @@ std::optional<int> settableElement(SystemVolumePlatform& p, DeviceId device, Con
     return std::nullopt;
 }
 
+/** Writes the target's control through its main element when that can be set, else through its
+    first two channels when the first can be; nothing otherwise. */
+template <typename Write>
+void writeSettable(SystemVolumePlatform& p, Control control, Write write)
+{
+    const auto device = getTargetOutputDevice(p);
+    if (device == 0)
+        return;
+    const auto element = settableElement(p, device, control);
+    if (!element)
+        return;
+    if (*element == 0)
+    {
+        write(p, device, 0);
+        return;
+    }
+    // A device without a main control: its left and right channels.
+    write(p, device, 1);
+    write(p, device, 2);
+}
+
 bool mutedOn(SystemVolumePlatform& p, DeviceId device)
 {
     const auto element = settableElement(p, device, Control::mute);
@@ -78,22 +99,9 @@ void SystemVolumeControl::setVolume(float volume)
 {
     if (!std::isfinite(volume))
         return;
-    auto& p = platform();
-    const auto device = getTargetOutputDevice(p);
-    if (device == 0)
-        return;
-    const auto element = settableElement(p, device, Control::volume);
-    if (!element)
-        return;
     const float value = juce::jlimit(0.0f, 1.0f, volume);
-    if (*element == 0)
-    {
-        p.writeVolume(device, 0, value);
-        return;
-    }
-    // A device without a main control: its left and right channels.
-    p.writeVolume(device, 1, value);
-    p.writeVolume(device, 2, value);
+    writeSettable(platform(), Control::volume,
+                  [value](SystemVolumePlatform& p, DeviceId device, int element) { p.writeVolume(device, element, value); });
 }
 
 bool SystemVolumeControl::isMuted()
@@ -101,6 +109,12 @@ bool SystemVolumeControl::isMuted()
     auto& p = platform();
     const auto device = getTargetOutputDevice(p);
     return device != 0 && mutedOn(p, device);
+}
+
+void SystemVolumeControl::setMuted(bool muted)
+{
+    writeSettable(platform(), Control::mute,
+                  [muted](SystemVolumePlatform& p, DeviceId device, int element) { p.writeMute(device, element, muted); });
 }
 
 SystemVolumeControl::State SystemVolumeControl::queryState()

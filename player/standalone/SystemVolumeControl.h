@@ -34,6 +34,9 @@ public:
     static void setVolume(float volume);
     /** The target's mute state; false when it cannot be read. */
     static bool isMuted();
+    /** Mutes or unmutes the target: its main mute control when that is settable, else its first
+        two channels' when the first is; nothing otherwise. */
+    static void setMuted(bool muted);
     /** Volume, whether it can be set, and mute, in one call. */
     static State queryState();
     /** The output device name of the application's current audio setup. */

@@ -208,6 +208,19 @@ public:
             return std::nullopt;
         return on == 0;
     }
+
+    bool writeMute(DeviceId device, int element, bool muted) override
+    {
+        const QuietAlsa quiet;
+        const Mixer mixer(device);
+        const auto place = locate(mixer, Control::mute, element);
+        if (!place)
+            return false;
+        const int on = muted ? 0 : 1;
+        return (place->main ? snd_mixer_selem_set_playback_switch_all(place->control, on)
+                            : snd_mixer_selem_set_playback_switch(place->control, place->channel, on))
+               >= 0;
+    }
 };
 } // namespace
 

@@ -11,7 +11,7 @@
 // else the first playback control at all, is used; a mono or joined control is the main
 // element, a stereo one has the front left and front right channels as elements 1 and 2.
 // Volumes are the control's raw range mapped linearly onto 0 to 1; a playback switch that is
-// off is muted. Without a sound card there are no devices and nothing is settable.
+// off is muted, and muting turns it off. Without a sound card there are no devices and nothing is settable.
 //
 // Threads: the caller's; the ALSA implementation opens the mixer for each call and keeps no
 // state.
@@ -45,6 +45,8 @@ public:
     virtual bool writeVolume(DeviceId device, int element, float volume) = 0;
     /** Muted; none when it cannot be read. */
     virtual std::optional<bool> readMute(DeviceId device, int element) = 0;
+    /** Mutes or unmutes; false when the write failed. */
+    virtual bool writeMute(DeviceId device, int element, bool muted) = 0;
 
     /** The sound server's sinks when a server answers, else the ALSA mixer. */
     static std::shared_ptr<SystemVolumePlatform> createDefault();

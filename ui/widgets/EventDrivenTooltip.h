@@ -38,6 +38,10 @@ public:
     /** Shows the text beside the target at once; nothing for a null target or an empty text. */
     void showTooltip(const juce::String& text, juce::Component* target);
 
+    /** Hides the window (taking it off the desktop, its delay stopped) and forgets the text and
+        the target; it keeps following the attached tree. */
+    void hideAndForget();
+
     /** The first non-empty tooltip of the component or its nearest ancestor; empty when none. */
     static juce::String getTooltipForComponent(juce::Component* component);
 
@@ -55,7 +59,6 @@ public:
 
 private:
     void hide();
-    void hideAndForget();
     void restartDelay();
     void pointerEntered(juce::Component* component);
     void pointerMoved(juce::Component* component);

@@ -199,6 +199,36 @@ struct PulseVolumePlatform::Client
 
     bool setVolume(DeviceId device, const pa_cvolume& volume)
     {
+        const auto index = (uint32_t) (device - 1);
+        if (!runAndWait([&](pa_context_success_cb_t answered, void* data) {
+                return pa_context_set_sink_volume_by_index(context, index, &volume, answered, data);
+            }))
+            return false;
+        std::lock_guard<std::mutex> sinksGuard(lock);
+        if (auto it = sinks.find(index); it != sinks.end())
+            it->second.volume = volume;
+        return true;
+    }
+
+    bool setMute(DeviceId device, bool muted)
+    {
+        const auto index = (uint32_t) (device - 1);
+        if (!runAndWait([&](pa_context_success_cb_t answered, void* data) {
+                return pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, answered, data);
+            }))
+            return false;
+        std::lock_guard<std::mutex> sinksGuard(lock);
+        if (auto it = sinks.find(index); it != sinks.end())
+            it->second.muted = muted;
+        return true;
+    }
+
+private:
+    /** Starts an operation on the client's loop and waits a short while for the server's answer;
+        true when it answered with success. */
+    template <typename Start>
+    bool runAndWait(Start start)
+    {
         struct Outcome
         {
             std::mutex lock;
@@ -208,8 +238,7 @@ struct PulseVolumePlatform::Client
         auto outcome = std::make_shared<Outcome>();
         auto* held = new std::shared_ptr<Outcome>(outcome);
         pa_threaded_mainloop_lock(loop);
-        auto* operation = pa_context_set_sink_volume_by_index(
-            context, (uint32_t) (device - 1), &volume,
+        auto* operation = start(
             [](pa_context*, int success, void* data) {
                 std::unique_ptr<std::shared_ptr<Outcome>> result(static_cast<std::shared_ptr<Outcome>*>(data));
                 auto& o = **result;
@@ -229,13 +258,7 @@ struct PulseVolumePlatform::Client
 
         std::unique_lock<std::mutex> guard(outcome->lock);
         outcome->arrived.wait_for(guard, std::chrono::milliseconds(writeTimeoutMs), [&] { return outcome->done; });
-        if (!outcome->ok)
-            return false;
-        guard.unlock();
-        std::lock_guard<std::mutex> sinksGuard(lock);
-        if (auto it = sinks.find((uint32_t) (device - 1)); it != sinks.end())
-            it->second.volume = volume;
-        return true;
+        return outcome->ok;
     }
 };
 
@@ -314,4 +337,10 @@ std::optional<bool> PulseVolumePlatform::readMute(DeviceId device, int element)
 {
     const auto sink = element == 0 ? client->sinkOf(device) : std::nullopt;
     return sink ? std::optional<bool>(sink->muted) : std::nullopt;
+}
+
+bool PulseVolumePlatform::writeMute(DeviceId device, int element, bool muted)
+{
+    const auto sink = element == 0 ? client->sinkOf(device) : std::nullopt;
+    return sink.has_value() && client->setMute(device, muted);
 }

@@ -10,8 +10,8 @@
 //
 // The client runs on a thread of its own; the sinks, their volumes and the default sink are kept
 // up to date by the server's change notifications, so reading them asks the server nothing. A
-// volume write waits for the server's answer for a short while. When the server goes away the
-// sinks are gone and nothing is settable.
+// volume or mute write waits for the server's answer for a short while. When the server goes
+// away the sinks are gone and nothing is settable.
 
 #include "player/standalone/SystemVolumePlatform.h"
 
@@ -33,6 +33,7 @@ public:
     std::optional<float> readVolume(DeviceId device, int element) override;
     bool writeVolume(DeviceId device, int element, float volume) override;
     std::optional<bool> readMute(DeviceId device, int element) override;
+    bool writeMute(DeviceId device, int element, bool muted) override;
 
     /** False once the server has gone away. */
     bool isConnected() const;

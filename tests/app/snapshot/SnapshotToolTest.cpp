@@ -120,6 +120,8 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
+                                         // and the simple view, which shows that root panel whole
+                                         "simple-editor",
                                          // the Sound side: the preset list's caption, hint and source
                                          // texts and header titles at their browser colours, the
                                          // signal-path card's caption, pills and low-drive notice (as

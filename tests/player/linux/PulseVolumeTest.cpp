@@ -59,6 +59,15 @@ TEST_F(PulseVolume, WhatTheProgramSetsTheDesktopReads)
     ASSERT_TRUE(waitUntil([&] { return sinkVolume().find("/   0% /") != std::string::npos; })) << sinkVolume();
     SystemVolumeControl::setVolume(0.25f);
     ASSERT_TRUE(waitUntil([&] { return sinkVolume().find("/  25% /") != std::string::npos; })) << sinkVolume();
+
+    // The mute, both ways.
+    const auto sinkMute = [this] { return server.pactl({"get-sink-mute", PrivateSoundServer::sinkName}).output; };
+    for (const bool muted : {true, false})
+    {
+        SystemVolumeControl::setMuted(muted);
+        EXPECT_TRUE(waitUntil([&] { return sinkMute().find(muted ? "yes" : "no") != std::string::npos; })) << sinkMute();
+        EXPECT_EQ(SystemVolumeControl::isMuted(), muted);
+    }
 }
 
 TEST_F(PulseVolume, WhatTheDesktopSetsTheNextPollReads)

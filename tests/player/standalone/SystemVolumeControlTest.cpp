@@ -66,10 +66,17 @@ public:
         return true;
     }
     std::optional<bool> readMute(DeviceId id, int element) override { return devices.at(id).muted[element]; }
+    bool writeMute(DeviceId id, int element, bool muted) override
+    {
+        muteWrites.emplace_back(id, element, muted);
+        devices.at(id).muted[element] = muted;
+        return true;
+    }
 
     std::map<DeviceId, Device> devices;
     DeviceId defaultDevice = 0;
     std::vector<std::tuple<DeviceId, int, float>> writes;
+    std::vector<std::tuple<DeviceId, int, bool>> muteWrites;
     int reads = 0;
 };
 
@@ -131,6 +138,34 @@ TEST_F(SystemVolumeTest, WritesGoToTheTargetClampedAndPerChannelWhereNeeded)
         SystemVolumeControl::setVolume(c.value);
         EXPECT_EQ(mixer->writes, c.expected) << c.target << " at " << c.value;
     }
+}
+
+TEST_F(SystemVolumeTest, MuteGoesToTheMainSwitchOrBothChannels)
+{
+    using Writes = std::vector<std::tuple<DeviceId, int, bool>>;
+    struct Case
+    {
+        const char* target;
+        bool muted;
+        Writes expected;
+        bool readBack;
+    };
+    const Case cases[] = {
+        {"", true, {{7, 0, true}}, true},
+        {"Built-in Speakers", false, {{7, 0, false}}, false},
+        {"USB Headset", false, {{9, 1, false}, {9, 2, false}}, false},
+        {"HDMI", true, {}, false},
+        {"Line Out", false, {}, false}, // a switch that cannot be set is left on mute
+    };
+    for (const auto& c : cases)
+    {
+        mixer->muteWrites.clear();
+        SystemVolumeControl::setTargetDeviceName(c.target);
+        SystemVolumeControl::setMuted(c.muted);
+        EXPECT_EQ(mixer->muteWrites, c.expected) << c.target;
+        EXPECT_EQ(SystemVolumeControl::isMuted(), c.readBack) << c.target;
+    }
+    EXPECT_TRUE(mixer->devices.at(12).muted[0]);
 }
 
 TEST_F(SystemVolumeTest, ReadsComeFromTheSettableElement)

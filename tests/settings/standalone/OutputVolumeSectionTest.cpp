@@ -4,6 +4,7 @@
 #include "settings/SystemOutputVolumeSection.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/OneDeviceMixer.h"
 #include "ui/demo/TargetRegistry.h"
 
 #include <gtest/gtest.h>
@@ -14,35 +15,6 @@ using namespace tessaly::test;
 
 namespace
 {
-using DeviceId = SystemVolumePlatform::DeviceId;
-
-/** One output device with a settable main volume (or none), counting the writes. */
-class FakeMixer : public SystemVolumePlatform
-{
-public:
-    bool listOutputDevices(std::vector<DeviceId>& list) override
-    {
-        list = {1};
-        return true;
-    }
-    std::optional<juce::String> getDeviceName(DeviceId) override { return juce::String("Speakers"); }
-    DeviceId getDefaultOutputDevice() override { return 1; }
-    bool isSettable(DeviceId, Control, int element) override { return settable && element == 0; }
-    std::optional<float> readVolume(DeviceId, int) override { return volume; }
-    bool writeVolume(DeviceId, int, float value) override
-    {
-        writes.push_back(value);
-        volume = value;
-        return true;
-    }
-    std::optional<bool> readMute(DeviceId, int) override { return muted; }
-
-    bool settable = true;
-    float volume = 0.5f;
-    bool muted = false;
-    std::vector<float> writes;
-};
-
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout l;
@@ -89,7 +61,7 @@ protected:
         return image.getPixelAt(2, image.getHeight() / 2);
     }
 
-    std::shared_ptr<FakeMixer> mixer = std::make_shared<FakeMixer>();
+    std::shared_ptr<OneDeviceMixer> mixer = std::make_shared<OneDeviceMixer>();
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
     juce::Component window;
