@@ -1,6 +1,7 @@
 #include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/sound/MobileSoundPageSlots.h"
 
+#include "account/InboxLauncher.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/chrome/MobileDspTopPanel.h"
@@ -100,6 +101,15 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     applyMainPanelSheetStrings();
     parkMainPanel();
     processor = &proc;
+    if (auto* home = getPlayerHomePage())
+    {
+        home->attachProcessor(&tree, &proc);
+        home->onOpenInbox = [weak] {
+            if (auto* host = weak.get(); host != nullptr && host->processor != nullptr)
+                InboxLauncher::open(*host->processor, host, host->inboxPanel, host->migrationDialog, {});
+        };
+        home->syncTessalyCardState();
+    }
 
     filterGraphPanel = std::make_unique<MobileDspFilterGraphPanel>(proc);
     filterGraphPage = std::make_unique<MobileCarouselPage_FilterGraph>();
@@ -245,6 +255,10 @@ MobileScrollPanel::~MobileScrollPanel()
         profilesPage->onSlotShown = nullptr;
     profilesPage = nullptr;
     heroPanel->onProfileSlotTapped = nullptr;
+    if (auto* home = getPlayerHomePage())
+        home->onOpenInbox = nullptr;
+    inboxPanel.reset();
+    migrationDialog.reset();
     if (auto* screen = libraryContentView.getComponent())
         screen->onSubViewChanged = nullptr;
     onLibraryLandingVisibility = nullptr;

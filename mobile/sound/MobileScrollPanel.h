@@ -24,7 +24,9 @@ class AudioPlayerProcessor;
 class DspPageHome;
 class DspPagePlayerHome;
 class DspPageSearch;
+class InboxPanel;
 class LibraryPanel;
+class MigrationDialog;
 class MobileCarouselCard;
 class MobileCarouselPanel;
 class MobileDspFilterGraphPanel;
@@ -198,6 +200,8 @@ private:
     std::unique_ptr<LibraryPanel> librarySheet;
     MobilePresetListView* presetListView = nullptr;
     MobileProfilesPage* profilesPage = nullptr;
+    std::unique_ptr<InboxPanel> inboxPanel;          // the inbox opened from the player home page
+    std::unique_ptr<MigrationDialog> migrationDialog; // and its migration dialog
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileScrollPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileScrollPanel)

@@ -125,6 +125,10 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
         EXPECT_EQ(p.getTopBar()->getActiveDeviceName(), c.shown) << c.name;
         EXPECT_EQ(p.getTopBar()->isActiveDeviceLocal(), c.local) << c.name;
         ASSERT_NE(host->getPlayerHomePage(), nullptr) << "the product's player home page";
+        const auto& bindings = host->getPlayerHomePage()->getBindings();
+        EXPECT_EQ(bindings.limiterVTS, &mainTree()) << "attached to the processor's trees";
+        EXPECT_EQ(bindings.convolutionVTS, processor.getConvolutionTree());
+        EXPECT_EQ(bindings.postDSPEQProcessor, processor.getPostDSPEQProcessor());
         EXPECT_EQ(host->getPlayerHomePage()->getActiveDeviceName(), c.shown);
         EXPECT_EQ(host->getPlayerHomePage()->isActiveDeviceLocal(), c.local);
         EXPECT_GT(host->getHeroPanel().getDeviceChanges(), 0) << "the hero shows the device too";
