@@ -148,6 +148,39 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
     pumpFor(20);
 }
 
+TEST_F(MobilePanelTest, EachTabShowsItsCarouselPageAndTheSheetsPageTitlesTheTopBar)
+{
+    auto& p = build();
+    const struct
+    {
+        MobileTabBarComponent::Tab tab;
+        bool dots;
+        std::function<bool(juce::Component*)> isPage;
+    } tabs[] = {
+        { MobileTabBarComponent::Home, false, [](juce::Component* c) { return dynamic_cast<DspPagePlayerHome*>(c) != nullptr; } },
+        { MobileTabBarComponent::Library, false, [&p](juce::Component* c) { return c == p.getPlayerContentView(); } },
+        { MobileTabBarComponent::Search, false, [](juce::Component* c) { return dynamic_cast<DspPageSearch*>(c) != nullptr; } },
+        { MobileTabBarComponent::Sound, true, [](juce::Component* c) { return dynamic_cast<DspPageHome*>(c) != nullptr; } },
+    };
+    for (const auto& t : tabs)
+    {
+        p.getTabBarPanel()->getTabBar().setSelectedTab(t.tab);
+        EXPECT_EQ(carouselPage(), (int) t.tab);
+        EXPECT_EQ(host->getCarousel().effectiveRange(), juce::Range<int>((int) t.tab, (int) t.tab));
+        EXPECT_EQ(host->getCarousel().isPageIndicatorVisible(), t.dots) << (int) t.tab;
+        EXPECT_TRUE(host->isVisible()) << (int) t.tab;
+        EXPECT_TRUE(t.isPage(host->getPageComponent((int) t.tab))) << "the product's page for tab " << (int) t.tab;
+    }
+
+    auto& strip = *p.getTopBar()->getSoundStrip();
+    EXPECT_EQ(strip.getCardTitle(), "Personalized sound");
+    host->openModuleSheet(1, false);
+    EXPECT_EQ(strip.getCardTitle(), "Advanced hearing") << "the sheet's page titles the bar";
+    host->closeSheetNow();
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_EQ(strip.getCardTitle(), "Personalized sound") << "back to the page under the sheet";
+}
+
 TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhileExpanded)
 {
     auto& p = build();
