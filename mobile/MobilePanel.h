@@ -136,6 +136,10 @@ private:
     void toggleDevicesView();
     juce::PopupMenu::Options anchoredAt(juce::PopupMenu::Options options, juce::Rectangle<int> buttonScreenArea);
     void emptyChildCallbacks();
+    // The registrations of the pages, the library screen's views and the audio-devices sheet.
+    void registerSoundPageTargets(TargetRegistry& registry);
+    void registerLibraryScreenTargets(TargetRegistry& registry);
+    void registerAudioDevicesSheetTargets(TargetRegistry& registry);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     ONYRLimiterAudioProcessor& processor;

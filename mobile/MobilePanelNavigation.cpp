@@ -426,7 +426,10 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
     if (topBar != nullptr)
         topBar->registerDemoTargets(registry);
     if (scrollPanel != nullptr)
+    {
         scrollPanel->registerDemoTargets(registry);
+        registerSoundPageTargets(registry);
+    }
     if (tabBarPanel != nullptr)
         tabBarPanel->registerDemoTargets(registry);
     if (playerContentView != nullptr)
@@ -434,6 +437,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         MobileDemoRegistration::registerPanel(registry, Ids::Panel::player, playerContentView.get(),
                                               "Mobile library screen with its landing page, queue, tracks and playlists.");
         playerContentView->createSubViewsIfNeeded();
+        registerLibraryScreenTargets(registry);
     }
     if (devicesView != nullptr)
         devicesView->registerDemoTargets(registry);
@@ -449,6 +453,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         previewContent->registerDemoTargets(registry);
     MobileDemoRegistration::registerPanel(registry, Ids::Panel::audioDevicesSheet, mobileAudioDevicesPanel.get(),
                                           "Mobile audio devices sheet with the output device and system volume.");
+    registerAudioDevicesSheetTargets(registry);
     if (bottomSafeArea != nullptr)
     {
         MobileDemoRegistration::registerPanel(registry, Ids::Panel::bottomSafe, bottomSafeArea.get(),

@@ -36,11 +36,17 @@
 #include "mobile/chrome/MobileClock.h"
 #include "mobile/chrome/MobileHearingContentView.h"
 #include "mobile/sync/SyncPanel.h"
+#include "mobile/sound/MobileDspFilterGraphPanel.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
+#include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobileLibraryView.h"
+#include "player/mobile/MobilePlaylistDetailView.h"
+#include "player/mobile/MobileQueueView.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/theme/ColorPanel.h"
 #include "common/MobileDemoTargetIds.h"
+#include "common/OutputVolumeHook.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -514,8 +520,23 @@ TEST_F(MobilePanelTest, EveryNavigationCallbackLeadsWhereItShould)
     }
 }
 
+namespace
+{
+/** The system output volume, as the audio-devices sheet's volume section sets it. */
+struct RecordingVolume : OutputVolumeHook
+{
+    juce::String currentOutputDeviceName() override { return "Speakers"; }
+    void setTargetDeviceName(const juce::String&) override {}
+    State queryState() override { return { true, 0.5f, false }; }
+    void setVolume(float volume) override { volumes.push_back(volume); }
+    std::vector<float> volumes;
+};
+} // namespace
+
 TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
 {
+    RecordingVolume volume;
+    OutputVolumeHook::Scoped volumeInstalled(volume);
     auto& p = build();
     p.registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
@@ -525,6 +546,42 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
     EXPECT_TRUE(registry.hasTarget(Ids::Panel::preview));
     EXPECT_TRUE(registry.hasTarget(Ids::Control::editorMode));
     EXPECT_FALSE(registry.hasTarget(Ids::Button::previewCollapse)) << "collapsed while registering";
+    const struct
+    {
+        const juce::String& id;
+        juce::Component* anchor; // null: only that it is there
+    } children[] = {
+        { Ids::Panel::playerHome, host->getPlayerHomePage() },
+        { Ids::Panel::search, host->getSearchPage() },
+        { Ids::Panel::dspControls, host->getSoundHomePage() },
+        { Ids::Panel::dspAdvancedPage, host->getPageSet().getPage(4) },
+        { Ids::Panel::filterGraphPanel, host->getFilterGraphPanel() },
+        { Ids::Panel::dspAdaptDrivePage, nullptr },
+        { Ids::Panel::dspCrossfeedPage, nullptr },
+        { Ids::Panel::postDSPEQPage, nullptr },
+        { Ids::Panel::libraryLanding, &p.getPlayerContentView()->getLandingPanel() },
+        { Ids::Panel::queue, p.getPlayerContentView()->getQueueView() },
+        { Ids::Panel::library, p.getPlayerContentView()->getLibraryView() },
+        { Ids::Panel::playlist, p.getPlayerContentView()->getPlaylistsView() },
+        { Ids::Panel::playlistDetail, p.getPlayerContentView()->getPlaylistDetailView() },
+        { Ids::Panel::audioDevicesOutputSection, p.getAudioDevicesPanel()->outputSection.get() },
+        { Ids::Control::audioDevicesOutputVolume, nullptr },
+        { Ids::Panel::audioSettingsPanel, p.getAudioDevicesPanel()->audioSettings.get() },
+    };
+    for (const auto& child : children)
+    {
+        EXPECT_TRUE(registry.hasTarget(child.id)) << child.id;
+        if (child.anchor != nullptr)
+        {
+            EXPECT_EQ(registry.getComponent(child.id), child.anchor) << child.id;
+        }
+    }
+    // The children's controls answer through the panel's registration.
+    ASSERT_TRUE(registry.setValue(Ids::Control::searchScope, 7));
+    EXPECT_EQ((int) registry.getValue(Ids::Control::searchScope), 3);
+    ASSERT_TRUE(registry.setValue(Ids::Control::audioDevicesOutputVolume, 1.5));
+    ASSERT_FALSE(volume.volumes.empty());
+    EXPECT_FLOAT_EQ(volume.volumes.back(), 1.0f) << "clamped to 0..1 on its way to the system";
 
     host->setSwipePageRange(0, 3);
     const struct
@@ -571,6 +628,7 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
     EXPECT_EQ((double) registry.getValue(Ids::State::playerExpanded), 1.0);
     p.registerDemoTargets(registry);
     EXPECT_TRUE(registry.hasTarget(Ids::Button::previewCollapse)) << "registered while expanded";
+    panel.reset(); // before the volume hook it uses
 }
 
 TEST_F(MobilePanelTest, ThemeEditorOnlyWhileTheDrawerIsOpenAndOverItsContent)
