@@ -60,6 +60,18 @@ struct PanelBackdrop : PreviewBackdrop
     Inbox::Registry* inbox = nullptr;
     int inboxListenerId = -1;
 };
+/** A track in the strip's now-playing bar, as if the player held it. */
+void showDemoTrack(MobilePreviewContent& strip)
+{
+    auto* bar = strip.getNowPlaying();
+    if (bar == nullptr)
+        return;
+    bar->displayTitle = "Clair de Lune";
+    bar->displayArtist = "Claude Debussy";
+    bar->displayAlbum = "Suite bergamasque";
+    bar->hasMedia = true;
+    bar->repaint();
+}
 } // namespace
 
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
@@ -83,6 +95,8 @@ void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     if (panel == nullptr)
         return;
     panel->showActiveDevice("Studio MacBook", true);
+    if (auto* strip = panel->getPreviewContent())
+        showDemoTrack(*strip);
     auto* registry = processor.getInboxRegistry();
     if (registry == nullptr)
         return;
@@ -150,15 +164,8 @@ std::unique_ptr<juce::Component> createPreview(ONYRLimiterAudioProcessor& proces
 void fillPreviewDemo(juce::Component& view)
 {
     auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
-    auto* strip = backdrop != nullptr ? backdrop->find<MobilePreviewContent>() : nullptr;
-    if (strip == nullptr || strip->getNowPlaying() == nullptr)
-        return;
-    auto& bar = *strip->getNowPlaying();
-    bar.displayTitle = "Clair de Lune";
-    bar.displayArtist = "Claude Debussy";
-    bar.displayAlbum = "Suite bergamasque";
-    bar.hasMedia = true;
-    bar.repaint();
+    if (auto* strip = backdrop != nullptr ? backdrop->find<MobilePreviewContent>() : nullptr)
+        showDemoTrack(*strip);
 }
 
 std::unique_ptr<juce::Component> createTabBarPanel()
