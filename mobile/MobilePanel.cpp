@@ -5,19 +5,26 @@
 #include "common/LocaleManager.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
-#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
 #include "mobile/chrome/MobileHearingContentView.h"
 #include "mobile/chrome/MobileStagePanel.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/chrome/MobileHeroPanel.h"
 #include "mobile/devices/MobileDevicesContentView.h"
+#include "mobile/pages/MobileDspMainPanel.h"
+#include "mobile/sound/DspPageHome.h"
+#include "mobile/sound/MobileDspSheetHost.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "net/ClientDeviceId.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "net/cloud/MoodPresetGenerator.h"
 #include "player/mobile/MobileLibraryLandingPanel.h"
+#include "player/home/DspPagePlayerHome.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
@@ -40,12 +47,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
     topBar = std::make_unique<MobileTopBarPanel>(valueTreeState, processor);
 
-    if (auto& factory = MobileScrollHost::factory())
-        scrollPanel = factory(valueTreeState, processor);
-    if (scrollPanel != nullptr)
-        wireScrollHost();
-    else
-        scrollPlaceholder = std::make_unique<juce::Component>();
+    scrollPanel = std::make_unique<MobileScrollPanel>(valueTreeState, processor);
 
     previewContent = std::make_unique<MobilePreviewContent>(processor, valueTreeState);
     previewContent->setShowTabBar(false);
@@ -68,9 +70,8 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     tabBarPanel = std::make_unique<MobileTabBarPanel>();
     bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, &valueTreeState);
 
-    juce::Component& scrollRow = scrollPanel != nullptr ? scrollPanel->getComponent() : *scrollPlaceholder;
-    stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, scrollRow, *previewContent, *tabBarPanel, *bottomSafeArea);
-    for (juce::Component* row : { (juce::Component*) topSafeArea.get(), (juce::Component*) topBar.get(), &scrollRow,
+    stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, *scrollPanel, *previewContent, *tabBarPanel, *bottomSafeArea);
+    for (juce::Component* row : { (juce::Component*) topSafeArea.get(), (juce::Component*) topBar.get(), (juce::Component*) scrollPanel.get(),
                                   (juce::Component*) previewContent.get(), (juce::Component*) tabBarPanel.get(),
                                   (juce::Component*) bottomSafeArea.get() })
         stage->addAndMakeVisible(row);
@@ -200,6 +201,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     };
 
     setupNavigationCallbacks();
+    wireScrollPanel();
     if (tabBarPanel != nullptr)
         setupTabBarCallbacks();
 
@@ -213,7 +215,13 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     switchToTab(tabBarPanel != nullptr ? (int) tabBarPanel->getTabBar().getSelectedTab() : 0);
 }
 
-void MobilePanel::wireScrollHost()
+bool MobilePanel::assistantInSheet() const
+{
+    return aiOverlay != nullptr && scrollPanel != nullptr && scrollPanel->getSheetHost().isSheetOpen()
+           && scrollPanel->getSheetHost().getGuest() == aiOverlay.get();
+}
+
+void MobilePanel::wireScrollPanel()
 {
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
     auto& host = *scrollPanel;
@@ -221,29 +229,28 @@ void MobilePanel::wireScrollHost()
         if (auto* panel = safe.getComponent(); panel != nullptr && panel->scrollPanel != nullptr && panel->topBar != nullptr)
             panel->topBar->setSoundCardTitle(panel->scrollPanel->getSoundPageTitle(page));
     };
-    topBar->setSoundCardTitle(host.getSoundPageTitle(std::max(host.getCurrentPage(), 0)));
-    host.onSettingsRequested = [safe] {
-        if (auto* panel = safe.getComponent())
-            panel->showAccountDrawer(MobileAccountContentView::settings);
-    };
-    host.onAssistantButton = [safe] {
-        auto* panel = safe.getComponent();
-        if (panel == nullptr)
-            return;
-        if (panel->aiOverlay != nullptr && panel->scrollPanel->isSheetOpen()
-            && panel->scrollPanel->getSheetGuest() == panel->aiOverlay.get())
-            panel->closeAssistantOverlay();
-        else
-            panel->openMobileAIPanel();
-    };
-    host.onAssistantRequest = [safe](const juce::String& text) {
-        if (auto* panel = safe.getComponent())
-            panel->sendAssistantRequest(text);
-    };
-    host.onOpenModule = [safe](int module) {
-        if (auto* panel = safe.getComponent())
-            panel->openSoundModule(module, true);
-    };
+    topBar->setSoundCardTitle(host.getSoundPageTitle(std::max(host.getCarousel().getCurrentPage(), 0)));
+    if (auto* essentials = dynamic_cast<MobileDspMainPanel*>(host.getMainPanel()))
+        essentials->onWarningLinkClicked = [safe] {
+            if (auto* panel = safe.getComponent())
+                panel->showAccountDrawer(MobileAccountContentView::settings);
+        };
+    if (auto* strip = host.getPromptStrip())
+    {
+        strip->onOpenAssistant = [safe] {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->aiOverlay == nullptr)
+                return;
+            if (panel->assistantInSheet() || panel->aiOverlay->isVisible())
+                panel->closeAssistantOverlay();
+            else
+                panel->openMobileAIPanel();
+        };
+        strip->onSendPrompt = [safe](const juce::String& text) {
+            if (auto* panel = safe.getComponent())
+                panel->sendAssistantRequest(text);
+        };
+    }
     const auto openMain = [safe] {
         if (auto* panel = safe.getComponent())
         {
@@ -252,51 +259,50 @@ void MobilePanel::wireScrollHost()
                 panel->scrollPanel->openMainPanelSheet(true);
         }
     };
-    host.onOpenMainPanel = openMain;
-    host.onOpenLearn = [safe] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenLearn)
-            panel->onOpenLearn();
+    const auto forward = [safe](std::function<void()> MobilePanel::*callback) {
+        return [safe, callback] {
+            if (auto* panel = safe.getComponent(); panel != nullptr && panel->*callback)
+                (panel->*callback)();
+        };
     };
+    if (auto* soundHome = host.getSoundHomePage())
+    {
+        soundHome->onOpenModuleSheet = [safe](int module) {
+            if (auto* panel = safe.getComponent())
+                panel->openSoundModule(module, true);
+        };
+        soundHome->onOpenHearingEssentials = openMain;
+        soundHome->onOpenLearn = forward(&MobilePanel::onOpenLearn);
+    }
     const auto module = [safe](int index) {
         return [safe, index] {
             if (auto* panel = safe.getComponent())
                 panel->openSoundModule(index, false);
         };
     };
-    auto& home = host.homeNavigation;
-    home.hearingPersonalization = openMain;
-    home.crossfeed = module(4);
-    home.headphoneCorrection = module(5);
-    home.responseGraph = module(3);
-    home.adaptiveDrive = module(2);
-    home.hearingTest = [safe] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenHearingTest)
-            panel->onOpenHearingTest();
-    };
-    home.learn = [safe] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->onOpenLearn)
-            panel->onOpenLearn();
-    };
-    home.account = [safe] {
-        if (auto* panel = safe.getComponent())
-            panel->showAccountDrawer(MobileAccountContentView::account);
-    };
-    home.assistant = [safe](int mode) {
-        auto* panel = safe.getComponent();
-        if (panel == nullptr)
-            return;
-        if (panel->aiOverlay != nullptr)
-        {
-            panel->aiOverlay->setMode(static_cast<AIPanelMode>(mode));
-            panel->openMobileAIPanel();
-        }
-        else if (panel->onToggleAssistant)
-            panel->onToggleAssistant();
-    };
-    home.audioSettings = [safe] {
-        if (auto* panel = safe.getComponent())
-            panel->showMobileAudioDevicesPanel();
-    };
+    host.setPlayerHomeNavigationCallbacks(
+        openMain, module(4), module(5), forward(&MobilePanel::onOpenHearingTest), module(3), forward(&MobilePanel::onOpenLearn),
+        [safe] {
+            if (auto* panel = safe.getComponent())
+                panel->showAccountDrawer(MobileAccountContentView::account);
+        },
+        [safe](int mode) {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr)
+                return;
+            if (panel->aiOverlay != nullptr)
+            {
+                panel->aiOverlay->setMode(static_cast<AIPanelMode>(mode));
+                panel->openMobileAIPanel();
+            }
+            else if (panel->onToggleAssistant)
+                panel->onToggleAssistant();
+        },
+        module(2),
+        [safe] {
+            if (auto* panel = safe.getComponent())
+                panel->showMobileAudioDevicesPanel();
+        });
     host.onLibraryTabRequested = [safe] {
         if (auto* panel = safe.getComponent())
         {
@@ -322,7 +328,11 @@ void MobilePanel::showActiveDevice(const juce::String& name, bool isLocal)
     if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](auto& panel) { panel.showActiveDevice(name, isLocal); }, false))
         return;
     if (scrollPanel != nullptr)
-        scrollPanel->setActiveDeviceName(name, isLocal);
+    {
+        scrollPanel->getHeroPanel().setActiveDeviceName(name, isLocal);
+        if (auto* home = scrollPanel->getPlayerHomePage())
+            home->setActiveDeviceName(name, isLocal);
+    }
     if (topBar != nullptr)
         topBar->setActiveDeviceName(name, isLocal);
 }
@@ -366,15 +376,19 @@ void MobilePanel::openSoundModule(int module, bool animate)
     switchToTab(MobileTabBarComponent::Sound);
     if (scrollPanel == nullptr)
         return;
-    scrollPanel->setPageDotsShown(true);
+    scrollPanel->getCarousel().setPageIndicatorVisible(true);
     scrollPanel->setSwipePageRange(3, 3);
-    scrollPanel->goToPage(3, false);
+    scrollPanel->getCarousel().goToPage(3, false);
     if (module > 0)
     {
         scrollPanel->openModuleSheet(module, animate);
         return;
     }
-    if (scrollPanel->isSheetOpen())
+    if (!scrollPanel->isSheetShowing())
+        return;
+    if (animate)
+        scrollPanel->getSheetHost().hide(true);
+    else
         scrollPanel->closeSheetNow();
 }
 

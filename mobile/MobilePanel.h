@@ -29,7 +29,7 @@ class MobileDevicesContentView;
 class MobileHearingContentView;
 class MobilePlayerContentView;
 class MobilePreviewContent;
-class MobileScrollHost;
+class MobileScrollPanel;
 class MobileSlideDrawerHost;
 class MobileStagePanel;
 class MobileTabBarPanel;
@@ -106,7 +106,7 @@ public:
     MobileStagePanel* getStage() const noexcept { return stage.get(); }
     MobileTopSafeArea* getTopSafeArea() const noexcept { return topSafeArea.get(); }
     MobileTopBarPanel* getTopBar() const noexcept { return topBar.get(); }
-    MobileScrollHost* getScrollHost() const noexcept { return scrollPanel.get(); }
+    MobileScrollPanel* getScrollPanel() const noexcept { return scrollPanel.get(); }
     MobilePreviewContent* getPreviewContent() const noexcept { return previewContent.get(); }
     MobileTabBarPanel* getTabBarPanel() const noexcept { return tabBarPanel.get(); }
     MobilePlayerContentView* getPlayerContentView() const noexcept { return playerContentView.get(); }
@@ -127,7 +127,8 @@ private:
     void openSoundModule(int module, bool animate);
     void setupNavigationCallbacks();
     void setupTabBarCallbacks();
-    void wireScrollHost();
+    void wireScrollPanel();
+    bool assistantInSheet() const;
     void writeExpanded(bool expanded);
     bool drawerOpenOrMoving() const;
     void hideSyncIfShowing();
@@ -140,6 +141,10 @@ private:
     void toggleDevicesView();
     juce::PopupMenu::Options anchoredAt(juce::PopupMenu::Options options, juce::Rectangle<int> buttonScreenArea);
     void emptyChildCallbacks();
+    // The registrations of the pages, the library screen's views and the audio-devices sheet.
+    void registerSoundPageTargets(TargetRegistry& registry);
+    void registerLibraryScreenTargets(TargetRegistry& registry);
+    void registerAudioDevicesSheetTargets(TargetRegistry& registry);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     ONYRLimiterAudioProcessor& processor;
@@ -147,8 +152,7 @@ private:
     std::unique_ptr<MobileStagePanel> stage;
     std::unique_ptr<MobileTopSafeArea> topSafeArea;
     std::unique_ptr<MobileTopBarPanel> topBar;
-    std::unique_ptr<MobileScrollHost> scrollPanel;
-    std::unique_ptr<juce::Component> scrollPlaceholder; // the stage's row while there is no host
+    std::unique_ptr<MobileScrollPanel> scrollPanel;
     std::unique_ptr<MobilePreviewContent> previewContent;
     std::unique_ptr<MobileTabBarPanel> tabBarPanel;
     std::unique_ptr<MobileBottomSafeArea> bottomSafeArea;

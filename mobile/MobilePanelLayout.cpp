@@ -8,15 +8,21 @@
 #include "common/LocaleManager.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
-#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
 #include "mobile/chrome/MobileHearingContentView.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
 #include "mobile/chrome/MobileStagePanel.h"
 #include "mobile/devices/MobileDevicesContentView.h"
+#include "mobile/pages/MobileDspMainPanel.h"
+#include "mobile/sound/DspPageHome.h"
+#include "mobile/sound/MobileDspSheetHost.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "onboarding/StandaloneWindowLink.h"
+#include "player/home/DspPagePlayerHome.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/devices/MobileAudioDevicesPanel.h"
@@ -67,7 +73,6 @@ MobilePanel::~MobilePanel()
     tabBarPanel.reset();
     previewContent.reset();
     scrollPanel.reset();
-    scrollPlaceholder.reset();
     topBar.reset();
     topSafeArea.reset();
     stage.reset(); // the rows were owned here; the stage only laid them out
@@ -84,17 +89,25 @@ void MobilePanel::emptyChildCallbacks()
     if (scrollPanel != nullptr)
     {
         auto& host = *scrollPanel;
-        if (aiOverlay != nullptr && host.isSheetOpen() && host.getSheetGuest() == aiOverlay.get())
+        if (assistantInSheet())
             host.closeSheetNow();
         host.onPageChanged = nullptr;
         host.onLibraryTabRequested = nullptr;
-        host.onOpenModule = nullptr;
-        host.onOpenMainPanel = nullptr;
-        host.onOpenLearn = nullptr;
-        host.onSettingsRequested = nullptr;
-        host.onAssistantButton = nullptr;
-        host.onAssistantRequest = nullptr;
-        host.homeNavigation = {};
+        host.setPlayerLibraryLandingVisibilityCallback({});
+        host.setPlayerHomeNavigationCallbacks({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        if (auto* essentials = dynamic_cast<MobileDspMainPanel*>(host.getMainPanel()))
+            essentials->onWarningLinkClicked = nullptr;
+        if (auto* strip = host.getPromptStrip())
+        {
+            strip->onOpenAssistant = nullptr;
+            strip->onSendPrompt = nullptr;
+        }
+        if (auto* soundHome = host.getSoundHomePage())
+        {
+            soundHome->onOpenModuleSheet = nullptr;
+            soundHome->onOpenHearingEssentials = nullptr;
+            soundHome->onOpenLearn = nullptr;
+        }
     }
     if (topBar != nullptr)
     {
@@ -179,7 +192,7 @@ void MobilePanel::resized()
     if (stage != nullptr)
     {
         stage->setBounds(-offset, 0, getWidth(), getHeight());
-        auto& scrollRow = scrollPanel != nullptr ? scrollPanel->getComponent() : *scrollPlaceholder;
+        auto& scrollRow = *scrollPanel;
         scrollArea = getLocalArea(stage.get(), scrollRow.getBounds());
         overlayArea = getLocalArea(stage.get(), stage->getOverlayContentBounds());
 
@@ -187,7 +200,7 @@ void MobilePanel::resized()
         {
             const auto own = scrollRow.getBounds();
             const int top = std::min(own.getY(), topBar->getY());
-            scrollPanel->setSheetFrames(*stage, own, { 0, top, stage->getWidth(), std::max(own.getBottom() - top, 0) });
+            scrollPanel->setSheetFrames(stage.get(), own, { 0, top, stage->getWidth(), std::max(own.getBottom() - top, 0) });
         }
     }
     if (devicesView != nullptr)
@@ -255,9 +268,7 @@ void MobilePanel::switchToTab(int tab)
     if (MessageThreadRelay::postIfOffMessageThread(*this, [tab](auto& panel) { panel.switchToTab(tab); }, false))
         return;
     if (scrollPanel != nullptr)
-        scrollPanel->getComponent().setVisible(false);
-    if (scrollPlaceholder != nullptr)
-        scrollPlaceholder->setVisible(false);
+        scrollPanel->setVisible(false);
     if (devicesView != nullptr)
         devicesView->setVisible(false);
     if (hearingView != nullptr)
@@ -287,21 +298,17 @@ void MobilePanel::switchToTab(int tab)
     {
         if (scrollPanel != nullptr)
         {
-            scrollPanel->setPageDotsShown(tab == MobileTabBarComponent::Sound);
+            scrollPanel->getCarousel().setPageIndicatorVisible(tab == MobileTabBarComponent::Sound);
             scrollPanel->setSwipePageRange(tab, tab);
             if (tab == MobileTabBarComponent::Library && playerContentView != nullptr)
                 playerContentView->showLanding();
-            scrollPanel->getComponent().setVisible(true);
-            scrollPanel->goToPage(tab, false);
+            scrollPanel->setVisible(true);
+            scrollPanel->getCarousel().goToPage(tab, false);
             if (tab == MobileTabBarComponent::Library)
             {
                 topBar->setLibraryBackButtonVisible(false);
                 topBar->setLibraryActionMode(MobileTopBarHomeSearchComponent::ActionMode::None);
             }
-        }
-        else if (scrollPlaceholder != nullptr)
-        {
-            scrollPlaceholder->setVisible(true);
         }
         updatePlayerVisibility();
     }
@@ -347,22 +354,22 @@ void MobilePanel::updatePlayerVisibility()
     auto& host = *scrollPanel;
     if (playerExpanded)
     {
-        if (host.isSheetOpen())
+        if (host.getSheetHost().isSheetOpen())
         {
-            const int page = host.getSheetPage();
+            const int page = host.getSheetPageIndex();
             pendingModuleSheet = page < 4 ? 0 : page - 3;
         }
-        host.getComponent().setVisible(false);
+        host.setVisible(false);
         host.setPlayerExpanded(true);
         return;
     }
-    host.getComponent().setVisible(true);
+    host.setVisible(true);
     host.setPlayerExpanded(false);
     if (!playerExpandSuspended && pendingModuleSheet >= 1)
     {
         const int module = pendingModuleSheet;
         pendingModuleSheet = 0;
-        if (host.getCurrentPage() >= 3)
+        if (host.getCarousel().getCurrentPage() >= 3)
             host.openModuleSheet(module, false);
     }
 }
@@ -391,5 +398,6 @@ void MobilePanel::refreshPlayerHomeReadinessSummaries()
         status = text(device.isNotEmpty() ? "dsppage_home_ready" : "dsppage_home_select");
     }
     readinessDetail = detail;
-    scrollPanel->setAudioDeviceSummary(device, detail, status);
+    if (auto* home = scrollPanel->getPlayerHomePage())
+        home->setAudioDeviceSummary(device, detail, status);
 }

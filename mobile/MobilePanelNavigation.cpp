@@ -9,7 +9,10 @@
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
-#include "mobile/MobileScrollHost.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/sound/DspPageSearch.h"
+#include "mobile/sound/MobileDspSheetHost.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
@@ -78,17 +81,17 @@ void MobilePanel::setupNavigationCallbacks()
         if (panel == nullptr || panel->scrollPanel == nullptr || panel->playerContentView == nullptr)
             return;
         panel->playerContentView->goBack();
-        panel->scrollPanel->goToPage(1, false);
+        panel->scrollPanel->getCarousel().goToPage(1, false);
         panel->applyLibraryStripState();
         panel->updatePlayerVisibility();
         panel->resized();
     };
+    scrollPanel->setPlayerLibraryLandingVisibilityCallback([safe](bool) {
+        if (auto* panel = safe.getComponent())
+            panel->applyLibraryStripState();
+    });
     if (playerContentView != nullptr)
     {
-        playerContentView->onSubViewChanged = [safe](SubView) {
-            if (auto* panel = safe.getComponent())
-                panel->applyLibraryStripState();
-        };
         playerContentView->onPlaylistOpened = [safe] {
             auto* panel = safe.getComponent();
             if (panel == nullptr || panel->playerContentView == nullptr)
@@ -99,7 +102,7 @@ void MobilePanel::setupNavigationCallbacks()
                 detail->setBrowserVisible(false);
             library.navigateToSubView(SubView::PlaylistDetail, true);
             if (panel->scrollPanel != nullptr)
-                panel->scrollPanel->goToPage(1, false);
+                panel->scrollPanel->getCarousel().goToPage(1, false);
             panel->updatePlayerVisibility();
             panel->resized();
         };
@@ -136,11 +139,13 @@ void MobilePanel::setupNavigationCallbacks()
     };
     bar.onSearchQueryChanged = [safe](const juce::String& text) {
         if (auto* panel = safe.getComponent(); panel != nullptr && panel->scrollPanel != nullptr)
-            panel->scrollPanel->setSearchQuery(text);
+            if (auto* search = panel->scrollPanel->getSearchPage())
+                search->setSearchQuery(text);
     };
     bar.onSearchDismissed = [safe] {
         if (auto* panel = safe.getComponent(); panel != nullptr && panel->scrollPanel != nullptr)
-            panel->scrollPanel->setSearchQuery({});
+            if (auto* search = panel->scrollPanel->getSearchPage())
+                search->setSearchQuery({});
     };
     bar.onLibraryFilterSort = call(&MobilePanel::showLibrarySortMenu);
     bar.onLibraryMore = call(&MobilePanel::showPlaylistOptionsMenu);
@@ -152,7 +157,7 @@ void MobilePanel::setupNavigationCallbacks()
         panel->topBar->setDevicesOverlayVisible(false);
         panel->hideAccountDrawer();
         if (panel->scrollPanel != nullptr)
-            panel->scrollPanel->getComponent().setVisible(false);
+            panel->scrollPanel->setVisible(false);
         if (panel->devicesView != nullptr)
             panel->devicesView->setVisible(false);
         if (panel->previewContent != nullptr)
@@ -176,7 +181,7 @@ void MobilePanel::setupNavigationCallbacks()
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->scrollPanel == nullptr)
             return;
-        InboxLauncher::open(panel->processor, &panel->scrollPanel->getComponent(), panel->inboxPanel,
+        InboxLauncher::open(panel->processor, panel->scrollPanel.get(), panel->inboxPanel,
                             panel->migrationDialog, {});
     };
     bar.onHearingTestRequested = forward(&MobilePanel::onOpenHearingTest);
@@ -421,7 +426,10 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
     if (topBar != nullptr)
         topBar->registerDemoTargets(registry);
     if (scrollPanel != nullptr)
+    {
         scrollPanel->registerDemoTargets(registry);
+        registerSoundPageTargets(registry);
+    }
     if (tabBarPanel != nullptr)
         tabBarPanel->registerDemoTargets(registry);
     if (playerContentView != nullptr)
@@ -429,6 +437,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         MobileDemoRegistration::registerPanel(registry, Ids::Panel::player, playerContentView.get(),
                                               "Mobile library screen with its landing page, queue, tracks and playlists.");
         playerContentView->createSubViewsIfNeeded();
+        registerLibraryScreenTargets(registry);
     }
     if (devicesView != nullptr)
         devicesView->registerDemoTargets(registry);
@@ -444,6 +453,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         previewContent->registerDemoTargets(registry);
     MobileDemoRegistration::registerPanel(registry, Ids::Panel::audioDevicesSheet, mobileAudioDevicesPanel.get(),
                                           "Mobile audio devices sheet with the output device and system volume.");
+    registerAudioDevicesSheetTargets(registry);
     if (bottomSafeArea != nullptr)
     {
         MobileDemoRegistration::registerPanel(registry, Ids::Panel::bottomSafe, bottomSafeArea.get(),
@@ -483,9 +493,9 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
             if (panel == nullptr || panel->scrollPanel == nullptr)
                 return 0;
             auto& host = *panel->scrollPanel;
-            if (host.isSheetOpen() && host.getSheetPage() >= 4)
-                return host.getSheetPage();
-            return std::max(host.getCurrentPage(), 0);
+            if (host.getSheetHost().isSheetOpen() && host.getSheetPageIndex() >= 4)
+                return host.getSheetPageIndex();
+            return std::max(host.getCarousel().getCurrentPage(), 0);
         },
         [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
@@ -495,18 +505,15 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
             const int page = (int) value;
             if (page > 3)
             {
-                host.goToPage(3, false);
+                host.getCarousel().goToPage(3, false);
                 host.openModuleSheet(page - 3, true);
                 return;
             }
-            if (host.isSheetOpen())
+            if (host.isSheetShowing())
                 host.closeSheetNow();
-            host.goToPage(page, true);
+            host.getCarousel().goToPage(page, true);
         });
-    const auto aiShown = [](MobilePanel& panel) {
-        return panel.aiOverlay != nullptr && panel.scrollPanel != nullptr && panel.scrollPanel->isSheetOpen()
-               && panel.scrollPanel->getSheetGuest() == panel.aiOverlay.get();
-    };
+    const auto aiShown = [](MobilePanel& panel) { return panel.assistantInSheet(); };
     MobileDemoRegistration::registerState(
         registry, Ids::State::aiPanelVisible,
         [safe, aiShown]() -> juce::var { return safe != nullptr && aiShown(*safe) ? 1.0 : 0.0; },
@@ -518,7 +525,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
             if (want && !aiShown(*panel))
                 panel->openMobileAIPanel();
             else if (!want && aiShown(*panel))
-                panel->scrollPanel->closeGuestSheet(*panel->aiOverlay, true);
+                panel->scrollPanel->closeGuestSheet(panel->aiOverlay.get(), true);
         });
     MobileDemoRegistration::registerState(
         registry, Ids::State::syncPanelVisible,

@@ -6,7 +6,8 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "mobile/MobileAccountDrawerPanel.h"
-#include "mobile/MobileScrollHost.h"
+#include "mobile/sound/MobileDspSheetHost.h"
+#include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
@@ -126,7 +127,7 @@ void MobilePanel::closeAssistantOverlay()
 {
     if (aiOverlay == nullptr)
         return;
-    if (scrollPanel != nullptr && scrollPanel->isSheetOpen() && scrollPanel->getSheetGuest() == aiOverlay.get())
+    if (assistantInSheet())
     {
         scrollPanel->closeSheetNow();
         return;
@@ -144,16 +145,15 @@ void MobilePanel::openMobileAIPanel()
         return;
     hideSyncIfShowing();
     auto& host = *scrollPanel;
-    const bool alreadyGuest = host.isSheetOpen() && host.getSheetGuest() == aiOverlay.get();
-    if (!alreadyGuest)
+    if (!assistantInSheet())
     {
         suspendPlayerExpand();
-        if (host.isSheetOpen())
+        if (host.getSheetHost().isSheetOpen())
             host.closeSheetNow();
         const auto safe = juce::Component::SafePointer<MobilePanel>(this);
         const auto overlay = juce::Component::SafePointer<AIOverlayPanel>(aiOverlay.get());
-        host.openGuestSheet(
-            *aiOverlay,
+        host.openOwnerGuest(
+            aiOverlay.get(), true, true,
             [safe] {
                 auto* panel = safe.getComponent();
                 if (panel == nullptr || panel->aiOverlay == nullptr)

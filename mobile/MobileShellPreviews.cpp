@@ -40,15 +40,38 @@ struct PanelBackdrop : PreviewBackdrop
     }
     ~PanelBackdrop() override
     {
+        if (inbox != nullptr)
+            inbox->removeListener(inboxListenerId);
         if (auto* panel = find<MobilePanel>())
             panel->setVisible(false);
         for (const auto& entry : saved)
             state.setProperty(entry.name, entry.value, nullptr);
     }
+    void followInbox(Inbox::Registry& registry, std::function<void()> onChange)
+    {
+        if (inbox != nullptr)
+            return;
+        inbox = &registry;
+        inboxListenerId = registry.addListener(std::move(onChange));
+    }
     juce::ValueTree state;
     juce::NamedValueSet saved;
     int variant;
+    Inbox::Registry* inbox = nullptr;
+    int inboxListenerId = -1;
 };
+/** A track in the strip's now-playing bar, as if the player held it. */
+void showDemoTrack(MobilePreviewContent& strip)
+{
+    auto* bar = strip.getNowPlaying();
+    if (bar == nullptr)
+        return;
+    bar->displayTitle = "Clair de Lune";
+    bar->displayArtist = "Claude Debussy";
+    bar->displayAlbum = "Suite bergamasque";
+    bar->hasMedia = true;
+    bar->repaint();
+}
 } // namespace
 
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
@@ -72,15 +95,26 @@ void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     if (panel == nullptr)
         return;
     panel->showActiveDevice("Studio MacBook", true);
-    if (auto* registry = processor.getInboxRegistry())
-    {
+    if (auto* strip = panel->getPreviewContent())
+        showDemoTrack(*strip);
+    auto* registry = processor.getInboxRegistry();
+    if (registry == nullptr)
+        return;
+    // The preset lists refresh the inbox from its own sources after their scans, which drops a
+    // message put there by hand: the picture's message is put back after every change, and the
+    // registry's followers (the drawer's bell among them) are told again.
+    const auto addMessage = [registry] {
+        for (const auto& shown : registry->displayMessages)
+            if (shown.slug == "demo-welcome")
+                return;
         Inbox::Message message;
         message.slug = "demo-welcome";
         message.title = "Welcome to your personal sound";
-        registry->displayMessages = { message };
-        if (auto* drawer = panel->getAccountDrawerPanel())
-            drawer->getAccountTopBar().followInbox(registry);
-    }
+        registry->displayMessages.push_back(message);
+        registry->notify();
+    };
+    backdrop->followInbox(*registry, addMessage);
+    addMessage();
 }
 
 std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& processor, int tab)
@@ -130,15 +164,8 @@ std::unique_ptr<juce::Component> createPreview(ONYRLimiterAudioProcessor& proces
 void fillPreviewDemo(juce::Component& view)
 {
     auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
-    auto* strip = backdrop != nullptr ? backdrop->find<MobilePreviewContent>() : nullptr;
-    if (strip == nullptr || strip->getNowPlaying() == nullptr)
-        return;
-    auto& bar = *strip->getNowPlaying();
-    bar.displayTitle = "Clair de Lune";
-    bar.displayArtist = "Claude Debussy";
-    bar.displayAlbum = "Suite bergamasque";
-    bar.hasMedia = true;
-    bar.repaint();
+    if (auto* strip = backdrop != nullptr ? backdrop->find<MobilePreviewContent>() : nullptr)
+        showDemoTrack(*strip);
 }
 
 std::unique_ptr<juce::Component> createTabBarPanel()

@@ -23,7 +23,8 @@ std::unique_ptr<juce::Component> createTabBarPanel();
 /** "mobile-panel", 390 by 844, and its variants: 0 Home, 1 Library, 2 Search, 3 Sound, 4 the
     account drawer open, 5 the player expanded. The posted mood-preset check stays local. */
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant);
-/** Demo data: a named device and an unread inbox message. */
+/** Demo data: a named device, a track in the preview strip and an unread inbox message (kept
+    through the inbox's refreshes). */
 void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
 /** "mobile-hearing", 360 by 300: the hearing overview. */
 std::unique_ptr<juce::Component> createHearing();

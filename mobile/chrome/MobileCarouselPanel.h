@@ -80,6 +80,7 @@ public:
     /** The pages a swipe may reach, in either order; clamped to the cards there are. */
     void setSwipeRange(int a, int b);
     void setPageIndicatorVisible(bool visible);
+    bool isPageIndicatorVisible() const noexcept { return pageIndicatorVisible; }
     void setSwipeEnabled(bool enabled) noexcept { swipeEnabled = enabled; }
     void setJumpWithoutAnimation(bool jump) noexcept { jumpWithoutAnimation = jump; }
 

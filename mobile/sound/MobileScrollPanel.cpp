@@ -1,6 +1,7 @@
 #include "mobile/sound/MobileScrollPanel.h"
 #include "mobile/sound/MobileSoundPageSlots.h"
 
+#include "account/InboxLauncher.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/chrome/MobileDspTopPanel.h"
@@ -16,6 +17,9 @@
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
 #include "player/PlayerController.h"
+#include "player/home/DspPagePlayerHome.h"
+#include "player/mobile/MobileLibraryLandingPanel.h"
+#include "player/mobile/MobilePlayerContentView.h"
 #include "player/PlaylistManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -97,6 +101,15 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     applyMainPanelSheetStrings();
     parkMainPanel();
     processor = &proc;
+    if (auto* home = getPlayerHomePage())
+    {
+        home->attachProcessor(&tree, &proc);
+        home->onOpenInbox = [weak] {
+            if (auto* host = weak.get(); host != nullptr && host->processor != nullptr)
+                InboxLauncher::open(*host->processor, host, host->inboxPanel, host->migrationDialog, {});
+        };
+        home->syncTessalyCardState();
+    }
 
     filterGraphPanel = std::make_unique<MobileDspFilterGraphPanel>(proc);
     filterGraphPage = std::make_unique<MobileCarouselPage_FilterGraph>();
@@ -242,8 +255,13 @@ MobileScrollPanel::~MobileScrollPanel()
         profilesPage->onSlotShown = nullptr;
     profilesPage = nullptr;
     heroPanel->onProfileSlotTapped = nullptr;
-    if (libraryScreen.setLandingChanged && libraryContentView != nullptr)
-        libraryScreen.setLandingChanged(nullptr);
+    if (auto* home = getPlayerHomePage())
+        home->onOpenInbox = nullptr;
+    inboxPanel.reset();
+    migrationDialog.reset();
+    if (auto* screen = libraryContentView.getComponent())
+        screen->onSubViewChanged = nullptr;
+    onLibraryLandingVisibility = nullptr;
     // The sheet goes before the pages it may still hold, the cards before the pages they show.
     librarySheet.reset();
     sheetHost.reset();
@@ -298,6 +316,36 @@ juce::String MobileScrollPanel::getSoundPageTitle(int page) const
         default: return {};
     }
     return LocaleManager::getInstance().getString(key);
+}
+
+DspPagePlayerHome* MobileScrollPanel::getPlayerHomePage() const
+{
+    return pages != nullptr ? dynamic_cast<DspPagePlayerHome*>(pages->getPage(0)) : nullptr;
+}
+
+DspPageSearch* MobileScrollPanel::getSearchPage() const
+{
+    return pages != nullptr ? dynamic_cast<DspPageSearch*>(pages->getPage(2)) : nullptr;
+}
+
+DspPageHome* MobileScrollPanel::getSoundHomePage() const
+{
+    return pages != nullptr ? dynamic_cast<DspPageHome*>(pages->getPage(3)) : nullptr;
+}
+
+MobileDspTopPanel* MobileScrollPanel::getPromptStrip() const
+{
+    return pages != nullptr ? pages->getPromptStrip() : nullptr;
+}
+
+MobilePlayerContentView* MobileScrollPanel::getPlayerLibraryContentView() const
+{
+    return libraryContentView.getComponent();
+}
+
+juce::Component* MobileScrollPanel::getMainPanel() const
+{
+    return pages != nullptr ? pages->getMainPanel() : nullptr;
 }
 
 juce::Component* MobileScrollPanel::getPageComponent(int page) const
@@ -369,13 +417,13 @@ bool MobileScrollPanel::sheetShows(const juce::Component* component) const
     return component != nullptr && sheetHost != nullptr && sheetHost->isSheetOpen() && sheetHost->getGuest() == component;
 }
 
-bool MobileScrollPanel::sheetShowsAnything() const
+bool MobileScrollPanel::isSheetShowing() const
 {
     return sheetHost != nullptr && sheetHost->getGuest() != nullptr
            && (sheetHost->isSheetOpen() || sheetHost->getProgress() > 0.0f);
 }
 
-void MobileScrollPanel::hideSheetAtOnce()
+void MobileScrollPanel::closeSheetNow()
 {
     if (sheetHost != nullptr)
         sheetHost->hide(false);
@@ -438,8 +486,8 @@ void MobileScrollPanel::openModuleSheet(int index, bool animate)
             origin = carousel->getCard(i);
     if (origin == nullptr)
         return;
-    if (sheetShowsAnything())
-        hideSheetAtOnce();
+    if (isSheetShowing())
+        closeSheetNow();
     sheetOriginCard = origin;
     sheetPageIndex = page;
     origin->setContentComponent(nullptr);
@@ -465,8 +513,8 @@ void MobileScrollPanel::openMainPanelSheet(bool animate)
     auto* panel = pages != nullptr ? pages->getMainPanel() : nullptr;
     if (sheetHost == nullptr || panel == nullptr || sheetShows(panel))
         return;
-    if (sheetShowsAnything())
-        hideSheetAtOnce();
+    if (isSheetShowing())
+        closeSheetNow();
     pages->prepareMainPanelForSheet();
     panel->setVisible(true);
     sheetOriginCard = nullptr;
@@ -501,8 +549,8 @@ void MobileScrollPanel::openLibrarySheet(const juce::String& pageId, bool animat
             librarySheet->setCurrentPage(index, true);
         return;
     }
-    if (sheetShowsAnything())
-        hideSheetAtOnce();
+    if (isSheetShowing())
+        closeSheetNow();
     sheetOriginCard = nullptr;
     sheetPageIndex = 3;
 
@@ -538,18 +586,20 @@ void MobileScrollPanel::closeGuestSheet(juce::Component* component, bool animate
         sheetHost->hide(animate);
 }
 
-void MobileScrollPanel::openOwnerGuest(juce::Component* guest, bool tall, bool animate, std::function<void()> onClosed)
+void MobileScrollPanel::openOwnerGuest(juce::Component* guest, bool tall, bool animate, std::function<void()> onClosed,
+                                       std::function<bool(const juce::MouseEvent&)> canDrag)
 {
     if (sheetHost == nullptr || guest == nullptr || sheetShows(guest))
         return;
-    if (sheetShowsAnything())
-        hideSheetAtOnce();
+    if (isSheetShowing())
+        closeSheetNow();
     ownerGuest = guest;
     onOwnerGuestClosed = std::move(onClosed);
     ownerGuestUsesTallFrame = tall;
     sheetOriginCard = nullptr;
+    sheetPageIndex = 3;
     sheetHost->onShown = nullptr;
-    sheetHost->canStartDismissDrag = nullptr;
+    sheetHost->canStartDismissDrag = std::move(canDrag);
     sheetHost->setBounds(tall ? tallFrame() : normalFrame());
     sheetHost->open(guest, animate, nullptr);
     sheetHost->toFront(false);
@@ -591,7 +641,7 @@ void MobileScrollPanel::setPlayerExpanded(bool expanded)
         carousel->setPageIndicatorVisible(!expanded);
     }
     if (expanded && sheetHost != nullptr && (sheetHost->isSheetOpen() || sheetHost->getProgress() > 0.0f))
-        hideSheetAtOnce();
+        closeSheetNow();
     resized();
 }
 
@@ -601,34 +651,70 @@ void MobileScrollPanel::setSwipePageRange(int first, int last)
         carousel->setSwipeRange(first, last);
 }
 
-void MobileScrollPanel::setPlayerLibraryContentView(juce::Component* view, MobileLibraryScreenHooks hooks)
+void MobileScrollPanel::setPlayerLibraryContentView(MobilePlayerContentView* view)
 {
-    if (libraryContentView != nullptr && libraryScreen.setLandingChanged)
-        libraryScreen.setLandingChanged(nullptr);
+    if (auto* previous = libraryContentView.getComponent(); previous != nullptr && previous != view)
+        previous->onSubViewChanged = nullptr;
     libraryContentView = view;
-    libraryScreen = std::move(hooks);
     if (carousel != nullptr && carousel->getNumCards() >= 2)
         carousel->getCard(1)->setContentComponent(view);
-    if (view != nullptr && libraryScreen.setLandingChanged)
-        libraryScreen.setLandingChanged([weak = juce::WeakReference<MobileScrollPanel>(this)](bool onLanding) {
-            if (auto* host = weak.get(); host != nullptr && host->onLibraryLandingVisibility)
-                host->onLibraryLandingVisibility(onLanding);
-        });
-    if (onLibraryLandingVisibility && view != nullptr && libraryScreen.isOnLanding)
-        onLibraryLandingVisibility(libraryScreen.isOnLanding());
+    if (view == nullptr)
+        return;
+    view->onSubViewChanged = [weak = juce::WeakReference<MobileScrollPanel>(this)](MobilePlayerContentView::SubView) {
+        if (auto* host = weak.get())
+            host->tellLibraryLanding();
+    };
+    tellLibraryLanding();
 }
 
 void MobileScrollPanel::setPlayerLibraryLandingVisibilityCallback(std::function<void(bool)> callback)
 {
     onLibraryLandingVisibility = std::move(callback);
-    if (onLibraryLandingVisibility && libraryContentView != nullptr && libraryScreen.isOnLanding)
-        onLibraryLandingVisibility(libraryScreen.isOnLanding());
+    tellLibraryLanding();
 }
 
-void MobileScrollPanel::showLibraryScreen(const std::function<void()> MobileLibraryScreenHooks::*call)
+void MobileScrollPanel::tellLibraryLanding()
 {
-    if (libraryContentView != nullptr && libraryScreen.*call)
-        (libraryScreen.*call)();
+    if (auto* screen = libraryContentView.getComponent(); screen != nullptr && onLibraryLandingVisibility)
+        onLibraryLandingVisibility(screen->getCurrentSubView() == MobilePlayerContentView::SubView::Landing);
+}
+
+void MobileScrollPanel::setPlayerHomeNavigationCallbacks(
+    std::function<void()> hearingPersonalization, std::function<void()> crossfeed, std::function<void()> headphoneCorrection,
+    std::function<void()> hearingTest, std::function<void()> responseGraph, std::function<void()> learn,
+    std::function<void()> account, std::function<void(int mode)> assistant, std::function<void()> adaptiveDrive,
+    std::function<void()> audioSettings)
+{
+    auto* home = getPlayerHomePage();
+    if (home == nullptr)
+        return;
+    home->onOpenHearingPersonalization = std::move(hearingPersonalization);
+    home->onOpenCrossfeed = std::move(crossfeed);
+    home->onOpenHeadphoneCorrection = std::move(headphoneCorrection);
+    home->onOpenHearingTest = std::move(hearingTest);
+    home->onOpenResponseGraph = std::move(responseGraph);
+    home->onOpenLearn = std::move(learn);
+    home->onOpenAccount = std::move(account);
+    home->onOpenAssistant = std::move(assistant);
+    home->onOpenAdaptiveDrive = std::move(adaptiveDrive);
+    home->onOpenAudioSettings = std::move(audioSettings);
+}
+
+void MobileScrollPanel::showLibraryScreen(LibraryScreen which)
+{
+    auto* screen = libraryContentView.getComponent();
+    if (screen == nullptr)
+        return;
+    switch (which)
+    {
+        case LibraryScreen::playlistDetail: screen->showPlaylistDetail(); break;
+        case LibraryScreen::landing: screen->showLanding(); break;
+        case LibraryScreen::folders: screen->showLibraryMode(MobileLibraryView::DisplayMode::Folders); break;
+        case LibraryScreen::queue:
+            if (auto& openQueue = screen->getLandingPanel().onQueue)
+                openQueue();
+            break;
+    }
 }
 
 void MobileScrollPanel::handleListeningAction(int action, const juce::File& file)
@@ -643,9 +729,7 @@ void MobileScrollPanel::handleListeningAction(int action, const juce::File& file
         return;
     if (onLibraryTabRequested)
         onLibraryTabRequested();
-    showLibraryScreen(action == 2   ? &MobileLibraryScreenHooks::showPlaylistDetail
-                      : action == 3 ? &MobileLibraryScreenHooks::showQueue
-                                    : &MobileLibraryScreenHooks::showLanding);
+    showLibraryScreen(action == 2 ? LibraryScreen::playlistDetail : action == 3 ? LibraryScreen::queue : LibraryScreen::landing);
 }
 
 void MobileScrollPanel::handleSearchHit(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex)
@@ -693,13 +777,13 @@ void MobileScrollPanel::handleSearchHit(int action, const juce::File& file, cons
                 if (playable(item.file))
                     tracks.emplace_back(item.file, item.title, item.artist);
             player.setLoadedPlaylistSession(id, name, playlistFile, tracks, tracks.empty() ? -1 : 0);
-            showLibraryScreen(&MobileLibraryScreenHooks::showPlaylistDetail);
+            showLibraryScreen(LibraryScreen::playlistDetail);
             carousel->goToPage(1, false);
             return;
         }
-        case 3: showLibraryScreen(&MobileLibraryScreenHooks::showPlaylistDetail); break;
-        case 4: showLibraryScreen(&MobileLibraryScreenHooks::showFolders); break;
-        case 5: showLibraryScreen(&MobileLibraryScreenHooks::showQueue); break;
+        case 3: showLibraryScreen(LibraryScreen::playlistDetail); break;
+        case 4: showLibraryScreen(LibraryScreen::folders); break;
+        case 5: showLibraryScreen(LibraryScreen::queue); break;
         default: return;
     }
     carousel->goToPage(1, false);
@@ -743,7 +827,7 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
             },
             [weak, sheetUp](const juce::var& value) {
                 if (auto* host = weak.get(); host != nullptr && !(bool)value && sheetUp(*host))
-                    host->hideSheetAtOnce();
+                    host->closeSheetNow();
             });
         Reg::registerState(
             registry, Ids::State::essentialsSheetOpen,
@@ -761,7 +845,7 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
                     host->openMainPanelSheet(false);
                 }
                 else if (host->sheetShows(host->pages->getMainPanel()))
-                    host->hideSheetAtOnce();
+                    host->closeSheetNow();
             });
     }
     if (librarySheet == nullptr)
@@ -794,7 +878,7 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
             if (id.isNotEmpty())
                 host->openLibrarySheet(id, false);
             else if (host->sheetShows(host->librarySheet.get()))
-                host->hideSheetAtOnce();
+                host->closeSheetNow();
         });
     if (profilesPage == nullptr)
         return;

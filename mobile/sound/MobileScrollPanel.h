@@ -21,13 +21,20 @@
 #include <memory>
 
 class AudioPlayerProcessor;
+class DspPageHome;
+class DspPagePlayerHome;
+class DspPageSearch;
+class InboxPanel;
 class LibraryPanel;
+class MigrationDialog;
 class MobileCarouselCard;
 class MobileCarouselPanel;
 class MobileDspFilterGraphPanel;
 class MobileCarouselPage_FilterGraph;
 class MobileDspSheetHost;
+class MobileDspTopPanel;
 class MobileHeroPanel;
+class MobilePlayerContentView;
 class MobilePresetListView;
 class MobileProfilesPage;
 class ONYRLimiterAudioProcessor;
@@ -49,6 +56,8 @@ public:
         0 lets the sheet use its viewport's height. */
     virtual int moduleContentHeight(int module, int width) { return module * 0 + width * 0; }
     virtual int mainPanelContentHeight(int width) { return width * 0; }
+    /** The assistant prompt strip above the Sound home page; null when absent. */
+    virtual MobileDspTopPanel* getPromptStrip() { return nullptr; }
 
     /** Takes the essentials panel out of the Sound home page and gives it its sheet-row layout. */
     virtual void prepareMainPanelForSheet() {}
@@ -78,18 +87,6 @@ public:
                                                       ONYRLimiterAudioProcessor& processor);
 };
 
-/** What the host asks of the library screen shown on page 1 (the player's content view). */
-struct MobileLibraryScreenHooks
-{
-    std::function<void()> showPlaylistDetail;
-    std::function<void()> showQueue;
-    std::function<void()> showLanding;
-    std::function<void()> showFolders;
-    std::function<bool()> isOnLanding;
-    /** Installs (or, with an empty function, clears) the screen's sub-view-changed report. */
-    std::function<void(std::function<void(bool onLanding)>)> setLandingChanged;
-};
-
 class MobileScrollPanel : public juce::Component, public LocaleListener
 {
 public:
@@ -107,16 +104,33 @@ public:
     void openLibrarySheet(const juce::String& pageId, bool animate);
     void closeGuestSheet(juce::Component* component, bool animate);
     void showProfilePopupForSlot(int slot);
-    /** Shows a component of the owner in the sheet; `onClosed` is told once when it leaves. */
-    void openOwnerGuest(juce::Component* guest, bool tall, bool animate, std::function<void()> onClosed);
+    /** Shows a component of the owner in the sheet like a page (sheet page 3); `onClosed` is told
+        once when it leaves; `canDrag`, when set, answers whether a press may start a dismiss drag. */
+    void openOwnerGuest(juce::Component* guest, bool tall, bool animate, std::function<void()> onClosed,
+                        std::function<bool(const juce::MouseEvent&)> canDrag = {});
+    /** Closes the sheet at once (no slide), whatever it holds. */
+    void closeSheetNow();
+    /** Open, or still sliding in or out. */
+    bool isSheetShowing() const;
     void setSheetFrames(juce::Component* reference, juce::Rectangle<int> normal, juce::Rectangle<int> tall);
 
     // ---- Owner's hooks ----------------------------------------------------------------------------------------
     void setPlayerExpanded(bool expanded);
     juce::String getSoundPageTitle(int page) const;
     void setSwipePageRange(int first, int last);
-    void setPlayerLibraryContentView(juce::Component* view, MobileLibraryScreenHooks hooks);
+    /** The library screen shown on page 1 (null takes it away); its sub-view changes reach the
+        landing-visibility callback. */
+    void setPlayerLibraryContentView(MobilePlayerContentView* view);
     void setPlayerLibraryLandingVisibilityCallback(std::function<void(bool)> callback);
+    /** The player home page's ten navigation callbacks, moved in this order into its
+        hearing-personalisation, crossfeed, headphone-correction, hearing-test, response-graph,
+        learn, account, assistant (with its mode), adaptive-drive and audio-settings callbacks;
+        nothing without the page. */
+    void setPlayerHomeNavigationCallbacks(std::function<void()> hearingPersonalization, std::function<void()> crossfeed,
+                                          std::function<void()> headphoneCorrection, std::function<void()> hearingTest,
+                                          std::function<void()> responseGraph, std::function<void()> learn,
+                                          std::function<void()> account, std::function<void(int mode)> assistant,
+                                          std::function<void()> adaptiveDrive, std::function<void()> audioSettings);
 
     void registerDemoTargets(TargetRegistry& registry);
 
@@ -129,6 +143,14 @@ public:
     MobileHeroPanel& getHeroPanel() noexcept { return *heroPanel; }
     MobileSoundPageSet& getPageSet() noexcept { return *pages; }
     MobileDspFilterGraphPanel* getFilterGraphPanel() const noexcept { return filterGraphPanel.get(); }
+    /** The pages of the set by their kind; null when the set has none of that kind. */
+    DspPagePlayerHome* getPlayerHomePage() const;
+    DspPageSearch* getSearchPage() const;
+    DspPageHome* getSoundHomePage() const;
+    MobileDspTopPanel* getPromptStrip() const;
+    /** The essentials panel lent to the sheet; null when absent. */
+    juce::Component* getMainPanel() const;
+    MobilePlayerContentView* getPlayerLibraryContentView() const;
     int getSheetPageIndex() const noexcept { return sheetPageIndex; }
     bool isPlayerExpanded() const noexcept { return playerExpanded; }
     AudioPlayerProcessor* getClaimedPlayerProcessor() const noexcept { return claimedPlayerProcessor; }
@@ -147,12 +169,12 @@ private:
     void pageChanged(int page);
     void guestRemoved(juce::Component* component);
     void relayoutSheet();
-    void hideSheetAtOnce();
     bool sheetShows(const juce::Component* component) const;
-    bool sheetShowsAnything() const;
     void handleListeningAction(int action, const juce::File& file);
     void handleSearchHit(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex);
-    void showLibraryScreen(const std::function<void()> MobileLibraryScreenHooks::*call);
+    void tellLibraryLanding();
+    enum class LibraryScreen { playlistDetail, queue, landing, folders };
+    void showLibraryScreen(LibraryScreen which);
     juce::Rectangle<int> normalFrame() const;
     juce::Rectangle<int> tallFrame() const;
 
@@ -164,8 +186,7 @@ private:
     std::unique_ptr<MobileDspFilterGraphPanel> filterGraphPanel;
     std::unique_ptr<MobileCarouselPage_FilterGraph> filterGraphPage;
     AudioPlayerProcessor* claimedPlayerProcessor = nullptr;
-    juce::Component::SafePointer<juce::Component> libraryContentView;
-    MobileLibraryScreenHooks libraryScreen;
+    juce::Component::SafePointer<MobilePlayerContentView> libraryContentView;
     std::function<void(bool)> onLibraryLandingVisibility;
     std::unique_ptr<MobileDspSheetHost> sheetHost;
     juce::Component::SafePointer<juce::Component> sheetFrameReference;
@@ -179,6 +200,8 @@ private:
     std::unique_ptr<LibraryPanel> librarySheet;
     MobilePresetListView* presetListView = nullptr;
     MobileProfilesPage* profilesPage = nullptr;
+    std::unique_ptr<InboxPanel> inboxPanel;          // the inbox opened from the player home page
+    std::unique_ptr<MigrationDialog> migrationDialog; // and its migration dialog
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileScrollPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileScrollPanel)

@@ -16,6 +16,7 @@ public:
 
     juce::Component* getPage(int page) override;
     juce::Component* getMainPanel() override { return mainPanel.get(); }
+    MobileDspTopPanel* getPromptStrip() override { return promptStrip.get(); }
     /** Takes the essentials panel out of the Sound home page. */
     void prepareMainPanelForSheet() override;
     void setPlayerExpanded(bool expanded) override;

@@ -138,6 +138,10 @@ public:
     const juce::String& getProfileName(int slot) const noexcept { return slot == 0 ? profile1Name : profile2Name; }
     bool isAudioDeviceSummarySet() const noexcept { return audioDeviceSummarySet; }
     const juce::String& getAudioDeviceTitle() const noexcept { return audioDeviceTitle; }
+    const juce::String& getAudioDeviceDetails() const noexcept { return audioDeviceDetails; }
+    const juce::String& getAudioDeviceAction() const noexcept { return audioDeviceAction; }
+    const juce::String& getActiveDeviceName() const noexcept { return activeDeviceName; }
+    bool isActiveDeviceLocal() const noexcept { return activeDeviceIsLocal; }
     bool isResponsePreviewShown() const noexcept { return responsePreviewShown; }
     bool hasShownTessalyError() const noexcept { return tessalyErrorShown; }
 

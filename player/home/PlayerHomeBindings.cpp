@@ -1,5 +1,7 @@
 #include "player/home/PlayerHomeBindings.h"
 
+#include "processor/ONYRLimiterAudioProcessor.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -168,6 +170,19 @@ void PlayerHomeBindings::setPostDSPEQProcessor(PostDSPEQProcessor* processor)
     postDSPEQProcessor = processor;
     if (hooks.postDSPEQProcessorAttached)
         hooks.postDSPEQProcessorAttached();
+}
+
+void PlayerHomeBindings::attachProcessor(juce::AudioProcessorValueTreeState* mainTree, ONYRLimiterAudioProcessor* processor)
+{
+    setLimiterVTS(mainTree);
+    if (processor == nullptr)
+        return;
+    setAdaptiveProcessor(processor);
+    setConvolutionVTS(processor->getConvolutionTree());
+    setConvolutionProcessor(processor->getConvolutionProcessor());
+    setCrossfeedVTS(processor->getCrossfeedTree());
+    setPostDSPEQVTS(processor->getPostDSPTree());
+    setPostDSPEQProcessor(processor->getPostDSPEQProcessor());
 }
 
 void PlayerHomeBindings::raise(unsigned k) noexcept

@@ -68,6 +68,9 @@ public:
     void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree);
     void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree);
     void setPostDSPEQProcessor(PostDSPEQProcessor* processor);
+    /** All seven at once: the main tree, then the processor and its trees and processors (only the
+        main tree without a processor). */
+    void attachProcessor(juce::AudioProcessorValueTreeState* mainTree, ONYRLimiterAudioProcessor* processor);
 
     /** The listened identifiers of each tree for a page kind. */
     static const juce::StringArray& limiterParams();
@@ -119,7 +122,7 @@ private:
     const juce::Identifier profile0Name{"htProfile0Name"}, profile1Name{"htProfile1Name"};
 };
 
-/** The seven attach operations of a home page, forwarded to the page's bindings (any thread; see
+/** The seven attach operations of a home page (and all of them at once), forwarded to the page's bindings (any thread; see
     PlayerHomeBindings). Page names this class a friend and holds its bindings as `bindings`. */
 template <typename Page>
 class PlayerHomeAttachOperations
@@ -132,6 +135,10 @@ public:
     void setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree) { target().setCrossfeedVTS(tree); }
     void setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree) { target().setPostDSPEQVTS(tree); }
     void setPostDSPEQProcessor(PostDSPEQProcessor* processor) { target().setPostDSPEQProcessor(processor); }
+    void attachProcessor(juce::AudioProcessorValueTreeState* mainTree, ONYRLimiterAudioProcessor* processor)
+    {
+        target().attachProcessor(mainTree, processor);
+    }
 
 protected:
     ~PlayerHomeAttachOperations() = default;

@@ -164,16 +164,7 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
     navigation = std::make_unique<NavigationComponent>();
     homeComponent = std::make_unique<AudioHomeComponent>();
     searchComponent = std::make_unique<AudioSearchComponent>();
-    homeComponent->setLimiterVTS(state);
-    if (processor != nullptr)
-    {
-        homeComponent->setAdaptiveProcessor(processor);
-        homeComponent->setConvolutionVTS(processor->getConvolutionTree());
-        homeComponent->setConvolutionProcessor(processor->getConvolutionProcessor());
-        homeComponent->setCrossfeedVTS(processor->getCrossfeedTree());
-        homeComponent->setPostDSPEQVTS(processor->getPostDSPTree());
-        homeComponent->setPostDSPEQProcessor(processor->getPostDSPEQProcessor());
-    }
+    homeComponent->attachProcessor(state, processor);
     playlistBrowser = std::make_unique<PlaylistBrowserComponent>();
     librarySearch = std::make_unique<LibrarySearchComponent>();
     libraryComponent = std::make_unique<AudioLibraryComponent>();

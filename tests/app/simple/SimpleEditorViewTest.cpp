@@ -10,11 +10,9 @@
 #include "common/OutputVolumeHook.h"
 #include "common/PathConstants.h"
 #include "mobile/MobilePanel.h"
-#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
-#include "mobile/sound/MobileScrollPanel.h"
 #include "player/standalone/StandaloneOutputVolume.h"
 #include "player/standalone/SystemVolumeControl.h"
 #include "presets/MobileStateXml.h"
@@ -185,56 +183,9 @@ TEST_F(SimpleViewTest, AKnobMovedOnAnotherThreadIsCheckedOnTheMessageThread)
     EXPECT_FALSE(correction().takeRedesignRequest());
 }
 
-namespace
-{
-/** The real Sound page host (with the phone layout's pages) behind a carousel host that does
-    nothing else, so that the view reaches the module pages it relabels. */
-struct SoundPagesOnlyHost : MobileScrollHost
-{
-    SoundPagesOnlyHost(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
-        : panel(tree, processor)
-    {
-    }
-    juce::Component& getComponent() override { return panel; }
-    int getCurrentPage() const override { return 0; }
-    void goToPage(int, bool) override {}
-    void setPageDotsShown(bool) override {}
-    void setSwipePageRange(int, int) override {}
-    juce::String getSoundPageTitle(int) const override { return {}; }
-    void openModuleSheet(int, bool) override {}
-    void openMainPanelSheet(bool) override {}
-    void openLibrarySheet(const juce::String&, bool) override {}
-    void showProfilePopupForSlot(int) override {}
-    bool isSheetOpen() const override { return false; }
-    int getSheetPage() const override { return 3; }
-    juce::Component* getSheetGuest() const override { return nullptr; }
-    void closeSheetNow() override {}
-    void closeGuestSheet(juce::Component&, bool) override {}
-    void openGuestSheet(juce::Component&, std::function<void()>, std::function<bool(const juce::MouseEvent&)>) override {}
-    void setSheetFrames(juce::Component&, juce::Rectangle<int>, juce::Rectangle<int>) override {}
-    void setPlayerExpanded(bool) override {}
-    void setPlayerLibraryContentView(MobilePlayerContentView*) override {}
-    void setActiveDeviceName(const juce::String&, bool) override {}
-    void setAudioDeviceSummary(const juce::String&, const juce::String&, const juce::String&) override {}
-    void setSearchQuery(const juce::String&) override {}
-    void registerDemoTargets(TargetRegistry&) override {}
-    MobileScrollPanel panel;
-};
-
-/** The next phone layout built gets the real Sound pages. */
-void giveTheNextLayoutSoundPages()
-{
-    MobileScrollHost::factory() = [](juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor) {
-        return std::make_unique<SoundPagesOnlyHost>(tree, processor);
-    };
-}
-} // namespace
-
 TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAnotherThread)
 {
-    giveTheNextLayoutSoundPages();
     auto& v = build();
-    MobileScrollHost::factory() = {};
     auto* essentials = v.getEssentialsPage();
     auto* expand = v.getExpandPage();
     ASSERT_TRUE(essentials != nullptr && expand != nullptr);
@@ -252,9 +203,7 @@ TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAno
 
 TEST_F(SimpleViewTest, TheEssentialsPagesMoodButtonsAndTooltipsReachTheView)
 {
-    giveTheNextLayoutSoundPages();
     auto& v = build();
-    MobileScrollHost::factory() = {};
     auto* essentials = v.getEssentialsPage();
     ASSERT_NE(essentials, nullptr);
     auto& state = proc().getMainTree().state;

@@ -1,4 +1,4 @@
-// The phone-style root panel on a carousel host of the test's own: its start, the active device,
+// The phone-style root panel with the product's Sound page host and pages: its start, the active device,
 // the player expansion with a remembered module sheet, tab values outside the four, the drawer's
 // shift of the stage, the listening-setup summary from the window's device, the audio-devices
 // sheet and the drawer over it, the assistant sheet's drag filter, requests by panel id and mood
@@ -7,11 +7,22 @@
 #include "mobile/MobilePanel.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
-#include "mobile/MobileScrollHost.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
+#include "mobile/chrome/MobileCarouselPanel.h"
+#include "mobile/chrome/MobileDspTopPanel.h"
+#include "mobile/chrome/MobileHeroPanel.h"
 #include "mobile/chrome/MobileStagePanel.h"
+#include "mobile/library/LibraryPanel.h"
+#include "mobile/pages/MobileDspMainPanel.h"
+#include "mobile/sound/DspPageHome.h"
+#include "mobile/sound/DspPageSearch.h"
+#include "mobile/sound/MobileDspSheetHost.h"
+#include "mobile/sound/MobileProfilesPage.h"
+#include "mobile/sound/MobileScrollPanel.h"
+#include "player/PlayerController.h"
+#include "player/home/DspPagePlayerHome.h"
 #include "mobile/devices/MobileDevicesContentView.h"
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
@@ -25,11 +36,17 @@
 #include "mobile/chrome/MobileClock.h"
 #include "mobile/chrome/MobileHearingContentView.h"
 #include "mobile/sync/SyncPanel.h"
+#include "mobile/sound/MobileDspFilterGraphPanel.h"
+#include "onboarding/CompactAudioSettingsPanel.h"
+#include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobileLibraryView.h"
+#include "player/mobile/MobilePlaylistDetailView.h"
+#include "player/mobile/MobileQueueView.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/theme/ColorPanel.h"
 #include "common/MobileDemoTargetIds.h"
+#include "common/OutputVolumeHook.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -41,102 +58,6 @@ using namespace tessaly::test;
 
 namespace
 {
-/** A carousel host that records what the panel asks of it. */
-struct RecordingScrollHost : MobileScrollHost
-{
-    juce::Component& getComponent() override { return component; }
-    int getCurrentPage() const override { return page; }
-    void goToPage(int p, bool) override
-    {
-        page = juce::jlimit(std::min(range.first, range.second) < 0 ? 0 : std::min(range.first, range.second),
-                            std::max(range.first, range.second) < 0 ? 3 : std::max(range.first, range.second), p);
-        if (onPageChanged)
-            onPageChanged(p);
-    }
-    void setPageDotsShown(bool shown) override { dots = shown; }
-    void setSwipePageRange(int first, int last) override { range = { first, last }; }
-    juce::String getSoundPageTitle(int p) const override { return "Page " + juce::String(p); }
-    void openModuleSheet(int module, bool animate) override
-    {
-        opened.push_back({ module, animate });
-        if (module >= 1 && module <= 5)
-        {
-            sheetOpen = true;
-            sheetPage = module + 3;
-        }
-    }
-    void openMainPanelSheet(bool) override
-    {
-        sheetOpen = true;
-        sheetPage = 3;
-    }
-    void openLibrarySheet(const juce::String& which, bool) override { librarySheets.add(which); }
-    void showProfilePopupForSlot(int slot) override { profileSlots.push_back(slot); }
-    bool isSheetOpen() const override { return sheetOpen; }
-    int getSheetPage() const override { return sheetPage; }
-    juce::Component* getSheetGuest() const override { return guest; }
-    void closeSheetNow() override
-    {
-        sheetOpen = false;
-        guest = nullptr;
-        if (auto closed = std::exchange(guestClosed, {}))
-            closed();
-    }
-    void closeGuestSheet(juce::Component& g, bool) override
-    {
-        if (sheetOpen && guest == &g)
-            closeSheetNow();
-    }
-    void openGuestSheet(juce::Component& g, std::function<void()> closed, std::function<bool(const juce::MouseEvent&)> filter) override
-    {
-        sheetOpen = true;
-        sheetPage = 3;
-        guest = &g;
-        guestClosed = std::move(closed);
-        dragFilter = std::move(filter);
-        ++guestOpens;
-    }
-    void setSheetFrames(juce::Component&, juce::Rectangle<int>, juce::Rectangle<int> f) override { frame = f; }
-    void setPlayerExpanded(bool expanded) override
-    {
-        playerExpanded = expanded;
-        if (expanded)
-            sheetOpen = false;
-    }
-    void setPlayerLibraryContentView(MobilePlayerContentView*) override {}
-    void setActiveDeviceName(const juce::String& name, bool local) override
-    {
-        deviceName = name;
-        deviceLocal = local;
-    }
-    void setAudioDeviceSummary(const juce::String& d, const juce::String& detail, const juce::String& status) override
-    {
-        summary = { d, detail, status };
-    }
-    void setSearchQuery(const juce::String& q) override { query = q; }
-    void registerDemoTargets(TargetRegistry&) override {}
-
-    juce::Component component;
-    int page = 0;
-    bool dots = false;
-    std::pair<int, int> range { -1, -1 };
-    std::vector<std::pair<int, bool>> opened;
-    juce::StringArray librarySheets;
-    std::vector<int> profileSlots;
-    bool sheetOpen = false;
-    int sheetPage = 3;
-    juce::Component* guest = nullptr;
-    std::function<void()> guestClosed;
-    std::function<bool(const juce::MouseEvent&)> dragFilter;
-    int guestOpens = 0;
-    juce::Rectangle<int> frame;
-    bool playerExpanded = false;
-    juce::String deviceName;
-    bool deviceLocal = true;
-    juce::StringArray summary;
-    juce::String query;
-};
-
 /** The test's standalone window: the silent device type at 48 kHz and 512 samples. */
 struct SilentWindowLink : StandaloneWindowLink
 {
@@ -164,28 +85,27 @@ struct SilentWindowLink : StandaloneWindowLink
 
 struct MobilePanelTest : ShellRig
 {
-    MobilePanelTest()
-    {
-        MobileScrollHost::factory() = [this](juce::AudioProcessorValueTreeState&, ONYRLimiterAudioProcessor&) {
-            auto made = std::make_unique<RecordingScrollHost>();
-            host = made.get();
-            return made;
-        };
-    }
-    ~MobilePanelTest() override
-    {
-        panel.reset();
-        MobileScrollHost::factory() = {};
-    }
+    ~MobilePanelTest() override { panel.reset(); }
     MobilePanel& build()
     {
+        panel.reset();
         panel = std::make_unique<MobilePanel>(mainTree(), processor);
         panel->setBounds(0, 0, 390, 844);
+        host = panel->getScrollPanel();
         return *panel;
     }
     bool expandedProperty() { return (bool) mainTree().state.getProperty("player_expanded", false); }
+    int carouselPage() const { return host->getCarousel().getCurrentPage(); }
+    bool sheetOpen() const { return host->getSheetHost().isSheetOpen(); }
+    int sheetPage() const { return host->getSheetPageIndex(); }
+    juce::Component* sheetGuest() const { return host->getSheetHost().getGuest(); }
+    /** The Library sheet's page while it is the sheet's guest, else empty. */
+    juce::String librarySheetPage() const
+    {
+        return sheetOpen() && sheetGuest() == &host->getLibrarySheet() ? host->getLibrarySheet().getCurrentPageId() : juce::String();
+    }
 
-    RecordingScrollHost* host = nullptr;
+    MobileScrollPanel* host = nullptr;
     std::unique_ptr<MobilePanel> panel;
 };
 } // namespace
@@ -210,11 +130,17 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
         auto& p = build();
         EXPECT_EQ(p.getTopBar()->getActiveDeviceName(), c.shown) << c.name;
         EXPECT_EQ(p.getTopBar()->isActiveDeviceLocal(), c.local) << c.name;
-        EXPECT_EQ(host->deviceName, c.shown);
-        EXPECT_EQ(host->deviceLocal, c.local);
+        ASSERT_NE(host->getPlayerHomePage(), nullptr) << "the product's player home page";
+        const auto& bindings = host->getPlayerHomePage()->getBindings();
+        EXPECT_EQ(bindings.limiterVTS, &mainTree()) << "attached to the processor's trees";
+        EXPECT_EQ(bindings.convolutionVTS, processor.getConvolutionTree());
+        EXPECT_EQ(bindings.postDSPEQProcessor, processor.getPostDSPEQProcessor());
+        EXPECT_EQ(host->getPlayerHomePage()->getActiveDeviceName(), c.shown);
+        EXPECT_EQ(host->getPlayerHomePage()->isActiveDeviceLocal(), c.local);
+        EXPECT_GT(host->getHeroPanel().getDeviceChanges(), 0) << "the hero shows the device too";
         EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Home);
-        EXPECT_EQ(host->page, 0);
-        EXPECT_EQ(host->range, std::make_pair(0, 0));
+        EXPECT_EQ(carouselPage(), 0);
+        EXPECT_EQ(host->getCarousel().effectiveRange(), juce::Range<int>(0, 0));
         EXPECT_TRUE(p.getPreviewContent()->isCompactPreview());
         EXPECT_FALSE(p.getPreviewContent()->showsOwnTabBar());
     }
@@ -226,6 +152,39 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
     build();
     panel.reset(); // destroyed before its posted jobs run: they do nothing
     pumpFor(20);
+}
+
+TEST_F(MobilePanelTest, EachTabShowsItsCarouselPageAndTheSheetsPageTitlesTheTopBar)
+{
+    auto& p = build();
+    const struct
+    {
+        MobileTabBarComponent::Tab tab;
+        bool dots;
+        std::function<bool(juce::Component*)> isPage;
+    } tabs[] = {
+        { MobileTabBarComponent::Home, false, [](juce::Component* c) { return dynamic_cast<DspPagePlayerHome*>(c) != nullptr; } },
+        { MobileTabBarComponent::Library, false, [&p](juce::Component* c) { return c == p.getPlayerContentView(); } },
+        { MobileTabBarComponent::Search, false, [](juce::Component* c) { return dynamic_cast<DspPageSearch*>(c) != nullptr; } },
+        { MobileTabBarComponent::Sound, true, [](juce::Component* c) { return dynamic_cast<DspPageHome*>(c) != nullptr; } },
+    };
+    for (const auto& t : tabs)
+    {
+        p.getTabBarPanel()->getTabBar().setSelectedTab(t.tab);
+        EXPECT_EQ(carouselPage(), (int) t.tab);
+        EXPECT_EQ(host->getCarousel().effectiveRange(), juce::Range<int>((int) t.tab, (int) t.tab));
+        EXPECT_EQ(host->getCarousel().isPageIndicatorVisible(), t.dots) << (int) t.tab;
+        EXPECT_TRUE(host->isVisible()) << (int) t.tab;
+        EXPECT_TRUE(t.isPage(host->getPageComponent((int) t.tab))) << "the product's page for tab " << (int) t.tab;
+    }
+
+    auto& strip = *p.getTopBar()->getSoundStrip();
+    EXPECT_EQ(strip.getCardTitle(), "Personalized sound");
+    host->openModuleSheet(1, false);
+    EXPECT_EQ(strip.getCardTitle(), "Advanced hearing") << "the sheet's page titles the bar";
+    host->closeSheetNow();
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_EQ(strip.getCardTitle(), "Personalized sound") << "back to the page under the sheet";
 }
 
 TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhileExpanded)
@@ -245,13 +204,13 @@ TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhile
     for (const auto& c : cases)
     {
         p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Sound);
-        host->opened.clear();
-        host->openModuleSheet(2, true); // the module on carousel page 5
-        ASSERT_EQ(host->getSheetPage(), 5);
-        host->opened.clear();
+        host->openModuleSheet(2, false); // the module on carousel page 5
+        ASSERT_TRUE(sheetOpen());
+        ASSERT_EQ(sheetPage(), 5);
         p.setPlayerExpanded(true);
         EXPECT_EQ(p.getPendingModuleSheet(), 2) << c.what;
-        EXPECT_FALSE(host->getComponent().isVisible());
+        EXPECT_FALSE(host->isVisible());
+        EXPECT_FALSE(sheetOpen()) << "expanding closes the sheet at once";
         EXPECT_TRUE(p.getStage()->isPlayerExpanded());
         p.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(c.collapseOnTab));
         if (c.collapseOnTab == MobileTabBarComponent::Sound)
@@ -260,8 +219,12 @@ TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhile
         }
         p.setPlayerExpanded(false);
         EXPECT_EQ(p.getPendingModuleSheet(), 0) << c.what;
-        EXPECT_EQ((host->opened == std::vector<std::pair<int, bool>> { { 2, false } }), c.reopens) << c.what;
-        EXPECT_TRUE(host->getComponent().isVisible());
+        EXPECT_EQ(sheetOpen(), c.reopens) << c.what;
+        if (c.reopens)
+        {
+            EXPECT_EQ(sheetPage(), 5);
+        }
+        EXPECT_TRUE(host->isVisible());
     }
 }
 
@@ -274,7 +237,7 @@ TEST_F(MobilePanelTest, TabsOutsideTheFourHideThePreviewAndTheHostAndTheDrawerSh
         ASSERT_TRUE(p.getPreviewContent()->isVisible());
         p.switchToTab(tab);
         EXPECT_FALSE(p.getPreviewContent()->isVisible()) << tab;
-        EXPECT_FALSE(host->getComponent().isVisible()) << tab;
+        EXPECT_FALSE(host->isVisible()) << tab;
         EXPECT_FALSE(p.getDevicesView()->isVisible()) << tab;
     }
     p.switchToTab(0);
@@ -287,24 +250,25 @@ TEST_F(MobilePanelTest, TabsOutsideTheFourHideThePreviewAndTheHostAndTheDrawerSh
 TEST_F(MobilePanelTest, ListeningSetupSummaryFromTheWindowsDevice)
 {
     auto& p = build();
+    auto& home = *host->getPlayerHomePage();
     p.refreshPlayerHomeReadinessSummaries();
-    EXPECT_EQ(host->summary, juce::StringArray({ "", "", "" })) << "without a window the page keeps its fallbacks";
+    EXPECT_FALSE(home.isAudioDeviceSummarySet()) << "without a window the page keeps its fallbacks";
     {
         SilentWindowLink link;
         StandaloneWindowLink::Scoped installed(link);
         p.refreshPlayerHomeReadinessSummaries();
-        EXPECT_EQ(host->summary[1], "48.0 kHz / 512 samples / input active");
-        EXPECT_EQ(host->summary[2], "Ready");
+        EXPECT_EQ(home.getAudioDeviceDetails(), "48.0 kHz / 512 samples / input active");
+        EXPECT_EQ(home.getAudioDeviceAction(), "Ready");
         link.muted = true;
         p.refreshPlayerHomeReadinessSummaries();
-        EXPECT_EQ(host->summary[1], "48.0 kHz / 512 samples / input muted");
+        EXPECT_EQ(home.getAudioDeviceDetails(), "48.0 kHz / 512 samples / input muted");
     }
     {
         SilentWindowLink noDevice(false);
         StandaloneWindowLink::Scoped installed(noDevice);
         p.refreshPlayerHomeReadinessSummaries();
-        EXPECT_EQ(host->summary[1], "Audio output selected for local playback.");
-        EXPECT_EQ(host->summary[2], "Select");
+        EXPECT_EQ(home.getAudioDeviceDetails(), "Audio output selected for local playback.");
+        EXPECT_EQ(home.getAudioDeviceAction(), "Select");
     }
 }
 
@@ -336,24 +300,32 @@ TEST_F(MobilePanelTest, AudioDevicesSheetTogglesAndTheDrawerOverItLeavesThePlaye
 TEST_F(MobilePanelTest, AssistantSheetChatDragsNeverMoveIt)
 {
     auto& p = build();
-    p.setPlayerExpanded(true);
     host->openModuleSheet(4, false);
-    ASSERT_TRUE(host->sheetOpen);
+    ASSERT_TRUE(sheetOpen());
     p.openMobileAIPanel();
-    ASSERT_EQ(host->guest, p.getAIOverlay()) << "the module page is replaced at once";
-    EXPECT_EQ(host->sheetPage, 3);
-    EXPECT_FALSE(expandedProperty());
+    ASSERT_EQ(sheetGuest(), p.getAIOverlay()) << "the module page is replaced at once";
+    EXPECT_EQ(sheetPage(), 3);
+    host->closeSheetNow();
+    ASSERT_FALSE(sheetOpen());
+
+    p.setPlayerExpanded(true);
     p.openMobileAIPanel();
-    EXPECT_EQ(host->guestOpens, 1) << "already the guest: shown again without reopening";
+    ASSERT_EQ(sheetGuest(), p.getAIOverlay());
+    EXPECT_FALSE(expandedProperty()) << "collapsed while the assistant is up";
+    ASSERT_TRUE(pumpUntil([&] { return host->getSheetHost().getProgress() >= 1.0f; }, 3000));
+    p.openMobileAIPanel();
+    EXPECT_EQ(host->getSheetHost().getProgress(), 1.0f) << "already the guest: shown again without reopening";
+    EXPECT_TRUE(p.isPlayerExpandSuspended());
 
     auto* chat = p.getAIOverlay()->getChatPanel();
     ASSERT_NE(chat, nullptr);
     juce::Component* inside = chat->getNumChildComponents() > 0 ? chat->getChildComponent(0) : chat;
     for (auto* on : { (juce::Component*) chat, inside })
-        EXPECT_FALSE(host->dragFilter(mouseAt(*on, { 5, 5 }))) << "a drag in the chat";
-    EXPECT_TRUE(host->dragFilter(mouseAt(*p.getAIOverlay(), { 2, 2 }))) << "a drag on the sheet's header";
+        EXPECT_FALSE(host->getSheetHost().canStartDismissDrag(mouseAt(*on, { 5, 5 }))) << "a drag in the chat";
+    EXPECT_TRUE(host->getSheetHost().canStartDismissDrag(mouseAt(*p.getAIOverlay(), { 2, 2 }))) << "a drag on the sheet's header";
 
     host->closeSheetNow();
+    EXPECT_EQ(p.getAIOverlay()->getParentComponent(), &p) << "taken back by the panel";
     EXPECT_TRUE(expandedProperty()) << "closing the assistant expands the player again";
 }
 
@@ -362,10 +334,21 @@ TEST_F(MobilePanelTest, PanelIdsMoodSlotsAndDevicesToggle)
     auto& p = build();
     int hearingTests = 0;
     p.onOpenHearingTest = [&] { ++hearingTests; };
-    for (const char* id : { "panel.presets", "panel.hearingProfiles", "panel.unknown", "panel.hearingTest" })
-        processor.onOpenPanelRequested(id);
-    EXPECT_EQ(host->librarySheets, juce::StringArray({ "presets", "profiles" }));
-    EXPECT_EQ(hearingTests, 1);
+    const struct
+    {
+        const char* id;
+        const char* librarySheet;
+        int hearingTests;
+    } requests[] = { { "panel.presets", "presets", 0 },
+                     { "panel.hearingProfiles", "profiles", 0 },
+                     { "panel.unknown", "profiles", 0 },
+                     { "panel.hearingTest", "profiles", 1 } };
+    for (const auto& r : requests)
+    {
+        processor.onOpenPanelRequested(r.id);
+        EXPECT_EQ(librarySheetPage(), r.librarySheet) << r.id;
+        EXPECT_EQ(hearingTests, r.hearingTests) << r.id;
+    }
 
     for (const int slot : { 0, 4 })
     {
@@ -402,84 +385,124 @@ TEST_F(MobilePanelTest, EveryNavigationCallbackLeadsWhereItShould)
     {
         int hearingTest = 0, onboarding = 0, learn = 0, cloudSync = 0;
     };
-    using Check = std::function<void(MobilePanel&, RecordingScrollHost&, const Counts&)>;
+    using Check = std::function<void(MobilePanelTest&, const Counts&)>;
+    const auto drawerOn = [](int subView) {
+        return [subView](MobilePanelTest& t, const Counts&) {
+            EXPECT_TRUE(t.panel->getSlideDrawerHost()->isDrawerOpen());
+            EXPECT_EQ(t.panel->getAccountDrawerPanel()->getRequestedSubView(), subView);
+        };
+    };
+    const auto soundSheet = [](int page) {
+        return [page](MobilePanelTest& t, const Counts&) {
+            EXPECT_EQ(t.panel->getTopBar()->getActiveTab(), MobileTabBarComponent::Sound);
+            EXPECT_EQ(t.carouselPage(), 3);
+            EXPECT_TRUE(t.sheetOpen());
+            EXPECT_EQ(t.sheetPage(), page);
+            EXPECT_EQ(t.panel->getTopBar()->getSoundStrip()->getCardTitle(), t.host->getSoundPageTitle(page))
+                << "the top bar follows the sheet's page";
+        };
+    };
+    const auto essentialsSheet = [](MobilePanelTest& t, const Counts&) {
+        EXPECT_EQ(t.panel->getTopBar()->getActiveTab(), MobileTabBarComponent::Sound);
+        EXPECT_TRUE(t.sheetOpen());
+        EXPECT_EQ(t.sheetPage(), 3);
+        EXPECT_EQ(t.sheetGuest(), t.host->getMainPanel());
+    };
+    const auto assistantSheet = [](MobilePanelTest& t, const Counts&) {
+        EXPECT_TRUE(t.sheetOpen());
+        EXPECT_EQ(t.sheetGuest(), t.panel->getAIOverlay());
+    };
+    const auto home = [](MobilePanelTest& t) -> DspPagePlayerHome& { return *t.host->getPlayerHomePage(); };
+    const auto soundHome = [](MobilePanelTest& t) -> DspPageHome& { return *t.host->getSoundHomePage(); };
     const struct
     {
         const char* what;
-        std::function<void(MobilePanel&, RecordingScrollHost&)> raise;
+        std::function<void(MobilePanelTest&)> raise;
         Check check;
     } cases[] = {
-        { "hearing-test button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onHearingTestRequested(); },
-          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
-        { "setup button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onOnboardingRequested(); },
-          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.onboarding, 1); } },
-        { "learn button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onLearnRequested(); },
-          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
-        { "home learn card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.learn(); },
-          [](MobilePanel&, RecordingScrollHost&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
-        { "account button", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onAccountRequested(); },
-          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
-              EXPECT_TRUE(p.getSlideDrawerHost()->isDrawerOpen());
-              EXPECT_EQ(p.getAccountDrawerPanel()->getRequestedSubView(), 0);
+        { "hearing-test button", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingTestRequested(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
+        { "setup button", [](MobilePanelTest& t) { t.panel->getTopBar()->onOnboardingRequested(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.onboarding, 1); } },
+        { "learn button", [](MobilePanelTest& t) { t.panel->getTopBar()->onLearnRequested(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
+        { "account button", [](MobilePanelTest& t) { t.panel->getTopBar()->onAccountRequested(); }, drawerOn(0) },
+        { "preset name", [](MobilePanelTest& t) { t.panel->getTopBar()->onPresetsRequested(); },
+          [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.librarySheetPage(), "presets"); } },
+        { "profile slot P2", [](MobilePanelTest& t) { t.panel->getTopBar()->onProfileSlotRequested(1); },
+          [](MobilePanelTest& t, const Counts&) {
+              EXPECT_EQ(t.librarySheetPage(), "profiles");
+              EXPECT_EQ(t.host->getProfilesPage()->getCurrentSlot(), 1);
           } },
-        { "factory-drive warning link", [](MobilePanel&, RecordingScrollHost& h) { h.onSettingsRequested(); },
-          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
-              EXPECT_TRUE(p.getSlideDrawerHost()->isDrawerOpen());
-              EXPECT_EQ(p.getAccountDrawerPanel()->getRequestedSubView(), 1);
-          } },
-        { "preset name", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onPresetsRequested(); },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.librarySheets, juce::StringArray("presets")); } },
-        { "profile slot P2", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onProfileSlotRequested(1); },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.profileSlots, std::vector<int> { 1 }); } },
-        { "search text", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onSearchQueryChanged("bach"); },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_EQ(h.query, "bach"); } },
+        { "search text", [](MobilePanelTest& t) { t.panel->getTopBar()->onSearchQueryChanged("bach"); },
+          [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.host->getSearchPage()->getQueryState().query, "bach"); } },
         { "search dismissed",
-          [](MobilePanel& p, RecordingScrollHost&) {
-              p.getTopBar()->onSearchQueryChanged("bach");
-              p.getTopBar()->onSearchDismissed();
+          [](MobilePanelTest& t) {
+              t.panel->getTopBar()->onSearchQueryChanged("bach");
+              t.panel->getTopBar()->onSearchDismissed();
           },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) { EXPECT_TRUE(h.query.isEmpty()); } },
-        { "hearing request", [](MobilePanel& p, RecordingScrollHost&) { p.getTopBar()->onHearingRequested(); },
-          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
-              EXPECT_TRUE(p.getHearingView()->isVisible());
-              EXPECT_FALSE(p.getPreviewContent()->isVisible());
-              EXPECT_FALSE(h.getComponent().isVisible());
+          [](MobilePanelTest& t, const Counts&) { EXPECT_TRUE(t.host->getSearchPage()->getQueryState().query.isEmpty()); } },
+        { "hearing request", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingRequested(); },
+          [](MobilePanelTest& t, const Counts&) {
+              EXPECT_TRUE(t.panel->getHearingView()->isVisible());
+              EXPECT_FALSE(t.panel->getPreviewContent()->isVisible());
+              EXPECT_FALSE(t.host->isVisible());
           } },
-        { "queue button", [](MobilePanel& p, RecordingScrollHost&) { p.getPreviewContent()->onQueueRequested(); },
-          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
-              EXPECT_EQ(p.getTabBarPanel()->getTabBar().getSelectedTab(), MobileTabBarComponent::Library);
-              EXPECT_EQ(h.page, 1);
-              EXPECT_EQ(p.getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
-              EXPECT_TRUE(p.getPlayerContentView()->getBackStack().empty());
+        { "queue button", [](MobilePanelTest& t) { t.panel->getPreviewContent()->onQueueRequested(); },
+          [](MobilePanelTest& t, const Counts&) {
+              EXPECT_EQ(t.panel->getTabBarPanel()->getTabBar().getSelectedTab(), MobileTabBarComponent::Library);
+              EXPECT_EQ(t.carouselPage(), 1);
+              EXPECT_EQ(t.host->getPageComponent(1), t.panel->getPlayerContentView()) << "the library page shows the screen";
+              EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
+              EXPECT_TRUE(t.panel->getPlayerContentView()->getBackStack().empty());
           } },
-        { "Sound home module row", [](MobilePanel&, RecordingScrollHost& h) { h.onOpenModule(4); },
-          [](MobilePanel& p, RecordingScrollHost& h, const Counts&) {
-              EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Sound);
-              EXPECT_EQ(h.page, 3);
-              EXPECT_TRUE(h.dots);
-              EXPECT_EQ(h.opened, (std::vector<std::pair<int, bool>> { { 4, true } }));
+        { "Sound home module row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenModuleSheet(4); }, soundSheet(7) },
+        { "Sound home essentials row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenHearingEssentials(); }, essentialsSheet },
+        { "Sound home learn card", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenLearn(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
+        { "essentials factory-drive warning link",
+          [](MobilePanelTest& t) { dynamic_cast<MobileDspMainPanel&>(*t.host->getMainPanel()).onWarningLinkClicked(); }, drawerOn(1) },
+        { "prompt strip assistant button", [](MobilePanelTest& t) { t.host->getPromptStrip()->onOpenAssistant(); }, assistantSheet },
+        { "prompt strip assistant button twice",
+          [](MobilePanelTest& t) {
+              t.host->getPromptStrip()->onOpenAssistant();
+              t.host->getPromptStrip()->onOpenAssistant();
+          },
+          [](MobilePanelTest& t, const Counts&) {
+              EXPECT_FALSE(t.sheetOpen());
+              EXPECT_FALSE(t.panel->getAIOverlay()->isVisible());
           } },
-        { "home crossfeed card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.crossfeed(); },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) {
-              EXPECT_EQ(h.opened, (std::vector<std::pair<int, bool>> { { 4, false } }));
+        { "home hearing card", [home](MobilePanelTest& t) { home(t).onOpenHearingPersonalization(); }, essentialsSheet },
+        { "home crossfeed card", [home](MobilePanelTest& t) { home(t).onOpenCrossfeed(); }, soundSheet(7) },
+        { "home headphone card", [home](MobilePanelTest& t) { home(t).onOpenHeadphoneCorrection(); }, soundSheet(8) },
+        { "home response graph", [home](MobilePanelTest& t) { home(t).onOpenResponseGraph(); }, soundSheet(6) },
+        { "home adaptive-drive card", [home](MobilePanelTest& t) { home(t).onOpenAdaptiveDrive(); }, soundSheet(5) },
+        { "home hearing-test card", [home](MobilePanelTest& t) { home(t).onOpenHearingTest(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
+        { "home learn card", [home](MobilePanelTest& t) { home(t).onOpenLearn(); },
+          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
+        { "home account card", [home](MobilePanelTest& t) { home(t).onOpenAccount(); }, drawerOn(0) },
+        { "home assistant card", [home](MobilePanelTest& t) { home(t).onOpenAssistant((int) AIPanelMode::help); },
+          [assistantSheet](MobilePanelTest& t, const Counts& n) {
+              assistantSheet(t, n);
+              EXPECT_EQ(t.panel->getAIOverlay()->getMode(), AIPanelMode::help);
           } },
-        { "home hearing card", [](MobilePanel&, RecordingScrollHost& h) { h.homeNavigation.hearingPersonalization(); },
-          [](MobilePanel&, RecordingScrollHost& h, const Counts&) {
-              EXPECT_TRUE(h.sheetOpen);
-              EXPECT_EQ(h.sheetPage, 3) << "the main page in the sheet";
-          } },
-        { "listening action", [](MobilePanel&, RecordingScrollHost& h) { h.onLibraryTabRequested(); },
-          [](MobilePanel& p, RecordingScrollHost&, const Counts&) {
-              EXPECT_EQ(p.getTopBar()->getActiveTab(), MobileTabBarComponent::Library);
+        { "home listening-setup card", [home](MobilePanelTest& t) { home(t).onOpenAudioSettings(); },
+          [](MobilePanelTest& t, const Counts&) { EXPECT_TRUE(t.panel->getAudioDevicesPanel()->isSheetShown()); } },
+        { "home queue listening action", [](MobilePanelTest& t) { t.host->getPageSet().onListeningAction(3, {}); },
+          [](MobilePanelTest& t, const Counts&) {
+              EXPECT_EQ(t.panel->getTopBar()->getActiveTab(), MobileTabBarComponent::Library);
+              EXPECT_EQ(t.carouselPage(), 1);
+              EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
           } },
         { "sync request twice",
-          [](MobilePanel& p, RecordingScrollHost&) {
-              p.getTopBar()->onSyncRequested();
-              EXPECT_TRUE(p.getSyncPanel()->isPanelShown());
-              p.getTopBar()->onSyncRequested();
+          [](MobilePanelTest& t) {
+              t.panel->getTopBar()->onSyncRequested();
+              EXPECT_TRUE(t.panel->getSyncPanel()->isPanelShown());
+              t.panel->getTopBar()->onSyncRequested();
           },
-          [](MobilePanel& p, RecordingScrollHost&, const Counts& n) {
-              EXPECT_FALSE(p.getSyncPanel()->isPanelShown());
+          [](MobilePanelTest& t, const Counts& n) {
+              EXPECT_FALSE(t.panel->getSyncPanel()->isPanelShown());
               EXPECT_EQ(n.cloudSync, 0) << "the panel's own sync screen serves it";
           } },
     };
@@ -492,14 +515,28 @@ TEST_F(MobilePanelTest, EveryNavigationCallbackLeadsWhereItShould)
         p.onOpenOnboarding = [&] { ++counts.onboarding; };
         p.onOpenLearn = [&] { ++counts.learn; };
         p.onOpenCloudSync = [&] { ++counts.cloudSync; };
-        host->opened.clear();
-        c.raise(p, *host);
-        c.check(p, *host, counts);
+        c.raise(*this);
+        c.check(*this, counts);
     }
 }
 
+namespace
+{
+/** The system output volume, as the audio-devices sheet's volume section sets it. */
+struct RecordingVolume : OutputVolumeHook
+{
+    juce::String currentOutputDeviceName() override { return "Speakers"; }
+    void setTargetDeviceName(const juce::String&) override {}
+    State queryState() override { return { true, 0.5f, false }; }
+    void setVolume(float volume) override { volumes.push_back(volume); }
+    std::vector<float> volumes;
+};
+} // namespace
+
 TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
 {
+    RecordingVolume volume;
+    OutputVolumeHook::Scoped volumeInstalled(volume);
     auto& p = build();
     p.registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
@@ -509,30 +546,68 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
     EXPECT_TRUE(registry.hasTarget(Ids::Panel::preview));
     EXPECT_TRUE(registry.hasTarget(Ids::Control::editorMode));
     EXPECT_FALSE(registry.hasTarget(Ids::Button::previewCollapse)) << "collapsed while registering";
+    const struct
+    {
+        const juce::String& id;
+        juce::Component* anchor; // null: only that it is there
+    } children[] = {
+        { Ids::Panel::playerHome, host->getPlayerHomePage() },
+        { Ids::Panel::search, host->getSearchPage() },
+        { Ids::Panel::dspControls, host->getSoundHomePage() },
+        { Ids::Panel::dspAdvancedPage, host->getPageSet().getPage(4) },
+        { Ids::Panel::filterGraphPanel, host->getFilterGraphPanel() },
+        { Ids::Panel::dspAdaptDrivePage, nullptr },
+        { Ids::Panel::dspCrossfeedPage, nullptr },
+        { Ids::Panel::postDSPEQPage, nullptr },
+        { Ids::Panel::libraryLanding, &p.getPlayerContentView()->getLandingPanel() },
+        { Ids::Panel::queue, p.getPlayerContentView()->getQueueView() },
+        { Ids::Panel::library, p.getPlayerContentView()->getLibraryView() },
+        { Ids::Panel::playlist, p.getPlayerContentView()->getPlaylistsView() },
+        { Ids::Panel::playlistDetail, p.getPlayerContentView()->getPlaylistDetailView() },
+        { Ids::Panel::audioDevicesOutputSection, p.getAudioDevicesPanel()->outputSection.get() },
+        { Ids::Control::audioDevicesOutputVolume, nullptr },
+        { Ids::Panel::audioSettingsPanel, p.getAudioDevicesPanel()->audioSettings.get() },
+    };
+    for (const auto& child : children)
+    {
+        EXPECT_TRUE(registry.hasTarget(child.id)) << child.id;
+        if (child.anchor != nullptr)
+        {
+            EXPECT_EQ(registry.getComponent(child.id), child.anchor) << child.id;
+        }
+    }
+    // The children's controls answer through the panel's registration.
+    ASSERT_TRUE(registry.setValue(Ids::Control::searchScope, 7));
+    EXPECT_EQ((int) registry.getValue(Ids::Control::searchScope), 3);
+    ASSERT_TRUE(registry.setValue(Ids::Control::audioDevicesOutputVolume, 1.5));
+    ASSERT_FALSE(volume.volumes.empty());
+    EXPECT_FLOAT_EQ(volume.volumes.back(), 1.0f) << "clamped to 0..1 on its way to the system";
 
-    host->range = { 0, 3 };
+    host->setSwipePageRange(0, 3);
     const struct
     {
         double set;
         int page;
-        std::vector<std::pair<int, bool>> opened;
         bool sheetOpen;
         int readBack;
     } cases[] = {
-        { 6, 3, { { 3, true } }, true, 6 },
-        { 9, 3, { { 6, true } }, false, 3 },
-        { -2, 0, {}, false, 0 },
+        { 6, 3, true, 6 },   // the response-graph sheet over page 3
+        { 9, 3, false, 3 },  // no such module: no sheet
+        { -2, 0, false, 0 }, // the open sheet closes at once, the carousel goes to its first page
     };
     for (const auto& c : cases)
     {
         host->openModuleSheet(1, false);
-        host->opened.clear();
         if (c.set == 9)
-            host->sheetOpen = false;
+            host->closeSheetNow();
         ASSERT_TRUE(registry.setValue(Ids::State::carouselPage, c.set));
-        EXPECT_EQ(host->page, c.page) << c.set;
-        EXPECT_EQ(host->opened, c.opened) << c.set;
-        EXPECT_EQ(host->sheetOpen, c.sheetOpen) << c.set;
+        EXPECT_EQ(sheetOpen(), c.sheetOpen) << c.set;
+        if (c.sheetOpen)
+        {
+            EXPECT_EQ(sheetPage(), 6);
+            EXPECT_EQ(host->getPageComponent(6), nullptr) << "the page is lent from its card";
+        }
+        EXPECT_TRUE(pumpUntil([&] { return carouselPage() == c.page; }, 2000)) << c.set;
         EXPECT_EQ((int) registry.getValue(Ids::State::carouselPage), c.readBack) << c.set;
     }
 
@@ -544,13 +619,16 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
     registry.setValue(Ids::State::syncPanelVisible, 1.0);
     EXPECT_TRUE(sync.isPanelShown()) << "1 while shown does nothing";
     registry.setValue(Ids::State::aiPanelVisible, 0.0);
-    EXPECT_EQ(host->guestOpens, 0) << "0 while the assistant is away does nothing";
+    EXPECT_FALSE(p.getAIOverlay()->isVisible()) << "0 while the assistant is away does nothing";
+    registry.setValue(Ids::State::aiPanelVisible, 1.0);
+    EXPECT_EQ(sheetGuest(), p.getAIOverlay());
 
     registry.setValue(Ids::State::playerExpanded, 1.0);
     EXPECT_TRUE(expandedProperty());
     EXPECT_EQ((double) registry.getValue(Ids::State::playerExpanded), 1.0);
     p.registerDemoTargets(registry);
     EXPECT_TRUE(registry.hasTarget(Ids::Button::previewCollapse)) << "registered while expanded";
+    panel.reset(); // before the volume hook it uses
 }
 
 TEST_F(MobilePanelTest, ThemeEditorOnlyWhileTheDrawerIsOpenAndOverItsContent)
@@ -621,7 +699,7 @@ TEST_F(PanelAssistantTest, RequestsOfSpacesWhileBusyAndWithCloudOff)
     overlay.setMode(AIPanelMode::help);
     p.sendAssistantRequest("   ");
     EXPECT_EQ(overlay.getMode(), AIPanelMode::autoRoute);
-    EXPECT_EQ(host->guest, &overlay) << "the assistant opens in the sheet";
+    EXPECT_EQ(sheetGuest(), &overlay) << "the assistant opens in the sheet";
     EXPECT_FALSE(overlay.isBusy());
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/ai/chat/route/").size(), 0u) << "spaces submit nothing";
 
@@ -722,6 +800,22 @@ TEST_F(MobilePanelTest, SortAndPlaylistMenusFollowTheLibraryView)
         p.applyPlaylistOption(id);
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(renames + deletes, 0) << "nothing without a playlist file to act on";
+
+    // The loaded playlist is the target; once its file is deleted the two requests do nothing.
+    auto& player = PlayerController::getInstance();
+    const auto loaded = home.home.getChildFile("Road trip.json");
+    ASSERT_TRUE(loaded.replaceWithText("{}"));
+    player.setLoadedPlaylistSession("road-trip", "Road trip", loaded, {}, -1);
+    ASSERT_TRUE(playlists.hasTargetPlaylist());
+    EXPECT_EQ(shellMenuItems(p.makePlaylistOptionsMenu())[2], "2:Rename Selected:on:-");
+    p.applyPlaylistOption(2);
+    EXPECT_EQ(renames, 1);
+    ASSERT_TRUE(loaded.deleteFile());
+    for (const int id : { 2, 3 })
+        p.applyPlaylistOption(id);
+    EXPECT_EQ(renames, 1) << "nothing for a deleted file";
+    EXPECT_EQ(deletes, 0) << "nothing for a deleted file";
+    player.clearLoadedPlaylistSession();
 }
 
 TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenItShould)
@@ -777,10 +871,16 @@ TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenIt
         {
             EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("GET", c.expectedPath).size() == 1; }, 3000));
         }
-        if (c.needed && !c.cloud)
+        if (c.needed)
         {
-            EXPECT_TRUE(pumpUntil([&] { return moods.getNumberOfChildFiles(juce::File::findFiles, "*.xml") > 0; }, 3000))
-                << "made locally";
+            EXPECT_TRUE(pumpUntil([&] { return moods.getNumberOfChildFiles(juce::File::findFiles, "*.xml") == 3; }, 3000))
+                << "the three moods are generated";
+            EXPECT_FALSE(MoodPresetGenerator::needsGeneration());
+        }
+        if (c.needed && c.cloud)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("POST", "/api/v1/presets/create").size() == 3; }, 3000))
+                << "and each is saved to the service";
         }
         panel.reset();
         pumpFor(20);
@@ -811,7 +911,7 @@ TEST_F(MobilePanelTest, LibraryStripFollowsTheLibraryScreenAndFiltersWithTrimmed
     p.getTopBar()->onLibraryBack();
     EXPECT_EQ(library.getCurrentSubView(), SubView::Library);
     EXPECT_EQ(strip.getActionMode(), Mode::SearchFilter);
-    EXPECT_EQ(host->page, 1);
+    EXPECT_EQ(carouselPage(), 1);
 
     p.getTopBar()->onLibrarySearchChanged("  ravel  ");
     EXPECT_EQ(library.getLibraryView()->getSearchQuery(), "ravel");

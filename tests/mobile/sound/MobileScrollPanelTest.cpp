@@ -12,6 +12,7 @@
 #include "mobile/sound/MobileScrollPanel.h"
 #include "player/PlayerController.h"
 #include "player/PlaylistManager.h"
+#include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -138,48 +139,60 @@ TEST_F(SoundHost, ALanguageChangeReportsTheSheetPageWhileTheEssentialsPanelIsUp)
 
 TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
 {
+    using SubView = MobilePlayerContentView::SubView;
     int tabRequests = 0;
-    juce::StringArray calls;
+    std::vector<bool> landing;
     host->onLibraryTabRequested = [&] { ++tabRequests; };
-    juce::Component screen;
-    MobileLibraryScreenHooks hooks;
-    hooks.showPlaylistDetail = [&] { calls.add("playlist"); };
-    hooks.showQueue = [&] { calls.add("queue"); };
-    hooks.showLanding = [&] { calls.add("landing"); };
-    hooks.showFolders = [&] { calls.add("folders"); };
-    host->setPlayerLibraryContentView(&screen, hooks);
+    MobilePlayerContentView screen(processor, processor.getMainTree());
+    host->setPlayerLibraryContentView(&screen);
     EXPECT_EQ(host->getPageComponent(1), &screen);
+    host->setPlayerLibraryLandingVisibilityCallback([&](bool onLanding) { landing.push_back(onLanding); });
+    EXPECT_EQ(landing, std::vector<bool> { true }) << "told the current state at once";
 
     auto& pages = host->getPageSet();
-    for (int action : {2, 3, 4})
-        pages.onListeningAction(action, {});
+    const struct
+    {
+        int action;
+        SubView shown;
+    } listening[] = { { 2, SubView::PlaylistDetail }, { 3, SubView::Queue }, { 4, SubView::Landing } };
+    for (const auto& c : listening)
+    {
+        pages.onListeningAction(c.action, {});
+        EXPECT_EQ(screen.getCurrentSubView(), c.shown) << c.action;
+    }
     EXPECT_EQ(tabRequests, 3);
-    EXPECT_EQ(calls, juce::StringArray({"playlist", "queue", "landing"}));
+    EXPECT_EQ(landing.back(), true);
+    EXPECT_NE(std::find(landing.begin(), landing.end(), false), landing.end()) << "away from the landing was told";
     EXPECT_EQ(host->getCarousel().getCurrentPage(), 0);
 
-    calls.clear();
-    for (int action : {3, 4, 5})
+    const struct
+    {
+        int action;
+        SubView shown;
+    } hits[] = { { 3, SubView::PlaylistDetail }, { 4, SubView::Library }, { 5, SubView::Queue } };
+    for (const auto& c : hits)
     {
         host->getCarousel().goToPage(3, false);
-        pages.onSearchHit(action, {}, {}, -1);
-        EXPECT_EQ(host->getCarousel().getCurrentPage(), 1) << action;
+        pages.onSearchHit(c.action, {}, {}, -1);
+        EXPECT_EQ(host->getCarousel().getCurrentPage(), 1) << c.action;
+        EXPECT_EQ(screen.getCurrentSubView(), c.shown) << c.action;
     }
-    EXPECT_EQ(calls, juce::StringArray({"playlist", "folders", "queue"}));
     EXPECT_EQ(tabRequests, 3);
 
     // A file that is not there is not played; an unknown action does nothing.
     pages.onListeningAction(1, home.home.getChildFile("missing.wav"));
     pages.onSearchHit(9, {}, {}, -1);
     EXPECT_EQ(tabRequests, 3);
+
+    host->setPlayerLibraryContentView(nullptr);
+    EXPECT_FALSE((bool) screen.onSubViewChanged) << "the screen no longer reports to the host";
 }
 
 TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
 {
-    juce::StringArray calls;
-    juce::Component screen;
-    MobileLibraryScreenHooks hooks;
-    hooks.showPlaylistDetail = [&] { calls.add("playlist"); };
-    host->setPlayerLibraryContentView(&screen, hooks);
+    using SubView = MobilePlayerContentView::SubView;
+    MobilePlayerContentView screen(processor, processor.getMainTree());
+    host->setPlayerLibraryContentView(&screen);
     auto& manager = PlaylistManager::getInstance();
     auto song = home.home.getChildFile("song.wav");
     song.replaceWithText("not really audio");
@@ -213,22 +226,24 @@ TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
     {
         SCOPED_TRACE(c.loaded);
         player.clearLoadedPlaylistSession();
-        calls.clear();
+        screen.showLanding();
         host->getCarousel().goToPage(3, false);
         pages.onSearchHit(2, {}, c.id, c.index);
         EXPECT_EQ(player.getLoadedPlaylistId(), c.loaded);
         EXPECT_EQ(player.getLoadedPlaylistSelectionIndex(), c.selection);
         EXPECT_EQ(player.getLoadedPlaylistTracks().size(), c.tracks);
-        EXPECT_EQ(calls, juce::StringArray("playlist"));
+        EXPECT_EQ(screen.getCurrentSubView(), SubView::PlaylistDetail);
         EXPECT_EQ(host->getCarousel().getCurrentPage(), 1);
     }
 
     // A playlist that is not known changes nothing.
     player.clearLoadedPlaylistSession();
+    screen.showLanding();
     host->getCarousel().goToPage(3, false);
     pages.onSearchHit(2, {}, "no-such-id", -1);
     pages.onSearchHit(2, {}, {}, 999);
     EXPECT_EQ(player.getLoadedPlaylistId(), "");
+    EXPECT_EQ(screen.getCurrentSubView(), SubView::Landing);
     EXPECT_EQ(host->getCarousel().getCurrentPage(), 3);
     manager.deletePlaylist(emptyId);
     manager.deletePlaylist(fullId);
@@ -238,8 +253,11 @@ TEST_F(SoundHost, TheOwnersGuestIsReleasedOnceAlsoOnDestruction)
 {
     juce::Component guest;
     int closed = 0;
-    host->openOwnerGuest(&guest, true, false, [&] { ++closed; });
+    int asked = 0;
+    host->openOwnerGuest(&guest, true, false, [&] { ++closed; }, [&](const juce::MouseEvent&) { return ++asked < 0; });
     EXPECT_EQ(host->getSheetHost().getGuest(), &guest);
+    EXPECT_EQ(host->getSheetPageIndex(), 3) << "shown like a page";
+    ASSERT_TRUE((bool) host->getSheetHost().canStartDismissDrag) << "the owner's drag filter decides";
     host->openModuleSheet(1, false); // another guest pushes it out at once
     EXPECT_EQ(closed, 1);
     host->closeGuestSheet(host->getPageComponent(4) == nullptr ? host->getSheetHost().getGuest() : nullptr, false);
