@@ -23,7 +23,9 @@ TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
         file.getParentDirectory().createDirectory();
         EXPECT_TRUE(file.replaceWithText("{\"access_token\": \"secret\"}"));
         if (modifiedMs > 0)
+        {
             EXPECT_TRUE(FileTimes::setModificationTimeMs(file, modifiedMs));
+        }
         return file;
     };
 

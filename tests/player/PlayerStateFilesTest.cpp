@@ -63,7 +63,9 @@ TEST_F(PlayerStateFilesTest, WhatStandsAtAPathIsLeftAloneAndTheRestIsStillMade)
         for (auto* name : c.damaged)
             ASSERT_TRUE(file(name).replaceWithText(juce::String("not json: ") + name));
         if (c.folder != nullptr)
+        {
             ASSERT_TRUE(file(c.folder).createDirectory().wasOk());
+        }
 
         PlayerStateFiles::createMissing(*controller);
 

@@ -131,7 +131,7 @@ TEST_F(MarketingConsent, AnswersAreJudgedByStatusAndSuccessMember)
 
 TEST_F(MarketingConsent, WithoutATokenEverythingFailsAtOnceAndNothingIsSent)
 {
-    for (const juce::String token : {juce::String(), juce::String("offline-1234")})
+    for (const juce::String& token : {juce::String(), juce::String("offline-1234")})
     {
         SCOPED_TRACE(token);
         TempSession::setToken(token);

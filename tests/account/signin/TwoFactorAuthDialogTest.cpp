@@ -226,7 +226,9 @@ TEST_F(TwoFactorDialog, ResendAsksTheDispatcherAndShowsTheResentTextOnlyOnSucces
         auto& d = show();
         tessaly::test::click(d.resendButton);
         if (!c.expectedPath.empty())
+        {
             EXPECT_FALSE(d.resendButton.isEnabled()) << "until the answer arrives";
+        }
         ASSERT_TRUE(tessaly::test::pumpUntil([&] { return d.resendButton.isEnabled(); }, 10000));
         EXPECT_EQ(message(), text(c.ok ? "error_verification_resent" : "twofactor_err_expired"));
         const auto requests = server.requests();
@@ -237,7 +239,9 @@ TEST_F(TwoFactorDialog, ResendAsksTheDispatcherAndShowsTheResentTextOnlyOnSucces
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0].path, c.expectedPath);
             if (c.expectedEmail != nullptr)
+            {
                 EXPECT_EQ(juce::JSON::parse(requests[0].body)["email"].toString(), c.expectedEmail);
+            }
         }
         server.clearRequests();
     }

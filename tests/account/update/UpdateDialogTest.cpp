@@ -86,7 +86,9 @@ TEST_F(Update, BlocksTakeTheNormalOrTheCompactMeasures)
         EXPECT_EQ(d.getDownloadButton().getBounds(), c.download);
         EXPECT_EQ(d.getDismissButton() != nullptr, !c.forced);
         if (d.getDismissButton() != nullptr)
+        {
             EXPECT_EQ(d.getDismissButton()->getBounds(), c.dismiss);
+        }
     }
 }
 

@@ -198,7 +198,9 @@ TEST_F(EditorDemoTest, DeletingAsksFirstAndADeclineOrAFailureKeepsTheRow)
         auto& button = c.confirm ? dialog->getConfirmButton() : dialog->getCancelButton();
         button.onClick();
         if (c.confirm)
+        {
             ASSERT_TRUE(pumpUntil([this, deletePath] { return !server.requestsTo("POST", deletePath).empty(); }));
+        }
         pumpFor(300);
         EXPECT_EQ(server.requestsTo("POST", deletePath).size(), c.confirm ? 1u : 0u);
         EXPECT_EQ(e.getSpeechPanel()->getTutorialEntries().size(), c.rowsAfter);

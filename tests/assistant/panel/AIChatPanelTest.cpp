@@ -209,7 +209,9 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
         fresh.attachAgentToVTS(state.tree);
         EXPECT_EQ(fresh.getSelectedAgentIndex(), c.index);
         if (c.index == 4)
+        {
             EXPECT_EQ(fresh.getAgentSelector().getComboBox().getText(), "Full Reshape (Previous)");
+        }
     }
 
     AgentState full(0);

@@ -96,7 +96,9 @@ TEST(ChatMenuLook, InactiveItemsAreHalfBrightAndNeverHighlighted)
                 if (image.getPixelAt(x, y) != highlight)
                     alpha = std::max(alpha, (int)image.getPixelAt(x, y).getAlpha());
         if (!c.highlightDrawn)
+        {
             EXPECT_EQ(alpha, c.active ? 255 : 128);
+        }
     }
 
     const auto separator = paintInto(120, 10, [&](juce::Graphics& g) {

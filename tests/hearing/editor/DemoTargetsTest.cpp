@@ -133,7 +133,9 @@ TEST_F(EditorTargets, TheRouteAndSectionStatesNormaliseWhatTheyAreGiven)
     ASSERT_TRUE(e.topNavigation->compactOpenPluginButton.isVisible());
     EXPECT_EQ(registry.getComponent(T::Button::openPlugin), &e.topNavigation->compactOpenPluginButton);
     if (e.topNavigation->compactReturnButton.isVisible())
+    {
         EXPECT_EQ(registry.getComponent(T::Button::flow), &e.topNavigation->compactReturnButton);
+    }
 }
 
 TEST_F(EditorTargets, AFlowViewAndADialogAreRegisteredOnlyWhileShown)

@@ -180,10 +180,14 @@ TEST_F(EditorLayout, ViewStatesSetTheNavigationButtons)
         EXPECT_EQ(nav.setupButton.isVisible(), c.setup);
         EXPECT_EQ(nav.testButton.isVisible(), c.test);
         if (c.test)
+        {
             EXPECT_EQ(nav.testButton.isEnabled(), !c.testDim);
+        }
         EXPECT_EQ(nav.resultsButton.isVisible(), c.results);
         if (c.results)
+        {
             EXPECT_EQ(nav.resultsButton.getAlpha(), c.resultsDim ? 0.4f : 1.0f);
+        }
         EXPECT_EQ(nav.openPluginButton.isVisible(), c.state == 1);
     }
     // Offline, nobody may test anonymously from the home.

@@ -174,7 +174,9 @@ TEST_F(ServerResume, EachFailedStageStopsWithItsTextAndLeavesTheStateAlone)
         EXPECT_EQ(run.statuses.strings.getLast(), c.last) << c.what;
         EXPECT_TRUE(tree().state.hasProperty("user_heard_data")) << c.what;
         if (c.sendsNothing)
+        {
             EXPECT_EQ(server.requestCount(), 0u) << c.what;
+        }
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(GuidedMatchingTest, TheRecentBannerOffersTheNewestUnusedHeadphoneOfTheLas
         view->maybeShowRecentBanner();
         EXPECT_EQ(view->unifiedSearch->bannerVisible, *c.offered != 0);
         if (*c.offered != 0)
+        {
             EXPECT_EQ(view->unifiedSearch->bannerEntry.uuid, c.offered);
+        }
     }
 }
 

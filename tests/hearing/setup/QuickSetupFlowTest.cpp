@@ -175,7 +175,9 @@ TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisCompute
         click(*view->quickProfileForm->continueButton);
         click(*view->quickChecklist->continueButton);
         if (!c.continueFirst)
+        {
             ASSERT_TRUE(pumpUntil([&] { return view->expressFailed; }, 10000));
+        }
         click(*view->quickSoundCheck->continueButton);
         if (c.continueFirst)
         {

@@ -104,7 +104,9 @@ protected:
     void settleCatalogueLoad()
     {
         if (view->cataloguePreload.valid())
+        {
             EXPECT_EQ(view->cataloguePreload.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        }
         pumpFor(20);
         server.clearRequests();
     }

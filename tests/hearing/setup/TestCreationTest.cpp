@@ -283,10 +283,12 @@ TEST_F(TestCreationTest, ASetupLeftBeforeItsTestStartedKeepsNoUntakenTest)
         const juce::File file(stateProperty("local_test_file").toString());
         ASSERT_TRUE(file.existsAsFile());
         if (then == Then::saveProgressThenLeave)
+        {
             ASSERT_EQ(TessalyLocalTestFile::update(file, [](juce::DynamicObject& root) {
                           root.setProperty("updatedAt", "2026-01-01T00:00:00.000Z");
                       }),
                       TessalyLocalTestFile::UpdateStatus::updated);
+        }
         if (then == Then::start)
         {
             view->onStartTest = [] {};

@@ -78,7 +78,9 @@ TEST_F(AccountView, TargetsFollowThePageShown)
     EXPECT_TRUE(settings.contains(Ids::Control::settingsLanguage));
     for (const auto& id : account)
         if (id != Ids::Panel::accountView)
+        {
             EXPECT_FALSE(settings.contains(id)) << id << ": an account-page target while settings are shown";
+        }
     EXPECT_GT(account.size(), 1) << "the account page's own targets";
     const auto neither = targetsFor(2);
     EXPECT_EQ(neither, juce::StringArray { Ids::Panel::accountView });

@@ -41,7 +41,9 @@ TEST(MobileTopBarAccount, LayoutWithAndWithoutBack)
         EXPECT_EQ(bar.inboxBell->getBounds(), c.bell) << c.back << c.width;
         EXPECT_EQ(bar.backButton->isVisible(), c.back);
         if (c.width > 100)
+        {
             EXPECT_EQ(bar.inboxBell->getRight(), c.width - 3) << "the bell ends at W - 3";
+        }
     }
 }
 

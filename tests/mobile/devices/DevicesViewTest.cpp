@@ -125,7 +125,7 @@ protected:
 TEST_F(DevicesView, FetchSelectsThisInstallationAndDownloadsMoodPresetsOncePerDevice)
 {
     juce::StringArray changes;
-    view->onActiveDeviceChanged = [&](const juce::String& id, const juce::String& name, bool mine) {
+    view->onActiveDeviceChanged = [&](const juce::String&, const juce::String& name, bool mine) {
         changes.add(name + (mine ? " mine" : ""));
     };
     showAndLoad();

@@ -96,7 +96,9 @@ TEST(MobileAccordionSection, TitleIsUpperCaseAndNarrowSectionsPaint)
     {
         section.setBounds(0, 0, width, 48);
         if (width > 0)
+        {
             EXPECT_EQ(render(section).getWidth(), width); // paints without negative sizes
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(SoundHomePage, CollapsingLeavesOnlyTheStripScrolledUp)
     page->setCollapsed(false);
     EXPECT_TRUE(page->getIntro()->isVisible());
     if (auto* inbox = page->getTopInbox())
+    {
         EXPECT_EQ(inbox->isVisible(), inbox->isShown());
+    }
 }
 
 TEST_F(SoundHomePage, SectionsAreBuiltOnceAndTheIntroTargetOnlyActsOnAChange)

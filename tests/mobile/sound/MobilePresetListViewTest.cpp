@@ -172,7 +172,9 @@ TEST_F(MobilePresetList, GroupsFallUnderTheirMastersAndOnlyListedGroupsAppear)
     {
         EXPECT_EQ(MobilePresetListView::masterForGroup(c.group), juce::String(c.master)) << c.group;
         if (juce::String(c.group) != "MOOD_PRESET")
+        {
             EXPECT_EQ(productTypeForGroupId(c.group), c.productType) << c.group;
+        }
     }
 
     auto& list = make(everyKindRecords());
@@ -427,8 +429,8 @@ struct MobilePresetListLoads : MobilePresetList
         for (const char* group : {"CROSSFEED", "MOOD_PRESET"})
             for (bool factory : {true, false})
                 browsertest::kindFolder(group, factory).deleteRecursively();
-        browsertest::writeOfKind(*processor, {"Room", "CROSSFEED", false});
-        browsertest::writeOfKind(*processor, {"Hall", "CROSSFEED", false});
+        browsertest::writeOfKind(*processor, {.name = "Room", .groupId = "CROSSFEED", .factory = false});
+        browsertest::writeOfKind(*processor, {.name = "Hall", .groupId = "CROSSFEED", .factory = false});
         view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
@@ -506,7 +508,7 @@ TEST_F(MobilePresetListLoads, HeadersIgnoreTheHoldAndTheFactoryRowAsksFirst)
 TEST_F(MobilePresetListLoads, ASwipeMayDismissOnlyWhileTheTableIsAtItsTop)
 {
     for (int i = 0; i < 30; ++i)
-        browsertest::writeOfKind(*processor, {"Extra " + juce::String(i).paddedLeft('0', 2), "CROSSFEED", false});
+        browsertest::writeOfKind(*processor, {.name = "Extra " + juce::String(i).paddedLeft('0', 2), .groupId = "CROSSFEED", .factory = false});
     rescan();
     auto& table = view->getTable();
     auto source = juce::Desktop::getInstance().getMainMouseSource();

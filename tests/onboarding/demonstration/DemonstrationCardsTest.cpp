@@ -113,7 +113,9 @@ TEST_F(DemonstrationCards, TheResponseCardGetsAtMostAboutTwoHundredPoints)
         EXPECT_EQ(card.getRightValues().size(), c.expectedPoints);
         EXPECT_EQ(card.getLeftValues().size(), c.expectedLeft);
         if (c.frequencies == 400)
+        {
             EXPECT_FLOAT_EQ(card.getRightValues()[1], 2.0f) << "every second point";
+        }
         EXPECT_TRUE(panel->getVersionList().versions.back().hasCurve);
     }
 

@@ -154,7 +154,9 @@ TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
         EXPECT_EQ(panel->getBasePresetId(), 0);
         EXPECT_TRUE(panel->getVersionList().versions.empty());
         if (c.offline)
+        {
             EXPECT_EQ(errors[0], DemonstrationPanel::noLocalTestFileError);
+        }
     }
 }
 

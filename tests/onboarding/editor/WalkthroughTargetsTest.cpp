@@ -86,7 +86,9 @@ TEST_F(WalkthroughTargetsTest, EveryStepOfAnOfferedWalkthroughShowsATargetItsVie
                 if (const auto* actions = step["actions"].getArray())
                     for (const auto& action : *actions)
                         if (action["targetId"].toString().isNotEmpty())
+                        {
                             EXPECT_TRUE(registry.hasTarget(action["targetId"].toString())) << action["targetId"].toString();
+                        }
 
                 EXPECT_TRUE(isNarration(step["label"].toString())) << step["label"].toString();
                 EXPECT_TRUE(isNarration(LocaleManager::getInstance().getString(step["labelKey"].toString())));
@@ -95,7 +97,9 @@ TEST_F(WalkthroughTargetsTest, EveryStepOfAnOfferedWalkthroughShowsATargetItsVie
                     const auto narration = script["i18n"][juce::Identifier(code)]["steps"][juce::Identifier(id)].toString();
                     EXPECT_TRUE(isNarration(narration)) << code;
                     if (code != "en")
+                    {
                         EXPECT_NE(narration, step["label"].toString()) << code << " shows the English narration";
+                    }
                 }
             }
         }

@@ -59,7 +59,9 @@ TEST_F(CompactAudioSettingsPanelTest, TheHeaderRowTheToggleAndTheViewportFollowT
         EXPECT_EQ(panel->getViewport().getBounds(), c.viewport) << where;
         EXPECT_EQ(panel->muteInputToggle.getParentComponent() != nullptr, !c.plugin) << where;
         if (!c.plugin)
+        {
             EXPECT_EQ(panel->muteInputToggle.getBounds(), c.toggle) << where;
+        }
         EXPECT_EQ(panel->getTitleLabel().getText(), "Audio Settings");
     }
 }

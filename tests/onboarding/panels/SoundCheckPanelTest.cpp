@@ -140,7 +140,9 @@ TEST_F(SoundCheckPanelTest, TheCompactListStacksTheCardsAndTheFullRowIsCentred)
             EXPECT_LE(panel->getConfirmCard().getRight(), c.width - 24) << where;
             EXPECT_EQ(panel->getStepLabel(1).getBounds(), juce::Rectangle<int>(x0 + cw + 24, 148, cw, 28)) << where;
             if (auto* card = panel->getAudioPlayerCard())
+            {
                 EXPECT_EQ(card->getBounds(), juce::Rectangle<int>(x0 + cw + 24, 184, cw, 280)) << where;
+            }
             EXPECT_EQ(panel->getWarningLabel().getBounds(), juce::Rectangle<int>(24, 480, c.width - 48, 40)) << where;
             EXPECT_EQ(panel->getBackButton().getBounds(), juce::Rectangle<int>(24, 24, 80, 28));
         }

@@ -75,7 +75,9 @@ TEST_F(TessalyCardTest, TextsFollowTheSummaryState)
         EXPECT_EQ(card.getStatusLineText(), c.status) << c.name;
         EXPECT_EQ(card.showsCountLine(), c.count != nullptr) << c.name;
         if (c.count != nullptr)
+        {
             EXPECT_EQ(card.getCountText(), c.count) << c.name;
+        }
     }
 
     // A language change relabels the card's own texts; the page's label and hint wait for the next summary.

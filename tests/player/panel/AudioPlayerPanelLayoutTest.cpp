@@ -258,9 +258,13 @@ TEST_F(PanelLayoutTest, StoredViewsAndWidthsComeBackWithinTheirLimits)
         EXPECT_EQ(p.getMainView(), c.view) << c.stored;
         EXPECT_EQ(p.getNavWidth(), c.restoredWidth) << c.width;
         if (c.view == View::History || c.view == View::Queue)
+        {
             EXPECT_EQ(p.getHistoryComponent()->getSelectedTab(), c.view == View::History ? 1 : 0);
+        }
         if (c.view == View::Folders)
+        {
             EXPECT_EQ(p.getLibraryComponent()->getViewMode(), AudioLibraryComponent::ViewMode::Folders);
+        }
     }
 }
 

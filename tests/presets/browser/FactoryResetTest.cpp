@@ -119,7 +119,9 @@ TEST_F(FactoryReset, EverythingReturnsToItsDefaultAndTheProcessorFollows)
                              &PresetParameterGroups::MACRO_PRESET_PARAMS})
         for (const auto& id : *list)
             if (auto* parameter = mainTree().getParameter(juce::String(id)))
+            {
                 EXPECT_FLOAT_EQ(parameter->getValue(), parameter->getDefaultValue()) << id << " (the drive lock too)";
+            }
     for (auto* tree : {processor->getConvolutionTree(), processor->getCrossfeedTree(), processor->getPostDSPTree()})
         EXPECT_TRUE(tree->state.isEquivalentTo(processor->getStoredDefaultState(tree))) << tree->state.getType().toString();
     auto* router = processor->getParameterRouter();

@@ -115,7 +115,9 @@ TEST_F(PanelLayout, TheLimiterColumnOpensOnWidePanels)
             EXPECT_EQ(p.limiterPass2Table->getHeight(), 538) << "the whole column";
         }
         if (!c.column)
+        {
             EXPECT_EQ(p.tableTitleLabels[0].getWidth(), c.width - 24);
+        }
     }
 }
 

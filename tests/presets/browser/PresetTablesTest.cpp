@@ -95,7 +95,9 @@ TEST_F(PresetTables, TheMasterAndGroupTablesFollowTheModeAndTheSelection)
         p.populateSubcategories();
         EXPECT_EQ(static_cast<int>(p.subcategoryRows.size()), c.groups) << c.master << c.compact;
         if (c.groups > 0)
+        {
             EXPECT_EQ(p.subcategoryRows.front().id, c.first) << c.master;
+        }
         EXPECT_FALSE(idsOf(p.subcategoryRows).contains("SOFT_COLUMN"));
     }
 }

@@ -115,12 +115,16 @@ TEST_F(MobileState, BuiltOnOneProcessorAndAppliedOnAFreshOneGivesTheSameState)
     for (const auto& id : PresetEQParameterGroups::EQ_FULL_STATE)
     {
         if (hearingTree()->getParameter(id) != nullptr)
+        {
             EXPECT_NEAR(plainOf(*fresh.getConvolutionTree(), id), plainOf(*hearingTree(), id), 1.0e-4f) << id;
+        }
     }
     for (const auto& id : limiterIds)
     {
         if (mainTree().getParameter(id) != nullptr)
+        {
             EXPECT_NEAR(plainOf(fresh.getMainTree(), id), plainOf(mainTree(), id), 1.0e-4f) << id;
+        }
     }
     for (const auto* id : kMacroIds)
         EXPECT_NEAR(plainOf(fresh.getMainTree(), id), plainOf(mainTree(), id), 1.0e-4f) << id;

@@ -305,7 +305,9 @@ TEST_F(DemoAudioPlayerCardTest, BothLayoutsFromOneComputation)
         }
         EXPECT_EQ(view.getWaveform().isVisible(), c.height >= 246 && c.waveform);
         if (c.height >= 220)
+        {
             EXPECT_TRUE(view.getLocalBounds().reduced(12).contains(c.knob)) << "the knob is whole inside the card";
+        }
 
         // Painting puts the load link where the layout put the buttons above it.
         render(view);

@@ -104,7 +104,9 @@ TEST(ThemePassTables, RowsReadOnlyWhatIsAlreadyWritten)
         {
             for (const auto* read : {row.rule.constant, row.rule.constant2})
                 if (read != nullptr && themed.count(read) != 0 && ownWrites.writes.count(read) != 0)
+                {
                     EXPECT_EQ(written.count(read), 1u) << pass << " reads " << nameOf(read) << " before writing it";
+                }
             for (auto* target : row.targets)
                 written.insert(target);
         }
