@@ -94,7 +94,7 @@ bool contrastStillShort(const juce::String& name)
                                          // the phone-style chrome, the sync and devices sheets and the
                                          // music library's blocks: status colours and accent fills
                                          "device-card", "devices", "draggable-table", "mobile-carousel",
-                                         "mobile-hero", "mobile-module-rows", "player-library", "player-playlist-card",
+                                         "mobile-hero", "mobile-module-rows", "player-playlist-card",
                                          "player-transport", "sync-panel",
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
@@ -110,8 +110,7 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-library-landing", "mobile-player-content",
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
-                                         "mobile-profile-popup", "mobile-profile-popup-embedded",
-                                         "mobile-profiles-page",
+                                         "mobile-profile-popup",
                                          // the phone-style shell: the active-device line and the Sound
                                          // strip's caption, dimmed preset name and profile line at their
                                          // own colours, the search strip's subtitle, and the now-playing
