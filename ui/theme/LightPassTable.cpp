@@ -18,7 +18,7 @@ using S = ThemeSeeds;
 /** Accents and status colours that are also drawn as text read at body text's contrast, with a
     little to spare for the antialiased edges of the glyphs, on the background and on the darker
     list row. */
-constexpr float textContrast = 4.8f, textRowStep = -0.09f;
+constexpr float textContrast = 4.8f, textRowStep = -0.09f, cardRowStep = -0.26f;
 
 constexpr PassRow rows[] = {
     {ink,
@@ -261,8 +261,9 @@ constexpr PassRow rows[] = {
      {&Browser::ROW_SELECTED_ALT, &BrowserOverlay::ROW_SELECTED_ALT}},
     {black.alpha(0x08), {&Browser::ROW_EVEN_ALT, &BrowserOverlay::ROW_EVEN_ALT}},
     {ink.alpha(0xED), {&Browser::TEXT_PRESET}},
-    {current(CorePalette::MATERIAL_GREEN).readableOnRow(textRowStep, textContrast),
-     {&Browser::TEXT_SOURCE_USER, &Status::AUTH_OK}},
+    {current(CorePalette::MATERIAL_GREEN).readableOnRow(textRowStep, textContrast), {&Browser::TEXT_SOURCE_USER}},
+    // The signed-in and this-device badges sit on the device cards' shaded surface.
+    {current(CorePalette::MATERIAL_GREEN).readableOnRow(cardRowStep, textContrast), {&Status::AUTH_OK}},
     {fixed(0xFFFFA500u).readableOnRow(textRowStep, textContrast),
      {&CorePalette::ACTIVE_ORANGE, &Status::WARNING}},
     {fixed(0xFFFFB84Du).readableOnRow(textRowStep, textContrast), {&Status::NOTICE_YELLOW}},
