@@ -69,4 +69,10 @@ void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
     host->panel->refreshStatus();
     host->panel->updateCurvePreview();
 }
+
+void fillAdvancedEditorDemo(juce::Component& view)
+{
+    if (auto* editor = dynamic_cast<ONYRLimiterAudioProcessorEditorV2*>(&view))
+        editor->openWaveformAdaptInput();
+}
 } // namespace DesktopPreviews

@@ -15,4 +15,6 @@ std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor&
 /** The advanced editor on the processor, its meters shown. */
 std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor);
 void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
+/** The editor's demo: the adaptive-gain input view open on the waveform. */
+void fillAdvancedEditorDemo(juce::Component& view);
 } // namespace DesktopPreviews

@@ -99,6 +99,7 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     if (tree.getParameter("waveformON") != nullptr)
         graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
     overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
+    overlay->setControlStripEnabled(false); // the input view switches it on
     addChildComponent(*overlay);
 }
 

@@ -96,6 +96,14 @@ public:
             if (section != nullptr)
                 section->updateMeters();
     }
+    /** What the processor's interface-meter reset runs: every section forgets its refresh time
+        and texts and refreshes at once, input first; then the view repaints. */
+    void resetAndRefresh()
+    {
+        resetMeteringState();
+        updateMeters();
+        repaint();
+    }
     void resized() override
     {
         auto area = getLocalBounds();

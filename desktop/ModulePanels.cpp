@@ -1,19 +1,53 @@
 #include "desktop/ModulePanels.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 
-ModuleSurface::ModuleSurface(juce::String name) : title(std::move(name)) {}
-
-std::unique_ptr<HorizontalButton> ModuleSurface::makeButton(const juce::String& text, bool toggles)
+namespace
 {
-    auto button = std::make_unique<HorizontalButton>(text);
+juce::String moduleText(const juce::String& key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
+ModuleSurface::ModuleSurface(juce::String key) : titleKey(std::move(key)), title(moduleText(titleKey)) {}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::makeButton(const juce::String& key, bool toggles)
+{
+    return addButton(moduleText(key), key, toggles);
+}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::makeSymbolButton(const juce::String& symbol, bool toggles)
+{
+    return addButton(symbol, {}, toggles);
+}
+
+std::unique_ptr<HorizontalButton> ModuleSurface::addButton(const juce::String& word, const juce::String& key, bool toggles)
+{
+    auto button = std::make_unique<HorizontalButton>(word);
+    button->setStateTexts(word, word);
     button->setClickingTogglesState(toggles);
     button->setFontSize(12.0f);
     addAndMakeVisible(*button);
     row.add(button.get());
+    rowKeys.add(key);
     return button;
+}
+
+void ModuleSurface::relabel()
+{
+    title = moduleText(titleKey);
+    for (int i = 0; i < row.size(); ++i)
+    {
+        if (rowKeys[i].isEmpty())
+            continue;
+        const auto word = moduleText(rowKeys[i]);
+        row[i]->setStateTexts(word, word);
+    }
+    repaint();
 }
 
 void ModuleSurface::paint(juce::Graphics& g)
@@ -33,17 +67,25 @@ void ModuleSurface::resized()
 {
     auto area = getLocalBounds().reduced(12).withTrimmedTop(30);
     auto strip = area.removeFromTop(juce::jmin(area.getHeight(), 32));
-    const int w = row.isEmpty() ? 0 : juce::jmin(120, strip.getWidth() / row.size());
-    for (auto* button : row)
-        button->setBounds(strip.removeFromLeft(w).reduced(3, 0));
+    if (row.isEmpty())
+        return;
+    // Symbols take a narrow slot each, so that the words keep the room they need.
+    int symbols = 0;
+    for (const auto& key : rowKeys)
+        symbols += key.isEmpty() ? 1 : 0;
+    const int words = row.size() - symbols;
+    const int symbolW = juce::jmin(52, strip.getWidth() / row.size());
+    const int wordW = words == 0 ? 0 : juce::jmin(120, (strip.getWidth() - symbols * symbolW) / words);
+    for (int i = 0; i < row.size(); ++i)
+        row[i]->setBounds(strip.removeFromLeft(rowKeys[i].isEmpty() ? symbolW : wordW).reduced(3, 0));
 }
 
-LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("LIMITER")
+LimiterSlotPanel::LimiterSlotPanel() : ModuleSurface("desktop_panel_limiter")
 {
-    globalNavButton = makeButton("GLOBAL", true);
-    pass2NavButton = makeButton("PASS 2", true);
-    autoNavButton = makeButton("AUTO", true);
-    safetyNavButton = makeButton("SAFETY", true);
+    globalNavButton = makeButton("desktop_limiter_global", true);
+    pass2NavButton = makeButton("desktop_limiter_pass2", true);
+    autoNavButton = makeButton("desktop_limiter_auto", true);
+    safetyNavButton = makeButton("desktop_limiter_safety", true);
 }
 
 void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
@@ -68,13 +110,13 @@ void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
         "safetyNavButton");
 }
 
-MacroGraphPanel::MacroGraphPanel() : ModuleSurface("MACRO GRAPH")
+MacroGraphPanel::MacroGraphPanel() : ModuleSurface("desktop_panel_macro_graph")
 {
-    addParamButton = makeButton("ADD", false);
-    deleteParamButton = makeButton("DELETE", false);
+    addParamButton = makeButton("desktop_macro_add", false);
+    deleteParamButton = makeButton("desktop_macro_delete", false);
     const char* names[6] = {"1", "2", "3", "4", "A", "B"};
     for (int i = 0; i < 6; ++i)
-        selectorButtons[static_cast<size_t>(i)] = makeButton(names[i], true);
+        selectorButtons[static_cast<size_t>(i)] = makeSymbolButton(names[i], true);
 }
 
 void MacroGraphPanel::registerDemoTargets(TargetRegistry& registry)
@@ -96,9 +138,9 @@ void MacroGraphPanel::registerDemoTargets(TargetRegistry& registry)
                             {});
 }
 
-MacroDesktopPanel::MacroDesktopPanel() : ModuleSurface("MACRO")
+MacroDesktopPanel::MacroDesktopPanel() : ModuleSurface("desktop_panel_macro")
 {
-    applyButton = makeButton("APPLY", false);
+    applyButton = makeButton("desktop_macro_apply", false);
 }
 
 void MacroDesktopPanel::registerDemoTargets(TargetRegistry& registry)
@@ -107,10 +149,10 @@ void MacroDesktopPanel::registerDemoTargets(TargetRegistry& registry)
                                            clickTarget(*this, &MacroDesktopPanel::applyButton), {});
 }
 
-MacroPresetSelectorPanel::MacroPresetSelectorPanel() : ModuleSurface("MACRO PRESETS")
+MacroPresetSelectorPanel::MacroPresetSelectorPanel() : ModuleSurface("desktop_panel_macro_presets")
 {
-    assignButton = makeButton("ASSIGN", false);
-    clearButton = makeButton("CLEAR", false);
+    assignButton = makeButton("desktop_macro_assign", false);
+    clearButton = makeButton("desktop_macro_clear", false);
 }
 
 void MacroPresetSelectorPanel::registerDemoTargets(TargetRegistry& registry)
@@ -121,11 +163,11 @@ void MacroPresetSelectorPanel::registerDemoTargets(TargetRegistry& registry)
                                            clickTarget(*this, &MacroPresetSelectorPanel::clearButton), {});
 }
 
-MacroCurveEditor::MacroCurveEditor() : ModuleSurface("MACRO CURVE")
+MacroCurveEditor::MacroCurveEditor() : ModuleSurface("desktop_panel_macro_curve")
 {
-    copyButton = makeButton("COPY", false);
-    pasteButton = makeButton("PASTE", false);
-    linearButton = makeButton("LINEAR", false);
+    copyButton = makeButton("desktop_macro_copy", false);
+    pasteButton = makeButton("desktop_macro_paste", false);
+    linearButton = makeButton("desktop_macro_linear", false);
 }
 
 void MacroCurveEditor::registerDemoTargets(TargetRegistry& registry)
@@ -137,13 +179,13 @@ void MacroCurveEditor::registerDemoTargets(TargetRegistry& registry)
                         clickTarget(*this, &MacroCurveEditor::linearButton), {});
 }
 
-AlgorithmTabsPanel::AlgorithmTabsPanel(juce::String title, juce::String targetPrefix)
-    : ModuleSurface(std::move(title)), prefix(std::move(targetPrefix))
+AlgorithmTabsPanel::AlgorithmTabsPanel(juce::String titleKey, juce::String targetPrefix)
+    : ModuleSurface(std::move(titleKey)), prefix(std::move(targetPrefix))
 {
-    onyrTab = makeButton("ONYR", true);
-    simpleTab = makeButton("SIMPLE", true);
-    standardTab = makeButton("STANDARD", true);
-    enhancedTab = makeButton("ENHANCED", true);
+    onyrTab = makeButton("desktop_algorithm_onyr", true);
+    simpleTab = makeButton("desktop_algorithm_simple", true);
+    standardTab = makeButton("desktop_algorithm_standard", true);
+    enhancedTab = makeButton("desktop_algorithm_enhanced", true);
 }
 
 void AlgorithmTabsPanel::registerDemoTargets(TargetRegistry& registry)
@@ -160,18 +202,27 @@ void AlgorithmTabsPanel::registerDemoTargets(TargetRegistry& registry)
 DeviceOverlayPanel::DeviceOverlayPanel()
 {
     setVisible(false);
-    closeButton = std::make_unique<HorizontalButton>("CLOSE");
+    closeButton = std::make_unique<HorizontalButton>(juce::String());
     closeButton->setClickingTogglesState(false);
     closeButton->onClick = [safe = juce::Component::SafePointer<DeviceOverlayPanel>(this)] {
         if (auto* overlay = safe.getComponent())
             overlay->hide();
     };
-    persistToggle = std::make_unique<HorizontalButton>("REMEMBER");
+    persistToggle = std::make_unique<HorizontalButton>(juce::String());
     persistToggle->setClickingTogglesState(true);
     content = std::make_unique<juce::Component>();
     addAndMakeVisible(*content);
     content->addAndMakeVisible(*closeButton);
     content->addAndMakeVisible(*persistToggle);
+    relabel();
+}
+
+void DeviceOverlayPanel::relabel()
+{
+    const auto close = moduleText("desktop_device_close");
+    const auto remember = moduleText("desktop_device_remember");
+    closeButton->setStateTexts(close, close);
+    persistToggle->setStateTexts(remember, remember);
 }
 
 DeviceOverlayPanel::~DeviceOverlayPanel()

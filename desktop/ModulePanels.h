@@ -26,20 +26,29 @@ std::function<void()> clickTarget(Panel& panel, std::unique_ptr<HorizontalButton
     };
 }
 
-/** A titled module surface whose buttons run along its top. */
+/** A titled module surface whose buttons run along its top. The title and the button words are
+    keys of the localisation tables; relabel reads them again in the current language. */
 class ModuleSurface : public juce::Component
 {
 public:
-    explicit ModuleSurface(juce::String title);
+    explicit ModuleSurface(juce::String titleKey);
+    void relabel();
+    const juce::String& getTitle() const noexcept { return title; }
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 protected:
-    std::unique_ptr<HorizontalButton> makeButton(const juce::String& text, bool toggles);
+    /** A button worded by the text of key in the current language. */
+    std::unique_ptr<HorizontalButton> makeButton(const juce::String& key, bool toggles);
+    /** A button marked by a symbol that reads alike in every language (a digit, a letter). */
+    std::unique_ptr<HorizontalButton> makeSymbolButton(const juce::String& symbol, bool toggles);
 
 private:
-    juce::String title;
-    juce::Array<juce::Component*> row;
+    std::unique_ptr<HorizontalButton> addButton(const juce::String& word, const juce::String& key, bool toggles);
+
+    juce::String titleKey, title;
+    juce::Array<HorizontalButton*> row;
+    juce::StringArray rowKeys; // empty for a symbol
 };
 
 class LimiterSlotPanel : public ModuleSurface
@@ -87,7 +96,7 @@ public:
 class AlgorithmTabsPanel : public ModuleSurface
 {
 public:
-    AlgorithmTabsPanel(juce::String title, juce::String targetPrefix);
+    AlgorithmTabsPanel(juce::String titleKey, juce::String targetPrefix);
     void registerDemoTargets(TargetRegistry& registry);
     std::unique_ptr<HorizontalButton> onyrTab, simpleTab, standardTab, enhancedTab;
 
@@ -98,13 +107,13 @@ private:
 class DriveReductionEditor : public AlgorithmTabsPanel
 {
 public:
-    DriveReductionEditor() : AlgorithmTabsPanel("DRIVE REDUCTION", "button.driveReduction.") {}
+    DriveReductionEditor() : AlgorithmTabsPanel("desktop_panel_drive_reduction", "button.driveReduction.") {}
 };
 
 class MultibandEditorPanel : public AlgorithmTabsPanel
 {
 public:
-    MultibandEditorPanel() : AlgorithmTabsPanel("MULTIBAND", "button.multiband.") {}
+    MultibandEditorPanel() : AlgorithmTabsPanel("desktop_panel_multiband", "button.multiband.") {}
 };
 
 /** The device overlay: fades in over the workspace and out again (8 ms timer, 200 ms fade). */
@@ -114,6 +123,7 @@ public:
     static constexpr int fadeMs = 200;
     DeviceOverlayPanel();
     ~DeviceOverlayPanel() override;
+    void relabel();
     void show();
     void hide();
     bool isShowing() const noexcept { return shown; }

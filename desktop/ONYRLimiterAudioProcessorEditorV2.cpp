@@ -19,6 +19,39 @@ namespace
 using SafeEditor = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>;
 using Editor = ONYRLimiterAudioProcessorEditorV2;
 
+/** The adaptive-gain overlay as the input view leaves it: collapsed, with its strip folded; or
+    as the input view opens it: the evidence open. Either way the inspected time is cleared and
+    the strip, the chevron and the evidence view follow: the view and its toggle show while the
+    input mode is on and the evidence not collapsed, and hide, the choice cleared, otherwise. */
+void settleAdaptOverlay(WaveformAdaptTimelineOverlay& overlay, bool collapse)
+{
+    overlay.collapsed = collapse;
+    overlay.rampView = !collapse;
+    overlay.accelPlotView = collapse;
+    overlay.inspectedTime = -1.0;
+    if (collapse)
+        overlay.advancedShown = false;
+    if (auto* chevron = overlay.collapseButton.get())
+    {
+        chevron->setToggleState(collapse, juce::dontSendNotification);
+        chevron->setIconFromSvg(WaveformAdaptTimelineOverlay::collapseChevronSvg(collapse));
+    }
+    if (auto* expand = overlay.advancedToggle.get(); collapse && expand != nullptr)
+        expand->setToggleState(false, juce::dontSendNotification);
+    overlay.updateControlStripVisibility();
+    const bool evidence = overlay.controlStripEnabled && !collapse;
+    overlay.evidenceShown = evidence;
+    if (overlay.evidenceView != nullptr && overlay.evidenceToggle != nullptr)
+    {
+        overlay.evidenceView->setVisible(evidence);
+        overlay.evidenceToggle->setVisible(evidence);
+        overlay.evidenceToggle->setToggleState(evidence, juce::dontSendNotification);
+    }
+    overlay.layoutControlStrip();
+    overlay.layoutEvidenceView();
+    overlay.repaint();
+}
+
 template <typename Panel>
 void hideAndCollapse(Panel* panel, bool showing, juce::Button* tab)
 {
@@ -78,14 +111,14 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
     limiterSlotPanel = std::make_unique<LimiterSlotPanel>();
-    graphsPanel = std::make_unique<WorkspacePanel>("GRAPHS");
+    graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
     waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
-    macroVisualizationPanel = std::make_unique<WorkspacePanel>("MACRO VISUALISATION");
+    macroVisualizationPanel = std::make_unique<WorkspacePanel>("desktop_panel_macro_visualisation");
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    crossfeedPanel = std::make_unique<WorkspacePanel>("CROSSFEED");
+    crossfeedPanel = std::make_unique<WorkspacePanel>("desktop_panel_crossfeed");
     if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
                                                           &processor.displaySampleRings[1]);
@@ -120,11 +153,20 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     addAndMakeVisible(*topBar);
     setSize(1280, 800);
     refreshMeterViews();
+    processor.setUIMeteringReset(
+        this, [container = juce::Component::SafePointer<MeterContainerWithSliders>(meterContainer.get()),
+               row = juce::Component::SafePointer<MeterRowWithSliders>(meterRow.get())] {
+            if (auto* view = container.getComponent(); view != nullptr && view->getParentComponent() != nullptr)
+                view->resetAndRefresh();
+            if (auto* view = row.getComponent(); view != nullptr && view->getParentComponent() != nullptr)
+                view->resetAndRefresh();
+        });
 }
 
 ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
+    processor.clearUIMeteringReset(this);
     for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
                        settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
         if (host != nullptr)
@@ -301,12 +343,7 @@ void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
     {
         waveformContainer->setVisible(!(macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen || postDspEqPanelOpen));
         if (auto* overlay = waveformContainer->overlay.get())
-        {
-            overlay->collapsed = true;
-            overlay->evidenceShown = false;
-            overlay->setVisible(false);
-            overlay->repaint();
-        }
+            settleAdaptOverlay(*overlay, true);
         waveformContainer->repaint();
     }
     refreshMeterViews();
@@ -334,10 +371,13 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
         waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
         if (auto* overlay = waveformContainer->overlay.get())
         {
-            overlay->collapsed = false;
-            overlay->evidenceShown = true;
-            overlay->setVisible(true);
-            overlay->repaint();
+            if (!overlay->controlStripEnabled)
+            {
+                overlay->setControlStripEnabled(true);
+                overlay->setVisible(true);
+                overlay->repaint();
+            }
+            settleAdaptOverlay(*overlay, false);
         }
         waveformContainer->repaint();
     }
@@ -678,6 +718,13 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         verticalTabBar->relabel();
     if (navigationPlayer != nullptr)
         navigationPlayer->relabel();
+    for (auto* surface : std::initializer_list<ModuleSurface*>{limiterSlotPanel.get(), graphsPanel.get(), macroGraphPanel.get(),
+                                                               macroDesktopPanel.get(), macroVisualizationPanel.get(),
+                                                               macroSelectorPanel.get(), macroKnobPanel.get(), crossfeedPanel.get()})
+        if (surface != nullptr)
+            surface->relabel();
+    if (deviceOverlay != nullptr)
+        deviceOverlay->relabel();
     const char* meterKeys[3] = {"desktop_meter_input", "desktop_meter_output", "desktop_meter_gain_reduction"};
     for (int i = 0; i < 3; ++i)
     {

@@ -544,6 +544,35 @@ bool ONYRLimiterAudioProcessor::startSelfTest(float frequencyHz)
     return selfTest.startSelfTest(frequencyHz, *selfTestChain);
 }
 
+void ONYRLimiterAudioProcessor::resetUIMeteringState()
+{
+    std::function<void()> reset;
+    {
+        const std::lock_guard<std::mutex> lock(uiMeteringResetLock);
+        reset = uiMeteringReset;
+    }
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (!reset || manager == nullptr || manager->hasStopMessageBeenSent())
+        return;
+    juce::MessageManager::callAsync(std::move(reset));
+}
+
+void ONYRLimiterAudioProcessor::setUIMeteringReset(const void* owner, std::function<void()> reset)
+{
+    const std::lock_guard<std::mutex> lock(uiMeteringResetLock);
+    uiMeteringResetOwner = owner;
+    uiMeteringReset = std::move(reset);
+}
+
+void ONYRLimiterAudioProcessor::clearUIMeteringReset(const void* owner)
+{
+    const std::lock_guard<std::mutex> lock(uiMeteringResetLock);
+    if (uiMeteringResetOwner != owner)
+        return;
+    uiMeteringResetOwner = nullptr;
+    uiMeteringReset = nullptr;
+}
+
 void ONYRLimiterAudioProcessor::resetLoudnessReadouts()
 {
     const float reset[kLoudnessReadouts] = {-100.0f, -100.0f, -100.0f, 0.0f, -100.0f, -100.0f};

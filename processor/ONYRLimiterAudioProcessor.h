@@ -197,6 +197,10 @@ public:
     /** Message thread: folds the adaptive drive into "drive"; false off the message thread or
         when "drive" or "inputLevelingEnabled" is missing. */
     bool commitAdaptiveDriveToDriveParameter();
+    /** Any thread: the next block, in whichever path runs, restarts the adaptive gain system's
+        analysis (gain states, shadow analysis state, ramp) from scratch. The request is the
+        metering reset flag, plus the engine's restart request while the engine is live. */
+    void requestAdaptiveReset();
     /** Starts the background worker that collects the lanes' evaluation frames (constructor). */
     void startAdaptiveEvalCaptureWorker();
     AdaptiveEvalCaptureWorker* getCaptureWorker() { return captureWorker.get(); }
@@ -359,6 +363,14 @@ public:
     std::function<bool(const juce::String& messageId)> onOpenInboxRequested;
     /** Opens a part of the program by panel name, such as "panel.learn". */
     std::function<void(const juce::String& panelName)> onOpenPanelRequested;
+    /** The interface meters' reset: posts to the message thread the reset that the view showing
+        the meters installed (it reaches the meters through weak references); a full release
+        calls it. Nothing is posted while none is installed or the message loop is stopping. */
+    void resetUIMeteringState();
+    /** Installs the meters' reset for its owner, replacing any other. */
+    void setUIMeteringReset(const void* owner, std::function<void()> reset);
+    /** Removes the meters' reset when it is still the one this owner installed. */
+    void clearUIMeteringReset(const void* owner);
     /** Fills the hooks through which the stored-data migrations reach the processor (through
         ProcessorServices; without the services the context stays as it is). */
     void fillMigrationContext(Migration::Context& context);
@@ -544,6 +556,9 @@ private:
     std::unique_ptr<PlayerLink> playerLink;
     /** The release of the task-pool reference taken at construction (empty when none was). */
     std::function<void()> releaseServices;
+    std::mutex uiMeteringResetLock;
+    const void* uiMeteringResetOwner = nullptr;
+    std::function<void()> uiMeteringReset;
     /** The built-in player moved to a track (none: track is false). */
     void trackChanged(bool track);
     friend class HostTransitions;

@@ -4,7 +4,6 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "processor/host/OnyrPortEngine.h"
-#include "engine/onyr_dsp_state.h"
 
 #include <cmath>
 
@@ -55,21 +54,18 @@ bool ONYRLimiterAudioProcessor::commitAdaptiveDriveToDriveParameter()
     adaptiveDriveDisplayDb.store(0.0f);
     adaptiveScoreDb.store(0.0f);
     committedEpoch.store(0);
-    if (portEngine != nullptr)
-    {
-        auto& bridge = portEngine->bridge;
-        const juce::SpinLock::ScopedLockType lock(bridge.spinLock);
-        if (bridge.state != nullptr && bridge.live.load())
-        {
-            auto& status = bridge.state->adaptive.status;
-            status.publishedDrive.store(0.0f);
-            status.liveGain.store(0.0f);
-            status.score.store(0.0f);
-        }
-    }
 
     if (levelingOn)
         leveling->setValueNotifyingHost(0.0f);
-    meteringResetRequested.store(true);
+    meteringResetRequested.store(true, std::memory_order_release);
+    if (portEngine != nullptr)
+        portEngine->bridge.requestAdaptiveRestart(true);
     return true;
+}
+
+void ONYRLimiterAudioProcessor::requestAdaptiveReset()
+{
+    meteringResetRequested.store(true, std::memory_order_release);
+    if (portEngine != nullptr)
+        portEngine->bridge.requestAdaptiveRestart(false);
 }

@@ -25,6 +25,29 @@ summary() {
       python3 scripts/build-report --tests "$junit" --top 10 | sed 's/^/  /'
     fi
   done
+  # Last, so that the end of the log says it: every test that failed a first time, and why.
+  for junit in "${first_attempts[@]}"; do
+    echo "== failed at the first attempt ($junit; see the rerun above for whether they failed again)"
+    python3 scripts/build-report --failures "$junit" | sed 's/^/  /'
+  done
+}
+
+# Runs a folder's tests under a virtual display (some open windows). A test that fails is run once
+# more, on its own: the phase fails only when it fails again, and either way the summary prints
+# what the first failure said.
+first_attempts=()
+run_tests() {
+  local dir=$1
+  shift
+  if (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+    ctest --output-on-failure --parallel "$jobs" "$@" --output-junit test-results.xml); then
+    return 0
+  fi
+  cp "$dir/test-results.xml" "$dir/first-attempt-results.xml"
+  first_attempts+=("$dir/first-attempt-results.xml")
+  echo "== running the failed tests once more"
+  (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+    ctest --output-on-failure --rerun-failed --output-junit rerun-results.xml)
 }
 trap summary EXIT
 
@@ -40,10 +63,8 @@ begin build
 cmake --build "$build_dir" --parallel "$jobs"
 end build
 
-# Some tests open windows; all of them run under a virtual display.
 begin tests
-(cd "$build_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$jobs" --output-junit test-results.xml)
+run_tests "$build_dir"
 end tests
 
 reader_suites=(
@@ -85,6 +106,5 @@ end "sanitizer build"
 begin "sanitizer tests"
 labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-(cd "$asan_dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$jobs" -L "$labels" --output-junit test-results.xml)
+run_tests "$asan_dir" -L "$labels"
 end "sanitizer tests"

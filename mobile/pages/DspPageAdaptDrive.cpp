@@ -303,7 +303,7 @@ void DspPageAdaptDrive::commitLearnedDrive()
 
 void DspPageAdaptDrive::resetAnalysis()
 {
-    processor.meteringResetRequested.store(true, std::memory_order_release);
+    processor.requestAdaptiveReset();
     updateAdaptiveDriveReadout();
     updateMetricReadout();
 }

@@ -31,6 +31,15 @@ const char* const kMoodParameters[3] = {"mobile_mood_smooth", "mobile_mood_balan
 const char* const kMoodCaptionKeys[3] = {"mobiledsp_mood_calm", "mobiledsp_mood_natural", "mobiledsp_mood_intense"};
 const char* const kMoodTooltipKeys[3] = {"tooltip_mobiledsp_mood_relaxed", "tooltip_mobiledsp_mood_balanced",
                                          "tooltip_mobiledsp_mood_energetic"};
+// The preset row's description items and the mood row description, as (lead, text) keys.
+const char* const kPresetRowDescriptionKeys[4][2] = {{"mobiledsp_row_lead_preset", "mobiledsp_row_desc_preset"},
+                                                      {"mobiledsp_row_lead_modern", "mobiledsp_row_desc_modern"},
+                                                      {"mobiledsp_row_lead_show_all", "mobiledsp_row_desc_show_all"},
+                                                      {"mobiledsp_row_lead_meters", "mobiledsp_row_desc_meters"}};
+const char* const kMoodRowDescriptionKeys[2][2] = {{"mobiledsp_row_lead_moods", "mobiledsp_row_desc_moods"},
+                                                   {"mobiledsp_row_lead_save", "mobiledsp_row_desc_save"}};
+// One flag for every panel: a language change that arrives while one is being applied is ignored.
+bool mainPanelRelabelling = false;
 const char* const kListenedParameters[] = {"macro_bipolar_0",     "macro_bipolar_1",      "macro_bipolar_2",
                                            "macro_enabled",       "drive",                "macro_knob_0",
                                            "inputLevelingEnabled", "outputLevelingEnabled", "factory_drive_mode",
@@ -250,6 +259,8 @@ MobileDspMainPanel::~MobileDspMainPanel()
         button->onClick = nullptr;
     onSaveMoodRequested = nullptr;
     onMoodActivated = nullptr;
+    if (warmupOverlay != nullptr)
+        warmupOverlay->removeComponentListener(&overlayWatcher);
 }
 
 juce::int64 MobileDspMainPanel::nowMs() const
@@ -666,21 +677,82 @@ void MobileDspMainPanel::localeChanged()
 {
     if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.localeChanged(); }, false))
         return;
-    for (int i = 0; i < 3; ++i)
-        moodButtons[(size_t) i]->setTooltip(text(kMoodTooltipKeys[i]));
-    saveButton->setTooltip(text("mobiledsp_save_tap"));
-    updateSliderLabel(0, {});
-    updateSliderLabel(1, mainTree.state.getProperty("macro_display_name_1").toString());
-    driveLabelApplied = false;
-    refreshEffectiveDriveDisplay();
-    syncCorrectionRowFromState();
-    applyFactoryDriveWarningText();
-    if (sheetRowLayout)
+    MessageThreadRelay::runGuarded(mainPanelRelabelling, [this] {
+        for (int i = 0; i < 3; ++i)
+            moodButtons[(size_t) i]->setTooltip(text(kMoodTooltipKeys[i]));
+        saveButton->setTooltip(text("mobiledsp_save_tap"));
+        updateSliderLabel(0, {});
+        updateSliderLabel(1, mainTree.state.getProperty("macro_display_name_1").toString());
+        driveLabelApplied = false;
+        refreshEffectiveDriveDisplay();
+        applyFactoryDriveWarningText();
+        if (sheetRowLayout)
+        {
+            applySheetRowDescriptions();
+            syncCorrectionRowFromState();
+            presetRow->setPresetRowHint(lowDriveHintVisible ? text("mobiledsp_low_drive_hint") : juce::String());
+            relayoutAndNotify();
+        }
+        repaint();
+    });
+}
+
+void MobileDspMainPanel::applySheetRowDescriptions()
+{
+    MobileSheetRows::setDescription(*macroOneRow, text("mobiledsp_row_desc_drive"));
+    MobileSheetRows::setDescription(*macroTwoRow, text("mobiledsp_row_desc_correction"));
+
+    auto& row = *presetRow;
+    const auto title = text("mobiledsp_row_title_limiter_preset").toUpperCase();
+    if (title != row.presetRowTitle)
     {
-        presetRow->setPresetRowHint(lowDriveHintVisible ? text("mobiledsp_low_drive_hint") : juce::String());
-        relayoutAndNotify();
+        row.presetRowTitle = title;
+        if (row.presetRowLayout)
+            row.resized();
+        row.repaint();
     }
-    repaint();
+    std::vector<std::pair<juce::String, juce::String>> items;
+    for (const auto& [lead, body] : kPresetRowDescriptionKeys)
+        items.emplace_back(text(lead), text(body));
+    if (items != row.descriptionSections)
+    {
+        row.descriptionSections = std::move(items);
+        row.descriptionLayoutValid = false;
+        if (row.rowLayout && row.expanded)
+            row.resized();
+        row.repaint();
+    }
+    moodDescriptionValid = false;
+}
+
+const juce::TextLayout* MobileDspMainPanel::sheetDescriptionLayoutForWidth(float width) const
+{
+    if (width <= 1.0f)
+        return nullptr;
+    const auto textColour = TemplateConstantsV2::Text::SECONDARY;
+    if (moodDescriptionValid && std::abs(moodDescriptionWidth - width) <= 0.5f && moodDescriptionColour == textColour)
+        return &moodDescriptionLayout;
+    const juce::Font plain(14.0f), bold(14.0f, juce::Font::bold);
+    const auto leadColour = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xEB);
+    juce::AttributedString description;
+    description.setLineSpacing(2.0f);
+    description.setJustification(juce::Justification::topLeft);
+    description.setWordWrap(juce::AttributedString::byWord);
+    bool first = true;
+    for (const auto& [lead, body] : kMoodRowDescriptionKeys)
+    {
+        if (!first)
+            description.append("\n", plain, textColour);
+        first = false;
+        description.append(text(lead) + " ", bold, leadColour);
+        description.append(text(body), plain, textColour);
+    }
+    moodDescriptionLayout = juce::TextLayout();
+    moodDescriptionLayout.createLayout(description, width, 10000000.0f);
+    moodDescriptionWidth = width;
+    moodDescriptionColour = textColour;
+    moodDescriptionValid = true;
+    return &moodDescriptionLayout;
 }
 
 // ---- timer and mouse -------------------------------------------------------------------------------
@@ -877,6 +949,7 @@ void MobileDspMainPanel::setSheetRowLayout(bool shouldUseSheetRows)
     sheetRowLayout = true;
     for (auto* row : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
         applyStepperRowLayout(row);
+    applySheetRowDescriptions();
     syncCorrectionRowFromState();
     applyWarningRule();
     presetRow->setPresetRowHint(lowDriveHintVisible ? text("mobiledsp_low_drive_hint") : juce::String());
@@ -902,7 +975,33 @@ void MobileDspMainPanel::setSheetTitle(const juce::String& title) { setSheetText
 
 void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb) { setSheetText(sheetBlurb, blurb); }
 
+void MobileDspMainPanel::setWarmupOverlay(std::unique_ptr<juce::Component> overlay)
+{
+    if (warmupOverlay != nullptr)
+    {
+        warmupOverlay->removeComponentListener(&overlayWatcher);
+        removeChildComponent(warmupOverlay.get());
+    }
+    warmupOverlay = std::move(overlay);
+    if (warmupOverlay != nullptr)
+    {
+        addChildComponent(*warmupOverlay); // keeps the visibility the caller gave it
+        warmupOverlay->addComponentListener(&overlayWatcher);
+    }
+    resized();
+}
+
 void MobileDspMainPanel::resized()
+{
+    layoutChildren();
+    if (warmupOverlay != nullptr && warmupOverlay->isVisible())
+    {
+        warmupOverlay->setBounds(getLocalBounds());
+        warmupOverlay->toFront(false);
+    }
+}
+
+void MobileDspMainPanel::layoutChildren()
 {
     const int w = getWidth(), h = getHeight();
     if (!sheetRowLayout)
@@ -974,6 +1073,13 @@ void MobileDspMainPanel::resized()
     chevronArea = {139.0f, (float) yM, (float) std::max(saveButton->getX() - 139, 0), 52.0f};
     y = yM + 52;
     moodDescriptionArea = {};
+    if (moodRowExpanded)
+    {
+        const auto* layout = sheetDescriptionLayoutForWidth((float) W);
+        const int height = layout != nullptr ? (int) std::ceil(layout->getHeight()) + 4 : 0;
+        moodDescriptionArea = {15, y, W, height};
+        y += height + 12;
+    }
     for (auto* row : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
     {
         if (!row->isVisible())
@@ -1072,6 +1178,9 @@ void MobileDspMainPanel::paintContent(juce::Graphics& g)
         g.setColour(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8) 0xB2));
         g.strokePath(chevron, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
+    if (moodRowExpanded && moodDescriptionArea.getWidth() > 0 && moodDescriptionArea.getHeight() > 0)
+        if (const auto* layout = sheetDescriptionLayoutForWidth((float) moodDescriptionArea.getWidth()))
+            layout->draw(g, moodDescriptionArea.toFloat());
 }
 
 void MobileDspMainPanel::paintOverChildren(juce::Graphics& g)
@@ -1226,4 +1335,8 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
     rowOpen(id(Ids::Control::essentialsPresetOpen), &MobileDspMainPanel::presetRow,
             "VIZIZAR OROREZEDAZ sheet: whether the LIMITER PRESET row description (preset, Modern/Classical, Show all, "
             "meters) is open.");
+    if (!idFor && warmupOverlay != nullptr && warmupOverlay->isVisible())
+        MobileDemoRegistration::registerPanel(
+            registry, Ids::Panel::warmupOverlay, warmupOverlay.get(),
+            "Temporary warmup overlay that blocks mobile DSP interaction while the audio engine stabilizes.");
 }

@@ -74,6 +74,16 @@ public:
     void setSheetTitle(const juce::String& title);
     void setSheetBlurb(const juce::String& blurb);
     void setMoodRowExpanded(bool expanded);
+    /** Sheet rows: the DRIVE and CORRECTION descriptions, the preset row's title and description
+        items; the mood row description is built again on its next use. */
+    void applySheetRowDescriptions();
+    /** The mood row description laid out for a width (null at 1 px or less). The layout is the
+        panel's and stays valid until a call with another width or a change of the texts. */
+    const juce::TextLayout* sheetDescriptionLayoutForWidth(float width) const;
+    /** Installs (or, with null, removes) the overlay that blocks the panel while the audio engine
+        stabilises. While it exists and is visible it covers the whole panel, in front of every
+        other child; showing or hiding it lays the panel out again. */
+    void setWarmupOverlay(std::unique_ptr<juce::Component> overlay);
 
     // ---- moods and Save --------------------------------------------------------------------
     void activateMood(int mood);
@@ -150,6 +160,7 @@ public:
 
     std::unique_ptr<MobileStepperComponent> macroOneRow, macroTwoRow, presetRow;
     std::unique_ptr<MobileMeterReadoutComponent> meterReadout;
+    std::unique_ptr<juce::Component> warmupOverlay;
 
     int pendingMoodIndex = -1;
     juce::int64 pendingMoodSinceMs = 0;
@@ -164,11 +175,25 @@ public:
     float levelGlowAlpha = 0.1f, reductionGlowAlpha = 0.0f, reductionGlowPulse = 0.0f;
     float lastPaintedLevelAlpha = -1.0f, lastPaintedReductionAlpha = -1.0f;
 
+    mutable juce::TextLayout moodDescriptionLayout;
+    mutable float moodDescriptionWidth = -1.0f;
+    mutable bool moodDescriptionValid = false;
+    mutable juce::Colour moodDescriptionColour; // the text colour it was built in (the theme's)
+
     juce::AudioProcessorValueTreeState* correctionState = nullptr;
     bool driveLabelApplied = false, driveNoteCleared = false;
     juce::String lastDriveLabel, lastDriveNoteText;
 
 private:
+    /** Lays the panel out again whenever the overlay is shown or hidden. */
+    struct OverlayWatcher : juce::ComponentListener
+    {
+        explicit OverlayWatcher(MobileDspMainPanel& p) : panel(p) {}
+        void componentVisibilityChanged(juce::Component&) override { panel.resized(); }
+        MobileDspMainPanel& panel;
+    };
+
+    void layoutChildren();
     juce::int64 nowMs() const;
     void fillPresetRowFromAssignmentFile();
     void restoreStoredStepperPosition();
@@ -188,5 +213,6 @@ private:
     float parameterPlain(const juce::String& id, float fallback) const;
 
     Clock clock;
+    OverlayWatcher overlayWatcher{*this};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspMainPanel)
 };

@@ -9,7 +9,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ProfileDriveResolver.h"
+#include "hearing/graph/PanelIcons.h"
 #include "hearing/results/HearingProfileCsv.h"
 #include "net/AppState.h"
 #include "processor/ConvolutionProcessor.h"
@@ -204,6 +204,23 @@ MobileProfilePopup::MobileProfilePopup(juce::AudioProcessorValueTreeState& corre
     closeButton.addListener(this);
     addAndMakeVisible(closeButton);
 
+    driveRefreshButton.setClickingTogglesState(false);
+    driveRefreshButton.setToggleState(false, juce::dontSendNotification);
+    driveRefreshButton.setStyle(ToggleIconButtonComponent::ToggleDisc);
+    driveRefreshButton.setIconPadding(5.0f);
+    driveRefreshButton.setIconFromSvg(PanelIcons::refresh());
+    {
+        juce::WeakReference<MobileProfilePopup> weak(this);
+        driveRefreshButton.onClick = [weak] {
+            auto* popup = weak.get();
+            if (popup == nullptr || popup->driveRefreshInFlight || !popup->cloudMode() || !popup->signedIn())
+                return;
+            popup->setDriveRefreshInFlight(true);
+            popup->refreshServerDriveData(2);
+        };
+    }
+    addAndMakeVisible(driveRefreshButton);
+
     noticeLabel.setFont(juce::Font(13.0f));
     noticeLabel.setJustificationType(juce::Justification::centredLeft);
     noticeLabel.setMinimumHorizontalScale(0.7f);
@@ -238,6 +255,7 @@ MobileProfilePopup::MobileProfilePopup(juce::AudioProcessorValueTreeState& corre
     rebuildFilteredList();
     applyThemeColours();
     refreshDriveEditorState();
+    setDriveRefreshInFlight(false);
     localeChanged();
 }
 
@@ -248,6 +266,7 @@ MobileProfilePopup::~MobileProfilePopup()
     if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor); processor != nullptr && migrationListenerId >= 0)
         processor->getMigrationRegistry().removeListener(migrationListenerId);
     refreshPresetsButton.onClick = nullptr;
+    driveRefreshButton.onClick = nullptr;
     migrationDialog.reset();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
@@ -445,8 +464,7 @@ void MobileProfilePopup::writeAverageProfile(int chosenSlot, const ProfileEntry&
     state.setProperty(slotProperty(chosenSlot, "htProfile", "Name"), entry.name, nullptr);
     state.setProperty(slotProperty(chosenSlot, "htProfile", "Path"), juce::String(), nullptr);
     state.setProperty(slotProperty(chosenSlot, "profile", "_blob"), juce::String(), nullptr);
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+    applyDrivesToSlots();
     if (correction == nullptr)
         return;
     if (auto* manager = correction->getManager())
@@ -483,10 +501,13 @@ void MobileProfilePopup::showForSlot(int newSlot)
     setVisible(true);
     toFront(!embedded);
     loadProfileList();
+    if (cloudMode() && signedIn() && !driveSnapshotRequested && !driveRefreshInFlight)
+        requestDriveSnapshot();
     rebuildFilteredList();
     if (cloudMode() && signedIn())
         fetchServerAverageProfiles();
     startPresetRecount();
+    setDriveRefreshInFlight(driveRefreshInFlight);
     refreshDriveEditorState();
     repaint();
 }
@@ -573,13 +594,15 @@ void MobileProfilePopup::resized()
     const int right = inset + contentWidth;
     const auto header = area.removeFromTop(juce::jmin(area.getHeight(), 32));
     closeButton.setBounds(right - 30, inset + 1, 30, 30);
-    titleLabel.setBounds(inset, inset, juce::jmax(getWidth() - 2 * inset - (embedded ? 0 : 38), 0), header.getHeight());
+    driveRefreshButton.setBounds(right - (embedded ? 30 : 64), inset + 1, 30, 30);
+    titleLabel.setBounds(inset, inset, juce::jmax(getWidth() - 2 * inset - (embedded ? 38 : 68), 0), header.getHeight());
     area.removeFromTop(juce::jmin(area.getHeight(), 8));
     layoutDriveRow(area.removeFromBottom(juce::jmin(area.getHeight(), 36)));
     area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     if (refreshPresetsButton.isVisible())
     {
-        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 32)));
+        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 36))
+                                           .removeFromRight(juce::jmin(contentWidth, 240)));
         area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     }
     if (noticeLabel.isVisible())
@@ -609,6 +632,7 @@ void MobileProfilePopup::applyThemeColours()
     driveEditor.setColour(juce::TextEditor::focusedOutlineColourId, Colours::Browser::SEARCH_FOCUSED_OUTLINE);
     driveEditor.setColour(juce::TextEditor::highlightColourId, Colours::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
     driveEditor.setTextToShowWhenEmpty("--", Colours::Text::HINT);
+    driveRefreshButton.refreshThemeColours();
 }
 
 void MobileProfilePopup::refreshThemeColours()
@@ -639,6 +663,7 @@ void MobileProfilePopup::localeChanged()
         if (isVisible())
             relabelTitle();
         closeButton.setTooltip(text("tooltip_mobileprofile_close"));
+        driveRefreshButton.setTooltip(text("tooltip_profile_browser_drive_refresh"));
         if (auto* table = getTable())
         {
             auto& header = table->getHeader();

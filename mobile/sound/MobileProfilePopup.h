@@ -13,6 +13,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/dialogs/TransparentTextEditor.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,6 +94,17 @@ public:
     /** Restores the drive recommended from the test's results. */
     void resetDriveEdit();
     void showDriveNotice(const juce::String& messageKey);
+    /** Marks a server drive refresh as running (or finished): the refresh button is enabled only
+     *  while none runs, with cloud sync on and the listener signed in. */
+    void setDriveRefreshInFlight(bool inFlight);
+    /** Asks the web service to derive the drives missing for at most maxDerived server tests,
+     *  then refetches them into the drive store; ends the refresh at once when cloud sync is off
+     *  or the listener is signed out. A failure shows one notice (replacing any other). */
+    void refreshServerDriveData(int maxDerived);
+    bool isDriveRefreshInFlight() const noexcept { return driveRefreshInFlight; }
+    /** True once the first opening (signed in, cloud sync on) asked for the server drives. */
+    bool wasDriveSnapshotRequested() const noexcept { return driveSnapshotRequested; }
+    juce::Button& getDriveRefreshButton() noexcept { return driveRefreshButton; }
 
     // ---- Presets built from the selected profile (MobileProfilePopupPresets.cpp) --------------------
     /** Counts, on a one-shot thread, the presets holding raw profile data per profile file; the
@@ -170,6 +182,11 @@ private:
     void setupDriveEditor();
     void layoutDriveRow(juce::Rectangle<int> row);
     void startDriveEdit(bool reset, double value);
+    void requestDriveSnapshot();
+    void remakeDriveColumn();
+    /** Sets both slots' drive parameters from the drive stores (after every change of a store). */
+    void applyDrivesToSlots();
+    void showDriveNoticeText(const juce::String& titleKey, const juce::String& message);
 
     juce::AudioProcessorValueTreeState& correctionTree;
     juce::AudioProcessorValueTreeState& mainTree;
@@ -193,6 +210,7 @@ private:
     TablePanel tablePanel;
     juce::Label titleLabel;
     juce::TextButton closeButton{"X"};
+    ToggleIconButtonComponent driveRefreshButton;
     juce::Label noticeLabel;
     juce::Label driveLabel;
     TransparentTextEditor driveEditor{"MobileProfileDriveDbEditor"};
@@ -200,6 +218,8 @@ private:
     HorizontalButton driveResetButton{"RESET"};
     std::unique_ptr<CustomNotificationDialog> driveNoticeDialog;
     bool driveEditBusy = false;
+    bool driveRefreshInFlight = false;
+    bool driveSnapshotRequested = false; // never cleared: once per popup
     juce::String lastDriveText;
     HorizontalButton refreshPresetsButton{juce::String()};
     std::map<juce::String, int> presetCountsByProfile;

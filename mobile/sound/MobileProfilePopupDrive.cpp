@@ -1,5 +1,6 @@
 // The chooser's drive row: the drive of the selected profile (or of the slot), its edit and
-// reset through the drive editor, and the notices of failed edits.
+// reset through the drive editor, the refresh of the server tests' drives, and the notices of
+// failed edits and refreshes.
 
 #include "mobile/sound/MobileProfilePopup.h"
 
@@ -8,12 +9,13 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "hearing/drive/ProfileDriveResolver.h"
 #include "hearing/profiles/ProfileDriveEditor.h"
+#include "hearing/profiles/ServerProfileDriveRefresh.h"
 #include "net/cloud/ServerProfileDriveStore.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 namespace
 {
-juce::String driveText(const char* key)
+juce::String driveText(const juce::String& key)
 {
     return LocaleManager::getInstance().getString(key);
 }
@@ -148,9 +150,10 @@ void MobileProfilePopup::refreshDriveEditorState()
 {
     const auto context = driveEditContext();
     const bool editable = isEditable(targetOf(context));
-    const bool enabled = !driveEditBusy && editable;
+    const bool enabled = !driveEditBusy && editable && !driveRefreshInFlight;
     juce::String shown;
-    if ((driveEditBusy || editable) && context.hasDrive && context.driveDb > 0.0)
+    // While a refresh runs the stored value shows even for a profile that cannot be edited.
+    if ((driveEditBusy || editable || driveRefreshInFlight) && context.hasDrive && context.driveDb > 0.0)
         shown = oneDecimal(context.driveDb);
     driveEditor.setText(shown, juce::dontSendNotification);
     lastDriveText = shown;
@@ -194,7 +197,7 @@ void MobileProfilePopup::commitDriveEdit()
 
 void MobileProfilePopup::resetDriveEdit()
 {
-    if (driveEditBusy)
+    if (driveEditBusy || driveRefreshInFlight)
         return;
     if (!isEditable(targetOf(driveEditContext())))
     {
@@ -214,8 +217,7 @@ void MobileProfilePopup::startDriveEdit(bool reset, double value)
     auto onApplied = [weak] {
         if (auto* popup = weak.get())
         {
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 0);
-            ProfileDriveResolver::applyToSlot(popup->mainTree, popup->correctionTree, 1);
+            popup->applyDrivesToSlots();
         }
     };
     auto onDone = [weak, target](ProfileDriveEditor::CommitStatus status, double result, juce::String) {
@@ -245,10 +247,7 @@ void MobileProfilePopup::startDriveEdit(bool reset, double value)
                         entry.hasDrive = true;
                         entry.driveDb = result;
                     }
-            for (auto& entry : popup->filteredProfiles)
-                entry.driveText = popup->getDriveDbDisplayText(entry);
-            if (auto* table = popup->getTable())
-                table->repaint();
+            popup->remakeDriveColumn();
         }
         popup->refreshDriveEditorState();
     };
@@ -260,11 +259,91 @@ void MobileProfilePopup::startDriveEdit(bool reset, double value)
 
 void MobileProfilePopup::showDriveNotice(const juce::String& messageKey)
 {
+    showDriveNoticeText("profile_browser_drive_db_title", LocaleManager::getInstance().getString(messageKey));
+}
+
+void MobileProfilePopup::showDriveNoticeText(const juce::String& titleKey, const juce::String& message)
+{
     juce::WeakReference<MobileProfilePopup> weak(this);
-    // The new notice replaces the one on screen.
-    driveNoticeDialog = CustomNotificationDialog::show(this, driveText("profile_browser_drive_db_title"),
-                                                       LocaleManager::getInstance().getString(messageKey), [weak] {
+    // The new notice replaces (and so closes) the one on screen.
+    driveNoticeDialog = CustomNotificationDialog::show(this, LocaleManager::getInstance().getString(titleKey), message,
+                                                       [weak] {
                                                            if (auto* popup = weak.get())
                                                                popup->driveNoticeDialog.reset();
                                                        });
+}
+
+// ---- refresh of the server tests' drives ---------------------------------------------------
+
+void MobileProfilePopup::applyDrivesToSlots()
+{
+    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
+    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+}
+
+void MobileProfilePopup::remakeDriveColumn()
+{
+    // The column is text made when the rows were built: remake it from the rows and the store.
+    for (auto& entry : filteredProfiles)
+        entry.driveText = getDriveDbDisplayText(entry);
+    if (auto* table = getTable())
+        table->repaint();
+}
+
+void MobileProfilePopup::setDriveRefreshInFlight(bool inFlight)
+{
+    driveRefreshInFlight = inFlight;
+    const bool available = cloudMode() && signedIn();
+    driveRefreshButton.setEnabled(available && !inFlight);
+    driveRefreshButton.setAlpha(available && !inFlight ? 1.0f : 0.35f);
+    refreshDriveEditorState();
+}
+
+void MobileProfilePopup::refreshServerDriveData(int maxDerived)
+{
+    if (!cloudMode() || !signedIn())
+    {
+        setDriveRefreshInFlight(false);
+        return;
+    }
+    juce::WeakReference<MobileProfilePopup> weak(this);
+    ServerProfileDriveRefresh::refreshWithDerivation(maxDerived, [weak](ServerProfileDriveRefresh::Result result) {
+        auto* popup = weak.get();
+        if (popup == nullptr)
+            return;
+        if (result.cacheUpdated)
+        {
+            popup->applyDrivesToSlots();
+        }
+        popup->remakeDriveColumn();
+        popup->refreshDriveEditorState();
+        if (!(result.ok && result.cacheUpdated))
+            popup->showDriveNoticeText("profile_browser_drive_refresh_failed_title",
+                                       driveText(result.error.isNotEmpty()
+                                                     ? result.error
+                                                     : juce::String("profile_browser_drive_refresh_failed_message")));
+        popup->setDriveRefreshInFlight(false);
+    });
+}
+
+void MobileProfilePopup::requestDriveSnapshot()
+{
+    driveSnapshotRequested = true;
+    juce::WeakReference<MobileProfilePopup> weak(this);
+    ServerProfileDriveRefresh::fetchLatestSnapshot([weak](ServerProfileDriveRefresh::Result result) {
+        auto* popup = weak.get();
+        if (popup == nullptr || !result.ok)
+            return;
+        if (result.cacheUpdated)
+        {
+            // The slot drives follow every change of the store.
+            popup->applyDrivesToSlots();
+            popup->remakeDriveColumn();
+        }
+        // Tests still without a drive: let the service derive them once.
+        if (result.missingTestIds.isEmpty())
+            return;
+        popup->setDriveRefreshInFlight(true);
+        popup->refreshServerDriveData(2);
+    });
 }

@@ -410,7 +410,11 @@ void PlayerHomeHeroCard::resized()
     auto buttonRow = textColumn.removeFromBottom(std::min(rows.getHeight(), 32));
     playPauseButton.setBounds(buttonRow.removeFromLeft(std::min(buttonRow.getWidth(), 92)));
     buttonRow.removeFromLeft(std::min(buttonRow.getWidth(), 8));
-    readyBadge.setBounds(buttonRow.removeFromLeft(std::min(buttonRow.getWidth(), 82)));
+    // The status badge shows only at its whole width: in a narrow card it would be cut to a
+    // letter or two, so it gives way to the transport button.
+    constexpr int readyBadgeWidth = 82;
+    readyBadge.setVisible(buttonRow.getWidth() >= readyBadgeWidth);
+    readyBadge.setBounds(buttonRow.removeFromLeft(std::min(buttonRow.getWidth(), readyBadgeWidth)));
 }
 
 void PlayerHomeHeroCard::paintContent(juce::Graphics& g)

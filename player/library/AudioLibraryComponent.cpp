@@ -235,9 +235,7 @@ AudioLibraryComponent::~AudioLibraryComponent()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     scanner.reset(); // no folder walk outlives the library
-    // Only a library whose folders changed writes the file: another one may have saved since.
-    if (foldersChangedHere)
-        saveLibrary();
+    saveLibraryIfChanged();
     leaveSharedLibraries();
     playlistManager.removeListener(this);
     onPlaylistClicked = nullptr;

@@ -112,6 +112,9 @@ public:
     /** Writes the folders (and the stored folders that were missing at load) and tells the other
         libraries to reload. */
     void saveLibrary();
+    /** saveLibrary, only when this library changed its folders since it last wrote the file:
+        another library (in this process or another) may have written it since. */
+    void saveLibraryIfChanged();
     /** Adds an existing folder (renewing its bookmark even when it is listed already); its tracks
         are counted in the background, then it is listed and the file written. */
     void addFolder(const juce::File& folder);

@@ -121,6 +121,12 @@ void AudioLibraryComponent::saveLibrary()
     notifySharedLibraryChanged(this);
 }
 
+void AudioLibraryComponent::saveLibraryIfChanged()
+{
+    if (foldersChangedHere)
+        saveLibrary();
+}
+
 void AudioLibraryComponent::notifySharedLibraryChanged(const AudioLibraryComponent* saver)
 {
     std::vector<juce::Component::SafePointer<AudioLibraryComponent>> copy;

@@ -569,7 +569,7 @@ void AudioPlayerPanel::clearChildCallbacks()
 
 void AudioPlayerPanel::saveFiles()
 {
-    libraryComponent->saveLibrary();
+    libraryComponent->saveLibraryIfChanged();
     const auto stateFolder = PathConstants::getProductDirectory().getChildFile("state");
     stateFolder.createDirectory();
     playlistComponent->savePlaylist(stateFolder.getChildFile("player_playlist.json"));

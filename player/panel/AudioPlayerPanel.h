@@ -16,8 +16,9 @@
 // The panel is built hidden; show slides it in from its parent's right edge in 300 ms (8 ms ticks
 // on the slide timeline's clock, which tests replace and tick by hand), hide slides it out. Without
 // a parameter tree it has no dynamic background, no audio-devices sheet and no volume popup.
-// Its destructor writes the state properties, the library, "player_playlist.json" and the
-// history, each file atomically.
+// Its destructor writes the state properties, the library (when its folders changed here: the
+// file is shared with every other library), "player_playlist.json" and the history, each file
+// atomically.
 //
 // Threads: the message thread. Player, playlist, language and parameter notices from elsewhere,
 // and setMainView, show, hide, toggle, setPlayerEnabled and the overlay toggles called elsewhere,

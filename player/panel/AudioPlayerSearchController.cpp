@@ -44,21 +44,20 @@ void AudioPlayerSearchController::attach(AudioPlayerTopBarComponent* newTopBar, 
             auto* self = weak.get();
             if (self == nullptr)
                 return;
-            if (self->searchPage != nullptr)
-                self->searchPage->setSearchQuery(text);
+            self->handToPage(text);
             if (self->callbacks.showSearch)
                 self->callbacks.showSearch();
         };
         topBar->onSearchCleared = [weak] {
-            if (auto* self = weak.get(); self != nullptr && self->searchPage != nullptr)
-                self->searchPage->setSearchQuery({});
+            if (auto* self = weak.get())
+                self->handToPage({});
         };
         topBar->onSearchRequested = [weak] {
             auto* self = weak.get();
             if (self == nullptr)
                 return;
-            if (self->searchPage != nullptr && self->topBar != nullptr)
-                self->searchPage->setSearchQuery(self->topBar->getSearchBar().getEditor().getText());
+            if (self->topBar != nullptr)
+                self->handToPage(self->topBar->getSearchBar().getEditor().getText());
             if (self->callbacks.showSearch)
                 self->callbacks.showSearch();
             if (self == weak.get() && self->topBar != nullptr)
@@ -76,6 +75,14 @@ void AudioPlayerSearchController::attach(AudioPlayerTopBarComponent* newTopBar, 
             if (auto* self = weak.get())
                 self->resultChosen((int) result.action, result.file, result.playlistIndex);
         };
+}
+
+void AudioPlayerSearchController::handToPage(const juce::String& text)
+{
+    if (searchPage == nullptr)
+        return;
+    query = text;
+    searchPage->setSearchQuery(text);
 }
 
 void AudioPlayerSearchController::resultChosen(int action, const juce::File& file, int index)

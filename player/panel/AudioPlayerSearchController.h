@@ -42,14 +42,19 @@ public:
 
     AudioPlayerTopBarComponent* getTopBar() const noexcept { return topBar; }
     AudioSearchComponent* getSearchPage() const noexcept { return searchPage; }
+    /** The text last handed to the search page, exactly as the field held it (the page keeps its
+        own trimmed copy). */
+    const juce::String& getQuery() const noexcept { return query; }
 
 private:
     void resultChosen(int action, const juce::File& file, int index);
+    void handToPage(const juce::String& text);
 
     PlayerController* controller;
     AudioPlayerTopBarComponent* topBar = nullptr;
     AudioSearchComponent* searchPage = nullptr;
     Callbacks callbacks;
+    juce::String query;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AudioPlayerSearchController)
     JUCE_DECLARE_NON_COPYABLE(AudioPlayerSearchController)

@@ -55,6 +55,8 @@ void ONYRLimiterAudioProcessor::releaseResources(bool keepsState, bool fullRelea
     captureEffectiveSnapshot(snapshot);
     LimiterChainParameters params(snapshot);
     limiterChain.releaseResources(keepsState, fullRelease, params);
+    if (fullRelease)
+        resetUIMeteringState();
     if (!preChainCopy.hasBeenCleared())
         preChainCopy.clear();
     if (!resetGuard && shadowLifecycle.release)

@@ -277,6 +277,23 @@ bool OnyrDspBridge::postCommand(int32_t index, double value)
     return posted;
 }
 
+bool OnyrDspBridge::requestAdaptiveRestart(bool clearResult)
+{
+    const juce::SpinLock::ScopedLockType lock(spinLock);
+    if (!live.load(std::memory_order_acquire) || state == nullptr || !onyr::isReady(state))
+        return false;
+    auto& status = state->adaptive.status;
+    if (clearResult)
+    {
+        status.publishedDrive.store(0.0f, std::memory_order_release);
+        status.liveGain.store(0.0f, std::memory_order_release);
+        status.score.store(0.0f, std::memory_order_release);
+        status.resultSessionId.store(0, std::memory_order_release);
+    }
+    status.restartRequest.store(true, std::memory_order_release);
+    return true;
+}
+
 bool OnyrDspBridge::beginAudioBlock()
 {
     if (!audioMutex.tryLock())

@@ -165,6 +165,12 @@ public:
     /** Posts an engine command (ring kind 2) under spinLock; false when not posted. */
     bool postCommand(int32_t index, double value);
 
+    /** Any thread: raises the engine's adaptive restart request, which its next block serves by
+     *  restarting the adaptive analysis from scratch; with clearResult the published drive, live
+     *  gain, score and result session go to 0 at once. Only the few stores run inside spinLock.
+     *  False, and nothing changed, while the engine is not live and ready. */
+    bool requestAdaptiveRestart(bool clearResult);
+
     /** Engine row of an identifier, by a scan of the table; -1 when none. */
     static int32_t findRow(const juce::String& identifier);
 

@@ -1,3 +1,4 @@
+#include "common/LocaleManager.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/RightSlidePanelHost.h"
 #include "desktop/TopBarPanel.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 using namespace tessaly::test;
@@ -136,6 +138,13 @@ TEST_F(AdvancedEditor, OneDrawerAtATimeReusedHostsAndChildOrder)
     // The panel's close button slides the drawer out through the editor.
     panel->onCloseRequested();
     EXPECT_FALSE(host->isOpen);
+
+    // A host's half value of the switch: the performance drawer's opening leaves it fully on.
+    setNav("nav4_button", 0.5f);
+    e.openOptimizationDataDrawer();
+    EXPECT_EQ(nav("nav4_button"), 1.0f);
+    e.openSettingsGeneralDrawer();
+    EXPECT_EQ(nav("nav4_button"), 0.0f);
 }
 
 TEST_F(AdvancedEditor, AudioDrawerSwitchesOffOnlyTheLitOverlaysButtons)
@@ -175,4 +184,141 @@ TEST_F(AdvancedEditor, SwitchesFromAnotherThreadArePostedAndDroppedOnceTheEditor
     editor.reset();
     pumpFor(20);
     SUCCEED();
+}
+
+namespace
+{
+/** Gives each section of both meter views a slider at 12 and a clock stopped at 5000 ms, and
+    refreshes them once, so the next refresh within 100 ms would keep their texts. */
+struct EditorMeterSliders
+{
+    explicit EditorMeterSliders(ONYRLimiterAudioProcessorEditorV2& editor)
+    {
+        sections = {editor.meterContainer->sections[0].get(), editor.meterContainer->sections[1].get(),
+                    editor.meterContainer->sections[2].get(), editor.meterRow->sections[0].get(),
+                    editor.meterRow->sections[1].get(), editor.meterRow->sections[2].get()};
+        for (size_t i = 0; i < sections.size(); ++i)
+        {
+            sliders[i].setRange(-60.0, 24.0, 0.0);
+            sliders[i].setValue(12.0, juce::dontSendNotification);
+            sections[i]->slider = &sliders[i];
+            sections[i]->updatesEnabled = true;
+            sections[i]->millisecondCounter = [] { return 5000u; };
+            sections[i]->auxiliaryActive = [] { return false; };
+            sections[i]->updateMeters();
+            sliders[i].setValue(-3.0, juce::dontSendNotification);
+            sections[i]->updateMeters();
+        }
+    }
+    juce::StringArray texts() const
+    {
+        juce::StringArray out;
+        for (auto* section : sections)
+            out.add(section->valueLabel.getText());
+        return out;
+    }
+    std::array<MeterSectionBase*, 6> sections{};
+    std::array<juce::Slider, 6> sliders;
+};
+} // namespace
+
+TEST_F(AdvancedEditor, AFullReleaseRefreshesBothMeterViewsOnTheMessageThread)
+{
+    EditorMeterSliders meters(*editor);
+    ASSERT_EQ(meters.texts().joinIntoString(" "), "12.0 12.0 12.0 12.0 12.0 12.0") << "throttled";
+
+    std::thread([this] { processor.releaseResources(); }).join();
+    EXPECT_EQ(meters.texts().joinIntoString(" "), "12.0 12.0 12.0 12.0 12.0 12.0") << "posted, not run";
+    pumpFor(20);
+    EXPECT_EQ(meters.texts().joinIntoString(" "), "-3.0 -3.0 -3.0 -3.0 -3.0 -3.0");
+
+    // A second editor takes the reset over; the first one's end leaves the second's in place.
+    auto second = std::make_unique<ONYRLimiterAudioProcessorEditorV2>(processor);
+    EditorMeterSliders secondMeters(*second);
+    editor.reset();
+    processor.releaseResources();
+    pumpFor(20);
+    EXPECT_EQ(secondMeters.texts().joinIntoString(" "), "-3.0 -3.0 -3.0 -3.0 -3.0 -3.0");
+
+    // Posted, then the editor goes: the posted reset finds no meters and does nothing.
+    processor.releaseResources();
+    second.reset();
+    pumpFor(20);
+}
+
+TEST_F(AdvancedEditor, ALanguageChangeRewordsTheModulePanels)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("de");
+    pumpFor(30);
+    EXPECT_EQ(editor->limiterSlotPanel->pass2NavButton->getButtonText(), "STUFE 2");
+    EXPECT_EQ(editor->graphsPanel->getTitle(), "GRAFIKEN");
+    EXPECT_EQ(editor->deviceOverlay->closeButton->getButtonText(), juce::String::fromUTF8("SCHLIESSEN"));
+    locale.loadLocale("en");
+    pumpFor(30);
+    EXPECT_EQ(editor->macroSelectorPanel->assignButton->getButtonText(), "ASSIGN");
+}
+
+TEST_F(AdvancedEditor, TheInputViewOpensTheOverlaysEvidenceAndClosesItCollapsed)
+{
+    auto& e = *editor;
+    auto& overlay = *e.waveformContainer->overlay;
+    EXPECT_FALSE(overlay.controlStripEnabled) << "input mode starts off";
+    e.setCrossfeedPanelVisible(true);
+    e.setPostDSPEQPanelVisible(true);
+    e.setConvolutionPanelVisible(true);
+    for (const char* id : {"nav9_button", "nav10_button", "nav11_button"})
+        setNav(id, 1.0f);
+    setNav("waveformON", 0.0f);
+    overlay.collapsed = true;
+    overlay.evidenceShown = false;
+    overlay.advancedShown = true;
+    overlay.inspectedTime = 2.5;
+
+    e.openWaveformAdaptInput();
+    EXPECT_FALSE(e.crossfeedPanelOpen || e.postDspEqPanelOpen || e.convolutionPanelOpen);
+    for (const char* id : {"nav9_button", "nav10_button", "nav11_button"})
+        EXPECT_EQ(nav(id), 0.0f) << id;
+    EXPECT_EQ(nav("nav5_button"), 1.0f);
+    EXPECT_EQ(nav("waveformON"), 1.0f);
+    EXPECT_TRUE(e.waveformContainer->graphToggle.getToggleState());
+    EXPECT_TRUE(e.waveformContainer->isVisible());
+    EXPECT_TRUE(e.navigationPanel->inputCard.getToggleState());
+    EXPECT_EQ(e.activeMainRoute, Route::Input);
+    EXPECT_TRUE(overlay.controlStripEnabled);
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_FALSE(overlay.collapsed);
+    EXPECT_TRUE(overlay.rampView);
+    EXPECT_FALSE(overlay.accelPlotView);
+    EXPECT_EQ(overlay.inspectedTime, -1.0);
+    EXPECT_FALSE(overlay.collapseButton->getToggleState());
+    EXPECT_TRUE(overlay.evidenceToggle->isVisible());
+    EXPECT_TRUE(overlay.evidenceView->isVisible());
+    EXPECT_TRUE(overlay.advancedShown) << "opening leaves the strip's height alone";
+    EXPECT_TRUE(overlay.grDbRow->isVisible());
+
+    overlay.inspectedTime = 4.0;
+    e.setAdaptGainInPanelVisible(false);
+    EXPECT_EQ(nav("nav5_button"), 0.0f);
+    EXPECT_FALSE(e.navigationPanel->inputCard.getToggleState());
+    EXPECT_TRUE(overlay.collapsed);
+    EXPECT_FALSE(overlay.rampView);
+    EXPECT_TRUE(overlay.accelPlotView);
+    EXPECT_EQ(overlay.inspectedTime, -1.0);
+    EXPECT_TRUE(overlay.collapseButton->getToggleState());
+    EXPECT_FALSE(overlay.advancedShown);
+    EXPECT_FALSE(overlay.advancedToggle->getToggleState());
+    EXPECT_FALSE(overlay.grDbRow->isVisible());
+    EXPECT_FALSE(overlay.evidenceShown);
+    EXPECT_FALSE(overlay.evidenceView->isVisible());
+    EXPECT_FALSE(overlay.evidenceToggle->isVisible());
+    EXPECT_TRUE(overlay.controlStripEnabled) << "closing keeps the input mode";
+
+    // Opened again with the input mode already on: the evidence opens once more.
+    e.openWaveformAdaptInput();
+    EXPECT_FALSE(overlay.collapsed);
+    EXPECT_TRUE(overlay.evidenceToggle->isVisible());
+    EXPECT_TRUE(overlay.evidenceView->isVisible());
+    EXPECT_TRUE(overlay.evidenceShown);
+    EXPECT_TRUE(overlay.evidenceToggle->getToggleState());
 }

@@ -1,3 +1,4 @@
+#include "common/LocaleManager.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -6,6 +7,9 @@
 #include "ui/demo/TargetRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace tessaly::test;
 
@@ -101,4 +105,52 @@ TEST_F(ModuleTargets, DeviceOverlayHideFadesAndThePersistToggleNotifiesAtOnce)
     meters.onDriveRow = [&rows] { ++rows; };
     registry.trigger("button.meter.driveRowToggle");
     EXPECT_EQ(rows, 1);
+}
+
+TEST_F(ModuleTargets, ModuleWordsComeFromTheTablesAndFollowTheLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("jp");
+    LimiterSlotPanel slot;
+    MacroGraphPanel graph;
+    MacroDesktopPanel desktop;
+    MacroPresetSelectorPanel presets;
+    MacroCurveEditor curve;
+    DriveReductionEditor drive;
+    MultibandEditorPanel multiband;
+    DeviceOverlayPanel device;
+    const std::vector<std::pair<HorizontalButton*, const char*>> words = {
+        {slot.globalNavButton.get(), "desktop_limiter_global"}, {slot.pass2NavButton.get(), "desktop_limiter_pass2"},
+        {slot.autoNavButton.get(), "desktop_limiter_auto"},     {slot.safetyNavButton.get(), "desktop_limiter_safety"},
+        {graph.addParamButton.get(), "desktop_macro_add"},       {graph.deleteParamButton.get(), "desktop_macro_delete"},
+        {desktop.applyButton.get(), "desktop_macro_apply"},     {presets.assignButton.get(), "desktop_macro_assign"},
+        {presets.clearButton.get(), "desktop_macro_clear"},     {curve.copyButton.get(), "desktop_macro_copy"},
+        {curve.pasteButton.get(), "desktop_macro_paste"},       {curve.linearButton.get(), "desktop_macro_linear"},
+        {drive.simpleTab.get(), "desktop_algorithm_simple"},    {multiband.enhancedTab.get(), "desktop_algorithm_enhanced"},
+        {device.closeButton.get(), "desktop_device_close"},     {device.persistToggle.get(), "desktop_device_remember"},
+    };
+    for (const auto& [button, key] : words)
+    {
+        EXPECT_EQ(button->getButtonText(), locale.getString(key)) << key;
+        EXPECT_FALSE(button->getButtonText().startsWith("[")) << key;
+    }
+    juce::StringArray selectors;
+    for (auto& selector : graph.selectorButtons)
+        selectors.add(selector->getButtonText());
+    EXPECT_EQ(selectors.joinIntoString(" "), "1 2 3 4 A B") << "symbols read alike in every language";
+    EXPECT_EQ(slot.pass2NavButton->getButtonText(), juce::String::fromUTF8("パス2"));
+    EXPECT_EQ(slot.getTitle(), juce::String::fromUTF8("リミッター"));
+    EXPECT_EQ(multiband.getTitle(), juce::String::fromUTF8("マルチバンド"));
+
+    // Toggled on, a button keeps its word; relabelling follows the new language.
+    slot.pass2NavButton->setToggleState(true, juce::dontSendNotification);
+    EXPECT_EQ(slot.pass2NavButton->getButtonText(), juce::String::fromUTF8("パス2"));
+    locale.loadLocale("en");
+    slot.relabel();
+    graph.relabel();
+    device.relabel();
+    EXPECT_EQ(graph.selectorButtons[4]->getButtonText(), "A");
+    EXPECT_EQ(slot.pass2NavButton->getButtonText(), "PASS 2");
+    EXPECT_EQ(slot.getTitle(), "LIMITER");
+    EXPECT_EQ(device.persistToggle->getButtonText(), "REMEMBER");
 }

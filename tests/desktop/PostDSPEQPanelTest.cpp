@@ -148,6 +148,54 @@ TEST_F(PostEqPanel, ImportRoadStatusAndDialogs)
     EXPECT_FALSE(panel->clearButton.isEnabled());
 }
 
+// The other correction formats go straight to the importer: no CSV check, no check notes, the
+// file's name without its extension as the curve's name.
+TEST_F(PostEqPanel, GraphicEqAndEqualizerApoFilesLoadWithoutTheCsvCheck)
+{
+    struct Case
+    {
+        const char* file;
+        const char* content;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"Wavelet.eq", "GraphicEQ: 20 -1; 100 0.5; 1000 0; 10000 2.5; 20000 3\n", true},
+        {"Parametric.eq", "Preamp: -3 dB\nFilter 1: ON PK Fc 1000 Hz Gain 3 dB Q 1.41\n", true},
+        {"config.apo",
+         "# Equalizer APO\r\nDevice: all\r\nChannel: all\r\nPreamp: -6.5 dB\r\n"
+         "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.71\r\nFilter 2: ON PK Fc 3000 Hz Gain -2 dB Q 2\r\n"
+         "Filter 3: ON HSC Fc 10000 Hz Gain -3 dB Q 0.71\r\n",
+         true},
+        {"SHOUTED.APO", "Filter: ON PEQ Fc 250 Hz Gain 2 dB Q 1\n", true},
+        // A single row is no curve, but a CSV check would have named it; the importer's refusal
+        // shows the load-failed text.
+        {"single.eq", "1000 1\n", false},
+        {"words.apo", "Device: all\nFilter 1: OFF PK Fc 1000 Hz Gain 3 dB Q 1\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        postEq().clearCorrection();
+        panel->errorDialog.reset();
+        panel->notificationDialog.reset();
+        panel->handleChosenFile(write(c.file, c.content));
+        const auto name = juce::File(c.file).getFileNameWithoutExtension();
+        EXPECT_EQ(postEq().isCorrectionLoaded(), c.loads) << c.file;
+        if (c.loads)
+        {
+            EXPECT_EQ(panel->errorDialog, nullptr) << c.file;
+            ASSERT_NE(panel->notificationDialog, nullptr) << c.file;
+            EXPECT_EQ(panel->notificationDialog->getMessage(), key("postdspeqpanel_import_success_message")) << c.file;
+            EXPECT_EQ(postEq().getLoadedFileName(), name) << c.file;
+            EXPECT_TRUE(panel->statusLabel.getText().startsWith(name + "\n")) << c.file;
+        }
+        else
+        {
+            ASSERT_NE(panel->errorDialog, nullptr) << c.file;
+            EXPECT_EQ(panel->errorDialog->getMessage(), key("postdspeqpanel_import_load_failed")) << c.file;
+        }
+    }
+}
+
 TEST_F(PostEqPanel, LanguageChangesRelabelThePanelAndItsGraphHost)
 {
     LocaleManager::getInstance().loadLocale("de");

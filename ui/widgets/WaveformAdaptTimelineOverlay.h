@@ -157,6 +157,11 @@ public:
     bool advancedShown = false;
     bool levelingEnabled = false;
     bool controlStripEnabled = true;
+    /** The timeline's two view modes (the gain ramp and the acceleration plot), set by the owner. */
+    bool rampView = false;
+    bool accelPlotView = false;
+    /** The time inspected on the timeline, in seconds; -1 for none. */
+    double inspectedTime = -1.0;
 
     /** The timeline's series (series 0 the live gain, series 1 the state code), its events and
         running figures, guarded by historyLock. */

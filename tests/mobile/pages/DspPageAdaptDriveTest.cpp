@@ -5,7 +5,9 @@
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/pages/DspPageAdaptDrive.h"
 #include "mobile/pages/MobileAccordionSection.h"
+#include "engine/onyr_dsp_state.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/host/OnyrPortEngine.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PlainParameters.h"
@@ -75,6 +77,35 @@ TEST(DspPageAdaptDrive, EngineSwitchEnablesRowsAndTheRefreshFromAnyThread)
     rig.processor.meteringResetRequested.store(false);
     page.resetButton->triggerClick();
     EXPECT_TRUE(pumpUntil([&] { return rig.processor.meteringResetRequested.load(); }));
+}
+
+TEST(DspPageAdaptDrive, ResetClearsTheLearnedDriveAtTheNextBlock)
+{
+    AdaptPageRig rig;
+    rig.processor.prepareToPlay(48000.0, 512);
+    auto* state = rig.processor.getPortEngine()->bridge.state;
+    ASSERT_NE(state, nullptr);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    auto runAdaptPageBlock = [&] {
+        block.clear();
+        rig.processor.processBlock(block, midi);
+    };
+    state->adaptive.status.publishedDrive.store(6.0f);
+    state->adaptive.status.resultSessionId.store(3);
+    runAdaptPageBlock();
+    rig.page.updateAdaptiveDriveReadout();
+    ASSERT_EQ(rig.page.driveValueLabel.getText(), "6.0 dB");
+
+    rig.page.resetButton->triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return state->adaptive.status.restartRequest.load(); }));
+    runAdaptPageBlock();
+    EXPECT_EQ(state->adaptive.status.publishedDrive.load(), 0.0f);
+    EXPECT_EQ(state->adaptive.status.resultSessionId.load(), 0);
+    runAdaptPageBlock();
+    rig.page.updateAdaptiveDriveReadout();
+    EXPECT_EQ(rig.page.driveValueLabel.getText(), "0.0 dB") << "the engine no longer publishes the old drive";
+    rig.processor.releaseResources();
 }
 
 TEST(DspPageAdaptDrive, RowsShowTheirValuesWithinTheirClamps)

@@ -62,6 +62,10 @@ TEST(DspPageTexts, LanguageSwitchRelabelsTheMainSheetAndTellsTheHostOnce)
     pumpFor(20);
     EXPECT_EQ(layoutCalls, 1);
     EXPECT_EQ(panel.macroTwoRow->labelText, locale.getString("macro_display_correction"));
+    EXPECT_EQ(panel.macroOneRow->rowDescription, locale.getString("mobiledsp_row_desc_drive"));
+    EXPECT_EQ(panel.presetRow->presetRowTitle, locale.getString("mobiledsp_row_title_limiter_preset").toUpperCase());
+    ASSERT_EQ(panel.presetRow->descriptionSections.size(), 4u);
+    EXPECT_EQ(panel.presetRow->descriptionSections[3].second, locale.getString("mobiledsp_row_desc_meters"));
     locale.loadLocale("en");
     pumpFor(20);
 }

@@ -111,7 +111,12 @@ TEST(MobileDspExpandPanel, SheetGeometryAndSetters)
     EXPECT_EQ(rig.layoutCalls, 1) << "empty to non-empty relays out";
     p.setSheetTitle("OTHER");
     EXPECT_EQ(rig.layoutCalls, 1) << "one text to another only repaints";
-    EXPECT_EQ(p.sheetTitleBounds.getX(), 61) << "after the power toggle";
+    EXPECT_EQ(p.sheetTitleBounds, juce::Rectangle<int>(61, 15, 224, 36)) << "after the power toggle";
+    EXPECT_EQ(p.hearingPowerToggle->getBounds(), juce::Rectangle<int>(15, 15, 36, 36));
+    // Without the hearing-correction switch the title takes the whole width.
+    p.hearingPowerToggle.reset();
+    p.resized();
+    EXPECT_EQ(p.sheetTitleBounds, juce::Rectangle<int>(15, 15, 270, 36));
     p.setSheetStatus("Correction off · Limiter off — pass-through", true);
     EXPECT_EQ(rig.layoutCalls, 2);
     p.setSheetStatus("Correction off · Limiter off — pass-through", false);

@@ -397,6 +397,47 @@ TEST(MobileDspMainPanel, CardLayoutGeometry)
     EXPECT_EQ(panel->macroOneRow->getY(), 16 + 36 + 8) << "no spare space: the rows follow the icons";
 }
 
+TEST(MobileDspMainPanel, WarmupOverlayCoversThePanelInBothLayouts)
+{
+    namespace Ids = MobileDemoTargetIds;
+    MainPanelRig rig;
+    auto panel = rig.makePanel();
+    rig.show(*panel);
+    auto overlay = std::make_unique<juce::Component>();
+    auto* cover = overlay.get();
+    cover->setVisible(true);
+    panel->setWarmupOverlay(std::move(overlay));
+    auto& tree = rig.processor.getMainTree();
+    for (const bool sheet : {false, true})
+    {
+        panel->setSheetRowLayout(sheet);
+        EXPECT_EQ(cover->getBounds(), panel->getLocalBounds()) << sheet;
+        EXPECT_EQ(panel->getChildren().getLast(), cover) << "in front of every child";
+        EXPECT_EQ(panel->getComponentAt(panel->moodButtons[0]->getBounds().getCentre()), cover) << "clicks stop on it";
+    }
+    TargetRegistry plain(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(plain);
+    EXPECT_EQ(plain.getTargetIds().size(), 17);
+    EXPECT_TRUE(plain.getTargetIds().contains(Ids::Panel::warmupOverlay));
+    TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
+    EXPECT_EQ(mapped.getTargetIds().size(), 16) << "a mapped registration leaves it out";
+
+    // Hidden, it no longer covers anything; shown again, it goes back in front at the new size.
+    cover->setVisible(false);
+    TargetRegistry hidden(&tree, nullptr, nullptr, nullptr);
+    panel->registerDemoTargets(hidden);
+    EXPECT_EQ(hidden.getTargetIds().size(), 16);
+    panel->moodButtons[0]->toFront(false);
+    panel->setSize(300, 500);
+    cover->setVisible(true);
+    EXPECT_EQ(cover->getBounds(), juce::Rectangle<int>(0, 0, 300, 500));
+    EXPECT_EQ(panel->getChildren().getLast(), cover);
+    const int children = panel->getNumChildComponents();
+    panel->setWarmupOverlay(nullptr);
+    EXPECT_EQ(panel->getNumChildComponents(), children - 1);
+}
+
 TEST(MobileDspMainPanel, SheetLayoutGeometryAndDescriptions)
 {
     MainPanelRig rig;
@@ -438,6 +479,52 @@ TEST(MobileDspMainPanel, SheetLayoutGeometryAndDescriptions)
     panel->setMoodRowExpanded(true);
     EXPECT_FALSE(panel->macroTwoRow->expanded);
     EXPECT_TRUE(panel->moodRowExpanded);
+
+    // The open mood description takes its laid-out height + 4 below the mood row, then 12.
+    const auto* mood = panel->sheetDescriptionLayoutForWidth(360.0f);
+    ASSERT_NE(mood, nullptr);
+    const int moodHeight = (int) std::ceil(mood->getHeight()) + 4;
+    EXPECT_EQ(panel->moodDescriptionArea, juce::Rectangle<int>(15, 59 + 52, 360, moodHeight));
+    EXPECT_EQ(panel->macroOneRow->getY(), 59 + 52 + moodHeight + 12 + 8);
+    EXPECT_EQ(render(*panel).getWidth(), 390);
+}
+
+TEST(MobileDspMainPanel, SheetRowsGetTheirDescriptionsAndTheMoodDescriptionIsCached)
+{
+    MainPanelRig rig;
+    LocaleManager::getInstance().loadLocale("en");
+    auto panel = rig.makePanel();
+    EXPECT_TRUE(panel->macroOneRow->rowDescription.isEmpty()) << "the card layout has no descriptions";
+    EXPECT_EQ(panel->sheetDescriptionLayoutForWidth(1.0f), nullptr);
+    panel->setSheetRowLayout(true);
+    EXPECT_TRUE(panel->macroOneRow->rowDescription.startsWith("How hard the Loud stage"));
+    EXPECT_TRUE(panel->macroTwoRow->rowDescription.startsWith("How much of your Hearing EQ"));
+    const auto& preset = *panel->presetRow;
+    EXPECT_EQ(preset.presetRowTitle, "LOUD PRESET");
+    juce::StringArray leads;
+    for (const auto& [lead, body] : preset.descriptionSections)
+    {
+        leads.add(lead);
+        EXPECT_TRUE(body.isNotEmpty()) << lead;
+    }
+    EXPECT_EQ(leads.joinIntoString("|"), "Preset.|Modern / Classical.|Show all.|Meters.");
+
+    // Two paragraphs, each a bold lead and a plain text.
+    const auto* layout = panel->sheetDescriptionLayoutForWidth(300.0f);
+    ASSERT_NE(layout, nullptr);
+    int boldRuns = 0, plainRuns = 0;
+    for (const auto& line : *layout)
+        for (const auto* run : line.runs)
+            ++(run->font.isBold() ? boldRuns : plainRuns);
+    EXPECT_EQ(boldRuns, 2);
+    EXPECT_GE(plainRuns, 2);
+    EXPECT_GE(layout->getNumLines(), 2);
+    EXPECT_EQ(panel->sheetDescriptionLayoutForWidth(300.4f), layout);
+    EXPECT_FLOAT_EQ(panel->moodDescriptionWidth, 300.0f) << "within half a pixel: not rebuilt";
+    panel->sheetDescriptionLayoutForWidth(301.0f);
+    EXPECT_FLOAT_EQ(panel->moodDescriptionWidth, 301.0f);
+    panel->applySheetRowDescriptions();
+    EXPECT_FALSE(panel->moodDescriptionValid) << "built again in the current language on its next use";
 }
 
 TEST(MobileDspMainPanel, FactoryDriveWarningShowsOnlyInTheSheetAndComesFirst)

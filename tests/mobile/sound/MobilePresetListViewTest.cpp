@@ -278,6 +278,13 @@ TEST_F(MobilePresetList, SourceChipsSearchHeadersAndTheCountCaption)
     EXPECT_EQ(rowTexts()[3], "Phones");
     EXPECT_EQ(list.getCountLabel().getText(), "2 matches");
 
+    // Search results never collapse: a header tap hides nothing and the count stays.
+    list.toggleHeader(0);
+    ASSERT_EQ(list.getRows().size(), 4u);
+    EXPECT_FALSE(list.getRows()[0].collapsed);
+    EXPECT_EQ(list.getCountLabel().getText(), "2 matches");
+    list.toggleHeader(0);
+
     list.setSearchOpen(false);
     EXPECT_EQ(list.getSearchQuery(), "");
     EXPECT_TRUE(list.getChipStrip().isVisible());

@@ -6,14 +6,19 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "hearing/profiles/HearingProfileList.h"
+#include "hearing/profiles/ServerProfileDriveRefresh.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ServerProfileService.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/drive/DriveTestSupport.h"
+#include "tests/hearing/profiles/ProfileServicesFixture.h"
+#include "tests/migration/MigrationFixtures.h"
+#include "tests/support/PlainParameters.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -72,6 +77,7 @@ struct ProfilePopup : ::testing::Test
     ProfilePopup()
     {
         LocaleManager::getInstance().loadLocale("en");
+        home.set("TESSALY_API_BASE_URL", LocalHttpServer::closedBaseUrl()); // no request leaves the machine
         popupWriteProfile("Factory/bass.csv");
         popupWriteProfile("Factory/Deep/Level2/Warm.csv");
         popupWriteProfile("User/Profile A [id=anon-42].csv");
@@ -95,6 +101,7 @@ struct ProfilePopup : ::testing::Test
         pumpFor(20);
         ServerProfileService::setInstance(nullptr);
         AppState::getInstance().setLoggedIn(false);
+        TempSession::setToken({});
     }
 
     juce::AudioProcessorValueTreeState& mainTree() { return processor.getMainTree(); }
@@ -400,9 +407,14 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     popup->registerDemoTargets(floating);
     EXPECT_NE(floating.hasTarget(MobileDemoTargetIds::Button::profilePopupClose), false);
 
+    // Floating: the refresh button left of the close button; embedded: in its place.
+    EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(310, 17, 30, 30));
+    EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 32 - 68);
     popup->setEmbedded();
     EXPECT_FALSE(popup->getCloseButton().isVisible());
     EXPECT_EQ(popup->getTablePanel().getX(), 8);
+    EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(352, 9, 30, 30));
+    EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 16 - 38);
     TargetRegistry embedded(nullptr, nullptr, nullptr, nullptr);
     popup->registerDemoTargets(embedded);
     EXPECT_FALSE(embedded.hasTarget(MobileDemoTargetIds::Button::profilePopupClose));
@@ -508,62 +520,155 @@ TEST_F(ProfilePopup, ProfilesPageSlotsNamesAndTheEmbeddedChooser)
     EXPECT_EQ(page.getSlotButton(1).getWidth(), 0);
     EXPECT_EQ(page.getPopup()->getHeight(), 0);
 }
-TEST_F(ProfilePopup, DriveRowFollowsTheSelectionAndCommitsValidDrives)
+/** Selects the named row and waits for nothing: selection changes are handled at once. */
+void popupSelect(MobileProfilePopup& popup, int row)
 {
-    LocalHttpServer server; // answers nothing the drive editor asks for: server edits fail
-    home.set("TESSALY_API_BASE_URL", server.baseUrl());
-    popupWriteProfile("User/Ghost [id=anon-77].csv"); // no local test behind it
+    ASSERT_GE(row, 0);
+    popup.getTable()->selectRow(row);
+}
+
+juce::String popupDriveColumn(const MobileProfilePopup& popup, const juce::String& name)
+{
+    for (const auto& e : popup.getFilteredProfiles())
+        if (e.name == name)
+            return e.driveText;
+    return "(no row)";
+}
+
+/** Dismisses the drive notice on screen, if any, as the listener would. */
+void popupDismissNotice(MobileProfilePopup& popup)
+{
+    if (auto* notice = popup.getDriveNotice())
+    {
+        notice->onClose();
+        pumpUntil([&] { return popup.getDriveNotice() == nullptr; });
+    }
+}
+
+/** The refresh's waits between derivation and refetch, made immediate for a test's length. */
+struct PopupImmediateWaits
+{
+    PopupImmediateWaits()
+    {
+        ServerProfileDriveRefresh::setScheduler(
+            [](int, std::function<void()> call) { juce::MessageManager::callAsync(std::move(call)); });
+    }
+    ~PopupImmediateWaits() { ServerProfileDriveRefresh::setScheduler(nullptr); }
+};
+
+int popupNoticeCount(const MobileProfilePopup& popup)
+{
+    int count = 0;
+    for (auto* child : popup.getChildren())
+        count += dynamic_cast<CustomNotificationDialog*>(child) != nullptr ? 1 : 0;
+    return count;
+}
+
+TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
+{
     drivetest::writeTest("a.json", R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5})");
     drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":6.5}])");
-    make(false);
-    open(0);
-    auto* table = popup->getTable();
-    auto& editor = popup->getDriveEditor();
 
-    // The row per selection: factory disabled and empty, tests with their drive.
+    // Per row: the field, whether the row can be edited, and the drive column. While a refresh
+    // runs the stored value shows even where nothing can be edited, and nothing can be.
     struct RowCase
     {
+        bool cloud;
+        bool refreshing;
         const char* row;
         const char* field;
         bool enabled;
+        const char* column;
     };
-    for (const auto& c : {RowCase{"bass", "", false}, RowCase{"Profile A", "4.5", true}, RowCase{"Studio", "6.5", true},
-                          RowCase{"zeta", "", false}})
+    const RowCase cases[] = {
+        {true, false, "Women 20-29", "", false, "5.5 dB"},
+        {true, false, "bass", "", false, "--"},
+        {true, false, "Studio", "6.5", true, "6.5 dB"},
+        {true, false, " [id=srv-1]", "", true, "--"},
+        {true, true, "Women 20-29", "5.5", false, "5.5 dB"},
+        {true, true, "Studio", "6.5", false, "6.5 dB"},
+        {false, false, "Profile A", "4.5", true, "4.5 dB"},
+        {false, false, "zeta", "", false, "--"},
+    };
+    for (const bool cloud : {true, false})
     {
-        SCOPED_TRACE(c.row);
-        table->selectRow(rowOf(c.row));
-        EXPECT_EQ(editor.getText(), c.field);
-        EXPECT_EQ(popup->getDriveSaveButton().isEnabled(), c.enabled);
-        EXPECT_EQ(editor.isReadOnly(), !c.enabled);
+        make(cloud);
+        open(0);
+        for (const auto& c : cases)
+        {
+            if (c.cloud != cloud)
+                continue;
+            SCOPED_TRACE(c.row);
+            popup->setDriveRefreshInFlight(c.refreshing);
+            popupSelect(*popup, rowOf(c.row));
+            EXPECT_EQ(popup->getDriveEditor().getText(), c.field);
+            EXPECT_EQ(popup->getDriveSaveButton().isEnabled(), c.enabled);
+            EXPECT_EQ(popup->getDriveResetButton().isEnabled(), c.enabled);
+            EXPECT_EQ(popup->getDriveEditor().isReadOnly(), !c.enabled);
+            EXPECT_NEAR(popup->getDriveSaveButton().getAlpha(), c.enabled ? 1.0f : 0.4f, 0.01f);
+            EXPECT_EQ(popupDriveColumn(*popup, c.row), c.column);
+            popup->setDriveRefreshInFlight(false);
+        }
     }
-    EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Studio"))].driveText, "6.5 dB");
 
-    // No row: the slot's drive parameter.
-    table->deselectAllRows();
+    // No row selected: the slot's drive parameter (a drive of 0 shows nothing); a factory slot
+    // shows nothing at all.
+    popup->getTable()->deselectAllRows();
+    struct SlotCase
+    {
+        const char* path;
+        float parameter;
+        const char* field;
+    };
+    for (const auto& c : {SlotCase{"User/Profile A [id=anon-42].csv", 3.0f, "3.0"},
+                          SlotCase{"User/Profile A [id=anon-42].csv", 0.0f, ""},
+                          SlotCase{"Factory/bass.csv", 3.0f, ""}})
+    {
+        SCOPED_TRACE(c.path);
+        correctionState().setProperty("htProfile0Path", c.path, nullptr);
+        setPlain(mainTree(), "htProfile0DriveDb", c.parameter);
+        popup->refreshDriveEditorState();
+        EXPECT_EQ(popup->getDriveEditor().getText(), c.field);
+    }
+
+    // A main tree without the slot's parameter: the drive reads -1, which shows nothing.
+    auto& bareTree = *processor.getConvolutionTree();
+    ASSERT_EQ(bareTree.getParameter("htProfile0DriveDb"), nullptr);
     correctionState().setProperty("htProfile0Path", "User/Profile A [id=anon-42].csv", nullptr);
-    if (auto* drive = mainTree().getParameter("htProfile0DriveDb"))
-        drive->setValueNotifyingHost(drive->convertTo0to1(3.0f));
-    popup->refreshDriveEditorState();
-    EXPECT_EQ(editor.getText(), "3.0");
+    MobileProfilePopup bare(bareTree, bareTree, nullptr);
+    EXPECT_TRUE(bare.getDriveSaveButton().isEnabled());
+    EXPECT_EQ(bare.getDriveEditor().getText(), "");
+    pumpUntil([&] { return !bare.isScanPending(); });
+}
 
-    // Typed texts on the local test's row.
+TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
+{
+    drivetest::writeTest("a.json",
+                         R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5,"ir_recommended_drive_db":5})");
+    popupWriteProfile("User/Sub/Profile A again [id=anon-42].csv"); // the same local test
+    make(false);
+    open(0);
+    auto& editor = popup->getDriveEditor();
+
+    // Each typed text, then the notice it gives (none: stored) and the column of both rows.
     struct ParseCase
     {
         const char* typed;
-        const char* notice; // empty: stored
+        const char* notice;
         const char* column;
     };
     const ParseCase parses[] = {
         {"6.5 dB", "", "6.5 dB"},
         {"7db", "", "7.0 dB"},
         {"-0", "", "0.0 dB"},
-        {"-1", "profile_browser_drive_db_range_message", "0.0 dB"},
-        {"6.5.1", "profile_browser_drive_db_invalid_message", "0.0 dB"},
-        {"abc", "profile_browser_drive_db_invalid_message", "0.0 dB"},
-        {"20.1", "profile_browser_drive_db_range_message", "0.0 dB"},
+        {"6.5db", "", "6.5 dB"},
+        {"-1", "profile_browser_drive_db_range_message", "6.5 dB"},
+        {"6.5.1", "profile_browser_drive_db_invalid_message", "6.5 dB"},
+        {"abc", "profile_browser_drive_db_invalid_message", "6.5 dB"},
+        {"20.1", "profile_browser_drive_db_range_message", "6.5 dB"},
         {"20", "", "20.0 dB"},
     };
-    table->selectRow(rowOf("Profile A"));
+    popupSelect(*popup, rowOf("Profile A"));
     for (const auto& c : parses)
     {
         SCOPED_TRACE(c.typed);
@@ -577,41 +682,165 @@ TEST_F(ProfilePopup, DriveRowFollowsTheSelectionAndCommitsValidDrives)
         else
         {
             ASSERT_NE(popup->getDriveNotice(), nullptr);
+            EXPECT_EQ(popup->getDriveNotice()->getTitle(), "Drive dB");
             EXPECT_EQ(popup->getDriveNotice()->getMessage(), LocaleManager::getInstance().getString(c.notice));
         }
-        if (auto* notice = popup->getDriveNotice())
-        {
-            notice->onClose(); // dismissed
-            pumpUntil([&] { return popup->getDriveNotice() == nullptr; });
-        }
-        EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Profile A"))].driveText, c.column);
+        popupDismissNotice(*popup);
+        EXPECT_EQ(popupDriveColumn(*popup, "Profile A"), c.column);
+        EXPECT_EQ(popupDriveColumn(*popup, "Profile A again"), c.column);
     }
 
-    // Local storage failure (status 3) and server failure get their own notices; Save twice while
-    // the server edit runs starts one edit.
+    // The text shown after a commit is the stored value: committing it again does nothing.
+    EXPECT_EQ(editor.getText(), "20.0");
+    popup->commitDriveEdit();
+    EXPECT_FALSE(popup->isDriveEditBusy());
+
+    // Reset restores the recommendation, but not while a server refresh runs.
+    popup->setDriveRefreshInFlight(true);
+    popup->resetDriveEdit();
+    EXPECT_FALSE(popup->isDriveEditBusy());
+    popup->setDriveRefreshInFlight(false);
+    click(popup->getDriveResetButton());
+    pumpUntil([&] { return !popup->isDriveEditBusy(); });
+    EXPECT_EQ(popup->getDriveNotice(), nullptr);
+    EXPECT_EQ(editor.getText(), "5.0");
+    EXPECT_EQ(popupDriveColumn(*popup, "Profile A again"), "5.0 dB");
+}
+
+TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
+{
+    LocalHttpServer server;
+    home.set("TESSALY_API_BASE_URL", server.baseUrl());
+    TempSession::setToken("popup-token");
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, profiletest::testListJson({{5, "9f2c"}})));
+    server.on("PATCH", "/api/v1/hearing-test-drive/5", HttpReply::json(200, R"({"drive_db":6.5})").withDelay(150));
+    popupWriteProfile("Server/synced/Old/Studio again [id=srv-9f2c].csv"); // the same server test
+    popupWriteProfile("User/Ghost [id=anon-77].csv");                 // no local test behind it
+    drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":3}])");
+    correctionState().setProperty("htProfile1Path", "Server/synced/Studio [id=srv-9f2c].csv", nullptr);
+    make(false);
+    open(0);
+    auto& editor = popup->getDriveEditor();
+
+    popupSelect(*popup, rowOf("Studio"));
+    EXPECT_EQ(editor.getText(), "3.0");
+    editor.setText("6.5", false);
+    click(popup->getDriveSaveButton());
+    EXPECT_TRUE(popup->isDriveEditBusy());
+    EXPECT_FALSE(popup->getDriveSaveButton().isEnabled());
+    editor.setText("7", false);
+    popup->commitDriveEdit(); // a second Save (or Return) while the first runs
+    popup->resetDriveEdit();
+    ASSERT_TRUE(pumpUntil([&] { return !popup->isDriveEditBusy(); }, 10000));
+    pumpFor(200);
+    EXPECT_EQ(server.requestsTo("PATCH", "/api/v1/hearing-test-drive/5").size(), 1u);
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/").size(), 1u);
+    EXPECT_EQ(popup->getDriveNotice(), nullptr);
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio again"), "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, " [id=srv-1]"), "--");
+    EXPECT_FLOAT_EQ(plainOf(mainTree(), "htProfile1DriveDb"), 6.5f) << "the slot drives follow the store";
+    EXPECT_TRUE(popup->getDriveSaveButton().isEnabled());
+
+    // Local storage failing (status 3) has its own notice; a failed call or a test the account
+    // does not list the other. The rows keep their drives.
+    server.on("PATCH", "/api/v1/hearing-test-drive/5", HttpReply::json(500, "down"));
     struct FailCase
     {
         const char* row;
         const char* notice;
     };
     for (const auto& c : {FailCase{"Ghost", "profile_browser_drive_db_local_error_message"},
-                          FailCase{"Studio", "profile_browser_drive_db_server_error_message"}})
+                          FailCase{"Studio", "profile_browser_drive_db_server_error_message"},
+                          FailCase{" [id=srv-1]", "profile_browser_drive_db_server_error_message"}})
     {
         SCOPED_TRACE(c.row);
-        table->selectRow(rowOf(c.row));
+        popupSelect(*popup, rowOf(c.row));
         editor.setText("9", false);
         popup->commitDriveEdit();
-        const bool busy = popup->isDriveEditBusy();
-        popup->commitDriveEdit(); // ignored while busy
-        pumpUntil([&] { return !popup->isDriveEditBusy(); }, 10000);
+        ASSERT_TRUE(pumpUntil([&] { return !popup->isDriveEditBusy(); }, 10000));
         ASSERT_NE(popup->getDriveNotice(), nullptr);
         EXPECT_EQ(popup->getDriveNotice()->getMessage(), LocaleManager::getInstance().getString(c.notice));
-        if (busy)
-        {
-            EXPECT_LE(server.requests().size(), 1u);
-        }
+        popupDismissNotice(*popup);
     }
-    EXPECT_EQ(popup->getFilteredProfiles()[static_cast<size_t>(rowOf("Studio"))].driveText, "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Ghost"), "--");
+}
+
+TEST_F(ProfilePopup, ServerDrivesRefreshOnceAtATimeAndAFailureReplacesItsNotice)
+{
+    LocalHttpServer server;
+    home.set("TESSALY_API_BASE_URL", server.baseUrl());
+    TempSession::setToken("popup-token");
+    const PopupImmediateWaits immediateWaits;
+    const std::string listPath = "/api/v1/hearing-test/test/";
+    // Test 6 has no drive yet: the first opening asks the service to derive it.
+    server.on("GET", listPath,
+              HttpReply::json(200, profiletest::testListJson({{5, "9f2c", true, "a.csv", 8.0}, {6, "77aa", true, "b.csv"}})));
+    server.onPrefix("POST", "/api/v1/hearing-test-drive/", HttpReply::json(200, R"({"drive_db":4})"));
+    drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":3}])");
+    correctionState().setProperty("htProfile0Path", "Server/synced/Studio [id=srv-9f2c].csv", nullptr);
+
+    // Signed out: nothing is fetched and the button stays dimmed.
+    AppState::getInstance().setLoggedIn(false);
+    make(true);
+    open(0);
+    auto& button = popup->getDriveRefreshButton();
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_NEAR(button.getAlpha(), 0.35f, 0.01f);
+    EXPECT_FALSE(popup->wasDriveSnapshotRequested());
+    popup->setDriveRefreshInFlight(true);
+    popup->refreshServerDriveData(2);
+    EXPECT_FALSE(popup->isDriveRefreshInFlight()) << "declined at once";
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Signed in: the first opening fetches the snapshot, derives the missing drive and refetches.
+    AppState::getInstance().setLoggedIn(true);
+    open(0);
+    EXPECT_TRUE(popup->wasDriveSnapshotRequested());
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("GET", listPath).size() >= 2 && !popup->isDriveRefreshInFlight(); },
+                          10000));
+    pumpFor(50);
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test-drive/6").size(), 2u) << "two derivation passes";
+    EXPECT_EQ(popup->getDriveNotice(), nullptr);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_NEAR(button.getAlpha(), 1.0f, 0.01f);
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "8.0 dB");
+    EXPECT_FLOAT_EQ(plainOf(mainTree(), "htProfile0DriveDb"), 8.0f);
+
+    // Later openings fetch no snapshot, even after signing out and in again.
+    const auto fetched = server.requestsTo("GET", listPath).size();
+    AppState::getInstance().setLoggedIn(false);
+    AppState::getInstance().setLoggedIn(true);
+    open(0);
+    pumpFor(100);
+    EXPECT_EQ(server.requestsTo("GET", listPath).size(), fetched);
+
+    // A failing refresh: a second click while it runs does nothing; its notice names the fault;
+    // a second failure replaces the notice.
+    server.on("GET", listPath, HttpReply::json(503, "busy").withDelay(100));
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        server.clearRequests();
+        click(button);
+        EXPECT_TRUE(popup->isDriveRefreshInFlight());
+        EXPECT_FALSE(button.isEnabled());
+        click(button);
+        ASSERT_TRUE(pumpUntil([&] { return !popup->isDriveRefreshInFlight(); }, 10000));
+        EXPECT_EQ(server.requestsTo("GET", listPath).size(), 1u);
+        ASSERT_NE(popup->getDriveNotice(), nullptr);
+        EXPECT_EQ(popup->getDriveNotice()->getTitle(), "Refresh Failed");
+        EXPECT_EQ(popup->getDriveNotice()->getMessage(),
+                  LocaleManager::getInstance().getString("profile_browser_drive_refresh_fetch_error_message"));
+        EXPECT_EQ(popupNoticeCount(*popup), 1);
+    }
+    EXPECT_FLOAT_EQ(plainOf(mainTree(), "htProfile0DriveDb"), 8.0f) << "a failed refresh leaves the slots";
+
+    // Cloud sync off: the button is dimmed.
+    mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
+    popup->setDriveRefreshInFlight(false);
+    EXPECT_FALSE(button.isEnabled());
 }
 } // namespace
 
@@ -632,9 +861,43 @@ TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
     popup->getTable()->selectRow(rowOf("Profile A"));
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(button.getButtonText(), "REFRESH 3 PRESETS");
+    EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(390 - 16 - 240, 600 - 16 - 36 - 8 - 36, 240, 36))
+        << "right-aligned above the drive row";
     popup->getTable()->selectRow(rowOf("zeta"));
     EXPECT_FALSE(button.isVisible());
     popup->getTable()->selectRow(rowOf("Profile A"));
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(counts.load(), 1); // selections only look the count up
+}
+
+TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        migrationtest::writeFullPreset(juce::String(name) + ".xml", {{"preset_uuid", juce::Uuid().toString()}, {"name", name}},
+                                       {"User/Profile A [id=anon-42].csv", migrationtest::blobOf(migrationtest::rawPoints())});
+    make(false);
+    DesktopWindow window(390, 600);
+    window.root.addAndMakeVisible(*popup);
+    popup->setBounds(0, 0, 390, 600);
+    open(0);
+    ASSERT_TRUE(pumpUntil([this] { return !popup->isPresetRecountPending(); }, 10000));
+
+    auto& button = popup->getRefreshPresetsButton();
+    popupSelect(*popup, rowOf("Profile A"));
+    ASSERT_TRUE(button.isVisible());
+    EXPECT_EQ(button.getButtonText(), "REFRESH 3 PRESETS");
+    popupSelect(*popup, rowOf("bass"));
+    EXPECT_FALSE(button.isVisible());
+
+    // The re-clean dialog opens over the outermost component, inside its edges.
+    popupSelect(*popup, rowOf("Profile A"));
+    click(button);
+    pumpFor(20);
+    auto* dialog = popup->getMigrationDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParentComponent(), &window.root);
+    EXPECT_LE(dialog->getWidth(), 390 - 32);
+    EXPECT_EQ(dialog->getBounds().getCentre(), window.root.getLocalBounds().getCentre());
+    popup.reset(); // the dialog goes with the popup
+    EXPECT_EQ(window.root.getNumChildComponents(), 0);
 }

@@ -11,6 +11,7 @@
 #include "mobile/sound/MobileProfilesPage.h"
 #include "mobile/sound/MobileScrollPanel.h"
 #include "player/PlayerController.h"
+#include "player/PlaylistManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -170,6 +171,67 @@ TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
     pages.onListeningAction(1, home.home.getChildFile("missing.wav"));
     pages.onSearchHit(9, {}, {}, -1);
     EXPECT_EQ(tabRequests, 3);
+}
+
+TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
+{
+    juce::StringArray calls;
+    juce::Component screen;
+    MobileLibraryScreenHooks hooks;
+    hooks.showPlaylistDetail = [&] { calls.add("playlist"); };
+    host->setPlayerLibraryContentView(&screen, hooks);
+    auto& manager = PlaylistManager::getInstance();
+    auto song = home.home.getChildFile("song.wav");
+    song.replaceWithText("not really audio");
+    const auto* empty = manager.createPlaylist("Nothing playable");
+    ASSERT_NE(empty, nullptr);
+    const auto emptyId = empty->id;
+    const auto* full = manager.createPlaylistWithTracks("One song", {PlaylistItem::stored(song, "Song", "Band")});
+    ASSERT_NE(full, nullptr);
+    const auto fullId = full->id;
+    manager.loadPlaylistList();
+    int fullIndex = -1;
+    const auto listed = manager.getPlaylists();
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (listed[i].id == fullId)
+            fullIndex = static_cast<int>(i);
+    ASSERT_GE(fullIndex, 0);
+
+    // By identifier, by index when no identifier is given; a playlist without a playable track
+    // is still recorded, with no selection.
+    struct Case
+    {
+        juce::String id;
+        int index;
+        juce::String loaded;
+        int selection;
+        size_t tracks;
+    };
+    auto& pages = host->getPageSet();
+    auto& player = PlayerController::getInstance();
+    for (const auto& c : {Case{emptyId, -1, emptyId, -1, 0}, Case{{}, fullIndex, fullId, 0, 1}, Case{fullId, -1, fullId, 0, 1}})
+    {
+        SCOPED_TRACE(c.loaded);
+        player.clearLoadedPlaylistSession();
+        calls.clear();
+        host->getCarousel().goToPage(3, false);
+        pages.onSearchHit(2, {}, c.id, c.index);
+        EXPECT_EQ(player.getLoadedPlaylistId(), c.loaded);
+        EXPECT_EQ(player.getLoadedPlaylistSelectionIndex(), c.selection);
+        EXPECT_EQ(player.getLoadedPlaylistTracks().size(), c.tracks);
+        EXPECT_EQ(calls, juce::StringArray("playlist"));
+        EXPECT_EQ(host->getCarousel().getCurrentPage(), 1);
+    }
+
+    // A playlist that is not known changes nothing.
+    player.clearLoadedPlaylistSession();
+    host->getCarousel().goToPage(3, false);
+    pages.onSearchHit(2, {}, "no-such-id", -1);
+    pages.onSearchHit(2, {}, {}, 999);
+    EXPECT_EQ(player.getLoadedPlaylistId(), "");
+    EXPECT_EQ(host->getCarousel().getCurrentPage(), 3);
+    manager.deletePlaylist(emptyId);
+    manager.deletePlaylist(fullId);
 }
 
 TEST_F(SoundHost, TheOwnersGuestIsReleasedOnceAlsoOnDestruction)

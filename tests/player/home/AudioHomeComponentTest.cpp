@@ -76,6 +76,33 @@ TEST_F(DesktopHomeTest, TheHeroCardNamesTheQueueWithoutATrackAndTheFileWithOne)
     EXPECT_EQ(hero.playPauseButton.getButtonText(), "Playing");
 }
 
+// The transport button keeps its place at every width; the status badge beside it shows only
+// where it fits whole, never cut off at the card's edge.
+TEST_F(DesktopHomeTest, TheHeroCardsButtonsFitItsWidthOrTheBadgeGivesWay)
+{
+    struct Case
+    {
+        int width;
+        int playWidth;
+        bool badgeShown;
+    };
+    for (const auto c : {Case{400, 92, true}, Case{312, 92, true}, Case{250, 92, false}, Case{180, 50, false}})
+    {
+        PlayerHomeHeroCard hero;
+        hero.setBounds(0, 0, c.width, 150);
+        const auto inner = hero.getLocalBounds().reduced(12);
+        EXPECT_EQ(hero.playPauseButton.getWidth(), c.playWidth) << c.width;
+        EXPECT_TRUE(inner.contains(hero.playPauseButton.getBounds())) << c.width;
+        EXPECT_EQ(hero.readyBadge.isVisible(), c.badgeShown) << c.width;
+        if (c.badgeShown)
+        {
+            EXPECT_EQ(hero.readyBadge.getWidth(), 82) << c.width;
+            EXPECT_TRUE(inner.contains(hero.readyBadge.getBounds())) << c.width;
+            EXPECT_EQ(hero.readyBadge.getX(), hero.playPauseButton.getRight() + 8) << c.width;
+        }
+    }
+}
+
 TEST_F(DesktopHomeTest, TheColumnIsLaidOutBeforeAnyPaintAtThePreferredHeight)
 {
     auto& p = makePage(760, 1900);

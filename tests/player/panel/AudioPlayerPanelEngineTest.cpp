@@ -5,6 +5,7 @@
 #include "tests/player/panel/PlayerPanelFixture.h"
 #include "tests/ui/KitTestSupport.h"
 
+#include "player/PlayerJsonFile.h"
 #include "player/home/AudioHistoryComponent.h"
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"
@@ -392,10 +393,27 @@ TEST_F(PanelEngineTest, NoticesFromAnotherThreadMirrorOnlyOnceTheLoopRunsAndNotA
     SUCCEED();
 }
 
+// The destructor leaves the state properties, the library, the loaded playlist and the history
+// written, each file whole, in what it holds.
 TEST_F(PanelEngineTest, TheDestructorWritesTheStateAndTheFilesAtomically)
 {
     auto& p = makePanel();
     showFully();
+    engine().replaceQueue(songs(4, "Q"), 1, false);
+    engine().setHistory(songs(2, "H"));
+    pumpFor(10);
+    const auto upNext = titlesOf(p.getHistoryComponent()->getQueueItems());
+    const auto shownHistory = titlesOf(p.getHistoryComponent()->getHistoryItems());
+    ASSERT_EQ(upNext, namesOf({"Q2", "Q3"}));
+    ASSERT_FALSE(shownHistory.empty());
+
+    // The library's folders change, so its file is the panel's to keep.
+    const auto folder = PathConstants::getProductDirectory().getChildFile("Albums/Blue");
+    ASSERT_TRUE(folder.getChildFile("one.wav").create().wasOk());
+    ASSERT_TRUE(folder.getChildFile("two.flac").create().wasOk());
+    p.getLibraryComponent()->addFolder(folder);
+    ASSERT_TRUE(pumpUntil([&] { return p.getLibraryComponent()->getLibraryFolders().size() == 1; }));
+
     const auto tracks = songs(2, "D");
     std::vector<PlaylistItem> rows;
     for (const auto& t : tracks)
@@ -406,9 +424,54 @@ TEST_F(PanelEngineTest, TheDestructorWritesTheStateAndTheFilesAtomically)
 
     EXPECT_EQ((int) tree.state.getProperty("player_panel_main_view"), 7);
     EXPECT_EQ((int) tree.state.getProperty("player_selected_index"), 1);
+    EXPECT_EQ((int) tree.state.getProperty("player_panel_nav_width"), AudioPlayerPanel::defaultNavWidth);
+    EXPECT_FALSE((bool) tree.state.getProperty("player_panel_collapsed"));
+
     const auto stateFolder = PathConstants::getProductDirectory().getChildFile("state");
-    EXPECT_TRUE(stateFolder.getChildFile("player_playlist.json").loadFileAsString().contains("D1"));
-    EXPECT_TRUE(stateFolder.getChildFile("player_history.json").existsAsFile());
+    const auto titlesIn = [](const juce::var& list) {
+        std::vector<juce::String> titles;
+        if (const auto* entries = list.getArray())
+            for (const auto& entry : *entries)
+                titles.push_back(entry["title"].toString());
+        return titles;
+    };
+
+    const auto library = PlayerJsonFile::read(stateFolder.getChildFile("player_library.json"));
+    ASSERT_EQ(library["folders"].size(), 1);
+    EXPECT_EQ(library["folders"][0]["name"].toString(), "Blue");
+    EXPECT_EQ(library["folders"][0]["path"].toString(), folder.getFullPathName());
+    EXPECT_EQ((int) library["folders"][0]["trackCount"], 2);
+
+    const auto playlist = PlayerJsonFile::read(stateFolder.getChildFile("player_playlist.json"));
+    EXPECT_EQ(playlist["name"].toString(), "Working");
+    EXPECT_EQ(titlesIn(playlist["tracks"]), namesOf({"D0", "D1"}));
+
+    const auto history = PlayerJsonFile::read(stateFolder.getChildFile("player_history.json"));
+    EXPECT_EQ(titlesIn(history["queue"]), upNext);
+    EXPECT_EQ(titlesIn(history["history"]), shownHistory);
+
     for (const auto& file : stateFolder.findChildFiles(juce::File::findFiles, false))
         EXPECT_TRUE(file.getFileName().endsWith(".json")) << "no temporary file stays: " << file.getFileName();
+}
+
+// The library file is shared with every other library (the plug-in's and the application's too):
+// a panel that changed no folder leaves what another one wrote meanwhile as it is.
+TEST_F(PanelEngineTest, APanelWhoseFoldersDidNotChangeLeavesTheLibraryFileAsItIs)
+{
+    makePanel();
+    pumpFor(10);
+    const auto elsewhere = PathConstants::getProductDirectory().getChildFile("Elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
+    auto* root = new juce::DynamicObject();
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("name", "Elsewhere");
+    entry->setProperty("path", elsewhere.getFullPathName());
+    entry->setProperty("trackCount", 0);
+    root->setProperty("folders", juce::Array<juce::var>{juce::var(entry)});
+    const auto libraryFile = AudioLibraryComponent::getLibraryFile();
+    ASSERT_TRUE(PlayerJsonFile::writeText(libraryFile, PlayerJsonFile::toText(juce::var(root))));
+    const auto written = libraryFile.loadFileAsString();
+
+    panel.reset();
+    EXPECT_EQ(libraryFile.loadFileAsString(), written);
 }

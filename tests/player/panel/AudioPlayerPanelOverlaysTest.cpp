@@ -156,10 +156,20 @@ TEST_F(PanelOverlaysTest, TheSearchFieldDrivesTheSearchPage)
     EXPECT_TRUE(page.getQueryState().query.isEmpty());
     EXPECT_EQ(p.getMainView(), AudioPlayerPanel::MainView::Albums) << "clearing keeps the view";
 
+    // The magnifier hands the field's whole text on, spaces included; the page keeps its own
+    // trimmed copy, and the field is left as it was.
+    auto& controller = p.getSearchController();
     bar.getSearchBar().getEditor().setText("  jazz  ", false);
-    bar.onSearchRequested();
+    p.setMainView(AudioPlayerPanel::MainView::Albums);
+    click(bar.getSearchButton());
+    EXPECT_EQ(controller.getQuery(), "  jazz  ");
+    EXPECT_EQ(bar.getSearchBar().getEditor().getText(), "  jazz  ");
     EXPECT_EQ(page.getQueryState().query, "jazz");
     EXPECT_EQ(p.getMainView(), AudioPlayerPanel::MainView::Search);
+    bar.onSearchTextChanged(" bl");
+    EXPECT_EQ(controller.getQuery(), " bl") << "typing is handed on untrimmed too";
+    bar.onSearchCleared();
+    EXPECT_TRUE(controller.getQuery().isEmpty());
 
     AudioPlayerTopBarComponent second;
     p.getSearchController().attach(&second, &page);
@@ -229,6 +239,53 @@ TEST_F(PanelOverlaysTest, TheRestartReopensTheDeviceOnceAndSaysWhenItFails)
     EXPECT_EQ(window.restarts, 2);
     ASSERT_NE(p.getNoticeDialog(), nullptr);
     EXPECT_EQ(p.getNoticeDialog()->getMessage(), "The device went away");
+    panel.reset(); // before the window it reads goes
+}
+
+// The reset button restarts the device, then resets the playback session of what is loaded or
+// current: the session is reset even while a device restart is already under way, and without a
+// playable source nothing happens after the device step.
+TEST_F(PanelOverlaysTest, TheRestartResetsAPlayableSessionEvenDuringADeviceRestartAndStopsWithoutOne)
+{
+    PanelFakeWindow window;
+    const StandaloneWindowLink::Scoped installed(window);
+    auto& p = makePanel();
+    showFully();
+    ASSERT_EQ(engine().getCurrentAudioProcessor(), &audioPlayer);
+    RecordingListener heard;
+    engine().addListener(&heard);
+    auto& reset = p.getTopBar()->getResetTransportButton();
+
+    // Nothing loaded, and the current track's file has gone since it was queued.
+    const auto gone = songFile("Gone");
+    engine().replaceQueue({Track(gone, "Gone", "Artist")}, 0, false);
+    ASSERT_TRUE(gone.deleteFile());
+    engine().stop(Source::media_services);
+    ASSERT_TRUE(audioPlayer.getLoadedURL().isEmpty());
+    heard.clear();
+    click(reset);
+    EXPECT_EQ(window.restarts, 1) << "the device still restarts";
+    EXPECT_TRUE(heard.states().empty()) << "no session to reset";
+    EXPECT_EQ(engine().getLastCommandSource(), "media_services");
+
+    // A playing track: the session stops and plays again, told as the panel's own command.
+    const auto tone = songFile("Tone", true);
+    engine().replaceQueue({Track(tone, "Tone", "Artist")}, 0, true);
+    ASSERT_TRUE(audioPlayer.isTransportPlaying());
+    for (const bool underWay : {false, true})
+    {
+        window.restarting = underWay;
+        const int restarts = window.restarts;
+        heard.clear();
+        click(reset);
+        EXPECT_EQ(window.restarts, restarts + (underWay ? 0 : 1)) << underWay;
+        EXPECT_EQ(heard.states(), (std::vector<std::string>{"state stopped", "state playing"})) << underWay;
+        EXPECT_EQ(engine().getLastCommandSource(), "ui") << underWay;
+        EXPECT_TRUE(audioPlayer.isTransportPlaying()) << underWay;
+        EXPECT_EQ(audioPlayer.getLoadedURL(), juce::URL(tone)) << underWay;
+    }
+    engine().stop(Source::ui);
+    engine().removeListener(&heard);
     panel.reset(); // before the window it reads goes
 }
 

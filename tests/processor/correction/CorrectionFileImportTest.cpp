@@ -138,6 +138,54 @@ TEST(CorrectionFileImport, GraphicEqLine)
     EXPECT_EQ(r.curve.rightDb, r.curve.leftDb);
 }
 
+// The same correction written as a parametric list, a graphic EQ line or rows reads alike from
+// .txt, .eq and .apo files (in any case of the extension and with Windows line ends, as Equalizer
+// APO configurations are saved), and Equalizer APO's other commands are passed over.
+TEST(CorrectionFileImport, TxtEqAndApoFilesReadAlike)
+{
+    TempFolder tmp;
+    const juce::String parametric = "Preamp: -4 dB\nFilter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1.41\n"
+                                    "Filter 2: ON HSC Fc 8000 Hz Gain -3 dB Q 0.7\n";
+    const juce::String graphic = "GraphicEQ: 20 -1; 1000 0.5; 20000 3\n";
+    const juce::String rows = "20 -1\n1000 0.5\n20000 3\n";
+    const juce::String apoCommands = "# written by hand\nDevice: all\nChannel: all\nInclude: other.txt\n";
+    const auto reference = Import::importText(parametric, "txt", "reference");
+    ASSERT_TRUE(reference.ok());
+
+    struct Case
+    {
+        const char* name;
+        juce::String content;
+        bool parametricCurve; // else the three points of the graphic line
+    };
+    const Case cases[] = {
+        {"list.eq", parametric, true},
+        {"list.apo", parametric, true},
+        {"config.APO", apoCommands + parametric.replace("\n", "\r\n"), true},
+        {"graphic.apo", apoCommands + graphic, false},
+        {"graphic.EQ", graphic.replace("\n", "\r\n"), false},
+        {"rows.eq", rows, false},
+        {"rows.apo", rows.replace("\n", "\r\n"), false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = Import::importFile(tmp.write(c.name, c.content));
+        ASSERT_TRUE(r.ok()) << c.name << ": " << Import::errorText(r.error);
+        EXPECT_EQ(r.curve.fileName, juce::File(c.name).getFileNameWithoutExtension()) << c.name;
+        EXPECT_EQ(r.curve.rightDb, r.curve.leftDb) << c.name;
+        if (c.parametricCurve)
+        {
+            EXPECT_EQ(r.curve.frequencies, reference.curve.frequencies) << c.name;
+            EXPECT_EQ(r.curve.leftDb, reference.curve.leftDb) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 1000, 20000})) << c.name;
+            EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-1, 0.5f, 3})) << c.name;
+        }
+    }
+}
+
 TEST(CorrectionFileImport, WhitespaceRowsInTextFile)
 {
     TempFolder tmp;
