@@ -93,8 +93,7 @@ bool contrastStillShort(const juce::String& name)
                                          "preset-panel-embedded", "preset-panel-limiter",
                                          // the phone-style chrome, the sync sheet and the music
                                          // library's blocks: accent fills and translucent texts
-                                         "mobile-carousel", "mobile-hero", "mobile-module-rows",
-                                         "player-playlist-card", "sync-panel",
+                                         "mobile-carousel", "mobile-hero", "player-playlist-card", "sync-panel",
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
@@ -119,12 +118,9 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
                                          // the Sound side: the preset list's caption, hint and source
-                                         // texts and header titles at their browser colours, the
-                                         // signal-path card's caption, pills and low-drive notice (as
-                                         // on player-home), over the Sound home page and its host
-                                         "mobile-preset-list", "mobile-sound-home",
-                                         "mobile-sound-host", "mobile-sound-host-module",
-                                         "mobile-sound-host-library"};
+                                         // texts and header titles at their browser colours, and the
+                                         // profile lines under the library sheet's shade
+                                         "mobile-preset-list", "mobile-sound-host-library"};
     return views.contains(name);
 }
 
