@@ -88,7 +88,7 @@ bool keepsOneLook(const juce::String& name)
 bool contrastStillShort(const juce::String& name)
 {
     static const juce::StringArray views{"colour-panel", "colour-panel-compact", "onboarding-compact-colours",
-                                         "profile-browser", "profile-browser-stacked", "stepper-tiles",
+                                         "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
                                          // the phone-style chrome, the sync sheet and the music
@@ -113,7 +113,7 @@ bool contrastStillShort(const juce::String& name)
                                          // strip's caption, dimmed preset name and profile line at their
                                          // own colours, the search strip's subtitle, and the now-playing
                                          // bar inside the preview strip and the root panel
-                                         "mobile-top-bar", "mobile-top-bar-sound",
+                                         "mobile-top-bar-sound",
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
