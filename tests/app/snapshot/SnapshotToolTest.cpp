@@ -93,7 +93,7 @@ bool contrastStillShort(const juce::String& name)
                                          "preset-panel-embedded", "preset-panel-limiter",
                                          // the phone-style chrome, the sync sheet and the music
                                          // library's blocks: accent fills and translucent texts
-                                         "mobile-carousel", "mobile-hero", "player-playlist-card", "sync-panel",
+                                         "mobile-carousel", "player-playlist-card", "sync-panel",
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
