@@ -109,11 +109,9 @@ bool contrastStillShort(const juce::String& name)
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup",
-                                         // the phone-style shell: the active-device line and the Sound
-                                         // strip's caption, dimmed preset name and profile line at their
-                                         // own colours, the search strip's subtitle, and the now-playing
-                                         // bar inside the preview strip and the root panel
-                                         "mobile-top-bar-sound",
+                                         // the phone-style shell: the Sound strip's dimmed preset name
+                                         // and the now-playing bar inside the preview strip and the
+                                         // root panel
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
