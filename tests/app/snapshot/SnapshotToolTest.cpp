@@ -110,8 +110,8 @@ bool contrastStillShort(const juce::String& name)
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup",
                                          // the phone-style shell: the Sound strip's dimmed preset name
-                                         // and the now-playing bar inside the preview strip and the
-                                         // root panel
+                                         // and the now-playing bar's faint placeholder note inside the
+                                         // preview strip and the root panel
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
