@@ -246,7 +246,7 @@ namespace TemplateConstantsV2::DemoOverlay
     const juce::Colour BORDER_COLOUR  { 0xB2FFFFFFu };
     const juce::Colour LABEL_BG       { 0xCC1A1A2Eu };
     const juce::Colour BAR_BG         { 0xE01A1A2Eu };
-    const juce::Colour STOP_BTN_BG    { 0xFFE74C3Cu };
+    const juce::Colour STOP_BTN_BG    { 0xFFC0392Bu };
     const juce::Colour OVERLAY_COLOUR { 0xFF000000u };
     const juce::Colour LABEL_TEXT     { 0xFFFFFFFFu };
     const juce::Colour BAR_BORDER     { 0xFFFFFFFFu };

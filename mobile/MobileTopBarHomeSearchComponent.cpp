@@ -4,6 +4,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -388,7 +389,7 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
 void MobileTopBarHomeSearchComponent::applyLabelColours()
 {
     titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY);
-    subtitleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    subtitleLabel.setColour(juce::Label::textColourId, Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK));
     for (auto* caption : { &devicesLabel, &learnLabel, &accountLabel })
         caption->setColour(juce::Label::textColourId, captionColour());
 }

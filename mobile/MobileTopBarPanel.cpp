@@ -6,6 +6,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/SvgIcon.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -190,7 +191,9 @@ juce::String MobileTopBarPanel::getActiveDeviceText() const
 
 juce::Colour MobileTopBarPanel::getActiveDeviceColour() const
 {
-    return activeDeviceIsLocal ? TemplateConstantsV2::MobileUI::PINK_GRAD_1 : TemplateConstantsV2::Text::ACCENT;
+    // The device's colour, moved where it would not read as text on the bar's ground.
+    return Theme::readableText(activeDeviceIsLocal ? TemplateConstantsV2::MobileUI::PINK_GRAD_1
+                                                   : TemplateConstantsV2::Text::ACCENT);
 }
 
 int MobileTopBarPanel::getActiveDeviceLinkWidth(int available) const

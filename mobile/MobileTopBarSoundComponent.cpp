@@ -4,6 +4,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -232,8 +233,9 @@ void MobileTopBarSoundComponent::applyTooltipsAndCaptions()
 
 void MobileTopBarSoundComponent::applyColours()
 {
-    captionColour = TemplateConstantsV2::Button::TEXT_PINK.withAlpha((juce::uint8) 0xE6);
-    bypassCaptionColour = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C);
+    // The small caption over the preset name, kept readable on the strip in either theme.
+    captionColour = Theme::readableText(TemplateConstantsV2::Button::TEXT_PINK.withAlpha((juce::uint8) 0xE6));
+    bypassCaptionColour = Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
     chevronColour = TemplateConstantsV2::Text::PRIMARY;
     for (auto* caption : { &testLabel, &setupLabel, &accountLabel })
         caption->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xD9));

@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/EmbeddedImages.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "onboarding/PlatformDownloadButtons.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -69,7 +70,7 @@ void MarketingTextBlock::paint(juce::Graphics& g)
 MarketingStaticImage::MarketingStaticImage()
 {
     setInterceptsMouseClicks(false, false);
-    image = juce::ImageCache::getFromMemory(BinaryData::ty_marketing_png, BinaryData::ty_marketing_pngSize);
+    image = EmbeddedImages::fromMemory(BinaryData::ty_marketing_png, BinaryData::ty_marketing_pngSize);
 }
 
 void MarketingStaticImage::paint(juce::Graphics& g)

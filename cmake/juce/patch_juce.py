@@ -13,10 +13,19 @@ At rest JUCE itself would wake the message thread well over a hundred times a se
     second for as long as any global mouse listener exists, and every text editor is one. The copy
     looks only at the resting beat while the pointer keeps still; a move seen, and every mouse
     event on a window, bring the usual pace back;
+  - the manager of top-level windows (gui_basics windows/juce_TopLevelWindow.cpp) looks for the
+    active window at a slowing pace after each focus change, down to once every 1731 ms, for as
+    long as a window exists, each look at its own moment. The copy keeps the pace until it would
+    reach its slowest and then looks every third resting beat;
+  - the timer thread (events timers/juce_Timer.cpp) calls in one turn only the timers already
+    due: timers resting on the beat whose countdowns have drifted a millisecond or two apart (each
+    is counted from the moment of its own callback) wake the thread once for each. The copy also
+    calls, in that turn, every timer of 250 ms or more that is due within 10 ms;
   - every parameter tree (audio_processors utilities/juce_AudioProcessorValueTreeState.cpp) looks
-    for changed parameters twice a second, each at its own moment. The copy keeps the same ramp
-    (20 ms after a change, then 20 ms slower each quiet look, up to 500 ms) and then looks on the
-    resting beat, so that all trees look in the same turn of the message loop.
+    for changed parameters twice a second, each at its own moment, after a ramp from 20 ms after a
+    change to 500 ms, 20 ms slower each quiet look (25 looks, six and a half seconds). The copy
+    doubles the delay each quiet look instead (20, 50, 100, 200, 400, 500 ms) and then looks on
+    the resting beat, so that all trees look in the same turn of the message loop.
 
 The resting beat is the one the application's own resting timers keep to (common/RestingBeat.h):
 every 500 ms of the millisecond counter, so that whatever rests wakes the thread together; a look
@@ -39,10 +48,10 @@ static int msUntilRestingBeat%(tag)s() noexcept
 {
     // A timer called up to 40 ms before a beat (the timer thread runs a little early) takes it as
     // that beat's look and aims at the next one, rather than looking twice around one beat.
-    constexpr uint32 beatMs = 500;
+    constexpr uint32 periodMs = %(period)d;
     constexpr int earlyCallMs = 40;
-    const auto untilBeat = (int) (beatMs - Time::getMillisecondCounter() %% beatMs);
-    return untilBeat <= earlyCallMs ? untilBeat + (int) beatMs : untilBeat;
+    const auto untilBeat = (int) (periodMs - Time::getMillisecondCounter() %% periodMs);
+    return untilBeat <= earlyCallMs ? untilBeat + (int) periodMs : untilBeat;
 }
 """
 
@@ -124,7 +133,7 @@ WINDOWING = [
 {
 """, """namespace juce
 {
-""" + BEAT % {"tag": "OfFrames"}),
+""" + BEAT % {"tag": "OfFrames", "period": 500}),
 ]
 
 DESKTOP = [
@@ -143,7 +152,7 @@ DESKTOP = [
 {
 """, """namespace juce
 {
-""" + BEAT % {"tag": "OfPointer"}),
+""" + BEAT % {"tag": "OfPointer", "period": 500}),
 ]
 
 PARAMETER_TREE = [
@@ -167,7 +176,7 @@ PARAMETER_TREE = [
         return;
     }
 
-    ramp = jlimit (50, 500, ramp + 20);
+    ramp = jlimit (50, 500, ramp * 2);
     startTimer (ramp < 500 ? ramp : msUntilRestingBeatOfParameters());
 }"""),
     ("""AudioProcessorValueTreeState::~AudioProcessorValueTreeState()
@@ -187,7 +196,7 @@ PARAMETER_TREE = [
 
 namespace juce
 {
-""" + BEAT % {"tag": "OfParameters"} + """
+""" + BEAT % {"tag": "OfParameters", "period": 500} + """
 // The ramp of each tree's quiet looks (the timer's own interval is the delay to the beat once
 // the ramp has reached its end). Message thread.
 static std::map<const AudioProcessorValueTreeState*, int>& quietLookRamps()
@@ -199,8 +208,64 @@ static std::map<const AudioProcessorValueTreeState*, int>& quietLookRamps()
 """),
 ]
 
+TOP_LEVEL_WINDOWS = [
+    ("""    void checkFocusAsync()
+    {
+        startTimer (10);
+    }
+
+    void checkFocus()
+    {
+        startTimer (jmin (1731, getTimerInterval() * 2));
+""", """    void checkFocusAsync()
+    {
+        restingOnBeat = false;
+        startTimer (10);
+    }
+
+    void checkFocus()
+    {
+        const auto slower = jmin (1731, getTimerInterval() * 2);
+        restingOnBeat = restingOnBeat || slower == 1731;
+        startTimer (restingOnBeat ? msUntilRestingBeatOfFocus() : slower);
+"""),
+    ("""private:
+    TopLevelWindow* currentActive = nullptr;
+""", """private:
+    TopLevelWindow* currentActive = nullptr;
+    bool restingOnBeat = false;
+"""),
+    ("""namespace juce
+{
+""", """namespace juce
+{
+""" + BEAT % {"tag": "OfFocus", "period": 1500}),
+]
+
+TIMERS = [
+    ("""            auto& first = timers.front();
+
+            if (first.countdownMs > 0)
+                break;
+""", """            auto& first = timers.front();
+
+            if (first.countdownMs > (first.timer->timerPeriodMs >= slowTimerMs ? slowTimerSlackMs : 0))
+                break;
+"""),
+    ("""    void callTimers()
+    {
+""", """    // A timer this slow is called in the same turn as the ones due when it is due this soon.
+    static constexpr int slowTimerMs = 250, slowTimerSlackMs = 10;
+
+    void callTimers()
+    {
+"""),
+]
+
 PATCHES = [
+    ("juce_events", "timers/juce_Timer.cpp", TIMERS),
     ("juce_gui_basics", "native/juce_linux_Windowing.cpp", WINDOWING),
+    ("juce_gui_basics", "windows/juce_TopLevelWindow.cpp", TOP_LEVEL_WINDOWS),
     ("juce_gui_basics", "desktop/juce_Desktop.cpp", DESKTOP),
     ("juce_audio_processors", "utilities/juce_AudioProcessorValueTreeState.cpp", PARAMETER_TREE),
 ]

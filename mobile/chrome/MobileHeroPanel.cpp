@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 namespace
@@ -33,7 +34,7 @@ MobileHeroPanel::MobileHeroPanel(juce::AudioProcessorValueTreeState& mainTree) :
         label = std::make_unique<ScrollingNameLabel>();
         label->setFont(nameFont);
         label->setJustification(juce::Justification(36));
-        label->setThemeColour([] { return TemplateConstantsV2::MobileUI::PINK_GRAD_1; });
+        label->setThemeColour([] { return Theme::readableText(TemplateConstantsV2::MobileUI::PINK_GRAD_1); });
         label->setInterceptsMouseClicks(false, false);
         addAndMakeVisible(*label);
     }
@@ -175,13 +176,14 @@ void MobileHeroPanel::paintContent(juce::Graphics& g)
         icon->drawWithin(g, { startX, middle - 6.0f, 12.0f, 12.0f }, juce::RectanglePlacement::centred, 0.7f);
 
     g.setFont(deviceFont);
-    g.setColour(isLocalDevice ? MobileUI::PINK_GRAD_1 : Text::ACCENT);
+    // The device's colour and the remote suffix, moved where they would not read on the card.
+    g.setColour(Theme::readableText(isLocalDevice ? MobileUI::PINK_GRAD_1 : Text::ACCENT));
     g.drawText(deviceName, juce::Rectangle<float>(startX + 16.0f, lineY, deviceLineWidth, 18.0f), juce::Justification::centredLeft, true);
     if (!isLocalDevice && trimmedSuffix.isNotEmpty())
     {
         const float suffixX = startX + 16.0f + deviceNameWidth;
         g.setFont(suffixFont);
-        g.setColour(Text::ACCENT.withAlpha((juce::uint8) 0xa6));
+        g.setColour(Theme::readableText(Text::ACCENT.withAlpha((juce::uint8) 0xa6)));
         g.drawText(trimmedSuffix, juce::Rectangle<float>(suffixX, lineY, std::max(0.0f, deviceLineWidth - deviceNameWidth), 18.0f),
                    juce::Justification::centredLeft, true);
     }

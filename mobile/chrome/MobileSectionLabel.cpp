@@ -1,6 +1,7 @@
 #include "mobile/chrome/MobileSectionLabel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,8 @@ int paint(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& titl
         const int textWidth = (int) std::ceil(font.getStringWidthFloat(trailing)) + 4;
         trailingWidth = std::min(area.getWidth(), std::min(textWidth, area.getWidth() / 2));
         g.setFont(font);
-        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
+        // The count is dimmed, but no further than it reads on the light cards.
+        g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
         g.drawFittedText(trailing, area.removeFromRight(trailingWidth), juce::Justification::centredRight, 1, 1.0f);
     }
     g.setFont(titleFont());

@@ -5,6 +5,7 @@
 #include "mobile/chrome/MobileSectionLabel.h"
 #include "player/home/PlayerHomeCards.h"
 #include "player/home/PlayerHomeModelBuilder.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MobileStepperPreferences.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -292,7 +293,7 @@ void MobileDspIntroPanel::paintContent(juce::Graphics& g)
 
     if (!pills.empty())
     {
-        g.setColour(Text::PRIMARY.withAlpha((juce::uint8)0x80));
+        g.setColour(Theme::readableText(Text::PRIMARY.withAlpha((juce::uint8)0x80)));
         g.setFont(captionFont);
         g.drawText(caption, captionArea, juce::Justification::centredLeft, true);
         PlayerHomeSignalPills::layoutRow(&g, pillArea.toFloat(), pills, pillWidths, pillFont);

@@ -134,8 +134,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     // 15. The chat session: the control types, the guide and its fitting loop.
     setUpChatSession();
 
-    // 16. The guide's idle tick.
-    juce::MultiTimer::startTimer(idleTimerId, idleTickMs);
+    // 16. The guide's idle tick runs while the panel is shown (visibilityChanged).
 
     // 17. The arrows.
     backArrow = std::make_unique<NavigationArrow>(true);
@@ -293,6 +292,11 @@ void DemonstrationPanel::requestPersonalPreset()
 
 void DemonstrationPanel::visibilityChanged()
 {
+    if (isVisible())
+        juce::MultiTimer::startTimer(idleTimerId, idleTickMs);
+    else
+        juce::MultiTimer::stopTimer(idleTimerId);
+
     if (isVisible())
     {
         setOutputGain(*audioPlayerCard, -12.0);

@@ -3,6 +3,7 @@
 #include "player/library/AudioLibraryRows.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -24,7 +25,7 @@ void LibraryRowPainter::paintLines(juce::Graphics& g, int width, int height, con
     g.drawText(first, x, 0, w, firstHeight, juce::Justification::centredLeft, true);
     if (!hasSecond)
         return;
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
+    g.setColour(Theme::readableText(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
     g.setFont(detailFont);
     g.drawText(second, x, firstHeight, w, (int) (height * 0.45), juce::Justification::centredLeft, true);
 }
@@ -44,7 +45,7 @@ void LibraryRowPainter::paintGlyphTile(juce::Graphics& g, int height, float corn
     const juce::Rectangle<float> tile{6.0f, 2.0f, (float) (height - 4), (float) (height - 4)};
     g.setColour(TC::AudioBrowser::WHITE_12);
     g.fillRoundedRectangle(tile, corner);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x73));
+    g.setColour(Theme::readableText(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x73), 3.0));
     g.setFont(glyphFontOf((float) (height - 4) / 2.0f));
     g.drawText(glyph, tile, juce::Justification::centred, false);
 }

@@ -9,6 +9,7 @@
 #include "player/library/AudioPlayerComponent.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ private:
         static const char* const titles[] = {"Morning Light", "Harbour Lines", "Quiet Engines", "Paper Moons",
                                              "Slow River",    "Northern Glass", "Static Bloom",  "Low Tide",
                                              "Amber Hours",   "City of Bells",  "Long Way Home", "Afterglow"};
-        g.setColour(isActive ? TC::Text::ACCENT : TC::Text::PRIMARY.withAlpha(isSelected ? 1.0f : 0.9f));
+        g.setColour(isActive ? Theme::readableText(TC::Text::ACCENT) : TC::Text::PRIMARY.withAlpha(isSelected ? 1.0f : 0.9f));
         g.setFont(juce::Font(14.0f, juce::Font::bold));
         g.drawText(titles[row % 12], 16, 8, width - 24, height / 2 - 6, juce::Justification::centredLeft, true);
         g.setColour(TC::Text::SECONDARY);

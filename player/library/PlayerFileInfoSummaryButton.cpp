@@ -1,5 +1,7 @@
 #include "player/library/PlayerFileInfoSummaryButton.h"
 
+#include "ui/theme/ThemeContrast.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,8 +112,9 @@ void PlayerFileInfoSummaryButton::paintContent(juce::Graphics& g)
 
 void PlayerFileInfoSummaryButton::refreshThemeColours()
 {
-    if (line1Label.findColour(juce::Label::textColourId) != TC::CorePalette::ACCENT_PINK)
-        line1Label.setColour(juce::Label::textColourId, TC::CorePalette::ACCENT_PINK);
+    const auto accentText = Theme::readableText(TC::CorePalette::ACCENT_PINK);
+    if (line1Label.findColour(juce::Label::textColourId) != accentText)
+        line1Label.setColour(juce::Label::textColourId, accentText);
     if (line2Label.findColour(juce::Label::textColourId) != TC::Text::SECONDARY)
         line2Label.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     repaint();

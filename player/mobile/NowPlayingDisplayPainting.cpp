@@ -3,6 +3,7 @@
 #include "player/mobile/NowPlayingDisplay.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
 
@@ -175,6 +176,16 @@ juce::String NowPlayingDisplay::artistLine() const
     return line;
 }
 
+namespace
+{
+/** The notice shown without media: the theme's text at the disabled look's opacity, kept readable. */
+juce::Colour noMediaColour()
+{
+    using namespace TemplateConstantsV2;
+    return Theme::readableText(Text::PRIMARY.withAlpha(Text::DISABLED.getAlpha()));
+}
+} // namespace
+
 void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float side, float corner, juce::Colour outline,
                                     juce::Colour placeholderFill, const juce::Font& glyphFont)
 {
@@ -328,7 +339,7 @@ void NowPlayingDisplay::paintCompact(juce::Graphics& g, float w, float h)
     drawProgress(g, {10.0f, y, w - 20.0f, 3.0f}, Mobile::TRANSPORT_BG_LIGHT, Mobile::REPEAT_ACTIVE_FILL);
     if (!hasMedia)
     {
-        g.setColour(Text::DISABLED);
+        g.setColour(noMediaColour());
         g.setFont(noMediaFont);
         g.drawText(noMediaText, juce::Rectangle<float>(10.0f, y + 7.0f, w - 20.0f, 26.0f),
                    juce::Justification::centredLeft, true);
@@ -358,7 +369,7 @@ void NowPlayingDisplay::paintMinimal(juce::Graphics& g, float w, float)
     const float room = std::max(w - 232.0f, 0.0f);
     if (!hasMedia)
     {
-        g.setColour(Text::DISABLED);
+        g.setColour(noMediaColour());
         g.setFont(noMediaFont);
         g.drawText(noMediaText, juce::Rectangle<float>(64.0f, 10.0f, room, 44.0f), juce::Justification::centredLeft, true);
         return;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <thread>
 
 namespace
@@ -63,4 +64,54 @@ TEST(JuceRestingTimers, AWindowAtRestLeavesTheMessageThreadAloneAndStillPaintsWh
         restingHandledIn(300); // back to rest
     }
     window.removeFromDesktop();
+}
+
+namespace
+{
+/** Notes the turn of the message loop (the count of messages handled before it) of each call. */
+struct RestingTurnTimer : juce::Timer
+{
+    const int& turn;
+    std::vector<int> calledInTurns;
+    explicit RestingTurnTimer(const int& t) : turn(t) {}
+    void timerCallback() override
+    {
+        calledInTurns.push_back(turn);
+        stopTimer();
+    }
+};
+} // namespace
+
+// Slow timers that rest on one beat drift a few milliseconds apart, each counted from its own
+// callback: the build's timer thread calls the ones due within a few milliseconds of each other
+// in one turn, so that they wake the thread once; a fast timer is never called early.
+TEST(JuceRestingTimers, SlowTimersDueWithinAFewMillisecondsAreCalledInOneTurnAndFastOnesOnTime)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    int turn = 0;
+    RestingTurnTimer first(turn), second(turn), fast(turn), fastLater(turn);
+    first.startTimer(300);
+    second.startTimer(304);
+    const auto pumpUntilCalled = [&](RestingTurnTimer& t) {
+        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+        while (t.calledInTurns.empty() && juce::Time::getMillisecondCounter() < deadline)
+            if (juce::dispatchNextMessageOnSystemQueue(true))
+                ++turn;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    pumpUntilCalled(second);
+    ASSERT_EQ(first.calledInTurns.size(), 1u);
+    ASSERT_EQ(second.calledInTurns.size(), 1u);
+    EXPECT_EQ(first.calledInTurns[0], second.calledInTurns[0]) << "the second slow timer woke the thread again";
+
+    fast.startTimer(40);
+    fastLater.startTimer(48);
+    const auto started = juce::Time::getMillisecondCounter();
+    pumpUntilCalled(fast);
+    ASSERT_EQ(fast.calledInTurns.size(), 1u);
+    EXPECT_TRUE(fastLater.calledInTurns.empty() || juce::Time::getMillisecondCounter() - started >= 47)
+        << "a fast timer was called before its time";
+    fast.stopTimer();
+    fastLater.stopTimer();
 }

@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/backgrounds/BackgroundImageRecolorer.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/EmbeddedImages.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ constexpr float topAlpha = 1.62f;
 
 juce::Image embedded(const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory(data, size);
+    return EmbeddedImages::fromMemory(data, size);
 }
 
 /** Draws a layer stretched over the whole frame. */

@@ -3,6 +3,7 @@
 #include "ui/backgrounds/HeroRenderer.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/EmbeddedImages.h"
 
 namespace HeroBackground
 {
@@ -38,7 +39,7 @@ void Painter::refreshFromTheme(bool notify)
     waveLayerCurrent = wave.isValid();
     if (!waveLayerCurrent)
     {
-        waveLayer = waveArt.hasImage() ? juce::ImageCache::getFromMemory(waveArt.data, waveArt.dataSize) : juce::Image();
+        waveLayer = waveArt.hasImage() ? EmbeddedImages::fromMemory(waveArt.data, waveArt.dataSize) : juce::Image();
         ensureWaveLayer();
     }
 

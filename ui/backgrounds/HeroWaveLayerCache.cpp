@@ -2,6 +2,7 @@
 
 #include "common/DetachedThread.h"
 #include "ui/theme/ThemeEngine.h"
+#include "ui/widgets/EmbeddedImages.h"
 
 namespace HeroBackground
 {
@@ -9,7 +10,7 @@ namespace
 {
 juce::Image embeddedWave(const WaveArt& art)
 {
-    return art.hasImage() ? juce::ImageCache::getFromMemory(art.data, art.dataSize) : juce::Image();
+    return art.hasImage() ? EmbeddedImages::fromMemory(art.data, art.dataSize) : juce::Image();
 }
 
 /** Lifts dark pixels towards the tint: k = lift * (1 - the largest channel). */

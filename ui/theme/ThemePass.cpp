@@ -1,5 +1,6 @@
 #include "ui/theme/ThemePass.h"
 
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeEngine.h"
 #include "ui/theme/ThemePassTables.h"
 
@@ -106,6 +107,9 @@ juce::Colour PassRunner::evaluate(const Rule& rule, bool themedPanel) const
         case Kind::onboardingRamp: break;
     }
 
+    if (rule.readableMinimum > 0.0f)
+        c = Theme::readableOn(c, {opaque(raw.backgroundBase), Detail::fromHsb(hB, 0.18f * sB, vB + rule.readableRowStep)},
+                              rule.readableMinimum);
     if (rule.alphaByte >= 0)
         c = c.withAlpha((juce::uint8)rule.alphaByte);
     return c;

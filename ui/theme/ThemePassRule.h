@@ -45,6 +45,19 @@ struct Rule
     bool ThemeSeeds::* seedFlagMember = nullptr;
     float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
     int alphaByte = -1; // replaces the alpha of the result when 0..255
+    // When above zero: the result is moved (Theme::readableOn) until it reads at this ratio on the
+    // background seed and on the list row Colour (hB, 0.18 sB, vB + readableRowStep).
+    float readableMinimum = 0.0f, readableRowStep = 0.0f;
+
+    /** This rule's result made to read as text at `minimum`:1 on the background seed and on the
+        list row Colour (hB, 0.18 sB, vB + rowStep), for colours that are also drawn as text. */
+    constexpr Rule readableOnRow(float rowStep, float minimum) const
+    {
+        Rule r = *this;
+        r.readableMinimum = minimum;
+        r.readableRowStep = rowStep;
+        return r;
+    }
 
     /** This rule with the alpha byte of its result replaced (red, green and blue kept). */
     constexpr Rule alpha(int newAlpha) const

@@ -629,8 +629,8 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
             }
             // On the selected segment's accent, the theme's text or its opposite, whichever reads.
             g.setColour((int)i == selectedSegment
-                            ? Theme::contrastColour(TC::CorePalette::ACCENT_PINK, TC::Text::PRIMARY,
-                                                    TC::CorePalette::DARK_BG.withAlpha(1.0f))
+                            ? Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, TC::Text::PRIMARY,
+                                                      TC::CorePalette::DARK_BG.withAlpha(1.0f))
                             : TC::Text::PRIMARY);
             g.setFont(segmentFont);
             g.drawText(segmentOptions[i].label, circle, juce::Justification::centred, false);

@@ -9,6 +9,7 @@
 #include "ui/backgrounds/NoiseGrainBackground.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/ThemeEngine.h"
+#include "ui/widgets/EmbeddedImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ void renderNoiseFrame(benchmark::State& state)
 
 juce::Image defaultWave()
 {
-    return juce::ImageCache::getFromMemory(BinaryData::hero_wave_png, BinaryData::hero_wave_pngSize);
+    return EmbeddedImages::fromMemory(BinaryData::hero_wave_png, BinaryData::hero_wave_pngSize);
 }
 
 // The costly part of a themed hero wave: sampling the anchors of the 3510 x 477 default wave and

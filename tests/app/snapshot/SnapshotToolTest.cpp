@@ -82,20 +82,18 @@ bool keepsOneLook(const juce::String& name)
 }
 
 /** Views whose text still falls short of its contrast with the theme's colours as they stand
-    (white text on the accent and warning fills, the accent colours as text on the dark
-    background, text over the grey rows of the light lists and the frosted overlays): their
-    shortfalls are printed, not failed, until their colours are reworked. */
+    (white text on the accent fills, the accent colours as text on the dark background,
+    translucent text over the list rows and the frosted overlays): their shortfalls are printed,
+    not failed, until their colours are reworked. */
 bool contrastStillShort(const juce::String& name)
 {
-    static const juce::StringArray views{"colour-panel", "colour-panel-compact", "demo-overlay",
-                                         "onboarding-compact-colours", "profile-browser", "profile-browser-stacked",
-                                         "stepper-tiles", "preset-filter-menu", "preset-panel", "preset-panel-compact",
+    static const juce::StringArray views{"colour-panel", "colour-panel-compact", "onboarding-compact-colours",
+                                         "profile-browser", "profile-browser-stacked",
+                                         "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the phone-style chrome, the sync and devices sheets and the
-                                         // music library's blocks: status colours and accent fills
-                                         "device-card", "devices", "draggable-table", "mobile-carousel",
-                                         "mobile-hero", "mobile-module-rows", "player-library", "player-playlist-card",
-                                         "player-transport", "sync-panel",
+                                         // the phone-style chrome, the sync sheet and the music
+                                         // library's blocks: accent fills and translucent texts
+                                         "mobile-carousel", "player-playlist-card", "sync-panel",
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
@@ -110,25 +108,19 @@ bool contrastStillShort(const juce::String& name)
                                          "mobile-library-landing", "mobile-player-content",
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
-                                         "mobile-profile-popup", "mobile-profile-popup-embedded",
-                                         "mobile-profiles-page",
-                                         // the phone-style shell: the active-device line and the Sound
-                                         // strip's caption, dimmed preset name and profile line at their
-                                         // own colours, the search strip's subtitle, and the now-playing
-                                         // bar inside the preview strip and the root panel
-                                         "mobile-top-bar", "mobile-top-bar-search", "mobile-top-bar-sound",
+                                         "mobile-profile-popup",
+                                         // the phone-style shell: the Sound strip's dimmed preset name
+                                         // and the now-playing bar's faint placeholder note inside the
+                                         // preview strip and the root panel
                                          "mobile-preview", "mobile-preview-expanded", "mobile-panel",
                                          "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
                                          "mobile-panel-expanded",
                                          // and the simple view, which shows that root panel whole
                                          "simple-editor",
                                          // the Sound side: the preset list's caption, hint and source
-                                         // texts and header titles at their browser colours, the
-                                         // signal-path card's caption, pills and low-drive notice (as
-                                         // on player-home), over the Sound home page and its host
-                                         "mobile-preset-list", "mobile-intro-card", "mobile-sound-home",
-                                         "mobile-sound-host", "mobile-sound-host-module",
-                                         "mobile-sound-host-library"};
+                                         // texts and header titles at their browser colours, and the
+                                         // profile lines under the library sheet's shade
+                                         "mobile-preset-list", "mobile-sound-host-library"};
     return views.contains(name);
 }
 

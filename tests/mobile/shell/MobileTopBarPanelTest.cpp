@@ -7,6 +7,7 @@
 #include "tests/ui/KitTestSupport.h"
 
 #include "common/MobileDemoTargetIds.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <thread>
 
@@ -90,13 +91,15 @@ TEST_F(TopBarPanelTest, DeviceNamesRepaintOnlyOnChangeAndRemoteDevicesAreMarked)
     bar.setActiveDeviceName("Kitchen", true);
     EXPECT_EQ(bar.getDeviceRepaints(), repaints) << "the same name twice does not repaint";
     EXPECT_EQ(bar.getActiveDeviceText(), "Kitchen");
-    EXPECT_EQ(bar.getActiveDeviceColour(), TemplateConstantsV2::MobileUI::PINK_GRAD_1);
+    EXPECT_EQ(bar.getActiveDeviceColour(), Theme::readableText(TemplateConstantsV2::MobileUI::PINK_GRAD_1));
+    EXPECT_GE(Theme::contrastRatio(bar.getActiveDeviceColour(), TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
 
     bar.setActiveDeviceName("Kitchen", false);
     EXPECT_EQ(bar.getDeviceRepaints(), repaints + 1);
     const auto remote = "Kitchen  " + LocaleManager::getInstance().getString("mobilehero_remote_suffix");
     EXPECT_EQ(bar.getActiveDeviceText(), remote);
-    EXPECT_EQ(bar.getActiveDeviceColour(), TemplateConstantsV2::Text::ACCENT);
+    EXPECT_EQ(bar.getActiveDeviceColour(), Theme::readableText(TemplateConstantsV2::Text::ACCENT));
+    EXPECT_GE(Theme::contrastRatio(bar.getActiveDeviceColour(), TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
     EXPECT_EQ(bar.getHomeStrip()->subtitleLabel.getText(), remote) << "kept as the home strip's hidden subtitle";
     EXPECT_FALSE(bar.getHomeStrip()->subtitleLabel.isVisible());
 
@@ -108,7 +111,7 @@ TEST_F(TopBarPanelTest, DeviceNamesRepaintOnlyOnChangeAndRemoteDevicesAreMarked)
     EXPECT_EQ(rig.devicesToggled, 1);
 
     const auto image = render(bar);
-    EXPECT_TRUE(containsColour(image, link.getBounds(), TemplateConstantsV2::Text::ACCENT)) << "the remote line is drawn in its colour";
+    EXPECT_TRUE(containsColour(image, link.getBounds(), bar.getActiveDeviceColour())) << "the remote line is drawn in its colour";
 }
 
 TEST_F(TopBarPanelTest, DevicesViewFlagAndTargetRegistration)

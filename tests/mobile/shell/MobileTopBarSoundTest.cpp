@@ -7,6 +7,7 @@
 #include "tests/mobile/shell/MobileShellTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <thread>
 
@@ -72,7 +73,7 @@ TEST_F(TopBarSoundTest, BypassShowsOriginalAudioAndDimsTheName)
     setBypass(true);
     EXPECT_TRUE(pumpUntil([&] { return strip.isBypassed(); }, 2000));
     EXPECT_EQ(strip.getCaptionText(), "ORIGINAL AUDIO");
-    EXPECT_EQ(strip.getCaptionColour(), TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
+    EXPECT_EQ(strip.getCaptionColour(), Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
     EXPECT_FALSE(strip.bypassButton->getToggleState());
     EXPECT_TRUE(strip.presetNameLabel.dimmed) << "dimmed while bypassed, though unchanged";
 

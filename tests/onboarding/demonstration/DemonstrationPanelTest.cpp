@@ -92,9 +92,11 @@ TEST_F(DemonstrationPanelTest, StepsRelabelTheViewAndStartTheGuide)
     EXPECT_EQ(modelChanges, 1);
 }
 
-TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnce)
+TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnceAndTheGuideTicksOnlyWhileShown)
 {
+    EXPECT_FALSE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId)) << "a hidden panel wakes nobody";
     show();
+    EXPECT_TRUE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId));
     pumpFor(30);
     EXPECT_FLOAT_EQ(parameter("demoOutputGain"), -12.0f);
     ASSERT_NE(panel->getAgeDialog(), nullptr) << "no test: the age is asked for";
@@ -110,6 +112,7 @@ TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnce)
     panel->setVisible(false);
     pumpFor(30);
     EXPECT_FALSE(player.isTransportPlaying());
+    EXPECT_FALSE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId));
     EXPECT_FLOAT_EQ(parameter("demoOutputGain"), 0.0f);
 
     show();

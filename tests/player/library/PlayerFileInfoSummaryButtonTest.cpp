@@ -3,6 +3,7 @@
 
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,10 @@ TEST(PlayerFileInfoSummaryButton, ShowsItsLinesAndLightsUpWhileActive)
     button.setLines("Audio", "44.1 kHz");
     EXPECT_EQ(button.getLine1().getText(), "Audio");
     EXPECT_EQ(button.getLine2().getText(), "44.1 kHz");
-    EXPECT_EQ(button.getLine1().findColour(juce::Label::textColourId), TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    // The first line is the accent, made lighter where it would not read on the theme's surfaces.
+    const auto line1 = button.getLine1().findColour(juce::Label::textColourId);
+    EXPECT_EQ(line1, Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK));
+    EXPECT_GE(Theme::contrastRatio(line1, TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
 
     const auto idle = render(button).getPixelAt(60, 17);
     button.setActive(true);

@@ -162,7 +162,7 @@ TEST_F(DemoOverlayTest, PaintsTheDimOutsideTheHolesAndTheStepBarWhileAwaitingThe
     EXPECT_EQ(image.getPixelAt(140, 115).getAlpha(), 0);             // inside the hole
     EXPECT_GT(image.getPixelAt(92, 115).getBrightness(), 0.5f);      // the outline
     const auto stop = image.getPixelAt(24, 600 - 48);                 // Stop, bottom left
-    EXPECT_GT(stop.getRed(), 200);
+    EXPECT_GT(stop.getRed(), 170);
     EXPECT_LT(stop.getGreen(), 100);
     const auto label = image.getPixelAt(30, 600 / 2 - 40 + 20);        // the label's plate
     EXPECT_NEAR(label.getAlpha(), 0xCC + (255 - 0xCC) * 64 / 255, 2);

@@ -1,6 +1,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/ui/theme/ThemeTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeEngine.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ constexpr juce::uint32 expectedPalettes[ThemePalette::numColours][numThemedColou
     {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF030408u, 0xFF030408u}, // textPrimary
     {0xFFD3D3D3u, 0xFFD3D3D3u, 0xFFD3D3D3u, 0xFF374151u, 0xFF374151u}, // textSecondary
     {0x99FFFFFFu, 0x99FFFFFFu, 0x99FFFFFFu, 0xFF4B5563u, 0xFF4B5563u}, // textHint
-    {0xFFC315FFu, 0xFFE04DFFu, 0xFF4C63F7u, 0xFF4667C7u, 0xFF9B1BC7u}, // accentPink
+    {0xFFC315FFu, 0xFFE04DFFu, 0xFF4C63F7u, 0xFF3E5CB2u, 0xFF8B18B2u}, // accentPink
     {0xFFE519FFu, 0xFFEB50FFu, 0xFF4F5CF7u, 0xFF4B6FD6u, 0xFFA71DD6u}, // accentPinkBright
     {0xFF511CE3u, 0xFFB39DFFu, 0xFF7C5CFFu, 0xFF5C47B2u, 0xFF523CB2u}, // accentPurple
     {0xFF7030E8u, 0xFFBDA6FFu, 0xFF8D6CFFu, 0xFF644DC2u, 0xFF5941C2u}, // hoverPurple
@@ -196,15 +197,27 @@ TEST_F(ThemeManagerTest, GreyOrBlackAccentsTurnSlate)
     }
 }
 
-TEST_F(ThemeManagerTest, LightAccentsKeepTheirSaturationInRange)
+TEST_F(ThemeManagerTest, LightAccentsKeepTheirSaturationInRangeAndReadAsTextOnTheRows)
 {
     // A fully saturated red is held at 0.92; a faint pink (saturation 0.1) is raised to 0.46.
+    // Both are drawn as text too: too light at 0.78 and 0.70 to read on the list rows, they are
+    // darkened (their hue kept) until they do.
     manager.setSeeds(makeSeeds(0xFFF4F4F4u, 0xFF4A3A8Au, 0xFFFF0000u, 0xFFFAE1E1u));
     EXPECT_NEAR(C::CorePalette::ACCENT_PINK.getSaturation(), 0.92f, 0.005f);
-    EXPECT_NEAR(C::CorePalette::ACCENT_PINK.getBrightness(), 0.78f, 0.003f);
+    EXPECT_LT(C::CorePalette::ACCENT_PINK.getBrightness(), 0.78f);
     EXPECT_EQ(C::CorePalette::ACCENT_PINK.getHue(), 0.0f);
-    EXPECT_NEAR(C::CorePalette::ACCENT_PURPLE.getSaturation(), 0.46f, 0.006f);
-    EXPECT_NEAR(C::CorePalette::ACCENT_PURPLE.getBrightness(), 0.70f, 0.003f);
+    EXPECT_NEAR(C::CorePalette::ACCENT_PURPLE.getSaturation(), 0.46f, 0.03f);
+    EXPECT_LT(C::CorePalette::ACCENT_PURPLE.getBrightness(), 0.70f);
+    for (const auto* text : {&C::CorePalette::ACCENT_PINK, &C::CorePalette::ACCENT_PURPLE, &C::Browser::TEXT_CATEGORY,
+                             &C::Status::AUTH_OK, &C::Status::WARNING, &C::CorePalette::WARNING_RED})
+    {
+        EXPECT_GE(Theme::contrastRatio(*text, C::Browser::ROW_ODD), 4.5) << hex(*text);
+        EXPECT_GE(Theme::contrastRatio(*text, C::CorePalette::DARK_BG), 4.5) << hex(*text);
+    }
+
+    // A dark accent that reads already is left at its brightness.
+    manager.setSeeds(makeSeeds(0xFFF4F4F4u, 0xFF4A3A8Au, 0xFF1020A0u, 0xFF511CE3u));
+    EXPECT_NEAR(C::CorePalette::ACCENT_PINK.getBrightness(), 0.78f, 0.003f);
 }
 
 TEST_F(ThemeManagerTest, LightShadesStayAboveTheirFloor)

@@ -73,7 +73,7 @@ TEST(ThemePassTables, LightPassRewritesPartOfTheDarkSet)
 
     EXPECT_EQ(light.rampMarkers, 1);
     EXPECT_TRUE(light.flags.empty()) << "the backing flag keeps its dark-pass value";
-    EXPECT_EQ(light.writes.size(), 354u);
+    EXPECT_EQ(light.writes.size(), 359u);
     for (const auto& [colour, n] : light.writes)
     {
         EXPECT_EQ(n, 1) << nameOf(colour);
@@ -87,7 +87,7 @@ TEST(ThemePassTables, LightPassRewritesPartOfTheDarkSet)
                                      &C::CorePalette::MATERIAL_GREEN, &C::CorePalette::SUCCESS_GREEN,
                                      &C::CorePalette::CLIPPING_RED, &C::GraphPalette::DEEP_PURPLE,
                                      &C::GraphPalette::BRIGHT_PURPLE, &C::Graph::VECTORSCOPE_POINT,
-                                     &C::Status::SUCCESS, &C::Status::WARNING, &C::Status::AUTH_OK})
+                                     &C::Status::SUCCESS})
         EXPECT_EQ(light.writes.count(kept), 0u) << nameOf(kept);
 }
 
