@@ -2,7 +2,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-WebKitManualBrowser::WebKitManualBrowser() : web(juce::WebBrowserComponent::Options{})
+#include <dlfcn.h>
+
+namespace
+{
+// JUCE's browser component opens GTK and WebKit in this process too (to look up their symbols)
+// and closes them again when the application shuts down. Opening them starts WebKit's threads
+// here, and a thread still waiting inside a library that is unmapped under it crashes the
+// application on its way out. Opened once more with RTLD_NODELETE (a handle never closed), the
+// libraries stay mapped until the process ends, whatever JUCE closes.
+juce::WebBrowserComponent::Options keepingWebKitLoaded()
+{
+    static const bool pinned = [] {
+        for (const char* name : {"libgtk-3.so", "libwebkit2gtk-4.0.so"})
+            dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        return true;
+    }();
+    juce::ignoreUnused(pinned);
+    return {};
+}
+} // namespace
+
+WebKitManualBrowser::WebKitManualBrowser() : web(keepingWebKitLoaded())
 {
     addAndMakeVisible(web);
 }

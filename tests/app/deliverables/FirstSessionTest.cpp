@@ -133,4 +133,21 @@ TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWor
 
     EXPECT_TRUE(TessalyLocalTestFile::listFiles().isEmpty()) << "a test nobody could hear is not kept";
 }
+
+TEST_F(FirstSession, TheApplicationQuitsCleanlyAfterTheManualWasOpen)
+{
+    // The manual's browser brings WebKit's threads into the process; the way out must not unload
+    // a library one of them still waits in (the crash came in about every other run).
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE(run);
+        expectEveryStepPassed(play(R"(
+            click User Manual
+            expect Tessaly - User Manual
+            click Close
+            expect-gone Tessaly - User Manual
+            quit
+        )"));
+    }
+}
 } // namespace
