@@ -149,9 +149,9 @@ TEST_F(MobileSettings, AppliedRunsAreReportedUntilTheDialogIsOpened)
 {
     auto& migrations = processor.getMigrationRegistry();
     addMigration("2026-02-01-reported", 1, 0);
-    migrations.sessions.push_back({"2026-02-01-reported", Migration::Result{.migrated = 4}});
-    migrations.sessions.push_back({"2026-02-01-reported", Migration::Result{.migrated = 0}});
-    migrations.sessions.push_back({"2026-02-01-unknown", Migration::Result{.migrated = 9}});
+    migrations.sessions.push_back({"2026-02-01-reported", Migration::Result{.migrated = 4, .log = {}}});
+    migrations.sessions.push_back({"2026-02-01-reported", Migration::Result{.migrated = 0, .log = {}}});
+    migrations.sessions.push_back({"2026-02-01-unknown", Migration::Result{.migrated = 9, .log = {}}});
     build();
     EXPECT_TRUE(page->isMigrationsRowShown());
     EXPECT_EQ(page->migrationsDescription.getText(), "1 change(s) were applied automatically. Open the migration dialog for details.");

@@ -429,8 +429,8 @@ struct MobilePresetListLoads : MobilePresetList
         for (const char* group : {"CROSSFEED", "MOOD_PRESET"})
             for (bool factory : {true, false})
                 browsertest::kindFolder(group, factory).deleteRecursively();
-        browsertest::writeOfKind(*processor, {.name = "Room", .groupId = "CROSSFEED", .factory = false});
-        browsertest::writeOfKind(*processor, {.name = "Hall", .groupId = "CROSSFEED", .factory = false});
+        browsertest::writeOfKind(*processor, {.name = "Room", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
+        browsertest::writeOfKind(*processor, {.name = "Hall", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
         view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
@@ -508,7 +508,7 @@ TEST_F(MobilePresetListLoads, HeadersIgnoreTheHoldAndTheFactoryRowAsksFirst)
 TEST_F(MobilePresetListLoads, ASwipeMayDismissOnlyWhileTheTableIsAtItsTop)
 {
     for (int i = 0; i < 30; ++i)
-        browsertest::writeOfKind(*processor, {.name = "Extra " + juce::String(i).paddedLeft('0', 2), .groupId = "CROSSFEED", .factory = false});
+        browsertest::writeOfKind(*processor, {.name = "Extra " + juce::String(i).paddedLeft('0', 2), .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
     rescan();
     auto& table = view->getTable();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
