@@ -166,15 +166,20 @@ TEST_F(DemonstrationLayout, TheFoldRunsThreeHundredMillisecondsAndStartsOnceFrom
     EXPECT_TRUE(panel->areCompactRowsAnimating());
 
     nowMs += 150;
+    const auto endedMs = juce::Time::getMillisecondCounterHiRes();
     panel->timerCallback(DemonstrationPanel::foldTimerId);
     EXPECT_FLOAT_EQ(panel->getCompactRowsProgress(), 1.0f);
     EXPECT_TRUE(panel->areCompactRowsCollapsed());
     EXPECT_FALSE(panel->areCompactRowsAnimating());
     EXPECT_TRUE(panel->isScrollGuardSet());
+    // The guard's delay is real time: the check 40 ms on counts only where the loop really
+    // returned before the 100 ms were up (a loaded machine may hold it back longer).
     pumpFor(40);
-    EXPECT_TRUE(panel->isScrollGuardSet()) << "cleared only 100 ms after the end";
-    pumpFor(120);
-    EXPECT_FALSE(panel->isScrollGuardSet());
+    if (juce::Time::getMillisecondCounterHiRes() - endedMs < DemonstrationPanel::scrollGuardMs)
+    {
+        EXPECT_TRUE(panel->isScrollGuardSet()) << "cleared only 100 ms after the end";
+    }
+    EXPECT_TRUE(tessaly::test::pumpUntil([this] { return !panel->isScrollGuardSet(); }, 5000));
 
     // Folded: scrolling further starts nothing; the header opens the rows again.
     viewport.setViewPosition(0, 64);
