@@ -41,8 +41,7 @@ public:
     std::array<std::unique_ptr<SliderRow>, rowCount> rows;
     std::unique_ptr<juce::ComboBox> targetSelector;
     std::array<std::unique_ptr<juce::ToggleButton>, toggleCount> toggles;
-
-private:
+    // They refer to the controls above: whoever removes a control lets go of its attachment first.
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> selectorAttachment;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, toggleCount> toggleAttachments;
 };

@@ -29,7 +29,11 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
     EXPECT_EQ(registry.getTargetInfo("control.crossfeed.targetLevel")["vtsParamId"].toString(),
               panel.targetSelector != nullptr ? "cf_targetSampleRate" : "");
 
+    // Without its controls (their attachments go first, as they refer to them).
     TargetRegistry bare{&processor.getMainTree(), nullptr, tree, nullptr};
+    panel.selectorAttachment.reset();
+    for (auto& attachment : panel.toggleAttachments)
+        attachment.reset();
     for (auto& row : panel.rows)
         row.reset();
     for (auto& toggle : panel.toggles)
