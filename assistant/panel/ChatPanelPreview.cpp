@@ -7,6 +7,7 @@
 #include "ui/widgets/HorizontalButton.h"
 
 #include <array>
+#include <memory>
 
 namespace ChatPanelPreview
 {
@@ -117,14 +118,26 @@ void fillDemo(juce::Component& view)
     load.awaitsResolve = true;
     queue.enqueueShow(load);
 
-    // Off-screen the transcript plays every line at once, one tick at a time.
+    // Off-screen the transcript plays every line at once, one tick at a time, on a clock that
+    // moves a tenth of a second a tick: the scroll that follows the lines ends where it would on
+    // screen, whenever the picture is drawn, and no tick is left for the real timer.
     auto& transcript = panel.getTranscript();
-    for (int i = 0; i < 40 && (!queue.pending.empty() || transcript.isTimerRunning()); ++i)
-        transcript.timerCallback();
+    auto demoMs = std::make_shared<double>(0.0);
+    transcript.setClock([demoMs] { return *demoMs; });
+    const auto settle = [&] {
+        for (int i = 0; i < 400 && (!queue.pending.empty() || transcript.isTimerRunning()); ++i)
+        {
+            *demoMs += 100.0;
+            transcript.timerCallback();
+        }
+    };
+    settle();
 
     OnyrChat::ChatFields answer;
     answer.set("choice", "bright");
     queue.resolve("choice", answer);
+    settle();
+    transcript.stopTimer();
     panel.setLastGenerationId("demo-generation");
 }
 
