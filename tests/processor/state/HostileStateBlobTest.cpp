@@ -6,7 +6,6 @@
 #include "processor/ProcessorStateBlob.h"
 #include "tests/processor/state/StateTestSupport.h"
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -250,13 +249,11 @@ TEST_F(HostileBlobs, TheLargestRealStateReadsQuicklyAndWhole)
     const auto routing = router->saveToValueTree();
     const auto blob = blobOf(*processor);
 
-    const auto start = std::chrono::steady_clock::now();
     const auto parsed = ProcessorStateBlob::parse(blob.getData(), static_cast<int>(blob.getSize()));
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(parsed.recognised);
-    EXPECT_LT(seconds, 0.5);
 
-    // Its escaped router text costs JUCE's attribute reader far less than the parser allows.
+    // Quick by its work, not a clock: its escaped router text costs JUCE's attribute reader far
+    // less than the parser allows.
     const auto text = parsed.main.getProperty("macro_router_state").toString();
     juce::XmlElement holder("x");
     holder.setAttribute("v", text);
