@@ -91,9 +91,9 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the phone-style chrome, the sync sheet and the music
-                                         // library's blocks: accent fills and translucent texts
-                                         "mobile-carousel", "player-playlist-card", "sync-panel",
+                                         // the sync sheet and the music library's blocks: accent
+                                         // fills and translucent texts
+                                         "player-playlist-card", "sync-panel",
                                          // the player home pages: eyebrows, the swipe hint and status pills
                                          // at their translucent text colours, the low-drive notice
                                          "player-home", "player-home-mobile",
@@ -110,13 +110,8 @@ bool contrastStillShort(const juce::String& name)
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup",
                                          // the phone-style shell: the Sound strip's dimmed preset name
-                                         // and the now-playing bar's faint placeholder note inside the
-                                         // preview strip and the root panel
-                                         "mobile-preview", "mobile-preview-expanded", "mobile-panel",
-                                         "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
-                                         "mobile-panel-expanded",
-                                         // and the simple view, which shows that root panel whole
-                                         "simple-editor",
+                                         // and the library page inside the root panel
+                                         "mobile-panel-library", "mobile-panel-sound",
                                          // the Sound side: the preset list's caption, hint and source
                                          // texts and header titles at their browser colours, and the
                                          // profile lines under the library sheet's shade
