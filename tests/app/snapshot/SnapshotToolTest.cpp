@@ -109,9 +109,8 @@ bool contrastStillShort(const juce::String& name)
                                          // the phone-style profile chooser: the desktop browser's row
                                          // colours, as on profile-browser above
                                          "mobile-profile-popup",
-                                         // the phone-style shell: the Sound strip's dimmed preset name
-                                         // and the library page inside the root panel
-                                         "mobile-panel-library", "mobile-panel-sound",
+                                         // the phone-style shell: the library page inside the root panel
+                                         "mobile-panel-library",
                                          // the Sound side: the preset list's caption, hint and source
                                          // texts and header titles at their browser colours, and the
                                          // profile lines under the library sheet's shade
