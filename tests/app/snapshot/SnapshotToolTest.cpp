@@ -106,9 +106,6 @@ bool contrastStillShort(const juce::String& name)
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
                                          "mobile-library-landing", "mobile-player-content",
-                                         // the phone-style profile chooser: the desktop browser's row
-                                         // colours, as on profile-browser above
-                                         "mobile-profile-popup",
                                          // the phone-style shell: the library page inside the root panel
                                          "mobile-panel-library",
                                          // the Sound side: the preset list's caption, hint and source
