@@ -184,31 +184,6 @@ juce::Colour noMediaColour()
     using namespace TemplateConstantsV2;
     return Theme::readableText(Text::PRIMARY.withAlpha(Text::DISABLED.getAlpha()));
 }
-
-/** The faint note that stands in for missing artwork: the icon colour at the least opacity that
-    stays clear on the placeholder as it lies over the theme's surfaces, with a point and a half to spare
-    for the views' own fills near them (large glyphs need less). */
-juce::Colour placeholderGlyphColour(juce::Colour placeholderFill, float glyphHeight)
-{
-    using namespace TemplateConstantsV2;
-    const auto base = CorePalette::DARK_BG.withAlpha(1.0f);
-    const juce::Colour grounds[] = {base.overlaidWith(placeholderFill),
-                                    base.overlaidWith(CorePalette::DARK_BG_RAISED).overlaidWith(placeholderFill),
-                                    base.overlaidWith(RoundedPanel::DEFAULT_BACKGROUND).overlaidWith(placeholderFill),
-                                    base.overlaidWith(MasterTint::BACKGROUND_COLOR_1).overlaidWith(placeholderFill)};
-    const double minimum = (glyphHeight >= 24.0f ? 3.0 : 4.5) + 1.5;
-    const auto icon = Mobile::TRANSPORT_ICON.withAlpha(1.0f);
-    for (int alpha = 0x40; alpha < 0xFF; alpha += 8)
-    {
-        const auto glyph = icon.withAlpha((juce::uint8) alpha);
-        bool clear = true;
-        for (const auto ground : grounds)
-            clear = clear && Theme::contrastRatio(ground.overlaidWith(glyph), ground) >= minimum;
-        if (clear)
-            return glyph;
-    }
-    return Theme::readableOn(icon, {grounds[0], grounds[1], grounds[2], grounds[3]}, minimum);
-}
 } // namespace
 
 void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float side, float corner, juce::Colour outline,
@@ -236,7 +211,9 @@ void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float s
     {
         g.setColour(placeholderFill);
         g.fillRoundedRectangle(square, corner);
-        g.setColour(placeholderGlyphColour(placeholderFill, glyphFont.getHeight()));
+        // The faint note that stands in for missing artwork, clear on the placeholder (large glyphs need less).
+        g.setColour(Theme::readableOnFill(TemplateConstantsV2::Mobile::TRANSPORT_ICON.withAlpha((juce::uint8) 0x40),
+                                          placeholderFill, glyphFont.getHeight() >= 24.0f ? 3.0 : 4.5));
         g.setFont(glyphFont);
         g.drawText(juce::String::fromUTF8("\xe2\x99\xab"), square, juce::Justification::centred, true);
     }

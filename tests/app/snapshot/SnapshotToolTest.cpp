@@ -99,9 +99,8 @@ bool contrastStillShort(const juce::String& name)
                                          "player-home", "player-home-mobile",
                                          // the desktop player panel: the same library, playlist,
                                          // transport and home texts inside it
-                                         "player-panel", "player-panel-queue", "player-panel-playlist",
-                                         "player-panel-volume", "player-panel-file-info",
-                                         "player-panel-devices", "player-panel-narrow",
+                                         "player-panel", "player-panel-playlist", "player-panel-volume",
+                                         "player-panel-file-info", "player-panel-devices",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
