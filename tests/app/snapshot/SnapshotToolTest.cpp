@@ -99,7 +99,7 @@ bool contrastStillShort(const juce::String& name)
                                          "player-home", "player-home-mobile",
                                          // the desktop player panel: the same library, playlist,
                                          // transport and home texts inside it
-                                         "player-panel-playlist", "player-panel-file-info",
+                                         "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
