@@ -94,9 +94,6 @@ bool contrastStillShort(const juce::String& name)
                                          // the sync sheet and the music library's blocks: accent
                                          // fills and translucent texts
                                          "player-playlist-card", "sync-panel",
-                                         // the desktop player home page: eyebrows and status pills
-                                         // at their translucent text colours, the low-drive notice
-                                         "player-home",
                                          // the desktop player panel: the same library, playlist,
                                          // transport and home texts inside it
                                          "player-panel-playlist",
