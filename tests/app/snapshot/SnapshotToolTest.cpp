@@ -94,8 +94,8 @@ bool contrastStillShort(const juce::String& name)
                                          // the sync sheet and the music library's blocks: accent
                                          // fills and translucent texts
                                          "player-playlist-card", "sync-panel",
-                                         // the desktop player panel: the same library, playlist,
-                                         // transport and home texts inside it
+                                         // the desktop player panel's playlist page: its row notes,
+                                         // times and accent title over the list rows
                                          "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
