@@ -163,13 +163,31 @@ void MobileTopBarSoundComponent::readPresetState()
     repaint(presetArea.getIntersection(getLocalBounds()));
 }
 
+namespace
+{
+/** How far the preset name is dimmed while edited or bypassed: to 0.55 of its colour, or less
+    far where the theme's text would no longer read at that opacity. */
+float presetDimAlpha()
+{
+    const auto text = TemplateConstantsV2::Text::PRIMARY;
+    for (float alpha = 0.55f; alpha < 1.0f; alpha += 0.05f)
+    {
+        const auto dimmedText = text.withMultipliedAlpha(alpha);
+        if (Theme::readableText(dimmedText) == dimmedText)
+            return alpha;
+    }
+    return 1.0f;
+}
+} // namespace
+
 void MobileTopBarSoundComponent::applyPresetDimming()
 {
     const bool dim = presetDirty || bypassed;
-    if (presetNameLabel.dimmed != dim || presetNameLabel.dimAlpha != 0.55f)
+    const float alpha = presetDimAlpha();
+    if (presetNameLabel.dimmed != dim || !juce::approximatelyEqual(presetNameLabel.dimAlpha, alpha))
     {
         presetNameLabel.dimmed = dim;
-        presetNameLabel.dimAlpha = 0.55f;
+        presetNameLabel.dimAlpha = alpha;
         presetNameLabel.repaint();
     }
 }
@@ -402,6 +420,7 @@ void MobileTopBarSoundComponent::applyBypassed(bool isBypassed)
 void MobileTopBarSoundComponent::refreshThemeColours()
 {
     applyColours();
+    applyPresetDimming();
     for (auto* b : { bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get() })
         if (b != nullptr)
             b->refreshThemeColours();

@@ -16,6 +16,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
@@ -614,12 +615,20 @@ void MobileProfilePopup::resized()
     tablePanel.setBounds(area);
 }
 
+void MobileProfilePopup::lookAndFeelChanged()
+{
+    applyThemeColours();
+}
+
 void MobileProfilePopup::applyThemeColours()
 {
     titleLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     noticeLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
-    closeButton.setColour(juce::TextButton::textColourOffId, Colours::Text::PRIMARY);
-    closeButton.setColour(juce::TextButton::textColourOnId, Colours::Text::PRIMARY);
+    // The close mark in the theme's text colour, lightened where the look-and-feel's button fill is dark.
+    const auto closeText = Theme::readableOn(Colours::Text::PRIMARY,
+                                             {closeButton.findColour(juce::TextButton::buttonColourId)});
+    closeButton.setColour(juce::TextButton::textColourOffId, closeText);
+    closeButton.setColour(juce::TextButton::textColourOnId, closeText);
     closeButton.repaint();
     tablePanel.setColours(Colours::BrowserOverlay::TABLE_PANEL_BACKGROUND, Colours::BrowserOverlay::TABLE_PANEL_BORDER);
     if (tableContainer != nullptr)

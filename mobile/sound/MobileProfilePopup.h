@@ -152,6 +152,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
     void localeChanged() override;
     void refreshThemeColours() override;
     void buttonClicked(juce::Button* button) override;

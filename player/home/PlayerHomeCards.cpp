@@ -5,6 +5,7 @@
 #include "player/home/PlayerHomeCard.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
 
@@ -18,6 +19,12 @@ juce::String text(const char* key)
 juce::Colour primary(juce::uint8 alpha)
 {
     return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+}
+
+/** The theme's text at `alpha`, or at the least opacity above it that reads on the theme's surfaces. */
+juce::Colour readablePrimary(juce::uint8 alpha)
+{
+    return Theme::readableOnFill(primary(alpha), juce::Colours::transparentBlack);
 }
 
 const juce::Font& homeTitleFont()
@@ -247,7 +254,7 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
 
     take(48.0f); // the two profile labels
     g.setFont(smallFont);
-    g.setColour(primary(0x8A));
+    g.setColour(readablePrimary(0x8A));
     g.drawText(deviceText, take(20.0f), juce::Justification::centredLeft, true);
     if (showLowDriveHint)
     {
@@ -259,13 +266,13 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
     if (swipeHint.isNotEmpty() && column.getHeight() > 0.0f)
     {
         g.setFont(smallFont);
-        g.setColour(primary(0x6B));
+        g.setColour(readablePrimary(0x6B));
         g.drawFittedText(swipeHint, column.toNearestInt(), juce::Justification::bottomLeft, 2, 0.75f);
     }
 
     auto right = rightColumn();
     g.setFont(eyebrowFont);
-    g.setColour(primary(0x80));
+    g.setColour(readablePrimary(0x80));
     g.drawText(signalPathText, right.removeFromTop(std::min(right.getHeight(), 18.0f)), juce::Justification::centredLeft,
                true);
     right.removeFromTop(std::min(right.getHeight(), 6.0f));

@@ -5,6 +5,7 @@
 #include "hearing/graph/FilterGraphPanel.h"
 #include "player/home/PlayerHomeCard.h"
 #include "player/home/PlayerHomeHeights.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
 
@@ -177,7 +178,7 @@ void PlayerHomeTessalyCard::paintContent(juce::Graphics& g)
     g.setColour(primary(0x94));
     g.drawText(eyebrowText, juce::Rectangle<float>(12.0f, 12.0f, TW - labelWidth, EH), juce::Justification::centredLeft,
                true);
-    g.setColour(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD1));
+    g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD1)));
     g.drawText(summary.statusText, juce::Rectangle<float>(12.0f + TW - labelWidth, 12.0f, labelWidth, EH),
                juce::Justification::centredRight, true);
 
@@ -209,7 +210,8 @@ void PlayerHomeTessalyCard::paintContent(juce::Graphics& g)
         const float statusGap = std::min(rest, 4.0f);
         rest -= statusGap;
         g.setFont(statusFont);
-        g.setColour(summary.latestCompleted ? juce::Colour(0xFF53D769) : juce::Colour(0xFFFFB84D));
+        // Green for a finished test, amber otherwise, darkened on a light theme until it reads.
+        g.setColour(Theme::readableText(summary.latestCompleted ? juce::Colour(0xFF53D769) : juce::Colour(0xFFFFB84D)));
         g.drawText(statusLine,
                    juce::Rectangle<float>(12.0f, titleBottom + dateH + statusGap, TW, std::min(rest, 20.0f)).toNearestInt(),
                    juce::Justification::centredLeft, true);
@@ -226,7 +228,7 @@ void PlayerHomeTessalyCard::paintContent(juce::Graphics& g)
     if (showsCountLine())
     {
         g.setFont(countFont);
-        g.setColour(primary(0x7A));
+        g.setColour(Theme::readableOnFill(primary(0x7A), juce::Colours::transparentBlack));
         const float countH = std::min(IH, 18.0f);
         g.drawText(countLine, juce::Rectangle<float>(12.0f, IH + 12.0f - countH, std::max(W - 24.0f, 0.0f), countH),
                    juce::Justification::centredLeft, true);

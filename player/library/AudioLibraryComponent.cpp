@@ -8,6 +8,7 @@
 #include "player/library/LibraryScanner.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include <algorithm>
@@ -264,7 +265,9 @@ void AudioLibraryComponent::applyColours()
     backgroundColour = TC::AudioBrowser::PANEL_BG;
     borderColour = TC::AudioBrowser::WHITE_25;
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
-    breadcrumbLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
+    // The small breadcrumb stays dimmer than the title, but no dimmer than reads on the panel.
+    breadcrumbLabel.setColour(juce::Label::textColourId,
+                              Theme::readableOnFill(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C), backgroundColour));
 }
 
 void AudioLibraryComponent::setupButtons()

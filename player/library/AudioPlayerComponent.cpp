@@ -8,6 +8,7 @@
 #include "player/LocalAudioArtwork.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -462,7 +463,9 @@ void AudioPlayerComponent::paintContent(juce::Graphics& g)
         g.setColour(TC::AudioPlayer::NOW_PLAYING_THUMBNAIL_BORDER);
         g.drawRoundedRectangle(9.0f, 9.0f, std::max(square.getWidth() - 2.0f, 0.0f),
                                std::max(square.getHeight() - 2.0f, 0.0f), 5.0f, 1.0f);
-        g.setColour(TC::AudioPlayer::NOW_PLAYING_THUMBNAIL_ICON);
+        g.setColour(Theme::readableOnFill(TC::AudioPlayer::NOW_PLAYING_THUMBNAIL_ICON,
+                                          TC::AudioPlayer::NOW_PLAYING_THUMBNAIL_FILL,
+                                          placeholderFont.getHeight() >= 24.0f ? 3.0 : 4.5));
         g.setFont(placeholderFont);
         g.drawText(juce::CharPointer_UTF8("\xe2\x99\xab"), square, juce::Justification::centred, false);
     }

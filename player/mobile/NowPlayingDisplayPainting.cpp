@@ -211,7 +211,9 @@ void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float s
     {
         g.setColour(placeholderFill);
         g.fillRoundedRectangle(square, corner);
-        g.setColour(TemplateConstantsV2::Mobile::TRANSPORT_ICON.withAlpha((juce::uint8) 0x40));
+        // The faint note that stands in for missing artwork, clear on the placeholder (large glyphs need less).
+        g.setColour(Theme::readableOnFill(TemplateConstantsV2::Mobile::TRANSPORT_ICON.withAlpha((juce::uint8) 0x40),
+                                          placeholderFill, glyphFont.getHeight() >= 24.0f ? 3.0 : 4.5));
         g.setFont(glyphFont);
         g.drawText(juce::String::fromUTF8("\xe2\x99\xab"), square, juce::Justification::centred, true);
     }

@@ -2,6 +2,8 @@
 
 #include "common/TemplateConstantsV2.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Theme
@@ -70,15 +72,36 @@ juce::Colour readableOn(juce::Colour text, std::initializer_list<juce::Colour> g
     return target;
 }
 
-juce::Colour readableText(juce::Colour text, double minimum) noexcept
+namespace
+{
+/** A little above the minimum: the views' own fills lie near the theme's surfaces, not on them. */
+constexpr double surfaceSpare = 1.5;
+
+std::array<juce::Colour, 5> themeSurfaces() noexcept
 {
     namespace C = TemplateConstantsV2::CorePalette;
     const auto base = C::DARK_BG.withAlpha(1.0f);
-    // A little above the minimum: the views' own fills lie near these surfaces, not on them.
-    return readableOn(text,
-                      {base, C::DARK_BG_RAISED, C::DARK_PURPLE_BLACK,
-                       base.overlaidWith(TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND),
-                       base.overlaidWith(TemplateConstantsV2::MasterTint::BACKGROUND_COLOR_1)},
-                      minimum + 1.5);
+    return {base, C::DARK_BG_RAISED, C::DARK_PURPLE_BLACK,
+            base.overlaidWith(TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND),
+            base.overlaidWith(TemplateConstantsV2::MasterTint::BACKGROUND_COLOR_1)};
+}
+} // namespace
+
+juce::Colour readableText(juce::Colour text, double minimum) noexcept
+{
+    const auto s = themeSurfaces();
+    return readableOn(text, {s[0], s[1], s[2], s[3], s[4]}, minimum + surfaceSpare);
+}
+
+juce::Colour readableOnFill(juce::Colour text, juce::Colour fill, double minimum) noexcept
+{
+    auto grounds = themeSurfaces();
+    for (auto& ground : grounds)
+        ground = ground.withAlpha(1.0f).overlaidWith(fill);
+    const std::initializer_list<juce::Colour> all{grounds[0], grounds[1], grounds[2], grounds[3], grounds[4]};
+    for (int alpha = text.getAlpha(); alpha < 0xFF; alpha = std::min(alpha + 8, 0xFF))
+        if (readsOnAll(text.withAlpha((juce::uint8) alpha), all, minimum + surfaceSpare))
+            return text.withAlpha((juce::uint8) alpha);
+    return readableOn(text.withAlpha(1.0f), all, minimum + surfaceSpare);
 }
 } // namespace Theme

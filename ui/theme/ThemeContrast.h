@@ -30,4 +30,10 @@ juce::Colour readableOn(juce::Colour text, std::initializer_list<juce::Colour> g
     fills of the current palette), with a point and a half to spare for the views' own fills near
     them. */
 juce::Colour readableText(juce::Colour text, double minimum = 4.5) noexcept;
+
+/** A faint mark (such as the note that stands in for missing artwork) on `fill`, which may be
+    translucent: `text` at the least opacity, no lower than its own, that reads on `fill` laid over
+    each of the theme's surfaces, with the same point and a half to spare; readableOn those grounds
+    when even the opaque colour falls short. */
+juce::Colour readableOnFill(juce::Colour text, juce::Colour fill, double minimum = 4.5) noexcept;
 } // namespace Theme

@@ -91,32 +91,18 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the phone-style chrome, the sync sheet and the music
-                                         // library's blocks: accent fills and translucent texts
-                                         "mobile-carousel", "player-playlist-card", "sync-panel",
-                                         // the player home pages: eyebrows, the swipe hint and status pills
-                                         // at their translucent text colours, the low-drive notice
-                                         "player-home", "player-home-mobile",
-                                         // the desktop player panel: the same library, playlist,
-                                         // transport and home texts inside it
-                                         "player-panel", "player-panel-queue", "player-panel-playlist",
-                                         "player-panel-volume", "player-panel-file-info",
-                                         "player-panel-devices", "player-panel-narrow",
+                                         // the sync sheet and the music library's blocks: accent
+                                         // fills and translucent texts
+                                         "player-playlist-card", "sync-panel",
+                                         // the desktop player panel's playlist page: its row notes,
+                                         // times and accent title over the list rows
+                                         "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
                                          "mobile-library-landing", "mobile-player-content",
-                                         // the phone-style profile chooser: the desktop browser's row
-                                         // colours, as on profile-browser above
-                                         "mobile-profile-popup",
-                                         // the phone-style shell: the Sound strip's dimmed preset name
-                                         // and the now-playing bar's faint placeholder note inside the
-                                         // preview strip and the root panel
-                                         "mobile-preview", "mobile-preview-expanded", "mobile-panel",
-                                         "mobile-panel-library", "mobile-panel-search", "mobile-panel-sound",
-                                         "mobile-panel-expanded",
-                                         // and the simple view, which shows that root panel whole
-                                         "simple-editor",
+                                         // the phone-style shell: the library page inside the root panel
+                                         "mobile-panel-library",
                                          // the Sound side: the preset list's caption, hint and source
                                          // texts and header titles at their browser colours, and the
                                          // profile lines under the library sheet's shade

@@ -3,6 +3,7 @@
 
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/theme/FactoryThemes.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
@@ -99,10 +100,25 @@ TEST(PlayerFileInfoSummaryButton, ShowsItsLinesAndLightsUpWhileActive)
     button.setLines("Audio", "44.1 kHz");
     EXPECT_EQ(button.getLine1().getText(), "Audio");
     EXPECT_EQ(button.getLine2().getText(), "44.1 kHz");
-    // The first line is the accent, made lighter where it would not read on the theme's surfaces.
-    const auto line1 = button.getLine1().findColour(juce::Label::textColourId);
-    EXPECT_EQ(line1, Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK));
-    EXPECT_GE(Theme::contrastRatio(line1, TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
+    // The first line is the accent, moved where it would not read on the theme's surfaces or on
+    // the lit gradient over them, in either theme.
+    for (const bool light : {false, true})
+    {
+        SCOPED_TRACE(light ? "light" : "dark");
+        if (light)
+            Theme::FactoryThemes::applyLightPreview();
+        button.refreshThemeColours();
+        const auto line1 = button.getLine1().findColour(juce::Label::textColourId);
+        EXPECT_GE(Theme::contrastRatio(line1, TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
+        for (const auto lit : {TemplateConstantsV2::AudioPlayer::TRACK_PROGRESS_FILL_1,
+                               TemplateConstantsV2::AudioPlayer::TRACK_PROGRESS_FILL_2})
+        {
+            const auto ground = TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(1.0f).overlaidWith(lit);
+            EXPECT_GE(Theme::contrastRatio(ground.overlaidWith(line1), ground), 4.5);
+        }
+    }
+    Theme::FactoryThemes::applyDefault();
+    button.refreshThemeColours();
 
     const auto idle = render(button).getPixelAt(60, 17);
     button.setActive(true);

@@ -229,6 +229,30 @@ TEST_F(ThemeManagerTest, LightShadesStayAboveTheirFloor)
     EXPECT_EQ(hex(C::CorePalette::NEAR_BLACK), "FF454545"); // 0.51 - 0.24
 }
 
+TEST_F(ThemeManagerTest, AFaintMarkOnATranslucentFillGainsOnlyTheOpacityItNeeds)
+{
+    for (const int theme : {1, Factory::lightPreview})
+    {
+        SCOPED_TRACE(theme);
+        manager.setSeeds(Factory::seeds(theme));
+        const auto ink = C::Text::PRIMARY.withAlpha(1.0f);
+        const auto fill = C::AudioBrowser::WHITE_12;
+        const auto base = C::CorePalette::DARK_BG.withAlpha(1.0f);
+        for (const double minimum : {4.5, 3.0})
+        {
+            const auto faint = ink.withAlpha((juce::uint8) 0x30);
+            const auto mark = Theme::readableOnFill(faint, fill, minimum);
+            EXPECT_EQ(mark.withAlpha(1.0f), ink) << "only the opacity moves";
+            EXPECT_GT(mark.getAlpha(), faint.getAlpha());
+            EXPECT_LT(mark.getAlpha(), 0xFF) << "no further than it must";
+            const auto ground = base.overlaidWith(fill);
+            EXPECT_GE(Theme::contrastRatio(ground.overlaidWith(mark), ground), minimum + 1.5);
+            // A mark that reads already stays as it is.
+            EXPECT_EQ(Theme::readableOnFill(mark, fill, minimum), mark);
+        }
+    }
+}
+
 TEST_F(ThemeManagerTest, LightThemeInksTextButKeepsWhiteHighlights)
 {
     manager.setSeeds(Factory::seeds(Factory::lightPreview));
