@@ -170,13 +170,8 @@ namespace
 float presetDimAlpha()
 {
     const auto text = TemplateConstantsV2::Text::PRIMARY;
-    for (float alpha = 0.55f; alpha < 1.0f; alpha += 0.05f)
-    {
-        const auto dimmedText = text.withMultipliedAlpha(alpha);
-        if (Theme::readableText(dimmedText) == dimmedText)
-            return alpha;
-    }
-    return 1.0f;
+    const auto dimmed = Theme::readableOnFill(text.withMultipliedAlpha(0.55f), juce::Colours::transparentBlack);
+    return std::min(1.0f, dimmed.getFloatAlpha() / std::max(text.getFloatAlpha(), 1.0e-3f));
 }
 } // namespace
 
