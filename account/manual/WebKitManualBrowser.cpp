@@ -2,10 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <dlfcn.h>
 
 namespace
 {
+// The libraries JUCE's browser component opens, by the names it opens them with.
+constexpr const char* webKitLibraries[] = {"libgtk-3.so", "libwebkit2gtk-4.0.so"};
+
 // JUCE's browser component opens GTK and WebKit in this process too (to look up their symbols)
 // and closes them again when the application shuts down. Opening them starts WebKit's threads
 // here, and a thread still waiting inside a library that is unmapped under it crashes the
@@ -14,7 +20,7 @@ namespace
 juce::WebBrowserComponent::Options keepingWebKitLoaded()
 {
     static const bool pinned = [] {
-        for (const char* name : {"libgtk-3.so", "libwebkit2gtk-4.0.so"})
+        for (const char* name : webKitLibraries)
             dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         return true;
     }();
@@ -58,8 +64,7 @@ bool WebKitManualBrowser::isAvailable()
         return false;
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return false;
-    // The names JUCE's browser process opens.
-    return libraryInstalled("libgtk-3.so") && libraryInstalled("libwebkit2gtk-4.0.so");
+    return std::all_of(std::begin(webKitLibraries), std::end(webKitLibraries), libraryInstalled);
 }
 
 juce::String WebKitManualBrowser::deliveryAddress(const juce::String& pageAddress, const juce::String& statement, int n)
