@@ -28,12 +28,18 @@ struct Watched
     }
 };
 
-bool waitFor(const std::atomic<bool>& flag)
+template <typename Condition>
+bool waitUntil(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!flag.load() && std::chrono::steady_clock::now() < deadline)
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return flag.load();
+    return condition();
+}
+
+bool waitFor(const std::atomic<bool>& flag)
+{
+    return waitUntil([&flag] { return flag.load(); });
 }
 } // namespace
 
@@ -57,6 +63,8 @@ TEST(ReleaseQueue, TheLastReferenceLetGoOnOneThreadIsFreedOnTheReleasingThread)
         ASSERT_TRUE(waitFor(*watched.freed));
         EXPECT_NE(watched.freedOn->load(), pusher);
         EXPECT_NE(watched.freedOn->load(), std::this_thread::get_id());
+        // The thread counts what it freed once its drain has returned, just after the deleter ran.
+        EXPECT_TRUE(waitUntil([] { return ReleaseQueue::releasedByThread() > 0u; }));
         EXPECT_GT(ReleaseQueue::releasedByThread(), 0u);
     }
 }
