@@ -91,9 +91,8 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the sync sheet and the music library's blocks: accent
-                                         // fills and translucent texts
-                                         "player-playlist-card", "sync-panel",
+                                         // the music library's blocks: accent fills and translucent texts
+                                         "player-playlist-card",
                                          // the desktop player panel's playlist page: its row notes,
                                          // times and accent title over the list rows
                                          "player-panel-playlist",
