@@ -91,11 +91,6 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the music library's blocks: accent fills and translucent texts
-                                         "player-playlist-card",
-                                         // the desktop player panel's playlist page: its row notes,
-                                         // times and accent title over the list rows
-                                         "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows, and the inactive destination cards
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
