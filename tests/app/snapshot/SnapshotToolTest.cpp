@@ -91,9 +91,7 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the phone-style music views: row numbers and times over the
-                                         // list rows, and the inactive destination cards
-                                         "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
+                                         // the phone-style music views: the inactive destination cards
                                          "mobile-library-landing", "mobile-player-content",
                                          // the phone-style shell: the library page inside the root panel
                                          "mobile-panel-library",
