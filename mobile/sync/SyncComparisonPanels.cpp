@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <map>
 
@@ -17,6 +18,12 @@ juce::String text(const char* key)
 constexpr const char* localKey = "syncpanel_col_local";
 constexpr const char* serverKey = "syncpanel_col_server";
 constexpr const char* statusKey = "syncpanel_col_status";
+
+/** The shade laid over the panel behind a preset group's header. */
+juce::Colour groupHeaderShade()
+{
+    return TC::Text::PRIMARY.withAlpha((juce::uint8)0x1A);
+}
 
 void drawCellText(juce::Graphics& g, const juce::String& s, int x, int width, int height, juce::Justification j)
 {
@@ -107,6 +114,14 @@ void SyncComparisonTableBase::resized()
         tableContainer->setBounds(area);
 }
 
+juce::Colour SyncComparisonTableBase::rowGround(int row, bool selected)
+{
+    const auto panel = TC::SyncUI::PANEL_BG.withAlpha(1.0f);
+    if (selected)
+        return panel.overlaidWith(TC::SyncUI::PANEL_BORDER);
+    return row % 2 == 1 ? panel.overlaidWith(TC::SyncUI::ROW_ODD) : panel;
+}
+
 void SyncComparisonTableBase::paintPresence(juce::Graphics& g, bool present, juce::Colour colour, int width, int height,
                                             float diameter)
 {
@@ -116,7 +131,7 @@ void SyncComparisonTableBase::paintPresence(juce::Graphics& g, bool present, juc
 }
 
 void SyncComparisonTableBase::paintStatus(juce::Graphics& g, bool local, bool server, const juce::String& absentText,
-                                          int inset, int width, int height)
+                                          int inset, int width, int height, juce::Colour ground)
 {
     juce::String s;
     juce::Colour colour;
@@ -130,7 +145,7 @@ void SyncComparisonTableBase::paintStatus(juce::Graphics& g, bool local, bool se
     else
         s = absentText, colour = TC::SyncUI::STATUS_ABSENT, alpha = 0x80;
     g.setFont(juce::Font(12.0f));
-    g.setColour(colour.withAlpha(alpha));
+    g.setColour(Theme::readableOn(colour.withAlpha(alpha), {ground}));
     drawCellText(g, s, inset, width - 2 * inset, height, juce::Justification::centred);
 }
 
@@ -159,7 +174,7 @@ void ProfileComparisonPanel::paintRowBackground(juce::Graphics& g, int row, int,
         g.fillAll(TC::SyncUI::ROW_ODD);
 }
 
-void ProfileComparisonPanel::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool)
+void ProfileComparisonPanel::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected)
 {
     if (!juce::isPositiveAndBelow(row, items.size()))
         return;
@@ -173,7 +188,9 @@ void ProfileComparisonPanel::paintCell(juce::Graphics& g, int row, int column, i
         break;
     case 2: paintPresence(g, item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 10.0f); break;
     case 3: paintPresence(g, item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 10.0f); break;
-    case 4: paintStatus(g, item.existsLocally, item.existsOnServer, text("syncpanel_status_unknown"), 8, width, height); break;
+    case 4: paintStatus(g, item.existsLocally, item.existsOnServer, text("syncpanel_status_unknown"), 8, width, height,
+                        rowGround(row, selected));
+        break;
     default: break;
     }
 }
@@ -269,7 +286,7 @@ void PresetComparisonPanel::paintRowBackground(juce::Graphics& g, int row, int, 
     g.fillAll(TC::SyncUI::PANEL_BG);
     switch (rows[(size_t)row].type)
     {
-    case RowType::GroupHeader: g.fillAll(TC::Text::PRIMARY.withAlpha((juce::uint8)0x1A)); break;
+    case RowType::GroupHeader: g.fillAll(groupHeaderShade()); break;
     case RowType::CategoryHeader: g.fillAll(TC::SyncUI::ROW_CATEGORY_HEADER); break;
     case RowType::Preset:
         if (selected)
@@ -280,7 +297,7 @@ void PresetComparisonPanel::paintRowBackground(juce::Graphics& g, int row, int, 
     }
 }
 
-void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool)
+void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected)
 {
     if (row < 0 || row >= getNumRows())
         return;
@@ -291,7 +308,9 @@ void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, in
     case RowType::GroupHeader:
         if (column != 1)
             return;
-        g.setColour(TC::SyncUI::PRODUCT_HEADER_TEXT);
+        // The group's accent, deepened where it would not read on the header's shade.
+        g.setColour(Theme::readableOn(TC::SyncUI::PRODUCT_HEADER_TEXT,
+                                      {TC::SyncUI::PANEL_BG.withAlpha(1.0f).overlaidWith(groupHeaderShade())}));
         g.setFont(juce::Font(16.0f, juce::Font::bold));
         drawCellText(g, juce::String(isGroupCollapsed(r.key) ? juce::CharPointer_UTF8("\xe2\x96\xb6") : juce::CharPointer_UTF8("\xe2\x96\xbc")) + " " + labelOrKey,
                      4, width - 8, height, juce::Justification::centredLeft);
@@ -308,7 +327,8 @@ void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, in
         {
             if (column != 1)
                 return;
-            g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x66));
+            // Dimmer than a preset's name, but no dimmer than reads on its row.
+            g.setColour(Theme::readableOn(TC::Text::PRIMARY.withAlpha((juce::uint8)0x66), {rowGround(row, selected)}));
             g.setFont(juce::Font(14.0f, juce::Font::italic));
             drawCellText(g, "  " + r.item.name, 4, width - 8, height, juce::Justification::centredLeft);
             return;
@@ -322,7 +342,8 @@ void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, in
             break;
         case 2: paintPresence(g, r.item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 8.0f); break;
         case 3: paintPresence(g, r.item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 8.0f); break;
-        case 4: paintStatus(g, r.item.existsLocally, r.item.existsOnServer, "-", 4, width, height); break;
+        case 4: paintStatus(g, r.item.existsLocally, r.item.existsOnServer, "-", 4, width, height, rowGround(row, selected));
+            break;
         default: break;
         }
         return;

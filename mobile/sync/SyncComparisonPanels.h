@@ -39,10 +39,14 @@ protected:
     SyncComparisonTableBase(const char* titleKey, const char* nameColumnKey, const juce::String& tableName,
                             const ColumnWidths (&widths)[4]);
 
-    /** The two dots of columns 2 and 3 and the status text of column 4. */
+    /** The opaque colour a list row is painted in: the panel, shaded on odd rows, or the
+        selection over it. */
+    static juce::Colour rowGround(int row, bool selected);
+    /** The two dots of columns 2 and 3 and the status text of column 4, which keeps its colour as
+        far as it reads on the row's `ground`. */
     static void paintPresence(juce::Graphics& g, bool present, juce::Colour colour, int width, int height, float diameter);
     static void paintStatus(juce::Graphics& g, bool local, bool server, const juce::String& absentText, int inset, int width,
-                            int height);
+                            int height, juce::Colour ground);
 
 private:
     void applyColours();

@@ -6,6 +6,7 @@
 #include "player/PlayerJsonFile.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -374,11 +375,14 @@ int AudioPlaylistComponent::getNumRows()
     return (int) tracks.size();
 }
 
-void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int width, int height, bool, bool isActive,
-                                             bool)
+void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected,
+                                             bool isActive, bool)
 {
     if (row < 0 || row >= (int) tracks.size())
         return;
+    // The dimmed lines and the playing title keep their colour as far as it reads on the row.
+    const auto shade = DraggableTableComponent::rowShade(row, isSelected);
+    const auto onRow = [&shade](juce::Colour text) { return Theme::readableOnFill(text, shade); };
     const auto& track = tracks[(size_t) row];
     const int thumb = height - 4;
     const juce::Rectangle<float> square{6.0f, 2.0f, (float) thumb, (float) thumb};
@@ -400,24 +404,14 @@ void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int wid
     }
     else
     {
-        g.setColour(TC::AudioBrowser::WHITE_12);
-        g.fillRoundedRectangle(square, 3.0f);
-        const float glyphHeight = (float) thumb / 2.0f;
-        if (glyphHeight != noteGlyphFontHeight)
-        {
-            noteGlyphFontHeight = glyphHeight;
-            noteGlyphFont = juce::Font(glyphHeight);
-        }
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x73));
-        g.setFont(noteGlyphFont);
-        g.drawText(juce::CharPointer_UTF8("\xe2\x99\xab"), square, juce::Justification::centred, false);
+        rowPainter.paintGlyphTile(g, height, 3.0f, LibraryRowPainter::noteGlyphText());
     }
 
     const int textX = thumb + 12;
     int durationColumn = 0;
     if (track.durationText.isNotEmpty())
     {
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
+        g.setColour(onRow(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
         g.setFont(rowTextFont);
         g.drawText(track.durationText, width - 54, 0, 48, height, juce::Justification::centredRight, false);
         durationColumn = 48;
@@ -426,7 +420,7 @@ void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int wid
     const int titleHeight = (int) (height * 0.55);
     if (isActive)
     {
-        g.setColour(TC::AudioBrowser::ACCENT_GRADIENT_1);
+        g.setColour(onRow(TC::AudioBrowser::ACCENT_GRADIENT_1));
         g.setFont(activeTitleFont);
     }
     else
@@ -435,7 +429,7 @@ void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int wid
         g.setFont(titleFont);
     }
     g.drawText(track.rowLabel, textX, 0, textWidth, titleHeight, juce::Justification::centredLeft, true);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99));
+    g.setColour(onRow(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99)));
     g.setFont(rowTextFont);
     g.drawText(track.artist, textX, titleHeight, textWidth, (int) (height * 0.45), juce::Justification::centredLeft,
                true);

@@ -12,6 +12,7 @@
 
 #include "common/LocaleListener.h"
 #include "player/PlaylistItem.h"
+#include "player/library/AudioLibraryRows.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -115,8 +116,7 @@ private:
     juce::Font rowTextFont{14.0f};
     juce::Font titleFont{16.0f};
     juce::Font activeTitleFont{16.0f, juce::Font::bold};
-    float noteGlyphFontHeight = -1.0f;
-    juce::Font noteGlyphFont;
+    LibraryRowPainter rowPainter;
     int selectedIndex = -1;
     int playingIndex = -1;
     int fileDropIndex = -1;

@@ -337,11 +337,15 @@ int DraggableTableComponent::getNumRows()
     return dataSource != nullptr ? dataSource->getNumRows() : 0;
 }
 
+juce::Colour DraggableTableComponent::rowShade(int row, bool selected)
+{
+    const auto alpha = selected ? (juce::uint8) 0x24 : (row % 2 == 0 ? (juce::uint8) 0x0E : (juce::uint8) 0x08);
+    return TC::Text::PRIMARY.withAlpha(alpha);
+}
+
 void DraggableTableComponent::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool)
 {
-    const bool selected = selectedRows.contains(row);
-    const auto alpha = selected ? (juce::uint8) 0x24 : (row % 2 == 0 ? (juce::uint8) 0x0E : (juce::uint8) 0x08);
-    g.setColour(TC::Text::PRIMARY.withAlpha(alpha));
+    g.setColour(rowShade(row, selectedRows.contains(row)));
     g.fillRect(0, 0, width, height);
     if (row == activeRow)
     {

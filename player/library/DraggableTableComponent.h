@@ -108,6 +108,10 @@ public:
     /** The listener the list's rows report pointer moves to (what keeps hoveredRow current). */
     juce::MouseListener& getRowPointerListener() noexcept { return hoverTracker; }
 
+    /** The translucent shade a row is filled with over the list's ground: deeper when selected,
+        a little deeper on even rows. */
+    static juce::Colour rowShade(int row, bool selected);
+
     /** The text of a drag description: prefix then the rows ascending, comma-separated. */
     static juce::String describeRows(const juce::String& prefix, const juce::SparseSet<int>& rows);
     /** The numbers after the prefix, in order; a piece without digits reads 0. */

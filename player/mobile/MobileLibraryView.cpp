@@ -10,6 +10,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
@@ -76,7 +77,10 @@ public:
             return;
         const auto& entry = view.rows[(size_t) row];
         const bool ticked = view.selectMode ? view.selectedRows.count(row) > 0 : selected;
-        g.fillAll(textAt(ticked ? 0x1f : (row % 2 == 0 ? 0x0d : 0x07)));
+        const auto shade = textAt(ticked ? 0x1f : (row % 2 == 0 ? 0x0d : 0x07));
+        g.fillAll(shade);
+        // The dimmed glyph and notice lines keep their dimming only as far as they read on the row.
+        const auto onRow = [&shade](juce::uint8 alpha) { return Theme::readableOnFill(textAt(alpha), shade); };
         int x = 4;
         const int w = std::max(0, rw - 8);
         const int h = std::max(0, rh - 4);
@@ -108,16 +112,16 @@ public:
         }
         if (entry.type == 1)
         {
-            g.setColour(textAt(0x85));
+            g.setColour(onRow(0x85));
             g.setFont(noticeFont);
             g.drawText(entry.title, x, 2, remaining, h / 2, juce::Justification::centredLeft, true);
-            g.setColour(textAt(0x6b));
+            g.setColour(onRow(0x6b));
             g.setFont(subtitleFont);
             g.drawText(entry.subtitle, x, 2 + h / 2, remaining, h - h / 2, juce::Justification::centredLeft, true);
             return;
         }
         const int noteColumn = std::min(remaining, 36);
-        g.setColour(textAt(0x6b));
+        g.setColour(onRow(0x6b));
         g.setFont(noteFont);
         g.drawText(juce::String::fromUTF8("\xe2\x99\xaa"), x, 2, noteColumn, h, juce::Justification::centred, false);
         x += noteColumn;

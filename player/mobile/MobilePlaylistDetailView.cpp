@@ -8,6 +8,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
@@ -62,12 +63,14 @@ public:
         const float markerWidth = std::min(rest, 18.0f);
         const float half = std::floor(h / 2.0f);
         const auto& texts = view.rowTexts[(size_t) row];
-        g.setColour(detailTextAt(0x8c));
+        // The number and the playing mark keep their look as far as it reads on the row's shade.
+        const auto shade = DraggableTableComponent::rowShade(row, isSelected);
+        g.setColour(Theme::readableOnFill(detailTextAt(0x8c), shade));
         g.setFont(numberFont);
         g.drawText(texts.first, juce::Rectangle<float>(10.0f, 4.0f, numberWidth, h), juce::Justification::centred, true);
         if (isCurrentRow)
         {
-            g.setColour(TemplateConstantsV2::Browser::POPUP_HIGHLIGHT.withAlpha((juce::uint8) 0xe6));
+            g.setColour(Theme::readableOnFill(TemplateConstantsV2::Browser::POPUP_HIGHLIGHT.withAlpha((juce::uint8) 0xe6), shade));
             g.setFont(markerFont);
             g.drawText(playingStatusText, juce::Rectangle<float>(w - markerWidth + 10.0f, 4.0f, markerWidth, h),
                        juce::Justification::centred, true);

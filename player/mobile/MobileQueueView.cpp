@@ -6,6 +6,7 @@
 #include "player/library/AudioPlaylistComponent.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
@@ -35,15 +36,14 @@ public:
         if (!existsAsRegularFile(entry.track.file))
             return;
         using namespace TemplateConstantsV2;
-        if (view.isPlayingRow(row))
+        const bool playing = view.isPlayingRow(row);
+        const auto shade = playing ? CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x2e)
+                                   : primaryAt(selected ? 0x1f : (row % 2 == 1 ? 0x07 : 0x0d));
+        g.fillAll(shade);
+        if (playing)
         {
-            g.fillAll(CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x2e));
             g.setColour(Browser::POPUP_HIGHLIGHT);
             g.fillRect(0, 0, 3, rh);
-        }
-        else
-        {
-            g.fillAll(primaryAt(selected ? 0x1f : (row % 2 == 1 ? 0x07 : 0x0d)));
         }
         int a = rw;
         if (view.activeTab == Tab::Queue)
@@ -56,7 +56,8 @@ public:
         }
         const int n = std::max(a - 16, 0);
         const int c = std::min(n, 28);
-        g.setColour(primaryAt(0x8c));
+        // The row number stays dimmer than the title, but no dimmer than reads on the row.
+        g.setColour(Theme::readableOnFill(primaryAt(0x8c), shade));
         g.setFont(numberFont);
         g.drawText(entry.numberText, 8, 2, c, std::max(rh - 4, 0), juce::Justification::centred, true);
         g.setColour(Text::PRIMARY);

@@ -91,15 +91,7 @@ bool contrastStillShort(const juce::String& name)
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
                                          "preset-panel-embedded", "preset-panel-limiter",
-                                         // the sync sheet and the music library's blocks: accent
-                                         // fills and translucent texts
-                                         "player-playlist-card", "sync-panel",
-                                         // the desktop player panel's playlist page: its row notes,
-                                         // times and accent title over the list rows
-                                         "player-panel-playlist",
-                                         // the phone-style music views: row numbers and times over the
-                                         // list rows, and the inactive destination cards
-                                         "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
+                                         // the phone-style music views: the inactive destination cards
                                          "mobile-library-landing", "mobile-player-content",
                                          // the phone-style shell: the library page inside the root panel
                                          "mobile-panel-library",
