@@ -98,11 +98,8 @@ bool contrastStillShort(const juce::String& name)
                                          // times and accent title over the list rows
                                          "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
-                                         // list rows, and the inactive destination cards
+                                         // list rows
                                          "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
-                                         "mobile-library-landing", "mobile-player-content",
-                                         // the phone-style shell: the library page inside the root panel
-                                         "mobile-panel-library",
                                          // the Sound side: the preset list's caption, hint and source
                                          // texts and header titles at their browser colours, and the
                                          // profile lines under the library sheet's shade
