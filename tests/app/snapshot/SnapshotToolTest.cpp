@@ -99,11 +99,7 @@ bool contrastStillShort(const juce::String& name)
                                          "player-panel-playlist",
                                          // the phone-style music views: row numbers and times over the
                                          // list rows
-                                         "mobile-queue", "mobile-track-list", "mobile-playlist-detail",
-                                         // the Sound side: the preset list's caption, hint and source
-                                         // texts and header titles at their browser colours, and the
-                                         // profile lines under the library sheet's shade
-                                         "mobile-preset-list", "mobile-sound-host-library"};
+                                         "mobile-queue", "mobile-track-list", "mobile-playlist-detail"};
     return views.contains(name);
 }
 
