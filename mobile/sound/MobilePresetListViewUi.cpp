@@ -751,15 +751,20 @@ void MobilePresetListView::paint(juce::Graphics& g)
         g.setFont(descriptionFont);
         g.drawFittedText(categoryDescription, descriptionArea, juce::Justification::topLeft, 3, 1.0f);
     }
+}
+
+void MobilePresetListView::paintOverChildren(juce::Graphics& g)
+{
+    // Over the table, whose ground is opaque in the light theme.
     const auto empty = emptyListText();
-    if (empty.isNotEmpty())
-    {
-        const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88, juce::jmax(tableArea.getWidth() - 32, 0),
-                                        juce::jmax(tableArea.getHeight() - 104, 0));
-        g.setColour(MobileUI::TEXT_WHITE_50);
-        g.setFont(juce::Font(14.0f));
-        g.drawFittedText(empty, area, juce::Justification::centredTop, 2);
-    }
+    if (empty.isEmpty())
+        return;
+    using namespace TemplateConstantsV2;
+    const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88, juce::jmax(tableArea.getWidth() - 32, 0),
+                                    juce::jmax(tableArea.getHeight() - 104, 0));
+    g.setColour(Theme::readableOnFill(MobileUI::TEXT_WHITE_50, StylizedTable::DEFAULT_BG));
+    g.setFont(juce::Font(14.0f));
+    g.drawFittedText(empty, area, juce::Justification::centredTop, 2);
 }
 
 void MobilePresetListView::mouseDown(const juce::MouseEvent&)
