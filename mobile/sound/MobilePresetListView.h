@@ -142,6 +142,7 @@ public:
     // ---- Component, listener and theme overrides ------------------------------------------------------
     void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;

@@ -7,6 +7,7 @@
 #include "mobile/chrome/PlayerSearchBarComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
@@ -45,6 +46,24 @@ std::unique_ptr<HorizontalButton> makePill(const juce::String& label)
     return button;
 }
 
+/** An opaque `text` that reads on a row filled with `fill`, which lies over the table's ground on
+    the theme's background; the hue stays as far as the ratio allows. */
+juce::Colour readableOnRow(juce::Colour text, juce::Colour fill)
+{
+    using namespace TemplateConstantsV2;
+    const auto ground = CorePalette::DARK_BG.withAlpha(1.0f).overlaidWith(StylizedTable::DEFAULT_BG).overlaidWith(fill);
+    return Theme::readableOn(text, {ground});
+}
+
+/** The dimmed captions under the list at the least opacity that reads where the list is shown: on
+    the theme's surfaces, and on the Library sheet, whose frost is those surfaces under the frosted
+    tint. */
+juce::Colour readableCaption(juce::Colour text)
+{
+    const auto onSurfaces = Theme::readableOnFill(text, juce::Colours::transparentBlack);
+    return Theme::readableOnFill(onSurfaces, TemplateConstantsV2::AudioPlayer::FROSTED_TINT);
+}
+
 void paintCellText(juce::Graphics& g, const juce::String& cellText, juce::Colour colour, const juce::Font& font, int x,
                    int inset, int width, int height, juce::Justification justification, bool ellipsis)
 {
@@ -63,6 +82,17 @@ public:
 
     int getNumRows() override { return (int)view.rows.size(); }
 
+    /** A preset row's fill: pressed, selected or striped. */
+    juce::Colour rowFill(int row, bool selected) const
+    {
+        using namespace TemplateConstantsV2;
+        if (row == view.longPressRow)
+            return CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x38);
+        if (selected)
+            return Browser::ROW_SELECTED;
+        return (row % 2) != 0 ? Browser::ROW_ODD : Browser::ROW_EVEN;
+    }
+
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override
     {
         using namespace TemplateConstantsV2;
@@ -75,12 +105,7 @@ public:
             g.fillRect(0, height - 1, width, 1);
             return;
         }
-        if (row == view.longPressRow)
-            g.fillAll(CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x38));
-        else if (selected)
-            g.fillAll(Browser::ROW_SELECTED);
-        else
-            g.fillAll((row % 2) != 0 ? Browser::ROW_ODD : Browser::ROW_EVEN);
+        g.fillAll(rowFill(row, selected));
         if (row == view.loadedRow)
         {
             const float t = ((float)height - 11.0f) / 2.0f;
@@ -93,7 +118,7 @@ public:
         }
     }
 
-    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
+    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override
     {
         using namespace TemplateConstantsV2;
         if (row < 0 || row >= (int)view.rows.size())
@@ -112,7 +137,8 @@ public:
         {
             if (column == 1)
             {
-                paintCellText(g, r.title, Browser::TEXT_PRODUCT, bold16, 10, 10, width, height, left, true);
+                paintCellText(g, r.title, readableOnRow(Browser::TEXT_PRODUCT, Browser::ROW_CATEGORY_BG), bold16, 10, 10,
+                              width, height, left, true);
                 return;
             }
             const int m = juce::jmin(juce::jmax(width, 8) - 8, 14);
@@ -140,9 +166,12 @@ public:
         if (column != 2)
             return;
         if (auto* info = view.presetOfRow(row))
+        {
+            // The source, small, thin and translucent in the dark theme, gains opacity before it darkens.
+            const auto source = info->isFactory ? Browser::TEXT_SOURCE_FACTORY : Browser::TEXT_SOURCE_USER;
             paintCellText(g, info->isFactory ? view.factorySourceLabel : view.userSourceLabel,
-                          info->isFactory ? Browser::TEXT_SOURCE_FACTORY : Browser::TEXT_SOURCE_USER, plain12, 4, 4,
-                          width, height, left, true);
+                          Theme::readableOnFill(source, rowFill(row, selected)), plain12, 4, 4, width, height, left, true);
+        }
     }
 
     juce::Component* refreshComponentForCell(int row, int column, bool, juce::Component* existing) override
@@ -722,15 +751,20 @@ void MobilePresetListView::paint(juce::Graphics& g)
         g.setFont(descriptionFont);
         g.drawFittedText(categoryDescription, descriptionArea, juce::Justification::topLeft, 3, 1.0f);
     }
+}
+
+void MobilePresetListView::paintOverChildren(juce::Graphics& g)
+{
+    // Over the table, whose ground is opaque in the light theme.
     const auto empty = emptyListText();
-    if (empty.isNotEmpty())
-    {
-        const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88, juce::jmax(tableArea.getWidth() - 32, 0),
-                                        juce::jmax(tableArea.getHeight() - 104, 0));
-        g.setColour(MobileUI::TEXT_WHITE_50);
-        g.setFont(juce::Font(14.0f));
-        g.drawFittedText(empty, area, juce::Justification::centredTop, 2);
-    }
+    if (empty.isEmpty())
+        return;
+    using namespace TemplateConstantsV2;
+    const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88, juce::jmax(tableArea.getWidth() - 32, 0),
+                                    juce::jmax(tableArea.getHeight() - 104, 0));
+    g.setColour(Theme::readableOnFill(MobileUI::TEXT_WHITE_50, StylizedTable::DEFAULT_BG));
+    g.setFont(juce::Font(14.0f));
+    g.drawFittedText(empty, area, juce::Justification::centredTop, 2);
 }
 
 void MobilePresetListView::mouseDown(const juce::MouseEvent&)
@@ -793,8 +827,8 @@ void MobilePresetListView::refreshThemeColours()
 void MobilePresetListView::applyThemeColours()
 {
     using namespace TemplateConstantsV2;
-    countLabel.setColour(juce::Label::textColourId, MobileUI::TEXT_WHITE_45);
-    hintLabel.setColour(juce::Label::textColourId, MobileUI::TEXT_WHITE_40);
+    countLabel.setColour(juce::Label::textColourId, readableCaption(MobileUI::TEXT_WHITE_45));
+    hintLabel.setColour(juce::Label::textColourId, readableCaption(MobileUI::TEXT_WHITE_40));
     searchField->refreshThemeColours();
     searchToggle->refreshThemeColours();
     eqChooser->refreshThemeColours();

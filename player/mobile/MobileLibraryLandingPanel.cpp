@@ -4,8 +4,9 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
 #include <cmath>
@@ -469,13 +470,17 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
     const float k = active ? 1.0f : 0.58f;
     const float e = std::min(th, 16.0f);
     const float t = std::min(th - e, 21.0f);
-    g.setColour(Text::PRIMARY.withMultipliedAlpha(k * 0.58f));
+    // The eyebrow and the note dim with the card, but only as far as they still read on it.
+    const auto dimmed = [](float alpha) {
+        return Theme::readableOnFill(Text::PRIMARY.withMultipliedAlpha(alpha), juce::Colours::transparentBlack);
+    };
+    g.setColour(dimmed(k * 0.58f));
     g.setFont(eyebrowFont);
     g.drawText(eyebrow, juce::Rectangle<float>(x, top, width, e), juce::Justification::centredLeft, true);
     g.setColour(Text::PRIMARY.withMultipliedAlpha(k * 0.95f));
     g.setFont(cardTitleFont);
     g.drawText(title, juce::Rectangle<float>(x, top + e, width, t), juce::Justification::centredLeft, true);
-    g.setColour(Text::PRIMARY.withMultipliedAlpha(k * 0.54f));
+    g.setColour(dimmed(k * 0.54f));
     g.setFont(cardSubtitleFont);
     g.drawFittedText(subtitle, juce::Rectangle<float>(x, top + e + t, width, th - e - t).toNearestInt(),
                      juce::Justification::centredLeft, 2);

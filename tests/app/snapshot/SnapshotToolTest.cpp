@@ -90,15 +90,7 @@ bool contrastStillShort(const juce::String& name)
     static const juce::StringArray views{"colour-panel", "colour-panel-compact", "onboarding-compact-colours",
                                          "profile-browser", "profile-browser-stacked",
                                          "preset-filter-menu", "preset-panel", "preset-panel-compact",
-                                         "preset-panel-embedded", "preset-panel-limiter",
-                                         // the phone-style music views: the inactive destination cards
-                                         "mobile-library-landing", "mobile-player-content",
-                                         // the phone-style shell: the library page inside the root panel
-                                         "mobile-panel-library",
-                                         // the Sound side: the preset list's caption, hint and source
-                                         // texts and header titles at their browser colours, and the
-                                         // profile lines under the library sheet's shade
-                                         "mobile-preset-list", "mobile-sound-host-library"};
+                                         "preset-panel-embedded", "preset-panel-limiter"};
     return views.contains(name);
 }
 

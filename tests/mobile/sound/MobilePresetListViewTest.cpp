@@ -13,6 +13,8 @@
 #include "tests/presets/browser/PresetTreeFixture.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ThemeContrast.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -208,6 +210,41 @@ TEST_F(MobilePresetList, MoodHasNoFactoryRowAndAnEmptyMasterSaysSo)
     // The engine's placeholder records of empty groups never become rows.
     for (const auto& info : list.getPresets())
         EXPECT_FALSE(info.name.startsWith("[")) << info.name;
+}
+
+TEST_F(MobilePresetList, TheEmptyMastersNoteReadsOverTheTableInBothThemes)
+{
+    auto& themes = Theme::ThemeManager::getInstance();
+    auto& list = make(everyKindRecords());
+    list.setCurrentCategory("MACRO");
+    ASSERT_TRUE(list.emptyListText().isNotEmpty());
+    Theme::ThemeSeeds light;
+    light.backgroundBase = juce::Colour(0xFFF4F0F8);
+    for (const bool lightTheme : {false, true})
+    {
+        SCOPED_TRACE(lightTheme ? "light" : "dark");
+        themes.setSeeds(lightTheme ? light : Theme::ThemeSeeds{});
+        list.refreshThemeColours();
+        pumpFor(20);
+        // The view over the theme's background, as a window shows it.
+        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(1.0f));
+            g.drawImageAt(list.createComponentSnapshot(list.getLocalBounds(), true, 1.0f), 0, 0);
+        }
+        // The note's line, centred below the factory row: its left end is the table's ground.
+        const auto table = list.getTable().getParentComponent()->getBounds();
+        const juce::Rectangle<int> line(table.getX() + 16, table.getY() + 88, table.getWidth() - 32, 18);
+        const auto ground = image.getPixelAt(line.getX(), line.getY());
+        double best = 1.0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                best = std::max(best, Theme::contrastRatio(image.getPixelAt(x, y), ground));
+        EXPECT_GE(best, 4.5);
+    }
+    themes.setSeeds({});
+    pumpFor(20);
 }
 
 TEST_F(MobilePresetList, StereoModeNarrowsTheEqGroupsAndFallsBackToEqFull)
