@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """How busy the standalone application is while nothing moves on screen.
 
-Starts build/bin/Tessaly with a fresh home folder, no audio device (or the simulated one) and no web
+Starts build/bin/Tessaly with a fresh home folder (holding the stand-in stimulus sets, as the quick
+start installs them with tessaly-install-stimuli, so that no error box stands over the screens), no audio device (or the simulated one) and no web
 service (the base address points at a closed loopback port), walks it to each screen named below with the
 application's own test driver (TESSALY_TEST_SCRIPT), lets it settle, and then counts for a few
 seconds:
@@ -33,7 +34,7 @@ SCREENS = {
     "setup form": ["click TAKE A NEW HEARING TEST", "expect Continue"],
     # The home screen pulses AUDIO SETTINGS while the input is muted (the standalone starts muted):
     # the same screen without that animation, the input unmuted through the audio settings.
-    "home unmuted": ["click OK", "click AUDIO SETTINGS", "click Mute Audio Input", "click X",
+    "home unmuted": ["click AUDIO SETTINGS", "click Mute Audio Input", "click X",
                      "expect-gone Mute Audio Input"],
 }
 
@@ -51,9 +52,20 @@ def read_counters(pid):
     return switches, ticks / os.sysconf("SC_CLK_TCK")
 
 
+def install_stimuli(binary, home):
+    """The stand-in stimulus sets into the home folder, when the installer was built next to the binary."""
+    installer = os.path.join(os.path.dirname(binary), "tessaly-install-stimuli")
+    if os.path.exists(installer):
+        subprocess.run([installer], env=dict(os.environ, HOME=home), check=True, stdout=subprocess.DEVNULL)
+    else:
+        sys.stderr.write("measure-idle: no tessaly-install-stimuli next to the binary; the setup form shows its "
+                         "missing-sounds box\n")
+
+
 def measure(binary, steps, seconds, simulated_device):
     home = tempfile.mkdtemp(prefix="tessaly-idle-")
     try:
+        install_stimuli(binary, home)
         script = os.path.join(home, "steps.txt")
         with open(script, "w") as f:
             f.write("\n".join(steps + [f"wait {SETTLE_MS}", "mark start", f"wait {int(seconds * 1000)}",
@@ -94,6 +106,7 @@ def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
     """The start screen of a build without the test driver: counted from outside after a settle."""
     home = tempfile.mkdtemp(prefix="tessaly-idle-")
     try:
+        install_stimuli(binary, home)
         env = dict(os.environ, HOME=home, TESSALY_API_BASE_URL="http://127.0.0.1:9/",
                    TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"))
         for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_SCRIPT", "TESSALY_TEST_CLOSE"):

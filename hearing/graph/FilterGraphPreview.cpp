@@ -74,5 +74,6 @@ std::unique_ptr<juce::Component> createWithChrome(juce::AudioProcessorValueTreeS
 void fillDemo(juce::AudioProcessorValueTreeState& correctionTree)
 {
     correctionTree.state.setProperty("htProfile0Name", "Home Test [id=anon-1].csv", nullptr);
+    correctionTree.state.setProperty("htProfile1Name", "Gentle highs.csv", nullptr);
 }
 } // namespace FilterGraphPreview
