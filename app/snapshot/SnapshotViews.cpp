@@ -12,6 +12,7 @@
 #include "account/update/UpdatePreviews.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
+#include "app/editor/OnboardingStartView.h"
 #include "app/snapshot/DemoOverlayPreview.h"
 #include "app/snapshot/LearnPanelPreview.h"
 #include "app/snapshot/MobileChromePreviews.h"
@@ -39,6 +40,7 @@
 #include "settings/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
+#include "onboarding/OnboardingEditorView.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/BackgroundClock.h"
@@ -74,10 +76,18 @@ namespace Snapshot
 {
 namespace
 {
-/** The processor's own editor (MasterEditor), tied to the processor as its active editor. */
+/** The processor's own editor (MasterEditor), tied to the processor as its active editor, with the
+    onboarding editor installed as the standalone application and the plug-in install it. */
 std::unique_ptr<juce::Component> processorEditor(Context& context)
 {
+    OnboardingEditorView::install();
     return std::unique_ptr<juce::Component>(context.processor.createEditorIfNeeded());
+}
+
+/** The start page the top-level editor falls back to while no onboarding editor is installed. */
+std::unique_ptr<juce::Component> onboardingStart(Context&)
+{
+    return std::make_unique<OnboardingStartView>();
 }
 
 /** A few measured blocks of a tone through the processor, then the read-out's figures. */
@@ -597,6 +607,7 @@ const std::vector<View>& views()
         {"tessaly-editor-test", 960, 840,  tessalyEditor<false, TessalyEditorPreviews::Show::Test>, nullptr},
         {"tessaly-editor-results", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Results>, nullptr},
         {"loading-placeholder", 960, 840,  loadingPlaceholder,                              nullptr},
+        {"onboarding-start", 960, 840,     onboardingStart,                                 nullptr},
         {"blackout",         960, 840,     blackoutView<false>,                             nullptr},
         {"blackout-player",  960, 840,     blackoutView<true>,                              nullptr},
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},

@@ -204,8 +204,8 @@ TEST_F(SnapshotTool, DrawsTheMasterEditorAtTheAskedSize)
 
 TEST_F(SnapshotTool, TheLightThemeRepaintsTheEditorFromTheLightPalette)
 {
-    // The editor's plain background takes the theme's background: dark in the default theme,
-    // light in the light preview theme.
+    // The editor's window background takes the theme's background: near black in the default
+    // theme, a light grey in the light preview theme.
     double brightness[2] = {};
     int i = 0;
     for (const char* theme : {"dark", "light"})
@@ -218,7 +218,7 @@ TEST_F(SnapshotTool, TheLightThemeRepaintsTheEditorFromTheLightPalette)
         brightness[i++] = image.getPixelAt(5, 5).getPerceivedBrightness();
     }
     EXPECT_LT(brightness[0], 0.2);
-    EXPECT_GT(brightness[1], 0.8);
+    EXPECT_GT(brightness[1], 0.7);
 }
 
 TEST_F(SnapshotTool, EachLanguageDrawsTheHomeInItsOwnTexts)
