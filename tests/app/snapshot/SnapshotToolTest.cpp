@@ -87,8 +87,7 @@ bool keepsOneLook(const juce::String& name)
     not failed, until their colours are reworked. */
 bool contrastStillShort(const juce::String& name)
 {
-    static const juce::StringArray views{"preset-filter-menu", "preset-panel", "preset-panel-compact",
-                                         "preset-panel-embedded", "preset-panel-limiter",
+    static const juce::StringArray views{"preset-filter-menu",
                                          // the sync sheet and the music library's blocks: accent
                                          // fills and translucent texts
                                          "player-playlist-card", "sync-panel",
