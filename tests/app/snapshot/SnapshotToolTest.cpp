@@ -87,8 +87,7 @@ bool keepsOneLook(const juce::String& name)
     not failed, until their colours are reworked. */
 bool contrastStillShort(const juce::String& name)
 {
-    static const juce::StringArray views{"preset-filter-menu",
-                                         // the sync sheet and the music library's blocks: accent
+    static const juce::StringArray views{// the sync sheet and the music library's blocks: accent
                                          // fills and translucent texts
                                          "player-playlist-card", "sync-panel",
                                          // the desktop player panel's playlist page: its row notes,
@@ -105,12 +104,6 @@ bool contrastStillShort(const juce::String& name)
                                          // profile lines under the library sheet's shade
                                          "mobile-preset-list", "mobile-sound-host-library"};
     return views.contains(name);
-}
-
-/** Views that still draw the dark palette in the light theme (the preset browser's filter menu). */
-bool stillDark(const juce::String& name)
-{
-    return name == "preset-filter-menu";
 }
 
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
@@ -162,7 +155,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesWithReadableTextAndTh
             }
         }
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
-        if (!keepsOneLook(name) && !stillDark(name))
+        if (!keepsOneLook(name))
         {
             EXPECT_GE(brightness[1], brightness[0] + minimumLightGain) << line << ": the light picture keeps the dark palette";
         }
