@@ -145,13 +145,19 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
             auto& locale = LocaleManager::getInstance();
             if (entry.kind == TableRow::kindPreset && columnId == 2)
             {
-                // The small source text reads on its row's fill (the selection's too) over the table.
+                // The small source text reads on its row's fill (the selection's too) over the
+                // table's: where it falls short, the colour it shows there, opaque, goes towards
+                // white or black only as far as it must.
                 const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f)
                                         .overlaidWith(TC::StylizedTable::DEFAULT_BG)
                                         .overlaidWith(rowFill(row, rowIsSelected));
                 const auto source = entry.preset.isFactory ? TC::Browser::TEXT_SOURCE_FACTORY : TC::Browser::TEXT_SOURCE_USER;
+                const auto shown = ground.overlaidWith(source);
+                constexpr double minimum = 4.8; // a little spare for what lies under a translucent table
+                const auto ink = Theme::contrastRatio(shown, ground) >= minimum ? source
+                                                                                : Theme::readableOn(shown, {ground}, minimum);
                 drawCellText(g, locale.getString(entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
-                             Theme::readableOn(source, {ground}, 4.8), juce::Font(12.0f), area);
+                             ink, juce::Font(12.0f), area);
             }
             else if (entry.kind == TableRow::kindAction && columnId == 1)
                 drawCellText(g, entry.id, TC::Status::WARNING, bold(compact ? 12.0f : 13.0f), area);
