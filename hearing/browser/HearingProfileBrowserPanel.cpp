@@ -34,6 +34,12 @@ void setButtonText(HorizontalButton& button, const juce::String& t)
         button.setStateTexts(t, t);
 }
 
+/** The column titles' accent, read on the frosted card's tint over the theme's surfaces. */
+juce::Colour columnTitleColour()
+{
+    return Theme::readableOnFill(Colours::Button::PINK_GRADIENT_1, Colours::AudioPlayer::FROSTED_TINT);
+}
+
 void dim(juce::Component& c, bool enabled)
 {
     c.setEnabled(enabled);
@@ -315,9 +321,9 @@ void HearingProfileBrowserPanel::setupComponents()
     applyDriveDbTooltips();
     updateDriveDbEditorState();
 
-    label(profile1Label, "profile_browser_profile_1", 16.0f, Theme::readableText(Colours::Button::PINK_GRADIENT_1),
+    label(profile1Label, "profile_browser_profile_1", 16.0f, columnTitleColour(),
           juce::Justification::centredLeft);
-    label(profile2Label, "profile_browser_profile_2", 16.0f, Theme::readableText(Colours::Button::PINK_GRADIENT_1),
+    label(profile2Label, "profile_browser_profile_2", 16.0f, columnTitleColour(),
           juce::Justification::centredLeft);
 
     addAndMakeVisible(tableFrame1);
@@ -568,7 +574,15 @@ void HearingProfileBrowserPanel::recaptureFrostIfSettled()
         frostCard.setBounds(0, 0, width, height);
         frostCard.captureBackgroundForArea(parent, {pw - width, y, width, height});
     }
+    applyColumnTitleColours();
     repaint();
+}
+
+void HearingProfileBrowserPanel::applyColumnTitleColours()
+{
+    for (auto* label : {&profile1Label, &profile2Label})
+        label->setColour(juce::Label::textColourId,
+                         embedded ? columnTitleColour() : frostCard.readableOnSurface(columnTitleColour(), label->getBounds(), 5.0));
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -686,8 +700,7 @@ void HearingProfileBrowserPanel::refreshThemeColours()
 {
     titleLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     searchLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
-    profile1Label.setColour(juce::Label::textColourId, Theme::readableText(Colours::Button::PINK_GRADIENT_1));
-    profile2Label.setColour(juce::Label::textColourId, Theme::readableText(Colours::Button::PINK_GRADIENT_1));
+    applyColumnTitleColours();
     driveDbLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     applySearchEditorTheme();
     applyDriveDbEditorTheme();

@@ -136,6 +136,8 @@ public:
     void updateSourceButtonVisibility();
     void updateManagementButtonState();
     void recaptureFrostIfSettled();
+    /** The column titles' accent, made to read on the frosted card's surface under each. */
+    void applyColumnTitleColours();
     /** Slides the panel out (the close button and its demonstration trigger). */
     void slideOut();
     /** Places the panel at the right edge of its parent for the current slide progress. */

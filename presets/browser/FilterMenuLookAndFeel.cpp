@@ -10,12 +10,24 @@ namespace
 {
 constexpr juce::uint8 backgroundAlpha = 242;
 
-/** The menu's panel keeps its dark colours in every theme, while the theme's primary text turns
-    dark in the light one: items take the text that reads on their own fill. */
+// The menu follows the theme: the panel is the theme's deepest surface, the highlight its accent
+// and the border runs between its two accents.
+juce::Colour panelColour()
+{
+    return TC::CorePalette::DARK_PURPLE_BLACK;
+}
+
+juce::Colour highlightColour()
+{
+    return TC::CorePalette::ACCENT_PINK;
+}
+
+/** Items take whichever of white and near-black reads better on their own fill (on the accent,
+    white reaches only 4.3:1). */
 juce::Colour textOver(juce::Colour fill)
 {
-    return Theme::contrastColour(fill, TemplateConstantsV2Default::Text::PRIMARY,
-                                 TemplateConstantsV2Default::CorePalette::NEAR_BLACK);
+    return Theme::higherContrastOf(fill, TemplateConstantsV2Default::Text::PRIMARY,
+                                   TemplateConstantsV2Default::CorePalette::NEAR_BLACK);
 }
 
 float arrowSizeOf(const juce::Font& font)
@@ -26,9 +38,9 @@ float arrowSizeOf(const juce::Font& font)
 
 FilterMenuLookAndFeel::FilterMenuLookAndFeel()
 {
-    setColour(juce::PopupMenu::backgroundColourId, TC::Browser::POPUP_BG.withAlpha(backgroundAlpha));
+    setColour(juce::PopupMenu::backgroundColourId, panelColour().withAlpha(backgroundAlpha));
     setColour(juce::PopupMenu::textColourId, TC::Text::PRIMARY);
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::Browser::POPUP_HIGHLIGHT);
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, highlightColour());
     setColour(juce::PopupMenu::highlightedTextColourId, TC::Text::PRIMARY);
 }
 
@@ -40,9 +52,9 @@ juce::Font FilterMenuLookAndFeel::getPopupMenuFont()
 void FilterMenuLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     const juce::Rectangle<float> bounds(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    g.setColour(TC::Browser::POPUP_BG.withAlpha(backgroundAlpha));
+    g.setColour(panelColour().withAlpha(backgroundAlpha));
     g.fillRoundedRectangle(bounds, 8.0f);
-    g.setGradientFill(juce::ColourGradient(TC::Browser::POPUP_BORDER_START, 0.0f, 0.0f, TC::Browser::POPUP_BORDER_END,
+    g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, TC::CorePalette::ACCENT_PINK,
                                            static_cast<float>(width), static_cast<float>(height), false));
     g.drawRoundedRectangle(bounds, 8.0f, 1.4f);
 }
@@ -71,22 +83,22 @@ void FilterMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
     {
         const int middle = std::min(h, h / 2 - 1);
         const int width = std::max(w - 10, 0);
-        g.setColour(TC::Browser::SEPARATOR_DARK);
+        g.setColour(TC::Dropdown::SEPARATOR_DARK);
         g.fillRect(x + 5, y + middle, width, 1);
-        g.setColour(TC::Browser::SEPARATOR_LIGHT);
+        g.setColour(TC::Dropdown::SEPARATOR_LIGHT);
         g.fillRect(x + 5, y + middle + 1, width, 1);
         return;
     }
 
     const juce::Rectangle<float> pill(static_cast<float>(x + 1), static_cast<float>(y),
                                       static_cast<float>(std::max(w - 2, 0)), static_cast<float>(h));
-    const auto ink = textOver(isHighlighted ? TC::Browser::POPUP_HIGHLIGHT : TC::Browser::POPUP_BG);
-    g.setColour(isHighlighted ? TC::Browser::POPUP_HIGHLIGHT : TC::Browser::POPUP_BG.withAlpha((juce::uint8) 128));
+    const auto ink = textOver(isHighlighted ? highlightColour() : panelColour());
+    g.setColour(isHighlighted ? highlightColour() : panelColour().withAlpha((juce::uint8) 128));
     g.fillRoundedRectangle(pill, 5.0f);
     if (isActive && isHighlighted)
     {
-        g.setGradientFill(juce::ColourGradient(TC::Browser::POPUP_BORDER_START, pill.getX(), pill.getY(),
-                                               TC::Browser::POPUP_BORDER_END, pill.getRight(), pill.getBottom(), false));
+        g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, pill.getX(), pill.getY(),
+                                               TC::CorePalette::ACCENT_PINK, pill.getRight(), pill.getBottom(), false));
         g.drawRoundedRectangle(pill, 5.0f, 1.0f);
     }
 

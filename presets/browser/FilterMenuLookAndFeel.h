@@ -1,8 +1,9 @@
 #pragma once
-// The look of the preset browser's category filter menu: a translucent rounded panel with a
-// gradient border, rounded item highlights, upper-case bold item texts, drawn ticks and sub-menu
-// arrows, and two-tone separators. The four colour ids are taken at construction; the drawing
-// reads the colour constants at every call.
+// The look of the preset browser's category filter menu: a translucent rounded panel of the
+// theme's deepest surface with a gradient border between its accents, rounded item highlights in
+// the accent, upper-case bold item texts, drawn ticks and sub-menu arrows, and two-tone separators.
+// The four colour ids are taken at construction; the drawing reads the theme's colours at every
+// call.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

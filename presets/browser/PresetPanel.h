@@ -277,6 +277,8 @@ public:
 
     void applySearchEditorTheme();
     void applyThemeColours();
+    /** The export hint's secondary colour, made to read on the frosted card's surface under it. */
+    void applyExportHintColour();
     void applyTableBorderGradient();
     void recaptureFrostIfSettled();
 

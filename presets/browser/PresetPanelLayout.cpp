@@ -197,6 +197,7 @@ void PresetPanel::layoutNormal()
         // The hint reaches 40 past the button on each side, but never past the panel's frame.
         const int hintX = exportX - 40;
         exportHintLabel.setBounds(hintX, rowY + rowHeight + 2, std::min(exportWidth + 80, w - 4 - hintX), 14);
+        applyExportHintColour();
     }
 
     // Button bar.

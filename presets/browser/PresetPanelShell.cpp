@@ -269,7 +269,17 @@ void PresetPanel::applyThemeColours()
     searchLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     for (auto& label : tableTitleLabels)
         label.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    exportHintLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
+    applyExportHintColour();
+}
+
+void PresetPanel::applyExportHintColour()
+{
+    // The hint is small: on the frosted card (whose surface is what lies behind the panel, under
+    // its tint) the secondary colour goes towards black or white only as far as it must to read.
+    const bool onFrost = !compactMode && !chromeHidden;
+    const auto colour = onFrost ? frostCard.readableOnSurface(TC::Text::SECONDARY, exportHintLabel.getBounds(), 5.0)
+                                : TC::Text::SECONDARY;
+    exportHintLabel.setColour(juce::Label::textColourId, colour);
 }
 
 void PresetPanel::applyTableBorderGradient()

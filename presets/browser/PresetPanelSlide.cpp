@@ -61,6 +61,7 @@ void PresetPanel::show()
         }
     }
     resized();
+    applyExportHintColour();
     slidingIn = true;
     restartClockOnTick = true; // the clock starts at the first frame, after the capture
     startTimer(slideFrameMs);
@@ -293,6 +294,7 @@ void PresetPanel::recaptureFrostIfSettled()
         capturingFrost = true;
         frostCard.captureBackgroundForArea(parent, {0, topInset, width, height});
         capturingFrost = wasCapturing;
+        applyExportHintColour();
     }
     repaint();
 }

@@ -4,6 +4,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
 namespace TC = TemplateConstantsV2;
@@ -55,46 +56,49 @@ int PresetPanel::PresetTableModel::getNumRows()
     return static_cast<int>(rows.size());
 }
 
-void PresetPanel::PresetTableModel::paintRowBackground(juce::Graphics& g, int row, int width, int height,
-                                                       bool rowIsSelected)
+juce::Colour PresetPanel::PresetTableModel::rowFill(int row, bool rowIsSelected) const
 {
-    if (row < 0 || row >= getNumRows())
-        return;
     const auto& entry = rows[static_cast<size_t>(row)];
-    auto colour = (row % 2 != 0) ? TC::Browser::ROW_ODD : TC::Browser::ROW_EVEN;
+    if (isLimiterTable() && entry.kind == TableRow::kindSubcategory)
+        return TC::Browser::ROW_CATEGORY_BG;
     switch (table())
     {
         case Table::master:
             if ((entry.kind == TableRow::kindHeading && entry.id == panel.selectedMaster)
                 || (panel.compactMode && entry.kind == TableRow::kindSubcategory && isCompactEQSubcategoryId(entry.id)
                     && entry.id == panel.selectedSubcategory))
-                colour = TC::Browser::ROW_SELECTED;
+                return TC::Browser::ROW_SELECTED;
             break;
         case Table::subcategory:
             if (entry.kind == TableRow::kindSubcategory && entry.id == panel.selectedSubcategory)
-                colour = TC::Browser::ROW_SELECTED;
+                return TC::Browser::ROW_SELECTED;
             break;
         case Table::presets:
         case Table::limiterPass1:
         case Table::limiterPass2:
             if (rowIsSelected)
-                colour = TC::Browser::ROW_SELECTED;
+                return TC::Browser::ROW_SELECTED;
             break;
     }
-
-    if (isLimiterTable() && entry.kind == TableRow::kindSubcategory)
-    {
-        g.setColour(TC::Browser::ROW_CATEGORY_BG);
-        g.fillRect(0, 0, width, height);
-        g.setColour(TC::Browser::ROW_CATEGORY_BORDER);
-        g.drawLine(0.0f, static_cast<float>(height - 1), static_cast<float>(width), static_cast<float>(height - 1), 1.0f);
-        return;
-    }
-    g.setColour(colour);
-    g.fillRect(0, 0, width, height);
+    return (row % 2 != 0) ? TC::Browser::ROW_ODD : TC::Browser::ROW_EVEN;
 }
 
-void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
+void PresetPanel::PresetTableModel::paintRowBackground(juce::Graphics& g, int row, int width, int height,
+                                                       bool rowIsSelected)
+{
+    if (row < 0 || row >= getNumRows())
+        return;
+    g.setColour(rowFill(row, rowIsSelected));
+    g.fillRect(0, 0, width, height);
+    if (isLimiterTable() && rows[static_cast<size_t>(row)].kind == TableRow::kindSubcategory)
+    {
+        g.setColour(TC::Browser::ROW_CATEGORY_BORDER);
+        g.drawLine(0.0f, static_cast<float>(height - 1), static_cast<float>(width), static_cast<float>(height - 1), 1.0f);
+    }
+}
+
+void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int columnId, int width, int height,
+                                              bool rowIsSelected)
 {
     if (row < 0 || row >= getNumRows())
         return;
@@ -140,9 +144,21 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
         {
             auto& locale = LocaleManager::getInstance();
             if (entry.kind == TableRow::kindPreset && columnId == 2)
+            {
+                // The small source text reads on its row's fill (the selection's too) over the
+                // table's: where it falls short, the colour it shows there, opaque, goes towards
+                // white or black only as far as it must.
+                const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f)
+                                        .overlaidWith(TC::StylizedTable::DEFAULT_BG)
+                                        .overlaidWith(rowFill(row, rowIsSelected));
+                const auto source = entry.preset.isFactory ? TC::Browser::TEXT_SOURCE_FACTORY : TC::Browser::TEXT_SOURCE_USER;
+                const auto shown = ground.overlaidWith(source);
+                constexpr double minimum = 4.8; // a little spare for what lies under a translucent table
+                const auto ink = Theme::contrastRatio(shown, ground) >= minimum ? source
+                                                                                : Theme::readableOn(shown, {ground}, minimum);
                 drawCellText(g, locale.getString(entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
-                             entry.preset.isFactory ? TC::Browser::TEXT_SOURCE_FACTORY : TC::Browser::TEXT_SOURCE_USER,
-                             juce::Font(12.0f), area);
+                             ink, juce::Font(12.0f), area);
+            }
             else if (entry.kind == TableRow::kindAction && columnId == 1)
                 drawCellText(g, entry.id, TC::Status::WARNING, bold(compact ? 12.0f : 13.0f), area);
             else if (entry.kind == TableRow::kindAction && columnId == 2)

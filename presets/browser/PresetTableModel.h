@@ -35,6 +35,8 @@ public:
 
 private:
     bool isLimiterTable() const;
+    /** The fill of a row (valid index): its shade, the selection's or the category band's. */
+    juce::Colour rowFill(int row, bool rowIsSelected) const;
 
     PresetPanel& panel;
     std::vector<TableRow>& rows;

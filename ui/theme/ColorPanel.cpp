@@ -445,7 +445,12 @@ void ColorPanel::paintDialogSurface(juce::Graphics& g, juce::Rectangle<float> bo
     g.setGradientFill(juce::ColourGradient(TC::DialogOverlay::RADIAL_CENTER, w / 2.0f, h / 2.0f,
                                            TC::DialogOverlay::RADIAL_EDGE, w / 2.0f + 0.55f * w, h / 2.0f, true));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 12.0f);
+}
 
+void ColorPanel::paintDialogBorder(juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const auto w = bounds.getWidth();
+    const auto h = bounds.getHeight();
     juce::ColourGradient border(TC::DialogOverlay::BORDER_1, 0.0f, 0.0f, TC::DialogOverlay::BORDER_3, w, h, false);
     border.addColour(0.5, TC::DialogOverlay::BORDER_2);
     g.setGradientFill(border);
@@ -455,4 +460,9 @@ void ColorPanel::paintDialogSurface(juce::Graphics& g, juce::Rectangle<float> bo
 void ColorPanel::paint(juce::Graphics& g)
 {
     paintDialogSurface(g, getLocalBounds().toFloat());
+}
+
+void ColorPanel::paintOverChildren(juce::Graphics& g)
+{
+    paintDialogBorder(g, getLocalBounds().toFloat());
 }

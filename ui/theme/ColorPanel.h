@@ -99,7 +99,7 @@ public:
         void commitText();
         /** The editor in the row's colour with text in the contrasting black or white. */
         void applyThemeColours();
-        /** White below a perceived brightness of 0.55, black from there on. */
+        /** Of white and black, the one with the higher contrast ratio on the colour. */
         static juce::Colour contrastColourFor(juce::Colour colour);
 
         void resized() override;
@@ -302,6 +302,7 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -330,8 +331,11 @@ public:
     juce::Label& getPresetsLabel() noexcept { return presetsLabel; }
 
 private:
-    /** The rounded dialog surface of the panel and of its picker: fill, radial glow, border. */
+    /** The rounded dialog surface of the panel and of its picker: fill and radial glow. */
     static void paintDialogSurface(juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** The surface's gradient border; the panel draws it over its scrolled rows, which would
+        otherwise paint across it. */
+    static void paintDialogBorder(juce::Graphics& g, juce::Rectangle<float> bounds);
 
     void loadUserSlots();
     void buildBackgroundStyleChooser();

@@ -91,7 +91,9 @@ ColorPanel::ColourRow::~ColourRow() = default;
 
 juce::Colour ColorPanel::ColourRow::contrastColourFor(juce::Colour c)
 {
-    return Theme::contrastColour(c, juce::Colours::white, juce::Colours::black);
+    // The colour is the user's: the brightness rule would leave white below 4.5:1 on mid-bright
+    // accents, so the hex text takes whichever of the two reads better.
+    return Theme::higherContrastOf(c, juce::Colours::white, juce::Colours::black);
 }
 
 void ColorPanel::ColourRow::applyThemeColours()
@@ -356,4 +358,5 @@ void ColorPanel::ColourPickerCallout::resized()
 void ColorPanel::ColourPickerCallout::paint(juce::Graphics& g)
 {
     paintDialogSurface(g, getLocalBounds().toFloat());
+    paintDialogBorder(g, getLocalBounds().toFloat());
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/FrostedGlassCard.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/StackBlur.h"
 #include "ui/widgets/WidgetColours.h"
 
@@ -145,6 +146,37 @@ void FrostedGlassCard::paint(juce::Graphics& g)
                            juce::AffineTransform::scale((float)getWidth() / (float)surfaceCache.getWidth(),
                                                         (float)getHeight() / (float)surfaceCache.getHeight()));
     paintCardContent(g);
+}
+
+juce::Colour FrostedGlassCard::readableOnSurface(juce::Colour text, juce::Rectangle<int> area, double minimum) const
+{
+    if (!hasBackground || !backgroundImage.isValid() || getWidth() <= 0 || getHeight() <= 0)
+        return text;
+    // The image is stretched over the card: map the area into its pixels.
+    const float sx = (float)backgroundImage.getWidth() / (float)getWidth();
+    const float sy = (float)backgroundImage.getHeight() / (float)getHeight();
+    const auto pixels = area.toFloat()
+                            .transformedBy(juce::AffineTransform::scale(sx, sy))
+                            .getSmallestIntegerContainer()
+                            .getIntersection(backgroundImage.getBounds());
+    if (pixels.isEmpty())
+        return text;
+    const juce::Image::BitmapData data(backgroundImage, juce::Image::BitmapData::readOnly);
+    // Where the capture is not opaque, the theme's window background shows through.
+    const auto window = TC::CorePalette::DARK_BG.withAlpha(1.0f);
+    juce::Colour darkest, lightest;
+    float low = 2.0f, high = -1.0f;
+    for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+        for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+        {
+            const auto surface = window.overlaidWith(data.getPixelColour(x, y)).overlaidWith(settings.tint);
+            const float level = surface.getPerceivedBrightness();
+            if (level < low)
+                low = level, darkest = surface;
+            if (level > high)
+                high = level, lightest = surface;
+        }
+    return Theme::readableOn(text, {darkest, lightest}, minimum);
 }
 
 void FrostedGlassCard::renderSurface(float scale)

@@ -55,6 +55,11 @@ public:
         a capture until the next one. */
     void releaseCapturedBackground();
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+
+    /** `text` made to read (Theme::readableOn) on the card's surface under `area`, in the card's
+        coordinates: on the darkest and the lightest of the captured background there, under the
+        tint. `text` itself without a capture or outside the card. */
+    juce::Colour readableOnSurface(juce::Colour text, juce::Rectangle<int> area, double minimum = 4.5) const;
     const juce::Image& getSurfaceCache() const noexcept { return surfaceCache; }
     float getSurfaceCacheScale() const noexcept { return surfaceCacheScale; }
 

@@ -81,25 +81,6 @@ bool keepsOneLook(const juce::String& name)
     return name == "blackout" || name == "blackout-player" || name == "hero" || name.startsWith("background-");
 }
 
-/** Views whose text still falls short of its contrast with the theme's colours as they stand
-    (white text on the accent fills, the accent colours as text on the dark background,
-    translucent text over the list rows and the frosted overlays): their shortfalls are printed,
-    not failed, until their colours are reworked. */
-bool contrastStillShort(const juce::String& name)
-{
-    static const juce::StringArray views{"colour-panel", "colour-panel-compact", "onboarding-compact-colours",
-                                         "profile-browser", "profile-browser-stacked",
-                                         "preset-filter-menu", "preset-panel", "preset-panel-compact",
-                                         "preset-panel-embedded", "preset-panel-limiter"};
-    return views.contains(name);
-}
-
-/** Views that still draw the dark palette in the light theme (the preset browser's filter menu). */
-bool stillDark(const juce::String& name)
-{
-    return name == "preset-filter-menu";
-}
-
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
 {
 };
@@ -138,18 +119,10 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesWithReadableTextAndTh
             brightness[theme] = meanLuminance(image, theme == 0 ? juce::Colours::black : juce::Colours::white);
             ++theme;
             const auto unreadable = unreadableRuns(texts);
-            if (contrastStillShort(name))
-            {
-                for (const auto& run : unreadable)
-                    std::cout << "still short: " << name << " " << themeName << " " << run << std::endl;
-            }
-            else
-            {
-                EXPECT_TRUE(unreadable.isEmpty()) << "text below its contrast:\n" << unreadable.joinIntoString("\n");
-            }
+            EXPECT_TRUE(unreadable.isEmpty()) << "text below its contrast:\n" << unreadable.joinIntoString("\n");
         }
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
-        if (!keepsOneLook(name) && !stillDark(name))
+        if (!keepsOneLook(name))
         {
             EXPECT_GE(brightness[1], brightness[0] + minimumLightGain) << line << ": the light picture keeps the dark palette";
         }

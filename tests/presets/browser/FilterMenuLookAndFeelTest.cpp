@@ -3,8 +3,11 @@
 #include "presets/browser/FilterMenuLookAndFeel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace TC = TemplateConstantsV2;
 
@@ -39,8 +42,8 @@ TEST(FilterMenuLook, SeparatorsTicksAndTextAreasFallWhereTheyShould)
     EXPECT_TRUE(font.isBold());
 
     const auto separator = drawItem(lookAndFeel, 40, 9, true, true, false, false, {});
-    EXPECT_EQ(separator.getPixelAt(20, 3), TC::Browser::SEPARATOR_DARK);
-    EXPECT_EQ(separator.getPixelAt(20, 4), TC::Browser::SEPARATOR_LIGHT);
+    EXPECT_EQ(separator.getPixelAt(20, 3), TC::Dropdown::SEPARATOR_DARK);
+    EXPECT_EQ(separator.getPixelAt(20, 4), TC::Dropdown::SEPARATOR_LIGHT);
     EXPECT_EQ(separator.getPixelAt(20, 5).getAlpha(), 0);
     EXPECT_EQ(separator.getPixelAt(2, 3).getAlpha(), 0) << "inset by 5 each side";
 
@@ -59,12 +62,37 @@ TEST(FilterMenuLook, SeparatorsTicksAndTextAreasFallWhereTheyShould)
             tickPixels += tickedItem.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
     EXPECT_GT(tickPixels, 5);
 
-    // With the light theme's dark primary text, the marks still read on the menu's dark panel.
+    // The marks follow the panel, not the primary text: light on the dark panel whatever the
+    // text colour, dark on a light theme's panel; on the accent highlight they read at 4.5:1.
     const auto primary = TC::Text::PRIMARY;
     TC::Text::PRIMARY = juce::Colour(0xFF101010);
-    const auto lightTheme = drawItem(lookAndFeel, 200, 24, false, true, false, true, {});
+    const auto darkTextOnly = drawItem(lookAndFeel, 200, 24, false, true, false, true, {});
     TC::Text::PRIMARY = primary;
-    EXPECT_TRUE(sameImages(lightTheme, tickedItem));
+    EXPECT_TRUE(sameImages(darkTextOnly, tickedItem));
+
+    const auto panel = TC::CorePalette::DARK_PURPLE_BLACK;
+    const auto accent = TC::CorePalette::ACCENT_PINK;
+    TC::CorePalette::DARK_PURPLE_BLACK = juce::Colour(0xFFF4F5FA);
+    TC::CorePalette::ACCENT_PINK = juce::Colour(0xFF4F7CFF);
+    const auto lightTick = drawItem(lookAndFeel, 200, 24, false, true, false, true, {});
+    TC::CorePalette::DARK_PURPLE_BLACK = panel;
+    TC::CorePalette::ACCENT_PINK = accent;
+    float darkest = 1.0f;
+    for (int y = 4; y < 20; ++y)
+        for (int x = 4; x < 20; ++x)
+            darkest = std::min(darkest, juce::Colours::white.overlaidWith(lightTick.getPixelAt(x, y)).getBrightness());
+    EXPECT_LT(darkest, 0.2f);
+    for (const auto colour : {juce::Colour(0xFFC315FF), juce::Colour(0xFF4F7CFF)}) // the two themes' accents
+    {
+        TC::CorePalette::ACCENT_PINK = colour;
+        const auto item = drawItem(lookAndFeel, 200, 24, false, true, true, true, {});
+        TC::CorePalette::ACCENT_PINK = accent;
+        double ratio = 1.0;
+        for (int y = 4; y < 20; ++y)
+            for (int x = 4; x < 20; ++x)
+                ratio = std::max(ratio, Theme::contrastRatio(item.getPixelAt(x, y), item.getPixelAt(100, 12)));
+        EXPECT_GE(ratio, 4.5) << colour.toDisplayString(false);
+    }
 }
 
 TEST(FilterMenuLook, HighlightsAndTexts)
@@ -74,11 +102,11 @@ TEST(FilterMenuLook, HighlightsAndTexts)
     // A highlighted item is filled with the highlight; only an active one gets the gradient border.
     const auto inactive = drawItem(lookAndFeel, 120, 24, false, false, true, false, {});
     const auto active = drawItem(lookAndFeel, 120, 24, false, true, true, false, {});
-    EXPECT_EQ(inactive.getPixelAt(60, 12), TC::Browser::POPUP_HIGHLIGHT);
-    EXPECT_EQ(inactive.getPixelAt(60, 0), TC::Browser::POPUP_HIGHLIGHT);
-    EXPECT_NE(active.getPixelAt(60, 0), TC::Browser::POPUP_HIGHLIGHT);
+    EXPECT_EQ(inactive.getPixelAt(60, 12), TC::CorePalette::ACCENT_PINK);
+    EXPECT_EQ(inactive.getPixelAt(60, 0), TC::CorePalette::ACCENT_PINK);
+    EXPECT_NE(active.getPixelAt(60, 0), TC::CorePalette::ACCENT_PINK);
     const auto resting = drawItem(lookAndFeel, 120, 24, false, true, false, false, {}).getPixelAt(60, 12);
-    const auto halfBackground = TC::Browser::POPUP_BG.withAlpha((juce::uint8) 128);
+    const auto halfBackground = TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) 128);
     EXPECT_EQ(resting.getAlpha(), 128);
     EXPECT_NEAR(resting.getRed(), halfBackground.getRed(), 2); // the image keeps premultiplied pixels
     EXPECT_NEAR(resting.getBlue(), halfBackground.getBlue(), 2);
@@ -91,7 +119,7 @@ TEST(FilterMenuLook, HighlightsAndTexts)
 
     // The menu's colour ids are those of construction.
     EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::backgroundColourId),
-              TC::Browser::POPUP_BG.withAlpha((juce::uint8) 242));
-    EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::highlightedBackgroundColourId), TC::Browser::POPUP_HIGHLIGHT);
+              TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) 242));
+    EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::highlightedBackgroundColourId), TC::CorePalette::ACCENT_PINK);
     EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::textColourId), TC::Text::PRIMARY);
 }

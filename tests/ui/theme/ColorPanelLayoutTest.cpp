@@ -136,8 +136,12 @@ TEST_F(Layout, ColourRowsCommitValidTextOnlyAndShowContrast)
         juce::uint32 colour;
         juce::Colour text;
     };
+    // Mid-bright colours (grey, the light theme's blue accent, the dark theme's pink) take black,
+    // which reads better on them than white.
     for (const auto& c : {ContrastCase{0xFFFFFFFFu, juce::Colours::black}, ContrastCase{0xFFC0C0C0u, juce::Colours::black},
-                          ContrastCase{0xFF808080u, juce::Colours::white}})
+                          ContrastCase{0xFF808080u, juce::Colours::black}, ContrastCase{0xFF4F7CFFu, juce::Colours::black},
+                          ContrastCase{0xFFC315FFu, juce::Colours::black}, ContrastCase{0xFF404040u, juce::Colours::white},
+                          ContrastCase{0xFF511CE3u, juce::Colours::white}})
     {
         row.setColour(juce::Colour(c.colour), false);
         EXPECT_EQ(row.hexEditor.findColour(juce::TextEditor::textColourId), c.text) << hex(juce::Colour(c.colour));

@@ -1,4 +1,5 @@
 #include "tests/ui/KitTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/StackBlur.h"
 
@@ -89,6 +90,44 @@ TEST(FrostedGlassCard, TheCardIsInvisibleInItsOwnCaptureAndGetsItsAlphaBack)
     settings.enhancedEffects = false;
     card.setSettings(settings);
     EXPECT_FALSE(card.hasCapturedBackground());
+}
+
+TEST(FrostedGlassCard, TextIsMadeToReadOnTheTintedCaptureUnderIt)
+{
+    // A mid-grey left half and a white right half behind a card with a dark tint.
+    struct Halves : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colours::white);
+            g.setColour(juce::Colour(0xFFB0B0B5u));
+            g.fillRect(0, 0, getWidth() / 2, getHeight());
+        }
+    } source;
+    source.setSize(200, 120);
+    FrostedGlassCard card;
+    auto settings = card.getSettings();
+    settings.tint = juce::Colour(0x45000000u);
+    settings.saturation = 1.0f;
+    card.setSettings(settings);
+    card.setSize(200, 120);
+    const juce::Colour text(0xFF374151u); // reads on white under the tint, not on the grey
+
+    EXPECT_EQ(card.readableOnSurface(text, {10, 50, 60, 14}), text) << "no capture yet";
+    card.captureBackgroundForArea(&source, source.getLocalBounds());
+    ASSERT_TRUE(card.hasCapturedBackground());
+
+    const auto onGrey = juce::Colour(0xFFB0B0B5u).overlaidWith(settings.tint);
+    const auto onWhite = juce::Colours::white.overlaidWith(settings.tint);
+    EXPECT_EQ(card.readableOnSurface(text, {130, 50, 60, 14}), text);
+    for (const auto area : {juce::Rectangle<int>(10, 50, 60, 14), juce::Rectangle<int>(70, 50, 60, 14)})
+    {
+        const auto readable = card.readableOnSurface(text, area);
+        EXPECT_NE(readable, text) << area.toString();
+        EXPECT_GE(Theme::contrastRatio(readable, onGrey), 4.5) << area.toString();
+        EXPECT_GE(Theme::contrastRatio(readable, onWhite), 4.5) << area.toString();
+    }
+    EXPECT_EQ(card.readableOnSurface(text, {300, 300, 20, 20}), text) << "outside the card";
 }
 
 TEST(FrostedGlassCard, TheSurfaceIsCachedPerSizeAndDisplayScale)
