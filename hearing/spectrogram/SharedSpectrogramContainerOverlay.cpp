@@ -387,8 +387,14 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
     for (int i = 0; i < numSettings; ++i)
     {
         const int r = i / 3, c = i % 3;
-        settingLabels[(size_t)i].setBounds(columnX[c], rowY[r], columnW[c], captionH[r]);
-        const int dropWidth = i == Average ? juce::jmax(columnW[c], 20) - 20 : columnW[c];
+        // The close button sits in the top right corner, beside the third column's first caption
+        // and drop-down; the last setting of the grid has the rest of its row for its long names.
+        const bool besideClose = i == Average;
+        const bool lastInRow = i == numSettings - 1 && c < 2;
+        const int width = lastInRow ? columnX[2] + columnW[2] - columnX[c] : columnW[c];
+        const int captionWidth = besideClose ? juce::jmax(columnW[c], 24) - 24 : width;
+        settingLabels[(size_t)i].setBounds(columnX[c], rowY[r], captionWidth, captionH[r]);
+        const int dropWidth = besideClose ? juce::jmax(columnW[c], 20) - 20 : width;
         settingDropDowns[(size_t)i]->setBounds(columnX[c], rowY[r] + captionH[r], dropWidth, dropH[r]);
     }
 

@@ -137,14 +137,25 @@ TEST_F(ContainerFixture, OverlayLayoutAt400By300)
     EXPECT_EQ(c->closeButton->getBounds(), juce::Rectangle<int>(348, 28, 24, 24));
     const int columns[] = {112, 202, 292};
     const int rows[] = {28, 84, 140, 196};
+    // The averaging caption keeps clear of the close button beside it; placement, the last of the
+    // grid, takes the rest of its row for its long names.
+    const int last = Container::numSettings - 1;
     for (int i = 0; i < Container::numSettings; ++i)
     {
-        EXPECT_EQ(c->settingLabels[(size_t)i].getBounds(), juce::Rectangle<int>(columns[i % 3], rows[i / 3], 80, 18)) << i;
+        const int width = i == last ? 170 : 80;
+        EXPECT_EQ(c->settingLabels[(size_t)i].getBounds(),
+                  juce::Rectangle<int>(columns[i % 3], rows[i / 3], i == Container::Average ? 56 : width, 18))
+            << i;
+        EXPECT_FALSE(c->settingLabels[(size_t)i].getBounds().intersects(c->closeButton->getBounds())) << i;
         EXPECT_EQ(c->settingDropDowns[(size_t)i]->getBounds(),
-                  juce::Rectangle<int>(columns[i % 3], rows[i / 3] + 18, i == Container::Average ? 60 : 80, 28))
+                  juce::Rectangle<int>(columns[i % 3], rows[i / 3] + 18, i == Container::Average ? 60 : width, 28))
             << i;
         EXPECT_TRUE(c->settingDropDowns[(size_t)i]->isVisible());
     }
+    const auto& placement = *c->settingDropDowns[(size_t)last];
+    const juce::Font font(placement.getFontHeight(), juce::Font::bold);
+    for (const char* name : {"ENVELOPE GRID", "ENVELOPE FIT", "FRONT ANCHOR"})
+        EXPECT_LE(font.getStringWidthFloat(name), (float)(placement.getWidth() - 36)) << name;
     EXPECT_EQ(c->settingsButton->getBounds(), juce::Rectangle<int>(358, 1, 30, 30));
 
     auto narrow = make(48, 300);
