@@ -55,24 +55,93 @@ juce::Rectangle<int> InstructionCard::actionBounds(int W, int H)
     return { (innerW - width) / 2 + 16, innerH - height + 16, width, height };
 }
 
-juce::Rectangle<float> InstructionCard::stepRowBounds(float W, float H, int stepCount, int index)
+/** Whether a text may break between any two of its characters, as Chinese and Japanese do. */
+static bool breaksAnywhere(const juce::String& text)
 {
+    for (auto c : text)
+        if (c >= 0x2e80)
+            return true;
+    return false;
+}
+
+/** The widest single word of a text in a font (words that break anywhere do not count). */
+static float widestWord(const juce::String& text, const juce::Font& font)
+{
+    float widest = 0.0f;
+    for (const auto& word : juce::StringArray::fromTokens(text, " \n", {}))
+        if (!breaksAnywhere(word))
+            widest = std::max(widest, font.getStringWidthFloat(word));
+    return widest;
+}
+
+/** Wrapped at word boundaries; a word wider than the line on its own, and a text that breaks
+    anywhere, break where the line ends. */
+static juce::AttributedString wrapped(const juce::String& text, const juce::Font& font, juce::Justification justification,
+                                      juce::Colour colour, float width)
+{
+    juce::AttributedString attributed;
+    attributed.setWordWrap(breaksAnywhere(text) || widestWord(text, font) > width ? juce::AttributedString::byChar
+                                                                                  : juce::AttributedString::byWord);
+    attributed.setJustification(justification);
+    attributed.append(text, font, colour);
+    return attributed;
+}
+
+float InstructionCard::wrappedHeight(const juce::String& text, const juce::Font& font, float width)
+{
+    if (text.isEmpty() || width <= 0.0f)
+        return 0.0f;
+    juce::TextLayout layout;
+    layout.createLayout(wrapped(text, font, juce::Justification::topLeft, juce::Colours::white, width), width);
+    return layout.getHeight();
+}
+
+InstructionCard::TextPlacement InstructionCard::layoutTexts() const
+{
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+    const float w = std::max(W - 2.0f * inset, 0.0f);
     const float h = std::max(H - 2.0f * inset, 0.0f);
-    const float t = std::min(h, titleHeight);
-    float r = h - t;
-    const float g = std::min(r, titleGap);
-    float y = inset + t + g;
-    r -= g;
-    for (int i = 0; i < stepCount; ++i)
+    const float textWidth = std::max(w - 24.0f, 0.0f);
+    // The rows end above the control at the bottom, or at the inset.
+    const float bottom = actionComponent != nullptr ? (float) actionBounds(getWidth(), getHeight()).getY() - rowSpacing
+                                                    : inset + h;
+
+    TextPlacement best;
+    for (const float shrink : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f})
     {
-        const float a = std::min(r, rowHeight);
-        if (i == index)
-            return { inset, y, std::max(W - 2.0f * inset, 0.0f), a };
-        const float s = std::min(r - a, rowSpacing);
-        y += a + s;
-        r -= a + s;
+        TextPlacement layout;
+        layout.titleFontHeight = 18.0f - shrink;
+        layout.stepFontHeight = 16.0f - shrink;
+        const juce::Font titleFont(layout.titleFontHeight, juce::Font::bold);
+        const float titleNeeds = titleFont.getStringWidthFloat(title) <= w ? 0.0f : wrappedHeight(title, titleFont, w);
+        bool fits = widestWord(title, titleFont) <= w;
+        const float t = std::min(h, std::max(titleHeight, titleNeeds));
+        layout.titleArea = { inset, inset, w, t };
+
+        const juce::Font stepFont(layout.stepFontHeight);
+        float r = h - t;
+        const float g = std::min(r, titleGap);
+        float y = inset + t + g;
+        r -= g;
+        for (const auto& step : steps)
+        {
+            if (widestWord(step, stepFont) > textWidth)
+                fits = false;
+            const float needs = std::max(rowHeight, wrappedHeight(step, stepFont, textWidth) + 4.0f);
+            const float a = std::min(r, needs);
+            if (a < needs || y + a > bottom)
+                fits = false;
+            layout.rows.push_back({ inset, y, w, a });
+            const float s = std::min(r - a, rowSpacing);
+            y += a + s;
+            r -= a + s;
+        }
+        best = std::move(layout);
+        if (fits)
+            break;
     }
-    return {};
+    return best;
 }
 
 void InstructionCard::resized()
@@ -83,28 +152,36 @@ void InstructionCard::resized()
 
 void InstructionCard::paintContent(juce::Graphics& g)
 {
-    const float W = (float) getWidth();
-    const float H = (float) getHeight();
-    const float w = std::max(W - 2.0f * inset, 0.0f);
-    const float h = std::max(H - 2.0f * inset, 0.0f);
+    const auto layout = layoutTexts();
+    const float textWidth = std::max(layout.titleArea.getWidth() - 24.0f, 0.0f);
 
-    g.setColour(TemplateConstantsV2::Onboarding::TEXT_PRIMARY);
-    g.setFont(juce::Font(18.0f, juce::Font::bold));
-    // Narrow cards squeeze a long title a little before it loses its end to an ellipsis.
-    g.drawFittedText(title, juce::Rectangle<float>(inset, inset, w, std::min(h, titleHeight)).toNearestInt(),
-                     juce::Justification::centred, 1, 0.8f);
+    const auto drawWrapped = [&g](const juce::String& text, const juce::Font& font, juce::Colour colour,
+                                  juce::Rectangle<float> area, juce::Justification justification) {
+        if (area.getHeight() <= 0.0f || area.getWidth() <= 0.0f)
+            return;
+        juce::TextLayout lines;
+        lines.createLayout(wrapped(text, font, justification.getOnlyHorizontalFlags(), colour, area.getWidth()),
+                           area.getWidth());
+        const float top = area.getY() + std::max(0.0f, (area.getHeight() - lines.getHeight()) * 0.5f);
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(area.getSmallestIntegerContainer());
+        lines.draw(g, { area.getX(), top, area.getWidth(), lines.getHeight() });
+    };
 
-    g.setFont(juce::Font(16.0f));
-    for (int i = 0; i < steps.size(); ++i)
+    drawWrapped(title, juce::Font(layout.titleFontHeight, juce::Font::bold), TemplateConstantsV2::Onboarding::TEXT_PRIMARY,
+                layout.titleArea, juce::Justification::centred);
+
+    const juce::Font stepFont(layout.stepFontHeight);
+    for (size_t i = 0; i < layout.rows.size() && i < (size_t) steps.size(); ++i)
     {
-        const auto row = stepRowBounds(W, H, steps.size(), i);
+        const auto& row = layout.rows[i];
         if (row.getHeight() <= 0.0f)
             break;
         g.setColour(TemplateConstantsV2::Onboarding::ACCENT_1);
-        g.fillEllipse(24.0f, row.getY() + 13.0f, 6.0f, 6.0f);
-        g.setColour(TemplateConstantsV2::Onboarding::TEXT_PRIMARY_85);
-        const juce::Rectangle<int> text { 40, (int) std::lround(row.getY() + 2.0f), (int) std::lround(std::max(w - 24.0f, 0.0f)),
-                                          (int) std::lround(std::max(row.getHeight() - 4.0f, 0.0f)) };
-        g.drawFittedText(steps[i], text, juce::Justification::centredLeft, 2, 1.0f); // wrapped, never squeezed
+        g.fillEllipse(24.0f, row.getY() + std::max(0.0f, row.getHeight() * 0.5f - 7.0f), 6.0f, 6.0f);
+        const juce::Rectangle<float> text { 40.0f, (float) std::lround(row.getY() + 2.0f), std::round(textWidth),
+                                            (float) std::lround(std::max(row.getHeight() - 4.0f, 0.0f)) };
+        drawWrapped(steps[(int) i], stepFont, TemplateConstantsV2::Onboarding::TEXT_PRIMARY_85, text,
+                    juce::Justification::centredLeft);
     }
 }

@@ -1,11 +1,13 @@
 // The sound check on the real processor's onboarding player: the output-gain knob held 20 dB down
 // while shown and released on a hide unless the back action caused it, the inert continue button,
-// the compact list and the centred full row, and its texts in another language.
+// the compact list and the centred full row, its texts in another language, and its cards' texts
+// set whole in every language.
 
 #include "onboarding/SoundCheckPanel.h"
 
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "player/views/DemoAudioPlayerCard.h"
+#include "onboarding/InstructionCard.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <thread>
@@ -157,6 +159,63 @@ TEST_F(SoundCheckPanelTest, TheCompactListStacksTheCardsAndTheFullRowIsCentred)
     EXPECT_EQ(panel->getPrepareCard().getParentComponent(), panel.get());
     EXPECT_EQ(panel->getWarningLabel().getParentComponent(), panel.get());
     EXPECT_TRUE(panel->getStepLabel(2).isVisible());
+}
+
+TEST_F(SoundCheckPanelTest, EveryLanguageSetsTheCardsTitlesAndInstructionsWholeAboveTheirControls)
+{
+    // The narrowest full row (668 wide: 190-pixel columns) and the compact list. A text fits when it
+    // is no taller than its area wrapped at its words, and none of its words is wider than a line.
+    struct Case
+    {
+        bool compact;
+        int width, height;
+    };
+    // Japanese breaks between any two characters: its texts have no words to keep whole.
+    const auto widestWord = [](const juce::String& text, const juce::Font& font) {
+        if (LocaleManager::getInstance().getCurrentLanguage() == "jp")
+            return 0.0f;
+        float widest = 0.0f;
+        for (const auto& word : juce::StringArray::fromTokens(text, " ", {}))
+            widest = std::max(widest, font.getStringWidthFloat(word));
+        return widest;
+    };
+    for (const auto& c : {Case{false, 668, 800}, Case{true, 370, 700}})
+        for (const auto& language : LocaleManager::languageCodes())
+        {
+            SCOPED_TRACE(language + (c.compact ? " compact" : " full"));
+            LocaleManager::getInstance().loadLocale(language);
+            host.compact = c.compact;
+            auto panel = makePanel();
+            panel->localeChanged();
+            pumpFor(10);
+            panel->setBounds(0, 0, c.width, c.height);
+            for (auto* card : {&panel->getPrepareCard(), &panel->getConfirmCard()})
+            {
+                ASSERT_GT(card->getWidth(), 0);
+                const auto placed = card->layoutTexts();
+                const juce::Font titleFont(placed.titleFontHeight, juce::Font::bold);
+                EXPECT_LE(InstructionCard::wrappedHeight(card->getTitle(), titleFont, placed.titleArea.getWidth()),
+                          placed.titleArea.getHeight() + 0.5f)
+                    << card->getTitle();
+                EXPECT_LE(widestWord(card->getTitle(), titleFont), placed.titleArea.getWidth()) << card->getTitle();
+                EXPECT_GE(placed.stepFontHeight, 12.0f);
+                ASSERT_EQ(placed.rows.size(), (size_t) card->getSteps().size());
+                const float bottom = card->getActionComponent() != nullptr
+                                         ? (float) card->getActionComponent()->getY()
+                                         : (float) card->getHeight() - 16.0f;
+                for (size_t i = 0; i < placed.rows.size(); ++i)
+                {
+                    const auto& step = card->getSteps()[(int) i];
+                    const auto& row = placed.rows[i];
+                    EXPECT_LE(InstructionCard::wrappedHeight(step, juce::Font(placed.stepFontHeight), row.getWidth() - 24.0f),
+                              row.getHeight() - 4.0f + 0.5f)
+                        << step;
+                    EXPECT_LE(widestWord(step, juce::Font(placed.stepFontHeight)), row.getWidth() - 24.0f) << step;
+                    EXPECT_LE(row.getBottom(), bottom + 0.5f) << step;
+                }
+            }
+        }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(SoundCheckPanelTest, ALanguageChangeRelabelsTheCardsAndButtonsAlsoFromAnotherThread)
