@@ -254,16 +254,18 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     };
     struct Label
     {
+        Label(juce::String t, juce::Rectangle<int> b, juce::Justification j) : text(std::move(t)), box(b), justification(j) {}
         juce::String text;
         juce::Rectangle<int> box;
         juce::Justification justification;
         bool shown = false;
+        juce::Rectangle<int> textArea; // where the text itself lies, once placed
     };
     const auto place = [&](Label& label) {
-        const auto box = textBox(label.text, label.box, label.justification);
-        label.shown = isClear(box);
+        label.textArea = textBox(label.text, label.box, label.justification);
+        label.shown = isClear(label.textArea);
         if (label.shown)
-            placed.push_back(box);
+            placed.push_back(label.textArea);
     };
     const auto placeInner = [&](std::vector<Label>& labels) {
         for (size_t i = 1; i + 1 < labels.size(); ++i)
@@ -282,7 +284,8 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
         if (v < ref || v > dbCeiling)
             continue;
         const auto q = screenPoint(0.0f, v, levelAxisAtBack ? depth : 0.0f, c);
-        levelLabels.push_back({juce::String((int)v), {(int)q.x - ox, (int)q.y - lh / 2, lw, lh}, juce::Justification::right});
+        levelLabels.emplace_back(juce::String((int)v), juce::Rectangle<int>((int)q.x - ox, (int)q.y - lh / 2, lw, lh),
+                                 juce::Justification::right);
         lastPaint.levelLabels.push_back(levelLabels.back().text);
     }
     const int drop = levelAxisAtBack ? lh + juce::roundToInt(4.0f * k) : 0;
@@ -315,12 +318,12 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     for (float fq : gridFrequencies)
     {
         const auto q = screenPoint(juce::jmax(frequencyToSpectrogramProportion(fq), 0.0f), ref, 0.0f, c);
-        frequencyLabels.push_back({frequencyText(fq),
-                                   {(int)q.x - lw / 2, (int)q.y + juce::roundToInt(4.0f * k), lw, lh},
-                                   juce::Justification::centred});
+        frequencyLabels.emplace_back(frequencyText(fq),
+                                     juce::Rectangle<int>((int)q.x - lw / 2, (int)q.y + juce::roundToInt(4.0f * k), lw, lh),
+                                     juce::Justification::centred);
     }
     // The axes' ends first, then the depth labels (the far one first), then the values between.
-    std::vector<Label> depthLabels{{"50%", halfBox, halfJustification}, {"100%", fullBox, fullJustification}};
+    std::vector<Label> depthLabels{Label("50%", halfBox, halfJustification), Label("100%", fullBox, fullJustification)};
     placeEnds(levelLabels);
     placeEnds(frequencyLabels);
     place(depthLabels[1]);
@@ -335,7 +338,7 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
             if (!label.shown)
                 continue;
             g.drawText(label.text, label.box, label.justification, true);
-            lastPaint.drawnLabels.push_back({label.text, textBox(label.text, label.box, label.justification)});
+            lastPaint.drawnLabels.push_back({label.text, label.textArea});
         }
     g.restoreState();
 }
