@@ -102,6 +102,18 @@ juce::String describe(const SpectrogramComponent::PaintReport& report)
     return text;
 }
 
+void expectNoOverlap(const SpectrogramComponent::PaintReport& report)
+{
+    const auto& labels = report.drawnLabels;
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        EXPECT_FALSE(labels[i].box.isEmpty()) << labels[i].text;
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                << labels[i].text << " and " << labels[j].text << ": " << describe(report);
+    }
+}
+
 bool drawn(const SpectrogramComponent::PaintReport& report, const juce::String& text)
 {
     return std::any_of(report.drawnLabels.begin(), report.drawnLabels.end(),
@@ -121,23 +133,52 @@ TEST_F(SpectrogramPictures, AxisLabelsKeepClearOfOneAnotherAndKeepTheAxesEnds)
             auto& s = spectrogramOf(*preview);
             paintInto(s.getWidth(), s.getHeight(), [&s](juce::Graphics& g) { s.paint(g); });
             const auto& report = s.getLastPaintReport();
-            const auto& labels = report.drawnLabels;
-            for (size_t i = 0; i < labels.size(); ++i)
-            {
-                EXPECT_FALSE(labels[i].box.isEmpty()) << labels[i].text;
-                for (size_t j = i + 1; j < labels.size(); ++j)
-                    EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
-                        << labels[i].text << " and " << labels[j].text << ": " << describe(report);
-            }
+            expectNoOverlap(report);
             // Both ends of the level axis and of the frequency axis are always labelled.
             for (const auto* end : {"0", "-100", "20", "20k"})
                 EXPECT_TRUE(drawn(report, end)) << end << ": " << describe(report);
             // Where the axes have room, every value is labelled.
             if (view.kind == Kind::Fixed)
             {
-                EXPECT_EQ(labels.size(), 2u + 9u + 6u) << describe(report);
+                EXPECT_EQ(report.drawnLabels.size(), 2u + 9u + 6u) << describe(report);
             }
         }
+    }
+}
+
+TEST_F(SpectrogramPictures, AxisLabelsKeepClearAtOtherAnglesFloorsAndSizes)
+{
+    struct Case
+    {
+        int projection;
+        float yaw, pitch, floor;
+        int width, height;
+        bool bothEnds; // false: the level axis is shorter than two labels, only its top is labelled
+    };
+    const Case cases[] = {
+        {1, 20.0f, 20.0f, -100.0f, 340, 250, true}, // the level axis at the back
+        {1, -60.0f, 25.0f, -90.0f, 340, 250, true}, // a last level off the 20 dB steps
+        {0, 0.0f, 0.0f, -100.0f, 340, 250, true},   // the depth labels moved right of the level axis
+        {0, -60.0f, 25.0f, -20.0f, 340, 250, true}, // two levels only
+        {1, -18.0f, 16.0f, -100.0f, 200, 150, false},
+        {1, -18.0f, 16.0f, -100.0f, 1200, 700, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.projection) + " " + juce::String(c.yaw) + " " + juce::String(c.floor) + " "
+                     + juce::String(c.width));
+        SpectrogramComponent s;
+        s.projectionMode = c.projection;
+        s.yawDegrees = c.yaw;
+        s.pitchDegrees = c.pitch;
+        s.dbFloor = c.floor;
+        s.setSize(c.width, c.height);
+        paintInto(c.width, c.height, [&s](juce::Graphics& g) { s.paint(g); });
+        const auto& report = s.getLastPaintReport();
+        expectNoOverlap(report);
+        for (const auto& end : {juce::String("0"), juce::String("20"), juce::String("20k")})
+            EXPECT_TRUE(drawn(report, end)) << end << ": " << describe(report);
+        EXPECT_EQ(drawn(report, juce::String((int)c.floor)), c.bothEnds) << describe(report);
     }
 }
 
