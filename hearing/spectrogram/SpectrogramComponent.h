@@ -146,7 +146,13 @@ public:
         int slicesDrawn = 0;
         int sliceRecords = 0;
         int binStep = 0;
-        std::vector<juce::String> levelLabels;
+        std::vector<juce::String> levelLabels; // the level axis's values, drawn or thinned out
+        struct DrawnLabel
+        {
+            juce::String text;
+            juce::Rectangle<int> box; // the space the text itself takes on screen
+        };
+        std::vector<DrawnLabel> drawnLabels; // every axis label drawn, in drawing order
         std::vector<juce::Rectangle<int>> depthLabelBoxes; // "50%", "100%"
         bool depthLabelsMoved = false;
         std::vector<int> drawnRows; // snapshot rows of the drawn slices, far to near

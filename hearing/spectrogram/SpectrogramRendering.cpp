@@ -6,6 +6,7 @@
 
 #include "common/TemplateConstantsV2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TC = TemplateConstantsV2;
@@ -230,23 +231,70 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     if (levelValues.empty() || levelValues.back() != ref)
         levelValues.push_back(ref);
 
-    std::vector<std::pair<juce::Rectangle<int>, juce::String>> levelLabels;
+    // A label is drawn only where its text keeps clear of every label already placed; the ends of
+    // the axes are placed before the values between them, so a short axis shows a thinned set that
+    // still reaches from end to end.
+    const auto font = g.getCurrentFont();
+    std::vector<juce::Rectangle<int>> placed;
+    const auto textBox = [&font](const juce::String& text, juce::Rectangle<int> box, juce::Justification j) {
+        const int tw = juce::jmin((int)std::ceil(font.getStringWidthFloat(text)), box.getWidth());
+        const int th = juce::jmin((int)std::ceil(font.getHeight()), box.getHeight());
+        // As drawText places a single line: across by the justification, always centred upright.
+        // The labels (digits, minus signs, "k" and "%") have no descenders: the text takes the
+        // line's ascent only.
+        const int x = j.testFlags(juce::Justification::horizontallyCentred) ? box.getX() + (box.getWidth() - tw) / 2
+                      : j.testFlags(juce::Justification::right)             ? box.getRight() - tw
+                                                                            : box.getX();
+        const int ascent = juce::jmin((int)std::ceil(font.getAscent()), th);
+        return juce::Rectangle<int>(x, box.getY() + (box.getHeight() - th) / 2, tw, ascent);
+    };
+    const auto isClear = [&placed](juce::Rectangle<int> box) {
+        const auto widened = box.expanded(2, 1);
+        return std::none_of(placed.begin(), placed.end(), [&](const auto& other) { return widened.intersects(other); });
+    };
+    struct Label
+    {
+        Label(juce::String t, juce::Rectangle<int> b, juce::Justification j) : text(std::move(t)), box(b), justification(j) {}
+        juce::String text;
+        juce::Rectangle<int> box;
+        juce::Justification justification;
+        bool shown = false;
+        juce::Rectangle<int> textArea; // where the text itself lies, once placed
+    };
+    const auto place = [&](Label& label) {
+        label.textArea = textBox(label.text, label.box, label.justification);
+        label.shown = isClear(label.textArea);
+        if (label.shown)
+            placed.push_back(label.textArea);
+    };
+    const auto placeInner = [&](std::vector<Label>& labels) {
+        for (size_t i = 1; i + 1 < labels.size(); ++i)
+            place(labels[i]);
+    };
+    const auto placeEnds = [&](std::vector<Label>& labels) {
+        if (!labels.empty())
+            place(labels.front());
+        if (labels.size() > 1)
+            place(labels.back());
+    };
+
+    std::vector<Label> levelLabels;
     for (float v : levelValues)
     {
         if (v < ref || v > dbCeiling)
             continue;
         const auto q = screenPoint(0.0f, v, levelAxisAtBack ? depth : 0.0f, c);
-        levelLabels.push_back({{(int)q.x - ox, (int)q.y - lh / 2, lw, lh}, juce::String((int)v)});
-        lastPaint.levelLabels.push_back(levelLabels.back().second);
+        levelLabels.emplace_back(juce::String((int)v), juce::Rectangle<int>((int)q.x - ox, (int)q.y - lh / 2, lw, lh),
+                                 juce::Justification::right);
+        lastPaint.levelLabels.push_back(levelLabels.back().text);
     }
-
     const int drop = levelAxisAtBack ? lh + juce::roundToInt(4.0f * k) : 0;
     juce::Rectangle<int> halfBox((int)(gHalf.x - (float)ox), (int)(gHalf.y - (float)(lh / 2)) + drop, lw, lh);
     juce::Rectangle<int> fullBox((int)(d.x - (float)ox), (int)(d.y - (float)(lh / 2)) + drop, lw, lh);
     bool overlap = false;
     for (const auto& label : levelLabels)
     {
-        const auto widened = label.first.expanded(2, 1);
+        const auto widened = label.box.expanded(2, 1);
         overlap = overlap || widened.intersects(halfBox) || widened.intersects(fullBox);
     }
     auto halfJustification = juce::Justification::right;
@@ -265,17 +313,33 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     }
     lastPaint.depthLabelBoxes = {halfBox, fullBox};
     lastPaint.depthLabelsMoved = overlap;
-    g.drawText("50%", halfBox, halfJustification, true);
-    g.drawText("100%", fullBox, fullJustification, true);
 
+    std::vector<Label> frequencyLabels;
     for (float fq : gridFrequencies)
     {
         const auto q = screenPoint(juce::jmax(frequencyToSpectrogramProportion(fq), 0.0f), ref, 0.0f, c);
-        g.drawText(frequencyText(fq), juce::Rectangle<int>{(int)q.x - lw / 2, (int)q.y + juce::roundToInt(4.0f * k), lw, lh},
-                   juce::Justification::centred, true);
+        frequencyLabels.emplace_back(frequencyText(fq),
+                                     juce::Rectangle<int>((int)q.x - lw / 2, (int)q.y + juce::roundToInt(4.0f * k), lw, lh),
+                                     juce::Justification::centred);
     }
-    for (const auto& label : levelLabels)
-        g.drawText(label.second, label.first, juce::Justification::right, true);
+    // The axes' ends first, then the depth labels (the far one first), then the values between.
+    std::vector<Label> depthLabels{Label("50%", halfBox, halfJustification), Label("100%", fullBox, fullJustification)};
+    placeEnds(levelLabels);
+    placeEnds(frequencyLabels);
+    place(depthLabels[1]);
+    place(depthLabels[0]);
+    placeInner(levelLabels);
+    placeInner(frequencyLabels);
+
+    // Drawn in order: the depth labels, the frequency labels, the level labels.
+    for (const auto* group : {&depthLabels, &frequencyLabels, &levelLabels})
+        for (const auto& label : *group)
+        {
+            if (!label.shown)
+                continue;
+            g.drawText(label.text, label.box, label.justification, true);
+            lastPaint.drawnLabels.push_back({label.text, label.textArea});
+        }
     g.restoreState();
 }
 
@@ -302,15 +366,48 @@ void SpectrogramComponent::resized()
 
     dbRangeBox.setBounds(juce::roundToInt(65.0f * s) - juce::roundToInt(35.0f * s), y, bw / 2, rh);
     const int x0 = juce::roundToInt(65.0f * s) - juce::roundToInt(15.0f * s) + 2;
-    channelButtons[0]->setBounds(x0, y, bw, rh);
-    channelButtons[1]->setBounds(x0 + bw + gap, y, nw, rh);
-    channelButtons[2]->setBounds(x0 + bw + nw + 2 * gap, y, nw, rh);
     const int re = w
                    - (juce::jlimit(4, 8, juce::roundToInt(5.0f * s)) + juce::roundToInt(10.0f * s)
                       + juce::jlimit(24, 30, juce::roundToInt(30.0f * s)))
                    - gap;
-    channelButtons[4]->setBounds(re - bw, y, bw, rh);
-    channelButtons[3]->setBounds(re - gap - 2 * bw, y, bw, rh);
+
+    // Each pill is at least its nominal width and wide enough for its text in the buttons' font,
+    // with a little air before the rounded ends. Stereo, L and R grow to the right, Mid and Sides
+    // to the left; where the row cannot hold them all, the extra widths shrink in proportion.
+    const juce::Font buttonFont(fh, juce::Font::bold);
+    const int padding = juce::roundToInt(8.0f * k);
+    std::array<int, numChannels> widths{};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const int nominal = c == 1 || c == 2 ? nw : bw;
+        const auto text = channelButtons[(size_t)c]->getButtonText();
+        const int needed = (int)std::ceil(buttonFont.getStringWidthFloat(text)) + padding;
+        widths[(size_t)c] = juce::jmax(nominal, needed);
+    }
+    const int room = juce::jmax(re - x0 - 5 * gap, 0); // four gaps inside the groups, one between
+    int total = 0, extra = 0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        total += widths[(size_t)c];
+        extra += widths[(size_t)c] - (c == 1 || c == 2 ? nw : bw);
+    }
+    if (total > room && extra > 0)
+    {
+        const int keep = juce::jmax(room - (total - extra), 0);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const int nominal = c == 1 || c == 2 ? nw : bw;
+            widths[(size_t)c] = nominal + (int)((int64_t)(widths[(size_t)c] - nominal) * keep / extra);
+        }
+    }
+    int x = x0;
+    for (int c = 0; c < 3; ++c)
+    {
+        channelButtons[(size_t)c]->setBounds(x, y, widths[(size_t)c], rh);
+        x += widths[(size_t)c] + gap;
+    }
+    channelButtons[4]->setBounds(re - widths[4], y, widths[4], rh);
+    channelButtons[3]->setBounds(re - widths[4] - gap - widths[3], y, widths[3], rh);
 
     const juce::Font titleFont(fh, juce::Font::bold);
     const int tx = channelButtons[2]->getRight() + 12;

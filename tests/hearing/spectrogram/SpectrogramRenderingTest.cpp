@@ -2,9 +2,11 @@
 // level and depth labels, the warp zone and its wheel, the control row's layout, the slices'
 // opacity, selection, bin sampling and skips, and a few pixels of a painted plot.
 
+#include "common/LocaleManager.h"
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/theme/LanguageFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -157,19 +159,39 @@ TEST_F(Rendering, WarpZoneFollowsThePointerAndTheWheel)
 
 TEST_F(Rendering, ControlRowLayout)
 {
+    // The English texts in the program's face, which the pills measure their texts in.
+    LanguageFonts::apply("en");
+    LocaleManager::getInstance().loadLocale("en");
+    s.localeChanged();
+    ASSERT_EQ(s.channelButtons[0]->getButtonText(), "STEREO");
     s.setSize(340, 250);
     EXPECT_EQ(s.dbRangeBox.getBounds(), juce::Rectangle<int>(30, 3, 22, 22));
-    const int expectedX[] = {52, 101, 128, 197, 246};
-    const int expectedW[] = {44, 22, 22, 44, 44};
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(s.channelButtons[(size_t)c]->getBounds(), juce::Rectangle<int>(expectedX[c], 3, expectedW[c], 22));
+    // Stereo, L and R run right from x 52, Mid and Sides end at x 290, 5 pixels apart; a pill is
+    // its nominal width or, where its text needs more, the text's width and 4 pixels each side.
+    auto& stereo = *s.channelButtons[0];
+    const int stereoText = (int)std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(stereo.getButtonText()));
+    EXPECT_EQ(stereo.getBounds(), juce::Rectangle<int>(52, 3, juce::jmax(44, stereoText + 8), 22));
+    EXPECT_EQ(s.channelButtons[1]->getBounds(), juce::Rectangle<int>(stereo.getRight() + 5, 3, 22, 22));
+    EXPECT_EQ(s.channelButtons[2]->getBounds(), juce::Rectangle<int>(stereo.getRight() + 32, 3, 22, 22));
+    EXPECT_EQ(s.channelButtons[3]->getBounds(), juce::Rectangle<int>(197, 3, 44, 22)); // "MID" fits 44
+    EXPECT_EQ(s.channelButtons[4]->getBounds(), juce::Rectangle<int>(246, 3, 44, 22));
     EXPECT_FALSE(s.titleLabel.isVisible());
     EXPECT_EQ(s.warpSlider.getBounds(), juce::Rectangle<int>(93, 225, 100, 20));
 
     s.setSize(700, 250);
     EXPECT_EQ(s.channelButtons[3]->getX(), 557);
     EXPECT_TRUE(s.titleLabel.isVisible());
-    EXPECT_EQ(s.titleLabel.getBounds(), juce::Rectangle<int>(162, 3, 383, 22));
+    const int titleX = s.channelButtons[2]->getRight() + 12;
+    EXPECT_EQ(s.titleLabel.getBounds(), juce::Rectangle<int>(titleX, 3, 557 - 12 - titleX, 22));
+
+    // Texts too wide for the row together: the pills share what the row has, in order and apart.
+    for (int c = 0; c < 5; ++c)
+        s.channelButtons[(size_t)c]->setStateTexts("WWWWWWWWWW", "WWWWWWWWWW");
+    s.setSize(340, 250);
+    EXPECT_EQ(s.channelButtons[0]->getX(), 52);
+    EXPECT_EQ(s.channelButtons[4]->getRight(), 290);
+    for (int c = 1; c < 5; ++c)
+        EXPECT_GE(s.channelButtons[(size_t)c]->getX(), s.channelButtons[(size_t)c - 1]->getRight() + 5) << c;
 
     makeFixedView(900, 305);
     EXPECT_TRUE(s.dbRangeBox.getBounds().isEmpty());
