@@ -272,6 +272,15 @@ void RestartDialog::resized()
     }
 }
 
+float RestartDialog::fittingFontHeight(const juce::String& text, bool bold, float preferred, float smallest, float width)
+{
+    const float needed = juce::Font(preferred, bold ? juce::Font::bold : juce::Font::plain).getStringWidthFloat(text);
+    if (needed <= width || needed <= 0.0f)
+        return preferred;
+    // Text widths grow in proportion to the font height; a tenth of a pixel lower keeps it inside.
+    return std::max(smallest, std::floor(preferred * width / needed * 10.0f) / 10.0f - 0.1f);
+}
+
 void RestartDialog::paint(juce::Graphics& g)
 {
     if (!isShowing)
@@ -280,7 +289,10 @@ void RestartDialog::paint(juce::Graphics& g)
     g.setColour(TC::TYDialog::BACKDROP);
     g.fillRect(p, 0, w - p, h);
     DialogFrame::paintRoundedSurface(g, {0, 0, p, h}, 12.0f);
-    DialogFrame::paintTitle(g, titleText, 22.0f, {16, 16, p - 32, 35});
+    // A long title is set smaller, clear of the close button in the corner (and of as much on the
+    // other side, so that it stays centred).
+    DialogFrame::paintTitle(g, titleText, fittingFontHeight(titleText, true, 22.0f, 15.0f, (float)(p - 96)),
+                            {16, 16, p - 32, 35});
 
     if (infoText.isNotEmpty())
     {
@@ -298,7 +310,6 @@ void RestartDialog::paint(juce::Graphics& g)
     }
     else if (isSelectionPage())
     {
-        g.setFont(juce::Font(16.0f));
         const std::tuple<const juce::String*, bool, int> labels[] = {
             {&currentLabel, context.canRestartCurrent, 76},
             {&priorLabel, context.canGoPrior, 166},
@@ -306,6 +317,7 @@ void RestartDialog::paint(juce::Graphics& g)
         for (const auto& [label, offered, y] : labels)
         {
             g.setColour(offered ? readableText() : TC::TYDialog::LABEL_DISABLED);
+            g.setFont(juce::Font(fittingFontHeight(*label, false, 16.0f, 12.0f, (float)(p - 32))));
             g.drawText(*label, juce::Rectangle<int>(16, y, p - 32, 30), juce::Justification::centred, true);
         }
     }
