@@ -110,22 +110,80 @@ void HorizontalButton::refreshThemeColours()
     repaint();
 }
 
+float HorizontalButton::smallestFontSize(float size)
+{
+    return std::min(size, std::max(0.75f * size, 10.0f));
+}
+
+float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size)
+{
+    const auto widthAt = [&](float height) { return juce::Font(height, juce::Font::bold).getStringWidthFloat(text); };
+    const float wanted = widthAt(size);
+    if (wanted <= room || text.isEmpty() || size <= 0.0f)
+        return size;
+
+    // Widths grow in proportion to the height, so the proportional size nearly fits; rounding
+    // is settled by stepping down from there.
+    const float smallest = smallestFontSize(size);
+    float fitting = std::clamp(size * std::max(room, 0.0f) / wanted, smallest, size);
+    while (fitting > smallest && widthAt(fitting) > room)
+        fitting = std::max(fitting - 0.125f, smallest);
+    return fitting;
+}
+
+juce::Rectangle<float> HorizontalButton::pillBounds() const
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+    if (!underlineIndicator)
+        return {0.0f, 0.0f, w, h};
+    float pillHeight = std::max(h - 6.0f, 0.0f);
+    if (pillHeight <= 1.0f)
+        pillHeight = h;
+    return {0.0f, 0.0f, w, pillHeight};
+}
+
+float HorizontalButton::iconSizeFor(float height) const
+{
+    return std::min(0.64f * height, fontSize + 2.0f);
+}
+
+float HorizontalButton::textRoomIn(juce::Rectangle<float> bounds) const
+{
+    if (badgeStyle)
+        return (float)juce::Rectangle<float>(bounds.getX() + 6.0f, bounds.getY(), std::max(bounds.getWidth() - 12.0f, 0.0f),
+                                             bounds.getHeight())
+            .toNearestIntEdges()
+            .getWidth();
+    if (icon == nullptr)
+        return (float)bounds.toNearestIntEdges().getWidth();
+    // Beside an icon the text has what the icon and its gap leave of the width.
+    return std::max(bounds.getWidth() - iconSizeFor(bounds.getHeight()) - 4.0f, 0.0f);
+}
+
+float HorizontalButton::getTextRoom() const
+{
+    return textRoomIn(pillBounds());
+}
+
+float HorizontalButton::getShownFontSize() const
+{
+    return fittingFontSize(getButtonText(), getTextRoom(), fontSize);
+}
+
 void HorizontalButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const float w = (float)getWidth();
     const float h = (float)getHeight();
     if (!underlineIndicator)
     {
-        paintPill(g, {0.0f, 0.0f, w, h}, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        paintPill(g, pillBounds(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
         return;
     }
 
-    float pillHeight = std::max(h - 6.0f, 0.0f);
-    if (pillHeight <= 1.0f)
-        pillHeight = h;
     {
         juce::Graphics::ScopedSaveState state(g);
-        paintPill(g, {0.0f, 0.0f, w, pillHeight}, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        paintPill(g, pillBounds(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
     }
     if (getToggleState())
     {
@@ -213,7 +271,7 @@ void HorizontalButton::paintBadge(juce::Graphics& g, juce::Rectangle<float> boun
     g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
     g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xad));
-    g.setFont(juce::Font(fontSize, juce::Font::bold));
+    g.setFont(juce::Font(fittingFontSize(getButtonText(), textRoomIn(bounds), fontSize), juce::Font::bold));
     g.drawText(getButtonText(),
                juce::Rectangle<float>(x + 6.0f, y, std::max(w - 12.0f, 0.0f), h).toNearestIntEdges(),
                juce::Justification::centred, true);
@@ -222,9 +280,11 @@ void HorizontalButton::paintBadge(juce::Graphics& g, juce::Rectangle<float> boun
 void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour textColour)
 {
     const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    const juce::Font font(fontSize, juce::Font::bold);
-    g.setFont(font);
     const auto& text = getButtonText();
+    const bool withText = text.isNotEmpty() && (icon == nullptr || showTextWithIcon);
+    const float room = textRoomIn(bounds);
+    const juce::Font font(withText ? fittingFontSize(text, room, fontSize) : fontSize, juce::Font::bold);
+    g.setFont(font);
 
     if (icon == nullptr)
     {
@@ -233,9 +293,11 @@ void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bo
         return;
     }
 
-    const float iconSize = std::min(0.64f * h, fontSize + 2.0f);
-    const bool withText = showTextWithIcon && text.isNotEmpty();
-    const float textWidth = withText ? font.getStringWidthFloat(text) : 0.0f;
+    // A text too wide even at the smallest size keeps to its room and is shortened there.
+    const float iconSize = iconSizeFor(h);
+    const float measured = withText ? font.getStringWidthFloat(text) : 0.0f;
+    const float textWidth = measured > room ? room : measured;
+    const float textBox = measured > room ? room : measured + 4.0f;
     const float groupWidth = withText ? iconSize + 4.0f + textWidth : iconSize;
     const float startX = x + w * 0.5f - groupWidth * 0.5f;
 
@@ -247,7 +309,7 @@ void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bo
     if (withText)
     {
         g.setColour(textColour);
-        g.drawText(text, juce::Rectangle<float>(startX + iconSize + 4.0f, y, textWidth + 4.0f, h).toNearestIntEdges(),
+        g.drawText(text, juce::Rectangle<float>(startX + iconSize + 4.0f, y, textBox, h).toNearestIntEdges(),
                    juce::Justification::centredLeft, true);
     }
 }

@@ -42,6 +42,21 @@ public:
     void setFontSize(float newSize);
     float getFontSize() const noexcept { return fontSize; }
 
+    /** The smallest size a text is shrunk to before it is shortened: 0.75 of `size`, but never
+        below 10 px (a size already below 10 is not shrunk at all). */
+    static float smallestFontSize(float size);
+
+    /** The height of the bold font in which `text` is drawn when `room` pixels of width are free
+        for it: `size` when it fits, else the largest smaller size at which it fits, but no
+        smaller than smallestFontSize(size); a text too wide even then is shortened with an
+        ellipsis at that size. */
+    static float fittingFontSize(const juce::String& text, float room, float size);
+
+    /** The font height and the width of the room the shown text gets at the button's current
+        size and look. */
+    float getShownFontSize() const;
+    float getTextRoom() const;
+
     /** The icon drawn before the text, tinted to Text::PRIMARY; empty or unparsable text leaves no
         icon. */
     void setMainIconFromSvg(const juce::String& svg);
@@ -70,6 +85,9 @@ private:
     void applyStateText();
     void paintBadge(juce::Graphics& g, juce::Rectangle<float> bounds);
     void paintContent(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour textColour);
+    juce::Rectangle<float> pillBounds() const;
+    float iconSizeFor(float height) const;
+    float textRoomIn(juce::Rectangle<float> bounds) const;
 
     bool selected = false;
     juce::String onText;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace tessaly::test;
@@ -168,5 +170,74 @@ TEST(HorizontalButton, IconAndTextAreCentredAsOneGroupAndTinyBadgesPaintNothing)
     EXPECT_TRUE(sameImage(paintButton(badge, false), juce::Image(juce::Image::ARGB, 1, 20, true)));
     badge.setSize(60, 20);
     EXPECT_FALSE(sameImage(paintButton(badge, false), juce::Image(juce::Image::ARGB, 60, 20, true)));
+}
+TEST(HorizontalButton, FittingFontSizeShrinksToAFloorBeforeEliding)
+{
+    const juce::String text = "ERNEUT SPEICHERN";
+    const auto widthAt = [&](float size) { return juce::Font(size, juce::Font::bold).getStringWidthFloat(text); };
+    struct Case
+    {
+        float size, roomShare, expected; // expected < 0: shrunk to fit, between the floor and the size
+    };
+    for (const auto& c : {Case{14.0f, 1.0f, 14.0f}, Case{14.0f, 2.0f, 14.0f}, Case{14.0f, 0.9f, -1.0f},
+                          Case{14.0f, 0.76f, -1.0f}, Case{14.0f, 0.6f, 10.5f}, Case{12.0f, 0.6f, 10.0f},
+                          Case{10.0f, 0.9f, 10.0f}, Case{9.0f, 0.5f, 9.0f}, Case{16.0f, 0.0f, 12.0f}})
+    {
+        SCOPED_TRACE(juce::String(c.size) + " at " + juce::String(c.roomShare));
+        const float room = c.roomShare * widthAt(c.size);
+        const float fitted = HorizontalButton::fittingFontSize(text, room, c.size);
+        if (c.expected > 0.0f)
+        {
+            EXPECT_FLOAT_EQ(fitted, c.expected);
+            continue;
+        }
+        EXPECT_LE(widthAt(fitted), room);
+        EXPECT_GE(fitted, HorizontalButton::smallestFontSize(c.size));
+        EXPECT_NEAR(fitted, c.size * c.roomShare, 0.2f); // no smaller than it has to be
+    }
+    EXPECT_FLOAT_EQ(HorizontalButton::fittingFontSize({}, 0.0f, 14.0f), 14.0f);
+    EXPECT_FLOAT_EQ(HorizontalButton::smallestFontSize(20.0f), 15.0f);
+}
+
+TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesElide)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                             "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FFFFFF\"/></svg>";
+    const juce::String text = "PRESET EXPORTIEREN";
+    const float wanted = juce::Font(14.0f, juce::Font::bold).getStringWidthFloat(text);
+
+    enum Look { Plain, Badge, Icon, Underline };
+    for (const auto look : {Plain, Badge, Icon, Underline})
+    {
+        SCOPED_TRACE((int)look);
+        HorizontalButton button(text);
+        if (look == Badge)
+            button.setBadgeStyle(true, true, true);
+        if (look == Icon)
+            button.setMainIconFromSvg(svg);
+        button.underlineIndicator = look == Underline;
+        button.setSize(200, 36);
+        const int taken = 200 - (int)button.getTextRoom(); // what the look keeps from the width
+        const auto sizeFor = [&](float roomShare) { button.setSize((int)std::ceil(roomShare * wanted) + taken, 36); };
+        const auto shownWidth = [&] { return juce::Font(button.getShownFontSize(), juce::Font::bold).getStringWidthFloat(text); };
+
+        sizeFor(1.0f);
+        EXPECT_FLOAT_EQ(button.getShownFontSize(), 14.0f);
+
+        sizeFor(0.8f); // 1 / 0.8 too wide: drawn whole in a smaller font
+        EXPECT_LT(button.getShownFontSize(), 14.0f);
+        EXPECT_GE(button.getShownFontSize(), 10.5f);
+        EXPECT_LE(shownWidth(), button.getTextRoom());
+
+        sizeFor(0.5f); // far too wide: the smallest size, shortened
+        EXPECT_FLOAT_EQ(button.getShownFontSize(), 10.5f);
+        EXPECT_GT(shownWidth(), button.getTextRoom());
+        if (look == Icon)
+        {
+            // The shortened text keeps to its room, so the whole group fits and the icon
+            // (16 px square) starts at the pill's left edge instead of being pushed out of it.
+            EXPECT_EQ(paintButton(button, false).getPixelAt(8, 18), TC::Button::TEXT_NORMAL);
+        }
+    }
 }
 } // namespace
