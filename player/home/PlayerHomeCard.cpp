@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,8 @@ void layoutRow(PlayerHomeCard::Layout& out, Rect area, const PlayerHomeCard::Mod
     }
     const auto gap = std::min(cw - a, 8.0f);
     const auto tx = x + 9.0f + a + gap;
-    auto tw = cw - a - gap;
+    const auto fullWidth = cw - a - gap;
+    auto tw = fullWidth;
     if (m.eyebrowTrailingInset > 0.0f)
         tw -= std::min(m.eyebrowTrailingInset, tw);
     auto top = y + 9.0f;
@@ -159,7 +161,9 @@ void layoutRow(PlayerHomeCard::Layout& out, Rect area, const PlayerHomeCard::Mod
     }
     const auto titleHeight = std::min(remaining, m.eyebrow.isNotEmpty() ? 22.0f : 24.0f);
     out.title = {tx, top, tw, titleHeight};
-    out.subtitle = {tx, top + titleHeight, tw, remaining - titleHeight};
+    // The trailing badge sits on the first line only; a subtitle below it has the row's full width.
+    const auto subtitleTop = top + titleHeight;
+    out.subtitle = {tx, subtitleTop, subtitleTop >= y + 9.0f + 22.0f ? fullWidth : tw, remaining - titleHeight};
 }
 
 // The header row's square artwork slot of the Tile and Wide styles.
@@ -404,8 +408,11 @@ void PlayerHomeCard::draw(juce::Graphics& g, juce::Rectangle<float> area, const 
         case Row:
             drawArtwork(g, l, m, true);
             drawLine(g, m.eyebrow, l.eyebrow, boldFont(12.0f), ink(m.dimmed ? 0x75 : 0x94));
-            drawLine(g, m.title, l.title, boldFont(16.0f), ink(m.dimmed ? 0xC2 : 0xF2));
-            drawLine(g, m.subtitle, l.subtitle, plainFont(14.0f), ink(0xA3));
+            drawLine(g, m.title, l.title, boldFont(HorizontalButton::fittingFontSize(m.title, l.title.getWidth(), 16.0f)),
+                     ink(m.dimmed ? 0xC2 : 0xF2));
+            drawLine(g, m.subtitle, l.subtitle,
+                     plainFont(HorizontalButton::fittingFontSize(m.subtitle, l.subtitle.getWidth(), 14.0f, juce::Font::plain)),
+                     ink(0xA3));
             break;
         case Tile:
             drawArtwork(g, l, m, true);
