@@ -43,6 +43,14 @@ void drawLine(juce::Graphics& g, const juce::String& text, Rect area, const juce
     g.drawText(text, area, juce::Justification::centredLeft, true);
 }
 
+// One line drawn smaller, down to the kit's floor, when it is too wide at `size`.
+void drawFittingLine(juce::Graphics& g, const juce::String& text, Rect area, float size, int styleFlags,
+                     juce::Colour colour)
+{
+    const auto fitted = HorizontalButton::fittingFontSize(text, area.getWidth(), size, styleFlags);
+    drawLine(g, text, area, juce::Font(fitted, styleFlags), colour);
+}
+
 void drawWrapped(juce::Graphics& g, const juce::String& text, Rect area, const juce::Font& font, juce::Colour colour,
                  int maxLines, float spacing, juce::Justification justification, bool centre)
 {
@@ -400,19 +408,16 @@ void PlayerHomeCard::draw(juce::Graphics& g, juce::Rectangle<float> area, const 
     {
         case Hero:
             drawArtwork(g, l, m, false);
-            drawLine(g, m.eyebrow, l.eyebrow, boldFont(12.0f), ink(0xA3));
-            drawLine(g, m.title, l.title, boldFont(16.0f), ink(m.dimmed ? 0xCC : 0xFF));
-            drawLine(g, m.subtitle, l.subtitle, plainFont(14.0f), ink(0xA8));
-            drawLine(g, m.footer, l.footer, plainFont(12.0f), ink(0x85));
+            drawFittingLine(g, m.eyebrow, l.eyebrow, 12.0f, juce::Font::bold, ink(0xA3));
+            drawFittingLine(g, m.title, l.title, 16.0f, juce::Font::bold, ink(m.dimmed ? 0xCC : 0xFF));
+            drawFittingLine(g, m.subtitle, l.subtitle, 14.0f, juce::Font::plain, ink(0xA8));
+            drawFittingLine(g, m.footer, l.footer, 12.0f, juce::Font::plain, ink(0x85));
             break;
         case Row:
             drawArtwork(g, l, m, true);
             drawLine(g, m.eyebrow, l.eyebrow, boldFont(12.0f), ink(m.dimmed ? 0x75 : 0x94));
-            drawLine(g, m.title, l.title, boldFont(HorizontalButton::fittingFontSize(m.title, l.title.getWidth(), 16.0f)),
-                     ink(m.dimmed ? 0xC2 : 0xF2));
-            drawLine(g, m.subtitle, l.subtitle,
-                     plainFont(HorizontalButton::fittingFontSize(m.subtitle, l.subtitle.getWidth(), 14.0f, juce::Font::plain)),
-                     ink(0xA3));
+            drawFittingLine(g, m.title, l.title, 16.0f, juce::Font::bold, ink(m.dimmed ? 0xC2 : 0xF2));
+            drawFittingLine(g, m.subtitle, l.subtitle, 14.0f, juce::Font::plain, ink(0xA3));
             break;
         case Tile:
             drawArtwork(g, l, m, true);
