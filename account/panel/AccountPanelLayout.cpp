@@ -104,8 +104,15 @@ void AccountPanelComponent::layoutMobile()
     const int k = std::min(w, half);
     const int g = std::min(w - k, 8);
     const int linkW = std::min(w - k - g, half);
-    contactLabel.setBounds(x, E + 20, k, 20);
-    contactEmailLink.setBounds(x + k + g, E + 20, linkW, 20);
+    // The e-mail address takes from the caption's column what the caption leaves free, when its own
+    // column is too narrow for it.
+    const int captionNeed = (int) std::ceil(contactLabel.getFont().getStringWidthFloat(contactLabel.getText().toUpperCase()))
+                            + contactLabel.getBorderSize().getLeftAndRight();
+    const int emailNeed =
+        (int) std::ceil(juce::Font(14.0f, juce::Font::underlined).getStringWidthFloat(contactEmailLink.getButtonText())) + 4;
+    const int shift = std::clamp(emailNeed - linkW, 0, std::max(k - captionNeed, 0));
+    contactLabel.setBounds(x, E + 20, k - shift, 20);
+    contactEmailLink.setBounds(x + k + g - shift, E + 20, linkW + shift, 20);
     communityLink.setBounds(x, E + 46, k, 20);
     websiteLink.setBounds(x + k + g, E + 46, linkW, 20);
     dividerY[3] = E + 72;
@@ -114,10 +121,22 @@ void AccountPanelComponent::layoutMobile()
     checkForUpdatesButton->setBounds(x + w - R, E + 102, R, 30);
     versionLabel.setBounds(x, E + 144, w, 15);
     copyrightLabel.setBounds(x, E + 159, w, 15);
-    vstTrademarkLabel.setBounds(x, E + 174, w, 18);
-    asioTrademarkLabel.setBounds(x, E + 192, w, 18);
+    // A trademark notice wider than the column wraps onto as many 10-px lines as it needs.
+    int footnoteTop = E + 174;
+    for (auto* label : {&vstTrademarkLabel, &asioTrademarkLabel})
+    {
+        const int room = std::max(w - label->getBorderSize().getLeftAndRight(), 1);
+        juce::AttributedString notice(label->getText());
+        notice.setFont(label->getFont());
+        juce::TextLayout lines;
+        lines.createLayout(notice, (float) room);
+        const int count = std::max(lines.getNumLines(), 1);
+        const int h = count == 1 ? 18 : count * 11 + 4;
+        label->setBounds(x, footnoteTop, w, h);
+        footnoteTop += h;
+    }
 
-    const int needed = E + 218;
+    const int needed = footnoteTop + 8;
     if (needed != contentHeight)
     {
         contentHeight = needed;

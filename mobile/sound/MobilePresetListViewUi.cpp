@@ -128,7 +128,14 @@ public:
         if (r.kind == factoryReset)
         {
             if (column == 1)
-                paintCellText(g, view.factoryResetTitle, Status::WARNING, bold14, 10, 10, width, height, left, true);
+            {
+                // The reset row's title, like a group's header, is set smaller rather than cut when its
+                // column is narrow.
+                const auto room = (float) (juce::jmax(width, 20) - 20);
+                const juce::Font fitted(HorizontalButton::fittingFontSize(view.factoryResetTitle, room, bold14.getHeight()),
+                                        juce::Font::bold);
+                paintCellText(g, view.factoryResetTitle, Status::WARNING, fitted, 10, 10, width, height, left, true);
+            }
             else
                 paintCellText(g, view.factoryResetHint, Text::HINT, bold12, 4, 4, width, height, left, true);
             return;
@@ -137,7 +144,10 @@ public:
         {
             if (column == 1)
             {
-                paintCellText(g, r.title, readableOnRow(Browser::TEXT_PRODUCT, Browser::ROW_CATEGORY_BG), bold16, 10, 10,
+                const juce::Font fitted(HorizontalButton::fittingFontSize(r.title, (float) (juce::jmax(width, 20) - 20),
+                                                                          bold16.getHeight()),
+                                        juce::Font::bold);
+                paintCellText(g, r.title, readableOnRow(Browser::TEXT_PRODUCT, Browser::ROW_CATEGORY_BG), fitted, 10, 10,
                               width, height, left, true);
                 return;
             }

@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,14 @@ void drawLine(juce::Graphics& g, const juce::String& text, Rect area, const juce
     g.setFont(font);
     g.setColour(colour);
     g.drawText(text, area, juce::Justification::centredLeft, true);
+}
+
+// One line drawn smaller, down to the kit's floor, when it is too wide at `size`.
+void drawFittingLine(juce::Graphics& g, const juce::String& text, Rect area, float size, int styleFlags,
+                     juce::Colour colour)
+{
+    const auto fitted = HorizontalButton::fittingFontSize(text, area.getWidth(), size, styleFlags);
+    drawLine(g, text, area, juce::Font(fitted, styleFlags), colour);
 }
 
 void drawWrapped(juce::Graphics& g, const juce::String& text, Rect area, const juce::Font& font, juce::Colour colour,
@@ -145,7 +154,8 @@ void layoutRow(PlayerHomeCard::Layout& out, Rect area, const PlayerHomeCard::Mod
     }
     const auto gap = std::min(cw - a, 8.0f);
     const auto tx = x + 9.0f + a + gap;
-    auto tw = cw - a - gap;
+    const auto fullWidth = cw - a - gap;
+    auto tw = fullWidth;
     if (m.eyebrowTrailingInset > 0.0f)
         tw -= std::min(m.eyebrowTrailingInset, tw);
     auto top = y + 9.0f;
@@ -159,7 +169,9 @@ void layoutRow(PlayerHomeCard::Layout& out, Rect area, const PlayerHomeCard::Mod
     }
     const auto titleHeight = std::min(remaining, m.eyebrow.isNotEmpty() ? 22.0f : 24.0f);
     out.title = {tx, top, tw, titleHeight};
-    out.subtitle = {tx, top + titleHeight, tw, remaining - titleHeight};
+    // The trailing badge sits on the first line only; a subtitle below it has the row's full width.
+    const auto subtitleTop = top + titleHeight;
+    out.subtitle = {tx, subtitleTop, subtitleTop >= y + 9.0f + 22.0f ? fullWidth : tw, remaining - titleHeight};
 }
 
 // The header row's square artwork slot of the Tile and Wide styles.
@@ -396,16 +408,16 @@ void PlayerHomeCard::draw(juce::Graphics& g, juce::Rectangle<float> area, const 
     {
         case Hero:
             drawArtwork(g, l, m, false);
-            drawLine(g, m.eyebrow, l.eyebrow, boldFont(12.0f), ink(0xA3));
-            drawLine(g, m.title, l.title, boldFont(16.0f), ink(m.dimmed ? 0xCC : 0xFF));
-            drawLine(g, m.subtitle, l.subtitle, plainFont(14.0f), ink(0xA8));
-            drawLine(g, m.footer, l.footer, plainFont(12.0f), ink(0x85));
+            drawFittingLine(g, m.eyebrow, l.eyebrow, 12.0f, juce::Font::bold, ink(0xA3));
+            drawFittingLine(g, m.title, l.title, 16.0f, juce::Font::bold, ink(m.dimmed ? 0xCC : 0xFF));
+            drawFittingLine(g, m.subtitle, l.subtitle, 14.0f, juce::Font::plain, ink(0xA8));
+            drawFittingLine(g, m.footer, l.footer, 12.0f, juce::Font::plain, ink(0x85));
             break;
         case Row:
             drawArtwork(g, l, m, true);
             drawLine(g, m.eyebrow, l.eyebrow, boldFont(12.0f), ink(m.dimmed ? 0x75 : 0x94));
-            drawLine(g, m.title, l.title, boldFont(16.0f), ink(m.dimmed ? 0xC2 : 0xF2));
-            drawLine(g, m.subtitle, l.subtitle, plainFont(14.0f), ink(0xA3));
+            drawFittingLine(g, m.title, l.title, 16.0f, juce::Font::bold, ink(m.dimmed ? 0xC2 : 0xF2));
+            drawFittingLine(g, m.subtitle, l.subtitle, 14.0f, juce::Font::plain, ink(0xA3));
             break;
         case Tile:
             drawArtwork(g, l, m, true);

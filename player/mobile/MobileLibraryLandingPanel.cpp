@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
@@ -478,7 +479,9 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
     g.setFont(eyebrowFont);
     g.drawText(eyebrow, juce::Rectangle<float>(x, top, width, e), juce::Justification::centredLeft, true);
     g.setColour(Text::PRIMARY.withMultipliedAlpha(k * 0.95f));
-    g.setFont(cardTitleFont);
+    // A title too wide for the card is set smaller, down to the kit's floor, before it is shortened.
+    g.setFont(cardTitleFont.withHeight(HorizontalButton::fittingFontSize(title, width, cardTitleFont.getHeight(),
+                                                                         cardTitleFont.getStyleFlags())));
     g.drawText(title, juce::Rectangle<float>(x, top + e, width, t), juce::Justification::centredLeft, true);
     g.setColour(dimmed(k * 0.54f));
     g.setFont(cardSubtitleFont);

@@ -79,7 +79,7 @@ PlayerSearchResult hintRow(PlayerSearchScope scope, bool hasQuery)
     row.isHint = true;
     row.isSelectable = false;
     static const HintTexts texts[] = {
-        {"dsppage_search_source_local_library", "dsppage_search_imported_songs", "dsppage_search_no_local_songs",
+        {"dsppage_search_badge_local", "dsppage_search_imported_songs", "dsppage_search_no_local_songs",
          "dsppage_search_filename_title_artist_hint", "dsppage_search_try_title_artist_filename"},
         {"dsppage_search_chip_playlists", "dsppage_search_saved_playlists", "dsppage_search_no_playlist_matches",
          "dsppage_search_playlist_names_hint", "dsppage_search_playlist_names_hint"},

@@ -115,9 +115,9 @@ float HorizontalButton::smallestFontSize(float size)
     return std::min(size, std::max(0.75f * size, 10.0f));
 }
 
-float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size)
+float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, int styleFlags)
 {
-    const auto widthAt = [&](float height) { return juce::Font(height, juce::Font::bold).getStringWidthFloat(text); };
+    const auto widthAt = [&](float height) { return juce::Font(height, styleFlags).getStringWidthFloat(text); };
     const float wanted = widthAt(size);
     if (wanted <= room || text.isEmpty() || size <= 0.0f)
         return size;

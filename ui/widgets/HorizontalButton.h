@@ -49,8 +49,8 @@ public:
     /** The height of the bold font in which `text` is drawn when `room` pixels of width are free
         for it: `size` when it fits, else the largest smaller size at which it fits, but no
         smaller than smallestFontSize(size); a text too wide even then is shortened with an
-        ellipsis at that size. */
-    static float fittingFontSize(const juce::String& text, float room, float size);
+        ellipsis at that size. `styleFlags` picks another style of font (juce::Font::plain). */
+    static float fittingFontSize(const juce::String& text, float room, float size, int styleFlags = juce::Font::bold);
 
     /** The font height and the width of the room the shown text gets at the button's current
         size and look. */

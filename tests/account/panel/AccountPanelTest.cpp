@@ -233,6 +233,41 @@ TEST_F(AccountPanel, TheMobileLayoutAt390)
     EXPECT_EQ(p.softwareLabel.getY(), softwareY - 121);
 }
 
+TEST_F(AccountPanel, TheMobileContactAndTrademarkLinesAreWholeInEveryLanguage)
+{
+    // The drawer's column (320) and the full phone (390): the caption and the address each have the
+    // width their text needs, and each trademark notice the lines it wraps onto.
+    const auto widthOf = [](const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat(text); };
+    for (const auto* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+        for (const int width : {320, 390})
+        {
+            SCOPED_TRACE(juce::String(language) + " " + juce::String(width));
+            LocaleManager::getInstance().initialize(language);
+            auto& p = make(true, width, 900);
+            sign(p, false, "", "");
+            p.resized();
+            EXPECT_GE((float) p.contactEmailLink.getWidth(),
+                      widthOf(juce::Font(14.0f, juce::Font::underlined), AppConstants::contactEmailAddress) + 2.0f);
+            EXPECT_GE((float) p.contactLabel.getWidth(), widthOf(p.contactLabel.getFont(), p.contactLabel.getText()));
+            EXPECT_LE(p.contactLabel.getRight(), p.contactEmailLink.getX());
+            int previousBottom = p.copyrightLabel.getBottom();
+            for (auto* label : {&p.vstTrademarkLabel, &p.asioTrademarkLabel})
+            {
+                juce::AttributedString notice(label->getText());
+                notice.setFont(label->getFont());
+                juce::TextLayout lines;
+                lines.createLayout(notice, (float) (label->getWidth() - label->getBorderSize().getLeftAndRight()));
+                const int room = (int) ((float) (label->getHeight() - label->getBorderSize().getTopAndBottom())
+                                        / label->getFont().getHeight());
+                EXPECT_GE(room, lines.getNumLines());
+                EXPECT_GE(label->getY(), previousBottom);
+                previousBottom = label->getBottom();
+            }
+            EXPECT_LE(previousBottom, p.contentHeight);
+        }
+    LocaleManager::getInstance().initialize("en");
+}
+
 TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
 {
     auto& p = make(false);

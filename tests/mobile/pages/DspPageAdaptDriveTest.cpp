@@ -195,4 +195,23 @@ TEST(DspPageAdaptDrive, LanguageChangeOffTheMessageThreadRelabelsLater)
     locale.loadLocale("en");
     pumpFor(20);
 }
+
+TEST(DspPageAdaptDrive, TheCommitAndResetCaptionsAreWholeInEveryLanguage)
+{
+    AdaptPageRig rig;
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        locale.loadLocale(language);
+        rig.page.localeChanged();
+        for (auto* label : {&rig.page.commitCaptionLabel, &rig.page.resetCaptionLabel})
+        {
+            const auto room = (float) label->getWidth();
+            EXPECT_LE(label->getFont().getStringWidthFloat(label->getText()) * label->getMinimumHorizontalScale(), room)
+                << language << " " << label->getText();
+        }
+    }
+    locale.loadLocale("en");
+    rig.page.localeChanged();
+}
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(SearchModelTest, TheLimitKeepsTheFirstRowsInOrder)
     // No current position: no current-track row.
     controller->clearQueue();
     EXPECT_LT(controller->getCurrentIndex(), 0);
-    EXPECT_EQ(search(PlayerSearchScope::Songs, "now"), "Local Library:No local songs found/Try a title, artist, or filename");
+    EXPECT_EQ(search(PlayerSearchScope::Songs, "now"), "Local:No local songs found/Try a title, artist, or filename");
 }
 
 TEST_F(SearchModelTest, PlaylistsCountTheirTracks)
@@ -121,8 +121,8 @@ TEST_F(SearchModelTest, EmptyResultsGiveTheScopesHintRow)
         std::string expected;
     };
     const Case cases[] = {
-        {0, "", 0, "Local Library:Search imported songs/Filename, title, and artist results can plug in here"},
-        {0, "zzz", 12, "Local Library:No local songs found/Try a title, artist, or filename"},
+        {0, "", 0, "Local:Search imported songs/Filename, title, and artist results can plug in here"},
+        {0, "zzz", 12, "Local:No local songs found/Try a title, artist, or filename"},
         {1, "", 12, "Playlists:Saved playlists/Playlist names will appear here when available"},
         {1, "zzz", 12, "Playlists:No playlist matches/Playlist names will appear here when available"},
         {2, "zzz", 12, "Folders:No folder matches/Imported music folders will appear here"},

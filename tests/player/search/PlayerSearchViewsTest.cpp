@@ -279,7 +279,47 @@ TEST_F(SearchViewsTest, ALanguageChangeRebuildsTheRowsWithTheHeader)
     EXPECT_EQ(list.getHeaderTitle(), LocaleManager::getInstance().getString("dsppage_search_chip_songs"));
     EXPECT_EQ(list.results[0].title, LocaleManager::getInstance().getString("dsppage_search_imported_songs"));
     EXPECT_NE(list.results[0].title, "Search imported songs");
-    EXPECT_EQ(list.getBadges()[0]->getButtonText(), LocaleManager::getInstance().getString("dsppage_search_source_local_library"));
+    EXPECT_EQ(list.getBadges()[0]->getButtonText(), LocaleManager::getInstance().getString("dsppage_search_badge_local"));
     LocaleManager::getInstance().initialize("en");
     pumpFor(20);
+}
+
+TEST_F(SearchViewsTest, TheLocalSongsHintFitsItsPhoneRowInEveryLanguage)
+{
+    // The songs hint in the phone's 390-px search surface: its badge, title and subtitle are whole, the title
+    // and subtitle drawn no smaller than their floors.
+    const char* const languages[] = {"en", "ru", "jp", "pt", "de", "es", "fr"};
+    const char* const titles[][2] = {{"dsppage_search_imported_songs", "dsppage_search_filename_title_artist_hint"},
+                                     {"dsppage_search_no_local_songs", "dsppage_search_try_title_artist_filename"}};
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* language : languages)
+    {
+        locale.initialize(language);
+        for (const auto& keys : titles)
+        {
+            SCOPED_TRACE(juce::String(language) + " " + keys[0]);
+            PlayerSearchSurface surface;
+            surface.setSize(390, 600);
+            auto& list = surface.getResultsList();
+            auto rows = searchViewRows(1, true);
+            rows[0].sourceLabel = locale.getString("dsppage_search_badge_local");
+            rows[0].title = locale.getString(keys[0]);
+            rows[0].subtitle = locale.getString(keys[1]);
+            surface.setResults(rows);
+            ASSERT_EQ(list.getBadges().size(), 1u);
+            const auto& badge = *list.getBadges()[0];
+            EXPECT_LE(juce::Font(badge.getFontSize(), juce::Font::bold).getStringWidthFloat(badge.getButtonText()),
+                      badge.getTextRoom());
+
+            const auto& model = list.getCardModels()[0];
+            const auto l = PlayerHomeCard::layout(list.getRowBounds()[0], model);
+            const float title = HorizontalButton::fittingFontSize(model.title, l.title.getWidth(), 16.0f);
+            EXPECT_LE(juce::Font(title, juce::Font::bold).getStringWidthFloat(model.title), l.title.getWidth());
+            const float subtitle =
+                HorizontalButton::fittingFontSize(model.subtitle, l.subtitle.getWidth(), 14.0f, juce::Font::plain);
+            EXPECT_LE(juce::Font(subtitle).getStringWidthFloat(model.subtitle), l.subtitle.getWidth());
+            EXPECT_LE(l.title.getRight(), (float) badge.getX());
+        }
+    }
+    locale.initialize("en");
 }
