@@ -14,6 +14,8 @@
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/WidgetColours.h"
 
+#include <cmath>
+
 namespace
 {
 juce::String text(const char* key)
@@ -211,7 +213,10 @@ void PathwaySelectorPanel::resized()
     y += g;
     height -= g;
 
-    h = juce::jmin(height, 24);
+    // A subtitle wider than the panel wraps to a second line; the button below has room to spare.
+    const auto subtitleFont = subtitleLabel.getFont();
+    const bool subtitleWraps = subtitleFont.getStringWidthFloat(subtitleLabel.getText()) > (float)width;
+    h = juce::jmin(height, subtitleWraps ? (int)std::ceil(2.0f * subtitleFont.getHeight()) + 6 : 24);
     subtitleLabel.setBounds(m, y, width, h);
     y += h;
     height -= h;
@@ -247,6 +252,7 @@ void PathwaySelectorPanel::localeChanged()
         setButtonLabel(continueHomeButton.get(), text("ty_pathway_continue_home"));
         updateLoginStatus();
         applyThemeColours();
+        resized();
         repaint();
     });
 }

@@ -136,9 +136,9 @@ void PhoneSignInDialog::setStatus(PhoneSignInStatus newStatus, bool offerNewCode
 {
     status = newStatus;
     newCodeButton.setVisible(offerNewCode);
+    applyLocaleStrings();
     resized();
     repaint();
-    applyLocaleStrings();
     // Also the colours: an error status shows in the warning colour at once.
     applyThemeColours();
 }
@@ -270,7 +270,9 @@ void PhoneSignInDialog::resized()
     fromBottom(area, 10);
     line(stepsLabel, fromBottom(area, stepsHeightForWidth(W)));
     fromBottom(area, 10);
-    line(statusLabel, fromBottom(area, 22));
+    // A long status (an expired code says what to do next) takes a second line rather than being cut.
+    const int statusRoom = W - statusLabel.getBorderSize().getLeftAndRight();
+    line(statusLabel, fromBottom(area, std::max(22, measuredHeight(statusLabel.getText(), statusLabel.getFont(), statusRoom) + 4)));
     fromBottom(area, 4);
     line(codeLabel, fromBottom(area, 28));
     fromBottom(area, 10);

@@ -118,12 +118,15 @@ int SocialEmailNoticeDialog::measuredHeight(const juce::String& content, const j
 
 int SocialEmailNoticeDialog::titleHeightForWidth(int width) const
 {
-    return std::max(measuredHeight(text("social_hidden_email_title"), titleFont(), width), 26) + 4;
+    // Measured in the width the label really draws in, inside its border.
+    const int room = width - titleLabel.getBorderSize().getLeftAndRight();
+    return std::max(measuredHeight(text("social_hidden_email_title"), titleFont(), room), 26) + 4;
 }
 
 int SocialEmailNoticeDialog::preferredHeightForWidth(int width) const
 {
-    return titleHeightForWidth(width - 44) + measuredHeight(text("social_hidden_email_body"), bodyFont(), width - 44) + 150;
+    const int bodyRoom = width - 44 - bodyLabel.getBorderSize().getLeftAndRight();
+    return titleHeightForWidth(width - 44) + measuredHeight(text("social_hidden_email_body"), bodyFont(), bodyRoom) + 150;
 }
 
 void SocialEmailNoticeDialog::resized()

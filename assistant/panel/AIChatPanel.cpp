@@ -367,9 +367,19 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     if (modelLabel == nullptr || modelSelector == nullptr || agentLabel == nullptr || agentSelector == nullptr)
         return;
     RowCursor row{12, w};
+    const auto captionWidth = [](juce::Label& label) {
+        const auto border = label.getBorderSize();
+        return textWidth(label.getText(), label.getFont()) + border.getLeft() + border.getRight();
+    };
     if (compactLayout)
     {
-        modelLabel->setBounds(row.take(40, ry, ih));
+        // A caption that does not fit its 40 px even squeezed as far as the label allows takes what
+        // it needs from the agent picker, which has the rest of the row.
+        const float squeeze = modelLabel->getMinimumHorizontalScale() > 0.0f ? modelLabel->getMinimumHorizontalScale()
+                                                                            : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        const auto border = modelLabel->getBorderSize().getLeftAndRight();
+        const int squeezed = (int)std::ceil(squeeze * (float)(captionWidth(*modelLabel) - border)) + border + 1;
+        modelLabel->setBounds(row.take(std::max(40, squeezed), ry, ih));
         row.gap(4);
         modelSelector->setBounds(row.take(124, ry, ih));
         row.gap(8);
@@ -378,10 +388,6 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
         agentSelector->setBounds(row.take(row.room, ry, ih));
         return;
     }
-    const auto captionWidth = [](juce::Label& label) {
-        const auto border = label.getBorderSize();
-        return textWidth(label.getText(), label.getFont()) + border.getLeft() + border.getRight();
-    };
     const int o = std::min(captionWidth(*modelLabel), w);
     const int n = captionWidth(*agentLabel);
     modelLabel->setBounds(row.take(o, ry, ih));

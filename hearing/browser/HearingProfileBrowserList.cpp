@@ -9,6 +9,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "hearing/drive/ProfileDriveResolver.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
 namespace
@@ -152,6 +153,11 @@ juce::String HearingProfileBrowserPanel::ProfileTableModel::cellText(int row, in
     }
 }
 
+float HearingProfileBrowserPanel::ProfileTableModel::sourceFontSize(const juce::String& text, int columnWidth)
+{
+    return HorizontalButton::fittingFontSize(text, (float)(columnWidth - 20), 12.0f);
+}
+
 void HearingProfileBrowserPanel::ProfileTableModel::paintCell(juce::Graphics& g, int row, int columnId, int width,
                                                               int height, bool selected)
 {
@@ -164,8 +170,17 @@ void HearingProfileBrowserPanel::ProfileTableModel::paintCell(juce::Graphics& g,
                                           : row % 2 == 0 ? Colours::Browser::ROW_EVEN_ALT
                                                          : Colours::Browser::ROW_ODD_ALT);
     g.setColour(Theme::readableOn(Colours::Browser::TEXT_CATEGORY, {ground}));
-    g.setFont(juce::Font(12.0f));
-    g.drawText(cellText(row, columnId), 10, 0, width - 20, height, juce::Justification::centredLeft, true);
+    const auto text = cellText(row, columnId);
+    if (columnId == 4)
+    {
+        // A location is long by nature: it is shortened at its end.
+        g.setFont(juce::Font(12.0f));
+        g.drawText(text, 10, 0, width - 20, height, juce::Justification::centredLeft, true);
+        return;
+    }
+    // A source or a drive value is a word of the interface: set smaller where a language needs it.
+    g.setFont(juce::Font(sourceFontSize(text, width)));
+    g.drawFittedText(text, 10, 0, width - 20, height, juce::Justification::centredLeft, 1);
 }
 
 juce::Component* HearingProfileBrowserPanel::ProfileTableModel::refreshComponentForCell(int row, int columnId, bool,

@@ -67,6 +67,8 @@ public:
         void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
         juce::Component* refreshComponentForCell(int row, int columnId, bool selected,
                                                  juce::Component* existing) override;
+        /** The size a source cell's text is painted in: 12 px, smaller for a word too wide. */
+        static float sourceFontSize(const juce::String& text, int columnWidth);
         void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
         void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& e) override;
 

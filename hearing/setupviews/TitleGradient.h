@@ -1,6 +1,6 @@
 #pragma once
-// A one-line title painted in the pink accent gradient, squeezed and then shortened with an
-// ellipsis when it is too long for its width.
+// A one-line title painted in the pink accent gradient; one too long for its width is set smaller,
+// then squeezed, and only then shortened with an ellipsis.
 
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -15,6 +15,9 @@ public:
     juce::String text;
     juce::Font font{18.0f, juce::Font::bold};
     juce::Justification justification = juce::Justification::centredLeft;
+
+    /** The font the title is set in at its current width: its own, or smaller for a long text. */
+    juce::Font fittedFont() const;
 
     void paint(juce::Graphics& g) override;
     /** The colours are read while painting: this only repaints. */

@@ -1119,15 +1119,14 @@ void MobileDspMainPanel::paintContent(juce::Graphics& g)
         const float labelTop = bar.getY() - labelHeight;
         g.setFont(juce::Font(14.0f));
         g.setColour(Theme::readableText(TemplateConstantsV2::MobileUI::TEXT_WHITE_70));
-        g.drawText(text(kMoodCaptionKeys[0]), juce::Rectangle<float>(bar.getX() - 36.0f, labelTop, 72.0f, labelHeight),
-                   juce::Justification::centred, true);
+        g.drawText(text(kMoodCaptionKeys[0]), moodCaptionArea(bar, labelTop, labelHeight, 0), juce::Justification::centred,
+                   true);
         g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xD9), 6.0));
-        g.drawText(text(kMoodCaptionKeys[1]),
-                   juce::Rectangle<float>(bar.getX() + bar.getWidth() / 2.0f - 40.0f, labelTop, 80.0f, labelHeight),
-                   juce::Justification::centred, true);
+        g.drawText(text(kMoodCaptionKeys[1]), moodCaptionArea(bar, labelTop, labelHeight, 1), juce::Justification::centred,
+                   true);
         g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), 6.0));
-        g.drawText(text(kMoodCaptionKeys[2]), juce::Rectangle<float>(bar.getRight() - 36.0f, labelTop, 72.0f, labelHeight),
-                   juce::Justification::centred, true);
+        g.drawText(text(kMoodCaptionKeys[2]), moodCaptionArea(bar, labelTop, labelHeight, 2), juce::Justification::centred,
+                   true);
 
         const float midY = bar.getCentreY();
         juce::ColourGradient gradient(TemplateConstantsV2::MobileUI::TEXT_WHITE_60, bar.getX(), midY,
@@ -1340,4 +1339,16 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
         MobileDemoRegistration::registerPanel(
             registry, Ids::Panel::warmupOverlay, warmupOverlay.get(),
             "Temporary warmup overlay that blocks mobile DSP interaction while the audio engine stabilizes.");
+}
+
+juce::Rectangle<float> MobileDspMainPanel::moodCaptionArea(juce::Rectangle<float> bar, float top, float height, int index)
+{
+    if (index == 0)
+        return {bar.getX() - 36.0f, top, 72.0f, height};
+    if (index == 2)
+        return {bar.getRight() - 36.0f, top, 72.0f, height};
+    // The middle caption is centred on the bar with all the room its neighbours leave, at least
+    // its 80 px, so that a long word in a language reads whole.
+    const float room = std::max(80.0f, bar.getWidth() - 2.0f * 36.0f - 8.0f);
+    return {bar.getCentreX() - room / 2.0f, top, room, height};
 }

@@ -53,6 +53,10 @@ public:
         an absolute path) is skipped like a preset without a file. */
     static SlotPresets readSlotPresets(const juce::File& assignmentFile, const juce::File& fullStateFolder);
 
+    /** Where the mood scale's captions (calm, natural, intense) are painted above its bar: the
+        ends 72 px about the bar's ends, the middle one the room between them. */
+    static juce::Rectangle<float> moodCaptionArea(juce::Rectangle<float> bar, float top, float height, int index);
+
     static constexpr int kMoodHoldMs = 500;
     static constexpr juce::int64 kSaveTimeoutMs = 12000;
     static constexpr int kShowingRateMs = 16;

@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomeDesktopLayout.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <cmath>
 
@@ -158,17 +159,30 @@ Result layout(int contentWidth, const PlayerHomeHeights::ColumnInputs& inputs,
     return r;
 }
 
+float sectionTitleFontSize(const juce::String& title, float width)
+{
+    return HorizontalButton::fittingFontSize(title, width, 18.0f);
+}
+
+float sectionSubtitleFontSize(const juce::String& subtitle, float width)
+{
+    return HorizontalButton::fittingFontSize(subtitle, width, 12.0f);
+}
+
 void drawSectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title,
                        const juce::String& subtitle)
 {
+    // Both lines are set smaller where a language makes them too wide for a narrow page.
+    const auto room = area.getWidth();
     g.setColour(TemplateConstantsV2::Text::PRIMARY);
-    g.setFont(juce::Font(18.0f, juce::Font::bold));
-    g.drawText(title, area.removeFromTop(std::min(area.getHeight(), 22.0f)), juce::Justification::centredLeft, true);
+    g.setFont(juce::Font(sectionTitleFontSize(title, room), juce::Font::bold));
+    g.drawFittedText(title, area.removeFromTop(std::min(area.getHeight(), 22.0f)).toNearestInt(),
+                     juce::Justification::centredLeft, 1);
     if (subtitle.isNotEmpty())
     {
-        g.setFont(juce::Font(12.0f, juce::Font::plain));
+        g.setFont(juce::Font(sectionSubtitleFontSize(subtitle, room), juce::Font::plain));
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x94));
-        g.drawText(subtitle, area, juce::Justification::centredLeft, true);
+        g.drawFittedText(subtitle, area.toNearestInt(), juce::Justification::centredLeft, 1);
     }
 }
 

@@ -67,6 +67,11 @@ struct Result
 Result layout(int contentWidth, const PlayerHomeHeights::ColumnInputs& inputs,
               const std::vector<PlayerHomeListeningCard>& listening, const Cards& cards);
 
+/** The sizes a header's title (18) and subtitle (12) are set in for a width: smaller for a text
+    too wide, down to three quarters (never below 10 px). */
+float sectionTitleFontSize(const juce::String& title, float width);
+float sectionSubtitleFontSize(const juce::String& subtitle, float width);
+
 /** A header: the title (18 bold) in the top 22 px, a non-empty subtitle (12 plain) below it. */
 void drawSectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title,
                        const juce::String& subtitle);

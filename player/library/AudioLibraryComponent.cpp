@@ -9,6 +9,7 @@
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include <algorithm>
@@ -28,6 +29,16 @@ constexpr const char* addToQueueIcon = "M21 3H3c-1.11 0-2 .89-2 2v12c0 1.1.89 2 
                                        "5c0-1.11-.9-2-2-2zm0 14H3V5h18v12zm-5-7v2h-3v3h-2v-3H8v-2h3V7h2v3h3z";
 constexpr const char* addToPlaylistIcon = "M14 10H3v2h11v-2zm0-4H3v2h11V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM3 "
                                           "16h7v-2H3v2z";
+/** Sets the title's 16 px bold smaller where a language makes it too wide for its width even
+    squeezed as far as the label squeezes it. */
+void fitTitleFont(juce::Label& title)
+{
+    const float squeeze = juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    const float room = (float)(title.getWidth() - title.getBorderSize().getLeftAndRight()) / squeeze;
+    const float size = title.getWidth() > 0 ? HorizontalButton::fittingFontSize(title.getText(), room, 16.0f) : 16.0f;
+    if (title.getFont().getHeight() != size)
+        title.setFont(juce::Font(size, juce::Font::bold));
+}
 } // namespace
 
 // The three lists' data sources.
@@ -768,6 +779,7 @@ void AudioLibraryComponent::resized()
         const int J = G - std::min(G, 34);
         const int titleWidth = std::min(J, 70);
         titleLabel.setBounds(8 + std::min(G, 34), 8, titleWidth, R);
+        fitTitleFont(titleLabel);
         const int gap = std::min(J - titleWidth, 4);
         viewTabs.setBounds(titleLabel.getRight() + gap, 8, J - titleWidth - gap, R);
         viewTabs.updateTabBounds();
@@ -836,6 +848,7 @@ void AudioLibraryComponent::localeChanged()
         return;
     isUpdating = true;
     titleLabel.setText(text("audiolibrary_title"), juce::dontSendNotification);
+    fitTitleFont(titleLabel);
     viewTabs.setTabs({text("audiolibrary_tab_playlists"), text("audiolibrary_tab_folders"), text("audiolibrary_tab_songs")});
     viewTabs.updateTabBounds();
     selectViewTab((int) viewMode);

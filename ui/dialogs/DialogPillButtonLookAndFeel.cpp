@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
 
@@ -46,10 +47,21 @@ void DialogPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextBu
     if (w <= 40)
         return;
 
-    g.setFont(getTextButtonFont(button, h));
+    g.setFont(textFontOf(button));
     g.setColour(textColourOf(button));
     const int yIndent = std::min(4, juce::roundToInt(0.3f * (float)h));
     g.drawFittedText(button.getButtonText(), 20, yIndent, w - 40, h - 2 * yIndent, juce::Justification::centred, 2);
+}
+
+juce::Font DialogPillButtonLookAndFeel::textFontOf(juce::TextButton& button)
+{
+    // A single word too wide for the pill cannot wrap, so it is set smaller, as the kit's pill
+    // buttons do, before it would be shortened.
+    auto font = getTextButtonFont(button, button.getHeight());
+    const auto& text = button.getButtonText();
+    if (!text.containsChar(' '))
+        font.setHeight(HorizontalButton::fittingFontSize(text, (float)(button.getWidth() - 40), font.getHeight()));
+    return font;
 }
 
 juce::Colour DialogPillButtonLookAndFeel::textColourOf(const juce::TextButton& button)

@@ -20,6 +20,10 @@ public:
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) override;
 
+    /** The font a button's text is drawn in: the look's own, set smaller for a single word too
+        wide for the pill. */
+    juce::Font textFontOf(juce::TextButton& button);
+
     /** The colour a button's text is drawn in: its text colour for its toggle state, at half
         alpha while disabled. */
     static juce::Colour textColourOf(const juce::TextButton& button);

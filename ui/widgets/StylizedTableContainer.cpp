@@ -1,6 +1,7 @@
 #include "ui/widgets/StylizedTableContainer.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,9 +106,11 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderColumn(juc
     const bool sorted = (columnFlags & (juce::TableHeaderComponent::sortedForwards
                                         | juce::TableHeaderComponent::sortedBackwards)) != 0;
     g.setColour(textColour.withAlpha((juce::uint8)0xB8));
-    g.setFont(juce::Font(headerFontHeight, juce::Font::bold));
-    g.drawText(columnName, juce::Rectangle<int>(9, 0, std::max(width - 18, 0), std::max(height, 0)),
-               sorted ? juce::Justification::centred : juce::Justification::centredLeft, true);
+    // A name too wide for its column is set smaller, as the kit's buttons do, before it is squeezed.
+    const int room = std::max(width - 18, 0);
+    g.setFont(juce::Font(HorizontalButton::fittingFontSize(columnName, (float)room, headerFontHeight), juce::Font::bold));
+    g.drawFittedText(columnName, juce::Rectangle<int>(9, 0, room, std::max(height, 0)),
+                     sorted ? juce::Justification::centred : juce::Justification::centredLeft, 1);
 }
 
 //==============================================================================

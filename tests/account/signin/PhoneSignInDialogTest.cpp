@@ -3,6 +3,7 @@
 // request, and the layout of the code and the buttons.
 
 #include "tests/account/signin/SocialTestSupport.h"
+#include "tests/support/LabelFit.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <qrcodegen/qrcodegen.hpp>
@@ -145,6 +146,26 @@ TEST_F(PhoneSignIn, AFailedRunOffersANewCodeAndShowsItsStatusInTheWarningColour)
         EXPECT_EQ(cancels, 0);
         phone.reset();
     }
+}
+
+TEST_F(PhoneSignIn, AnExpiredCodesStatusTakesASecondLineWhereItsLanguageNeedsOne)
+{
+    for (const char* language : {"en", "de", "es", "jp", "ru"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        answerPollsWith({HttpReply::json(400, R"({"error":"expired_token"})")});
+        auto phone = open();
+        phone->setSize(440, 626);
+        ASSERT_TRUE(pumpUntil([&] { return phone->getStatus() == PhoneSignInStatus::Waiting; }, 8000));
+        ASSERT_TRUE(pollOnce(phone->getFlow()));
+        ASSERT_EQ(phone->getStatus(), PhoneSignInStatus::Expired);
+        EXPECT_TRUE(textFitsLabel(phone->statusLabel)) << phone->statusLabel.getText();
+        EXPECT_LE(phone->codeLabel.getBottom(), phone->statusLabel.getY());
+        EXPECT_LE(phone->statusLabel.getBottom(), phone->stepsLabel.getY());
+        phone.reset();
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(PhoneSignIn, AnApprovalLeavesTheDialogAndPostsTheResult)

@@ -4,6 +4,7 @@
 // a sign-in leaves nobody signed in. Also the notice's copy button.
 
 #include "tests/account/signin/SocialTestSupport.h"
+#include "tests/support/LabelFit.h"
 
 #include "net/AppState.h"
 
@@ -245,6 +246,20 @@ TEST_F(IdentityClaim, ClaimDialogsFitASmallHost)
         auto& claim = begin(provider);
         EXPECT_EQ(claim.getBounds(), juce::Rectangle<int>(16, 16, 268, 268));
     }
+}
+
+TEST_F(IdentityClaim, TheHiddenAddressNoticeGivesItsTitleAndTextTheLinesTheyNeed)
+{
+    for (const char* language : {"en", "de", "fr", "ru"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        SocialEmailNoticeDialog notice("x7k2p9qd4m@privaterelay.appleid.com", nullptr);
+        EXPECT_TRUE(tessaly::test::textFitsLabel(notice.titleLabel)) << notice.titleLabel.getText();
+        EXPECT_TRUE(tessaly::test::textFitsLabel(notice.bodyLabel));
+        EXPECT_LE(notice.titleLabel.getBottom(), notice.bodyLabel.getY());
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(IdentityClaim, CopyAddressReadsCopiedUntilOneAndAHalfSecondsAfterTheLastPress)

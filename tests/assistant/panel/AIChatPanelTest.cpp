@@ -136,6 +136,28 @@ TEST_F(ChatPanel, CompactLayoutPutsTheOwnersControlsUnderTheStatusLine)
     panel.setHeaderControls(nullptr, nullptr, nullptr, nullptr, 100);
 }
 
+TEST_F(ChatPanel, ACompactModelCaptionLongerThanItsFortyPixelsTakesItsRoomFromTheAgentPicker)
+{
+    panel.setSize(404, 400);
+    panel.setCompactLayout(true);
+    for (const char* language : {"ru", "de", "fr", "pt", "es"})
+    {
+        SCOPED_TRACE(language);
+        ScopedLanguage scoped(language);
+        // The label squeezes its text at most to its minimum scale before it would shorten it.
+        auto& caption = panel.getModelLabel();
+        const float squeeze = caption.getMinimumHorizontalScale() > 0.0f ? caption.getMinimumHorizontalScale() : 0.7f;
+        const float needed = squeeze * caption.getFont().getStringWidthFloat(caption.getText())
+                             + (float)caption.getBorderSize().getLeftAndRight();
+        EXPECT_GE((float)caption.getWidth(), needed) << caption.getText();
+        EXPECT_GE(caption.getWidth(), 40);
+        EXPECT_EQ(panel.getModelSelector().getX(), caption.getRight() + 4);
+        EXPECT_EQ(panel.getModelSelector().getWidth(), 124);
+        EXPECT_EQ(panel.getAgentSelector().getRight(), 392);
+        EXPECT_GE(panel.getAgentSelector().getWidth(), 120);
+    }
+}
+
 TEST_F(ChatPanel, SendsOnlyTrimmedTextWhileInputIsEnabled)
 {
     auto& input = panel.getInputEditor();

@@ -98,6 +98,31 @@ TEST_F(BrowserFixture, FiltersAndDriveColumn)
     EXPECT_FALSE(p.userFilterButton.getToggleState());
 }
 
+TEST_F(BrowserFixture, ASourceNameTooWideForItsColumnIsSetSmallerWithinTheSqueeze)
+{
+    struct Case
+    {
+        const char* language;
+        const char* key;
+    };
+    const Case cases[] = {{"en", "profile_browser_factory"}, {"ru", "profile_browser_factory"},
+                          {"jp", "profile_browser_factory"}, {"fr", "profile_browser_user"},
+                          {"de", "profile_browser_average"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.language) + " " + c.key);
+        LocaleManager::getInstance().loadLocale(c.language);
+        const auto text = LocaleManager::getInstance().getString(c.key);
+        const float size = HearingProfileBrowserPanel::ProfileTableModel::sourceFontSize(text, 75);
+        EXPECT_GE(size, 10.0f);
+        EXPECT_LE(size, 12.0f);
+        // Painted in 55 px: it fits there, or at the floor it fits with at most the usual squeeze.
+        const float width = juce::Font(size).getStringWidthFloat(text);
+        EXPECT_TRUE(width <= 55.0f || (size == 10.0f && width <= 55.0f / 0.7f)) << size << " px, " << width;
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(BrowserFixture, SelectionsAreClearedByEveryRebuild)
 {
     setCloudMode(false);

@@ -99,6 +99,32 @@ TEST(SlideList, ATextCardIsItsBodyPlusInsetsAndTitle)
     EXPECT_EQ(raw->body.getHeight(), 0);
 }
 
+TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerBeforeItIsSqueezed)
+{
+    struct Case
+    {
+        const char* title;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"THE MAIN TEST", false},
+        {"CONSEJOS PARA RESPONDER CON CLARIDAD", true},
+        {"VELOCIDAD, PANTALLA Y TIPO DE TONO", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        SlideCard card;
+        card.setTitle(c.title);
+        card.setSize(290, 200);
+        const auto font = card.title.fittedFont();
+        EXPECT_EQ(font.getHeight() < card.title.font.getHeight(), c.smaller);
+        EXPECT_GE(font.getHeight(), 0.75f * card.title.font.getHeight());
+        // What is left is within the squeeze the title allows, so nothing is cut.
+        EXPECT_LE(font.getStringWidthFloat(c.title), (float)card.title.getWidth() / 0.7f);
+    }
+}
+
 TEST(SlideList, AdvancingScrollsToTheNextCardAndTheLastOneReportsTheEnd)
 {
     SlideList list;

@@ -98,6 +98,29 @@ juce::StringArray mainPanelNames(const std::vector<PresetStepperEntry>& entries)
     return names;
 }
 
+TEST(MobileDspMainPanel, TheMiddleMoodCaptionHasTheRoomBetweenTheEndsOnesAndReadsWholeInEveryLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    const auto bar = juce::Rectangle<float>(27.0f, 555.0f, 246.0f, 8.0f); // the phone page's scale bar
+    const auto left = MobileDspMainPanel::moodCaptionArea(bar, 535.0f, 20.0f, 0);
+    const auto middle = MobileDspMainPanel::moodCaptionArea(bar, 535.0f, 20.0f, 1);
+    const auto right = MobileDspMainPanel::moodCaptionArea(bar, 535.0f, 20.0f, 2);
+    EXPECT_EQ(left, juce::Rectangle<float>(-9.0f, 535.0f, 72.0f, 20.0f));
+    EXPECT_EQ(right, juce::Rectangle<float>(237.0f, 535.0f, 72.0f, 20.0f));
+    EXPECT_FLOAT_EQ(middle.getCentreX(), bar.getCentreX());
+    EXPECT_LT(left.getRight(), middle.getX());
+    EXPECT_LT(middle.getRight(), right.getX());
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        locale.loadLocale(language);
+        const auto caption = locale.getString("mobiledsp_mood_natural");
+        EXPECT_LE(juce::Font(14.0f).getStringWidthFloat(caption), middle.getWidth()) << language << " " << caption;
+    }
+    locale.loadLocale("en");
+    // A short bar keeps the middle caption's own 80 px.
+    EXPECT_FLOAT_EQ(MobileDspMainPanel::moodCaptionArea({0.0f, 0.0f, 120.0f, 8.0f}, 0.0f, 20.0f, 1).getWidth(), 80.0f);
+}
+
 TEST(MobileDspMainPanel, SlotPresetsFollowTheAssignmentFile)
 {
     MainPanelRig rig;

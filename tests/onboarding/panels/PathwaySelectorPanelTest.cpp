@@ -13,6 +13,7 @@
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/LocalHttpServer.h"
 #include "ui/theme/ThemeManager.h"
 
@@ -147,6 +148,25 @@ TEST_F(PathwaySelectorPanelTest, AHundredPixelPanelMovesTheButtonUpOverTheSubtit
     EXPECT_EQ(panel->subtitleLabel.getBounds(), juce::Rectangle<int>(24, 64, 52, 12));
     EXPECT_EQ(panel->continueHomeButton->getBounds(), juce::Rectangle<int>(24, 50, 52, 52));
     EXPECT_EQ(panel->subtitleLabel.getBottom() - panel->continueHomeButton->getY(), 26);
+}
+
+TEST_F(PathwaySelectorPanelTest, ASubtitleTooWideForTheCompactChooserWrapsAboveTheButton)
+{
+    host.compact = true;
+    auto panel = makePanel();
+    for (const char* language : {"en", "de", "es", "fr", "pt", "ru"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        panel->localeChanged();
+        panel->setBounds(0, 0, 390, 500);
+        panel->resized();
+        EXPECT_TRUE(textFitsLabel(panel->subtitleLabel)) << panel->subtitleLabel.getText();
+        EXPECT_LE(panel->headerLabel.getBottom(), panel->subtitleLabel.getY());
+        EXPECT_LE(panel->subtitleLabel.getBottom(), panel->continueHomeButton->getY());
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(20);
 }
 
 TEST_F(PathwaySelectorPanelTest, AStoredTokenCountsUntilItsExpiryHasPassed)

@@ -136,3 +136,37 @@ TEST(PlayerHomeDesktopLayout, AClickGoesToTheFirstRegionThatTakesIt)
     EXPECT_EQ(calls.size(), 4u);
     EXPECT_FALSE(isClickable(r, {500, 10}, callbacks));
 }
+
+TEST(PlayerHomeDesktopLayout, ASectionHeaderTooWideForANarrowPageIsSetSmallerWithinTheSqueeze)
+{
+    struct Case
+    {
+        const char* language;
+        const char* key;
+        bool title;
+        float width;
+    };
+    const Case cases[] = {
+        {"en", "dsppage_home_local_listening_room", true, 250.0f},
+        {"ru", "dsppage_home_local_listening_room", true, 250.0f},
+        {"ru", "dsppage_home_continue_listening", true, 250.0f},
+        {"ru", "dsppage_home_import_or_queue", false, 250.0f},
+        {"de", "dsppage_home_import_or_queue", false, 250.0f},
+        {"fr", "dsppage_home_import_or_queue", false, 250.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.language) + " " + c.key);
+        LocaleManager::getInstance().loadLocale(c.language);
+        const auto text = LocaleManager::getInstance().getString(c.key);
+        const float own = c.title ? 18.0f : 12.0f;
+        const float size = c.title ? sectionTitleFontSize(text, c.width) : sectionSubtitleFontSize(text, c.width);
+        const float floor = std::max(10.0f, 0.75f * own);
+        EXPECT_GE(size, floor);
+        EXPECT_LE(size, own);
+        const float width = juce::Font(size, c.title ? juce::Font::bold : juce::Font::plain).getStringWidthFloat(text);
+        EXPECT_TRUE(width <= c.width || (size == floor && width <= c.width / 0.7f)) << size << " px, " << width;
+    }
+    EXPECT_EQ(sectionTitleFontSize("Continue Listening", 600.0f), 18.0f);
+    LocaleManager::getInstance().loadLocale("en");
+}

@@ -400,6 +400,29 @@ TEST_F(LibraryTest, LayoutFollowsTheWidth)
     EXPECT_TRUE(library.getQueueButton().isVisible()) << "expanding brings the view's buttons back";
 }
 
+TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheSqueeze)
+{
+    auto& library = makeLibrary();
+    library.setExpanded(true);
+    library.setSize(260, 600);
+    for (const char* language : {"en", "de", "ru", "es", "fr", "pt"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        library.localeChanged();
+        library.resized();
+        const auto& title = library.getTitleLabel();
+        const float room = (float)(title.getWidth() - title.getBorderSize().getLeftAndRight());
+        const auto font = title.getFont();
+        EXPECT_GE(font.getHeight(), 12.0f);
+        EXPECT_LE(font.getHeight(), 16.0f);
+        EXPECT_LE(0.7f * font.getStringWidthFloat(title.getText()), room) << title.getText();
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    library.localeChanged();
+    EXPECT_EQ(library.getTitleLabel().getFont().getHeight(), 16.0f) << "the English title fits at its own size";
+}
+
 TEST_F(LibraryTest, PlaylistRowsPaintWhileTheListIsReloadedOnAnotherThread)
 {
     for (int i = 0; i < 12; ++i)

@@ -111,6 +111,39 @@ TEST_F(DialogTest, PillShowsTextOnlyWhenWiderThanFortyAndLooksTheSameInEveryStat
     EXPECT_LT(brightest(disabled), 0.65f);
 }
 
+TEST_F(DialogTest, PillSetsASingleWordTooWideForItSmallerAndLetsAPhraseWrapAtItsOwnSize)
+{
+    PresetDialogPillButtonLookAndFeel pill;
+    struct Case
+    {
+        const char* text;
+        int width;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"OK", 100, false},
+        {"\xc3\x9c" "bernehmen", 100, true}, // German "Apply" in the narrow selection dialog
+        {"Abbrechen", 100, true},
+        {"Abbrechen", 160, false},
+        {"Get a new code", 100, false}, // a phrase wraps to its second line instead
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8(c.text);
+        SCOPED_TRACE(text);
+        juce::TextButton button(text);
+        button.setSize(c.width, 40);
+        const auto own = pill.getTextButtonFont(button, 40);
+        const auto font = pill.textFontOf(button);
+        EXPECT_EQ(font.getHeight() < own.getHeight(), c.smaller);
+        EXPECT_GE(font.getHeight(), std::min(own.getHeight(), std::max(10.0f, 0.75f * own.getHeight())));
+        if (c.smaller)
+        {
+            EXPECT_LE(font.getStringWidthFloat(text), (float)(c.width - 40) / 0.7f); // within the fitted squeeze
+        }
+    }
+}
+
 TEST_F(DialogTest, PillTextTakesTheContrastColourOfThePillFill)
 {
     auto parent = parentOfSize(600, 400);

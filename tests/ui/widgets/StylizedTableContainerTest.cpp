@@ -126,6 +126,37 @@ TEST(StylizedTable, HeaderTitlesAreCentredOnlyForTheSortedColumn)
     EXPECT_TRUE(sameImage(title(juce::TableHeaderComponent::sortedBackwards), title(juce::TableHeaderComponent::sortedForwards)));
 }
 
+TEST(StylizedTable, AHeaderTitleTooWideForItsColumnIsSetSmallerNotShortened)
+{
+    StylizedTableContainer frame;
+    auto& lf = frame.getTableLookAndFeel();
+    lf.textColour = juce::Colours::white;
+    juce::TableHeaderComponent header;
+    // Russian and German names of narrow columns; an ellipsis would leave only dots at the right.
+    for (const auto& [name, width] : {std::pair{"\xd0\x98\xd1\x81\xd1\x82\xd0\xbe\xd1\x87\xd0\xbd\xd0\xb8\xd0\xba", 75},
+                                      std::pair{"\xd0\x94\xd1\x80\xd0\xb0\xd0\xb9\xd0\xb2, \xd0\xb4\xd0\x91", 75},
+                                      std::pair{"Quelle", 75}})
+    {
+        const auto text = juce::String::fromUTF8(name);
+        SCOPED_TRACE(text);
+        const auto image = paintInto(width, 30, [&](juce::Graphics& g) {
+            lf.drawTableHeaderColumn(g, header, text, 1, width, 30, false, false, 0);
+        });
+        const auto ink = differenceBounds(image, juce::Image(juce::Image::ARGB, width, 30, true));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LE(ink.getRight(), width - 8);
+        int top = 30, bottom = 0;
+        for (int x = ink.getRight() - 3; x < ink.getRight(); ++x)
+            for (int y = 0; y < 30; ++y)
+                if (image.getPixelAt(x, y).getAlpha() > 0x60)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(bottom - top, 4) << "the last letter is drawn, not a dot";
+    }
+}
+
 TEST(StylizedTable, ALabelBeingEditedShowsOnlyTheEditorBackground)
 {
     StylizedTableContainer frame;
