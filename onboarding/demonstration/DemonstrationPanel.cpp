@@ -211,6 +211,7 @@ void DemonstrationPanel::setDemoStep(int step)
     currentStep = step;
     compactRowsCollapsed = false;
     programmaticScrollGuard = true;
+    ++scrollGuardGeneration;
     lastCompactScrollY = 0;
     compactRowsAnimating = compactRowsTarget = false;
     compactRowsProgress = compactRowsStartProgress = 0.0f;

@@ -330,6 +330,8 @@ private:
     juce::int64 compactRowsStartMs = 0;
     int lastCompactScrollY = 0;
     bool programmaticScrollGuard = false;
+    /** Counts the guard's settings: a clear asked for before a newer setting leaves that one be. */
+    int scrollGuardGeneration = 0;
     bool keyboardInsetActive = false;
 
     AiPresetRequestRunner requestRunner;

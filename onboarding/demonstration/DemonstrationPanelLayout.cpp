@@ -349,8 +349,10 @@ void DemonstrationPanel::scrollCompactContentToTop()
 
 void DemonstrationPanel::clearScrollGuardLater()
 {
-    juce::Timer::callAfterDelay(scrollGuardMs, [safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
-        if (safe != nullptr && safe->getParentComponent() != nullptr)
+    // A guard set again meanwhile (a fold, a step, the keyboard) is that setting's own to clear.
+    juce::Timer::callAfterDelay(scrollGuardMs, [safe = juce::Component::SafePointer<DemonstrationPanel>(this),
+                                                generation = scrollGuardGeneration] {
+        if (safe != nullptr && safe->getParentComponent() != nullptr && safe->scrollGuardGeneration == generation)
             safe->programmaticScrollGuard = false;
     });
 }
@@ -376,6 +378,7 @@ void DemonstrationPanel::startCompactControlRowsAnimation(bool collapse)
         return;
     }
     programmaticScrollGuard = true;
+    ++scrollGuardGeneration;
     lastCompactScrollY = 0;
     compactRowsAnimating = true;
     compactRowsTarget = collapse;
@@ -427,6 +430,7 @@ void DemonstrationPanel::adjustViewportForKeyboard(juce::Component* focused)
         const int h = compactViewport->getHeight();
         const int y = juce::jmax(0, juce::jmax(targetArea.getBottom() - h + keyboardClearancePx, editorTop - h / 3));
         programmaticScrollGuard = true;
+        ++scrollGuardGeneration;
         compactViewport->setViewPosition(0, y);
         clearScrollGuardLater();
         return;
