@@ -272,15 +272,6 @@ void RestartDialog::resized()
     }
 }
 
-float RestartDialog::fittingFontHeight(const juce::String& text, bool bold, float preferred, float smallest, float width)
-{
-    const float needed = juce::Font(preferred, bold ? juce::Font::bold : juce::Font::plain).getStringWidthFloat(text);
-    if (needed <= width || needed <= 0.0f)
-        return preferred;
-    // Text widths grow in proportion to the font height; a tenth of a pixel lower keeps it inside.
-    return std::max(smallest, std::floor(preferred * width / needed * 10.0f) / 10.0f - 0.1f);
-}
-
 void RestartDialog::paint(juce::Graphics& g)
 {
     if (!isShowing)
@@ -291,7 +282,8 @@ void RestartDialog::paint(juce::Graphics& g)
     DialogFrame::paintRoundedSurface(g, {0, 0, p, h}, 12.0f);
     // A long title is set smaller, clear of the close button in the corner (and of as much on the
     // other side, so that it stays centred).
-    DialogFrame::paintTitle(g, titleText, fittingFontHeight(titleText, true, 22.0f, 15.0f, (float)(p - 96)),
+    DialogFrame::paintTitle(g, titleText,
+                            HorizontalButton::fittingFontSize(titleText, (float)(p - 96), 22.0f, 15.0f, juce::Font::bold),
                             {16, 16, p - 32, 35});
 
     if (infoText.isNotEmpty())
@@ -317,7 +309,7 @@ void RestartDialog::paint(juce::Graphics& g)
         for (const auto& [label, offered, y] : labels)
         {
             g.setColour(offered ? readableText() : TC::TYDialog::LABEL_DISABLED);
-            g.setFont(juce::Font(fittingFontHeight(*label, false, 16.0f, 12.0f, (float)(p - 32))));
+            g.setFont(juce::Font(HorizontalButton::fittingFontSize(*label, (float)(p - 32), 16.0f, 12.0f, juce::Font::plain)));
             g.drawText(*label, juce::Rectangle<int>(16, y, p - 32, 30), juce::Justification::centred, true);
         }
     }

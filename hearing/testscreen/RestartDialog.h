@@ -51,10 +51,6 @@ public:
     /** "1000 Hz - Right Ear": the ear is right when the text says so ignoring case, else left. */
     static juce::String sampleLine(int hz, const juce::String& ear);
 
-    /** The font height a line of text is drawn at in `width`: `preferred` when it fits, otherwise as
-        much smaller as it needs, but not below `smallest` (it is then shortened with an ellipsis). */
-    static float fittingFontHeight(const juce::String& text, bool bold, float preferred, float smallest, float width);
-
     const RestartContext& getContext() const noexcept { return context; }
     int getPanelWidth() const noexcept { return panelWidth; }
     bool isShowingSuccess() const noexcept { return showingSuccess; }

@@ -117,6 +117,11 @@ float HorizontalButton::smallestFontSize(float size)
 
 float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, int styleFlags)
 {
+    return fittingFontSize(text, room, size, smallestFontSize(size), styleFlags);
+}
+
+float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, float smallest, int styleFlags)
+{
     const auto widthAt = [&](float height) { return juce::Font(height, styleFlags).getStringWidthFloat(text); };
     const float wanted = widthAt(size);
     if (wanted <= room || text.isEmpty() || size <= 0.0f)
@@ -124,7 +129,7 @@ float HorizontalButton::fittingFontSize(const juce::String& text, float room, fl
 
     // Widths grow in proportion to the height, so the proportional size nearly fits; rounding
     // is settled by stepping down from there.
-    const float smallest = smallestFontSize(size);
+    smallest = std::min(smallest, size);
     float fitting = std::clamp(size * std::max(room, 0.0f) / wanted, smallest, size);
     while (fitting > smallest && widthAt(fitting) > room)
         fitting = std::max(fitting - 0.125f, smallest);

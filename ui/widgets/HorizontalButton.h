@@ -51,6 +51,8 @@ public:
         smaller than smallestFontSize(size); a text too wide even then is shortened with an
         ellipsis at that size. `styleFlags` picks another style of font (juce::Font::plain). */
     static float fittingFontSize(const juce::String& text, float room, float size, int styleFlags = juce::Font::bold);
+    /** The same with another floor than smallestFontSize(size) (never above `size`). */
+    static float fittingFontSize(const juce::String& text, float room, float size, float smallest, int styleFlags);
 
     /** The font height and the width of the room the shown text gets at the button's current
         size and look. */

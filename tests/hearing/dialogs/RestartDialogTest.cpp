@@ -265,12 +265,12 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
     // the floor.
     const juce::String line("1000 Hz - Left Ear (will delete 42.3 dB)");
     const float natural = juce::Font(16.0f).getStringWidthFloat(line);
-    EXPECT_EQ(RestartDialog::fittingFontHeight(line, false, 16.0f, 12.0f, natural + 1.0f), 16.0f);
-    const float smaller = RestartDialog::fittingFontHeight(line, false, 16.0f, 12.0f, natural * 0.85f);
+    EXPECT_EQ(HorizontalButton::fittingFontSize(line, natural + 1.0f, 16.0f, 12.0f, juce::Font::plain), 16.0f);
+    const float smaller = HorizontalButton::fittingFontSize(line, natural * 0.85f, 16.0f, 12.0f, juce::Font::plain);
     EXPECT_LT(smaller, 16.0f);
     EXPECT_GT(smaller, 12.0f);
     EXPECT_LE(juce::Font(smaller).getStringWidthFloat(line), natural * 0.85f);
-    EXPECT_EQ(RestartDialog::fittingFontHeight(line, false, 16.0f, 12.0f, natural * 0.3f), 12.0f);
+    EXPECT_EQ(HorizontalButton::fittingFontSize(line, natural * 0.3f, 16.0f, 12.0f, juce::Font::plain), 12.0f);
 
     // The 300-pixel card in every language: the title clear of the close button, the labels whole.
     for (const auto& language : LocaleManager::languageCodes())
@@ -281,11 +281,11 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
         auto& d = open(selectionContext(), 900, 656);
         const int p = d.getPanelWidth();
         const auto& title = d.getTitleText();
-        const float titleHeight = RestartDialog::fittingFontHeight(title, true, 22.0f, 15.0f, (float)(p - 96));
+        const float titleHeight = HorizontalButton::fittingFontSize(title, (float)(p - 96), 22.0f, 15.0f, juce::Font::bold);
         EXPECT_LE(juce::Font(titleHeight, juce::Font::bold).getStringWidthFloat(title), (float)(p - 96)) << title;
         for (const auto* label : {&d.getCurrentLabel(), &d.getPriorLabel(), &d.getCheckpointLabel()})
         {
-            const float height = RestartDialog::fittingFontHeight(*label, false, 16.0f, 12.0f, (float)(p - 32));
+            const float height = HorizontalButton::fittingFontSize(*label, (float)(p - 32), 16.0f, 12.0f, juce::Font::plain);
             EXPECT_LE(juce::Font(height).getStringWidthFloat(*label), (float)(p - 32)) << *label;
         }
     }
